@@ -1,0 +1,58 @@
+# Helpers shared by all subsystem folders.
+
+set(QZ_PCH_HEADER ${CMAKE_SOURCE_DIR}/src/pch.h)
+
+function(qz_pch target)
+  target_precompile_headers(${target} PRIVATE ${QZ_PCH_HEADER})
+endfunction()
+
+function(qz_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# qz_library(<folder> [SHARED] [OUTPUT name] DEPS ...)
+# Builds src/<folder> into the library qz_<folder with / replaced by _>.
+function(qz_library folder)
+  cmake_parse_arguments(ARG "SHARED" "OUTPUT" "DEPS" ${ARGN})
+  string(REPLACE "/" "_" name "qz_${folder}")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
+  if(NOT sources)
+    # Keep dependants linking while the folder is still empty.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    return()
+  endif()
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
+  if(ARG_OUTPUT)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  qz_warnings(${name})
+  qz_pch(${name})
+endfunction()
+
+# qz_test(<folder> LIBS ...): one test binary per folder under tests/, run by CTest.
+function(qz_test folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  string(REPLACE "/" "_" name "test_${folder}")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE qz_testmain ${ARG_LIBS})
+  qz_warnings(${name})
+  qz_pch(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+    TIMEOUT 1200)
+endfunction()

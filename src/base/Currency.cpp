@@ -1,0 +1,244 @@
+#include "base/Currency.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+__int128 pow10i(int n)
+{
+    __int128 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+// Brings mantissa * 10^exp10 to ten-thousandths, rounding half away from zero.
+std::optional<int64_t> toRaw(__int128 mantissa, int exp10)
+{
+    int shift = exp10 + 4;
+    __int128 v;
+    if (shift >= 0) {
+        if (shift > 30)
+            return std::nullopt;
+        v = mantissa * pow10i(shift);
+    } else {
+        if (-shift > 36)
+            return int64_t(0);
+        v = divRoundHalfAway(mantissa, pow10i(-shift));
+    }
+    if (v > INT64_MAX || v < INT64_MIN)
+        return std::nullopt;
+    return static_cast<int64_t>(v);
+}
+
+// Parses digits with an optional fraction and exponent. `point` is the decimal point, `group`
+// a thousands separator that is skipped (0 for none).
+std::optional<Currency> parseNumber(const QString& textIn, QChar point, QChar group)
+{
+    QString text = textIn.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    int i = 0;
+    bool neg = false;
+    if (text[i] == u'+' || text[i] == u'-') {
+        neg = text[i] == u'-';
+        ++i;
+    }
+    __int128 mant = 0;
+    int exp10 = 0;
+    int digits = 0;
+    bool inFrac = false;
+    for (; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            if (mant < (__int128(1) << 100)) {
+                mant = mant * 10 + (c.unicode() - '0');
+                if (inFrac)
+                    --exp10;
+            } else if (!inFrac) {
+                ++exp10;
+            }
+            ++digits;
+        } else if (c == point && !inFrac) {
+            inFrac = true;
+        } else if (group != QChar(0) && c == group && !inFrac) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool eneg = false;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+            eneg = text[i] == u'-';
+            ++i;
+        }
+        int e = 0, ed = 0;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+            e = std::min(e * 10 + (text[i].unicode() - '0'), 1000);
+            ++i;
+            ++ed;
+        }
+        if (ed == 0)
+            return std::nullopt;
+        exp10 += eneg ? -e : e;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    auto raw = toRaw(neg ? -mant : mant, exp10);
+    if (!raw)
+        return std::nullopt;
+    return Currency::fromRaw(*raw);
+}
+
+} // namespace
+
+__int128 divRoundHalfAway(__int128 num, __int128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    bool neg = num < 0;
+    __int128 a = neg ? -num : num;
+    __int128 q = a / den;
+    __int128 r = a % den;
+    if (r * 2 >= den)
+        ++q;
+    return neg ? -q : q;
+}
+
+std::optional<Decimal> decimalFromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    *res.ptr = 0;
+    // Shortest round-trip form, e.g. "0.19", "1e-05", "-123.25", "1.5e+20".
+    Decimal d;
+    const char* p = buf;
+    bool neg = false;
+    if (*p == '-') {
+        neg = true;
+        ++p;
+    }
+    bool frac = false;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p == '.') {
+            frac = true;
+            continue;
+        }
+        d.mantissa = d.mantissa * 10 + (*p - '0');
+        if (frac)
+            --d.exp10;
+    }
+    if (*p == 'e')
+        d.exp10 += std::atoi(p + 1);
+    if (neg)
+        d.mantissa = -d.mantissa;
+    return d;
+}
+
+Currency Currency::fromDouble(double value)
+{
+    auto d = decimalFromDouble(value);
+    if (!d)
+        return {};
+    auto raw = toRaw(d->mantissa, d->exp10);
+    return raw ? fromRaw(*raw) : Currency{};
+}
+
+std::optional<Currency> Currency::parseDot(const QString& text)
+{
+    return parseNumber(text, u'.', QChar(0));
+}
+
+std::optional<Currency> Currency::parseGerman(const QString& text)
+{
+    return parseNumber(text, u',', u'.');
+}
+
+QString Currency::toDotString() const
+{
+    int64_t a = raw_ < 0 ? -raw_ : raw_;
+    QString s = QString::number(a / Scale) + u'.' + QStringLiteral("%1").arg(a % Scale, 4, 10, QChar(u'0'));
+    return raw_ < 0 ? u'-' + s : s;
+}
+
+QString Currency::toPlainString() const
+{
+    QString s = toDotString();
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    if (decimals < 0)
+        decimals = 0;
+    __int128 unit = pow10i(4 - decimals);
+    return fromRaw(static_cast<int64_t>(divRoundHalfAway(raw_, unit) * unit));
+}
+
+Currency Currency::mulRate(double rate) const
+{
+    auto d = decimalFromDouble(rate);
+    if (!d)
+        return {};
+    __int128 m = d->mantissa;
+    int e = d->exp10;
+    // Keep the product in range: trim excess precision of the rate (more than 20 digits).
+    while (e < -20) {
+        m = divRoundHalfAway(m, 10);
+        ++e;
+    }
+    __int128 prod = __int128(raw_) * m;
+    __int128 v = e >= 0 ? prod * pow10i(e) : divRoundHalfAway(prod, pow10i(-e));
+    return fromRaw(static_cast<int64_t>(v));
+}
+
+Currency Currency::mul(Currency other) const
+{
+    return fromRaw(static_cast<int64_t>(divRoundHalfAway(__int128(raw_) * other.raw_, Scale)));
+}
+
+Currency Currency::divBy(int64_t n) const
+{
+    if (n == 0)
+        return {};
+    return fromRaw(static_cast<int64_t>(divRoundHalfAway(raw_, n)));
+}
+
+Currency Currency::divRate(double rate) const
+{
+    auto d = decimalFromDouble(rate);
+    if (!d || d->mantissa == 0)
+        return {};
+    // raw / (m * 10^e) = raw * 10^-e / m
+    __int128 num = raw_;
+    __int128 den = d->mantissa;
+    int e = d->exp10;
+    if (e < 0)
+        num *= pow10i(-e);
+    else
+        den *= pow10i(e);
+    return fromRaw(static_cast<int64_t>(divRoundHalfAway(num, den)));
+}
+
+Currency Currency::div(Currency other) const
+{
+    if (other.raw_ == 0)
+        return {};
+    return fromRaw(static_cast<int64_t>(divRoundHalfAway(__int128(raw_) * Scale, other.raw_)));
+}

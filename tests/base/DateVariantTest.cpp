@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "base/Date.h"
+#include "base/Variant.h"
+
+TEST(Date, SerialRollsOverLikeDateSerial)
+{
+    EXPECT_EQ(Date::serial(2024, 13, 1), Date::fromYmd(2025, 1, 1));
+    EXPECT_EQ(Date::serial(2024, 3, 0), Date::fromYmd(2024, 2, 29));
+    EXPECT_EQ(Date::serial(2023, 3, 0).day(), 28);
+    EXPECT_EQ(Date::serial(2024, 0, 1), Date::fromYmd(2023, 12, 1));
+    EXPECT_EQ(Date::serial(1900, 1, 1).toSerial(), 2.0);
+    EXPECT_EQ(Date::fromYmd(2024, 1, 31).addMonths(1), Date::fromYmd(2024, 2, 29));
+    EXPECT_EQ(Date::fromYmd(2024, 2, 10).monthEnd(), Date::fromYmd(2024, 2, 29));
+    EXPECT_EQ(Date::fromYmd(2024, 3, 15).weekday(), 6);  // Friday
+    EXPECT_TRUE(Date::isLeapYear(2000));
+    EXPECT_FALSE(Date::isLeapYear(1900));
+}
+
+TEST(Date, IsoAndGermanText)
+{
+    Date d = Date::fromYmdHms(2024, 12, 31, 17, 30, 5);
+    EXPECT_EQ(d.toIso(), QStringLiteral("2024-12-31 17:30:05"));
+    EXPECT_EQ(d.dateOnly().toIso(), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(Date::fromIso(QStringLiteral("2024-12-31 17:30:05")), d);
+    EXPECT_FALSE(Date::fromIso(QStringLiteral("2024-02-30")).has_value());
+    EXPECT_EQ(Date::parseGerman(QStringLiteral("31.3.24")), Date::fromYmd(2024, 3, 31));
+    EXPECT_EQ(Date::parseGerman(QStringLiteral("1.1.95")), Date::fromYmd(1995, 1, 1));
+    EXPECT_FALSE(Date::parseGerman(QStringLiteral("31.4.2024")).has_value());
+    EXPECT_FALSE(Date::parseGerman(QStringLiteral("Montag")).has_value());
+}
+
+TEST(Variant, NullAndEmptyStayApart)
+{
+    Variant e, n = Variant::null();
+    EXPECT_TRUE(e.isEmpty());
+    EXPECT_FALSE(e.isNull());
+    EXPECT_TRUE(n.isNull());
+    EXPECT_NE(e, n);
+    bool ok = true;
+    EXPECT_EQ(n.toString(&ok), QString());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(e.toString(&ok), QString());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(e.toDouble(&ok), 0.0);
+    EXPECT_TRUE(ok);
+}
+
+TEST(Variant, ConversionsUnderGermanRules)
+{
+    EXPECT_EQ(Variant(1.5).toString(), QStringLiteral("1,5"));
+    EXPECT_EQ(Variant(true).toString(), QStringLiteral("Wahr"));
+    EXPECT_EQ(Variant(Currency::fromRaw(-12345)).toString(), QStringLiteral("-1,2345"));
+    EXPECT_EQ(Variant(Date::fromYmd(2024, 3, 5)).toString(), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(Variant(2.5).toLong(), 2);  // halves to even
+    EXPECT_EQ(Variant(3.5).toLong(), 4);
+    EXPECT_EQ(Variant(Currency::fromRaw(25000)).toInt16(), 2);
+    bool ok = true;
+    Variant(40000).toInt16(&ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Variant("1.234,5").toDouble(), 1234.5);
+    EXPECT_EQ(Variant("1.234,5").toCurrency(), Currency::fromRaw(12345000));
+    Variant("x").toDouble(&ok);
+    EXPECT_FALSE(ok);
+    for (const char* t : {"Wahr", "true", "-1", "5"})
+        EXPECT_TRUE(Variant(t).toBool()) << t;
+    for (const char* t : {"Falsch", "FALSE", "0"})
+        EXPECT_FALSE(Variant(t).toBool()) << t;
+    Variant("ja").toBool(&ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(Variant, ValReadsLikeTheOriginal)
+{
+    struct Case { const char* text; double value; };
+    const Case cases[] = {
+        {"  12 34 .5x", 1234.5}, {"-7", -7}, {"abc", 0}, {"", 0}, {"1.5.6", 1.5},
+        {"3e2", 300}, {"&H1F", 31}, {"&O17", 15}, {"12,5", 12}, {"+.25", 0.25},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_EQ(ValCurrency(QStringLiteral(" 2.675 ")), Currency::fromRaw(26750));
+}

@@ -2,6 +2,8 @@
 // Program-wide state: one object for the installation and the run, one for the open client.
 // Routines reach the variables through Programm() and OffenerMandant(); the members carry the
 // names that the rest of the program uses.
+#include <array>
+
 #include <QString>
 
 // Installation and run: set at start-up, valid for the whole run.
@@ -20,6 +22,8 @@ struct Programmstatus {
 struct Mandantstatus {
     int AktuellerMandant = -1;
     QString MandantDateiname;
+    // Amount formats by kind (0 = amounts of the main currency).
+    std::array<QString, 7> Zahlenformate;
 };
 
 Programmstatus& Programm();

@@ -81,3 +81,19 @@ TEST(Variant, ValReadsLikeTheOriginal)
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
     EXPECT_EQ(ValCurrency(QStringLiteral(" 2.675 ")), Currency::fromRaw(26750));
 }
+
+#include "base/Codepage.h"
+
+TEST(Codepage, RoundTripsEveryByteAndMarksLostCharacters)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(ZuCp1252(VonCp1252(all)), all);
+    EXPECT_EQ(VonCp1252(QByteArray("\x80\xe4\xdf", 3)), QStringLiteral("€äß"));
+    bool ok = true;
+    EXPECT_EQ(ZuCp1252(QStringLiteral("a\u4e2db😀"), &ok), QByteArray("a?b?"));
+    EXPECT_FALSE(ok);
+    ZuCp1252(QStringLiteral("Größe €"), &ok);
+    EXPECT_TRUE(ok);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The functions, aggregates, LIKE matching and text collation that the Jet SQL dialect needs,
+// registered on an SQLite connection. Storage rules: Boolean -1/0, dates as ISO text
+// ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"), amounts as REAL rounded to four decimals.
+#include <QString>
+
+struct sqlite3;
+
+namespace dao {
+
+// Registers every function of the dialect on the connection: the scalar functions (IIf, Nz, IsNull,
+// IsDate, Format, Val, Year, Month, Day, DateSerial, Date, Mid, Left, Right, Len, Trim, UCase, …),
+// the aggregates JETSUM/JETAVG (exact for four-decimal amounts, compensated otherwise), FIRST and
+// LAST, the matcher JETLIKE and the collation "JETTEXT". Call once per connection, before any
+// statement that was translated by JetSqlUebersetzen runs.
+void JetFunktionenRegistrieren(sqlite3* db);
+
+// Name of the collation for text columns: case-insensitive for every letter (umlauts included),
+// digits and punctuation before letters.
+inline constexpr const char* JetTextKollation = "JETTEXT";
+
+// Compares two texts as the collation does: < 0, 0, > 0. "Ä" equals "ä", "1800" < "9999999999"
+// < "A100". Usable from C++ for seeks on text indexes and for sorting in memory.
+int JetTextVergleichen(const QString& a, const QString& b);
+
+// LIKE as the original engine matches: "*" any run, "?" one character, "#" one digit,
+// "[abc]", "[a-z]", "[!a-z]" character classes; case-insensitive for every letter.
+bool JetLikePasst(const QString& text, const QString& muster);
+
+// True when `name` (any letter case) is a function this dialect registers or one of SQLite's
+// standard pure functions that user conditions may call.
+bool JetFunktionErlaubt(const QString& name);
+
+} // namespace dao

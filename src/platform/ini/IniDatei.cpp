@@ -1,0 +1,471 @@
+#include "platform/ini/IniDatei.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include "base/Codepage.h"
+
+namespace {
+
+// A settings file is small; anything larger is not ours and is neither parsed nor rewritten.
+constexpr qint64 kGrößteDatei = 16 * 1024 * 1024;
+
+bool istBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
+
+// Trims blanks and tabs (not the no-break space, which is a character of the value).
+QString kürzen(const QString& s)
+{
+    qsizetype a = 0, e = s.size();
+    while (a < e && istBlank(s[a]))
+        ++a;
+    while (e > a && istBlank(s[e - 1]))
+        --e;
+    return s.mid(a, e - a);
+}
+
+bool gleich(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool hatZeilenumbruch(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
+
+enum class Kodierung { Cp1252, Utf8, Utf8Bom, Utf16LeBom };
+
+struct Dateiinhalt {
+    bool vorhanden = false;  // a regular file exists at the path
+    bool lesbar = false;     // and was read completely
+    Kodierung kodierung = Kodierung::Cp1252;
+    QString text;
+};
+
+QString dekodieren(const QByteArray& bytes, Kodierung* kodierung)
+{
+    if (bytes.startsWith("\xFF\xFE")) {
+        *kodierung = Kodierung::Utf16LeBom;
+        QStringDecoder d(QStringDecoder::Utf16LE);
+        return d(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        *kodierung = Kodierung::Utf8Bom;
+        QStringDecoder d(QStringDecoder::Utf8);
+        return d(bytes.mid(3));
+    }
+    // A file edited with a UTF-8 editor: German text in code page 1252 (an umlaut byte followed
+    // by a plain letter) is never valid UTF-8, so valid UTF-8 with non-ASCII bytes is taken as such.
+    bool nurAscii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (!nurAscii) {
+        QStringDecoder d(QStringDecoder::Utf8);
+        QString s = d(bytes);
+        if (!d.hasError()) {
+            *kodierung = Kodierung::Utf8;
+            return s;
+        }
+    }
+    *kodierung = Kodierung::Cp1252;
+    return VonCp1252(bytes);
+}
+
+std::optional<QByteArray> kodieren(const QString& text, Kodierung kodierung)
+{
+    switch (kodierung) {
+    case Kodierung::Cp1252: {
+        bool verlustfrei = true;
+        QByteArray b = ZuCp1252(text, &verlustfrei);
+        if (!verlustfrei)
+            return std::nullopt;
+        return b;
+    }
+    case Kodierung::Utf8:
+        return text.toUtf8();
+    case Kodierung::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Kodierung::Utf16LeBom: {
+        QStringEncoder e(QStringEncoder::Utf16LE);
+        return QByteArray("\xFF\xFE") + QByteArray(e(text));
+    }
+    }
+    return std::nullopt;
+}
+
+Dateiinhalt dateiLesen(const QString& pfad)
+{
+    Dateiinhalt inhalt;
+    QFileInfo info(pfad);
+    if (!info.exists() || !info.isFile())
+        return inhalt;
+    inhalt.vorhanden = true;
+    if (info.size() > kGrößteDatei)
+        return inhalt;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return inhalt;
+    QByteArray bytes = f.read(kGrößteDatei + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > kGrößteDatei)
+        return inhalt;
+    inhalt.text = dekodieren(bytes, &inhalt.kodierung);
+    inhalt.lesbar = true;
+    return inhalt;
+}
+
+bool allesSchreiben(int fd, const QByteArray& daten)
+{
+    const char* p = daten.constData();
+    qsizetype rest = daten.size();
+    while (rest > 0) {
+        ssize_t n = ::write(fd, p, size_t(rest));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        rest -= n;
+    }
+    return true;
+}
+
+// Replaces the file at `ziel` by `daten`: temporary file in the same folder, fsync, rename, fsync
+// of the folder. A file without any write permission counts as read-only and is not replaced
+// (also for the administrator, as on the original platform).
+bool atomarErsetzen(const QString& zielIn, const QByteArray& daten)
+{
+    QByteArray ziel = QFile::encodeName(zielIn);
+    struct stat alt {};
+    bool existiert = ::lstat(ziel.constData(), &alt) == 0;
+    if (existiert && S_ISLNK(alt.st_mode)) {
+        // A link (a settings file kept elsewhere) stays a link: the file it names is replaced.
+        char echt[PATH_MAX];
+        if (!::realpath(ziel.constData(), echt))
+            return false;
+        ziel = QByteArray(echt);
+        existiert = ::stat(ziel.constData(), &alt) == 0;
+    }
+    if (existiert) {
+        if (!S_ISREG(alt.st_mode) || (alt.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+            || ::access(ziel.constData(), W_OK) != 0)
+            return false;
+    }
+    const qsizetype schnitt = ziel.lastIndexOf('/');
+    const QByteArray ordner = schnitt >= 0 ? ziel.left(schnitt + 1) : QByteArray("./");
+    const QByteArray name = schnitt >= 0 ? ziel.mid(schnitt + 1) : ziel;
+
+    QByteArray temp;
+    int fd = -1;
+    for (int versuch = 0; versuch < 20 && fd < 0; ++versuch) {
+        temp = ordner + "." + name + ".neu-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = allesSchreiben(fd, daten);
+    if (ok && existiert) {
+        ok = ::fchmod(fd, alt.st_mode & 07777) == 0;
+        if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
+            // Only the administrator may hand the file back to its owner; others keep their own.
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(temp.constData(), ziel.constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    int dfd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+// Reads, changes and writes back one file. `ändern` returns false when there is nothing to write.
+template <typename F>
+bool dateiÄndern(const QString& pfad, F ändern)
+{
+    if (pfad.isEmpty())
+        return false;
+    const QString datei = IniDateiFinden(pfad);
+    Dateiinhalt inhalt = dateiLesen(datei);
+    if (inhalt.vorhanden && !inhalt.lesbar)
+        return false;  // never replace a file we could not read whole
+    IniDatei ini = IniDatei::ausText(inhalt.text);
+    bool geändert = false;
+    if (!ändern(ini, geändert))
+        return false;
+    if (!geändert)
+        return true;
+    auto bytes = kodieren(ini.text(), inhalt.kodierung);
+    if (!bytes)
+        return false;
+    return atomarErsetzen(datei, *bytes);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+IniDatei IniDatei::ausText(const QString& text)
+{
+    IniDatei ini;
+    if (text.contains(QStringLiteral("\r\n")))
+        ini.zeilenende_ = QStringLiteral("\r\n");
+    if (text.isEmpty()) {
+        ini.endetMitZeilenende_ = true;
+        return ini;
+    }
+    QStringList zeilen = text.split(u'\n');
+    ini.endetMitZeilenende_ = zeilen.last().isEmpty();
+    if (ini.endetMitZeilenende_)
+        zeilen.removeLast();
+    ini.zeilen_.reserve(zeilen.size());
+    for (QString& roh : zeilen) {
+        if (roh.endsWith(u'\r'))
+            roh.chop(1);
+        Zeile z;
+        z.roh = roh;
+        const QString t = kürzen(roh);
+        if (t.startsWith(u'[')) {
+            z.art = Art::Sektion;
+            qsizetype ende = t.indexOf(u']');
+            z.name = kürzen(ende < 0 ? t.mid(1) : t.mid(1, ende - 1));
+        } else if (!t.startsWith(u';')) {
+            qsizetype gleichheit = t.indexOf(u'=');
+            if (gleichheit >= 0) {
+                z.art = Art::Eintrag;
+                z.name = kürzen(t.left(gleichheit));
+                z.wert = kürzen(t.mid(gleichheit + 1));
+            }
+        }
+        ini.zeilen_.push_back(std::move(z));
+    }
+    return ini;
+}
+
+QString IniDatei::text() const
+{
+    QString s;
+    for (size_t i = 0; i < zeilen_.size(); ++i) {
+        s += zeilen_[i].roh;
+        if (i + 1 < zeilen_.size() || endetMitZeilenende_)
+            s += zeilenende_;
+    }
+    return s;
+}
+
+int IniDatei::sektionsZeile(const QString& sektion) const
+{
+    const QString name = kürzen(sektion);
+    for (size_t i = 0; i < zeilen_.size(); ++i)
+        if (zeilen_[i].art == Art::Sektion && gleich(zeilen_[i].name, name))
+            return int(i);
+    return -1;
+}
+
+int IniDatei::sektionsEnde(int kopf) const
+{
+    size_t i = size_t(kopf) + 1;
+    while (i < zeilen_.size() && zeilen_[i].art != Art::Sektion)
+        ++i;
+    return int(i);
+}
+
+int IniDatei::eintragsZeile(int kopf, const QString& schlüssel) const
+{
+    const QString name = kürzen(schlüssel);
+    const int ende = sektionsEnde(kopf);
+    for (int i = kopf + 1; i < ende; ++i)
+        if (zeilen_[size_t(i)].art == Art::Eintrag && gleich(zeilen_[size_t(i)].name, name))
+            return i;
+    return -1;
+}
+
+std::optional<QString> IniDatei::wert(const QString& sektion, const QString& schlüssel) const
+{
+    const int kopf = sektionsZeile(sektion);
+    if (kopf < 0)
+        return std::nullopt;
+    const int zeile = eintragsZeile(kopf, schlüssel);
+    if (zeile < 0)
+        return std::nullopt;
+    return zeilen_[size_t(zeile)].wert;
+}
+
+QStringList IniDatei::schlüssel(const QString& sektion) const
+{
+    QStringList namen;
+    const int kopf = sektionsZeile(sektion);
+    if (kopf < 0)
+        return namen;
+    const int ende = sektionsEnde(kopf);
+    for (int i = kopf + 1; i < ende; ++i)
+        if (zeilen_[size_t(i)].art == Art::Eintrag)
+            namen << zeilen_[size_t(i)].name;
+    return namen;
+}
+
+bool IniDatei::hatSektion(const QString& sektion) const { return sektionsZeile(sektion) >= 0; }
+
+bool IniDatei::eintragZulässig(const QString& sektion, const QString& schlüssel, const QString& wert)
+{
+    const QString s = kürzen(sektion), k = kürzen(schlüssel);
+    if (hatZeilenumbruch(sektion) || hatZeilenumbruch(schlüssel) || hatZeilenumbruch(wert))
+        return false;
+    if (s.contains(u']'))
+        return false;
+    if (k.isEmpty() || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';'))
+        return false;
+    return true;
+}
+
+bool IniDatei::setzen(const QString& sektion, const QString& schlüssel, const QString& wert)
+{
+    if (!eintragZulässig(sektion, schlüssel, wert))
+        return false;
+    const QString s = kürzen(sektion), k = kürzen(schlüssel);
+    int kopf = sektionsZeile(s);
+    if (kopf < 0) {
+        Zeile z;
+        z.art = Art::Sektion;
+        z.name = s;
+        z.roh = u'[' + s + u']';
+        zeilen_.push_back(std::move(z));
+        endetMitZeilenende_ = true;
+        kopf = int(zeilen_.size()) - 1;
+    }
+    const int zeile = eintragsZeile(kopf, k);
+    if (zeile >= 0) {
+        Zeile& z = zeilen_[size_t(zeile)];
+        z.wert = kürzen(wert);
+        z.roh = z.name + u'=' + wert;
+        return true;
+    }
+    // New entries go after the last entry of the section (or right after its header), so that
+    // comments and blank lines that separate it from the next section stay where they are.
+    int nach = kopf;
+    const int ende = sektionsEnde(kopf);
+    for (int i = kopf + 1; i < ende; ++i)
+        if (zeilen_[size_t(i)].art == Art::Eintrag)
+            nach = i;
+    Zeile z;
+    z.art = Art::Eintrag;
+    z.name = k;
+    z.wert = kürzen(wert);
+    z.roh = k + u'=' + wert;
+    if (nach + 1 == int(zeilen_.size()))
+        endetMitZeilenende_ = true;
+    zeilen_.insert(zeilen_.begin() + nach + 1, std::move(z));
+    return true;
+}
+
+bool IniDatei::löschen(const QString& sektion, const QString& schlüssel)
+{
+    const int kopf = sektionsZeile(sektion);
+    if (kopf < 0)
+        return false;
+    const int zeile = eintragsZeile(kopf, schlüssel);
+    if (zeile < 0)
+        return false;
+    zeilen_.erase(zeilen_.begin() + zeile);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString IniDateiFinden(const QString& pfad)
+{
+    if (pfad.isEmpty())
+        return pfad;
+    QFileInfo info(pfad);
+    if (info.exists() || info.isSymLink())
+        return pfad;
+    QDir ordner = info.dir();
+    const QString name = info.fileName();
+    if (name.isEmpty() || !ordner.exists())
+        return pfad;
+    QStringList treffer;
+    const QStringList einträge =
+        ordner.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& e : einträge)
+        if (gleich(e, name))
+            treffer << e;
+    if (treffer.isEmpty())
+        return pfad;
+    const qsizetype schnitt = pfad.lastIndexOf(u'/');
+    return (schnitt >= 0 ? pfad.left(schnitt + 1) : QString()) + treffer.first();
+}
+
+std::optional<QString> IniEintragLesen(const QString& pfad, const QString& sektion, const QString& schlüssel)
+{
+    if (pfad.isEmpty())
+        return std::nullopt;
+    Dateiinhalt inhalt = dateiLesen(IniDateiFinden(pfad));
+    if (!inhalt.lesbar)
+        return std::nullopt;
+    auto w = IniDatei::ausText(inhalt.text).wert(sektion, schlüssel);
+    if (w)
+        w->truncate(IniWertMaximalLänge);
+    return w;
+}
+
+bool IniEintragSchreiben(const QString& pfad, const QString& sektion, const QString& schlüssel, const QString& wert)
+{
+    if (!IniDatei::eintragZulässig(sektion, schlüssel, wert))
+        return false;
+    return dateiÄndern(pfad, [&](IniDatei& ini, bool& geändert) {
+        auto alt = ini.wert(sektion, schlüssel);
+        if (!ini.setzen(sektion, schlüssel, wert))
+            return false;
+        // Rewriting the same text is skipped: the file's bytes are left alone.
+        geändert = !alt || *alt != wert;
+        return true;
+    });
+}
+
+bool IniEintragLöschen(const QString& pfad, const QString& sektion, const QString& schlüssel)
+{
+    return dateiÄndern(pfad, [&](IniDatei& ini, bool& geändert) {
+        geändert = ini.löschen(sektion, schlüssel);
+        return true;
+    });
+}
+
+QStringList IniSchlüsselLesen(const QString& pfad, const QString& sektion)
+{
+    if (pfad.isEmpty())
+        return {};
+    Dateiinhalt inhalt = dateiLesen(IniDateiFinden(pfad));
+    if (!inhalt.lesbar)
+        return {};
+    return IniDatei::ausText(inhalt.text).schlüssel(sektion);
+}
+
+QString IniWertLesen(const QString& /*anwendung*/, const QString& sektion, const QString& schlüssel,
+                     const QString& vorgabe, const QString& pfad)
+{
+    if (pfad.isEmpty())
+        return {};
+    if (auto w = IniEintragLesen(pfad, sektion, schlüssel))
+        return *w;
+    return vorgabe.left(IniWertMaximalLänge);
+}
+
+bool IniWertSchreiben(const QString& /*anwendung*/, const QString& sektion, const QString& schlüssel,
+                      const QString& wert, const QString& pfad)
+{
+    if (pfad.isEmpty())
+        return false;
+    return IniEintragSchreiben(pfad, sektion, schlüssel, wert);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Profile (INI) files with the conventions of the Windows profile functions:
+//  - "[Name]" opens a section, "Key=Value" is an entry; lines beginning with ";" are comments;
+//  - section and key names are compared without regard to letter case (umlauts included) and
+//    trimmed of surrounding blanks; values are trimmed when read and cut at 1023 characters;
+//  - the default is returned only for a missing entry, section or file; a present empty entry
+//    gives the empty text;
+//  - the file is kept in code page 1252 (a file that arrives in UTF-8 or UTF-16 with a byte order
+//    mark, or in plain UTF-8, is read as such and written back in its own encoding);
+//  - writing keeps every other line as it was (comments, unknown lines, line endings), creates the
+//    file and the section when missing and replaces the file atomically: a temporary file in the
+//    same folder is written, synced and renamed over the old one, so a crash leaves either the old
+//    or the new file, never a half-written one;
+//  - the file name is found without regard to letter case in its folder ("qzbuch.ini" brought
+//    from Windows is the same file as "QZBUCH.INI") and created in the case given.
+// Nothing here reports errors to the user: reading falls back to the default, writing returns
+// false and leaves the old file whole.
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+// Longest value a read returns (the profile functions' buffer of 1024 characters).
+inline constexpr int IniWertMaximalLänge = 1023;
+
+// The text of one profile file, parsed into lines. Used by the file functions below; usable on
+// its own where a text is at hand.
+class IniDatei {
+public:
+    IniDatei() = default;
+    // Parses an already decoded text. Never fails: lines that are neither section, entry nor
+    // comment are kept as they are and otherwise ignored.
+    static IniDatei ausText(const QString& text);
+    // The text again, every untouched line exactly as it was read.
+    QString text() const;
+
+    // Value of an entry (trimmed, not cut), or nothing when the section or key is missing.
+    std::optional<QString> wert(const QString& sektion, const QString& schlüssel) const;
+    // Key names of a section in file order (empty when the section is missing).
+    QStringList schlüssel(const QString& sektion) const;
+    bool hatSektion(const QString& sektion) const;
+
+    // Sets an entry, creating the section at the end when it is missing. Refuses (false, nothing
+    // changed) names and values that would break the file's structure: a line break anywhere,
+    // "]" in a section name, "=" in a key, an empty key, a key that starts with "[" or ";".
+    bool setzen(const QString& sektion, const QString& schlüssel, const QString& wert);
+    // Removes an entry; true when there was one.
+    bool löschen(const QString& sektion, const QString& schlüssel);
+
+    // Whether setzen() would accept these names and this value.
+    static bool eintragZulässig(const QString& sektion, const QString& schlüssel, const QString& wert);
+
+private:
+    enum class Art { Sonstiges, Sektion, Eintrag };
+    struct Zeile {
+        QString roh;   // the line without its line ending
+        Art art = Art::Sonstiges;
+        QString name;  // section name or key, trimmed
+        QString wert;  // value of an entry, trimmed
+    };
+    // Index of the header line of the first section of that name, or -1.
+    int sektionsZeile(const QString& sektion) const;
+    // One past the last line that belongs to the section whose header is at `kopf`.
+    int sektionsEnde(int kopf) const;
+    int eintragsZeile(int kopf, const QString& schlüssel) const;
+
+    std::vector<Zeile> zeilen_;
+    QString zeilenende_ = QStringLiteral("\n");
+    bool endetMitZeilenende_ = true;
+};
+
+// The path of an existing file that matches `pfad` without regard to the letter case of its file
+// name (the exact spelling wins when several match), or `pfad` itself when none exists.
+QString IniDateiFinden(const QString& pfad);
+
+// The entry's value as the profile functions give it (trimmed, at most 1023 characters), or
+// nothing when the file, the section or the key is missing or the file cannot be read.
+std::optional<QString> IniEintragLesen(const QString& pfad, const QString& sektion, const QString& schlüssel);
+// Writes one entry; false when nothing could be written (the old file then stays as it was).
+bool IniEintragSchreiben(const QString& pfad, const QString& sektion, const QString& schlüssel, const QString& wert);
+// Removes one entry; true when the file no longer holds it (also when it never did).
+bool IniEintragLöschen(const QString& pfad, const QString& sektion, const QString& schlüssel);
+// The key names of a section (empty when the file or the section is missing).
+QStringList IniSchlüsselLesen(const QString& pfad, const QString& sektion);
+
+// The settings functions of the shared libraries, which take the file's full path: the
+// application name is ignored; with an empty path the read gives the empty text and the write
+// writes nothing. The read gives the stored value, the default for a missing entry, and the empty
+// text for an entry stored empty; the default, too, is cut at 1023 characters.
+QString IniWertLesen(const QString& anwendung, const QString& sektion, const QString& schlüssel,
+                     const QString& vorgabe, const QString& pfad);
+bool IniWertSchreiben(const QString& anwendung, const QString& sektion, const QString& schlüssel,
+                      const QString& wert, const QString& pfad);

@@ -1,0 +1,967 @@
+#include "platform/dao/JetFunctions.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#include <QSet>
+#include <sqlite3.h>
+
+#include "base/Currency.h"
+#include "base/Uhr.h"
+#include "base/Variant.h"
+#include "platform/dao/JetFormat.h"
+
+namespace dao {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Text order: weights per character. Punctuation and blanks first, then digits, then letters;
+// letters compare by their base letter first (A, Ä, a, ä together), accents only break ties,
+// letter case never counts.
+
+struct Gewicht {
+    uint32_t primaer = 0;
+    uint32_t sekundaer = 0;
+};
+
+constexpr uint32_t KlasseZiffer = 0x10000;
+constexpr uint32_t KlasseBuchstabe = 0x20000;
+constexpr uint32_t KlasseSonstige = 0x30000;
+
+const std::vector<Gewicht>& gewichtTabelle()
+{
+    static const std::vector<Gewicht> tabelle = [] {
+        std::vector<Gewicht> t(0x10000);
+        for (uint32_t cp = 0; cp < 0x10000; ++cp) {
+            Gewicht g;
+            if (cp < 128) {
+                if (cp >= '0' && cp <= '9') g.primaer = KlasseZiffer + cp;
+                else if (cp >= 'A' && cp <= 'Z') g.primaer = KlasseBuchstabe + (cp + 32);
+                else if (cp >= 'a' && cp <= 'z') g.primaer = KlasseBuchstabe + cp;
+                else g.primaer = cp;
+                t[cp] = g;
+                continue;
+            }
+            const QChar ch(static_cast<char16_t>(cp));
+            if (ch.isSurrogate()) {
+                g.primaer = KlasseSonstige + cp;
+            } else if (cp == 0xDF || cp == 0x1E9E) {  // ß, ẞ sort with s
+                g.primaer = KlasseBuchstabe + 's';
+                g.sekundaer = 0xDF;
+            } else if (ch.isLetter()) {
+                const QChar gefaltet = ch.toCaseFolded();
+                QChar basis = gefaltet;
+                const QString zerlegt = gefaltet.decomposition();
+                if (!zerlegt.isEmpty() && zerlegt[0].isLetter())
+                    basis = zerlegt[0].toCaseFolded();
+                g.primaer = KlasseBuchstabe + basis.unicode();
+                g.sekundaer = basis == gefaltet ? 0 : gefaltet.unicode();
+            } else if (ch.isDigit()) {
+                g.primaer = KlasseZiffer + '0' + uint32_t(ch.digitValue());
+                g.sekundaer = cp;
+            } else {
+                g.primaer = cp;
+            }
+            t[cp] = g;
+        }
+        return t;
+    }();
+    return tabelle;
+}
+
+inline Gewicht gewichtVon(char32_t cp, const std::vector<Gewicht>& t)
+{
+    if (cp < 0x10000) return t[cp];
+    return {KlasseSonstige + uint32_t(cp), 0};
+}
+
+// Reads one code point from UTF-8; malformed bytes are taken one by one.
+inline char32_t utf8Lesen(const unsigned char*& p, const unsigned char* ende)
+{
+    const unsigned char c = *p++;
+    if (c < 0x80) return c;
+    int folge = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) { folge = 1; cp = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { folge = 2; cp = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { folge = 3; cp = c & 0x07; }
+    else return 0xFFFD0000u | c;
+    if (ende - p < folge) return 0xFFFD0000u | c;
+    for (int i = 0; i < folge; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0xFFFD0000u | c;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += folge;
+    return cp;
+}
+
+int textVergleichUtf8(const unsigned char* a, int na, const unsigned char* b, int nb)
+{
+    const auto& t = gewichtTabelle();
+    const unsigned char* ae = a + na;
+    const unsigned char* be = b + nb;
+    int sekundaer = 0;
+    while (a < ae && b < be) {
+        // Fast path: equal ASCII bytes.
+        if (*a == *b && *a < 0x80) { ++a; ++b; continue; }
+        const Gewicht ga = gewichtVon(utf8Lesen(a, ae), t);
+        const Gewicht gb = gewichtVon(utf8Lesen(b, be), t);
+        if (ga.primaer != gb.primaer) return ga.primaer < gb.primaer ? -1 : 1;
+        if (sekundaer == 0 && ga.sekundaer != gb.sekundaer)
+            sekundaer = ga.sekundaer < gb.sekundaer ? -1 : 1;
+    }
+    if (a < ae) return 1;
+    if (b < be) return -1;
+    return sekundaer;
+}
+
+int kollationJetText(void*, int na, const void* a, int nb, const void* b)
+{
+    return textVergleichUtf8(static_cast<const unsigned char*>(a), na,
+                             static_cast<const unsigned char*>(b), nb);
+}
+
+// ---------------------------------------------------------------------------------------------
+// LIKE with the original's wildcards.
+
+struct MusterElement {
+    enum class Art { Zeichen, Beliebig, Ziffer, Klasse, Stern } art = Art::Zeichen;
+    char32_t zeichen = 0;
+    bool verneint = false;
+    std::vector<std::pair<char32_t, char32_t>> bereiche;
+};
+
+char32_t falten(char32_t c)
+{
+    if (c < 128) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c < 0x10000) return QChar(static_cast<char16_t>(c)).toCaseFolded().unicode();
+    return c;
+}
+
+std::vector<MusterElement> musterZerlegen(const std::u32string& m)
+{
+    std::vector<MusterElement> aus;
+    for (size_t i = 0; i < m.size(); ++i) {
+        MusterElement e;
+        const char32_t c = m[i];
+        if (c == U'*') {
+            if (!aus.empty() && aus.back().art == MusterElement::Art::Stern) continue;
+            e.art = MusterElement::Art::Stern;
+        } else if (c == U'?') {
+            e.art = MusterElement::Art::Beliebig;
+        } else if (c == U'#') {
+            e.art = MusterElement::Art::Ziffer;
+        } else if (c == U'[' && m.find(U']', i + 1) != std::u32string::npos) {
+            size_t j = i + 1;
+            const size_t ende = m.find(U']', j == m.size() ? j : j + (m[j] == U']' ? 1 : 0));
+            e.art = MusterElement::Art::Klasse;
+            if (j < ende && m[j] == U'!') { e.verneint = true; ++j; }
+            while (j < ende) {
+                char32_t von = falten(m[j]);
+                if (j + 2 < ende && m[j + 1] == U'-') {
+                    char32_t bis = falten(m[j + 2]);
+                    if (bis < von) std::swap(von, bis);
+                    e.bereiche.emplace_back(von, bis);
+                    j += 3;
+                } else {
+                    e.bereiche.emplace_back(von, von);
+                    ++j;
+                }
+            }
+            i = ende;
+        } else {
+            e.zeichen = falten(c);
+        }
+        aus.push_back(std::move(e));
+    }
+    return aus;
+}
+
+bool elementPasst(const MusterElement& e, char32_t c)
+{
+    switch (e.art) {
+    case MusterElement::Art::Zeichen: return falten(c) == e.zeichen;
+    case MusterElement::Art::Beliebig: return true;
+    case MusterElement::Art::Ziffer: return c >= U'0' && c <= U'9';
+    case MusterElement::Art::Klasse: {
+        const char32_t f = falten(c);
+        bool drin = false;
+        for (const auto& [von, bis] : e.bereiche)
+            if (f >= von && f <= bis) { drin = true; break; }
+        return drin != e.verneint;
+    }
+    case MusterElement::Art::Stern: return false;
+    }
+    return false;
+}
+
+bool likePasst(const std::u32string& text, const std::vector<MusterElement>& muster)
+{
+    size_t t = 0, m = 0;
+    size_t sternM = std::string::npos, sternT = 0;
+    while (t < text.size()) {
+        if (m < muster.size() && muster[m].art == MusterElement::Art::Stern) {
+            sternM = m++;
+            sternT = t;
+        } else if (m < muster.size() && elementPasst(muster[m], text[t])) {
+            ++m;
+            ++t;
+        } else if (sternM != std::string::npos) {
+            m = sternM + 1;
+            t = ++sternT;
+        } else {
+            return false;
+        }
+    }
+    while (m < muster.size() && muster[m].art == MusterElement::Art::Stern) ++m;
+    return m == muster.size();
+}
+
+std::u32string alsU32(const QString& s) { return s.toStdU32String(); }
+
+// ---------------------------------------------------------------------------------------------
+// Reading arguments and setting results.
+
+QString textVon(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return jet::ZahlText(sqlite3_value_double(v));
+    case SQLITE_NULL: return {};
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QString::fromUtf8(p, sqlite3_value_bytes(v));
+    }
+    }
+}
+
+inline bool istNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+void textSetzen(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void wahrheitSetzen(sqlite3_context* ctx, bool b) { sqlite3_result_int(ctx, b ? -1 : 0); }
+
+void typFehler(sqlite3_context* ctx)
+{
+    sqlite3_result_error(ctx, "Datentypen in Kriterienausdruck unverträglich.", -1);
+}
+
+// A value as a number: integers and reals directly, text read as a German number.
+std::optional<double> zahlVon(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        const QString t = textVon(v).trimmed();
+        if (t.isEmpty()) return std::nullopt;
+        bool ok = false;
+        const double d = Variant(t).toDouble(&ok);
+        if (ok) return d;
+        // Stored decimal text such as "12.5" from an import.
+        const double p = t.toDouble(&ok);
+        if (ok) return p;
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<Date> datumVon(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_TEXT: return jet::DatumAusText(textVon(v).trimmed());
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return Date::fromSerial(sqlite3_value_double(v));
+    default: return std::nullopt;
+    }
+}
+
+void datumSetzen(sqlite3_context* ctx, const Date& d) { textSetzen(ctx, d.toIso()); }
+
+// Amount with at most four decimals, exactly as ten-thousandths.
+inline bool vierStellen(double x, int64_t& roh)
+{
+    if (!(std::fabs(x) < 9.0e11)) return false;
+    const double r = std::nearbyint(x * 10000.0);
+    if (double(int64_t(r)) / 10000.0 != x) return false;
+    roh = int64_t(r);
+    return true;
+}
+
+// Ten-thousandths as the nearest double (through the decimal text, correctly rounded).
+double ausZehntausendsteln(__int128 roh)
+{
+    const bool neg = roh < 0;
+    unsigned __int128 b = neg ? static_cast<unsigned __int128>(-roh) : static_cast<unsigned __int128>(roh);
+    char puffer[64];
+    int pos = 63;
+    puffer[pos] = 0;
+    int ziffern = 0;
+    do {
+        puffer[--pos] = char('0' + int(b % 10));
+        b /= 10;
+        if (++ziffern == 4) puffer[--pos] = '.';
+    } while (b > 0 || ziffern < 5);
+    if (puffer[pos] == '.') puffer[--pos] = '0';
+    if (neg) puffer[--pos] = '-';
+    return std::strtod(puffer + pos, nullptr);
+}
+
+// A number result: integers stay integers.
+void zahlSetzen(sqlite3_context* ctx, double d)
+{
+    if (std::nearbyint(d) == d && std::fabs(d) < 9.0e15)
+        sqlite3_result_int64(ctx, int64_t(d));
+    else
+        sqlite3_result_double(ctx, d);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arithmetic and concatenation.
+
+// a + b: texts are concatenated (Null gives Null); a date and a number give a date; numbers are
+// added, exactly for four-decimal amounts.
+void fnPlus(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* a = argv[0];
+    sqlite3_value* b = argv[1];
+    if (istNull(a) || istNull(b)) { sqlite3_result_null(ctx); return; }
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+        textSetzen(ctx, textVon(a) + textVon(b));
+        return;
+    }
+    if (ta == SQLITE_TEXT || tb == SQLITE_TEXT) {
+        sqlite3_value* text = ta == SQLITE_TEXT ? a : b;
+        sqlite3_value* zahl = ta == SQLITE_TEXT ? b : a;
+        const QString t = textVon(text).trimmed();
+        if (t.contains(u'-') || t.contains(u'.') || t.contains(u':')) {
+            if (auto d = jet::DatumAusText(t)) {
+                const double tage = sqlite3_value_double(zahl);
+                datumSetzen(ctx, d->addSeconds(int64_t(std::llround(tage * 86400.0))));
+                return;
+            }
+        }
+    }
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        int64_t r;
+        if (!__builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &r)) {
+            sqlite3_result_int64(ctx, r);
+            return;
+        }
+    }
+    const auto x = zahlVon(a), y = zahlVon(b);
+    if (!x || !y) { typFehler(ctx); return; }
+    int64_t rx, ry;
+    if (vierStellen(*x, rx) && vierStellen(*y, ry)) {
+        sqlite3_result_double(ctx, ausZehntausendsteln(__int128(rx) + ry));
+        return;
+    }
+    sqlite3_result_double(ctx, *x + *y);
+}
+
+// a - b: date minus date gives days, date minus number a date, numbers exactly as in fnPlus.
+void fnMinus(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* a = argv[0];
+    sqlite3_value* b = argv[1];
+    if (istNull(a) || istNull(b)) { sqlite3_result_null(ctx); return; }
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_TEXT) {
+        const auto da = jet::DatumAusText(textVon(a).trimmed());
+        if (da && tb == SQLITE_TEXT) {
+            if (auto db = jet::DatumAusText(textVon(b).trimmed())) {
+                zahlSetzen(ctx, double(da->seconds() - db->seconds()) / 86400.0);
+                return;
+            }
+        }
+        if (da && tb != SQLITE_TEXT) {
+            const double tage = sqlite3_value_double(b);
+            datumSetzen(ctx, da->addSeconds(-int64_t(std::llround(tage * 86400.0))));
+            return;
+        }
+    }
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        int64_t r;
+        if (!__builtin_sub_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &r)) {
+            sqlite3_result_int64(ctx, r);
+            return;
+        }
+    }
+    const auto x = zahlVon(a), y = zahlVon(b);
+    if (!x || !y) { typFehler(ctx); return; }
+    int64_t rx, ry;
+    if (vierStellen(*x, rx) && vierStellen(*y, ry)) {
+        sqlite3_result_double(ctx, ausZehntausendsteln(__int128(rx) - ry));
+        return;
+    }
+    sqlite3_result_double(ctx, *x - *y);
+}
+
+// a & b & …: texts joined, Null counts as empty; all Null gives Null.
+void fnVerketten(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    QString s;
+    bool alleNull = true;
+    for (int i = 0; i < argc; ++i) {
+        if (istNull(argv[i])) continue;
+        alleNull = false;
+        s += textVon(argv[i]);
+    }
+    if (alleNull) sqlite3_result_null(ctx);
+    else textSetzen(ctx, s);
+}
+
+void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0]) || istNull(argv[1])) { sqlite3_result_null(ctx); return; }
+    auto* muster = static_cast<std::vector<MusterElement>*>(sqlite3_get_auxdata(ctx, 1));
+    if (!muster) {
+        muster = new std::vector<MusterElement>(musterZerlegen(alsU32(textVon(argv[1]))));
+        sqlite3_set_auxdata(ctx, 1, muster, [](void* p) { delete static_cast<std::vector<MusterElement>*>(p); });
+        muster = static_cast<std::vector<MusterElement>*>(sqlite3_get_auxdata(ctx, 1));
+        if (!muster) {  // SQLite dropped it at once; match with a local copy
+            const auto lokal = musterZerlegen(alsU32(textVon(argv[1])));
+            wahrheitSetzen(ctx, likePasst(alsU32(textVon(argv[0])), lokal));
+            return;
+        }
+    }
+    wahrheitSetzen(ctx, likePasst(alsU32(textVon(argv[0])), *muster));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scalar functions.
+
+void fnIif(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const bool wahr = !istNull(argv[0]) && sqlite3_value_double(argv[0]) != 0;
+    if (wahr) sqlite3_result_value(ctx, argv[1]);
+    else if (argc > 2) sqlite3_result_value(ctx, argv[2]);
+    else sqlite3_result_null(ctx);
+}
+
+void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (!istNull(argv[0])) sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1) sqlite3_result_value(ctx, argv[1]);
+    else sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
+void fnIsNull(sqlite3_context* ctx, int, sqlite3_value** argv) { wahrheitSetzen(ctx, istNull(argv[0])); }
+
+void fnIsDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    wahrheitSetzen(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT && datumVon(argv[0]).has_value());
+}
+
+void fnIsNumeric(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    wahrheitSetzen(ctx, !istNull(argv[0]) && zahlVon(argv[0]).has_value());
+}
+
+void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    jet::FormatWert w;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        w.art = jet::FormatWert::Art::Zahl;
+        w.zahl = sqlite3_value_double(argv[0]);
+        break;
+    default:
+        w.text = textVon(argv[0]);
+        break;
+    }
+    const QString muster = argc > 1 && !istNull(argv[1]) ? textVon(argv[1]) : QString();
+    textSetzen(ctx, jet::Formatieren(w, muster));
+}
+
+void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { typFehler(ctx); return; }
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) { sqlite3_result_value(ctx, argv[0]); return; }
+    zahlSetzen(ctx, Val(textVon(argv[0])));
+}
+
+template <int Teil>
+void fnDatumsteil(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const auto d = datumVon(argv[0]);
+    if (!d) { typFehler(ctx); return; }
+    int r = 0;
+    switch (Teil) {
+    case 0: r = d->year(); break;
+    case 1: r = d->month(); break;
+    case 2: r = d->day(); break;
+    case 3: r = d->hour(); break;
+    case 4: r = d->minute(); break;
+    case 5: r = d->second(); break;
+    case 6: r = d->weekday(); break;
+    }
+    sqlite3_result_int(ctx, r);
+}
+
+void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    for (int i = 0; i < 3; ++i)
+        if (istNull(argv[i])) { sqlite3_result_null(ctx); return; }
+    int teile[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto z = zahlVon(argv[i]);
+        if (!z) { typFehler(ctx); return; }
+        teile[i] = int(RoundHalfEven(*z));
+    }
+    int jahr = teile[0];
+    if (jahr >= 0 && jahr < 30) jahr += 2000;
+    else if (jahr >= 30 && jahr < 100) jahr += 1900;
+    datumSetzen(ctx, Date::serial(jahr, teile[1], teile[2]));
+}
+
+void fnDatum(sqlite3_context* ctx, int, sqlite3_value**) { datumSetzen(ctx, Heute()); }
+void fnJetzt(sqlite3_context* ctx, int, sqlite3_value**) { datumSetzen(ctx, Jetzt()); }
+
+void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const auto d = datumVon(argv[0]);
+    if (!d) { typFehler(ctx); return; }
+    datumSetzen(ctx, *d);
+}
+
+// Mid(s, start[, length]): start counts from 1; start < 1 or length < 0 is an error.
+void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const auto start = zahlVon(argv[1]);
+    if (!start || *start < 1) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+    const QString s = textVon(argv[0]);
+    qsizetype laenge = -1;
+    if (argc > 2 && !istNull(argv[2])) {
+        const auto l = zahlVon(argv[2]);
+        if (!l || *l < 0) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+        laenge = qsizetype(RoundHalfEven(*l));
+    }
+    const qsizetype von = qsizetype(RoundHalfEven(*start)) - 1;
+    textSetzen(ctx, von >= s.size() ? QString() : s.mid(von, laenge));
+}
+
+template <bool Links>
+void fnLinksRechts(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const auto n = zahlVon(argv[1]);
+    if (!n || *n < 0) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+    const QString s = textVon(argv[0]);
+    const qsizetype k = qsizetype(RoundHalfEven(*n));
+    textSetzen(ctx, Links ? s.left(k) : s.right(k));
+}
+
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int64(ctx, textVon(argv[0]).size());
+}
+
+template <int Art>  // 0 both sides, 1 left, 2 right
+void fnTrim(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    QString s = textVon(argv[0]);
+    qsizetype a = 0, e = s.size();
+    if (Art != 2) while (a < e && s[a] == u' ') ++a;
+    if (Art != 1) while (e > a && s[e - 1] == u' ') --e;
+    textSetzen(ctx, s.mid(a, e - a));
+}
+
+template <bool Gross>
+void fnGrossKlein(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const QString s = textVon(argv[0]);
+    textSetzen(ctx, Gross ? s.toUpper() : s.toLower());
+}
+
+// InStr([start,] text, sought[, compare]): position from 1, 0 when absent; text comparison
+// ignores letter case unless compare is 0 (binary).
+void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    int erster = 0;
+    qsizetype start = 0;
+    if (argc >= 3) {
+        if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+        const auto s = zahlVon(argv[0]);
+        if (!s || *s < 1) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+        start = qsizetype(*s) - 1;
+        erster = 1;
+    }
+    sqlite3_value* a = argv[erster];
+    sqlite3_value* b = argv[erster + 1];
+    if (istNull(a) || istNull(b)) { sqlite3_result_null(ctx); return; }
+    Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+    if (argc == 4 && !istNull(argv[3]) && sqlite3_value_int(argv[3]) == 0) cs = Qt::CaseSensitive;
+    const QString text = textVon(a), gesucht = textVon(b);
+    if (start > text.size()) { sqlite3_result_int(ctx, 0); return; }
+    if (gesucht.isEmpty()) { sqlite3_result_int64(ctx, start + 1); return; }
+    sqlite3_result_int64(ctx, text.indexOf(gesucht, start, cs) + 1);
+}
+
+// Replace(text, find, with): comparison ignores letter case as the text compare does.
+void fnReplace(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    QString s = textVon(argv[0]);
+    const QString such = textVon(argv[1]);
+    if (!such.isEmpty()) s.replace(such, textVon(argv[2]), Qt::CaseInsensitive);
+    textSetzen(ctx, s);
+}
+
+void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const auto z = zahlVon(argv[0]);
+    if (!z) { typFehler(ctx); return; }
+    QString t = DoubleText(*z).replace(u',', u'.');
+    if (*z >= 0) t.prepend(u' ');
+    textSetzen(ctx, t);
+}
+
+void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { typFehler(ctx); return; }
+    textSetzen(ctx, textVon(argv[0]));
+}
+
+void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { typFehler(ctx); return; }
+    const auto z = zahlVon(argv[0]);
+    if (!z) { typFehler(ctx); return; }
+    sqlite3_result_double(ctx, *z);
+}
+
+void fnCCur(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { typFehler(ctx); return; }
+    const auto z = zahlVon(argv[0]);
+    if (!z) { typFehler(ctx); return; }
+    // Four decimals, halves to even as the conversion does.
+    const auto dez = decimalFromDouble(*z);
+    if (!dez) { typFehler(ctx); return; }
+    __int128 m = dez->mantissa;
+    int e = dez->exp10 + 4;
+    if (e >= 0) {
+        for (int i = 0; i < e; ++i) {
+            m *= 10;
+            if (m > (__int128(1) << 80) || m < -(__int128(1) << 80)) { sqlite3_result_error(ctx, "Überlauf.", -1); return; }
+        }
+    } else {
+        __int128 teiler = 1;
+        for (int i = 0; i < -e && teiler < (__int128(1) << 100); ++i) teiler *= 10;
+        __int128 q = m / teiler, r = m % teiler;
+        if (r < 0) r = -r;
+        if (2 * r > teiler || (2 * r == teiler && (q % 2 != 0))) q += m < 0 ? -1 : 1;
+        m = q;
+    }
+    sqlite3_result_double(ctx, ausZehntausendsteln(m));
+}
+
+template <int Grenze>  // 16 CInt, 32 CLng
+void fnCGanz(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { typFehler(ctx); return; }
+    const auto z = zahlVon(argv[0]);
+    if (!z) { typFehler(ctx); return; }
+    const double r = RoundHalfEven(*z);
+    const double grenze = Grenze == 16 ? 32768.0 : 2147483648.0;
+    if (r < -grenze || r > grenze - 1) { sqlite3_result_error(ctx, "Überlauf.", -1); return; }
+    sqlite3_result_int64(ctx, int64_t(r));
+}
+
+template <bool Abrunden>  // Int rounds down, Fix towards zero
+void fnIntFix(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) { sqlite3_result_value(ctx, argv[0]); return; }
+    const auto z = zahlVon(argv[0]);
+    if (!z) { typFehler(ctx); return; }
+    zahlSetzen(ctx, Abrunden ? std::floor(*z) : std::trunc(*z));
+}
+
+void fnSgn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const auto z = zahlVon(argv[0]);
+    if (!z) { typFehler(ctx); return; }
+    sqlite3_result_int(ctx, *z > 0 ? 1 : (*z < 0 ? -1 : 0));
+}
+
+// Round(x[, n]): halves to the even neighbour, on the decimal value of x.
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const auto z = zahlVon(argv[0]);
+    if (!z) { typFehler(ctx); return; }
+    int stellen = 0;
+    if (argc > 1 && !istNull(argv[1])) stellen = sqlite3_value_int(argv[1]);
+    if (stellen < 0) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+    const auto dez = decimalFromDouble(*z);
+    if (!dez || dez->exp10 >= -stellen) { sqlite3_result_value(ctx, argv[0]); return; }
+    __int128 teiler = 1;
+    for (int i = 0; i < -dez->exp10 - stellen && teiler < (__int128(1) << 100); ++i) teiler *= 10;
+    __int128 q = dez->mantissa / teiler, r = dez->mantissa % teiler;
+    if (r < 0) r = -r;
+    if (2 * r > teiler || (2 * r == teiler && (q % 2 != 0))) q += dez->mantissa < 0 ? -1 : 1;
+    const QString text = QString::number(double(q)) + QStringLiteral("e-") + QString::number(stellen);
+    const double ergebnis = std::strtod(text.toLatin1().constData(), nullptr);
+    if (stellen == 0) zahlSetzen(ctx, ergebnis);
+    else sqlite3_result_double(ctx, ergebnis);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Aggregates.
+
+struct SummenStand {
+    bool leer = true;
+    bool nurGanz = true;
+    bool nurVierStellen = true;
+    __int128 roh = 0;       // sum in ten-thousandths while every value has at most four decimals
+    __int128 ganz = 0;      // sum of integers while every value is one
+    double s = 0, c = 0;    // Neumaier summation for everything else
+    int64_t anzahl = 0;
+
+    void hinzu(sqlite3_value* v)
+    {
+        const int t = sqlite3_value_type(v);
+        if (t == SQLITE_NULL) return;
+        leer = false;
+        ++anzahl;
+        double x;
+        if (t == SQLITE_INTEGER) {
+            const int64_t i = sqlite3_value_int64(v);
+            ganz += i;
+            roh += __int128(i) * 10000;
+            x = double(i);
+        } else {
+            nurGanz = false;
+            if (t == SQLITE_FLOAT) x = sqlite3_value_double(v);
+            else x = zahlVon(v).value_or(0.0);
+            int64_t r;
+            if (nurVierStellen && vierStellen(x, r)) roh += r;
+            else nurVierStellen = false;
+        }
+        const double tt = s + x;
+        if (std::fabs(s) >= std::fabs(x)) c += (s - tt) + x;
+        else c += (x - tt) + s;
+        s = tt;
+    }
+};
+
+SummenStand* summenStand(sqlite3_context* ctx, bool anlegen)
+{
+    auto** p = static_cast<SummenStand**>(sqlite3_aggregate_context(ctx, anlegen ? sizeof(SummenStand*) : 0));
+    if (!p) return nullptr;
+    if (!*p && anlegen) *p = new SummenStand;
+    return *p;
+}
+
+void summeSchritt(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    SummenStand* st = summenStand(ctx, true);
+    if (!st) { sqlite3_result_error_nomem(ctx); return; }
+    st->hinzu(argv[0]);
+}
+
+void summeEnde(sqlite3_context* ctx)
+{
+    SummenStand* st = summenStand(ctx, false);
+    if (!st || st->leer) {
+        sqlite3_result_null(ctx);
+    } else if (st->nurGanz && st->ganz <= std::numeric_limits<int64_t>::max()
+               && st->ganz >= std::numeric_limits<int64_t>::min()) {
+        sqlite3_result_int64(ctx, int64_t(st->ganz));
+    } else if (st->nurVierStellen) {
+        sqlite3_result_double(ctx, ausZehntausendsteln(st->roh));
+    } else {
+        sqlite3_result_double(ctx, st->s + st->c);
+    }
+    delete st;
+}
+
+void mittelEnde(sqlite3_context* ctx)
+{
+    SummenStand* st = summenStand(ctx, false);
+    if (!st || st->leer) {
+        sqlite3_result_null(ctx);
+    } else if (st->nurVierStellen) {
+        // Exact quotient in ten-thousandths is not needed: the decimal value divided once.
+        const long double q = static_cast<long double>(st->roh) / st->anzahl / 10000.0L;
+        sqlite3_result_double(ctx, double(q));
+    } else {
+        sqlite3_result_double(ctx, (st->s + st->c) / double(st->anzahl));
+    }
+    delete st;
+}
+
+// First/Last: the value of the first or last row of the group. A second argument limits the
+// rows that count to those where it is true (used for cross tables).
+struct ErsterLetzter {
+    sqlite3_value* wert = nullptr;
+    bool gesetzt = false;
+};
+
+template <bool Letzter>
+void ersterSchritt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* st = static_cast<ErsterLetzter*>(sqlite3_aggregate_context(ctx, sizeof(ErsterLetzter)));
+    if (!st) { sqlite3_result_error_nomem(ctx); return; }
+    if (argc > 1 && (istNull(argv[1]) || sqlite3_value_double(argv[1]) == 0)) return;
+    if (st->gesetzt && !Letzter) return;
+    if (st->wert) sqlite3_value_free(st->wert);
+    st->wert = sqlite3_value_dup(argv[0]);
+    st->gesetzt = true;
+}
+
+void ersterEnde(sqlite3_context* ctx)
+{
+    auto* st = static_cast<ErsterLetzter*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->wert) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_value(ctx, st->wert);
+    sqlite3_value_free(st->wert);
+    st->wert = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Skalar {
+    const char* name;
+    int argumente;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministisch = true;
+};
+
+const std::vector<Skalar>& skalare()
+{
+    static const std::vector<Skalar> liste = {
+        {"JETPLUS", 2, fnPlus},
+        {"JETMINUS", 2, fnMinus},
+        {"JETVERKETTEN", -1, fnVerketten},
+        {"JETLIKE", 2, fnLike},
+        {"IIF", 2, fnIif},
+        {"IIF", 3, fnIif},
+        {"NZ", 1, fnNz},
+        {"NZ", 2, fnNz},
+        {"JETISNULL", 1, fnIsNull},
+        {"ISDATE", 1, fnIsDate},
+        {"ISNUMERIC", 1, fnIsNumeric},
+        {"JETFORMAT", 1, fnFormat},
+        {"JETFORMAT", 2, fnFormat},
+        {"VAL", 1, fnVal},
+        {"YEAR", 1, fnDatumsteil<0>},
+        {"MONTH", 1, fnDatumsteil<1>},
+        {"DAY", 1, fnDatumsteil<2>},
+        {"HOUR", 1, fnDatumsteil<3>},
+        {"MINUTE", 1, fnDatumsteil<4>},
+        {"SECOND", 1, fnDatumsteil<5>},
+        {"WEEKDAY", 1, fnDatumsteil<6>},
+        {"DATESERIAL", 3, fnDateSerial},
+        {"JETDATE", 0, fnDatum, false},
+        {"NOW", 0, fnJetzt, false},
+        {"CDATE", 1, fnCDate},
+        {"DATEVALUE", 1, fnCDate},
+        {"MID", 2, fnMid},
+        {"MID", 3, fnMid},
+        {"LEFT", 2, fnLinksRechts<true>},
+        {"RIGHT", 2, fnLinksRechts<false>},
+        {"LEN", 1, fnLen},
+        {"JETTRIM", 1, fnTrim<0>},
+        {"JETLTRIM", 1, fnTrim<1>},
+        {"JETRTRIM", 1, fnTrim<2>},
+        {"UCASE", 1, fnGrossKlein<true>},
+        {"LCASE", 1, fnGrossKlein<false>},
+        {"JETINSTR", 2, fnInStr},
+        {"JETINSTR", 3, fnInStr},
+        {"JETINSTR", 4, fnInStr},
+        {"JETREPLACE", 3, fnReplace},
+        {"STR", 1, fnStr},
+        {"CSTR", 1, fnCStr},
+        {"CDBL", 1, fnCDbl},
+        {"CSNG", 1, fnCDbl},
+        {"CCUR", 1, fnCCur},
+        {"CLNG", 1, fnCGanz<32>},
+        {"CINT", 1, fnCGanz<16>},
+        {"INT", 1, fnIntFix<true>},
+        {"FIX", 1, fnIntFix<false>},
+        {"SGN", 1, fnSgn},
+        {"JETROUND", 1, fnRound},
+        {"JETROUND", 2, fnRound},
+    };
+    return liste;
+}
+
+const char* const Aggregate[] = {"JETSUM", "JETAVG", "FIRST", "LAST"};
+
+} // namespace
+
+void JetFunktionenRegistrieren(sqlite3* db)
+{
+    if (!db) return;
+    gewichtTabelle();
+    sqlite3_create_collation_v2(db, JetTextKollation, SQLITE_UTF8, nullptr, kollationJetText, nullptr);
+    for (const Skalar& s : skalare()) {
+        const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (s.deterministisch ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, s.name, s.argumente, flags, nullptr, s.fn, nullptr, nullptr, nullptr);
+    }
+    const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "JETSUM", 1, flags, nullptr, nullptr, summeSchritt, summeEnde, nullptr);
+    sqlite3_create_function_v2(db, "JETAVG", 1, flags, nullptr, nullptr, summeSchritt, mittelEnde, nullptr);
+    for (int n : {1, 2}) {
+        sqlite3_create_function_v2(db, "FIRST", n, flags, nullptr, nullptr, ersterSchritt<false>, ersterEnde, nullptr);
+        sqlite3_create_function_v2(db, "LAST", n, flags, nullptr, nullptr, ersterSchritt<true>, ersterEnde, nullptr);
+    }
+}
+
+int JetTextVergleichen(const QString& a, const QString& b)
+{
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    const int r = textVergleichUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), int(ua.size()),
+                                    reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool JetLikePasst(const QString& text, const QString& muster)
+{
+    return likePasst(alsU32(text), musterZerlegen(alsU32(muster)));
+}
+
+bool JetFunktionErlaubt(const QString& name)
+{
+    static const QSet<QString> erlaubt = [] {
+        QSet<QString> s;
+        for (const Skalar& f : skalare()) s.insert(QString::fromLatin1(f.name));
+        for (const char* a : Aggregate) s.insert(QString::fromLatin1(a));
+        // SQLite's own functions without side effects or large allocations.
+        for (const char* f : {"ABS", "COALESCE", "IFNULL", "NULLIF", "LENGTH", "LOWER", "UPPER", "MIN",
+                              "MAX", "COUNT", "SUBSTR", "SUBSTRING", "REPLACE", "ROUND", "TRIM", "LTRIM",
+                              "RTRIM", "INSTR", "TYPEOF", "LIKE", "GLOB", "DATE", "TIME", "DATETIME",
+                              "JULIANDAY", "STRFTIME", "SUM", "TOTAL", "AVG", "GROUP_CONCAT", "IIF",
+                              "UNICODE", "CHAR", "SIGN", "LIKELY", "UNLIKELY", "LIKELIHOOD"})
+            s.insert(QString::fromLatin1(f));
+        return s;
+    }();
+    return erlaubt.contains(name.toUpper());
+}
+
+} // namespace dao

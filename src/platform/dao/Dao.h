@@ -1,0 +1,494 @@
+#pragma once
+// The database engine of QZ-Buch: an object model of workspace, database, table definitions,
+// fields, indexes, relations and recordsets over SQLite.
+//
+// Storage: Boolean as -1/0, Date as ISO text ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"), Currency as
+// REAL rounded to four decimals (read back as an exact Currency), Text with its size enforced.
+// The definition of every field (type code, size, attributes, required, allow zero length, default
+// value) is kept in a catalogue table of the layer, so it reads back exactly as defined.
+// Every text column uses the collation JETTEXT: comparisons and unique indexes ignore letter case.
+//
+// Errors are thrown as dao::Fehler with the engine's error number (see Fehlernummer).
+//
+// Object lifetimes: Workspace::OpenDatabase hands out a shared database; recordsets and table
+// definitions keep the connection alive but become invalid (error 3420) when the database is closed.
+// Not thread-safe: one thread uses a workspace and everything opened in it.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "base/Variant.h"
+
+struct sqlite3;
+
+namespace dao {
+
+// ----- constants ------------------------------------------------------------------------------
+
+// Field type codes.
+inline constexpr int16_t dbBoolean = 1;
+inline constexpr int16_t dbInteger = 3;
+inline constexpr int16_t dbLong = 4;
+inline constexpr int16_t dbCurrency = 5;
+inline constexpr int16_t dbSingle = 6;
+inline constexpr int16_t dbDouble = 7;
+inline constexpr int16_t dbDate = 8;
+inline constexpr int16_t dbText = 10;
+inline constexpr int16_t dbMemo = 12;
+
+// Field attributes.
+inline constexpr int32_t dbFixedField = 1;
+inline constexpr int32_t dbVariableField = 2;
+inline constexpr int32_t dbAutoIncrField = 16;   // counter: the engine numbers new rows (Long only)
+inline constexpr int32_t dbUpdatableField = 32;
+// Attribute of an index field: descending order.
+inline constexpr int32_t dbDescending = 1;
+
+// Relation attributes.
+inline constexpr int32_t dbRelationUnique = 1;
+inline constexpr int32_t dbRelationDontEnforce = 2;
+inline constexpr int32_t dbRelationUpdateCascade = 256;
+inline constexpr int32_t dbRelationDeleteCascade = 4096;
+
+// Options of Execute and OpenRecordset.
+inline constexpr int dbDenyWrite = 1;
+inline constexpr int dbReadOnly = 4;
+inline constexpr int dbAppendOnly = 8;
+inline constexpr int dbFailOnError = 128;   // Execute: a failing row fails (and undoes) the statement
+inline constexpr int dbSeeChanges = 512;
+
+// Kinds of recordset.
+enum class RecordsetTyp { Table = 1, Dynaset = 2, Snapshot = 4, ForwardOnly = 8 };
+// OpenRecordset without a kind: Table for a table name, Dynaset for a statement.
+inline constexpr int dbOpenDefault = 0;
+
+// EditMode of a recordset.
+inline constexpr int dbEditNone = 0;
+inline constexpr int dbEditInProgress = 1;
+inline constexpr int dbEditAdd = 2;
+
+// Error numbers the layer raises.
+namespace Fehlernummer {
+inline constexpr int Allgemein = 3000;               // engine error without a number of its own
+inline constexpr int UngueltigesArgument = 3001;
+inline constexpr int TabelleExistiert = 3010;        // table already exists
+inline constexpr int ObjektNichtGefunden = 3011;     // object (table, index) not found
+inline constexpr int ObjektExistiert = 3012;         // index/relation of that name already exists
+inline constexpr int KeinAktuellerIndex = 3019;      // Seek without Index
+inline constexpr int UpdateOhneEdit = 3020;          // Update without Edit/AddNew
+inline constexpr int KeinAktuellerDatensatz = 3021;  // no current record
+inline constexpr int DoppelterSchluessel = 3022;     // duplicate value in a unique index
+inline constexpr int DateiNichtGefunden = 3024;
+inline constexpr int NurLesen = 3027;                // database or object is read-only
+inline constexpr int DateiInBenutzung = 3045;        // file opened exclusively by someone else
+inline constexpr int DateiGesperrt = 3050;
+inline constexpr int DateiNichtOeffenbar = 3051;
+inline constexpr int Beschaedigt = 3049;             // damaged or not a database of this engine
+inline constexpr int ZuWenigParameter = 3061;
+inline constexpr int AusdruckZuKomplex = 3072;
+inline constexpr int SyntaxfehlerAusdruck = 3075;
+inline constexpr int TabelleFehlt = 3078;            // table or query not found
+inline constexpr int KeineGueltigeTextmarke = 3159;
+inline constexpr int FeldZuKlein = 3163;             // text longer than the field's size
+inline constexpr int FeldNichtAktualisierbar = 3164;
+inline constexpr int DatensatzGeloescht = 3167;
+inline constexpr int FeldMehrfachDefiniert = 3191;
+inline constexpr int GeaendertVonAnderem = 3197;     // row changed by another process since read
+inline constexpr int VerknuepfteDatensaetze = 3200;  // delete/change refused: related records exist
+inline constexpr int VerknuepfterDatensatzFehlt = 3201;  // related record required
+inline constexpr int DatenbankExistiert = 3204;
+inline constexpr int Gesperrt = 3218;                // locked by another process (busy timeout)
+inline constexpr int UngueltigeOperation = 3219;
+inline constexpr int NichtUnterstuetzt = 3251;
+inline constexpr int ElementNichtGefunden = 3265;    // item not found in this collection
+inline constexpr int FeldErforderlich = 3314;        // required field is Null
+inline constexpr int LeereZeichenfolge = 3315;       // zero-length text not allowed
+inline constexpr int NumerischerUeberlauf = 3349;
+inline constexpr int ObjektUngueltig = 3420;         // object closed / no longer set
+inline constexpr int TypKonvertierung = 3421;        // data type conversion error
+}  // namespace Fehlernummer
+
+// ----- error ----------------------------------------------------------------------------------
+
+// An error of the database engine: the number the Parts test and a German text.
+class Fehler : public std::exception {
+public:
+    Fehler(int nummer, QString beschreibung);
+    const char* what() const noexcept override { return text_.constData(); }
+
+    int Nummer;
+    QString Beschreibung;
+
+private:
+    QByteArray text_;
+};
+
+// The standard text of an error number ("Datensatz nicht vorhanden." for 3021, …).
+QString FehlerText(int nummer);
+
+class Database;
+class Recordset;
+class TableDef;
+class Workspace;
+using DatabasePtr = std::shared_ptr<Database>;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+using TableDefPtr = std::shared_ptr<TableDef>;
+
+namespace detail {
+struct Verbindung;     // the open SQLite connection and its caches
+class RecordsetImpl;
+}
+
+// ----- field ----------------------------------------------------------------------------------
+
+// A field: free-standing (made by the caller or CreateField), part of a table definition, of an
+// index or a relation, or a column of a recordset. On a field of an appended table definition the
+// properties AllowZeroLength, Required and DefaultValue are written to the catalogue at once;
+// Name, Type, Size and Attributes are fixed after appending (3219). Value and SetValue work on
+// recordset columns only; a recordset's field object is valid while its recordset is open.
+class Field {
+public:
+    Field() = default;
+    explicit Field(const QString& name, int16_t type = 0, int32_t size = 0, int32_t attributes = 0);
+
+    const QString& Name() const { return name_; }
+    void SetName(const QString& name);
+    int16_t Type() const { return typ_; }
+    void SetType(int16_t type);
+    // Characters for Text; for the other types the storage size in bytes (1 Boolean, 2 Integer,
+    // 4 Long, 8 Currency, 4 Single, 8 Double, 8 Date, 0 Memo), as the original reports them.
+    int32_t Size() const;
+    void SetSize(int32_t size);
+    int32_t Attributes() const { return attribute_; }
+    void SetAttributes(int32_t attributes);
+    bool AllowZeroLength() const { return leerErlaubt_; }
+    void SetAllowZeroLength(bool allow);
+    bool Required() const { return pflicht_; }
+    void SetRequired(bool required);
+    // Expression text as the original keeps it: "0", "\"abc\"", "Date()", "Now()", empty for none.
+    const QString& DefaultValue() const { return vorgabe_; }
+    void SetDefaultValue(const QString& expression);
+    int16_t OrdinalPosition() const { return ordinal_; }
+    void SetOrdinalPosition(int16_t position) { ordinal_ = position; }
+    // Table and field a recordset column comes from (empty for a computed column).
+    const QString& SourceTable() const { return quellTabelle_; }
+    const QString& SourceField() const { return quellFeld_; }
+    // The matching field of the foreign table (relation fields only).
+    const QString& ForeignName() const { return fremdName_; }
+    void SetForeignName(const QString& name) { fremdName_ = name; }
+
+    // Value of the recordset column in the current record (or the edit buffer).
+    Variant Value() const;
+    void SetValue(const Variant& value);
+
+private:
+    friend class TableDef;
+    friend class Database;
+    friend class Recordset;
+    friend class detail::RecordsetImpl;
+    void pruefeUnveraendert() const;
+    void speichereEigenschaft() const;
+
+    QString name_;
+    int16_t typ_ = 0;
+    int32_t groesse_ = 0;
+    int32_t attribute_ = 0;
+    bool leerErlaubt_ = false;
+    bool pflicht_ = false;
+    QString vorgabe_;
+    int16_t ordinal_ = 0;
+    QString quellTabelle_, quellFeld_, fremdName_;
+    // Set when the field belongs to an appended table definition.
+    std::shared_ptr<detail::Verbindung> verbindung_;
+    QString tabelle_;
+    // Set when the field is a recordset column.
+    detail::RecordsetImpl* rs_ = nullptr;
+    int spalte_ = -1;
+};
+
+// ----- index ----------------------------------------------------------------------------------
+
+struct IndexFeld {
+    QString Name;
+    bool Descending = false;
+};
+
+class Index {
+public:
+    Index() = default;
+    explicit Index(const QString& name) : Name(name) {}
+
+    QString Name;
+    bool Unique = false;
+    bool Primary = false;   // a primary index is also unique and its fields required
+    bool IgnoreNulls = false;
+
+    // The field list as the original's Fields property takes it: "+KontoNr;+Buchungsjahr",
+    // "-Datum", a name without sign is ascending.
+    QString Fields() const;
+    void SetFields(const QString& text);
+    const std::vector<IndexFeld>& FieldList() const { return felder_; }
+    void AppendField(const QString& name, bool descending = false);
+    bool ContainsField(const QString& name) const;  // letter case ignored
+
+private:
+    std::vector<IndexFeld> felder_;
+};
+
+// ----- relation -------------------------------------------------------------------------------
+
+class Relation {
+public:
+    Relation() = default;
+    Relation(const QString& name, const QString& table, const QString& foreignTable, int32_t attributes = 0)
+        : Name(name), Table(table), ForeignTable(foreignTable), Attributes(attributes) {}
+
+    QString Name;
+    QString Table;          // the primary table (the "one" side)
+    QString ForeignTable;   // the table whose rows refer to it
+    int32_t Attributes = 0; // dbRelationUpdateCascade, dbRelationDeleteCascade, dbRelationDontEnforce
+    std::vector<Field> Fields;  // Name in Table, ForeignName in ForeignTable
+
+    void AppendField(const QString& name, const QString& foreignName);
+};
+
+// ----- table definition -----------------------------------------------------------------------
+
+// A table's definition. Made free-standing (constructor or Database::CreateTableDef), filled with
+// fields and indexes and appended with Database::AppendTableDef; or read from the database
+// (Database::TableDefs), where AppendField/AppendIndex/DeleteIndex change the table at once.
+class TableDef {
+public:
+    explicit TableDef(const QString& name = {});
+
+    const QString& Name() const { return name_; }
+    void SetName(const QString& name);
+    bool IsAppended() const { return verbindung_ != nullptr; }
+
+    // Fields in their order. Fields(name) throws 3265 when missing; FindField returns nullptr.
+    std::vector<Field>& Fields() { return felder_; }
+    const std::vector<Field>& Fields() const { return felder_; }
+    Field& Fields(const QString& name);
+    Field* FindField(const QString& name);
+    Field CreateField(const QString& name, int16_t type = 0, int32_t size = 0) const;
+    // Appends a field; on an appended table it is added to the table at once (after its last field).
+    void AppendField(const Field& field);
+
+    std::vector<Index>& Indexes() { return indizes_; }
+    const std::vector<Index>& Indexes() const { return indizes_; }
+    Index& Indexes(const QString& name);      // 3265 when missing
+    Index* FindIndex(const QString& name);
+    Index CreateIndex(const QString& name) const { return Index(name); }
+    // Appends an index; on an appended table it is built at once (3022 when rows break uniqueness).
+    void AppendIndex(const Index& index);
+    void DeleteIndex(const QString& name);
+
+    // Rows in the table (appended tables only).
+    long RecordCount() const;
+
+private:
+    friend class Database;
+    friend struct detail::Verbindung;
+    QString name_;
+    std::vector<Field> felder_;
+    std::vector<Index> indizes_;
+    std::shared_ptr<detail::Verbindung> verbindung_;
+};
+
+// ----- recordset ------------------------------------------------------------------------------
+
+// A set of rows with a current record. Kinds:
+//  - Table: all rows of one table in the order of its current Index (row order without one);
+//    Seek finds rows by the index. Always sees the table's current rows.
+//  - Dynaset: the rows of a statement, updatable when it reads one table without grouping; other
+//    processes' changes to those rows are seen when a row becomes current.
+//  - Snapshot: read-only.
+// RecordCount is exact at once. Bookmarks are byte strings, valid for the recordset and its clones.
+class Recordset {
+public:
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    RecordsetTyp Type() const;
+    bool Updatable() const;
+    // The table name or statement the recordset was opened with.
+    QString Name() const;
+
+    bool Bof() const;
+    bool Eof() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(long rows);
+    long RecordCount() const;
+    // 0-based position of the current record, -1 when there is none.
+    long AbsolutePosition() const;
+    void SetAbsolutePosition(long position);
+
+    QByteArray Bookmark() const;                 // 3021 without a current record
+    void SetBookmark(const QByteArray& bookmark);  // 3159 for an unknown bookmark
+    bool Bookmarkable() const { return true; }
+    RecordsetPtr Clone() const;
+
+    // Criteria as a Jet expression: "KontoNr = '1800'", "LfdNr > 40 AND EA = True".
+    void FindFirst(const QString& criteria);
+    void FindLast(const QString& criteria);
+    void FindNext(const QString& criteria);
+    void FindPrevious(const QString& criteria);
+    bool NoMatch() const;
+
+    // Table kind only: the current index by name (3265 for an unknown name).
+    QString Index() const;
+    void SetIndex(const QString& name);
+    // op: "=", "<", "<=", ">=", ">". Fewer keys than index fields compare the leading fields.
+    // "=", ">=" and ">" find the first row in index order, "<" and "<=" the last.
+    void Seek(const QString& op, const std::vector<Variant>& keys);
+
+    void Edit();
+    void AddNew();
+    // Writes the edit buffer. 3020 without Edit/AddNew, 3022 duplicate key, 3197 when another
+    // process changed the row since it was read (nothing written), 3163 etc. as the fields demand.
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int EditMode() const;
+    // Bookmark of the row last added or changed.
+    QByteArray LastModified() const;
+
+    int FieldCount() const;
+    Field& Fields(int index);                // 3265 out of range
+    Field& Fields(const QString& name);      // "Feld", or "Tabelle.Feld"; 3265 when missing
+    Field* FindField(const QString& name);
+    // Shorthands for Fields(name).Value() / SetValue.
+    Variant Value(const QString& name) const;
+    void SetValue(const QString& name, const Variant& value);
+    Variant Value(int index) const;
+
+    // Up to `rows` records from the current one on, as [field][row]; moves past them.
+    std::vector<std::vector<Variant>> GetRows(long rows);
+
+    // Runs the statement again; the first record becomes current.
+    void Requery();
+    void Close();
+    bool IsOpen() const;
+
+private:
+    friend class Database;
+    explicit Recordset(std::unique_ptr<detail::RecordsetImpl> impl);
+    std::unique_ptr<detail::RecordsetImpl> d_;
+};
+
+// ----- database -------------------------------------------------------------------------------
+
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Path of the file.
+    QString Name() const;
+    bool IsOpen() const;
+    bool ReadOnly() const;
+    bool Exclusive() const;
+
+    // Runs one Jet statement that returns no rows. Parameters are bound to the "?" in order.
+    // Without dbFailOnError rows that break a key or field rule are skipped, as the original does.
+    void Execute(const QString& sql, int options = 0, const std::vector<Variant>& params = {});
+    long RecordsAffected() const;
+
+    // A table name (Table kind by default) or a Jet SELECT statement (Dynaset by default).
+    // 3078 for an unknown table.
+    RecordsetPtr OpenRecordset(const QString& source, int type = dbOpenDefault, int options = 0,
+                               const std::vector<Variant>& params = {});
+    RecordsetPtr OpenRecordset(const QString& source, RecordsetTyp type, int options = 0,
+                               const std::vector<Variant>& params = {});
+
+    // Table definitions (the layer's own catalogue tables are not listed). Names are compared
+    // without regard to letter case. TableDefs(name) throws 3265 when missing.
+    std::vector<TableDefPtr> TableDefs();
+    TableDefPtr TableDefs(const QString& name);
+    TableDefPtr FindTableDef(const QString& name);
+    TableDefPtr CreateTableDef(const QString& name) const;
+    // Creates the table with its fields and indexes (3010 when it exists, 3191 for a field twice).
+    void AppendTableDef(const TableDefPtr& tableDef);
+    void DeleteTableDef(const QString& name);
+
+    std::vector<Relation> Relations();
+    Relation* FindRelation(const QString& name);  // valid until the next change of relations
+    Relation CreateRelation(const QString& name, const QString& table, const QString& foreignTable,
+                            int32_t attributes = 0) const;
+    // Appends a relation; with referential integrity (no dbRelationDontEnforce) existing rows
+    // without a matching primary row refuse it (3201).
+    void AppendRelation(const Relation& relation);
+    void DeleteRelation(const QString& name);
+
+    void Close();
+    // The SQLite connection, for the dialect's helpers. Valid while the database is open.
+    sqlite3* Handle() const;
+
+private:
+    friend class Workspace;
+    explicit Database(std::shared_ptr<detail::Verbindung> v);
+    std::shared_ptr<detail::Verbindung> v_;
+};
+
+// ----- workspace ------------------------------------------------------------------------------
+
+// The workspace: opens and creates databases and holds the transactions that span them.
+// BeginTrans/CommitTrans/Rollback nest; an inner CommitTrans only passes its changes on to the
+// outer transaction, and an outer Rollback undoes everything, committed inner levels included.
+class Workspace {
+public:
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    // Opens an existing database file. A file that is not a database of this engine (text, empty,
+    // truncated, damaged) gives 3049 and is left as it is; a missing file gives 3024. Exclusive:
+    // no other process can use the file while it is open (3045 when someone else holds it).
+    DatabasePtr OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
+    // Creates a new database file (3204 when the file exists). The locale is accepted and ignored.
+    DatabasePtr CreateDatabase(const QString& path, const QString& locale = {}, int options = 0);
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionLevel() const;
+
+    // How long a write waits for another process's lock before it fails with 3218 (milliseconds).
+    void SetLockTimeout(int milliseconds);
+    int LockTimeout() const;
+
+    // Closes every database opened in this workspace.
+    void Close();
+
+private:
+    struct Daten;
+    std::shared_ptr<Daten> d_;
+};
+
+// ----- file operations ------------------------------------------------------------------------
+
+// Checks the file: 3024 when missing, 3049 when it is not a database of this engine or fails the
+// integrity check. Rebuilds damaged indexes when that makes the file whole. The file must not be
+// open anywhere.
+void RepairDatabase(const QString& path);
+// Compacts `source` into the new file `target` (3204 when it exists); the copy is verified
+// before the call returns, and `source` is left as it is.
+void CompactDatabase(const QString& source, const QString& target, const QString& locale = {});
+// Compacts a file in place: into a temporary file in the same folder, verified, then renamed over
+// the original in one step. On any failure the original stays untouched.
+void CompactDatabaseInPlace(const QString& path);
+// True when the file starts like a database of this engine (no integrity check).
+bool IsDatabaseFile(const QString& path);
+
+}  // namespace dao

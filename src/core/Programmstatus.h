@@ -4,6 +4,7 @@
 // names that the rest of the program uses. Everything lives on the user-interface thread.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "base/Currency.h"
 #include "base/Date.h"
 #include "base/Variant.h"
+
+namespace dao {
+class Workspace;
+class Database;
+class Recordset;
+}
 
 // A font as the options keep it: name, size in points, bold.
 struct Schriftangabe {
@@ -55,6 +62,10 @@ private:
 
 // Installation and run: set at start-up, valid for the whole run.
 struct Programmstatus {
+    // The workspace in which every database of the program is opened and every transaction runs.
+    // Made by the start-up; ArbeitsbereichHolen() makes it on first use.
+    std::shared_ptr<dao::Workspace> Arbeitsbereich;
+
     QString Programmverzeichnis;   // trailing "/"
     QString Grafikverzeichnis;     // trailing "/"
     QString LokalesVerzeichnis;    // holds QZBUCH.INI; trailing "/"
@@ -117,6 +128,13 @@ struct UStKuerzelEintrag {
 struct Mandantstatus {
     int AktuellerMandant = -1;         // -1 while none is current
     QString MandantDateiname;          // "QZBU007.MDB", without directory
+
+    // The open client database (none while no client is open) and the shared table views on
+    // Konten (index "PrimaryKey"), Kontenwerte ("Buchen") and Einstellungen ("PrimaryKey").
+    std::shared_ptr<dao::Database> MandantDatenbank;
+    std::shared_ptr<dao::Recordset> KontenTabelle;
+    std::shared_ptr<dao::Recordset> KontenwerteTabelle;
+    std::shared_ptr<dao::Recordset> EinstellungenTabelle;
 
     int16_t AktuellesBuchungsjahr = 0;
     Geschäftsjahresbeginn Geschäftsjahrbeginn;
@@ -182,3 +200,5 @@ struct Mandantstatus {
 
 Programmstatus& Programm();
 Mandantstatus& OffenerMandant();
+// The workspace of Programm(), made when it does not exist yet.
+dao::Workspace& ArbeitsbereichHolen();

@@ -7,7 +7,7 @@
 namespace {
 
 // Days from 1970-01-01 for a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -32,7 +32,8 @@ void civilFromDays(int64_t z, int& y, int& m, int& d)
 }
 
 // 30.12.1899 counted from 1970-01-01.
-const int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
+// constexpr: dates built by static initialisers in other files must not see it as 0.
+constexpr int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
 
 int64_t floorDiv(int64_t a, int64_t b)
 {

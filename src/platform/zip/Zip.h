@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zip {
+namespace Zip {
 
 // Error numbers of this layer beside libzip's own (ZIP_ER_*, 1..32).
 enum : int {
@@ -60,4 +60,4 @@ Ergebnis Entpacken(const QString& archiv, const QString& zielordner,
 // name is unsafe (absolute, drive letter, "..", empty). Backslashes count as separators.
 QString SichererEintragspfad(const QString& eintragsname);
 
-} // namespace zip
+} // namespace Zip

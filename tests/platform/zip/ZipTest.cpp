@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+#include "platform/zip/Zip.h"
+#include "testutil.h"
+
+using testutil::TempDir;
+
+namespace {
+
+// Writes an archive with raw entry names through libzip itself, bypassing the layer's checks.
+void RohesArchiv(const QString& pfad, const std::vector<std::pair<std::string, std::string>>& eintraege)
+{
+    int fehler = 0;
+    zip_t* z = zip_open(QFile::encodeName(pfad).constData(), ZIP_CREATE | ZIP_TRUNCATE, &fehler);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, inhalt] : eintraege) {
+        zip_source_t* s = zip_source_buffer(z, inhalt.data(), inhalt.size(), 0);
+        ASSERT_GE(zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+QStringList Dateien(const QString& ordner)
+{
+    return QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(Zip, PackenAuflistenEntpacken)
+{
+    TempDir d;
+    ASSERT_TRUE(testutil::writeFile(d.file("QZBU001.MDB"), QByteArray(100000, 'x') + "ende"));
+    ASSERT_TRUE(testutil::writeFile(d.file("Grüße.txt"), "Äpfel"));
+    const QString archiv = d.file("a.zip");
+    Zip::Ergebnis r = Zip::Packen(archiv, {{d.file("QZBU001.MDB"), "QZBU001.MDB"},
+                                           {d.file("Grüße.txt"), "unter/Grüße.txt"}});
+    ASSERT_TRUE(r.ok()) << r.Nummer << r.Text.toStdString();
+
+    std::vector<Zip::Eintrag> e;
+    ASSERT_TRUE(Zip::Auflisten(archiv, e).ok());
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].Name, "QZBU001.MDB");
+    EXPECT_EQ(e[0].Groesse, 100004);
+    EXPECT_EQ(e[1].Name, "unter/Grüße.txt");
+    EXPECT_FALSE(e[1].Ordner);
+
+    QStringList geschrieben;
+    ASSERT_TRUE(Zip::Entpacken(archiv, d.file("aus"), &geschrieben).ok());
+    EXPECT_EQ(geschrieben.size(), 2);
+    EXPECT_EQ(testutil::readFile(d.file("aus/QZBU001.MDB")), QByteArray(100000, 'x') + "ende");
+    EXPECT_EQ(testutil::readFile(d.file("aus/unter/Grüße.txt")), QByteArray("Äpfel"));
+    // No temporary file stays beside the archive.
+    EXPECT_EQ(Dateien(d.path()), QStringList({"Grüße.txt", "QZBU001.MDB", "a.zip"}));
+}
+
+TEST(Zip, FehlgeschlagenesPackenHinterlässtKeinArchiv)
+{
+    TempDir d;
+    ASSERT_TRUE(testutil::writeFile(d.file("da.txt"), "x"));
+    // A missing source file: no archive, no temporary file.
+    Zip::Ergebnis r = Zip::Packen(d.file("neu.zip"), {{d.file("da.txt"), "da.txt"},
+                                                      {d.file("fehlt.txt"), "fehlt.txt"}});
+    EXPECT_NE(r.Nummer, 0);
+    EXPECT_FALSE(r.Text.isEmpty());
+    EXPECT_EQ(Dateien(d.path()), QStringList({"da.txt"}));
+
+    // An existing archive stays as it was when packing over it fails.
+    ASSERT_TRUE(Zip::DateiPacken(d.file("alt.zip"), d.file("da.txt")).ok());
+    const QByteArray vorher = testutil::readFile(d.file("alt.zip"));
+    EXPECT_NE(Zip::DateiPacken(d.file("alt.zip"), d.file("fehlt.txt")).Nummer, 0);
+    EXPECT_EQ(testutil::readFile(d.file("alt.zip")), vorher);
+
+    // Nothing to pack, and a folder that does not exist.
+    EXPECT_EQ(Zip::Packen(d.file("leer.zip"), {}).Nummer, Zip::FehlerKeineDateien);
+    EXPECT_NE(Zip::DateiPacken(d.file("gibtsnicht/x.zip"), d.file("da.txt")).Nummer, 0);
+    EXPECT_EQ(Dateien(d.path()), QStringList({"alt.zip", "da.txt"}));
+
+    // The last step fails (a folder has the archive's name): the temporary file goes too.
+    ASSERT_TRUE(QDir().mkdir(d.file("ordner.zip")));
+    EXPECT_EQ(Zip::DateiPacken(d.file("ordner.zip"), d.file("da.txt")).Nummer, Zip::FehlerUmbenennen);
+    EXPECT_EQ(Dateien(d.path()), QStringList({"alt.zip", "da.txt"}));
+    EXPECT_TRUE(QDir(d.file("ordner.zip")).isEmpty());
+}
+
+TEST(Zip, PackenInSchreibgeschütztenOrdner)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores file permissions";
+    TempDir d;
+    ASSERT_TRUE(testutil::writeFile(d.file("da.txt"), "x"));
+    QDir().mkdir(d.file("ro"));
+    QFile::setPermissions(d.file("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_NE(Zip::DateiPacken(d.file("ro/x.zip"), d.file("da.txt")).Nummer, 0);
+    EXPECT_TRUE(QDir(d.file("ro")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QFile::setPermissions(d.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(Zip, SichererEintragspfad)
+{
+    const std::vector<std::pair<QString, QString>> faelle = {
+        {"a.txt", "a.txt"},
+        {"ordner/b.txt", "ordner/b.txt"},
+        {"ordner\\b.txt", "ordner/b.txt"},
+        {"./a//b.txt", "a/b.txt"},
+        {"ordner/", "ordner"},
+        {"../a.txt", ""},
+        {"a/../../b.txt", ""},
+        {"a/..", ""},
+        {"..\\a.txt", ""},
+        {"/etc/passwd", ""},
+        {"\\\\server\\x", ""},
+        {"C:/x.txt", ""},
+        {"c:x.txt", ""},
+        {"", ""},
+        {".", ""},
+    };
+    for (const auto& [name, erwartet] : faelle)
+        EXPECT_EQ(Zip::SichererEintragspfad(name), erwartet) << name.toStdString();
+}
+
+TEST(Zip, EntpackenVerweigertPfadeAusserhalbDesZiels)
+{
+    for (const std::string boese : {"../boese.txt", "/tmp/boese.txt", "a/../../boese.txt", "C:/boese.txt",
+                                    "..\\boese.txt"}) {
+        TempDir d;
+        const QString archiv = d.file("b.zip");
+        RohesArchiv(archiv, {{"gut.txt", "gut"}, {boese, "boese"}});
+        Zip::Ergebnis r = Zip::Entpacken(archiv, d.file("ziel/innen"));
+        EXPECT_EQ(r.Nummer, Zip::FehlerUnsichererPfad) << boese;
+        // Nothing at all is written, not even the harmless entry.
+        EXPECT_FALSE(QFile::exists(d.file("ziel/innen/gut.txt"))) << boese;
+        EXPECT_FALSE(QFile::exists(d.file("ziel/boese.txt"))) << boese;
+    }
+}
+
+TEST(Zip, EntpackenFolgtKeinemLinkNachAussen)
+{
+    TempDir d;
+    QDir().mkpath(d.file("ziel"));
+    QDir().mkpath(d.file("draussen"));
+    ASSERT_TRUE(QFile::link(d.file("draussen"), d.file("ziel/link")));
+    RohesArchiv(d.file("l.zip"), {{"link/x.txt", "x"}});
+    EXPECT_EQ(Zip::Entpacken(d.file("l.zip"), d.file("ziel")).Nummer, Zip::FehlerUnsichererPfad);
+    EXPECT_FALSE(QFile::exists(d.file("draussen/x.txt")));
+}
+
+TEST(Zip, KeinArchiv)
+{
+    TempDir d;
+    ASSERT_TRUE(testutil::writeFile(d.file("kein.zip"), "das ist kein Archiv"));
+    std::vector<Zip::Eintrag> e;
+    EXPECT_NE(Zip::Auflisten(d.file("kein.zip"), e).Nummer, 0);
+    EXPECT_TRUE(e.empty());
+    EXPECT_NE(Zip::Entpacken(d.file("kein.zip"), d.file("aus")).Nummer, 0);
+    EXPECT_NE(Zip::Auflisten(d.file("fehlt.zip"), e).Nummer, 0);
+}

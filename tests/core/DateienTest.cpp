@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include "base/Codepage.h"
+#include "core/Dateien.h"
+#include "core/Programmstatus.h"
+#include "testutil.h"
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using testutil::TempDir;
+using testutil::readFile;
+using testutil::writeFile;
+
+QString T(const char* s) { return QString::fromUtf8(s); }
+
+// Sets the program directory for one test and restores it afterwards.
+class ProgrammverzeichnisSetzen {
+public:
+    explicit ProgrammverzeichnisSetzen(const QString& p) : alt_(Programm().Programmverzeichnis)
+    {
+        Programm().Programmverzeichnis = p;
+    }
+    ~ProgrammverzeichnisSetzen() { Programm().Programmverzeichnis = alt_; }
+
+private:
+    QString alt_;
+};
+
+} // namespace
+
+TEST(Pfade, DirectoryAndFileParts)
+{
+    ProgrammverzeichnisSetzen pv(T("/opt/qzbuch/"));
+    struct Fall {
+        const char* pfad;
+        const char* verzeichnis;
+        const char* dateiname;
+    };
+    const Fall fälle[] = {
+        {"", "/opt/qzbuch/", ""},
+        {"QZBU001.MDB", "/opt/qzbuch/", "QZBU001.MDB"},
+        {"/home/anna/Daten/QZBU001.MDB", "/home/anna/Daten/", "QZBU001.MDB"},
+        {"/home/anna/Daten/", "/home/anna/Daten/", ""},
+        {"/", "/", ""},
+        {"C:\\Daten\\QZBU001.MDB", "C:\\Daten\\", "QZBU001.MDB"},
+        {"\\\\server\\freigabe\\buch\\QZBU001.MDB", "\\\\server\\freigabe\\buch\\", "QZBU001.MDB"},
+        {"/home/anna/Beleg:1.pdf", "/home/anna/", "Beleg:1.pdf"},  // a colon is part of a name here
+    };
+    for (const Fall& f : fälle) {
+        EXPECT_EQ(VerzeichnisAusPfad(T(f.pfad)), T(f.verzeichnis)) << f.pfad;
+        EXPECT_EQ(DateinameAusPfad(T(f.pfad)), T(f.dateiname)) << f.pfad;
+    }
+    // The dialog library's copies.
+    EXPECT_EQ(VerzeichnisErmitteln(T("Bericht.lst"), T("/srv/berichte")), T("/srv/berichte/"));
+    EXPECT_EQ(VerzeichnisErmitteln(T("/a/Bericht.lst"), T("/srv/berichte")), T("/a/"));
+    EXPECT_EQ(DateinameErmitteln(T("Bericht.lst")), QString());
+    EXPECT_EQ(DateinameErmitteln(T("/a/Bericht.lst")), T("Bericht.lst"));
+
+    // Without a set program directory the program file's folder is taken.
+    ProgrammverzeichnisSetzen leer{QString()};
+    EXPECT_EQ(VerzeichnisAusPfad(T("x.txt")), QCoreApplication::applicationDirPath() + u'/');
+}
+
+TEST(Pfade, NameWithoutExtensionAndTrailingSeparator)
+{
+    struct Fall {
+        const char* ein;
+        const char* aus;
+    };
+    const Fall endung[] = {
+        {"Bericht.LST", "Bericht"}, {".profile", ".profile"}, {"a.b.c", "a.b"},
+        {"ohne", "ohne"},           {"/a.b/c", "/a"},         {"", ""},
+    };
+    for (const Fall& f : endung)
+        EXPECT_EQ(DateinameOhneEndung(T(f.ein)), T(f.aus)) << f.ein;
+
+    const Fall trenner[] = {{"", "/"}, {"/a", "/a/"}, {"/a/", "/a/"}, {"C:\\a\\", "C:\\a\\"}};
+    for (const Fall& f : trenner) {
+        EXPECT_EQ(PfadMitBackslash(T(f.ein)), T(f.aus)) << f.ein;
+        EXPECT_EQ(BackslashAnfügen(T(f.ein)), T(f.aus)) << f.ein;
+    }
+}
+
+TEST(Pfade, WertBegrenzen)
+{
+    struct Fall {
+        int16_t wert, min, max, vorgabe, erwartet;
+    };
+    const Fall fälle[] = {
+        {0, 1, 12, 1, 1}, {12, 1, 12, 1, 12}, {1, 1, 12, 5, 1}, {13, 1, 12, 5, 5}, {-32768, -5, 5, 0, 0},
+    };
+    for (const Fall& f : fälle) {
+        EXPECT_EQ(WertBegrenzen(f.wert, f.min, f.max, f.vorgabe), f.erwartet) << f.wert;
+        EXPECT_EQ(WertImBereich(f.wert, f.min, f.max, f.vorgabe), f.erwartet) << f.wert;
+    }
+}
+
+TEST(Dateien, FindsNamesInAnyLetterCase)
+{
+    TempDir tmp;
+    ASSERT_TRUE(writeFile(tmp.file("Daten/QZBUCH.INI"), "x"));
+    EXPECT_EQ(DateiImOrdnerFinden(tmp.file("Daten/QZBUCH.INI")), tmp.file("Daten/QZBUCH.INI"));
+    EXPECT_EQ(DateiImOrdnerFinden(tmp.file("daten/qzbuch.ini")), tmp.file("Daten/QZBUCH.INI"));
+    EXPECT_EQ(DateiImOrdnerFinden(tmp.file("DATEN/")), tmp.file("Daten/"));
+    // Nothing matches: the path as given, so that it is created in that case.
+    EXPECT_EQ(DateiImOrdnerFinden(tmp.file("daten/QZBU001.MDB")), tmp.file("daten/QZBU001.MDB"));
+    EXPECT_EQ(DateiImOrdnerFinden(QString()), QString());
+}
+
+TEST(Dateien, DateiVorhanden)
+{
+    TempDir tmp;
+    ASSERT_TRUE(writeFile(tmp.file("Daten/QZBU001.MDB"), "db"));
+    ASSERT_TRUE(writeFile(tmp.file("Daten/qzbu002.mdb"), "db"));
+    ASSERT_TRUE(writeFile(tmp.file("Daten/Beleg[1].pdf"), "%PDF"));
+    ASSERT_TRUE(writeFile(tmp.file("Versteckt/.geheim"), "x"));
+    ASSERT_TRUE(QDir().mkpath(tmp.file("Leer")));
+    ASSERT_TRUE(QDir().mkpath(tmp.file("Daten/Unterordner.mdb")));
+
+    struct Fall {
+        QString pfad;
+        bool erwartet;
+    };
+    const Fall fälle[] = {
+        {QString(), false},
+        {tmp.file("Daten/QZBU001.MDB"), true},
+        {tmp.file("daten/qzbu001.mdb"), true},
+        {tmp.file("Daten/QZBU003.MDB"), false},
+        {tmp.file("Daten"), false},      // a directory without the trailing separator
+        {tmp.file("Daten/"), true},      // a directory with at least one plain file
+        {tmp.file("Leer/"), false},      // an empty directory
+        {tmp.file("Versteckt/"), false}, // only a hidden file
+        {tmp.file("Versteckt/.geheim"), false},
+        {tmp.file("Daten/*.MDB"), true},
+        {tmp.file("Daten/QZBU0??.mdb"), true},
+        {tmp.file("Daten/QZBU1??.MDB"), false},
+        {tmp.file("Leer/*.*"), false},
+        {tmp.file("Daten/*.*"), true},
+        {tmp.file("Daten/Unter*"), false},  // only a directory matches
+        {tmp.file("Daten/Beleg[1].pdf"), true},
+        {tmp.file("Daten/Beleg[1]*"), true},  // brackets are no pattern
+        {tmp.file("Daten/Beleg1*"), false},
+        {tmp.file("Fehlt/*.MDB"), false},
+        {T("/proc/self/nonexistent/x"), false},
+    };
+    for (const Fall& f : fälle) {
+        EXPECT_EQ(DateiVorhanden(f.pfad), f.erwartet) << f.pfad.toStdString();
+        EXPECT_EQ(DateiExistiert(f.pfad), f.erwartet) << f.pfad.toStdString();
+    }
+}
+
+TEST(Dateien, ReadingWholeFiles)
+{
+    TempDir tmp;
+    const QByteArray bytes("M\xF6" "bel\x00\x80\r\n", 9);
+    ASSERT_TRUE(writeFile(tmp.file("Text.TXT"), bytes));
+    ASSERT_TRUE(writeFile(tmp.file("leer.txt"), ""));
+    ASSERT_TRUE(writeFile(tmp.file(".versteckt"), "abc"));
+    ASSERT_TRUE(QDir().mkpath(tmp.file("Ordner")));
+
+    EXPECT_EQ(TextdateiLesen(tmp.file("text.txt")), QString::fromUtf16(u"M\u00F6bel") + QChar(0) + QString::fromUtf16(u"\u20AC\r\n"));
+    EXPECT_EQ(DateiBinaerLesen(tmp.file("TEXT.txt")), bytes);
+    EXPECT_EQ(TextdateiLesen(tmp.file(".versteckt")), T("abc"));
+    EXPECT_EQ(DateiBinaerLesen(tmp.file(".versteckt")), QByteArray());  // not a plain file
+    EXPECT_EQ(DateiBinaerLesen(tmp.file("leer.txt")), QByteArray());
+    for (const QString& p : {QString(), tmp.file("fehlt.txt"), tmp.file("Ordner"), tmp.file("Ordner/")}) {
+        EXPECT_EQ(TextdateiLesen(p), QString()) << p.toStdString();
+        EXPECT_EQ(DateiBinaerLesen(p), QByteArray()) << p.toStdString();
+    }
+}
+
+TEST(Dateien, WritingReplacesTheWholeFile)
+{
+    TempDir tmp;
+    const QString pfad = tmp.file("QZBUCH.INI");
+    ASSERT_TRUE(writeFile(pfad, QByteArray(5000, 'x')));
+    DateiNeuSchreiben(pfad, T("[Abschnitt]\r\nÄnderung=€"));
+    EXPECT_EQ(readFile(pfad), QByteArray("[Abschnitt]\r\n\xC4nderung=\x80"));
+
+    // Characters the code page lacks become "?".
+    DateiBinaerSchreiben(pfad, T("Ω"));
+    EXPECT_EQ(readFile(pfad), QByteArray("?"));
+    DateiBinaerSchreiben(pfad, QByteArray("\x00\xFF", 2));
+    EXPECT_EQ(readFile(pfad), QByteArray("\x00\xFF", 2));
+    DateiNeuSchreiben(pfad, QString());
+    EXPECT_TRUE(QFileInfo::exists(pfad));
+    EXPECT_EQ(QFileInfo(pfad).size(), 0);
+
+    // A name in another letter case replaces the existing file instead of making a second one.
+    DateiNeuSchreiben(tmp.file("qzbuch.ini"), T("neu"));
+    EXPECT_EQ(readFile(pfad), QByteArray("neu"));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{T("QZBUCH.INI")});
+
+    // A folder that does not exist, a directory and an empty path: nothing is made, nothing breaks.
+    DateiNeuSchreiben(tmp.file("fehlt/x.txt"), T("a"));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("fehlt")));
+    ASSERT_TRUE(QDir().mkpath(tmp.file("Ordner")));
+    DateiNeuSchreiben(tmp.file("Ordner"), T("a"));
+    EXPECT_TRUE(QFileInfo(tmp.file("Ordner")).isDir());
+    DateiNeuSchreiben(QString(), T("a"));
+}
+
+TEST(Dateien, FailedWriteLeavesTheOldFileWhole)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    TempDir tmp;
+    const QString ordner = tmp.file("gesperrt/");
+    ASSERT_TRUE(writeFile(ordner + "QZBUCH.INI", "alt und ganz"));
+    ASSERT_TRUE(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
+    DateiNeuSchreiben(ordner + "QZBUCH.INI", T("neu"));
+    DateiBinaerSchreiben(ordner + "NEU.TXT", T("neu"));
+    EXPECT_EQ(readFile(ordner + "QZBUCH.INI"), QByteArray("alt und ganz"));
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{T("QZBUCH.INI")});
+    QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(Kodierung, CodePages)
+{
+    const QString text = T("Käse € ß");
+    EXPECT_EQ(TextNachMultiByte(text, -1, 0), QByteArray("K\xE4se \x80 \xDF"));
+    EXPECT_EQ(TextNachMultiByte(text, 0, 0), QByteArray("K\xE4se \x80 \xDF"));
+    EXPECT_EQ(TextNachMultiByte(text, 1252, 0), QByteArray("K\xE4se \x80 \xDF"));
+    EXPECT_EQ(TextNachMultiByte(text, 65001, 0), text.toUtf8());
+    EXPECT_EQ(TextNachMultiByte(T("äÖ€"), 850, 0), QByteArray("\x84\x99?"));
+    EXPECT_EQ(TextNachMultiByte(T("äÖ€"), 850, KonvertierungStriktNachBytes), QByteArray());
+    EXPECT_EQ(TextNachMultiByte(text, 4711, 0), QByteArray());  // unknown code page
+    EXPECT_EQ(TextNachMultiByte(QString(), 65001, 0), QByteArray());
+    const QString einsamesSurrogat(QChar(0xD800));
+    EXPECT_EQ(TextNachMultiByte(einsamesSurrogat, 65001, KonvertierungStriktNachBytes), QByteArray());
+
+    EXPECT_EQ(MultiByteNachText(QByteArray("K\xE4se\x00Rest", 9), -1, 0), T("Käse"));
+    EXPECT_EQ(MultiByteNachText(text.toUtf8(), 65001, 0), text);
+    EXPECT_EQ(MultiByteNachText(QByteArray("\x84\x99"), 850, 0), T("äÖ"));
+    EXPECT_EQ(MultiByteNachText(QByteArray("a\xFF" "b"), 65001, 0), QString::fromUtf16(u"a\uFFFDb"));
+    EXPECT_EQ(MultiByteNachText(QByteArray("a\xFF" "b"), 65001, KonvertierungStriktNachText), QString());
+    EXPECT_EQ(MultiByteNachText(QByteArray("\xEF\xBB\xBF" "a"), 65001, 0), QString(QChar(0xFEFF)) + u'a');
+    EXPECT_EQ(MultiByteNachText(QByteArray("abc"), 4711, 0), QString());
+
+    EXPECT_EQ(Utf8Dekodieren(QString()), QString());
+    EXPECT_EQ(Utf8Dekodieren(VonCp1252(T("Möbel für Größe").toUtf8())), T("Möbel für Größe"));
+    EXPECT_EQ(Utf8Dekodieren(T("plain")), T("plain"));
+}
+
+TEST(Kodierung, UmlauteKorrigieren)
+{
+    QString text = T("Möbel & Tür");
+    const QString ergebnis = UmlauteKorrigieren(text);
+    EXPECT_EQ(text, ergebnis);
+    EXPECT_EQ(ZuCp1252(ergebnis), QByteArray("M\xC3\xB6" "bel  T\xC3\xBC" "r"));
+
+    // Every character of the table ends up as its UTF-8 bytes; others stay single bytes.
+    const QString alle = T("üäöÜÄÖßéèêÉÈÊâáàÀÁÂ");
+    EXPECT_EQ(ZuCp1252(UmlauteKorrigieren(alle)), alle.toUtf8());
+    EXPECT_EQ(ZuCp1252(UmlauteKorrigieren(T("ç€&&"))), QByteArray("\xE7\x80"));
+    EXPECT_EQ(UmlauteKorrigieren(QString()), QString());
+}
+
+TEST(Kodierung, ByteOrderMarkAndUtf8Detection)
+{
+    TempDir tmp;
+    struct Fall {
+        QByteArray inhalt;
+        int32_t position;
+        bool erwartet;
+    };
+    const Fall fälle[] = {
+        {"\xEF\xBB\xBF<xml/>", 1, true},
+        {"\xBFTest", 1, true},
+        {"\xBF[LL]", 1, true},
+        {"\xBF[F", 1, true},
+        {"\xBF[X", 1, false},
+        {"\xBFte", 1, false},
+        {"ab\xEF\xBB\xBF", 3, true},
+        {"ab\xEF\xBB\xBF", 1, false},
+        {"\xEF\xBB\xBF", 0, false},
+        {"\xEF\xBB\xBF", -4, false},
+        {"\xEF\xBB", 1, false},
+        {"\xBF", 1, false},
+        {"", 1, false},
+        {"\xEF\xBB\xBF", 100, false},
+    };
+    int i = 0;
+    for (const Fall& f : fälle) {
+        const QString pfad = tmp.file(QStringLiteral("f%1.txt").arg(i++));
+        ASSERT_TRUE(writeFile(pfad, f.inhalt));
+        EXPECT_EQ(Utf8BomPruefen(pfad, f.position), f.erwartet) << f.inhalt.toHex().toStdString() << " @" << f.position;
+    }
+    EXPECT_FALSE(Utf8BomPruefen(tmp.file("fehlt.txt"), 1));
+
+    struct Utf8Fall {
+        QByteArray inhalt;
+        bool erwartet;
+    };
+    const Utf8Fall utf8[] = {
+        {T("Café").toUtf8(), false},       // accented vowels are not looked for
+        {T("Möbel").toUtf8(), true},
+        {T("Straße").toUtf8(), true},
+        {T("ÄRGER").toUtf8(), true},
+        {ZuCp1252(T("Möbel")), false},
+        {"\xC3 alone", false},
+        {"", false},
+    };
+    for (const Utf8Fall& f : utf8) {
+        const QString pfad = tmp.file("utf8.txt");
+        ASSERT_TRUE(writeFile(pfad, f.inhalt));
+        EXPECT_EQ(Utf8InDateiPruefen(pfad), f.erwartet) << f.inhalt.toHex().toStdString();
+    }
+    EXPECT_FALSE(Utf8InDateiPruefen(tmp.file("fehlt.txt")));
+}
+
+TEST(System, UserName)
+{
+    const QString name = WindowsBenutzername();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_FALSE(name.contains(QChar(0)));
+    EXPECT_LE(name.size(), 99);
+}
+
+TEST(System, TabMovesTheFocusToTheNextControl)
+{
+    QWidget fenster;
+    auto* layout = new QVBoxLayout(&fenster);
+    auto* erstes = new QLineEdit(&fenster);
+    auto* zweites = new QLineEdit(&fenster);
+    erstes->setObjectName(QStringLiteral("Erstes"));
+    zweites->setObjectName(QStringLiteral("Zweites"));
+    layout->addWidget(erstes);
+    layout->addWidget(zweites);
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    erstes->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), erstes);
+
+    TabSenden();
+    EXPECT_EQ(QApplication::focusWidget(), erstes) << "the key is posted, not sent";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), zweites);
+    EXPECT_TRUE(erstes->text().isEmpty());
+
+    TabTasteSenden();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), erstes);
+}

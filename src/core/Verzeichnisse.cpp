@@ -1,0 +1,79 @@
+#include "core/Verzeichnisse.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/Dateien.h"
+#include "core/Programmstatus.h"
+
+namespace {
+
+// An XDG base directory: the variable when it holds an absolute path, else HOME + the default.
+QString XdgVerzeichnis(const char* variable, const QString& vorgabeUnterHome)
+{
+    const QString wert = qEnvironmentVariable(variable);
+    if (!wert.isEmpty() && QDir::isAbsolutePath(wert))
+        return PfadMitBackslash(QDir::cleanPath(wert));
+    return PfadMitBackslash(QDir::cleanPath(QDir::homePath() + u'/' + vorgabeUnterHome));
+}
+
+QString Programmordner()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+} // namespace
+
+QString Installationsverzeichnis()
+{
+    const QString eigenes = qEnvironmentVariable("QZBUCH_SHARE");
+    if (!eigenes.isEmpty() && QDir::isAbsolutePath(eigenes))
+        return PfadMitBackslash(QDir::cleanPath(eigenes));
+
+    const QString nebenProgramm = PfadMitBackslash(QDir::cleanPath(Programmordner() + "/../share/qzbuch"));
+    if (QFileInfo(nebenProgramm).isDir())
+        return nebenProgramm;
+
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share/:/usr/share/");
+    for (const QString& d : dirs.split(u':', Qt::SkipEmptyParts)) {
+        if (!QDir::isAbsolutePath(d))
+            continue;
+        const QString kandidat = PfadMitBackslash(QDir::cleanPath(d + "/qzbuch"));
+        if (QFileInfo(kandidat).isDir())
+            return kandidat;
+    }
+    return nebenProgramm;
+}
+
+QString LokalesStandardverzeichnis()
+{
+    return XdgVerzeichnis("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("qzbuch/");
+}
+
+QString DatenStandardverzeichnis()
+{
+    return XdgVerzeichnis("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("qzbuch/");
+}
+
+void StandardverzeichnisseSetzen()
+{
+    Programmstatus& p = Programm();
+    const QString lokal = LokalesStandardverzeichnis();
+    const QString daten = DatenStandardverzeichnis();
+    const QString installation = Installationsverzeichnis();
+    QDir().mkpath(lokal);
+    QDir().mkpath(daten);
+
+    p.LokalesVerzeichnis = lokal;
+    p.Programmverzeichnis = daten;
+    p.Datenverzeichnis = daten;
+    p.ReportVerzeichnis = daten;
+    p.DruckerVerzeichnis = daten;
+    p.GlobalesVerzeichnis = daten;
+    p.Grafikverzeichnis = DateiImOrdnerFinden(installation + QStringLiteral("Grafik/"));
+    const QString hilfe = DateiImOrdnerFinden(installation + QStringLiteral("QZBuch.CHM"));
+    p.Hilfedatei = QFileInfo(hilfe).isFile() ? hilfe : QString();
+}

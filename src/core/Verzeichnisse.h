@@ -1,0 +1,25 @@
+#pragma once
+// The program's directories on Linux. The program's own folder is read-only, so what is kept
+// beside the program elsewhere lives in the user's folders:
+//   local settings (QZBUCH.INI, menu layouts)   $XDG_CONFIG_HOME/qzbuch/   (~/.config/qzbuch/)
+//   data, and every fallback for the program
+//   directory (client databases, reports, …)   $XDG_DATA_HOME/qzbuch/     (~/.local/share/qzbuch/)
+//   delivered read-only files (pictures, help)  the installation folder, see Installationsverzeichnis
+// Every directory text ends in "/".
+#include <QString>
+
+// The folder of the delivered read-only files: $QZBUCH_SHARE when set to an absolute path, else
+// the first existing of <program folder>/../share/qzbuch/ and <each of $XDG_DATA_DIRS>/qzbuch/,
+// else <program folder>/../share/qzbuch/. Ends in "/".
+QString Installationsverzeichnis();
+// $XDG_CONFIG_HOME/qzbuch/ (an unset, empty or relative value counts as ~/.config).
+QString LokalesStandardverzeichnis();
+// $XDG_DATA_HOME/qzbuch/ (an unset, empty or relative value counts as ~/.local/share).
+QString DatenStandardverzeichnis();
+
+// Sets the directories of Programm() to their defaults and makes sure the two user folders exist:
+// Programmverzeichnis, Datenverzeichnis and the report, printer and global directories = the data
+// folder; LokalesVerzeichnis = the settings folder; Grafikverzeichnis = the installation folder's
+// "Grafik/"; Hilfedatei = "QZBuch.CHM" in the installation folder when it exists, else empty.
+// The start-up and the program options then replace what the settings file configures.
+void StandardverzeichnisseSetzen();

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/Programmstatus.h"
+#include "core/Verzeichnisse.h"
+#include "testutil.h"
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Sets environment variables (nullopt = unset) and the directory state for one test, and puts
+// everything back afterwards.
+class Umgebung {
+public:
+    explicit Umgebung(const std::map<QByteArray, std::optional<QString>>& werte)
+    {
+        for (const auto& [name, wert] : werte) {
+            alt_[name] = qEnvironmentVariableIsSet(name.constData())
+                             ? std::optional<QByteArray>(qgetenv(name.constData()))
+                             : std::nullopt;
+            if (wert)
+                qputenv(name.constData(), wert->toLocal8Bit());
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    ~Umgebung()
+    {
+        for (const auto& [name, wert] : alt_) {
+            if (wert)
+                qputenv(name.constData(), *wert);
+            else
+                qunsetenv(name.constData());
+        }
+        Programm().Programmverzeichnis = status_.Programmverzeichnis;
+        Programm().Grafikverzeichnis = status_.Grafikverzeichnis;
+        Programm().LokalesVerzeichnis = status_.LokalesVerzeichnis;
+        Programm().GlobalesVerzeichnis = status_.GlobalesVerzeichnis;
+        Programm().ReportVerzeichnis = status_.ReportVerzeichnis;
+        Programm().DruckerVerzeichnis = status_.DruckerVerzeichnis;
+        Programm().Datenverzeichnis = status_.Datenverzeichnis;
+        Programm().Hilfedatei = status_.Hilfedatei;
+    }
+
+private:
+    std::map<QByteArray, std::optional<QByteArray>> alt_;
+    struct {
+        QString Programmverzeichnis = Programm().Programmverzeichnis;
+        QString Grafikverzeichnis = Programm().Grafikverzeichnis;
+        QString LokalesVerzeichnis = Programm().LokalesVerzeichnis;
+        QString GlobalesVerzeichnis = Programm().GlobalesVerzeichnis;
+        QString ReportVerzeichnis = Programm().ReportVerzeichnis;
+        QString DruckerVerzeichnis = Programm().DruckerVerzeichnis;
+        QString Datenverzeichnis = Programm().Datenverzeichnis;
+        QString Hilfedatei = Programm().Hilfedatei;
+    } status_;
+};
+
+} // namespace
+
+TEST(Verzeichnisse, UserFoldersFromTheEnvironment)
+{
+    testutil::TempDir tmp;
+    ASSERT_TRUE(testutil::writeFile(tmp.file("share/Grafik/Fehler.ico"), "ico"));
+    ASSERT_TRUE(testutil::writeFile(tmp.file("share/qzbuch.chm"), "help"));
+    Umgebung u({{"XDG_CONFIG_HOME", tmp.file("cfg")},
+                {"XDG_DATA_HOME", tmp.file("data/")},
+                {"QZBUCH_SHARE", tmp.file("share")}});
+
+    StandardverzeichnisseSetzen();
+    const Programmstatus& p = Programm();
+    EXPECT_EQ(p.LokalesVerzeichnis, tmp.file("cfg/qzbuch/"));
+    EXPECT_EQ(p.Datenverzeichnis, tmp.file("data/qzbuch/"));
+    EXPECT_EQ(p.Programmverzeichnis, tmp.file("data/qzbuch/"));
+    EXPECT_EQ(p.ReportVerzeichnis, tmp.file("data/qzbuch/"));
+    EXPECT_EQ(p.DruckerVerzeichnis, tmp.file("data/qzbuch/"));
+    EXPECT_EQ(p.GlobalesVerzeichnis, tmp.file("data/qzbuch/"));
+    EXPECT_EQ(p.Grafikverzeichnis, tmp.file("share/Grafik/"));
+    EXPECT_EQ(p.Hilfedatei, tmp.file("share/qzbuch.chm"));  // found in any letter case
+    EXPECT_TRUE(QFileInfo(p.LokalesVerzeichnis).isDir());
+    EXPECT_TRUE(QFileInfo(p.Datenverzeichnis).isDir());
+    EXPECT_EQ(Installationsverzeichnis(), tmp.file("share/"));
+}
+
+TEST(Verzeichnisse, FallbacksWhenVariablesAreMissingOrRelative)
+{
+    testutil::TempDir tmp;
+    ASSERT_TRUE(QDir().mkpath(tmp.file("sys/qzbuch/Grafik")));
+    Umgebung u({{"HOME", tmp.file("home")},
+                {"XDG_CONFIG_HOME", QStringLiteral("relativ/cfg")},
+                {"XDG_DATA_HOME", std::nullopt},
+                {"QZBUCH_SHARE", std::nullopt},
+                {"XDG_DATA_DIRS", tmp.file("fehlt") + u':' + tmp.file("sys")}});
+
+    StandardverzeichnisseSetzen();
+    const Programmstatus& p = Programm();
+    EXPECT_EQ(p.LokalesVerzeichnis, tmp.file("home/.config/qzbuch/"));
+    EXPECT_EQ(p.Datenverzeichnis, tmp.file("home/.local/share/qzbuch/"));
+    EXPECT_TRUE(QFileInfo(p.LokalesVerzeichnis).isDir());
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/relativ"));
+    EXPECT_EQ(p.Grafikverzeichnis, tmp.file("sys/qzbuch/Grafik/"));
+    EXPECT_EQ(p.Hilfedatei, QString());
+}

@@ -434,7 +434,7 @@ QString WindowsBenutzername()
     std::vector<char> puffer(16384);
     passwd pw{};
     passwd* ergebnis = nullptr;
-    if (getpwuid_r(geteuid(), &pw, puffer.data(), puffer.size(), &ergebnis) == 0 && ergebnis && pw.pw_name)
+    if (getpwuid_r(getuid(), &pw, puffer.data(), puffer.size(), &ergebnis) == 0 && ergebnis && pw.pw_name)
         name = QString::fromLocal8Bit(pw.pw_name);
     if (name.isEmpty())
         name = qEnvironmentVariable("USER");

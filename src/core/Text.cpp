@@ -207,6 +207,17 @@ void TextErsetzenAlle(const QString& suchtext, const QString& ersatz, Variant& w
         wert = Variant(s);
 }
 
+void TextErsetzen(QString& wert, const QString& suchtext, const QString& ersatz, int16_t vergleich)
+{
+    ErsetzenSchleife(wert, suchtext, ersatz, Vergleichsart(vergleich), false);
+}
+
+void TextErsetzenAlle(const QString& suchtext, const QString& ersatz, QString& wert, int16_t vergleich,
+                      bool vonAnfang)
+{
+    ErsetzenSchleife(wert, suchtext, ersatz, Vergleichsart(vergleich), vonAnfang);
+}
+
 Variant TextErsetzenAlsVariant(const Variant& wert, const QString& suchtext, const QString& ersatz)
 {
     Variant kopie = wert;
@@ -226,3 +237,15 @@ QString TextErsetzenTextvergleich(const Variant& wert, const QString& suchtext, 
 Variant WertHochzählen(Variant& wert) { return Zählen(wert, true); }
 
 Variant WertHerunterzählen(Variant& wert) { return Zählen(wert, false); }
+
+QString WertHochzählen(QString& wert)
+{
+    wert = TextZählen(wert, true);
+    return wert;
+}
+
+QString WertHerunterzählen(QString& wert)
+{
+    wert = TextZählen(wert, false);
+    return wert;
+}

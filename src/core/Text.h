@@ -37,11 +37,14 @@ void TextTeilenZahlen(const QString& text, const QString& trenner, QList<int16_t
 // The inserted replacement is never searched again. Null and Empty stay as they are; a value of
 // another kind becomes a text when something was replaced. An empty search text changes nothing.
 void TextErsetzen(Variant& wert, const QString& suchtext, const QString& ersatz, int16_t vergleich);
+void TextErsetzen(QString& wert, const QString& suchtext, const QString& ersatz, int16_t vergleich);
 // Like TextErsetzen. With `vonAnfang` every search starts again at the beginning, so replacing
 // runs until the search text no longer occurs (two blanks by one collapses every run of blanks).
 // When the replacement itself contains the search text, this could never end: the flag is then
 // ignored and one pass is made.
 void TextErsetzenAlle(const QString& suchtext, const QString& ersatz, Variant& wert, int16_t vergleich,
+                      bool vonAnfang);
+void TextErsetzenAlle(const QString& suchtext, const QString& ersatz, QString& wert, int16_t vergleich,
                       bool vonAnfang);
 // A copy of the value with TextErsetzen applied without regard to letter case (Null stays Null).
 Variant TextErsetzenAlsVariant(const Variant& wert, const QString& suchtext, const QString& ersatz);
@@ -53,5 +56,7 @@ QString TextErsetzenTextvergleich(const Variant& wert, const QString& suchtext, 
 // Empty, Null, Booleans and a number that would overflow stay unchanged. Returns the new value and
 // also stores it in the argument.
 Variant WertHochzählen(Variant& wert);
+QString WertHochzählen(QString& wert);
 // The mirror image: numbers - 1, the day before, "R-0100" → "R-0099", "000" → "999".
 Variant WertHerunterzählen(Variant& wert);
+QString WertHerunterzählen(QString& wert);

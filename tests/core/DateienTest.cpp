@@ -213,6 +213,21 @@ TEST(Dateien, WritingReplacesTheWholeFile)
     DateiNeuSchreiben(QString(), T("a"));
 }
 
+TEST(Dateien, WritingKeepsLinksAndPermissions)
+{
+    TempDir tmp;
+    const QString ziel = tmp.file("echt/QZBUCH.INI");
+    ASSERT_TRUE(writeFile(ziel, "alt"));
+    ASSERT_TRUE(QFile::setPermissions(ziel, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(ziel, tmp.file("QZBUCH.INI")));
+
+    DateiNeuSchreiben(tmp.file("QZBUCH.INI"), T("neu"));
+    EXPECT_TRUE(QFileInfo(tmp.file("QZBUCH.INI")).isSymLink());
+    EXPECT_EQ(readFile(ziel), QByteArray("neu"));
+    EXPECT_EQ(QFile::permissions(ziel) & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+
 TEST(Dateien, FailedWriteLeavesTheOldFileWhole)
 {
     if (geteuid() == 0)

@@ -112,6 +112,9 @@ TEST(TextErsetzen, ReplacementIsNotSearchedAgain)
         Variant v(T(f.wert));
         TextErsetzen(v, T(f.such), T(f.ersatz), f.modus);
         EXPECT_EQ(v, Variant(T(f.erwartet))) << f.wert << " / " << f.such;
+        QString s = T(f.wert);
+        TextErsetzen(s, T(f.such), T(f.ersatz), f.modus);
+        EXPECT_EQ(s, T(f.erwartet)) << f.wert << " / " << f.such;
     }
 }
 
@@ -147,6 +150,9 @@ TEST(TextErsetzenAlle, FromStartRunsUntilNoneIsLeft)
     Variant w(T("a    b"));
     TextErsetzenAlle(T("  "), T(" "), w, 0, false);
     EXPECT_EQ(w, Variant(T("a  b")));
+    QString s = T("a    b  c");
+    TextErsetzenAlle(T("  "), T(" "), s, 0, true);
+    EXPECT_EQ(s, T("a b c"));
 
     // Occurrences that only arise across a replacement's border are found again.
     Variant x(T("aabb"));
@@ -191,6 +197,9 @@ TEST(WertZählen, TextsAsOdometer)
         Variant r = WertHochzählen(v);
         EXPECT_EQ(r, Variant(T(f.hoch))) << f.vorher;
         EXPECT_EQ(v, r) << "argument holds the new value";
+        QString s = T(f.vorher);
+        EXPECT_EQ(WertHochzählen(s), T(f.hoch));
+        EXPECT_EQ(s, T(f.hoch));
     }
     const Fall runter[] = {
         {"R-0100", "R-0099"}, {"000", "999"}, {"B", "A"}, {"A0", "@9"}, {"13-", "12-"}, {"", ""}, {"!", "z"},
@@ -199,6 +208,9 @@ TEST(WertZählen, TextsAsOdometer)
         Variant v(T(f.vorher));
         EXPECT_EQ(WertHerunterzählen(v), Variant(T(f.hoch))) << f.vorher;
         EXPECT_EQ(v, Variant(T(f.hoch)));
+        QString s = T(f.vorher);
+        EXPECT_EQ(WertHerunterzählen(s), T(f.hoch));
+        EXPECT_EQ(s, T(f.hoch));
     }
 }
 

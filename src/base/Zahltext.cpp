@@ -139,6 +139,15 @@ std::optional<double> ZahlAusText(const QString& text)
         return std::nullopt;
     if (d->mantissa == 0)
         return 0.0;
+    // Mantissa and power of ten both exact as doubles: one IEEE operation rounds correctly.
+    static constexpr double kZehner[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr __int128 kExakt = __int128(1) << 53;
+    if (d->mantissa <= kExakt && d->mantissa >= -kExakt && d->exp10 >= -22 && d->exp10 <= 22) {
+        double m = double(static_cast<int64_t>(d->mantissa));
+        return d->exp10 < 0 ? m / kZehner[-d->exp10] : m * kZehner[d->exp10];
+    }
     // Digits of the mantissa, then the exponent: read by from_chars, correctly rounded.
     char buf[80];
     char* q = buf + sizeof buf;

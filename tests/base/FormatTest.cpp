@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <limits>
 
 #include "base/Format.h"
@@ -445,5 +447,23 @@ TEST(Zahltext, FormattedAmountsReadBackToTheSameValue)
             ASSERT_TRUE(back.has_value()) << s.toStdString();
             EXPECT_EQ(*back, c) << s.toStdString();
         }
+    }
+}
+
+TEST(Zahltext, DoublesAreCorrectlyRounded)
+{
+    // Random digits and exponents, read in German notation, against strtod on the same digits.
+    std::mt19937_64 rng(12345);
+    for (int i = 0; i < 20000; ++i) {
+        int ziffern = 1 + int(rng() % 25);
+        std::string m;
+        for (int k = 0; k < ziffern; ++k)
+            m += char('0' + rng() % 10);
+        int exp = int(rng() % 80) - 40;
+        std::string punkt = m + "e" + std::to_string(exp);
+        QString deutsch = QString::fromStdString(m) + u'E' + QString::number(exp);
+        auto z = ZahlAusText(deutsch);
+        ASSERT_TRUE(z.has_value()) << punkt;
+        EXPECT_EQ(*z, std::strtod(punkt.c_str(), nullptr)) << punkt;
     }
 }

@@ -290,43 +290,63 @@ bool matchesAt(const QString& s, int i, QStringView what, Qt::CaseSensitivity cs
     return QStringView(s).mid(i).startsWith(what, cs);
 }
 
-// What kind of pattern this is: decided by the first character that only one kind uses.
-// Date and text characters count in the first section only, number placeholders in any.
-Art detectArt(const QStringList& sections)
+// Calls f(section, index) for every character outside quotes and escapes.
+template <typename F>
+void forEachPatternChar(const QStringList& sections, F f)
 {
     for (int s = 0; s < sections.size(); ++s) {
         const QString& t = sections[s];
         for (int i = 0; i < t.size(); ++i) {
-            QChar c = t[i];
-            if (c == u'\\') {
+            if (t[i] == u'\\') {
                 ++i;
-                continue;
-            }
-            if (c == u'"') {
+            } else if (t[i] == u'"') {
                 int j = t.indexOf(u'"', i + 1);
                 i = j < 0 ? int(t.size()) : j;
-                continue;
+            } else if (!f(s, i)) {
+                return;
             }
-            if (c == u'0' || c == u'#' || c == u'.')
-                return Art::Zahl;
-            if (s > 0)
-                continue;
-            QChar l = c.toLower();
-            if (l == u'/' || l == u':' || l == u'c' || l == u'd' || l == u'h' || l == u'm'
-                || l == u'n' || l == u'q' || l == u's' || l == u'w' || l == u'y')
-                return Art::Datum;
-            if (l == u't' && matchesAt(t, i, u"ttttt", Qt::CaseInsensitive))
-                return Art::Datum;
-            if (l == u'a'
-                && (matchesAt(t, i, u"ampm", Qt::CaseInsensitive)
-                    || matchesAt(t, i, u"am/pm", Qt::CaseInsensitive)
-                    || matchesAt(t, i, u"a/p", Qt::CaseInsensitive)))
-                return Art::Datum;
-            if (c == u'@' || c == u'&' || c == u'<' || c == u'>' || c == u'!')
-                return Art::Text;
         }
     }
-    return Art::Zahl;
+}
+
+// What kind of pattern this is. A digit placeholder anywhere makes it a number pattern, so that
+// display formats such as "Offen(##)" or "Mandant-Nr: ###0" read their letters as text. Otherwise
+// the first character that only one kind uses decides; date and text characters count in the
+// first section only.
+Art detectArt(const QStringList& sections)
+{
+    bool digits = false;
+    forEachPatternChar(sections, [&](int s, int i) {
+        QChar c = sections[s][i];
+        digits = c == u'0' || c == u'#';
+        return !digits;
+    });
+    if (digits)
+        return Art::Zahl;
+    std::optional<Art> art;
+    forEachPatternChar(sections, [&](int s, int i) {
+        const QString& t = sections[s];
+        QChar c = t[i];
+        QChar l = c.toLower();
+        if (c == u'.')
+            art = Art::Zahl;
+        else if (s > 0)
+            return true;
+        else if (l == u'/' || l == u':' || l == u'c' || l == u'd' || l == u'h' || l == u'm'
+                 || l == u'n' || l == u'q' || l == u's' || l == u'w' || l == u'y')
+            art = Art::Datum;
+        else if (l == u't' && matchesAt(t, i, u"ttttt", Qt::CaseInsensitive))
+            art = Art::Datum;
+        else if (l == u'a'
+                 && (matchesAt(t, i, u"ampm", Qt::CaseInsensitive)
+                     || matchesAt(t, i, u"am/pm", Qt::CaseInsensitive)
+                     || matchesAt(t, i, u"a/p", Qt::CaseInsensitive)))
+            art = Art::Datum;
+        else if (c == u'@' || c == u'&' || c == u'<' || c == u'>' || c == u'!')
+            art = Art::Text;
+        return !art;
+    });
+    return art.value_or(Art::Zahl);
 }
 
 template <typename Tok>

@@ -25,6 +25,9 @@
 // "Scientific", "Yes/No", "True/False", "On/Off", "General Date", "Long Date", "Medium Date",
 // "Short Date", "Long Time", "Medium Time", "Short Time".
 //
+// A pattern with a digit placeholder ("0", "#") is a number pattern, whatever letters it holds
+// ("Offen(##)", "Mandant-Nr: ###0"); otherwise its first date or text character decides.
+//
 // Without a pattern the value's plain text is returned (as CStr gives it; Null and Empty give "").
 // Empty counts as 0 for number patterns. A text value is formatted as the number or date it
 // denotes; a text that is neither comes back unchanged.

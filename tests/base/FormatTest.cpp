@@ -184,6 +184,31 @@ TEST(Format, SectionsForNegativeZeroAndNull)
     });
 }
 
+TEST(Format, DisplayFormatsOfNumberFieldsReadTheirLettersAsText)
+{
+    const char16_t* stapel = u"Offen(##);Zu(-##);Offen(0);Offen(0)";
+    const char16_t* suche = u"Mandant-Nr: ###0;;Alle Mandanten";
+    prüfe({
+        {int32_t(5), stapel, u"Offen(5)"},
+        {int32_t(-1), stapel, u"Zu(-1)"},
+        {int32_t(0), stapel, u"Offen(0)"},
+        {Variant::null(), stapel, u"Offen(0)"},
+        {Variant(), stapel, u"Offen(0)"},
+        {int32_t(12), suche, u"Mandant-Nr: 12"},
+        {int32_t(0), suche, u"Alle Mandanten"},
+        {int32_t(3), u"#0;-#0;Null", u"3"},
+        {int32_t(0), u"#0;-#0;Null", u"Null"},
+        {int32_t(0), u"#0.00##;; ; ", u" "},
+        {Variant::null(), u"#0.00##;; ; ", u" "},
+        {int32_t(0), u"##0.00##;;{};{}", u"{}"},
+        {0.125, u"#,##0.00## %", u"12,50 %"},
+        {int32_t(4), u"\\O\\f\\f\\e\\n\\(#0);\\Z\\u;;", u"Offen(4)"},
+        {int32_t(-4), u"\\O\\f\\f\\e\\n\\(#0);\\Z\\u;;", u"Zu"},
+        {int32_t(3), u"#0 Tage;;", u"3 Tage"},
+        {int32_t(4), u"#0 Monate", u"4 Monate"},
+    });
+}
+
 TEST(Format, OtherValueKindsUnderNumberPatterns)
 {
     prüfe({
@@ -233,6 +258,9 @@ TEST(Format, DatePatterns)
         {kDatum, u"d.m.yy", u"15.3.24"},
         {kDatum, u"dd/mm/yyyy", u"15.03.2024"},
         {kDatum, u"mm-dd-yyyy", u"03-15-2024"},
+        {kDatum, u"mm/yyyy", u"03.2024"},
+        {kDatum, u"yyyymmdd", u"20240315"},
+        {kDatum, u"dd.mm.", u"15.03."},
         {kDatum, u"ddd dddd", u"Fr Freitag"},
         {kDatum, u"mmm mmmm", u"Mrz März"},
         {kDatum, u"q", u"1"},

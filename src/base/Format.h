@@ -4,8 +4,9 @@
 // names, "dd.mm.yyyy" short date).
 //
 // Number patterns: up to four sections "positive;negative;zero;Null". An empty or missing negative
-// section uses the positive one with a leading "-", an empty or missing zero section the positive
-// one; a Null value without a fourth section gives "". Placeholders "0" (digit or 0) and "#" (digit
+// section uses the positive one with "-" before its first digit placeholder, an empty or missing
+// zero section the positive one; the section follows the value before rounding (-0.001 with
+// "0.00" gives "-0,00"). Null uses the fourth section as if it were 0, and gives "" without one. Placeholders "0" (digit or 0) and "#" (digit
 // or nothing), "." decimal sign (written ","), "," between digit placeholders groups thousands
 // (written "."), "," right before the decimal sign or after the last whole-number placeholder
 // divides by 1000, "%" multiplies by 100 and is shown, "E+"/"E-"/"e+"/"e-" scientific notation,

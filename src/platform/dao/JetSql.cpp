@@ -1,0 +1,1355 @@
+#include "platform/dao/JetSql.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <sqlite3.h>
+
+#include "base/Date.h"
+#include "platform/dao/Dao.h"
+#include "platform/dao/JetFunctions.h"
+
+namespace dao {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Error texts of the engine.
+
+constexpr int FehlerAusdruck = 3075;   // syntax error (missing operator) in an expression
+constexpr int FehlerKriterium = 3077;  // syntax error in a criteria expression
+constexpr int FehlerAnweisung = 3129;  // not a statement the engine knows
+constexpr int FehlerVon = 3131;        // syntax error in FROM
+constexpr int FehlerEinfuegen = 3134;  // syntax error in INSERT INTO
+constexpr int FehlerSelect = 3141;     // SELECT with a misspelled or missing word
+constexpr int FehlerAktualisieren = 3144;  // syntax error in UPDATE
+constexpr int FehlerLoeschen = 3128;   // DELETE without a table
+constexpr int FehlerKreuztabelle = 3070;  // column values of a cross table cannot be read
+
+QString fehlerText(int nummer)
+{
+    switch (nummer) {
+    case FehlerAusdruck: return QStringLiteral("Syntaxfehler (fehlender Operator) in Abfrageausdruck");
+    case FehlerKriterium: return QStringLiteral("Syntaxfehler in Ausdruck");
+    case FehlerAnweisung:
+        return QStringLiteral("Ungültige SQL-Anweisung; 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT' oder 'UPDATE' erwartet");
+    case FehlerVon: return QStringLiteral("Syntaxfehler in FROM-Klausel");
+    case FehlerEinfuegen: return QStringLiteral("Syntaxfehler in der INSERT INTO-Anweisung");
+    case FehlerSelect:
+        return QStringLiteral("Die SELECT-Anweisung enthält ein reserviertes Wort oder einen Argumentnamen, "
+                              "das/der falsch geschrieben ist oder fehlt, oder die Interpunktion ist nicht korrekt");
+    case FehlerAktualisieren: return QStringLiteral("Syntaxfehler in UPDATE-Anweisung");
+    case FehlerLoeschen: return QStringLiteral("Geben Sie die Tabelle an, aus der Datensätze gelöscht werden sollen");
+    case FehlerKreuztabelle: return QStringLiteral("Die Spaltenwerte der Kreuztabelle können nicht ermittelt werden");
+    default: return QStringLiteral("Die Anweisung kann nicht übersetzt werden");
+    }
+}
+
+[[noreturn]] void fehler(int nummer, const QString& anweisung, const QString& stelle = {})
+{
+    QString text = fehlerText(nummer);
+    if (!stelle.isEmpty()) text += QStringLiteral(" (bei '%1')").arg(stelle);
+    text += QStringLiteral(": '%1'.").arg(anweisung);
+    throw Fehler(nummer, text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokens.
+
+struct Token {
+    enum class Art { Wort, Name, Text, Zahl, Datum, Zeichen, Parameter, Ende } art = Art::Ende;
+    QString wert;   // word as written, name without brackets, text without quotes, operator
+    QString gross;  // words: upper case, for keyword tests
+    qsizetype pos = 0;
+};
+
+bool istWortAnfang(QChar c) { return c.isLetter() || c == u'_'; }
+bool istWortZeichen(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+std::vector<Token> zerlegen(const QString& s, int fehlerNummer)
+{
+    std::vector<Token> aus;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) { ++i; continue; }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n') ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
+            if (e < 0) fehler(fehlerNummer, s, s.mid(i, 20));
+            i = e + 2;
+            continue;
+        }
+        Token t;
+        t.pos = i;
+        if (c == u'\'' || c == u'"') {
+            QString wert;
+            qsizetype j = i + 1;
+            bool zu = false;
+            while (j < n) {
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) { wert += c; j += 2; continue; }
+                    zu = true;
+                    break;
+                }
+                wert += s[j++];
+            }
+            if (!zu) fehler(fehlerNummer, s, s.mid(i, 20));
+            t.art = Token::Art::Text;
+            t.wert = wert;
+            i = j + 1;
+        } else if (c == u'[' || c == u'`') {
+            const QChar zu = c == u'[' ? u']' : u'`';
+            const qsizetype e = s.indexOf(zu, i + 1);
+            if (e < 0 || e == i + 1) fehler(fehlerNummer, s, s.mid(i, 20));
+            t.art = Token::Art::Name;
+            t.wert = s.mid(i + 1, e - i - 1);
+            i = e + 1;
+        } else if (c == u'#') {
+            const qsizetype e = s.indexOf(u'#', i + 1);
+            if (e < 0) fehler(fehlerNummer, s, s.mid(i, 20));
+            t.art = Token::Art::Datum;
+            t.wert = JetDatumsLiteral(s.mid(i + 1, e - i - 1));
+            if (t.wert.isEmpty()) fehler(fehlerNummer, s, s.mid(i, e - i + 1));
+            i = e + 1;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            qsizetype j = i;
+            while (j < n && s[j].isDigit()) ++j;
+            if (j < n && s[j] == u'.') { ++j; while (j < n && s[j].isDigit()) ++j; }
+            if (j < n && (s[j] == u'e' || s[j] == u'E')) {
+                qsizetype k = j + 1;
+                if (k < n && (s[k] == u'+' || s[k] == u'-')) ++k;
+                if (k < n && s[k].isDigit()) { j = k; while (j < n && s[j].isDigit()) ++j; }
+            }
+            if (j < n && istWortAnfang(s[j])) fehler(fehlerNummer, s, s.mid(i, j - i + 1));
+            t.art = Token::Art::Zahl;
+            t.wert = s.mid(i, j - i);
+            i = j;
+        } else if (istWortAnfang(c)) {
+            qsizetype j = i;
+            while (j < n && istWortZeichen(s[j])) ++j;
+            t.art = Token::Art::Wort;
+            t.wert = s.mid(i, j - i);
+            t.gross = t.wert.toUpper();
+            i = j;
+        } else if (c == u'?') {
+            t.art = Token::Art::Parameter;
+            t.wert = QStringLiteral("?");
+            ++i;
+        } else {
+            static const QString zwei[] = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                                           QStringLiteral("!=")};
+            t.art = Token::Art::Zeichen;
+            bool gefunden = false;
+            for (const QString& z : zwei)
+                if (s.mid(i, 2) == z) { t.wert = z == u"!=" ? QStringLiteral("<>") : z; i += 2; gefunden = true; break; }
+            if (!gefunden) {
+                if (!QStringLiteral("()+-*/\\&=<>,.;!^").contains(c)) fehler(fehlerNummer, s, QString(c));
+                t.wert = QString(c);
+                ++i;
+            }
+        }
+        aus.push_back(std::move(t));
+    }
+    // Trailing semicolons end the statement.
+    while (!aus.empty() && aus.back().art == Token::Art::Zeichen && aus.back().wert == u";") aus.pop_back();
+    Token ende;
+    ende.pos = n;
+    aus.push_back(ende);
+    return aus;
+}
+
+// Words that end an expression or a name; a column of such a name is written in brackets.
+const QSet<QString>& reservierteWoerter()
+{
+    static const QSet<QString> w = {
+        QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"), QStringLiteral("BY"), QStringLiteral("HAVING"), QStringLiteral("AS"),
+        QStringLiteral("ON"), QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"), QStringLiteral("OUTER"), QStringLiteral("UNION"), QStringLiteral("INTO"),
+        QStringLiteral("VALUES"), QStringLiteral("SET"), QStringLiteral("AND"), QStringLiteral("OR"),
+        QStringLiteral("XOR"), QStringLiteral("NOT"), QStringLiteral("PIVOT"), QStringLiteral("TRANSFORM"),
+        QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("IN"), QStringLiteral("IS"),
+        QStringLiteral("LIKE"), QStringLiteral("BETWEEN"), QStringLiteral("DISTINCT"),
+        QStringLiteral("DISTINCTROW"), QStringLiteral("TOP"), QStringLiteral("MOD"), QStringLiteral("ALL"),
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("EXISTS"),
+        QStringLiteral("PERCENT"), QStringLiteral("EQV"), QStringLiteral("IMP")};
+    return w;
+}
+
+QString nameSql(const QString& name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+QString textSql(const QString& text)
+{
+    QString t = text;
+    t.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + t + u'\'';
+}
+
+// Jet functions whose SQL name differs, and aggregates.
+const QHash<QString, QString>& funktionsNamen()
+{
+    static const QHash<QString, QString> h = {
+        {QStringLiteral("SUM"), QStringLiteral("JETSUM")},      {QStringLiteral("AVG"), QStringLiteral("JETAVG")},
+        {QStringLiteral("FORMAT"), QStringLiteral("JETFORMAT")}, {QStringLiteral("DATE"), QStringLiteral("JETDATE")},
+        {QStringLiteral("TRIM"), QStringLiteral("JETTRIM")},    {QStringLiteral("LTRIM"), QStringLiteral("JETLTRIM")},
+        {QStringLiteral("RTRIM"), QStringLiteral("JETRTRIM")},  {QStringLiteral("INSTR"), QStringLiteral("JETINSTR")},
+        {QStringLiteral("ROUND"), QStringLiteral("JETROUND")},  {QStringLiteral("REPLACE"), QStringLiteral("JETREPLACE")},
+        {QStringLiteral("MID$"), QStringLiteral("MID")},
+        {QStringLiteral("LEFT"), QStringLiteral("JETLEFT")},    {QStringLiteral("RIGHT"), QStringLiteral("JETRIGHT")},        {QStringLiteral("UCASE$"), QStringLiteral("UCASE")},
+    };
+    return h;
+}
+
+bool istAggregat(const QString& gross)
+{
+    return gross == u"SUM" || gross == u"AVG" || gross == u"COUNT" || gross == u"MIN" || gross == u"MAX"
+        || gross == u"FIRST" || gross == u"LAST";
+}
+
+// Functions whose result is always a whole number (or Null): "+" between them is plain addition.
+bool liefertGanzzahl(const QString& gross)
+{
+    static const QSet<QString> g = {QStringLiteral("YEAR"),  QStringLiteral("MONTH"), QStringLiteral("DAY"),
+                                    QStringLiteral("HOUR"),  QStringLiteral("MINUTE"), QStringLiteral("SECOND"),
+                                    QStringLiteral("WEEKDAY"), QStringLiteral("LEN"), QStringLiteral("INSTR"),
+                                    QStringLiteral("COUNT"), QStringLiteral("CLNG"),  QStringLiteral("CINT"),
+                                    QStringLiteral("SGN")};
+    return g.contains(gross);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expression trees.
+
+struct Knoten;
+using KnotenPtr = std::unique_ptr<Knoten>;
+
+struct Knoten {
+    enum class Art {
+        Roh,          // literal or name, emitted as text
+        Stern,        // * or t.*
+        Funktion,     // text = name in upper case, kinder = arguments
+        Binaer,       // text = operator (upper case for words)
+        Nicht,
+        Minus,
+        IstNull,      // x IS [NOT] NULL
+        Zwischen,     // x [NOT] BETWEEN a AND b
+        InListe,      // x [NOT] IN (a, b, …)
+        InAbfrage,    // x [NOT] IN (SELECT …)
+        Existiert,    // [NOT] EXISTS (SELECT …)
+        Unterabfrage, // (SELECT …)
+        Like,         // x [NOT] LIKE p
+        Klammer,
+    };
+    Art art = Art::Roh;
+    QString text;
+    bool nicht = false;
+    bool ganzzahl = false;      // known to be a whole number
+    bool textLiteral = false;
+    bool name = false;          // a plain column reference
+    std::vector<KnotenPtr> kinder;
+};
+
+KnotenPtr neu(Knoten::Art art, QString text = {})
+{
+    auto k = std::make_unique<Knoten>();
+    k->art = art;
+    k->text = std::move(text);
+    return k;
+}
+
+// The condition that restricts an aggregate to one column of a cross table.
+struct PivotSpalte {
+    QString bedingung;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+struct SelectTeile {
+    QString kopf;            // "SELECT" or "SELECT DISTINCT"
+    QStringList liste;       // result columns
+    std::vector<KnotenPtr> listenKnoten;  // the same as trees, for cross tables
+    QStringList listenAlias; // alias or empty
+    QString ziel;            // SELECT … INTO: target table (SQL, with schema)
+    QString zielName;
+    int zielDatei = -1;
+    QString von, wo, gruppe, haben, ordnung, limit;
+    QString vereinigung;     // " UNION [ALL] SELECT …" parts
+    bool prozent = false;
+    QString topZahl;
+};
+
+class Uebersetzer {
+public:
+    Uebersetzer(sqlite3* db, const QString& sql, int fehlerNummer)
+        : db_(db), sql_(sql), fehlerNummer_(fehlerNummer), t_(zerlegen(sql, fehlerNummer)) {}
+
+    JetUebersetzung anweisung();
+    QString nurAusdruck();
+    bool istKreuztabelle() const { return kreuztabelle_; }
+    QStringList vorbereitung;
+    QString zielTabelle;
+    int zielDatei = -1;
+
+private:
+    // Token access.
+    const Token& akt() const { return t_[pos_]; }
+    const Token& naechstes(int n = 1) const { return t_[std::min(pos_ + n, t_.size() - 1)]; }
+    bool ende() const { return akt().art == Token::Art::Ende; }
+    bool istWort(const char* w) const { return akt().art == Token::Art::Wort && akt().gross == QLatin1String(w); }
+    bool istWortBei(int n, const char* w) const
+    {
+        const Token& t = naechstes(n);
+        return t.art == Token::Art::Wort && t.gross == QLatin1String(w);
+    }
+    bool istZeichen(const char* z) const { return akt().art == Token::Art::Zeichen && akt().wert == QLatin1String(z); }
+    bool nimmWort(const char* w) { if (istWort(w)) { ++pos_; return true; } return false; }
+    bool nimmZeichen(const char* z) { if (istZeichen(z)) { ++pos_; return true; } return false; }
+    [[noreturn]] void syntax(int nummer = 0) const
+    {
+        const Token& t = akt();
+        QString stelle = t.art == Token::Art::Ende ? QString() : sql_.mid(t.pos, 30);
+        fehler(nummer ? nummer : fehlerNummer_, sql_, stelle);
+    }
+    void erwarteWort(const char* w, int nummer = 0) { if (!nimmWort(w)) syntax(nummer); }
+    void erwarteZeichen(const char* z, int nummer = 0) { if (!nimmZeichen(z)) syntax(nummer); }
+
+    // Expressions.
+    KnotenPtr ausdruck() { return oder(); }
+    KnotenPtr oder();
+    KnotenPtr xoder();
+    KnotenPtr und();
+    KnotenPtr nicht();
+    KnotenPtr vergleich();
+    KnotenPtr verkettung();
+    KnotenPtr additiv();
+    KnotenPtr modulo();
+    KnotenPtr ganzDivision();
+    KnotenPtr multiplikativ();
+    KnotenPtr vorzeichen();
+    KnotenPtr potenz();
+    KnotenPtr primaer();
+    KnotenPtr nameOderFunktion();
+    QString einfacherName(bool* mitSchema = nullptr);
+
+    QString aus(const Knoten& k, bool bedingung, const PivotSpalte* pivot = nullptr) const;
+    QString wert(const Knoten& k, const PivotSpalte* p = nullptr) const { return aus(k, false, p); }
+    QString bed(const Knoten& k, const PivotSpalte* p = nullptr) const { return aus(k, true, p); }
+    QString vergleichsWert(const Knoten& k, const Knoten& anderer) const;
+
+    // Statements.
+    QString select(SelectTeile* teile = nullptr, bool bisPivot = false);
+    SelectTeile selectTeile(bool bisPivot);
+    QString selectAusTeilen(const SelectTeile& s) const;
+    QString vonListe();
+    QString tabellenAusdruck(bool* mitVerbund = nullptr);
+    QString tabellenPrimaer(bool* mitVerbund);
+    QString tabellenName(QString* nurName = nullptr, int* datei = nullptr);
+    int dateiIndex(const QString& pfad);
+    QString unterabfrage();
+    QString kreuztabelle();
+    QString einfuegen();
+    QString aktualisieren();
+    QString loeschen();
+
+    sqlite3* db_;
+    QString sql_;
+    int fehlerNummer_;
+    std::vector<Token> t_;
+    size_t pos_ = 0;
+    QStringList dateien_;
+    bool kreuztabelle_ = false;
+    int ausdruckNummer_ = 1000;
+};
+
+// ----- expressions ----------------------------------------------------------------------------
+
+KnotenPtr binaer(QString op, KnotenPtr l, KnotenPtr r)
+{
+    auto k = neu(Knoten::Art::Binaer, std::move(op));
+    k->kinder.push_back(std::move(l));
+    k->kinder.push_back(std::move(r));
+    return k;
+}
+
+KnotenPtr Uebersetzer::oder()
+{
+    KnotenPtr l = xoder();
+    while (nimmWort("OR")) l = binaer(QStringLiteral("OR"), std::move(l), xoder());
+    return l;
+}
+
+KnotenPtr Uebersetzer::xoder()
+{
+    KnotenPtr l = und();
+    while (nimmWort("XOR")) l = binaer(QStringLiteral("XOR"), std::move(l), und());
+    return l;
+}
+
+KnotenPtr Uebersetzer::und()
+{
+    KnotenPtr l = nicht();
+    while (nimmWort("AND")) l = binaer(QStringLiteral("AND"), std::move(l), nicht());
+    return l;
+}
+
+KnotenPtr Uebersetzer::nicht()
+{
+    if (istWort("NOT") && !istWortBei(1, "EXISTS")) {
+        ++pos_;
+        auto k = neu(Knoten::Art::Nicht);
+        k->kinder.push_back(nicht());
+        return k;
+    }
+    return vergleich();
+}
+
+KnotenPtr Uebersetzer::vergleich()
+{
+    KnotenPtr l = verkettung();
+    for (;;) {
+        if (akt().art == Token::Art::Zeichen
+            && (akt().wert == u"=" || akt().wert == u"<>" || akt().wert == u"<" || akt().wert == u">"
+                || akt().wert == u"<=" || akt().wert == u">=")) {
+            const QString op = akt().wert;
+            ++pos_;
+            l = binaer(op, std::move(l), verkettung());
+            continue;
+        }
+        if (istWort("IS")) {
+            ++pos_;
+            auto k = neu(Knoten::Art::IstNull);
+            k->nicht = nimmWort("NOT");
+            erwarteWort("NULL");
+            k->kinder.push_back(std::move(l));
+            l = std::move(k);
+            continue;
+        }
+        const bool nichtDavor = istWort("NOT")
+            && (istWortBei(1, "LIKE") || istWortBei(1, "BETWEEN") || istWortBei(1, "IN"));
+        if (nichtDavor) ++pos_;
+        if (nimmWort("LIKE")) {
+            auto k = neu(Knoten::Art::Like);
+            k->nicht = nichtDavor;
+            k->kinder.push_back(std::move(l));
+            k->kinder.push_back(verkettung());
+            l = std::move(k);
+            continue;
+        }
+        if (nimmWort("BETWEEN")) {
+            auto k = neu(Knoten::Art::Zwischen);
+            k->nicht = nichtDavor;
+            k->kinder.push_back(std::move(l));
+            k->kinder.push_back(verkettung());
+            erwarteWort("AND");
+            k->kinder.push_back(verkettung());
+            l = std::move(k);
+            continue;
+        }
+        if (nimmWort("IN")) {
+            erwarteZeichen("(");
+            if (istWort("SELECT")) {
+                auto k = neu(Knoten::Art::InAbfrage);
+                k->nicht = nichtDavor;
+                k->kinder.push_back(std::move(l));
+                k->text = select();
+                erwarteZeichen(")");
+                l = std::move(k);
+            } else {
+                auto k = neu(Knoten::Art::InListe);
+                k->nicht = nichtDavor;
+                k->kinder.push_back(std::move(l));
+                do {
+                    k->kinder.push_back(ausdruck());
+                } while (nimmZeichen(","));
+                erwarteZeichen(")");
+                l = std::move(k);
+            }
+            continue;
+        }
+        if (nichtDavor) syntax();
+        return l;
+    }
+}
+
+KnotenPtr Uebersetzer::verkettung()
+{
+    KnotenPtr l = additiv();
+    while (nimmZeichen("&")) l = binaer(QStringLiteral("&"), std::move(l), additiv());
+    return l;
+}
+
+KnotenPtr Uebersetzer::additiv()
+{
+    KnotenPtr l = modulo();
+    for (;;) {
+        if (nimmZeichen("+")) l = binaer(QStringLiteral("+"), std::move(l), modulo());
+        else if (nimmZeichen("-")) l = binaer(QStringLiteral("-"), std::move(l), modulo());
+        else return l;
+    }
+}
+
+KnotenPtr Uebersetzer::modulo()
+{
+    KnotenPtr l = ganzDivision();
+    while (nimmWort("MOD")) l = binaer(QStringLiteral("MOD"), std::move(l), ganzDivision());
+    return l;
+}
+
+KnotenPtr Uebersetzer::ganzDivision()
+{
+    KnotenPtr l = multiplikativ();
+    while (nimmZeichen("\\")) l = binaer(QStringLiteral("\\"), std::move(l), multiplikativ());
+    return l;
+}
+
+KnotenPtr Uebersetzer::multiplikativ()
+{
+    KnotenPtr l = vorzeichen();
+    for (;;) {
+        if (nimmZeichen("*")) l = binaer(QStringLiteral("*"), std::move(l), vorzeichen());
+        else if (nimmZeichen("/")) l = binaer(QStringLiteral("/"), std::move(l), vorzeichen());
+        else return l;
+    }
+}
+
+KnotenPtr Uebersetzer::vorzeichen()
+{
+    if (nimmZeichen("-")) {
+        auto k = neu(Knoten::Art::Minus);
+        k->kinder.push_back(vorzeichen());
+        k->ganzzahl = k->kinder[0]->ganzzahl;
+        return k;
+    }
+    if (nimmZeichen("+")) return vorzeichen();
+    return potenz();
+}
+
+KnotenPtr Uebersetzer::potenz()
+{
+    KnotenPtr l = primaer();
+    if (istZeichen("^")) syntax();  // no exponent operator in the statements of this program
+    return l;
+}
+
+KnotenPtr Uebersetzer::primaer()
+{
+    const Token& t = akt();
+    switch (t.art) {
+    case Token::Art::Zahl: {
+        ++pos_;
+        auto k = neu(Knoten::Art::Roh, t.wert);
+        k->ganzzahl = !t.wert.contains(u'.') && !t.wert.contains(u'e', Qt::CaseInsensitive);
+        return k;
+    }
+    case Token::Art::Text: {
+        ++pos_;
+        auto k = neu(Knoten::Art::Roh, textSql(t.wert));
+        k->textLiteral = true;
+        return k;
+    }
+    case Token::Art::Datum:
+        ++pos_;
+        return neu(Knoten::Art::Roh, textSql(t.wert));
+    case Token::Art::Parameter:
+        ++pos_;
+        return neu(Knoten::Art::Roh, QStringLiteral("?"));
+    case Token::Art::Zeichen:
+        if (t.wert == u"(") {
+            ++pos_;
+            if (istWort("SELECT")) {
+                auto k = neu(Knoten::Art::Unterabfrage, select());
+                erwarteZeichen(")");
+                return k;
+            }
+            auto k = neu(Knoten::Art::Klammer);
+            k->kinder.push_back(ausdruck());
+            k->ganzzahl = k->kinder[0]->ganzzahl;
+            erwarteZeichen(")");
+            return k;
+        }
+        if (t.wert == u"*") {
+            ++pos_;
+            return neu(Knoten::Art::Stern, QStringLiteral("*"));
+        }
+        syntax();
+    case Token::Art::Name:
+        return nameOderFunktion();
+    case Token::Art::Wort: {
+        if (t.gross == u"TRUE" || t.gross == u"FALSE") {
+            ++pos_;
+            auto k = neu(Knoten::Art::Roh, t.gross == u"TRUE" ? QStringLiteral("-1") : QStringLiteral("0"));
+            k->ganzzahl = true;
+            return k;
+        }
+        if (t.gross == u"NULL") {
+            ++pos_;
+            return neu(Knoten::Art::Roh, QStringLiteral("NULL"));
+        }
+        if (t.gross == u"EXISTS" || (t.gross == u"NOT" && istWortBei(1, "EXISTS"))) {
+            auto k = neu(Knoten::Art::Existiert);
+            k->nicht = nimmWort("NOT");
+            ++pos_;
+            erwarteZeichen("(");
+            if (!istWort("SELECT")) syntax();
+            k->text = select();
+            erwarteZeichen(")");
+            return k;
+        }
+        const bool funktion = naechstes().art == Token::Art::Zeichen && naechstes().wert == u"(";
+        if (reservierteWoerter().contains(t.gross) && !(funktion && (t.gross == u"LEFT" || t.gross == u"RIGHT")))
+            syntax();
+        return nameOderFunktion();
+    }
+    case Token::Art::Ende:
+        break;
+    }
+    syntax();
+}
+
+// A name (a, a.b, [a b]!c, t.*) or a function call.
+KnotenPtr Uebersetzer::nameOderFunktion()
+{
+    const Token& erster = akt();
+    if (erster.art == Token::Art::Wort && naechstes().art == Token::Art::Zeichen && naechstes().wert == u"(") {
+        QString gross = erster.gross;
+        pos_ += 2;
+        auto k = neu(Knoten::Art::Funktion, gross);
+        if (!nimmZeichen(")")) {
+            do {
+                k->kinder.push_back(ausdruck());
+            } while (nimmZeichen(","));
+            erwarteZeichen(")");
+        }
+        k->ganzzahl = liefertGanzzahl(gross);
+        return k;
+    }
+    QStringList teile;
+    teile << nameSql(erster.wert);
+    ++pos_;
+    while (istZeichen(".") || istZeichen("!")) {
+        ++pos_;
+        if (nimmZeichen("*")) {
+            auto k = neu(Knoten::Art::Stern, teile.join(u'.') + QStringLiteral(".*"));
+            return k;
+        }
+        if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax();
+        teile << nameSql(akt().wert);
+        ++pos_;
+    }
+    auto k = neu(Knoten::Art::Roh, teile.join(u'.'));
+    k->name = true;
+    return k;
+}
+
+// A string literal compared with something gets the text collation, so that the comparison
+// ignores letter case as every text column does.
+QString Uebersetzer::vergleichsWert(const Knoten& k, const Knoten& anderer) const
+{
+    QString s = wert(k);
+    if (k.textLiteral && !anderer.name) s += QStringLiteral(" COLLATE JETTEXT");
+    return s;
+}
+
+QString Uebersetzer::aus(const Knoten& k, bool bedingung, const PivotSpalte* pivot) const
+{
+    auto wahrheit = [bedingung](const QString& s) { return bedingung ? s : QStringLiteral("(-(%1))").arg(s); };
+    switch (k.art) {
+    case Knoten::Art::Roh:
+    case Knoten::Art::Stern:
+        return k.text;
+    case Knoten::Art::Klammer:
+        return u'(' + aus(*k.kinder[0], bedingung, pivot) + u')';
+    case Knoten::Art::Unterabfrage:
+        return u'(' + k.text + u')';
+    case Knoten::Art::Existiert:
+        return wahrheit((k.nicht ? QStringLiteral("NOT EXISTS (") : QStringLiteral("EXISTS (")) + k.text + u')');
+    case Knoten::Art::Nicht:
+        return wahrheit(QStringLiteral("NOT ") + bed(*k.kinder[0], pivot));
+    case Knoten::Art::Minus:
+        return QStringLiteral("-") + wert(*k.kinder[0], pivot);
+    case Knoten::Art::IstNull:
+        return wahrheit(wert(*k.kinder[0], pivot) + (k.nicht ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")));
+    case Knoten::Art::Like:
+        return wahrheit((k.nicht ? QStringLiteral("NOT ") : QString()) + QStringLiteral("JETLIKE(")
+                        + wert(*k.kinder[0], pivot) + QStringLiteral(", ") + wert(*k.kinder[1], pivot) + u')');
+    case Knoten::Art::Zwischen:
+        return wahrheit(wert(*k.kinder[0], pivot) + (k.nicht ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
+                        + vergleichsWert(*k.kinder[1], *k.kinder[0]) + QStringLiteral(" AND ")
+                        + vergleichsWert(*k.kinder[2], *k.kinder[0]));
+    case Knoten::Art::InListe: {
+        QStringList werte;
+        for (size_t i = 1; i < k.kinder.size(); ++i) werte << vergleichsWert(*k.kinder[i], *k.kinder[0]);
+        return wahrheit(wert(*k.kinder[0], pivot) + (k.nicht ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+                        + werte.join(QStringLiteral(", ")) + u')');
+    }
+    case Knoten::Art::InAbfrage:
+        return wahrheit(wert(*k.kinder[0], pivot) + (k.nicht ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+                        + k.text + u')');
+    case Knoten::Art::Funktion: {
+        const QString& name = k.text;
+        const auto anzahl = k.kinder.size();
+        if (name == u"IIF") {
+            if (anzahl != 2 && anzahl != 3) syntax(FehlerAusdruck);
+            QString s = QStringLiteral("(CASE WHEN ") + bed(*k.kinder[0], pivot) + QStringLiteral(" THEN ")
+                + aus(*k.kinder[1], false, pivot);
+            if (anzahl == 3) s += QStringLiteral(" ELSE ") + aus(*k.kinder[2], false, pivot);
+            return s + QStringLiteral(" END)");
+        }
+        if (name == u"ISNULL") {
+            if (anzahl != 1) syntax(FehlerAusdruck);
+            return wahrheit(u'(' + wert(*k.kinder[0], pivot) + QStringLiteral(" IS NULL)"));
+        }
+        QString sqlName = funktionsNamen().value(name, name);
+        QStringList argumente;
+        if (pivot && istAggregat(name)) {
+            // One column of a cross table: only the rows of that column count.
+            if (anzahl == 1 && k.kinder[0]->art == Knoten::Art::Stern)
+                argumente << QStringLiteral("CASE WHEN %1 THEN 1 END").arg(pivot->bedingung);
+            else
+                for (const auto& a : k.kinder)
+                    argumente << QStringLiteral("CASE WHEN %1 THEN %2 END").arg(pivot->bedingung, wert(*a));
+            return sqlName + u'(' + argumente.join(QStringLiteral(", ")) + u')';
+        }
+        for (const auto& a : k.kinder) argumente << wert(*a, pivot);
+        return sqlName + u'(' + argumente.join(QStringLiteral(", ")) + u')';
+    }
+    case Knoten::Art::Binaer: {
+        const QString& op = k.text;
+        const Knoten& l = *k.kinder[0];
+        const Knoten& r = *k.kinder[1];
+        if (op == u"AND" || op == u"OR")
+            return wahrheit(u'(' + bed(l, pivot) + u' ' + op + u' ' + bed(r, pivot) + u')');
+        if (op == u"XOR")
+            return wahrheit(QStringLiteral("((%1) <> 0) <> ((%2) <> 0)").arg(wert(l, pivot), wert(r, pivot)));
+        if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
+            QString ls = wert(l, pivot), rs = wert(r, pivot);
+            if (l.textLiteral && !r.name) ls += QStringLiteral(" COLLATE JETTEXT");
+            if (r.textLiteral && !l.name) rs += QStringLiteral(" COLLATE JETTEXT");
+            return wahrheit(ls + u' ' + op + u' ' + rs);
+        }
+        if (op == u"&") {
+            // Flatten a & b & c into one call.
+            QStringList teile;
+            std::vector<const Knoten*> stapel{&r, &l};
+            while (!stapel.empty()) {
+                const Knoten* n = stapel.back();
+                stapel.pop_back();
+                if (n->art == Knoten::Art::Binaer && n->text == u"&") {
+                    stapel.push_back(n->kinder[1].get());
+                    stapel.push_back(n->kinder[0].get());
+                } else {
+                    teile << wert(*n, pivot);
+                }
+            }
+            return QStringLiteral("JETVERKETTEN(") + teile.join(QStringLiteral(", ")) + u')';
+        }
+        if (op == u"+" || op == u"-") {
+            if (l.ganzzahl && r.ganzzahl) return u'(' + wert(l, pivot) + u' ' + op + u' ' + wert(r, pivot) + u')';
+            return (op == u"+" ? QStringLiteral("JETPLUS(") : QStringLiteral("JETMINUS(")) + wert(l, pivot)
+                + QStringLiteral(", ") + wert(r, pivot) + u')';
+        }
+        if (op == u"*") return u'(' + wert(l, pivot) + QStringLiteral(" * ") + wert(r, pivot) + u')';
+        if (op == u"/") return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(wert(l, pivot), wert(r, pivot));
+        if (op == u"\\")
+            return QStringLiteral("(CAST(JETROUND(%1) AS INTEGER) / CAST(JETROUND(%2) AS INTEGER))").arg(wert(l, pivot), wert(r, pivot));
+        if (op == u"MOD")
+            return QStringLiteral("(CAST(JETROUND(%1) AS INTEGER) % CAST(JETROUND(%2) AS INTEGER))").arg(wert(l, pivot), wert(r, pivot));
+        syntax(FehlerAusdruck);
+    }
+    }
+    return {};
+}
+
+// ----- statements -----------------------------------------------------------------------------
+
+int Uebersetzer::dateiIndex(const QString& pfad)
+{
+    const int i = int(dateien_.indexOf(pfad));
+    if (i >= 0) return i;
+    dateien_ << pfad;
+    return int(dateien_.size() - 1);
+}
+
+// A table name, optionally with "IN 'file'": the file becomes an attached schema.
+QString Uebersetzer::tabellenName(QString* nurName, int* datei)
+{
+    if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerVon);
+    if (akt().art == Token::Art::Wort && reservierteWoerter().contains(akt().gross)) syntax(FehlerVon);
+    QString name = akt().wert;
+    ++pos_;
+    QString schema;
+    if (istZeichen(".") && (naechstes().art == Token::Art::Wort || naechstes().art == Token::Art::Name)) {
+        schema = name;
+        ++pos_;
+        name = akt().wert;
+        ++pos_;
+    }
+    if (istWort("IN") && naechstes().art == Token::Art::Text) {
+        ++pos_;
+        const int i = dateiIndex(akt().wert);
+        ++pos_;
+        schema = QStringLiteral("ext%1").arg(i);
+        if (datei) *datei = i;
+    }
+    if (nurName) *nurName = name;
+    return schema.isEmpty() ? nameSql(name) : nameSql(schema) + u'.' + nameSql(name);
+}
+
+QString Uebersetzer::tabellenPrimaer(bool* mitVerbund)
+{
+    QString s;
+    if (nimmZeichen("(")) {
+        if (istWort("SELECT")) {
+            s = u'(' + select() + u')';
+            erwarteZeichen(")", FehlerVon);
+        } else {
+            s = u'(' + tabellenAusdruck(mitVerbund) + u')';
+            erwarteZeichen(")", FehlerVon);
+            return s;
+        }
+    } else {
+        s = tabellenName();
+    }
+    if (nimmWort("AS")) {
+        if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerVon);
+        s += QStringLiteral(" AS ") + nameSql(akt().wert);
+        ++pos_;
+    } else if ((akt().art == Token::Art::Wort && !reservierteWoerter().contains(akt().gross))
+               || akt().art == Token::Art::Name) {
+        s += QStringLiteral(" AS ") + nameSql(akt().wert);
+        ++pos_;
+    }
+    return s;
+}
+
+QString Uebersetzer::tabellenAusdruck(bool* mitVerbund)
+{
+    QString s = tabellenPrimaer(mitVerbund);
+    for (;;) {
+        QString art;
+        if (nimmWort("INNER")) art = QStringLiteral("INNER JOIN");
+        else if (nimmWort("LEFT")) { nimmWort("OUTER"); art = QStringLiteral("LEFT JOIN"); }
+        else if (nimmWort("RIGHT")) { nimmWort("OUTER"); art = QStringLiteral("RIGHT JOIN"); }
+        else if (istWort("JOIN")) art = QStringLiteral("INNER JOIN");
+        else return s;
+        erwarteWort("JOIN", FehlerVon);
+        if (mitVerbund) *mitVerbund = true;
+        const QString rechts = tabellenPrimaer(mitVerbund);
+        erwarteWort("ON", FehlerVon);
+        const KnotenPtr bedingung = ausdruck();
+        s += u' ' + art + u' ' + rechts + QStringLiteral(" ON ") + bed(*bedingung);
+    }
+}
+
+QString Uebersetzer::vonListe()
+{
+    QStringList teile;
+    do {
+        teile << tabellenAusdruck();
+    } while (nimmZeichen(","));
+    return teile.join(QStringLiteral(", "));
+}
+
+SelectTeile Uebersetzer::selectTeile(bool bisPivot)
+{
+    SelectTeile s;
+    erwarteWort("SELECT", FehlerSelect);
+    s.kopf = QStringLiteral("SELECT");
+    if (nimmWort("DISTINCT")) s.kopf += QStringLiteral(" DISTINCT");
+    else if (!nimmWort("DISTINCTROW")) nimmWort("ALL");
+    if (nimmWort("TOP")) {
+        if (akt().art != Token::Art::Zahl) syntax(FehlerSelect);
+        s.topZahl = akt().wert;
+        ++pos_;
+        s.prozent = nimmWort("PERCENT");
+    }
+    do {
+        KnotenPtr k = ausdruck();
+        QString alias;
+        if (nimmWort("AS")) {
+            if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name && akt().art != Token::Art::Text)
+                syntax(FehlerSelect);
+            alias = akt().wert;
+            ++pos_;
+        }
+        QString spalte = wert(*k);
+        if (!alias.isEmpty()) spalte += QStringLiteral(" AS ") + nameSql(alias);
+        else if (k->art != Knoten::Art::Stern && !k->name) {
+            // An unnamed expression gets the engine's name "Expr1000", "Expr1001", …
+            alias = QStringLiteral("Expr%1").arg(ausdruckNummer_++);
+            spalte += QStringLiteral(" AS ") + nameSql(alias);
+        }
+        s.liste << spalte;
+        s.listenAlias << alias;
+        s.listenKnoten.push_back(std::move(k));
+    } while (nimmZeichen(","));
+    if (nimmWort("INTO")) {
+        QString name;
+        int datei = -1;
+        s.ziel = tabellenName(&name, &datei);
+        s.zielName = name;
+        s.zielDatei = datei;
+    }
+    if (nimmWort("FROM")) s.von = vonListe();
+    if (nimmWort("WHERE")) s.wo = bed(*ausdruck());
+    if (nimmWort("GROUP")) {
+        erwarteWort("BY", FehlerSelect);
+        QStringList g;
+        do {
+            g << wert(*ausdruck());
+        } while (nimmZeichen(","));
+        s.gruppe = g.join(QStringLiteral(", "));
+    }
+    if (nimmWort("HAVING")) s.haben = bed(*ausdruck());
+    while (istWort("UNION")) {
+        ++pos_;
+        QString art = QStringLiteral(" UNION ");
+        if (nimmWort("ALL")) art = QStringLiteral(" UNION ALL ");
+        const bool klammer = nimmZeichen("(");
+        SelectTeile weiter = selectTeile(false);
+        if (klammer) erwarteZeichen(")", FehlerSelect);
+        if (!weiter.ordnung.isEmpty()) {
+            s.ordnung = weiter.ordnung;
+            weiter.ordnung.clear();
+        }
+        s.vereinigung += art + selectAusTeilen(weiter);
+        if (!s.ordnung.isEmpty()) return s;
+    }
+    if (nimmWort("ORDER")) {
+        erwarteWort("BY", FehlerSelect);
+        QStringList o;
+        do {
+            QString teil = wert(*ausdruck()) + QStringLiteral(" COLLATE JETTEXT");
+            if (nimmWort("DESC")) teil += QStringLiteral(" DESC");
+            else nimmWort("ASC");
+            o << teil;
+        } while (nimmZeichen(","));
+        s.ordnung = o.join(QStringLiteral(", "));
+    }
+    if (!bisPivot && !s.topZahl.isEmpty()) {
+        if (s.prozent) {
+            SelectTeile ohne;
+            ohne.kopf = s.kopf;
+            ohne.liste = s.liste;
+            ohne.von = s.von;
+            ohne.wo = s.wo;
+            ohne.gruppe = s.gruppe;
+            ohne.haben = s.haben;
+            ohne.vereinigung = s.vereinigung;
+            s.limit = QStringLiteral("(SELECT (COUNT(*) * %1 + 99) / 100 FROM (%2))")
+                          .arg(s.topZahl, selectAusTeilen(ohne));
+        } else {
+            s.limit = s.topZahl;
+        }
+    }
+    return s;
+}
+
+QString Uebersetzer::selectAusTeilen(const SelectTeile& s) const
+{
+    QString sql = s.kopf + u' ' + s.liste.join(QStringLiteral(", "));
+    if (!s.von.isEmpty()) sql += QStringLiteral(" FROM ") + s.von;
+    if (!s.wo.isEmpty()) sql += QStringLiteral(" WHERE ") + s.wo;
+    if (!s.gruppe.isEmpty()) sql += QStringLiteral(" GROUP BY ") + s.gruppe;
+    if (!s.haben.isEmpty()) sql += QStringLiteral(" HAVING ") + s.haben;
+    sql += s.vereinigung;
+    if (!s.ordnung.isEmpty()) sql += QStringLiteral(" ORDER BY ") + s.ordnung;
+    if (!s.limit.isEmpty()) sql += QStringLiteral(" LIMIT ") + s.limit;
+    return sql;
+}
+
+QString Uebersetzer::select(SelectTeile* teile, bool bisPivot)
+{
+    SelectTeile s = selectTeile(bisPivot);
+    QString sql = selectAusTeilen(s);
+    if (teile) *teile = std::move(s);
+    return sql;
+}
+
+// TRANSFORM agg SELECT … PIVOT expr [IN (v1, v2, …)]: one column per distinct value of expr,
+// each an aggregate over the rows of that value; cells without rows are Null.
+QString Uebersetzer::kreuztabelle()
+{
+    kreuztabelle_ = true;
+    KnotenPtr wertAusdruck = ausdruck();
+    SelectTeile s = selectTeile(true);
+    erwarteWort("PIVOT", FehlerSelect);
+    KnotenPtr pivot = verkettung();  // stops before a list "IN (…)" of column values
+    const QString pivotSql = wert(*pivot);
+
+    struct Spalte { QString literal; QString titel; bool null = false; };
+    std::vector<Spalte> spalten;
+    if (nimmWort("IN")) {
+        erwarteZeichen("(");
+        do {
+            KnotenPtr v = primaer();
+            if (v->art != Knoten::Art::Roh) syntax();
+            Spalte sp;
+            sp.literal = v->text;
+            sp.null = v->text == u"NULL";
+            sp.titel = v->textLiteral ? v->text.mid(1, v->text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"))
+                                      : v->text;
+            spalten.push_back(sp);
+        } while (nimmZeichen(","));
+        erwarteZeichen(")");
+    } else {
+        if (!db_) fehler(FehlerKreuztabelle, sql_);
+        QString werteSql = QStringLiteral("SELECT DISTINCT (%1) COLLATE JETTEXT FROM %2").arg(pivotSql, s.von);
+        if (!s.wo.isEmpty()) werteSql += QStringLiteral(" WHERE ") + s.wo;
+        werteSql += QStringLiteral(" ORDER BY 1");
+        sqlite3_stmt* st = nullptr;
+        const QByteArray utf8 = werteSql.toUtf8();
+        if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
+            const QString grund = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_finalize(st);
+            throw Fehler(FehlerKreuztabelle, fehlerText(FehlerKreuztabelle) + QStringLiteral(" (%1): '%2'.").arg(grund, sql_));
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            Spalte sp;
+            switch (sqlite3_column_type(st, 0)) {
+            case SQLITE_NULL:
+                sp.null = true;
+                sp.literal = QStringLiteral("NULL");
+                sp.titel = QStringLiteral("<>");
+                break;
+            case SQLITE_INTEGER:
+                sp.literal = QString::number(sqlite3_column_int64(st, 0));
+                sp.titel = sp.literal;
+                break;
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_column_double(st, 0);
+                sp.literal = QString::number(d, 'g', 17);
+                sp.titel = DoubleText(d);
+                break;
+            }
+            default:
+                sp.titel = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                             sqlite3_column_bytes(st, 0));
+                sp.literal = textSql(sp.titel);
+                break;
+            }
+            spalten.push_back(sp);
+        }
+        const QString grund = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw Fehler(FehlerKreuztabelle, fehlerText(FehlerKreuztabelle) + QStringLiteral(" (%1): '%2'.").arg(grund, sql_));
+    }
+    QStringList liste = s.liste;
+    for (const Spalte& sp : spalten) {
+        PivotSpalte p;
+        p.bedingung = sp.null ? QStringLiteral("(%1) IS NULL").arg(pivotSql)
+                              : QStringLiteral("(%1) = %2 COLLATE JETTEXT").arg(pivotSql, sp.literal);
+        liste << QStringLiteral("(CASE WHEN COUNT(CASE WHEN %1 THEN 1 END) > 0 THEN %2 END) AS %3")
+                     .arg(p.bedingung, wert(*wertAusdruck, &p), nameSql(sp.titel));
+    }
+    s.liste = liste;
+    if (!ende()) syntax(FehlerSelect);
+    return selectAusTeilen(s);
+}
+
+QString Uebersetzer::einfuegen()
+{
+    erwarteWort("INTO", FehlerEinfuegen);
+    QString ziel = tabellenName();
+    QString spalten;
+    if (nimmZeichen("(")) {
+        QStringList n;
+        do {
+            if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerEinfuegen);
+            QString name = akt().wert;
+            ++pos_;
+            if (nimmZeichen(".")) { name = akt().wert; ++pos_; }
+            n << nameSql(name);
+        } while (nimmZeichen(","));
+        erwarteZeichen(")", FehlerEinfuegen);
+        spalten = u'(' + n.join(QStringLiteral(", ")) + u')';
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + ziel + (spalten.isEmpty() ? QString() : u' ' + spalten);
+    if (nimmWort("VALUES")) {
+        erwarteZeichen("(", FehlerEinfuegen);
+        QStringList w;
+        do {
+            w << wert(*ausdruck());
+        } while (nimmZeichen(","));
+        erwarteZeichen(")", FehlerEinfuegen);
+        return sql + QStringLiteral(" VALUES (") + w.join(QStringLiteral(", ")) + u')';
+    }
+    if (!istWort("SELECT")) syntax(FehlerEinfuegen);
+    return sql + u' ' + select();
+}
+
+QString Uebersetzer::aktualisieren()
+{
+    bool verbund = false;
+    const QString tabelle = tabellenAusdruck(&verbund);
+    if (verbund || istZeichen(",")) {
+        throw Fehler(FehlerAktualisieren,
+                     fehlerText(FehlerAktualisieren)
+                         + QStringLiteral(" (eine Aktualisierung über verknüpfte Tabellen wird nicht unterstützt): '%1'.").arg(sql_));
+    }
+    erwarteWort("SET", FehlerAktualisieren);
+    QStringList zuweisungen;
+    do {
+        if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerAktualisieren);
+        QString name = akt().wert;
+        ++pos_;
+        while (nimmZeichen(".") || nimmZeichen("!")) {
+            if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerAktualisieren);
+            name = akt().wert;
+            ++pos_;
+        }
+        erwarteZeichen("=", FehlerAktualisieren);
+        zuweisungen << nameSql(name) + QStringLiteral(" = ") + wert(*ausdruck());
+    } while (nimmZeichen(","));
+    QString sql = QStringLiteral("UPDATE ") + tabelle + QStringLiteral(" SET ") + zuweisungen.join(QStringLiteral(", "));
+    if (nimmWort("WHERE")) sql += QStringLiteral(" WHERE ") + bed(*ausdruck());
+    return sql;
+}
+
+QString Uebersetzer::loeschen()
+{
+    nimmWort("DISTINCTROW");
+    // DELETE * FROM t, DELETE t.* FROM t, DELETE FROM t
+    if (!nimmZeichen("*")) {
+        if (!istWort("FROM")) {
+            if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerLoeschen);
+            ++pos_;
+            if (nimmZeichen(".")) erwarteZeichen("*", FehlerLoeschen);
+        }
+    }
+    erwarteWort("FROM", FehlerLoeschen);
+    bool verbund = false;
+    const QString tabelle = tabellenAusdruck(&verbund);
+    if (verbund || istZeichen(",")) {
+        throw Fehler(FehlerLoeschen,
+                     fehlerText(FehlerLoeschen)
+                         + QStringLiteral(" (ein Löschen über verknüpfte Tabellen wird nicht unterstützt): '%1'.").arg(sql_));
+    }
+    QString sql = QStringLiteral("DELETE FROM ") + tabelle;
+    if (nimmWort("WHERE")) sql += QStringLiteral(" WHERE ") + bed(*ausdruck());
+    return sql;
+}
+
+JetUebersetzung Uebersetzer::anweisung()
+{
+    JetUebersetzung u;
+    if (istWort("SELECT")) {
+        SelectTeile s;
+        QString sql = select(&s);
+        if (!s.ziel.isEmpty()) {
+            // SELECT … INTO: a new table with the rows of the query.
+            zielTabelle = s.zielName;
+            zielDatei = s.zielDatei;
+            SelectTeile ohneZiel = std::move(s);
+            const QString ziel = ohneZiel.ziel;
+            ohneZiel.ziel.clear();
+            u.sql = QStringLiteral("CREATE TABLE ") + ziel + QStringLiteral(" AS ") + selectAusTeilen(ohneZiel);
+        } else {
+            u.sql = sql;
+            u.istAuswahl = true;
+        }
+    } else if (nimmWort("TRANSFORM")) {
+        u.sql = kreuztabelle();
+        u.istAuswahl = true;
+    } else if (nimmWort("INSERT")) {
+        u.sql = einfuegen();
+    } else if (nimmWort("UPDATE")) {
+        u.sql = aktualisieren();
+    } else if (nimmWort("DELETE")) {
+        u.sql = loeschen();
+    } else if (istWort("DROP") || istWort("CREATE") || istWort("ALTER")) {
+        // Definitions are passed on with names quoted; the object model keeps its catalogue.
+        QStringList teile;
+        while (!ende()) {
+            const Token& t = akt();
+            switch (t.art) {
+            case Token::Art::Name: teile << nameSql(t.wert); break;
+            case Token::Art::Text: teile << textSql(t.wert); break;
+            case Token::Art::Datum: teile << textSql(t.wert); break;
+            default: teile << t.wert; break;
+            }
+            ++pos_;
+        }
+        u.sql = teile.join(u' ');
+        return u;
+    } else if (nimmZeichen("(") && istWort("SELECT")) {
+        u.sql = select();
+        erwarteZeichen(")", FehlerSelect);
+        u.istAuswahl = true;
+    } else {
+        fehler(FehlerAnweisung, sql_);
+    }
+    if (!ende()) syntax(FehlerSelect);
+    u.angehaengteDateien = dateien_;
+    return u;
+}
+
+QString Uebersetzer::nurAusdruck()
+{
+    KnotenPtr k = ausdruck();
+    if (!ende()) syntax();
+    return bed(*k);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cache of translated statements.
+
+struct Zwischenspeicher {
+    std::mutex sperre;
+    QHash<QString, JetUebersetzung> eintraege;
+};
+
+Zwischenspeicher& zwischenspeicher()
+{
+    static Zwischenspeicher z;
+    return z;
+}
+
+constexpr int MaxEintraege = 4000;
+
+// ---------------------------------------------------------------------------------------------
+// Authorizer for statements that contain the user's own text.
+
+struct Erlaubnis {
+    QSet<QString> tabellen;  // upper case
+    QString verweigert;      // first refusal, for the message
+};
+
+int autorisieren(void* daten, int aktion, const char* a, const char* b, const char*, const char*)
+{
+    auto* e = static_cast<Erlaubnis*>(daten);
+    auto verweigern = [e](const QString& grund) {
+        if (e->verweigert.isEmpty()) e->verweigert = grund;
+        return SQLITE_DENY;
+    };
+    switch (aktion) {
+    case SQLITE_SELECT:
+        return SQLITE_OK;
+    case SQLITE_READ: {
+        const QString tabelle = QString::fromUtf8(a ? a : "");
+        if (tabelle.compare(QLatin1String("Einstellungen"), Qt::CaseInsensitive) == 0
+            || !e->tabellen.contains(tabelle.toUpper()))
+            return verweigern(QStringLiteral("Zugriff auf die Tabelle '%1' ist nicht erlaubt").arg(tabelle));
+        return SQLITE_OK;
+    }
+    case SQLITE_FUNCTION: {
+        const QString name = QString::fromUtf8(b ? b : "");
+        if (!JetFunktionErlaubt(name))
+            return verweigern(QStringLiteral("Die Funktion '%1' ist nicht erlaubt").arg(name));
+        return SQLITE_OK;
+    }
+    default:
+        return verweigern(QStringLiteral("Die Bedingung darf nur lesen"));
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QString JetDatumsLiteral(const QString& inhalt)
+{
+    static const QRegularExpression us(QStringLiteral(
+        "^\\s*(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*(AM|PM)?)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression iso(QStringLiteral(
+        "^\\s*(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    int j, m, t, h = 0, mi = 0, s = 0;
+    QString ampm;
+    auto treffer = iso.match(inhalt);
+    if (treffer.hasMatch()) {
+        j = treffer.captured(1).toInt();
+        m = treffer.captured(2).toInt();
+        t = treffer.captured(3).toInt();
+    } else {
+        treffer = us.match(inhalt);
+        if (!treffer.hasMatch()) return {};
+        m = treffer.captured(1).toInt();
+        t = treffer.captured(2).toInt();
+        j = treffer.captured(3).toInt();
+        if (treffer.captured(3).size() == 2) j += j < 30 ? 2000 : 1900;
+        ampm = treffer.captured(7).toUpper();
+    }
+    if (!treffer.captured(4).isEmpty()) {
+        h = treffer.captured(4).toInt();
+        mi = treffer.captured(5).toInt();
+        s = treffer.captured(6).toInt();
+        if (ampm == u"PM" && h < 12) h += 12;
+        if (ampm == u"AM" && h == 12) h = 0;
+    }
+    if (m < 1 || m > 12 || t < 1 || t > Date::daysInMonth(j, m) || h > 23 || mi > 59 || s > 59) return {};
+    return Date::fromYmdHms(j, m, t, h, mi, s).toIso();
+}
+
+JetUebersetzung JetSqlUebersetzen(sqlite3* db, const QString& jetSql)
+{
+    Zwischenspeicher& z = zwischenspeicher();
+    {
+        std::lock_guard<std::mutex> l(z.sperre);
+        auto it = z.eintraege.constFind(jetSql);
+        if (it != z.eintraege.constEnd()) return *it;
+    }
+    Uebersetzer u(db, jetSql, FehlerAusdruck);
+    JetUebersetzung ergebnis = u.anweisung();
+    if (!u.istKreuztabelle()) {
+        std::lock_guard<std::mutex> l(z.sperre);
+        if (z.eintraege.size() >= MaxEintraege) z.eintraege.clear();
+        z.eintraege.insert(jetSql, ergebnis);
+    }
+    return ergebnis;
+}
+
+QString JetAusdruckUebersetzen(const QString& jetAusdruck)
+{
+    Uebersetzer u(nullptr, jetAusdruck, FehlerKriterium);
+    return u.nurAusdruck();
+}
+
+sqlite3_stmt* JetBenutzerAbfrageVorbereiten(sqlite3* db, const QString& sqliteSql, const QStringList& erlaubteTabellen)
+{
+    Erlaubnis e;
+    for (const QString& t : erlaubteTabellen) e.tabellen.insert(t.toUpper());
+    const QByteArray utf8 = sqliteSql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* rest = nullptr;
+    sqlite3_set_authorizer(db, autorisieren, &e);
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), 0, &st, &rest);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    auto ablehnen = [&](const QString& grund) -> sqlite3_stmt* {
+        sqlite3_finalize(st);
+        throw Fehler(FehlerKriterium, QStringLiteral("Die Bedingung ist nicht zulässig (%1): '%2'.").arg(grund, sqliteSql));
+    };
+    if (rc != SQLITE_OK || !st)
+        return ablehnen(e.verweigert.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : e.verweigert);
+    // Nothing but blanks, semicolons and comments may follow the one statement.
+    for (const char* p = rest; p && *p; ++p) {
+        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';') continue;
+        return ablehnen(QStringLiteral("nur eine Anweisung ist erlaubt"));
+    }
+    if (!sqlite3_stmt_readonly(st)) return ablehnen(QStringLiteral("Die Bedingung darf nur lesen"));
+    return st;
+}
+
+void JetBenutzerBedingungPruefen(sqlite3* db, const QString& sqliteSql, const QStringList& erlaubteTabellen)
+{
+    sqlite3_finalize(JetBenutzerAbfrageVorbereiten(db, sqliteSql, erlaubteTabellen));
+}
+
+} // namespace dao

@@ -1,0 +1,98 @@
+#include "core/Reparatur.h"
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/Dateien.h"
+#include "core/Programmstatus.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Meldungen.h"
+
+QString GrößeText(qint64 bytes)
+{
+    QString ziffern = QString::number(bytes < 0 ? -bytes : bytes);
+    for (int i = ziffern.size() - 3; i > 0; i -= 3)
+        ziffern.insert(i, QLatin1Char('.'));
+    return bytes < 0 ? QStringLiteral("-") + ziffern : ziffern;
+}
+
+namespace {
+
+void Fehlermeldung(const QString& kopf, const QString& pfad, const dao::Fehler& f)
+{
+    Sanduhr(false);
+    MsgBox(kopf + QStringLiteral("\r\r") + QStringLiteral("Datenbank: ") + pfad + QStringLiteral("\r")
+           + QStringLiteral("Fehler: ") + QString::number(f.Nummer) + QStringLiteral("\r")
+           + QStringLiteral("Beschreibung: ") + f.Beschreibung);
+}
+
+} // namespace
+
+void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGlobalenVerzeichnis, bool mitMeldung)
+{
+    const QString verzeichnis = imGlobalenVerzeichnis ? Programm().GlobalesVerzeichnis : Programm().Datenverzeichnis;
+    const QString pfad = DateiImOrdnerFinden(verzeichnis + dateiname);
+    const QString ordner = QFileInfo(pfad).absolutePath() + QLatin1Char('/');
+    // The open client's file must not be replaced under its open connection.
+    if (const auto& offen = OffenerMandant().MandantDatenbank) {
+        const QString a = QFileInfo(offen->Name()).canonicalFilePath();
+        if (!a.isEmpty() && a == QFileInfo(pfad).canonicalFilePath()) {
+            MsgBox(QStringLiteral("Die Datenbank") + QStringLiteral("\r") + pfad + QStringLiteral("\r")
+                   + QStringLiteral("ist geöffnet und kann jetzt nicht repariert oder komprimiert werden!"));
+            return;
+        }
+    }
+    Sanduhr(true);
+    const qint64 alteGröße = QFileInfo(pfad).size();
+
+    auto ende = [] {
+        Sanduhr(false);
+        Statustext(QString());
+    };
+
+    if (reparieren) {
+        Statustext(QStringLiteral("Reparatur von: ") + pfad);
+        try {
+            dao::RepairDatabase(pfad);
+        } catch (const dao::Fehler& f) {
+            Fehlermeldung(QStringLiteral("Fehler bei der Reparatur der Datenbank!"), pfad, f);
+            ende();
+            return;
+        }
+    }
+
+    const QString temp = ordner + QStringLiteral("Temp") + QFileInfo(pfad).fileName();
+    QFile::remove(temp);
+    Statustext(QStringLiteral("Komprimierung von: ") + pfad);
+    QCoreApplication::processEvents();
+    try {
+        dao::CompactDatabase(pfad, temp);
+    } catch (const dao::Fehler& f) {
+        QFile::remove(temp);
+        Fehlermeldung(QStringLiteral("Fehler beim Komprimieren der Datenbank!"), pfad, f);
+        ende();
+        return;
+    }
+    QCoreApplication::processEvents();
+    // The compacted copy takes the original's place in one step; until then the original stays.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(pfad).constData()) != 0) {
+        QFile::remove(temp);
+        Fehlermeldung(QStringLiteral("Fehler beim Komprimieren der Datenbank!"), pfad,
+                      dao::Fehler(dao::Fehlernummer::Allgemein,
+                                  QStringLiteral("Die komprimierte Datei konnte nicht an die Stelle der alten gesetzt werden.")));
+        ende();
+        return;
+    }
+    const qint64 neueGröße = QFileInfo(pfad).size();
+
+    if (mitMeldung) {
+        Sanduhr(false);
+        MsgBox(QStringLiteral("Die Komprimierung wurde erfolgreich beendet!") + QStringLiteral("\r\r")
+               + QStringLiteral("Alte Größe: ") + GrößeText(alteGröße) + QStringLiteral(" Bytes") + QStringLiteral("\r")
+               + QStringLiteral("Neue Größe: ") + GrößeText(neueGröße) + QStringLiteral(" Bytes"));
+    }
+    ende();
+}

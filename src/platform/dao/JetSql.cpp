@@ -29,7 +29,8 @@ constexpr int FehlerEinfuegen = 3134;  // syntax error in INSERT INTO
 constexpr int FehlerSelect = 3141;     // SELECT with a misspelled or missing word
 constexpr int FehlerAktualisieren = 3144;  // syntax error in UPDATE
 constexpr int FehlerLoeschen = 3128;   // DELETE without a table
-constexpr int FehlerKreuztabelle = 3070;  // column values of a cross table cannot be read
+constexpr int FehlerKreuztabelle = 3070;
+constexpr int FehlerMehrdeutig = 3079;  // a field name that more than one table has  // column values of a cross table cannot be read
 
 QString fehlerText(int nummer)
 {
@@ -279,6 +280,21 @@ struct PivotSpalte {
 
 // ---------------------------------------------------------------------------------------------
 
+// What a FROM list names: its tables (with alias) and the conditions of its joins.
+struct Verbund {
+    struct Tabelle {
+        QString sql;     // "ext0"."Journal" AS "J"
+        QString basis;   // "ext0"."Journal"
+        QString name;    // Journal
+        QString alias;   // J, or empty
+    };
+    std::vector<Tabelle> tabellen;
+    QStringList bedingungen;  // ON conditions, as SQL
+    bool aussen = false;      // a LEFT or RIGHT join
+    bool unterabfrage = false;
+    int verbunde = 0;         // number of JOINs
+};
+
 struct SelectTeile {
     QString kopf;            // "SELECT" or "SELECT DISTINCT"
     QStringList liste;       // result columns
@@ -355,9 +371,9 @@ private:
     QString select(SelectTeile* teile = nullptr, bool bisPivot = false);
     SelectTeile selectTeile(bool bisPivot);
     QString selectAusTeilen(const SelectTeile& s) const;
-    QString vonListe();
-    QString tabellenAusdruck(bool* mitVerbund = nullptr);
-    QString tabellenPrimaer(bool* mitVerbund);
+    QString vonListe(Verbund* verbund = nullptr);
+    QString tabellenAusdruck(Verbund* verbund);
+    QString tabellenPrimaer(Verbund* verbund);
     QString tabellenName(QString* nurName = nullptr, int* datei = nullptr);
     int dateiIndex(const QString& pfad);
     QString unterabfrage();
@@ -810,36 +826,48 @@ QString Uebersetzer::tabellenName(QString* nurName, int* datei)
     return schema.isEmpty() ? nameSql(name) : nameSql(schema) + u'.' + nameSql(name);
 }
 
-QString Uebersetzer::tabellenPrimaer(bool* mitVerbund)
+QString Uebersetzer::tabellenPrimaer(Verbund* verbund)
 {
     QString s;
+    Verbund::Tabelle tabelle;
+    bool istTabelle = false;
     if (nimmZeichen("(")) {
         if (istWort("SELECT")) {
             s = u'(' + select() + u')';
             erwarteZeichen(")", FehlerVon);
+            verbund->unterabfrage = true;
         } else {
-            s = u'(' + tabellenAusdruck(mitVerbund) + u')';
+            s = u'(' + tabellenAusdruck(verbund) + u')';
             erwarteZeichen(")", FehlerVon);
             return s;
         }
     } else {
-        s = tabellenName();
+        s = tabellenName(&tabelle.name);
+        tabelle.basis = s;
+        istTabelle = true;
     }
+    QString alias;
     if (nimmWort("AS")) {
         if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerVon);
-        s += QStringLiteral(" AS ") + nameSql(akt().wert);
+        alias = akt().wert;
         ++pos_;
     } else if ((akt().art == Token::Art::Wort && !reservierteWoerter().contains(akt().gross))
                || akt().art == Token::Art::Name) {
-        s += QStringLiteral(" AS ") + nameSql(akt().wert);
+        alias = akt().wert;
         ++pos_;
+    }
+    if (!alias.isEmpty()) s += QStringLiteral(" AS ") + nameSql(alias);
+    if (istTabelle) {
+        tabelle.sql = s;
+        tabelle.alias = alias;
+        verbund->tabellen.push_back(tabelle);
     }
     return s;
 }
 
-QString Uebersetzer::tabellenAusdruck(bool* mitVerbund)
+QString Uebersetzer::tabellenAusdruck(Verbund* verbund)
 {
-    QString s = tabellenPrimaer(mitVerbund);
+    QString s = tabellenPrimaer(verbund);
     for (;;) {
         QString art;
         if (nimmWort("INNER")) art = QStringLiteral("INNER JOIN");
@@ -848,21 +876,58 @@ QString Uebersetzer::tabellenAusdruck(bool* mitVerbund)
         else if (istWort("JOIN")) art = QStringLiteral("INNER JOIN");
         else return s;
         erwarteWort("JOIN", FehlerVon);
-        if (mitVerbund) *mitVerbund = true;
-        const QString rechts = tabellenPrimaer(mitVerbund);
+        ++verbund->verbunde;
+        if (art != u"INNER JOIN") verbund->aussen = true;
+        const QString rechts = tabellenPrimaer(verbund);
         erwarteWort("ON", FehlerVon);
         const KnotenPtr bedingung = ausdruck();
-        s += u' ' + art + u' ' + rechts + QStringLiteral(" ON ") + bed(*bedingung);
+        const QString b = bed(*bedingung);
+        verbund->bedingungen << b;
+        s += u' ' + art + u' ' + rechts + QStringLiteral(" ON ") + b;
     }
 }
 
-QString Uebersetzer::vonListe()
+// The FROM list. A list such as "Journal, Splittbuchungen, Journal LEFT JOIN Splittbuchungen ON …"
+// names the tables of a join once more before the join; the engine reads it as the join alone,
+// so a plain table of the list that a join of the same list names again is left out.
+QString Uebersetzer::vonListe(Verbund* gesamt)
 {
-    QStringList teile;
+    struct Teil {
+        QString sql;
+        Verbund verbund;
+    };
+    std::vector<Teil> teile;
     do {
-        teile << tabellenAusdruck();
+        Teil t;
+        t.sql = tabellenAusdruck(&t.verbund);
+        teile.push_back(std::move(t));
     } while (nimmZeichen(","));
-    return teile.join(QStringLiteral(", "));
+    auto einfacheTabelle = [](const Teil& t) {
+        return t.verbund.verbunde == 0 && t.verbund.tabellen.size() == 1 && t.verbund.tabellen[0].alias.isEmpty();
+    };
+    QStringList sql;
+    Verbund alle;
+    for (size_t i = 0; i < teile.size(); ++i) {
+        const Teil& t = teile[i];
+        bool doppelt = false;
+        if (einfacheTabelle(t)) {
+            for (size_t j = 0; j < teile.size() && !doppelt; ++j) {
+                if (j == i || teile[j].verbund.verbunde == 0) continue;
+                for (const auto& andere : teile[j].verbund.tabellen)
+                    if (andere.alias.isEmpty() && andere.sql.compare(t.verbund.tabellen[0].sql, Qt::CaseInsensitive) == 0)
+                        doppelt = true;
+            }
+        }
+        if (doppelt) continue;
+        sql << t.sql;
+        for (const auto& tab : t.verbund.tabellen) alle.tabellen.push_back(tab);
+        alle.bedingungen << t.verbund.bedingungen;
+        alle.aussen = alle.aussen || t.verbund.aussen;
+        alle.unterabfrage = alle.unterabfrage || t.verbund.unterabfrage;
+        alle.verbunde += t.verbund.verbunde;
+    }
+    if (gesamt) *gesamt = std::move(alle);
+    return sql.join(QStringLiteral(", "));
 }
 
 SelectTeile Uebersetzer::selectTeile(bool bisPivot)
@@ -934,7 +999,11 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         erwarteWort("BY", FehlerSelect);
         QStringList o;
         do {
-            QString teil = wert(*ausdruck()) + QStringLiteral(" COLLATE JETTEXT");
+            // Columns sort by their own collation (so an index serves the order); computed
+            // values sort as text columns do.
+            const KnotenPtr k = ausdruck();
+            QString teil = wert(*k);
+            if (!k->name && !(k->art == Knoten::Art::Roh && k->ganzzahl)) teil += QStringLiteral(" COLLATE JETTEXT");
             if (nimmWort("DESC")) teil += QStringLiteral(" DESC");
             else nimmWort("ASC");
             o << teil;
@@ -1095,56 +1164,142 @@ QString Uebersetzer::einfuegen()
     return sql + u' ' + select();
 }
 
+// True when the table of the main database has a column of that name.
+bool hatSpalte(sqlite3* db, const QString& tabelle, const QString& spalte)
+{
+    if (!db) return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray t = tabelle.toUtf8(), s = spalte.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    const bool ja = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return ja;
+}
+
+int tabelleMitName(const Verbund& v, const QString& name)
+{
+    for (size_t i = 0; i < v.tabellen.size(); ++i) {
+        const auto& t = v.tabellen[i];
+        if (t.alias.isEmpty() ? t.name.compare(name, Qt::CaseInsensitive) == 0
+                              : t.alias.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+// UPDATE t SET … and UPDATE a INNER JOIN b ON … SET …: the table whose columns are set is
+// updated, the other tables of the join come in through UPDATE … FROM and their ON conditions
+// join the WHERE condition.
 QString Uebersetzer::aktualisieren()
 {
-    bool verbund = false;
-    const QString tabelle = tabellenAusdruck(&verbund);
-    if (verbund || istZeichen(",")) {
+    Verbund v;
+    const QString von = vonListe(&v);
+    if (v.aussen || v.unterabfrage || v.tabellen.empty()) {
         throw Fehler(FehlerAktualisieren,
                      fehlerText(FehlerAktualisieren)
-                         + QStringLiteral(" (eine Aktualisierung über verknüpfte Tabellen wird nicht unterstützt): '%1'.").arg(sql_));
+                         + QStringLiteral(" (eine Aktualisierung über äußere Verknüpfungen oder Unterabfragen wird nicht unterstützt): '%1'.")
+                               .arg(sql_));
     }
     erwarteWort("SET", FehlerAktualisieren);
-    QStringList zuweisungen;
+    struct Zuweisung { QString tabelle, spalte, wert; };
+    std::vector<Zuweisung> zuweisungen;
     do {
-        if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerAktualisieren);
-        QString name = akt().wert;
-        ++pos_;
-        while (nimmZeichen(".") || nimmZeichen("!")) {
+        QStringList teile;
+        do {
             if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerAktualisieren);
-            name = akt().wert;
+            teile << akt().wert;
             ++pos_;
-        }
+        } while (nimmZeichen(".") || nimmZeichen("!"));
         erwarteZeichen("=", FehlerAktualisieren);
-        zuweisungen << nameSql(name) + QStringLiteral(" = ") + wert(*ausdruck());
+        Zuweisung z;
+        z.spalte = teile.last();
+        if (teile.size() >= 2) z.tabelle = teile[teile.size() - 2];
+        z.wert = wert(*ausdruck());
+        zuweisungen.push_back(z);
     } while (nimmZeichen(","));
-    QString sql = QStringLiteral("UPDATE ") + tabelle + QStringLiteral(" SET ") + zuweisungen.join(QStringLiteral(", "));
-    if (nimmWort("WHERE")) sql += QStringLiteral(" WHERE ") + bed(*ausdruck());
+    QStringList bedingungen = v.bedingungen;
+    if (nimmWort("WHERE")) bedingungen << bed(*ausdruck());
+
+    auto setzen = [&] {
+        QStringList z;
+        for (const auto& zw : zuweisungen) z << nameSql(zw.spalte) + QStringLiteral(" = ") + zw.wert;
+        return z.join(QStringLiteral(", "));
+    };
+    auto nichtUnterstuetzt = [&](const QString& grund) {
+        throw Fehler(FehlerAktualisieren, fehlerText(FehlerAktualisieren) + QStringLiteral(" (%1): '%2'.").arg(grund, sql_));
+    };
+    if (v.tabellen.size() == 1) {
+        QString sql = QStringLiteral("UPDATE ") + von + QStringLiteral(" SET ") + setzen();
+        if (!bedingungen.isEmpty()) sql += QStringLiteral(" WHERE ") + bedingungen.join(QStringLiteral(" AND "));
+        return sql;
+    }
+    // Which table is updated: the one named before the columns, else the one that has them.
+    int ziel = -1;
+    for (const auto& zw : zuweisungen) {
+        if (zw.tabelle.isEmpty()) continue;
+        const int i = tabelleMitName(v, zw.tabelle);
+        if (i < 0) nichtUnterstuetzt(QStringLiteral("unbekannte Tabelle '%1'").arg(zw.tabelle));
+        if (ziel >= 0 && ziel != i) nichtUnterstuetzt(QStringLiteral("nur eine Tabelle kann geändert werden"));
+        ziel = i;
+    }
+    if (ziel < 0) {
+        for (size_t i = 0; i < v.tabellen.size(); ++i) {
+            bool alle = true;
+            for (const auto& zw : zuweisungen) alle = alle && hatSpalte(db_, v.tabellen[i].name, zw.spalte);
+            if (!alle) continue;
+            if (ziel >= 0) {
+                throw Fehler(FehlerMehrdeutig, QStringLiteral("Das angegebene Feld '%1' könnte sich auf mehrere Tabellen "
+                                                              "beziehen, die im FROM-Abschnitt Ihrer SQL-Anweisung aufgeführt sind: '%2'.")
+                                                   .arg(zuweisungen.front().spalte, sql_));
+            }
+            ziel = int(i);
+        }
+    }
+    if (ziel < 0) nichtUnterstuetzt(QStringLiteral("die zu ändernde Tabelle ist nicht eindeutig"));
+    QStringList andere;
+    for (size_t i = 0; i < v.tabellen.size(); ++i)
+        if (int(i) != ziel) andere << v.tabellen[i].sql;
+    QString sql = QStringLiteral("UPDATE ") + v.tabellen[ziel].sql + QStringLiteral(" SET ") + setzen()
+        + QStringLiteral(" FROM ") + andere.join(QStringLiteral(", "));
+    if (!bedingungen.isEmpty()) sql += QStringLiteral(" WHERE ") + bedingungen.join(QStringLiteral(" AND "));
     return sql;
 }
 
+// DELETE * FROM t, DELETE t.* FROM t, DELETE FROM t; over a join the rows of the named table
+// (or the first one) that the join yields are deleted.
 QString Uebersetzer::loeschen()
 {
     nimmWort("DISTINCTROW");
-    // DELETE * FROM t, DELETE t.* FROM t, DELETE FROM t
+    QString zielName;
     if (!nimmZeichen("*")) {
         if (!istWort("FROM")) {
             if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax(FehlerLoeschen);
+            zielName = akt().wert;
             ++pos_;
             if (nimmZeichen(".")) erwarteZeichen("*", FehlerLoeschen);
         }
     }
     erwarteWort("FROM", FehlerLoeschen);
-    bool verbund = false;
-    const QString tabelle = tabellenAusdruck(&verbund);
-    if (verbund || istZeichen(",")) {
-        throw Fehler(FehlerLoeschen,
-                     fehlerText(FehlerLoeschen)
-                         + QStringLiteral(" (ein Löschen über verknüpfte Tabellen wird nicht unterstützt): '%1'.").arg(sql_));
+    Verbund v;
+    const QString von = vonListe(&v);
+    if (v.tabellen.empty()) syntax(FehlerLoeschen);
+    QString bedingung;
+    if (nimmWort("WHERE")) bedingung = bed(*ausdruck());
+    if (v.tabellen.size() == 1 && !v.unterabfrage) {
+        QString sql = QStringLiteral("DELETE FROM ") + von;
+        if (!bedingung.isEmpty()) sql += QStringLiteral(" WHERE ") + bedingung;
+        return sql;
     }
-    QString sql = QStringLiteral("DELETE FROM ") + tabelle;
-    if (nimmWort("WHERE")) sql += QStringLiteral(" WHERE ") + bed(*ausdruck());
-    return sql;
+    int ziel = zielName.isEmpty() ? 0 : tabelleMitName(v, zielName);
+    if (ziel < 0) syntax(FehlerLoeschen);
+    const auto& t = v.tabellen[ziel];
+    QString sql = QStringLiteral("DELETE FROM ") + t.basis + QStringLiteral(" WHERE rowid IN (SELECT ")
+        + nameSql(t.alias.isEmpty() ? t.name : t.alias) + QStringLiteral(".rowid FROM ") + von;
+    if (!bedingung.isEmpty()) sql += QStringLiteral(" WHERE ") + bedingung;
+    return sql + u')';
 }
 
 JetUebersetzung Uebersetzer::anweisung()

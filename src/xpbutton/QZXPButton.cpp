@@ -208,6 +208,8 @@ QZXPButton::QZXPButton(QWidget* parent) : QWidget(parent), d(std::make_unique<QZ
 
 QZXPButton::~QZXPButton()
 {
+    // QWidget's destructor may still move the focus; this button must not answer any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     d->DrawingEnabled = false;
     if (d->filteredWindow)
         d->filteredWindow->removeEventFilter(this);

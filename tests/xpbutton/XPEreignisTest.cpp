@@ -92,6 +92,24 @@ TEST(XPEreignis, RightButtonRaisesNoClickAndKeepsTheLook)
     EXPECT_TRUE(zeuge.geoeffnet.isEmpty());
 }
 
+TEST(XPEreignis, DoubleClickShowsThePressAgainWithoutASecondClick)
+{
+    Knopf k(QZXPButton::Windows32bit);
+    QList<QList<float>> runter;
+    QObject::connect(k.b, &QZXPButton::MouseDown, [&](short& b, short& s, float& x, float& y) {
+        runter << QList<float>{float(b), float(s), x, y};
+    });
+    QSignalSpy klick(k.b, &QZXPButton::Click);
+    press(k.b, Qt::LeftButton, {40, 12});
+    release(k.b, Qt::LeftButton, {40, 12});
+    sende(k.b, QEvent::MouseButtonDblClick, {40, 12}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(k.b->LastState(), 2);
+    release(k.b, Qt::LeftButton, {40, 12});
+    EXPECT_EQ(k.b->LastState(), 0);
+    EXPECT_EQ(runter, (QList<QList<float>>{{1, 0, 40, 12}, {1, 0, 0, 0}}));
+    EXPECT_EQ(klick.count(), 1);
+}
+
 TEST(XPEreignis, MouseDownHandlerCanCancelTheClick)
 {
     Knopf k(QZXPButton::Windows32bit);

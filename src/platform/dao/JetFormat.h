@@ -1,8 +1,6 @@
 #pragma once
-// Format(value, pattern) as the SQL function of the dialect gives it under a German locale:
-// date patterns (d dd ddd dddd m mm mmm mmmm yy yyyy q h hh n nn s ss, "/" as the date
-// separator ".", "\x" and "…" literals), number patterns ("0", "#", ".", ",", "%", sections
-// separated by ";") and the named formats ("Short Date", "General Number", "Fixed", …).
+// Format(value, pattern) of the SQL dialect: the program's Format on the values as SQLite holds them
+// (numbers, dates stored as ISO text, texts).
 #include <optional>
 #include <QString>
 

@@ -191,6 +191,7 @@ private:
     friend class Database;
     friend class Recordset;
     friend class detail::RecordsetImpl;
+    friend struct detail::Verbindung;
     void pruefeUnveraendert() const;
     void speichereEigenschaft() const;
 

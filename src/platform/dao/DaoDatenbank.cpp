@@ -1,0 +1,111 @@
+// Database: statements, recordsets and closing.
+#include "platform/dao/DaoIntern.h"
+#include "platform/dao/DaoRecordsetIntern.h"
+
+namespace dao {
+
+using namespace detail;
+namespace N = Fehlernummer;
+
+Database::Database(std::shared_ptr<Verbindung> v) : v_(std::move(v)) {}
+
+Database::~Database()
+{
+    // The connection lives on while recordsets of it are still held by someone.
+}
+
+QString Database::Name() const { return v_->pfad; }
+bool Database::IsOpen() const { return v_->offen(); }
+bool Database::ReadOnly() const { return v_->nurLesen; }
+bool Database::Exclusive() const { return v_->exklusiv; }
+long Database::RecordsAffected() const { return v_->betroffen; }
+
+sqlite3* Database::Handle() const
+{
+    v_->pruefeOffen();
+    return v_->db;
+}
+
+void Database::Close()
+{
+    v_->schliessen();
+}
+
+void Database::Execute(const QString& sql, int options, const std::vector<Variant>& params)
+{
+    v_->pruefeOffen();
+    const Verbindung::Uebersetzt u = v_->uebersetzen(sql);
+    if (u.auswahl) throw Fehler(3065, QStringLiteral("Eine Auswahlabfrage kann nicht ausgeführt werden. (") + sql + QLatin1Char(')'));
+    if (v_->nurLesen) wirf(N::NurLesen, v_->pfad);
+    v_->anhaengen(u.dateien);
+    QString text = u.sql;
+    // Without dbFailOnError rows that break a key or a field rule are left out and the others are
+    // written, as the original engine does.
+    const QString erstes = erstesSchluesselwort(text);
+    if (!(options & dbFailOnError) && (erstes == QLatin1String("INSERT") || erstes == QLatin1String("UPDATE"))) {
+        const int pos = int(text.indexOf(erstes, 0, Qt::CaseInsensitive));
+        const QString danach = text.mid(pos + erstes.size()).trimmed();
+        if (!danach.startsWith(QLatin1String("OR "), Qt::CaseInsensitive))
+            text.insert(pos + erstes.size(), QStringLiteral(" OR IGNORE"));
+    }
+    if (v_->anweisungen.size() > 400) {
+        // Statements built with literal values would fill the cache without end.
+        for (auto* st : std::as_const(v_->anweisungen)) sqlite3_finalize(st);
+        v_->anweisungen.clear();
+    }
+    sqlite3_stmt* st = v_->vorbereiten(text);
+    Zuruecksetzen z(st);
+    const int noetig = sqlite3_bind_parameter_count(st);
+    if (noetig > int(params.size()))
+        wirf(N::ZuWenigParameter, QStringLiteral("%1 erwartet, %2 angegeben. (%3)").arg(noetig).arg(params.size()).arg(sql));
+    for (int i = 0; i < noetig; ++i) parameterWert(params[size_t(i)]).binden(st, i + 1);
+    Schreibvorgang w(*v_);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) sqliteFehler(v_->db, rc, sql);
+    v_->betroffen = long(sqlite3_changes64(v_->db));
+    w.abschliessen();
+    if (erstes == QLatin1String("CREATE") || erstes == QLatin1String("DROP") || erstes == QLatin1String("ALTER"))
+        v_->katalogVerwerfen();
+}
+
+RecordsetPtr Database::OpenRecordset(const QString& source, RecordsetTyp type, int options,
+                                     const std::vector<Variant>& params)
+{
+    return OpenRecordset(source, int(type), options, params);
+}
+
+RecordsetPtr Database::OpenRecordset(const QString& source, int type, int options, const std::vector<Variant>& params)
+{
+    v_->pruefeOffen();
+    QString s = source.trimmed();
+    while (s.endsWith(QLatin1Char(';'))) s.chop(1);
+    QString name = s;
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) name = name.mid(1, name.size() - 2);
+    const QString erstes = erstesSchluesselwort(s);
+    const bool istName = !name.isEmpty() && erstes != QLatin1String("SELECT") && erstes != QLatin1String("TRANSFORM")
+                         && erstes != QLatin1String("PARAMETERS") && !s.contains(QLatin1Char(' '));
+    RecordsetQuelle q;
+    q.name = source;
+    q.params = params;
+    q.nurLesen = v_->nurLesen || (options & (dbReadOnly | dbDenyWrite)) != 0;
+    if (istName) {
+        const TabelleInfo& t = v_->tabelleOderFehler(name);
+        q.typ = type == dbOpenDefault ? RecordsetTyp::Table : RecordsetTyp(type);
+        q.tabelle = t.name;
+        q.sql = QStringLiteral("SELECT * FROM ") + quote(t.name);
+    } else {
+        if (type == int(RecordsetTyp::Table))
+            wirf(N::UngueltigeOperation, QStringLiteral("Ein Tabellen-Recordset braucht einen Tabellennamen. (") + source + QLatin1Char(')'));
+        q.typ = type == dbOpenDefault ? RecordsetTyp::Dynaset : RecordsetTyp(type);
+        const Verbindung::Uebersetzt u = v_->uebersetzen(s);
+        if (!u.auswahl) wirf(N::UngueltigeOperation, QStringLiteral("Die Anweisung liefert keine Datensätze. (") + source + QLatin1Char(')'));
+        v_->anhaengen(u.dateien);
+        q.sql = u.sql;
+    }
+    if (q.typ == RecordsetTyp::ForwardOnly) q.typ = RecordsetTyp::Snapshot;
+    auto impl = std::make_unique<RecordsetImpl>(v_, q);
+    return RecordsetPtr(new Recordset(std::move(impl)));
+}
+
+}  // namespace dao

@@ -1,0 +1,237 @@
+#pragma once
+// Inner parts of the database layer shared by its source files: the connection with its statement
+// cache and catalogue, raw values, value conversion and error mapping.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <sqlite3.h>
+
+#include "platform/dao/Dao.h"
+
+namespace dao::detail {
+
+// ----- catalogue ------------------------------------------------------------------------------
+
+struct FeldInfo {
+    QString name;
+    int16_t typ = dbText;
+    int32_t groesse = 0;
+    int32_t attribute = 0;
+    bool leerErlaubt = false;
+    bool pflicht = false;
+    QString vorgabe;
+};
+
+struct IndexInfo {
+    QString name;
+    QString sqlName;  // name of the SQLite index
+    std::vector<IndexFeld> felder;
+    bool eindeutig = false;
+    bool primaer = false;
+    bool ohneNull = false;
+    bool ausKatalog = true;  // false: an SQLite index the catalogue does not know
+};
+
+struct TabelleInfo {
+    QString name;  // as SQLite stores it
+    std::vector<FeldInfo> felder;
+    std::vector<IndexInfo> indizes;
+    int rowidSpalte = -1;   // column that is the row id (a counter created with the table)
+    int feld(const QString& n) const;           // -1 when missing (letter case ignored)
+    const IndexInfo* index(const QString& n) const;
+};
+
+struct RelationInfo {
+    QString name, tabelle, fremdTabelle;
+    QStringList felder, fremdFelder;
+    int32_t attribute = 0;
+};
+
+// ----- raw values -----------------------------------------------------------------------------
+
+// A value as SQLite holds it.
+struct RohWert {
+    int typ = SQLITE_NULL;
+    int64_t i = 0;
+    double d = 0;
+    QByteArray text;  // UTF-8 (TEXT and BLOB)
+
+    static RohWert aus(sqlite3_stmt* st, int spalte);
+    void binden(sqlite3_stmt* st, int parameter) const;
+    bool gleich(const RohWert& o) const;
+};
+
+// Value conversion between the Variant of the program and the storage of a field type.
+// Throws 3163 (text too long), 3421 (no conversion), 3349 (overflow).
+RohWert speicherWert(const FeldInfo& f, const Variant& v);
+Variant leseWert(const FeldInfo& f, const RohWert& r);
+// Value of a computed column, by its storage class.
+Variant leseFreienWert(const RohWert& r);
+// A parameter without field: by the Variant's own type.
+RohWert parameterWert(const Variant& v);
+// Default value expression → SQL text for the table definition (empty: none) and → value.
+QString vorgabeSql(const QString& ausdruck);
+Variant vorgabeWert(const FeldInfo& f);
+// Declared SQL type of a field type, and the type code of a declared SQL type.
+QString deklarierterTyp(const FeldInfo& f);
+FeldInfo feldAusDeklaration(const QString& name, const QString& deklTyp);
+int32_t speicherGroesse(int16_t typ);
+
+QString quote(const QString& bezeichner);   // "name" with doubled quotes
+QString literal(const QString& text);       // 'text' with doubled quotes
+bool gleicherName(const QString& a, const QString& b);
+
+// ----- errors ---------------------------------------------------------------------------------
+
+// Throws the Fehler matching an SQLite result code and the connection's message.
+[[noreturn]] void sqliteFehler(sqlite3* db, int rc, const QString& sql = {});
+[[noreturn]] void wirf(int nummer, const QString& zusatz = {});
+
+// ----- statements -----------------------------------------------------------------------------
+
+// Resets a cached statement when it leaves scope.
+class Zuruecksetzen {
+public:
+    explicit Zuruecksetzen(sqlite3_stmt* st) : st_(st) {}
+    ~Zuruecksetzen() { if (st_) { sqlite3_reset(st_); sqlite3_clear_bindings(st_); } }
+    Zuruecksetzen(const Zuruecksetzen&) = delete;
+    Zuruecksetzen& operator=(const Zuruecksetzen&) = delete;
+
+private:
+    sqlite3_stmt* st_;
+};
+
+class RecordsetImpl;
+
+// ----- connection -----------------------------------------------------------------------------
+
+struct Verbindung : std::enable_shared_from_this<Verbindung> {
+    ~Verbindung();
+
+    sqlite3* db = nullptr;
+    QString pfad;
+    bool nurLesen = false;
+    bool exklusiv = false;
+    int sperrWartezeit = 5000;
+
+    // Workspace transaction levels this connection takes part in: its BEGIN was at level
+    // transBasis (0 = none); each deeper level is a savepoint.
+    int transBasis = 0;
+    int transTiefe = 0;
+
+    long betroffen = 0;  // RecordsAffected of the last Execute
+
+    // Statement cache (SQLite SQL → prepared statement) and translation cache (Jet → SQLite).
+    QHash<QString, sqlite3_stmt*> anweisungen;
+    struct Uebersetzt {
+        QString sql;
+        QStringList dateien;
+        bool auswahl = false;
+    };
+    QHash<QString, Uebersetzt> uebersetzungen;
+
+    // Catalogue, loaded on demand; keyed by the lower-case table name.
+    std::map<QString, TabelleInfo> katalog;
+    std::vector<RelationInfo> relationen;
+    bool katalogGeladen = false;
+    int64_t schemaVersion = -1;
+
+    // Changes per table (counted by the update hook), for table views that keep a row order.
+    QHash<QByteArray, uint64_t> generation;
+
+    std::set<RecordsetImpl*> recordsets;
+    QStringList angehaengt;  // paths attached as ext0, ext1, …
+
+    bool offen() const { return db != nullptr; }
+    void pruefeOffen() const;
+    void schliessen();
+
+    sqlite3_stmt* vorbereiten(const QString& sql);   // cached; the caller resets it
+    void ausfuehren(const QString& sql);              // runs one or more statements, no cache
+    void einzelnAusfuehren(const QString& sql, const std::vector<RohWert>& param = {});
+    int64_t ganzzahl(const QString& sql, const std::vector<RohWert>& param = {});
+    bool inTransaktion() const;
+
+    // Translation of a Jet statement, cached.
+    const Uebersetzt& uebersetzen(const QString& jetSql);
+    QString ausdruckUebersetzen(const QString& jetAusdruck);
+    // Attaches the files of a translated statement as ext0, ext1, … (detaching others first).
+    void anhaengen(const QStringList& dateien);
+
+    // Catalogue.
+    void katalogPruefen();             // reloads when the schema changed
+    void katalogVerwerfen();
+    const TabelleInfo* tabelle(const QString& name);   // nullptr when missing
+    const TabelleInfo& tabelleOderFehler(const QString& name);  // 3078
+    void katalogTabellenAnlegen();
+    uint64_t gen(const QString& tabelle) const { return generation.value(tabelle.toUtf8()); }
+
+    // Schema changes (each atomic).
+    void tabelleAnlegen(const TableDef& td);
+    void feldAnhaengen(const QString& tabelle, const FeldInfo& f);
+    void feldEigenschaftSetzen(const QString& tabelle, const FeldInfo& f);
+    void indexAnlegen(const QString& tabelle, const Index& ix);
+    void indexLoeschen(const QString& tabelle, const QString& name);
+    void tabelleLoeschen(const QString& name);
+    void relationAnlegen(const Relation& r);
+    void relationLoeschen(const QString& name);
+
+    // Internal helpers of the schema changes.
+    QString spaltenDefinition(const FeldInfo& f, bool alsRowid) const;
+    void indexSqlErzeugen(const TabelleInfo& t, const IndexInfo& ix);
+    void relationsAusloeserErzeugen(const RelationInfo& r);
+    void relationsAusloeserLoeschen(const RelationInfo& r);
+    void zaehlerAusloeserErzeugen(const QString& tabelle, const QString& feld);
+    void tabelleNeuAufbauen(const QString& tabelle);
+    void feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position);
+
+    // A table definition object for a catalogue entry, bound to this connection.
+    TableDefPtr alsTableDef(const TabelleInfo& t);
+
+    // Closes every recordset of the connection (they become invalid).
+    void recordsetsSchliessen();
+};
+
+// A write: inside a transaction a savepoint, otherwise BEGIN IMMEDIATE … COMMIT, so that a write
+// waits for other processes' locks (busy timeout) and is all or nothing.
+class Schreibvorgang {
+public:
+    explicit Schreibvorgang(Verbindung& v);
+    ~Schreibvorgang();
+    void abschliessen();
+    Schreibvorgang(const Schreibvorgang&) = delete;
+    Schreibvorgang& operator=(const Schreibvorgang&) = delete;
+
+private:
+    Verbindung& v_;
+    bool eigeneTransaktion_ = false;
+    bool fertig_ = false;
+};
+
+// ----- statement analysis ---------------------------------------------------------------------
+
+// A SELECT over one table of the main file without DISTINCT, grouping, joins or compound parts:
+// its rows can be addressed by row id.
+struct EinfacheAbfrage {
+    bool einfach = false;
+    QString tabelle;        // as written
+    QString alias;          // name to qualify rowid with
+    bool angehaengt = false;  // table in an attached file
+    int listeAnfang = 0;    // position after SELECT [ALL]
+    int listeEnde = 0;      // position of FROM
+    int fromEnde = 0;       // end of the FROM clause (WHERE, ORDER BY, … or end)
+    int fromAnfang = 0;     // position after FROM
+    int parameterInListe = 0;  // "?" in the select list
+};
+EinfacheAbfrage abfrageAnalysieren(const QString& sql);
+// True when the statement begins with one of the keywords (after blanks and comments).
+QString erstesSchluesselwort(const QString& sql);
+
+}  // namespace dao::detail

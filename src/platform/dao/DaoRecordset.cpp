@@ -1,0 +1,1063 @@
+// Recordsets: navigation, search, Seek on an index, and editing with optimistic locking.
+#include <cstring>
+
+#include "platform/dao/DaoRecordsetIntern.h"
+
+namespace dao {
+
+using namespace detail;
+namespace N = Fehlernummer;
+
+namespace detail {
+
+namespace {
+
+QString spaltenText(sqlite3_stmt* st, int i, const char* (*f)(sqlite3_stmt*, int))
+{
+    const char* p = f(st, i);
+    return p ? QString::fromUtf8(p) : QString();
+}
+
+QByteArray marke(int64_t wert)
+{
+    QByteArray b(8, Qt::Uninitialized);
+    std::memcpy(b.data(), &wert, 8);
+    return b;
+}
+
+bool markeLesen(const QByteArray& b, int64_t* wert)
+{
+    if (b.size() != 8) return false;
+    std::memcpy(wert, b.constData(), 8);
+    return true;
+}
+
+bool enthaeltAggregat(Verbindung& v, const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = (QStringLiteral("EXPLAIN ") + sql).toUtf8();
+    if (sqlite3_prepare_v2(v.db, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return true;
+    }
+    bool gefunden = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* op = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        if (op && std::strncmp(op, "Agg", 3) == 0) { gefunden = true; break; }
+    }
+    sqlite3_finalize(st);
+    return gefunden;
+}
+
+}  // namespace
+
+// ----- building -------------------------------------------------------------------------------
+
+RecordsetImpl::RecordsetImpl(std::shared_ptr<Verbindung> verbindung, RecordsetQuelle quelle)
+    : v(std::move(verbindung)), q(std::move(quelle))
+{
+    v->recordsets.insert(this);
+    try {
+        aufbauen();
+    } catch (...) {
+        schliessen();
+        throw;
+    }
+}
+
+RecordsetImpl::RecordsetImpl(const RecordsetImpl& o, int)
+    : v(o.v), q(o.q), aktualisierbar(o.aktualisierbar), info(o.info), basis(o.basis), frei(o.frei),
+      basisTabelle(o.basisTabelle), schluesselModus(o.schluesselModus), schluesselSql(o.schluesselSql),
+      suchBasisSql(o.suchBasisSql), holSql(o.holSql), holParameter(o.holParameter), keys(o.keys), keysGeladen(o.keysGeladen),
+      stand(o.stand), datenVersion(o.datenVersion), hatIndex(o.hatIndex), index(o.index), spaltenZahl(o.spaltenZahl),
+      zeilen(o.zeilen)
+{
+    v->recordsets.insert(this);
+    felder = o.felder;
+    for (auto& f : felder) f.rs_ = this;
+    const long n = long(schluesselModus ? keys.size() : (zeilen ? zeilen->size() / size_t(std::max(1, spaltenZahl)) : 0));
+    pos = n > 0 ? 0 : -1;
+}
+
+RecordsetImpl::~RecordsetImpl()
+{
+    schliessen();
+}
+
+void RecordsetImpl::schliessen()
+{
+    if (!offen) return;
+    offen = false;
+    for (auto* st : std::as_const(eigene)) sqlite3_finalize(st);
+    eigene.clear();
+    if (v) v->recordsets.erase(this);
+    keys.clear();
+    zeilen.reset();
+}
+
+void RecordsetImpl::pruefeOffen() const
+{
+    if (!offen || !v->offen()) wirf(N::ObjektUngueltig);
+}
+
+sqlite3_stmt* RecordsetImpl::anweisung(const QString& sql)
+{
+    if (auto* st = eigene.value(sql)) return st;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(v->db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        sqliteFehler(v->db, rc, sql);
+    }
+    eigene.insert(sql, st);
+    return st;
+}
+
+void RecordsetImpl::bindeParameter(sqlite3_stmt* st, int anzahl, int ab) const
+{
+    const int noetig = std::min(anzahl, sqlite3_bind_parameter_count(st) - ab + 1);
+    if (noetig > int(q.params.size()))
+        wirf(N::ZuWenigParameter, QStringLiteral("%1 erwartet, %2 angegeben.").arg(noetig).arg(q.params.size()));
+    for (int i = 0; i < noetig; ++i) parameterWert(q.params[size_t(i)]).binden(st, ab + i);
+}
+
+void RecordsetImpl::spaltenLesen(sqlite3_stmt* st, bool ausKatalogTabelle)
+{
+    const int n = sqlite3_column_count(st);
+    felder.clear();
+    info.clear();
+    basis.clear();
+    frei.clear();
+    const TabelleInfo* bt = basisTabelle.isEmpty() ? nullptr : v->tabelle(basisTabelle);
+    QStringList namen;
+    for (int i = 0; i < n; ++i) {
+        const QString name = spaltenText(st, i, sqlite3_column_name);
+        const QString dbName = spaltenText(st, i, sqlite3_column_database_name);
+        const QString tab = spaltenText(st, i, sqlite3_column_table_name);
+        const QString herkunft = spaltenText(st, i, sqlite3_column_origin_name);
+        FeldInfo fi;
+        int b = -1;
+        bool istFrei = herkunft.isEmpty();
+        if (!istFrei) {
+            const TabelleInfo* t = dbName == QLatin1String("main") ? v->tabelle(tab) : nullptr;
+            const int nr = t ? t->feld(herkunft) : -1;
+            if (nr >= 0) fi = t->felder[size_t(nr)];
+            else fi = feldAusDeklaration(herkunft, spaltenText(st, i, sqlite3_column_decltype));
+            if (bt && t == bt && nr >= 0 && (ausKatalogTabelle || dbName == QLatin1String("main"))) b = nr;
+        } else {
+            fi.typ = dbText;
+            fi.groesse = 255;
+        }
+        fi.name = name;
+        Field f(name, fi.typ, fi.groesse, fi.attribute);
+        f.leerErlaubt_ = fi.leerErlaubt;
+        f.pflicht_ = fi.pflicht;
+        f.vorgabe_ = fi.vorgabe;
+        f.ordinal_ = int16_t(i);
+        f.quellTabelle_ = istFrei ? QString() : tab;
+        f.quellFeld_ = herkunft;
+        f.rs_ = this;
+        f.spalte_ = i;
+        felder.push_back(f);
+        info.push_back(fi);
+        basis.push_back(b);
+        frei.push_back(istFrei ? 1 : 0);
+        namen << name;
+    }
+    // A name that occurs twice is qualified by its table ("Journal.LfdNr").
+    for (int i = 0; i < n; ++i) {
+        if (namen.count(namen[i]) > 1 && !felder[size_t(i)].quellTabelle_.isEmpty())
+            felder[size_t(i)].name_ = felder[size_t(i)].quellTabelle_ + QLatin1Char('.') + felder[size_t(i)].quellFeld_;
+    }
+    spaltenZahl = n;
+}
+
+void RecordsetImpl::aufbauen()
+{
+    if (!q.tabelle.isEmpty()) {
+        // A table by name: rows by row id.
+        schluesselModus = true;
+        basisTabelle = q.tabelle;
+        holSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quote(q.tabelle));
+        holParameter = 0;
+        schluesselSql = QStringLiteral("SELECT rowid FROM ") + quote(q.tabelle);
+        suchBasisSql = QStringLiteral("SELECT rowid AS qz_rowid, * FROM ") + quote(q.tabelle);
+        aktualisierbar = !q.nurLesen && q.typ != RecordsetTyp::Snapshot;
+        spaltenLesen(anweisung(holSql), true);
+        keysLaden();
+        pos = keys.empty() ? -1 : 0;
+        return;
+    }
+    const EinfacheAbfrage a = abfrageAnalysieren(q.sql);
+    if (a.einfach && !a.angehaengt && v->tabelle(a.tabelle)) {
+        const QString schl = q.sql.left(a.listeAnfang) + quote(a.alias) + QStringLiteral(".rowid AS qz_rowid, ") + q.sql.mid(a.listeAnfang);
+        if (!enthaeltAggregat(*v, schl)) {
+            schluesselModus = true;
+            basisTabelle = v->tabelle(a.tabelle)->name;
+            schluesselSql = schl;
+            suchBasisSql = schl;
+            holSql = QStringLiteral("SELECT ") + q.sql.mid(a.listeAnfang, a.listeEnde - a.listeAnfang) + QStringLiteral(" FROM ")
+                     + q.sql.mid(a.fromAnfang, a.fromEnde - a.fromAnfang) + QStringLiteral(" WHERE ") + quote(a.alias)
+                     + QStringLiteral(".rowid = ?");
+            holParameter = a.parameterInListe;
+            spaltenLesen(anweisung(holSql), false);
+            bool irgendeine = false;
+            for (int b : basis) irgendeine = irgendeine || b >= 0;
+            aktualisierbar = !q.nurLesen && q.typ == RecordsetTyp::Dynaset && irgendeine;
+            keysLaden();
+            pos = keys.empty() ? -1 : 0;
+            return;
+        }
+    }
+    // Rows without a single source row: read them all now.
+    schluesselModus = false;
+    aktualisierbar = false;
+    sqlite3_stmt* st = anweisung(q.sql);
+    Zuruecksetzen z(st);
+    bindeParameter(st, sqlite3_bind_parameter_count(st));
+    spaltenLesen(st, false);
+    auto daten = std::make_shared<std::vector<RohWert>>();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        for (int i = 0; i < spaltenZahl; ++i) daten->push_back(RohWert::aus(st, i));
+    if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+    zeilen = daten;
+    // Computed columns report the type of their first value.
+    if (!zeilen->empty())
+        for (int i = 0; i < spaltenZahl; ++i)
+            if (frei[size_t(i)]) {
+                const int t = (*zeilen)[size_t(i)].typ;
+                const int16_t typ = t == SQLITE_INTEGER ? dbLong : t == SQLITE_FLOAT ? dbDouble : dbText;
+                info[size_t(i)].typ = typ;
+                felder[size_t(i)].typ_ = typ;
+            }
+    pos = anzahl() > 0 ? 0 : -1;
+}
+
+void RecordsetImpl::keysLaden()
+{
+    QString sql = schluesselSql;
+    if (q.typ == RecordsetTyp::Table && !q.tabelle.isEmpty()) {
+        sql = QStringLiteral("SELECT rowid FROM ") + quote(q.tabelle);
+        if (hatIndex) {
+            QStringList ordnung;
+            for (const auto& f : index.felder) ordnung << quote(f.Name) + (f.Descending ? QStringLiteral(" DESC") : QString());
+            sql += QStringLiteral(" ORDER BY ") + ordnung.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
+        } else {
+            sql += QStringLiteral(" ORDER BY rowid");
+        }
+    }
+    stand = v->gen(basisTabelle);
+    sqlite3_stmt* st = anweisung(sql);
+    Zuruecksetzen z(st);
+    bindeParameter(st, sqlite3_bind_parameter_count(st));
+    keys.clear();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(st, 0));
+    if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+    keysGeladen = true;
+    posVonGueltig = false;
+    if (q.typ == RecordsetTyp::Table) datenVersion = v->ganzzahl(QStringLiteral("PRAGMA data_version"));
+}
+
+void RecordsetImpl::posVonBauen()
+{
+    if (posVonGueltig) return;
+    posVon.clear();
+    posVon.reserve(qsizetype(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i) posVon.insert(keys[i], long(i));
+    posVonGueltig = true;
+}
+
+void RecordsetImpl::positionAufRowid(int64_t id)
+{
+    posVonBauen();
+    auto it = posVon.constFind(id);
+    if (it != posVon.constEnd()) pos = it.value();
+    else pos = -1;
+    posUnbekannt = false;
+}
+
+void RecordsetImpl::keysPruefen(bool auchFremde)
+{
+    if (!schluesselModus || q.typ != RecordsetTyp::Table) return;
+    bool neu = v->gen(basisTabelle) != stand;
+    if (!neu && auchFremde) neu = v->ganzzahl(QStringLiteral("PRAGMA data_version")) != datenVersion;
+    if (!neu) return;
+    const bool hatte = pos >= 0 && pos < long(keys.size()) && !undefiniert;
+    const int64_t id = posUnbekannt ? rowid : (hatte ? keys[size_t(pos)] : 0);
+    const bool merken = posUnbekannt || hatte;
+    keysLaden();
+    if (merken) {
+        positionAufRowid(id);
+        if (pos < 0) pos = keys.empty() ? -1 : std::min<long>(long(keys.size()), 0);
+    } else if (pos >= long(keys.size())) {
+        pos = long(keys.size());
+    }
+}
+
+void RecordsetImpl::positionErmitteln()
+{
+    if (!posUnbekannt) return;
+    keysPruefen(false);
+    if (posUnbekannt) positionAufRowid(rowid);
+}
+
+// ----- navigation -----------------------------------------------------------------------------
+
+long RecordsetImpl::anzahl()
+{
+    if (schluesselModus) return long(keys.size());
+    return zeilen && spaltenZahl > 0 ? long(zeilen->size() / size_t(spaltenZahl)) : 0;
+}
+
+bool RecordsetImpl::bof()
+{
+    pruefeOffen();
+    positionErmitteln();
+    return anzahl() == 0 || pos < 0;
+}
+
+bool RecordsetImpl::eof()
+{
+    pruefeOffen();
+    positionErmitteln();
+    return anzahl() == 0 || pos >= anzahl();
+}
+
+void RecordsetImpl::bewegeErste()
+{
+    pruefeOffen();
+    bearbeitungVerwerfen();
+    keysPruefen(true);
+    posUnbekannt = false;
+    undefiniert = geloescht = false;
+    pos = anzahl() > 0 ? 0 : -1;
+}
+
+void RecordsetImpl::bewegeLetzte()
+{
+    pruefeOffen();
+    bearbeitungVerwerfen();
+    keysPruefen(true);
+    posUnbekannt = false;
+    undefiniert = geloescht = false;
+    pos = anzahl() > 0 ? anzahl() - 1 : -1;
+}
+
+void RecordsetImpl::bewegeNaechste()
+{
+    pruefeOffen();
+    bearbeitungVerwerfen();
+    positionErmitteln();
+    keysPruefen(false);
+    const long n = anzahl();
+    undefiniert = false;
+    if (n == 0 || pos >= n) wirf(N::KeinAktuellerDatensatz);
+    if (geloescht) geloescht = false;  // the next row has moved into the deleted one's place
+    else ++pos;
+    if (pos > n) pos = n;
+}
+
+void RecordsetImpl::bewegeVorige()
+{
+    pruefeOffen();
+    bearbeitungVerwerfen();
+    positionErmitteln();
+    keysPruefen(false);
+    undefiniert = false;
+    geloescht = false;
+    if (anzahl() == 0 || pos < 0) wirf(N::KeinAktuellerDatensatz);
+    --pos;
+}
+
+void RecordsetImpl::bewege(long n)
+{
+    pruefeOffen();
+    bearbeitungVerwerfen();
+    positionErmitteln();
+    keysPruefen(false);
+    if (!hatAktuelle()) wirf(N::KeinAktuellerDatensatz);
+    geloescht = false;
+    long ziel = pos + n;
+    if (ziel < 0) ziel = -1;
+    if (ziel > anzahl()) ziel = anzahl();
+    pos = ziel;
+}
+
+long RecordsetImpl::position()
+{
+    pruefeOffen();
+    positionErmitteln();
+    if (!hatAktuelle()) return -1;
+    return pos;
+}
+
+void RecordsetImpl::setzePosition(long p)
+{
+    pruefeOffen();
+    bearbeitungVerwerfen();
+    keysPruefen(false);
+    if (p < 0 || p >= anzahl()) wirf(N::UngueltigesArgument, QStringLiteral("Position %1").arg(p));
+    posUnbekannt = undefiniert = geloescht = false;
+    pos = p;
+}
+
+bool RecordsetImpl::hatAktuelle() const
+{
+    if (undefiniert) return false;
+    if (posUnbekannt) return true;
+    const long n = schluesselModus ? long(keys.size())
+                                   : (zeilen && spaltenZahl > 0 ? long(zeilen->size() / size_t(spaltenZahl)) : 0);
+    return pos >= 0 && pos < n;
+}
+
+void RecordsetImpl::pruefeAktuelle()
+{
+    pruefeOffen();
+    if (geloescht) wirf(N::DatensatzGeloescht);
+    if (!hatAktuelle()) wirf(N::KeinAktuellerDatensatz);
+}
+
+QByteArray RecordsetImpl::textmarke()
+{
+    pruefeAktuelle();
+    if (schluesselModus) return marke(posUnbekannt ? rowid : keys[size_t(pos)]);
+    return marke(pos);
+}
+
+void RecordsetImpl::setzeTextmarke(const QByteArray& b)
+{
+    pruefeOffen();
+    int64_t wert = 0;
+    if (!markeLesen(b, &wert)) wirf(N::KeineGueltigeTextmarke);
+    bearbeitungVerwerfen();
+    if (schluesselModus) {
+        keysPruefen(false);
+        posVonBauen();
+        auto it = posVon.constFind(wert);
+        if (it == posVon.constEnd()) wirf(N::KeineGueltigeTextmarke);
+        pos = it.value();
+    } else {
+        if (wert < 0 || wert >= anzahl()) wirf(N::KeineGueltigeTextmarke);
+        pos = long(wert);
+    }
+    posUnbekannt = undefiniert = geloescht = false;
+}
+
+// ----- current row ----------------------------------------------------------------------------
+
+void RecordsetImpl::zeileLesen()
+{
+    const int64_t id = posUnbekannt ? rowid : keys[size_t(pos)];
+    if (aktuellGeladen && aktuellRowid == id) return;
+    sqlite3_stmt* st = anweisung(holSql);
+    Zuruecksetzen z(st);
+    bindeParameter(st, holParameter);
+    sqlite3_bind_int64(st, holParameter + 1, id);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) wirf(N::DatensatzGeloescht);
+    if (rc != SQLITE_ROW) sqliteFehler(v->db, rc, q.name);
+    aktuell.resize(size_t(spaltenZahl));
+    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)] = RohWert::aus(st, i);
+    aktuellGeladen = true;
+    aktuellRowid = id;
+}
+
+Variant RecordsetImpl::wert(int spalte)
+{
+    pruefeOffen();
+    if (spalte < 0 || spalte >= spaltenZahl) wirf(N::ElementNichtGefunden, QString::number(spalte));
+    if (editMode != dbEditNone) return puffer[size_t(spalte)];
+    pruefeAktuelle();
+    const RohWert* r;
+    if (schluesselModus) {
+        zeileLesen();
+        r = &aktuell[size_t(spalte)];
+    } else {
+        r = &(*zeilen)[size_t(pos) * size_t(spaltenZahl) + size_t(spalte)];
+    }
+    return frei[size_t(spalte)] ? leseFreienWert(*r) : leseWert(info[size_t(spalte)], *r);
+}
+
+int RecordsetImpl::spalteVon(const QString& roh) const
+{
+    QString name = roh.trimmed();
+    name.remove(QLatin1Char('['));
+    name.remove(QLatin1Char(']'));
+    for (size_t i = 0; i < felder.size(); ++i)
+        if (gleicherName(felder[i].name_, name)) return int(i);
+    const int punkt = int(name.lastIndexOf(QLatin1Char('.')));
+    if (punkt > 0) {
+        const QString t = name.left(punkt), f = name.mid(punkt + 1);
+        for (size_t i = 0; i < felder.size(); ++i)
+            if (gleicherName(felder[i].quellTabelle_, t) && gleicherName(felder[i].quellFeld_, f)) return int(i);
+    }
+    return -1;
+}
+
+// ----- editing --------------------------------------------------------------------------------
+
+void RecordsetImpl::pruefeSchreibbar() const
+{
+    if (!aktualisierbar) wirf(N::NurLesen, q.name);
+}
+
+void RecordsetImpl::bearbeiten()
+{
+    pruefeOffen();
+    pruefeSchreibbar();
+    if (editMode != dbEditNone) bearbeitungVerwerfen();
+    pruefeAktuelle();
+    aktuellGeladen = false;  // the values shown are those of this moment
+    zeileLesen();
+    puffer.assign(size_t(spaltenZahl), Variant());
+    pufferRoh = aktuell;
+    for (int i = 0; i < spaltenZahl; ++i)
+        puffer[size_t(i)] = frei[size_t(i)] ? leseFreienWert(aktuell[size_t(i)]) : leseWert(info[size_t(i)], aktuell[size_t(i)]);
+    gesetzt.assign(size_t(spaltenZahl), 0);
+    editMode = dbEditInProgress;
+}
+
+void RecordsetImpl::neu()
+{
+    pruefeOffen();
+    pruefeSchreibbar();
+    const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+    puffer.assign(size_t(spaltenZahl), Variant::null());
+    pufferRoh.assign(size_t(spaltenZahl), RohWert());
+    gesetzt.assign(size_t(spaltenZahl), 0);
+    for (int i = 0; i < spaltenZahl; ++i) {
+        const int b = basis[size_t(i)];
+        if (b < 0) continue;
+        const FeldInfo& f = t.felder[size_t(b)];
+        if (f.attribute & dbAutoIncrField) {
+            // The number the row will get, as far as it can be known now.
+            const int64_t naechste =
+                v->ganzzahl(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(quote(f.name), quote(t.name)));
+            puffer[size_t(i)] = Variant::fromInt64(naechste);
+        } else if (!f.vorgabe.isEmpty()) {
+            puffer[size_t(i)] = vorgabeWert(f);
+        }
+    }
+    editMode = dbEditAdd;
+}
+
+void RecordsetImpl::setzeWert(int spalte, const Variant& wert)
+{
+    pruefeOffen();
+    if (spalte < 0 || spalte >= spaltenZahl) wirf(N::ElementNichtGefunden, QString::number(spalte));
+    if (!aktualisierbar) wirf(N::NurLesen, q.name);
+    if (editMode == dbEditNone) wirf(N::UpdateOhneEdit);
+    const int b = basis[size_t(spalte)];
+    if (b < 0) wirf(N::FeldNichtAktualisierbar, felder[size_t(spalte)].name_);
+    const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+    const FeldInfo& f = t.felder[size_t(b)];
+    if ((f.attribute & dbAutoIncrField) && editMode == dbEditInProgress) wirf(N::FeldNichtAktualisierbar, f.name);
+    const RohWert r = speicherWert(f, wert);  // throws and leaves the buffer as it was
+    pufferRoh[size_t(spalte)] = r;
+    puffer[size_t(spalte)] = leseWert(f, r);
+    gesetzt[size_t(spalte)] = 1;
+}
+
+void RecordsetImpl::abbrechen()
+{
+    pruefeOffen();
+    if (editMode == dbEditNone) wirf(N::UpdateOhneEdit);
+    bearbeitungVerwerfen();
+}
+
+void RecordsetImpl::aktualisieren()
+{
+    pruefeOffen();
+    if (editMode == dbEditNone) wirf(N::UpdateOhneEdit);
+    pruefeSchreibbar();
+    const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+    // Field rules: required values, zero-length texts, key fields without Null.
+    std::vector<char> primaer(t.felder.size(), 0);
+    for (const auto& ix : t.indizes)
+        if (ix.primaer)
+            for (const auto& f : ix.felder)
+                if (int nr = t.feld(f.Name); nr >= 0) primaer[size_t(nr)] = 1;
+    std::vector<int> spalteZuBasis(t.felder.size(), -1);
+    for (int i = 0; i < spaltenZahl; ++i)
+        if (basis[size_t(i)] >= 0) spalteZuBasis[size_t(basis[size_t(i)])] = i;
+    for (size_t b = 0; b < t.felder.size(); ++b) {
+        const FeldInfo& f = t.felder[b];
+        const int i = spalteZuBasis[b];
+        RohWert r;
+        if (i >= 0) r = (editMode == dbEditAdd && !gesetzt[size_t(i)]) ? (f.vorgabe.isEmpty() ? RohWert() : speicherWert(f, vorgabeWert(f)))
+                                                                          : pufferRoh[size_t(i)];
+        else if (editMode == dbEditAdd && !f.vorgabe.isEmpty()) r = speicherWert(f, vorgabeWert(f));
+        else if (editMode == dbEditAdd) r = RohWert();
+        else continue;  // a column the recordset does not show keeps its value
+        const bool zaehler = (f.attribute & dbAutoIncrField) != 0;
+        if (r.typ == SQLITE_NULL && !zaehler) {
+            if (primaer[b]) throw Fehler(3058, QStringLiteral("Index oder Primärschlüssel kann keinen Nullwert enthalten: ") + f.name);
+            if (f.pflicht) wirf(N::FeldErforderlich, f.name);
+        }
+        if (r.typ == SQLITE_TEXT && r.text.isEmpty() && !f.leerErlaubt && (f.typ == dbText || f.typ == dbMemo))
+            wirf(N::LeereZeichenfolge, f.name);
+    }
+
+    Schreibvorgang w(*v);
+    if (editMode == dbEditAdd) {
+        QStringList spalten, fragen;
+        QByteArray maske(spaltenZahl, '0');
+        for (int i = 0; i < spaltenZahl; ++i)
+            if (gesetzt[size_t(i)]) {
+                spalten << quote(t.felder[size_t(basis[size_t(i)])].name);
+                fragen << QStringLiteral("?");
+                maske[i] = '1';
+            }
+        const QString sql = spalten.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote(t.name))
+                                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                    .arg(quote(t.name), spalten.join(QLatin1Char(',')), fragen.join(QLatin1Char(',')));
+        sqlite3_stmt* st = anweisung(sql);
+        Zuruecksetzen z(st);
+        int p = 1;
+        for (int i = 0; i < spaltenZahl; ++i)
+            if (gesetzt[size_t(i)]) pufferRoh[size_t(i)].binden(st, p++);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+        const int64_t neu = sqlite3_last_insert_rowid(v->db);
+        w.abschliessen();
+        zuletzt = marke(neu);
+        if (q.typ == RecordsetTyp::Dynaset) {
+            keys.push_back(neu);
+            if (posVonGueltig) posVon.insert(neu, long(keys.size()) - 1);
+        }
+        editMode = dbEditNone;
+        return;
+    }
+
+    // Edit: only changed columns are written, and only if the row still holds what was read.
+    QStringList setze, vergleiche;
+    std::vector<int> geaendert, verglichen;
+    bool indexBetroffen = false;
+    for (int i = 0; i < spaltenZahl; ++i) {
+        const int b = basis[size_t(i)];
+        if (b < 0) continue;
+        const QString spalte = quote(t.felder[size_t(b)].name);
+        if (gesetzt[size_t(i)] && !pufferRoh[size_t(i)].gleich(aktuell[size_t(i)])) {
+            setze << spalte + QStringLiteral(" = ?");
+            geaendert.push_back(i);
+            if (hatIndex)
+                for (const auto& f : index.felder) indexBetroffen = indexBetroffen || gleicherName(f.Name, t.felder[size_t(b)].name);
+        }
+        vergleiche << spalte + QStringLiteral(" IS ? COLLATE BINARY");
+        verglichen.push_back(i);
+    }
+    const int64_t id = aktuellRowid;
+    if (!geaendert.empty()) {
+        const uint64_t vorher = v->gen(basisTabelle);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
+                                .arg(quote(t.name), setze.join(QStringLiteral(", ")), vergleiche.join(QStringLiteral(" AND ")));
+        sqlite3_stmt* st = anweisung(sql);
+        Zuruecksetzen z(st);
+        int p = 1;
+        for (int i : geaendert) pufferRoh[size_t(i)].binden(st, p++);
+        sqlite3_bind_int64(st, p++, id);
+        for (int i : verglichen) aktuell[size_t(i)].binden(st, p++);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+        if (sqlite3_changes(v->db) == 0) {
+            const bool da = v->ganzzahl(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?").arg(quote(t.name)),
+                                        {[&] { RohWert r; r.typ = SQLITE_INTEGER; r.i = id; return r; }()}) > 0;
+            wirf(da ? N::GeaendertVonAnderem : N::DatensatzGeloescht, t.name);
+        }
+        w.abschliessen();
+        if (q.typ == RecordsetTyp::Table && !indexBetroffen && stand == vorher) stand = v->gen(basisTabelle);
+    } else {
+        w.abschliessen();
+    }
+    zuletzt = marke(id);
+    editMode = dbEditNone;
+    aktuellGeladen = false;
+}
+
+void RecordsetImpl::loeschen()
+{
+    pruefeOffen();
+    pruefeSchreibbar();
+    bearbeitungVerwerfen();
+    pruefeAktuelle();
+    positionErmitteln();
+    const int64_t id = schluesselModus ? keys[size_t(pos)] : 0;
+    const uint64_t vorher = v->gen(basisTabelle);
+    Schreibvorgang w(*v);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quote(basisTabelle));
+    sqlite3_stmt* st = anweisung(sql);
+    Zuruecksetzen z(st);
+    sqlite3_bind_int64(st, 1, id);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+    if (sqlite3_changes(v->db) == 0) wirf(N::DatensatzGeloescht);
+    w.abschliessen();
+    keys.erase(keys.begin() + pos);
+    posVonGueltig = false;
+    geloescht = true;
+    aktuellGeladen = false;
+    if (q.typ == RecordsetTyp::Table && stand == vorher) {
+        // Cascades may have touched other tables only; this table lost exactly this row.
+        stand = v->gen(basisTabelle);
+    }
+}
+
+void RecordsetImpl::neuAbfragen()
+{
+    pruefeOffen();
+    bearbeitungVerwerfen();
+    undefiniert = geloescht = posUnbekannt = false;
+    aktuellGeladen = false;
+    trefferStand = ~uint64_t(0);
+    if (schluesselModus) {
+        keysLaden();
+    } else {
+        sqlite3_stmt* st = anweisung(q.sql);
+        Zuruecksetzen z(st);
+        bindeParameter(st, sqlite3_bind_parameter_count(st));
+        auto daten = std::make_shared<std::vector<RohWert>>();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int i = 0; i < spaltenZahl; ++i) daten->push_back(RohWert::aus(st, i));
+        if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+        zeilen = daten;
+    }
+    pos = anzahl() > 0 ? 0 : -1;
+}
+
+// ----- index and Seek -------------------------------------------------------------------------
+
+void RecordsetImpl::setzeIndex(const QString& name)
+{
+    pruefeOffen();
+    if (q.typ != RecordsetTyp::Table) wirf(N::NichtUnterstuetzt, QStringLiteral("Index"));
+    bearbeitungVerwerfen();
+    if (name.isEmpty()) {
+        hatIndex = false;
+    } else {
+        const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+        const IndexInfo* ix = t.index(name);
+        if (!ix) wirf(N::ElementNichtGefunden, QStringLiteral("Index '%1' in Tabelle '%2'").arg(name, t.name));
+        index = *ix;
+        hatIndex = true;
+    }
+    const bool hatte = hatAktuelle() && !geloescht;
+    const int64_t id = hatte ? (posUnbekannt ? rowid : keys[size_t(pos)]) : 0;
+    keysLaden();
+    if (hatte) positionAufRowid(id);
+    else pos = keys.empty() ? -1 : 0;
+    if (hatte && pos < 0) pos = keys.empty() ? -1 : 0;
+}
+
+void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schluessel)
+{
+    pruefeOffen();
+    if (q.typ != RecordsetTyp::Table) wirf(N::NichtUnterstuetzt, QStringLiteral("Seek"));
+    if (!hatIndex) wirf(N::KeinAktuellerIndex);
+    bearbeitungVerwerfen();
+    const QString op = opText.trimmed();
+    int art;  // 0 =, 1 >=, 2 >, 3 <=, 4 <
+    if (op == QLatin1String("=")) art = 0;
+    else if (op == QLatin1String(">=")) art = 1;
+    else if (op == QLatin1String(">")) art = 2;
+    else if (op == QLatin1String("<=")) art = 3;
+    else if (op == QLatin1String("<")) art = 4;
+    else wirf(N::UngueltigesArgument, QStringLiteral("Vergleich '%1'").arg(op));
+    const size_t m = schluessel.size();
+    if (m == 0 || m > index.felder.size()) wirf(N::UngueltigesArgument, QStringLiteral("Anzahl der Schlüsselwerte"));
+    const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+
+    std::vector<RohWert> werte(m);
+    QByteArray nullMaske(qsizetype(m), '0');
+    for (size_t i = 0; i < m; ++i) {
+        const int nr = t.feld(index.felder[i].Name);
+        FeldInfo f = nr >= 0 ? t.felder[size_t(nr)] : FeldInfo();
+        f.groesse = 0;  // a longer key simply finds nothing equal
+        werte[i] = speicherWert(f, schluessel[i]);
+        if (werte[i].typ == SQLITE_NULL) nullMaske[qsizetype(i)] = '1';
+    }
+    const QString schluesselText = QStringLiteral("seek:%1:%2:").arg(art).arg(m) + QString::fromLatin1(nullMaske);
+    sqlite3_stmt* st = eigene.value(schluesselText);
+    if (!st) {
+        auto spalte = [&](size_t i) { return quote(index.felder[i].Name); };
+        auto param = [&](size_t i) { return QStringLiteral("?%1").arg(i + 1); };
+        auto istNull = [&](size_t i) { return nullMaske[qsizetype(i)] == '1'; };
+        auto gleich = [&](size_t i) {
+            return istNull(i) ? spalte(i) + QStringLiteral(" IS NULL") : spalte(i) + QStringLiteral(" = ") + param(i);
+        };
+        // c comes after / before the key value in the index's order (Null first when ascending).
+        auto nach = [&](size_t i) {
+            const bool ab = index.felder[i].Descending;
+            if (istNull(i)) return ab ? QStringLiteral("0") : spalte(i) + QStringLiteral(" IS NOT NULL");
+            return ab ? QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(spalte(i), param(i))
+                      : QStringLiteral("%1 > %2").arg(spalte(i), param(i));
+        };
+        auto vor = [&](size_t i) {
+            const bool ab = index.felder[i].Descending;
+            if (istNull(i)) return ab ? spalte(i) + QStringLiteral(" IS NOT NULL") : QStringLiteral("0");
+            return ab ? QStringLiteral("%1 > %2").arg(spalte(i), param(i))
+                      : QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(spalte(i), param(i));
+        };
+        QString bedingung;
+        if (art == 0) {
+            QStringList teile;
+            for (size_t i = 0; i < m; ++i) teile << gleich(i);
+            bedingung = teile.join(QStringLiteral(" AND "));
+        } else {
+            const bool nachVorn = art == 1 || art == 2;
+            const bool mitGleich = art == 1 || art == 3;
+            // Lexicographic comparison over the given fields, built from the last one.
+            QString rest = nachVorn ? nach(m - 1) : vor(m - 1);
+            if (mitGleich) rest = QStringLiteral("(%1 OR %2)").arg(rest, gleich(m - 1));
+            for (size_t k = m - 1; k-- > 0;)
+                rest = QStringLiteral("(%1 OR (%2 AND %3))").arg(nachVorn ? nach(k) : vor(k), gleich(k), rest);
+            bedingung = rest;
+            // A plain range on the first field lets SQLite start at the right place in the index.
+            if (!istNull(0) && !index.felder[0].Descending)
+                bedingung += nachVorn ? QStringLiteral(" AND %1 >= ?1").arg(spalte(0))
+                                      : QStringLiteral(" AND (%1 <= ?1 OR %1 IS NULL)").arg(spalte(0));
+        }
+        const bool rueckwaerts = art == 3 || art == 4;
+        QStringList ordnung;
+        for (const auto& f : index.felder) {
+            const bool ab = f.Descending != rueckwaerts;
+            ordnung << quote(f.Name) + (ab ? QStringLiteral(" DESC") : QString());
+        }
+        ordnung << (rueckwaerts ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+        const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                .arg(quote(t.name), bedingung, ordnung.join(QStringLiteral(", ")));
+        sqlite3_stmt* neu = nullptr;
+        const QByteArray u = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(v->db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &neu, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(neu);
+            sqliteFehler(v->db, rc, sql);
+        }
+        eigene.insert(schluesselText, neu);
+        st = neu;
+    }
+    Zuruecksetzen z(st);
+    for (size_t i = 0; i < m; ++i)
+        if (werte[i].typ != SQLITE_NULL) werte[i].binden(st, int(i) + 1);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        rowid = sqlite3_column_int64(st, 0);
+        aktuell.resize(size_t(spaltenZahl));
+        for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)] = RohWert::aus(st, i + 1);
+        aktuellGeladen = true;
+        aktuellRowid = rowid;
+        posUnbekannt = true;
+        undefiniert = geloescht = false;
+        noMatch = false;
+        return;
+    }
+    if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+    noMatch = true;
+    undefiniert = true;
+}
+
+// ----- Find -----------------------------------------------------------------------------------
+
+void RecordsetImpl::suche(const QString& kriterium, int art)
+{
+    pruefeOffen();
+    bearbeitungVerwerfen();
+    positionErmitteln();
+    keysPruefen(false);
+    const QString ausdruck = v->ausdruckUebersetzen(kriterium);
+    const long n = anzahl();
+    long start, schritt;
+    switch (art) {
+    case 0: start = 0; schritt = 1; break;
+    case 1: start = n - 1; schritt = -1; break;
+    case 2: start = hatAktuelle() ? (geloescht ? pos : pos + 1) : (pos < 0 ? 0 : n); schritt = 1; break;
+    default: start = hatAktuelle() ? pos - 1 : (pos >= n ? n - 1 : -1); schritt = -1; break;
+    }
+    long gefunden = -1;
+    if (schluesselModus) {
+        const uint64_t jetzt = v->gen(basisTabelle);
+        if (trefferKriterium != ausdruck || trefferStand != jetzt) {
+            const QString sql = QStringLiteral("SELECT qz_rowid FROM (") + suchBasisSql + QStringLiteral(") WHERE (") + ausdruck
+                                + QLatin1Char(')');
+            sqlite3_stmt* st = nullptr;
+            const QByteArray u = sql.toUtf8();
+            int rc = sqlite3_prepare_v2(v->db, u.constData(), int(u.size()), &st, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(st);
+                sqliteFehler(v->db, rc, kriterium);
+            }
+            bindeParameter(st, sqlite3_bind_parameter_count(st));
+            treffer.clear();
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) treffer.insert(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, kriterium);
+            trefferKriterium = ausdruck;
+            trefferStand = jetzt;
+        }
+        for (long i = start; i >= 0 && i < n; i += schritt)
+            if (treffer.contains(keys[size_t(i)])) { gefunden = i; break; }
+    } else {
+        QStringList spalten;
+        for (int i = 0; i < spaltenZahl; ++i) spalten << QStringLiteral("?%1 AS %2").arg(i + 1).arg(quote(felder[size_t(i)].name_));
+        const QString sql = QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)").arg(spalten.join(QStringLiteral(", ")), ausdruck);
+        sqlite3_stmt* st = anweisung(sql);
+        for (long i = start; i >= 0 && i < n; i += schritt) {
+            Zuruecksetzen z(st);
+            for (int k = 0; k < spaltenZahl; ++k) (*zeilen)[size_t(i) * size_t(spaltenZahl) + size_t(k)].binden(st, k + 1);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) { gefunden = i; break; }
+            if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, kriterium);
+        }
+    }
+    if (gefunden < 0) {
+        noMatch = true;
+        return;
+    }
+    noMatch = false;
+    pos = gefunden;
+    posUnbekannt = undefiniert = geloescht = false;
+}
+
+}  // namespace detail
+
+// ----- public recordset -----------------------------------------------------------------------
+
+void detail::Verbindung::recordsetsSchliessen()
+{
+    const auto liste = recordsets;
+    for (auto* rs : liste) rs->schliessen();
+    recordsets.clear();
+}
+
+Recordset::Recordset(std::unique_ptr<RecordsetImpl> impl) : d_(std::move(impl)) {}
+Recordset::~Recordset() = default;
+
+RecordsetTyp Recordset::Type() const { return d_->q.typ; }
+bool Recordset::Updatable() const { return d_->aktualisierbar; }
+QString Recordset::Name() const { return d_->q.name; }
+bool Recordset::Bof() const { return d_->bof(); }
+bool Recordset::Eof() const { return d_->eof(); }
+void Recordset::MoveFirst() { d_->bewegeErste(); }
+void Recordset::MoveLast() { d_->bewegeLetzte(); }
+void Recordset::MoveNext() { d_->bewegeNaechste(); }
+void Recordset::MovePrevious() { d_->bewegeVorige(); }
+void Recordset::Move(long rows) { d_->bewege(rows); }
+
+long Recordset::RecordCount() const
+{
+    d_->pruefeOffen();
+    if (d_->q.typ == RecordsetTyp::Table) {
+        d_->keysPruefenOeffentlich();
+    }
+    return d_->anzahl();
+}
+
+long Recordset::AbsolutePosition() const { return d_->position(); }
+void Recordset::SetAbsolutePosition(long position) { d_->setzePosition(position); }
+QByteArray Recordset::Bookmark() const { return d_->textmarke(); }
+void Recordset::SetBookmark(const QByteArray& bookmark) { d_->setzeTextmarke(bookmark); }
+
+RecordsetPtr Recordset::Clone() const
+{
+    d_->pruefeOffen();
+    return RecordsetPtr(new Recordset(std::make_unique<RecordsetImpl>(*d_, 0)));
+}
+
+void Recordset::FindFirst(const QString& criteria) { d_->suche(criteria, 0); }
+void Recordset::FindLast(const QString& criteria) { d_->suche(criteria, 1); }
+void Recordset::FindNext(const QString& criteria) { d_->suche(criteria, 2); }
+void Recordset::FindPrevious(const QString& criteria) { d_->suche(criteria, 3); }
+bool Recordset::NoMatch() const { return d_->noMatch; }
+
+QString Recordset::Index() const { return d_->hatIndex ? d_->index.name : QString(); }
+void Recordset::SetIndex(const QString& name) { d_->setzeIndex(name); }
+void Recordset::Seek(const QString& op, const std::vector<Variant>& keys) { d_->seek(op, keys); }
+
+void Recordset::Edit() { d_->bearbeiten(); }
+void Recordset::AddNew() { d_->neu(); }
+void Recordset::Update() { d_->aktualisieren(); }
+void Recordset::CancelUpdate() { d_->abbrechen(); }
+void Recordset::Delete() { d_->loeschen(); }
+int Recordset::EditMode() const { return d_->editMode; }
+
+QByteArray Recordset::LastModified() const
+{
+    if (d_->zuletzt.isEmpty()) wirf(Fehlernummer::KeinAktuellerDatensatz);
+    return d_->zuletzt;
+}
+
+int Recordset::FieldCount() const
+{
+    d_->pruefeOffen();
+    return d_->spaltenZahl;
+}
+
+Field& Recordset::Fields(int index)
+{
+    d_->pruefeOffen();
+    if (index < 0 || index >= d_->spaltenZahl) wirf(Fehlernummer::ElementNichtGefunden, QString::number(index));
+    return d_->felder[size_t(index)];
+}
+
+Field& Recordset::Fields(const QString& name)
+{
+    if (Field* f = FindField(name)) return *f;
+    wirf(Fehlernummer::ElementNichtGefunden, QStringLiteral("Feld '%1'").arg(name));
+}
+
+Field* Recordset::FindField(const QString& name)
+{
+    d_->pruefeOffen();
+    const int i = d_->spalteVon(name);
+    return i < 0 ? nullptr : &d_->felder[size_t(i)];
+}
+
+Variant Recordset::Value(const QString& name) const
+{
+    d_->pruefeOffen();
+    const int i = d_->spalteVon(name);
+    if (i < 0) wirf(Fehlernummer::ElementNichtGefunden, QStringLiteral("Feld '%1'").arg(name));
+    return d_->wert(i);
+}
+
+void Recordset::SetValue(const QString& name, const Variant& value)
+{
+    d_->pruefeOffen();
+    const int i = d_->spalteVon(name);
+    if (i < 0) wirf(Fehlernummer::ElementNichtGefunden, QStringLiteral("Feld '%1'").arg(name));
+    d_->setzeWert(i, value);
+}
+
+Variant Recordset::Value(int index) const { return d_->wert(index); }
+
+std::vector<std::vector<Variant>> Recordset::GetRows(long rows)
+{
+    d_->pruefeOffen();
+    std::vector<std::vector<Variant>> ergebnis(size_t(d_->spaltenZahl));
+    for (long n = 0; n < rows && !d_->eof(); ++n) {
+        for (int i = 0; i < d_->spaltenZahl; ++i) ergebnis[size_t(i)].push_back(d_->wert(i));
+        d_->bewegeNaechste();
+    }
+    return ergebnis;
+}
+
+void Recordset::Requery() { d_->neuAbfragen(); }
+void Recordset::Close() { d_->schliessen(); }
+bool Recordset::IsOpen() const { return d_->offen && d_->v->offen(); }
+
+Variant Field::Value() const
+{
+    if (!rs_) wirf(Fehlernummer::UngueltigeOperation, QStringLiteral("Feld ohne Recordset: ") + name_);
+    return rs_->wert(spalte_);
+}
+
+void Field::SetValue(const Variant& value)
+{
+    if (!rs_) wirf(Fehlernummer::UngueltigeOperation, QStringLiteral("Feld ohne Recordset: ") + name_);
+    rs_->setzeWert(spalte_, value);
+}
+
+}  // namespace dao

@@ -1,0 +1,137 @@
+#pragma once
+// The inner recordset: either a keyset of row ids of one table (rows read when they become
+// current) or, for statements whose rows have no single source row, the rows themselves.
+#include <memory>
+#include <vector>
+
+#include <QHash>
+#include <QSet>
+
+#include "platform/dao/DaoIntern.h"
+
+namespace dao::detail {
+
+struct RecordsetQuelle {
+    QString name;        // as the caller gave it
+    QString sql;         // SQLite SQL
+    QString tabelle;     // set for a table name
+    RecordsetTyp typ = RecordsetTyp::Dynaset;
+    std::vector<Variant> params;
+    bool nurLesen = false;
+};
+
+class RecordsetImpl {
+public:
+    RecordsetImpl(std::shared_ptr<Verbindung> v, RecordsetQuelle q);
+    RecordsetImpl(const RecordsetImpl& vorlage, int);  // clone
+    ~RecordsetImpl();
+
+    void schliessen();
+    void pruefeOffen() const;
+
+    // Navigation.
+    long anzahl();
+    bool bof();
+    bool eof();
+    void bewegeErste();
+    void bewegeLetzte();
+    void bewegeNaechste();
+    void bewegeVorige();
+    void bewege(long n);
+    long position();
+    void setzePosition(long p);
+    QByteArray textmarke();
+    void setzeTextmarke(const QByteArray& b);
+    void suche(const QString& kriterium, int art);  // 0 first, 1 last, 2 next, 3 previous
+    void setzeIndex(const QString& name);
+    void seek(const QString& op, const std::vector<Variant>& schluessel);
+
+    // Values and editing.
+    Variant wert(int spalte);
+    void setzeWert(int spalte, const Variant& v);
+    void bearbeiten();
+    void neu();
+    void aktualisieren();
+    void abbrechen();
+    void loeschen();
+    void neuAbfragen();
+    int spalteVon(const QString& name) const;  // -1 when missing
+    void keysPruefenOeffentlich() { keysPruefen(false); }
+
+    std::shared_ptr<Verbindung> v;
+    RecordsetQuelle q;
+    bool offen = true;
+    bool aktualisierbar = false;
+    std::vector<Field> felder;
+    std::vector<FeldInfo> info;
+    std::vector<int> basis;       // column of the base table, -1 for computed or foreign columns
+    std::vector<char> frei;       // computed column: value by storage class
+    QString basisTabelle;         // SQLite name of the table rows come from (keyset mode)
+    bool schluesselModus = false;
+
+    // Keyset mode.
+    QString schluesselSql;        // row ids (column 0) in the recordset's order
+    QString suchBasisSql;         // the rows with their row id as qz_rowid, for FindFirst
+    QString holSql;               // one row by row id (last parameter)
+    int holParameter = 0;
+    std::vector<int64_t> keys;
+    QHash<int64_t, long> posVon;
+    bool posVonGueltig = false;
+    bool keysGeladen = false;
+    uint64_t stand = 0;           // table generation the keys were read at
+    int64_t datenVersion = -1;
+    int64_t rowid = 0;            // row id of the current record
+    bool posUnbekannt = false;    // after Seek: position not looked up yet
+
+    // Table kind: current index.
+    bool hatIndex = false;
+    IndexInfo index;
+
+    // Rows mode.
+    int spaltenZahl = 0;
+    std::shared_ptr<std::vector<RohWert>> zeilen;
+
+    // Position: -1 before the first, anzahl() after the last.
+    long pos = -1;
+    bool undefiniert = false;     // after a failed Seek
+    bool geloescht = false;       // the current record was deleted
+
+    // Current row as read.
+    std::vector<RohWert> aktuell;
+    bool aktuellGeladen = false;
+    int64_t aktuellRowid = 0;
+
+    // Edit buffer.
+    int editMode = dbEditNone;
+    std::vector<Variant> puffer;
+    std::vector<RohWert> pufferRoh;
+    std::vector<char> gesetzt;
+    QByteArray zuletzt;
+    bool noMatch = false;
+
+    // Statements of this recordset (finalized when it closes).
+    QHash<QString, sqlite3_stmt*> eigene;
+    sqlite3_stmt* anweisung(const QString& sql);
+
+    // Matches of a criteria text (keyset mode), kept while the table is unchanged.
+    QString trefferKriterium;
+    uint64_t trefferStand = ~uint64_t(0);
+    QSet<int64_t> treffer;
+
+private:
+    void aufbauen();
+    void spaltenLesen(sqlite3_stmt* st, bool ausKatalogTabelle);
+    void keysLaden();
+    void keysPruefen(bool auchFremde);
+    void posVonBauen();
+    void positionErmitteln();
+    void zeileLesen();
+    bool hatAktuelle() const;
+    void pruefeAktuelle();
+    void bearbeitungVerwerfen() { editMode = dbEditNone; }
+    void pruefeSchreibbar() const;
+    void bindeParameter(sqlite3_stmt* st, int anzahl, int ab = 1) const;
+    void positionAufRowid(int64_t id);
+};
+
+}  // namespace dao::detail

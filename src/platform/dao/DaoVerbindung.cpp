@@ -1,0 +1,797 @@
+// The connection: statement cache, translation, catalogue and the changes of the schema.
+#include <QFileInfo>
+
+#include "platform/dao/DaoIntern.h"
+#include "platform/dao/JetFunctions.h"
+#include "platform/dao/JetSql.h"
+
+namespace dao::detail {
+
+namespace N = Fehlernummer;
+
+// ----- catalogue lookups ----------------------------------------------------------------------
+
+int TabelleInfo::feld(const QString& n) const
+{
+    for (size_t i = 0; i < felder.size(); ++i)
+        if (gleicherName(felder[i].name, n)) return int(i);
+    return -1;
+}
+
+const IndexInfo* TabelleInfo::index(const QString& n) const
+{
+    for (const auto& ix : indizes)
+        if (gleicherName(ix.name, n)) return &ix;
+    return nullptr;
+}
+
+// ----- statements -----------------------------------------------------------------------------
+
+Verbindung::~Verbindung()
+{
+    schliessen();
+}
+
+void Verbindung::pruefeOffen() const
+{
+    if (!db) wirf(N::ObjektUngueltig);
+}
+
+void Verbindung::schliessen()
+{
+    if (!db) return;
+    recordsetsSchliessen();
+    for (auto* st : std::as_const(anweisungen)) sqlite3_finalize(st);
+    anweisungen.clear();
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    db = nullptr;
+    transBasis = 0;
+    transTiefe = 0;
+}
+
+sqlite3_stmt* Verbindung::vorbereiten(const QString& sql)
+{
+    pruefeOffen();
+    if (auto* st = anweisungen.value(sql)) return st;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const char* rest = nullptr;
+    const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, &rest);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        sqliteFehler(db, rc, sql);
+    }
+    if (!st) wirf(N::SyntaxfehlerAusdruck, sql);
+    if (rest && QByteArray(rest).trimmed().size() > 0 && QByteArray(rest).trimmed() != ";") {
+        sqlite3_finalize(st);
+        throw Fehler(3142, QStringLiteral("Zeichen nach dem Ende der SQL-Anweisung gefunden. (") + sql + QLatin1Char(')'));
+    }
+    anweisungen.insert(sql, st);
+    return st;
+}
+
+void Verbindung::ausfuehren(const QString& sql)
+{
+    pruefeOffen();
+    char* fehler = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &fehler);
+    sqlite3_free(fehler);
+    if (rc != SQLITE_OK) sqliteFehler(db, rc, sql);
+}
+
+void Verbindung::einzelnAusfuehren(const QString& sql, const std::vector<RohWert>& param)
+{
+    sqlite3_stmt* st = vorbereiten(sql);
+    Zuruecksetzen z(st);
+    for (size_t i = 0; i < param.size(); ++i) param[i].binden(st, int(i) + 1);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) sqliteFehler(db, rc, sql);
+}
+
+int64_t Verbindung::ganzzahl(const QString& sql, const std::vector<RohWert>& param)
+{
+    sqlite3_stmt* st = vorbereiten(sql);
+    Zuruecksetzen z(st);
+    for (size_t i = 0; i < param.size(); ++i) param[i].binden(st, int(i) + 1);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return sqlite3_column_int64(st, 0);
+    if (rc != SQLITE_DONE) sqliteFehler(db, rc, sql);
+    return 0;
+}
+
+bool Verbindung::inTransaktion() const
+{
+    return db && !sqlite3_get_autocommit(db);
+}
+
+// ----- writes ---------------------------------------------------------------------------------
+
+Schreibvorgang::Schreibvorgang(Verbindung& v) : v_(v)
+{
+    v_.pruefeOffen();
+    if (v_.nurLesen) wirf(N::NurLesen);
+    if (v_.inTransaktion()) {
+        v_.einzelnAusfuehren(QStringLiteral("SAVEPOINT qz_schritt"));
+    } else {
+        v_.einzelnAusfuehren(QStringLiteral("BEGIN IMMEDIATE"));
+        eigeneTransaktion_ = true;
+    }
+}
+
+void Schreibvorgang::abschliessen()
+{
+    if (fertig_) return;
+    if (eigeneTransaktion_) {
+        const int rc = sqlite3_exec(v_.db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const int nr = rc;
+            sqliteFehler(v_.db, nr, QStringLiteral("COMMIT"));
+        }
+    } else {
+        v_.einzelnAusfuehren(QStringLiteral("RELEASE qz_schritt"));
+    }
+    fertig_ = true;
+}
+
+Schreibvorgang::~Schreibvorgang()
+{
+    if (fertig_ || !v_.db) return;
+    if (eigeneTransaktion_) {
+        if (!sqlite3_get_autocommit(v_.db)) sqlite3_exec(v_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(v_.db, "ROLLBACK TO qz_schritt; RELEASE qz_schritt", nullptr, nullptr, nullptr);
+    }
+    // Rows that were written and undone did not pass the update hook as removed.
+    for (auto it = v_.generation.begin(); it != v_.generation.end(); ++it) ++it.value();
+}
+
+// ----- translation ----------------------------------------------------------------------------
+
+const Verbindung::Uebersetzt& Verbindung::uebersetzen(const QString& jetSql)
+{
+    auto it = uebersetzungen.find(jetSql);
+    if (it != uebersetzungen.end()) return it.value();
+    JetUebersetzung j = JetSqlUebersetzen(db, jetSql);
+    Uebersetzt u{j.sql, j.angehaengteDateien, j.istAuswahl};
+    // TRANSFORM reads its columns from the data; it is translated again each time.
+    if (erstesSchluesselwort(jetSql) == QLatin1String("TRANSFORM")) {
+        static thread_local Uebersetzt letzte;
+        letzte = u;
+        return letzte;
+    }
+    if (uebersetzungen.size() > 2000) uebersetzungen.clear();
+    return uebersetzungen.insert(jetSql, u).value();
+}
+
+QString Verbindung::ausdruckUebersetzen(const QString& jetAusdruck)
+{
+    return JetAusdruckUebersetzen(jetAusdruck);
+}
+
+void Verbindung::anhaengen(const QStringList& dateien)
+{
+    for (int i = 0; i < dateien.size(); ++i) {
+        const QString schema = QStringLiteral("ext%1").arg(i);
+        const QString pfad = QFileInfo(dateien[i]).absoluteFilePath();
+        if (i < angehaengt.size() && angehaengt[i] == pfad) continue;
+        if (i < angehaengt.size() && !angehaengt[i].isEmpty()) {
+            ausfuehren(QStringLiteral("DETACH DATABASE ") + schema);
+            angehaengt[i].clear();
+        }
+        if (!QFileInfo::exists(pfad)) wirf(N::DateiNichtGefunden, dateien[i]);
+        if (!IsDatabaseFile(pfad)) wirf(N::Beschaedigt, dateien[i]);
+        einzelnAusfuehren(QStringLiteral("ATTACH DATABASE ? AS ") + schema, {[&] {
+                              RohWert r;
+                              r.typ = SQLITE_TEXT;
+                              r.text = pfad.toUtf8();
+                              return r;
+                          }()});
+        ausfuehren(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL").arg(schema));
+        while (angehaengt.size() <= i) angehaengt.append(QString());
+        angehaengt[i] = pfad;
+    }
+}
+
+// ----- catalogue ------------------------------------------------------------------------------
+
+void Verbindung::katalogVerwerfen()
+{
+    katalogGeladen = false;
+}
+
+void Verbindung::katalogTabellenAnlegen()
+{
+    if (ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
+                                "('QZSysFelder','QZSysIndizes','QZSysRelationen')")) == 3)
+        return;
+    ausfuehren(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS QZSysFelder(Tabelle TEXT NOT NULL, Feld TEXT NOT NULL, Position INTEGER NOT NULL,"
+        " Typ INTEGER NOT NULL, Groesse INTEGER NOT NULL, Attribute INTEGER NOT NULL, LeerErlaubt INTEGER NOT NULL,"
+        " Pflicht INTEGER NOT NULL, Vorgabe TEXT NOT NULL DEFAULT '', PRIMARY KEY(Tabelle, Feld));"
+        "CREATE TABLE IF NOT EXISTS QZSysIndizes(Tabelle TEXT NOT NULL, Name TEXT NOT NULL, SqlName TEXT NOT NULL,"
+        " Felder TEXT NOT NULL, Eindeutig INTEGER NOT NULL, Primaer INTEGER NOT NULL, OhneNull INTEGER NOT NULL,"
+        " PRIMARY KEY(Tabelle, Name));"
+        "CREATE TABLE IF NOT EXISTS QZSysRelationen(Name TEXT NOT NULL PRIMARY KEY, Tabelle TEXT NOT NULL,"
+        " FremdTabelle TEXT NOT NULL, Felder TEXT NOT NULL, FremdFelder TEXT NOT NULL, Attribute INTEGER NOT NULL);"));
+}
+
+void Verbindung::katalogPruefen()
+{
+    pruefeOffen();
+    const int64_t sv = ganzzahl(QStringLiteral("PRAGMA schema_version"));
+    if (katalogGeladen && sv == schemaVersion) return;
+    katalog.clear();
+    relationen.clear();
+    const bool mitKatalog =
+        ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='QZSysFelder'")) > 0;
+
+    QStringList namen;
+    {
+        const QString sql = QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+            " AND name NOT LIKE 'QZSys%' ORDER BY rowid");
+        sqlite3_stmt* st = vorbereiten(sql);
+        Zuruecksetzen z(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            namen << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE) sqliteFehler(db, rc, sql);
+    }
+    // Catalogue rows by table and field (lower case).
+    QHash<QString, FeldInfo> felder;
+    std::vector<std::pair<QString, IndexInfo>> indizes;
+    if (mitKatalog) {
+        const QString sql = QStringLiteral(
+            "SELECT Tabelle, Feld, Typ, Groesse, Attribute, LeerErlaubt, Pflicht, Vorgabe FROM QZSysFelder");
+        sqlite3_stmt* st = vorbereiten(sql);
+        Zuruecksetzen z(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            FeldInfo f;
+            const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            f.typ = int16_t(sqlite3_column_int(st, 2));
+            f.groesse = sqlite3_column_int(st, 3);
+            f.attribute = sqlite3_column_int(st, 4);
+            f.leerErlaubt = sqlite3_column_int(st, 5) != 0;
+            f.pflicht = sqlite3_column_int(st, 6) != 0;
+            f.vorgabe = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 7)));
+            felder.insert(t.toLower() + QLatin1Char('\x01') + f.name.toLower(), f);
+        }
+        const QString sqlI = QStringLiteral(
+            "SELECT Tabelle, Name, SqlName, Felder, Eindeutig, Primaer, OhneNull FROM QZSysIndizes ORDER BY rowid");
+        sqlite3_stmt* si = vorbereiten(sqlI);
+        Zuruecksetzen zi(si);
+        while (sqlite3_step(si) == SQLITE_ROW) {
+            IndexInfo ix;
+            const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(si, 0)));
+            ix.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(si, 1)));
+            ix.sqlName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(si, 2)));
+            Index tmp;
+            tmp.SetFields(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(si, 3))));
+            ix.felder = tmp.FieldList();
+            ix.eindeutig = sqlite3_column_int(si, 4) != 0;
+            ix.primaer = sqlite3_column_int(si, 5) != 0;
+            ix.ohneNull = sqlite3_column_int(si, 6) != 0;
+            indizes.emplace_back(t.toLower(), ix);
+        }
+        const QString sqlR = QStringLiteral(
+            "SELECT Name, Tabelle, FremdTabelle, Felder, FremdFelder, Attribute FROM QZSysRelationen ORDER BY rowid");
+        sqlite3_stmt* sr = vorbereiten(sqlR);
+        Zuruecksetzen zr(sr);
+        while (sqlite3_step(sr) == SQLITE_ROW) {
+            RelationInfo r;
+            auto spalte = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sr, i))); };
+            r.name = spalte(0);
+            r.tabelle = spalte(1);
+            r.fremdTabelle = spalte(2);
+            r.felder = spalte(3).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            r.fremdFelder = spalte(4).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            r.attribute = sqlite3_column_int(sr, 5);
+            relationen.push_back(r);
+        }
+    }
+
+    for (const QString& name : std::as_const(namen)) {
+        TabelleInfo t;
+        t.name = name;
+        const QString sql = QStringLiteral("PRAGMA table_info(") + quote(name) + QLatin1Char(')');
+        sqlite3_stmt* st = vorbereiten(sql);
+        {
+            Zuruecksetzen z(st);
+            int pkSpalten = 0, pkSpalte = -1;
+            QString pkTyp;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString spalte = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                const QString dekl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+                const int pk = sqlite3_column_int(st, 5);
+                if (pk > 0) {
+                    ++pkSpalten;
+                    pkSpalte = int(t.felder.size());
+                    pkTyp = dekl;
+                }
+                auto it = felder.constFind(name.toLower() + QLatin1Char('\x01') + spalte.toLower());
+                if (it != felder.constEnd()) {
+                    FeldInfo f = it.value();
+                    f.name = spalte;
+                    t.felder.push_back(f);
+                } else {
+                    t.felder.push_back(feldAusDeklaration(spalte, dekl));
+                }
+            }
+            if (pkSpalten == 1 && pkTyp.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                t.rowidSpalte = pkSpalte;
+        }
+        sqlite3_finalize(st);
+        anweisungen.remove(sql);
+        const QString key = name.toLower();
+        for (const auto& [tab, ix] : indizes)
+            if (tab == key) t.indizes.push_back(ix);
+        // SQLite indexes the catalogue does not know (made by SQL statements).
+        const QString sqlL = QStringLiteral("PRAGMA index_list(") + quote(name) + QLatin1Char(')');
+        sqlite3_stmt* sl = vorbereiten(sqlL);
+        std::vector<std::pair<QString, bool>> fremde;
+        {
+            Zuruecksetzen z(sl);
+            while (sqlite3_step(sl) == SQLITE_ROW) {
+                const QString ixName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sl, 1)));
+                const bool eindeutig = sqlite3_column_int(sl, 2) != 0;
+                bool bekannt = false;
+                for (const auto& ix : t.indizes)
+                    if (ix.sqlName == ixName) bekannt = true;
+                if (!bekannt) fremde.emplace_back(ixName, eindeutig);
+            }
+        }
+        sqlite3_finalize(sl);
+        anweisungen.remove(sqlL);
+        for (const auto& [ixName, eindeutig] : fremde) {
+            IndexInfo ix;
+            ix.name = ixName;
+            ix.sqlName = ixName;
+            ix.eindeutig = eindeutig;
+            ix.ausKatalog = false;
+            const QString sqlX = QStringLiteral("PRAGMA index_xinfo(") + quote(ixName) + QLatin1Char(')');
+            sqlite3_stmt* sx = vorbereiten(sqlX);
+            {
+                Zuruecksetzen z(sx);
+                while (sqlite3_step(sx) == SQLITE_ROW) {
+                    if (sqlite3_column_int(sx, 5) == 0 || sqlite3_column_int(sx, 1) < 0) continue;  // key columns only
+                    ix.felder.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sx, 2))),
+                                         sqlite3_column_int(sx, 3) != 0});
+                }
+            }
+            sqlite3_finalize(sx);
+            anweisungen.remove(sqlX);
+            t.indizes.push_back(ix);
+        }
+        katalog[key] = std::move(t);
+    }
+    schemaVersion = sv;
+    katalogGeladen = true;
+}
+
+const TabelleInfo* Verbindung::tabelle(const QString& name)
+{
+    katalogPruefen();
+    auto it = katalog.find(name.toLower());
+    return it == katalog.end() ? nullptr : &it->second;
+}
+
+const TabelleInfo& Verbindung::tabelleOderFehler(const QString& name)
+{
+    const TabelleInfo* t = tabelle(name);
+    if (!t) wirf(N::TabelleFehlt, QLatin1Char('\'') + name + QLatin1Char('\''));
+    return *t;
+}
+
+// ----- schema changes -------------------------------------------------------------------------
+
+QString Verbindung::spaltenDefinition(const FeldInfo& f, bool alsRowid) const
+{
+    if (alsRowid) return quote(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    QString s = quote(f.name) + QLatin1Char(' ') + deklarierterTyp(f);
+    if (f.typ == dbText || f.typ == dbMemo) s += QStringLiteral(" COLLATE JETTEXT");
+    if (f.typ == dbText) {
+        const int groesse = f.groesse > 0 ? f.groesse : 255;
+        s += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                 .arg(quote(QStringLiteral("qz3163 ") + f.name), quote(f.name))
+                 .arg(groesse);
+    }
+    const QString vorgabe = vorgabeSql(f.vorgabe);
+    if (!vorgabe.isEmpty()) s += QStringLiteral(" DEFAULT ") + vorgabe;
+    return s;
+}
+
+void Verbindung::feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position)
+{
+    std::vector<RohWert> p(9);
+    auto txt = [](const QString& s) { RohWert r; r.typ = SQLITE_TEXT; r.text = s.toUtf8(); return r; };
+    auto zahl = [](int64_t i) { RohWert r; r.typ = SQLITE_INTEGER; r.i = i; return r; };
+    p[0] = txt(tabelle);
+    p[1] = txt(f.name);
+    p[2] = zahl(position);
+    p[3] = zahl(f.typ);
+    p[4] = zahl(f.typ == dbText ? (f.groesse > 0 ? f.groesse : 255) : f.groesse);
+    p[5] = zahl(f.attribute);
+    p[6] = zahl(f.leerErlaubt ? 1 : 0);
+    p[7] = zahl(f.pflicht ? 1 : 0);
+    p[8] = txt(f.vorgabe);
+    einzelnAusfuehren(QStringLiteral("INSERT OR REPLACE INTO QZSysFelder(Tabelle, Feld, Position, Typ, Groesse, Attribute,"
+                                     " LeerErlaubt, Pflicht, Vorgabe) VALUES (?,?,?,?,?,?,?,?,?)"),
+                      p);
+}
+
+namespace {
+
+bool gueltigerTyp(int16_t t)
+{
+    switch (t) {
+    case dbBoolean: case dbInteger: case dbLong: case dbCurrency: case dbSingle: case dbDouble: case dbDate:
+    case dbText: case dbMemo: return true;
+    default: return false;
+    }
+}
+
+FeldInfo feldInfoAus(const Field& f)
+{
+    FeldInfo i;
+    i.name = f.Name();
+    i.typ = f.Type();
+    i.groesse = f.Type() == dbText ? (f.Size() > 0 ? std::min(f.Size(), 255) : 255) : 0;
+    i.attribute = f.Attributes();
+    i.leerErlaubt = f.AllowZeroLength();
+    i.pflicht = f.Required();
+    i.vorgabe = f.DefaultValue();
+    return i;
+}
+
+void feldPruefen(const FeldInfo& f)
+{
+    if (f.name.trimmed().isEmpty()) wirf(N::UngueltigesArgument, QStringLiteral("Feld ohne Namen"));
+    if (!gueltigerTyp(f.typ)) throw Fehler(3259, QStringLiteral("Ungültiger Felddatentyp (%1) für Feld %2.").arg(f.typ).arg(f.name));
+    if ((f.attribute & dbAutoIncrField) && f.typ != dbLong)
+        throw Fehler(3259, QStringLiteral("Ein Zählerfeld muss vom Typ Long sein: %1.").arg(f.name));
+}
+
+QString indexFelderText(const std::vector<IndexFeld>& felder)
+{
+    QStringList t;
+    for (const auto& f : felder) t << (f.Descending ? QStringLiteral("-") : QStringLiteral("+")) + f.Name;
+    return t.join(QLatin1Char(';'));
+}
+
+}  // namespace
+
+void Verbindung::tabelleAnlegen(const TableDef& td)
+{
+    pruefeOffen();
+    const QString name = td.Name().trimmed();
+    if (name.isEmpty()) wirf(N::UngueltigesArgument, QStringLiteral("Tabelle ohne Namen"));
+    if (name.startsWith(QLatin1String("QZSys"), Qt::CaseInsensitive) || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        wirf(N::UngueltigesArgument, QStringLiteral("Reservierter Tabellenname: ") + name);
+    if (tabelle(name)) wirf(N::TabelleExistiert, QLatin1Char('\'') + name + QLatin1Char('\''));
+    if (td.Fields().empty()) throw Fehler(3264, QStringLiteral("Kein Feld definiert: ") + name);
+    std::vector<FeldInfo> felder;
+    int rowid = -1;
+    for (const auto& f : td.Fields()) {
+        FeldInfo fi = feldInfoAus(f);
+        feldPruefen(fi);
+        for (const auto& g : felder)
+            if (gleicherName(g.name, fi.name))
+                wirf(N::FeldMehrfachDefiniert, QStringLiteral("Feld %1 in Tabelle %2").arg(fi.name, name));
+        if ((fi.attribute & dbAutoIncrField) && rowid < 0) rowid = int(felder.size());
+        felder.push_back(fi);
+    }
+    Schreibvorgang w(*this);
+    katalogTabellenAnlegen();
+    QStringList defs;
+    for (size_t i = 0; i < felder.size(); ++i) defs << spaltenDefinition(felder[i], int(i) == rowid);
+    ausfuehren(QStringLiteral("CREATE TABLE ") + quote(name) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    einzelnAusfuehren(QStringLiteral("DELETE FROM QZSysFelder WHERE Tabelle = ?"), {[&] { RohWert r; r.typ = SQLITE_TEXT; r.text = name.toUtf8(); return r; }()});
+    einzelnAusfuehren(QStringLiteral("DELETE FROM QZSysIndizes WHERE Tabelle = ?"), {[&] { RohWert r; r.typ = SQLITE_TEXT; r.text = name.toUtf8(); return r; }()});
+    for (size_t i = 0; i < felder.size(); ++i) {
+        feldZeileSchreiben(name, felder[i], int(i));
+        if ((felder[i].attribute & dbAutoIncrField) && int(i) != rowid) zaehlerAusloeserErzeugen(name, felder[i].name);
+    }
+    katalogVerwerfen();
+    for (const auto& ix : td.Indexes()) indexAnlegen(name, ix);
+    w.abschliessen();
+    katalogVerwerfen();
+}
+
+void Verbindung::zaehlerAusloeserErzeugen(const QString& tab, const QString& feld)
+{
+    ausfuehren(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
+                              "UPDATE %2 SET %3 = (SELECT coalesce(max(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
+                   .arg(quote(QStringLiteral("qzzaehler ") + tab + QLatin1Char(' ') + feld), quote(tab), quote(feld)));
+}
+
+void Verbindung::feldAnhaengen(const QString& tab, const FeldInfo& fi)
+{
+    const TabelleInfo& t = tabelleOderFehler(tab);
+    feldPruefen(fi);
+    if (t.feld(fi.name) >= 0) wirf(N::FeldMehrfachDefiniert, QStringLiteral("Feld %1 in Tabelle %2").arg(fi.name, t.name));
+    const QString tabName = t.name;
+    const int position = int(t.felder.size());
+    const std::vector<FeldInfo> bisher = t.felder;
+    Schreibvorgang w(*this);
+    katalogTabellenAnlegen();
+    FeldInfo ohneVorgabe = fi;
+    const bool vorgabeKonstant = !vorgabeSql(fi.vorgabe).startsWith(QLatin1Char('('));
+    if (!vorgabeKonstant) ohneVorgabe.vorgabe.clear();
+    ausfuehren(QStringLiteral("ALTER TABLE ") + quote(tabName) + QStringLiteral(" ADD COLUMN ") + spaltenDefinition(ohneVorgabe, false));
+    // A table known only from SQLite gets its catalogue rows now.
+    for (size_t i = 0; i < bisher.size(); ++i) feldZeileSchreiben(tabName, bisher[i], int(i));
+    feldZeileSchreiben(tabName, fi, position);
+    if (fi.attribute & dbAutoIncrField) {
+        zaehlerAusloeserErzeugen(tabName, fi.name);
+        ausfuehren(QStringLiteral("UPDATE %1 SET %2 = rowid").arg(quote(tabName), quote(fi.name)));
+    }
+    katalogVerwerfen();
+    if (!vorgabeKonstant) tabelleNeuAufbauen(tabName);
+    w.abschliessen();
+    katalogVerwerfen();
+}
+
+void Verbindung::feldEigenschaftSetzen(const QString& tab, const FeldInfo& fi)
+{
+    const TabelleInfo& t = tabelleOderFehler(tab);
+    const int nr = t.feld(fi.name);
+    if (nr < 0) wirf(N::ElementNichtGefunden, fi.name);
+    const FeldInfo alt = t.felder[size_t(nr)];
+    const bool neuerAufbau = vorgabeSql(alt.vorgabe) != vorgabeSql(fi.vorgabe);
+    if (alt.leerErlaubt == fi.leerErlaubt && alt.pflicht == fi.pflicht && alt.vorgabe == fi.vorgabe) return;
+    const QString tabName = t.name;
+    const std::vector<FeldInfo> felder = t.felder;
+    Schreibvorgang w(*this);
+    katalogTabellenAnlegen();
+    for (size_t i = 0; i < felder.size(); ++i) {
+        FeldInfo f = felder[i];
+        if (int(i) == nr) {
+            f.leerErlaubt = fi.leerErlaubt;
+            f.pflicht = fi.pflicht;
+            f.vorgabe = fi.vorgabe;
+        }
+        feldZeileSchreiben(tabName, f, int(i));
+    }
+    katalogVerwerfen();
+    if (neuerAufbau) tabelleNeuAufbauen(tabName);
+    w.abschliessen();
+    katalogVerwerfen();
+}
+
+void Verbindung::indexAnlegen(const QString& tab, const Index& ix)
+{
+    const TabelleInfo& t = tabelleOderFehler(tab);
+    if (ix.Name.trimmed().isEmpty()) wirf(N::UngueltigesArgument, QStringLiteral("Index ohne Namen"));
+    if (t.index(ix.Name)) wirf(N::ObjektExistiert, QStringLiteral("Index %1 in Tabelle %2").arg(ix.Name, t.name));
+    if (ix.FieldList().empty()) throw Fehler(3264, QStringLiteral("Der Index %1 hat keine Felder.").arg(ix.Name));
+    IndexInfo info;
+    info.name = ix.Name;
+    info.eindeutig = ix.Unique || ix.Primary;
+    info.primaer = ix.Primary;
+    info.ohneNull = ix.IgnoreNulls;
+    for (const auto& f : ix.FieldList()) {
+        const int nr = t.feld(f.Name);
+        if (nr < 0) wirf(N::ElementNichtGefunden, QStringLiteral("Feld %1 des Index %2").arg(f.Name, ix.Name));
+        info.felder.push_back({t.felder[size_t(nr)].name, f.Descending});
+    }
+    if (info.primaer)
+        for (const auto& andere : t.indizes)
+            if (andere.primaer) throw Fehler(3283, QStringLiteral("Ein Primärschlüssel ist bereits vorhanden: ") + andere.name);
+    // SQLite names indexes per file; the layer's names are per table.
+    QString basis = t.name + QLatin1Char('.') + ix.Name;
+    info.sqlName = basis;
+    for (int n = 2; ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"),
+                             {[&] { RohWert r; r.typ = SQLITE_TEXT; r.text = info.sqlName.toUtf8(); return r; }()}) > 0;
+         ++n)
+        info.sqlName = basis + QLatin1Char('#') + QString::number(n);
+    const QString tabName = t.name;
+    Schreibvorgang w(*this);
+    katalogTabellenAnlegen();
+    QStringList spalten;
+    for (const auto& f : info.felder) spalten << quote(f.Name) + (f.Descending ? QStringLiteral(" DESC") : QString());
+    ausfuehren(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(info.eindeutig ? QStringLiteral("UNIQUE ") : QString(), quote(info.sqlName), quote(tabName),
+                        spalten.join(QStringLiteral(", "))));
+    auto txt = [](const QString& s) { RohWert r; r.typ = SQLITE_TEXT; r.text = s.toUtf8(); return r; };
+    auto zahl = [](int64_t i) { RohWert r; r.typ = SQLITE_INTEGER; r.i = i; return r; };
+    einzelnAusfuehren(QStringLiteral("INSERT OR REPLACE INTO QZSysIndizes(Tabelle, Name, SqlName, Felder, Eindeutig, Primaer,"
+                                     " OhneNull) VALUES (?,?,?,?,?,?,?)"),
+                      {txt(tabName), txt(info.name), txt(info.sqlName), txt(indexFelderText(info.felder)),
+                       zahl(info.eindeutig), zahl(info.primaer), zahl(info.ohneNull)});
+    w.abschliessen();
+    katalogVerwerfen();
+}
+
+void Verbindung::indexLoeschen(const QString& tab, const QString& name)
+{
+    const TabelleInfo& t = tabelleOderFehler(tab);
+    const IndexInfo* ix = t.index(name);
+    if (!ix) wirf(N::ElementNichtGefunden, QStringLiteral("Index ") + name);
+    const QString sqlName = ix->sqlName, ixName = ix->name, tabName = t.name;
+    Schreibvorgang w(*this);
+    ausfuehren(QStringLiteral("DROP INDEX IF EXISTS ") + quote(sqlName));
+    auto txt = [](const QString& s) { RohWert r; r.typ = SQLITE_TEXT; r.text = s.toUtf8(); return r; };
+    if (ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='QZSysIndizes'")) > 0)
+        einzelnAusfuehren(QStringLiteral("DELETE FROM QZSysIndizes WHERE Tabelle = ? AND Name = ?"), {txt(tabName), txt(ixName)});
+    w.abschliessen();
+    katalogVerwerfen();
+}
+
+void Verbindung::tabelleLoeschen(const QString& name)
+{
+    const TabelleInfo& t = tabelleOderFehler(name);
+    const QString tabName = t.name;
+    for (const auto& r : relationen)
+        if (gleicherName(r.tabelle, tabName) || gleicherName(r.fremdTabelle, tabName))
+            throw Fehler(3303, QStringLiteral("Die Tabelle %1 ist Teil der Beziehung %2 und kann nicht gelöscht werden.")
+                                   .arg(tabName, r.name));
+    Schreibvorgang w(*this);
+    ausfuehren(QStringLiteral("DROP TABLE ") + quote(tabName));
+    auto txt = [](const QString& s) { RohWert r; r.typ = SQLITE_TEXT; r.text = s.toUtf8(); return r; };
+    if (ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='QZSysFelder'")) > 0) {
+        einzelnAusfuehren(QStringLiteral("DELETE FROM QZSysFelder WHERE Tabelle = ?"), {txt(tabName)});
+        einzelnAusfuehren(QStringLiteral("DELETE FROM QZSysIndizes WHERE Tabelle = ?"), {txt(tabName)});
+    }
+    w.abschliessen();
+    katalogVerwerfen();
+}
+
+void Verbindung::indexSqlErzeugen(const TabelleInfo& t, const IndexInfo& ix)
+{
+    QStringList spalten;
+    for (const auto& f : ix.felder) spalten << quote(f.Name) + (f.Descending ? QStringLiteral(" DESC") : QString());
+    ausfuehren(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.eindeutig ? QStringLiteral("UNIQUE ") : QString(), quote(ix.sqlName), quote(t.name),
+                        spalten.join(QStringLiteral(", "))));
+}
+
+void Verbindung::tabelleNeuAufbauen(const QString& tab)
+{
+    // Table definitions cannot change a column in place: the table is made anew from the
+    // catalogue and its rows (with their row ids) are copied over, inside the caller's write.
+    katalogVerwerfen();
+    const TabelleInfo t = tabelleOderFehler(tab);
+    std::vector<RelationInfo> betroffen;
+    for (const auto& r : relationen)
+        if (gleicherName(r.tabelle, t.name) || gleicherName(r.fremdTabelle, t.name)) betroffen.push_back(r);
+    for (const auto& r : betroffen) relationsAusloeserLoeschen(r);
+    const QString neu = QStringLiteral("qz_neu_") + t.name;
+    QStringList defs, spalten;
+    for (size_t i = 0; i < t.felder.size(); ++i) {
+        defs << spaltenDefinition(t.felder[i], int(i) == t.rowidSpalte);
+        spalten << quote(t.felder[i].name);
+    }
+    ausfuehren(QStringLiteral("DROP TABLE IF EXISTS ") + quote(neu));
+    ausfuehren(QStringLiteral("CREATE TABLE ") + quote(neu) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    const QString liste = spalten.join(QStringLiteral(", "));
+    if (t.rowidSpalte >= 0)
+        ausfuehren(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quote(neu), liste, quote(t.name)));
+    else
+        ausfuehren(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3").arg(quote(neu), liste, quote(t.name)));
+    ausfuehren(QStringLiteral("DROP TABLE ") + quote(t.name));
+    ausfuehren(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(neu), quote(t.name)));
+    for (const auto& ix : t.indizes) indexSqlErzeugen(t, ix);
+    for (size_t i = 0; i < t.felder.size(); ++i)
+        if ((t.felder[i].attribute & dbAutoIncrField) && int(i) != t.rowidSpalte) zaehlerAusloeserErzeugen(t.name, t.felder[i].name);
+    for (const auto& r : betroffen) relationsAusloeserErzeugen(r);
+    katalogVerwerfen();
+}
+
+// ----- relations ------------------------------------------------------------------------------
+
+void Verbindung::relationsAusloeserLoeschen(const RelationInfo& r)
+{
+    for (const char* s : {"ci", "cu", "pd", "pu"})
+        ausfuehren(QStringLiteral("DROP TRIGGER IF EXISTS ") + quote(QStringLiteral("qzrel ") + r.name + QLatin1Char(' ') + QLatin1String(s)));
+}
+
+void Verbindung::relationsAusloeserErzeugen(const RelationInfo& r)
+{
+    if (r.attribute & dbRelationDontEnforce) return;
+    const QString P = quote(r.tabelle), C = quote(r.fremdTabelle);
+    auto name = [&](const char* s) { return quote(QStringLiteral("qzrel ") + r.name + QLatin1Char(' ') + QLatin1String(s)); };
+    QStringList elternPasst, neuNull, kindVonAlt, geaendert, setzeNeu, kindSpalten, elternSpalten;
+    for (int i = 0; i < r.felder.size(); ++i) {
+        const QString p = quote(r.felder[i]), c = quote(r.fremdFelder[i]);
+        elternPasst << QStringLiteral("%1 = NEW.%2").arg(p, c);
+        neuNull << QStringLiteral("NEW.%1 IS NULL").arg(c);
+        kindVonAlt << QStringLiteral("%1 = OLD.%2").arg(c, p);
+        geaendert << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(p);
+        setzeNeu << QStringLiteral("%1 = NEW.%2").arg(c, p);
+        kindSpalten << c;
+        elternSpalten << p;
+    }
+    const QString ohneEltern = QStringLiteral("NOT (%1) AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                                   .arg(neuNull.join(QStringLiteral(" OR ")), P, elternPasst.join(QStringLiteral(" AND ")));
+    const QString hatKinder = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(C, kindVonAlt.join(QStringLiteral(" AND ")));
+    ausfuehren(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, 'qz3201'); END")
+                   .arg(name("ci"), C, ohneEltern));
+    ausfuehren(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'qz3201'); END")
+                   .arg(name("cu"), kindSpalten.join(QStringLiteral(", ")), C, ohneEltern));
+    if (r.attribute & dbRelationDeleteCascade)
+        ausfuehren(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4; END")
+                       .arg(name("pd"), P, C, kindVonAlt.join(QStringLiteral(" AND "))));
+    else
+        ausfuehren(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, 'qz3200'); END")
+                       .arg(name("pd"), P, hatKinder));
+    if (r.attribute & dbRelationUpdateCascade)
+        ausfuehren(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %5 SET %6 WHERE %7; END")
+                       .arg(name("pu"), elternSpalten.join(QStringLiteral(", ")), P, geaendert.join(QStringLiteral(" OR ")), C,
+                            setzeNeu.join(QStringLiteral(", ")), kindVonAlt.join(QStringLiteral(" AND "))));
+    else
+        ausfuehren(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN (%4) AND %5 BEGIN SELECT RAISE(ABORT, 'qz3200'); END")
+                       .arg(name("pu"), elternSpalten.join(QStringLiteral(", ")), P, geaendert.join(QStringLiteral(" OR ")), hatKinder));
+}
+
+void Verbindung::relationAnlegen(const Relation& rel)
+{
+    katalogPruefen();
+    if (rel.Name.trimmed().isEmpty()) wirf(N::UngueltigesArgument, QStringLiteral("Beziehung ohne Namen"));
+    for (const auto& r : relationen)
+        if (gleicherName(r.name, rel.Name)) wirf(N::ObjektExistiert, QStringLiteral("Beziehung ") + rel.Name);
+    const TabelleInfo& p = tabelleOderFehler(rel.Table);
+    const TabelleInfo& c = tabelleOderFehler(rel.ForeignTable);
+    if (rel.Fields.empty()) wirf(N::UngueltigesArgument, QStringLiteral("Beziehung ohne Felder: ") + rel.Name);
+    RelationInfo r;
+    r.name = rel.Name;
+    r.tabelle = p.name;
+    r.fremdTabelle = c.name;
+    r.attribute = rel.Attributes;
+    for (const auto& f : rel.Fields) {
+        const int pi = p.feld(f.Name()), ci = c.feld(f.ForeignName());
+        if (pi < 0) wirf(N::ElementNichtGefunden, QStringLiteral("Feld %1 in %2").arg(f.Name(), p.name));
+        if (ci < 0) wirf(N::ElementNichtGefunden, QStringLiteral("Feld %1 in %2").arg(f.ForeignName(), c.name));
+        r.felder << p.felder[size_t(pi)].name;
+        r.fremdFelder << c.felder[size_t(ci)].name;
+    }
+    Schreibvorgang w(*this);
+    katalogTabellenAnlegen();
+    if (!(r.attribute & dbRelationDontEnforce)) {
+        QStringList passt, nicht;
+        for (int i = 0; i < r.felder.size(); ++i) {
+            passt << QStringLiteral("p.%1 = c.%2").arg(quote(r.felder[i]), quote(r.fremdFelder[i]));
+            nicht << QStringLiteral("c.%1 IS NULL").arg(quote(r.fremdFelder[i]));
+        }
+        const int64_t waisen = ganzzahl(QStringLiteral("SELECT count(*) FROM %1 AS c WHERE NOT (%2) AND NOT EXISTS "
+                                                       "(SELECT 1 FROM %3 AS p WHERE %4)")
+                                            .arg(quote(c.name), nicht.join(QStringLiteral(" OR ")), quote(p.name),
+                                                 passt.join(QStringLiteral(" AND "))));
+        if (waisen > 0)
+            wirf(N::VerknuepfterDatensatzFehlt,
+                 QStringLiteral("%1 Datensätze in %2 ohne Datensatz in %3.").arg(waisen).arg(c.name, p.name));
+    }
+    auto txt = [](const QString& s) { RohWert x; x.typ = SQLITE_TEXT; x.text = s.toUtf8(); return x; };
+    RohWert attr;
+    attr.typ = SQLITE_INTEGER;
+    attr.i = r.attribute;
+    einzelnAusfuehren(QStringLiteral("INSERT INTO QZSysRelationen(Name, Tabelle, FremdTabelle, Felder, FremdFelder, Attribute)"
+                                     " VALUES (?,?,?,?,?,?)"),
+                      {txt(r.name), txt(r.tabelle), txt(r.fremdTabelle), txt(r.felder.join(QLatin1Char(';'))),
+                       txt(r.fremdFelder.join(QLatin1Char(';'))), attr});
+    relationsAusloeserErzeugen(r);
+    w.abschliessen();
+    katalogVerwerfen();
+}
+
+void Verbindung::relationLoeschen(const QString& name)
+{
+    katalogPruefen();
+    const RelationInfo* gefunden = nullptr;
+    for (const auto& r : relationen)
+        if (gleicherName(r.name, name)) gefunden = &r;
+    if (!gefunden) wirf(N::ElementNichtGefunden, QStringLiteral("Beziehung ") + name);
+    const RelationInfo r = *gefunden;
+    Schreibvorgang w(*this);
+    relationsAusloeserLoeschen(r);
+    RohWert n;
+    n.typ = SQLITE_TEXT;
+    n.text = r.name.toUtf8();
+    einzelnAusfuehren(QStringLiteral("DELETE FROM QZSysRelationen WHERE Name = ?"), {n});
+    w.abschliessen();
+    katalogVerwerfen();
+}
+
+}  // namespace dao::detail

@@ -1,0 +1,577 @@
+// Values of the database layer: raw SQLite values, conversion by field type, declared types,
+// default values, and a small reader of SELECT statements.
+#include <cmath>
+#include <limits>
+
+#include "base/Uhr.h"
+#include "platform/dao/DaoIntern.h"
+
+namespace dao::detail {
+
+namespace N = Fehlernummer;
+
+// ----- raw values -----------------------------------------------------------------------------
+
+RohWert RohWert::aus(sqlite3_stmt* st, int spalte)
+{
+    RohWert r;
+    r.typ = sqlite3_column_type(st, spalte);
+    switch (r.typ) {
+    case SQLITE_INTEGER: r.i = sqlite3_column_int64(st, spalte); break;
+    case SQLITE_FLOAT: r.d = sqlite3_column_double(st, spalte); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* p = r.typ == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, spalte))
+                                             : sqlite3_column_blob(st, spalte);
+        r.text = QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, spalte));
+        break;
+    }
+    default: break;
+    }
+    return r;
+}
+
+void RohWert::binden(sqlite3_stmt* st, int parameter) const
+{
+    switch (typ) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(st, parameter, i); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(st, parameter, d); break;
+    case SQLITE_TEXT: sqlite3_bind_text(st, parameter, text.constData(), int(text.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, parameter, text.constData(), int(text.size()), SQLITE_TRANSIENT); break;
+    default: sqlite3_bind_null(st, parameter); break;
+    }
+}
+
+bool RohWert::gleich(const RohWert& o) const
+{
+    if (typ != o.typ) {
+        // An integer and a real of the same value are the same stored number.
+        if (typ == SQLITE_INTEGER && o.typ == SQLITE_FLOAT) return double(i) == o.d;
+        if (typ == SQLITE_FLOAT && o.typ == SQLITE_INTEGER) return d == double(o.i);
+        return false;
+    }
+    switch (typ) {
+    case SQLITE_INTEGER: return i == o.i;
+    case SQLITE_FLOAT: return d == o.d;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: return text == o.text;
+    default: return true;
+    }
+}
+
+namespace {
+
+RohWert ganz(int64_t v) { RohWert r; r.typ = SQLITE_INTEGER; r.i = v; return r; }
+RohWert reell(double v) { RohWert r; r.typ = SQLITE_FLOAT; r.d = v; return r; }
+RohWert text(const QString& s) { RohWert r; r.typ = SQLITE_TEXT; r.text = s.toUtf8(); return r; }
+
+[[noreturn]] void konvertierungsFehler(const FeldInfo& f, const Variant& v)
+{
+    wirf(N::TypKonvertierung, QStringLiteral("Feld %1, Wert %2").arg(f.name, v.toString()));
+}
+
+QString rohAlsText(const RohWert& r)
+{
+    switch (r.typ) {
+    case SQLITE_INTEGER: return QString::number(r.i);
+    case SQLITE_FLOAT: return DoubleText(r.d);
+    case SQLITE_TEXT: return QString::fromUtf8(r.text);
+    default: return {};
+    }
+}
+
+double rohAlsZahl(const RohWert& r, bool* ok)
+{
+    *ok = true;
+    switch (r.typ) {
+    case SQLITE_INTEGER: return double(r.i);
+    case SQLITE_FLOAT: return r.d;
+    case SQLITE_TEXT: {
+        const double d = QString::fromUtf8(r.text).trimmed().toDouble(ok);
+        return *ok ? d : 0;
+    }
+    default: *ok = false; return 0;
+    }
+}
+
+}  // namespace
+
+RohWert parameterWert(const Variant& v)
+{
+    switch (v.type()) {
+    case Variant::Type::Empty:
+    case Variant::Type::Null: return {};
+    case Variant::Type::Boolean: return ganz(v.toBool() ? -1 : 0);
+    case Variant::Type::Integer:
+    case Variant::Type::Long: return ganz(v.toLong());
+    case Variant::Type::Single:
+    case Variant::Type::Double: return reell(v.toDouble());
+    case Variant::Type::Currency: return reell(double(v.toCurrency().raw()) / double(Currency::Scale));
+    case Variant::Type::Date: return text(v.toDate().toIso());
+    case Variant::Type::String: return text(v.stringRef());
+    }
+    return {};
+}
+
+RohWert speicherWert(const FeldInfo& f, const Variant& v)
+{
+    if (v.isNullOrEmpty()) return {};
+    bool ok = true;
+    switch (f.typ) {
+    case dbBoolean: {
+        const bool b = v.toBool(&ok);
+        if (!ok) konvertierungsFehler(f, v);
+        return ganz(b ? -1 : 0);
+    }
+    case dbInteger: {
+        const int16_t i = v.toInt16(&ok);
+        if (!ok) {
+            if (v.isNumeric()) wirf(N::NumerischerUeberlauf, f.name);
+            konvertierungsFehler(f, v);
+        }
+        return ganz(i);
+    }
+    case dbLong: {
+        const int32_t i = v.toLong(&ok);
+        if (!ok) {
+            if (v.isNumeric()) wirf(N::NumerischerUeberlauf, f.name);
+            konvertierungsFehler(f, v);
+        }
+        return ganz(i);
+    }
+    case dbCurrency: {
+        Currency c;
+        if (v.type() == Variant::Type::String) {
+            // Amounts typed or stored as text: German notation first, then "." notation.
+            auto g = Currency::parseGerman(v.stringRef());
+            if (!g) g = Currency::parseDot(v.stringRef());
+            if (!g) konvertierungsFehler(f, v);
+            c = *g;
+        } else {
+            c = v.toCurrency(&ok);
+            if (!ok) {
+                if (v.isNumber()) wirf(N::NumerischerUeberlauf, f.name);
+                konvertierungsFehler(f, v);
+            }
+        }
+        return reell(double(c.raw()) / double(Currency::Scale));
+    }
+    case dbSingle: {
+        const double d = v.toDouble(&ok);
+        if (!ok) konvertierungsFehler(f, v);
+        if (std::isfinite(d) && std::abs(d) > double(std::numeric_limits<float>::max()))
+            wirf(N::NumerischerUeberlauf, f.name);
+        return reell(double(float(d)));
+    }
+    case dbDouble: {
+        const double d = v.toDouble(&ok);
+        if (!ok) konvertierungsFehler(f, v);
+        return reell(d);
+    }
+    case dbDate: {
+        Date d;
+        if (v.type() == Variant::Type::String) {
+            auto iso = Date::fromIso(v.stringRef());
+            if (!iso) iso = Date::parseGerman(v.stringRef());
+            if (!iso) konvertierungsFehler(f, v);
+            d = *iso;
+        } else {
+            d = v.toDate(&ok);
+            if (!ok) konvertierungsFehler(f, v);
+        }
+        return text(d.toIso());
+    }
+    case dbText:
+    case dbMemo:
+    default: {
+        QString s;
+        if (v.type() == Variant::Type::Date) s = v.toDate().toGerman();
+        else s = v.toString();
+        if (f.typ == dbText && f.groesse > 0 && s.size() > f.groesse)
+            wirf(N::FeldZuKlein, QStringLiteral("Feld %1 (%2 Zeichen erlaubt, %3 angegeben)")
+                                     .arg(f.name).arg(f.groesse).arg(s.size()));
+        return text(s);
+    }
+    }
+}
+
+Variant leseWert(const FeldInfo& f, const RohWert& r)
+{
+    if (r.typ == SQLITE_NULL) return Variant::null();
+    bool ok = true;
+    switch (f.typ) {
+    case dbBoolean: {
+        const double d = rohAlsZahl(r, &ok);
+        if (!ok) return leseFreienWert(r);
+        return Variant(d != 0);
+    }
+    case dbInteger: {
+        const double d = rohAlsZahl(r, &ok);
+        if (!ok || d < -32768 || d > 32767) return leseFreienWert(r);
+        return Variant(int16_t(std::llround(d)));
+    }
+    case dbLong: {
+        if (r.typ == SQLITE_INTEGER) return Variant::fromInt64(r.i);
+        const double d = rohAlsZahl(r, &ok);
+        if (!ok) return leseFreienWert(r);
+        return Variant::fromInt64(std::llround(d));
+    }
+    case dbCurrency: {
+        if (r.typ == SQLITE_INTEGER) return Variant(Currency::fromUnits(r.i));
+        if (r.typ == SQLITE_FLOAT) return Variant(Currency::fromDouble(r.d));
+        if (auto c = Currency::parseDot(QString::fromUtf8(r.text))) return Variant(*c);
+        return leseFreienWert(r);
+    }
+    case dbSingle: {
+        const double d = rohAlsZahl(r, &ok);
+        if (!ok) return leseFreienWert(r);
+        return Variant(float(d));
+    }
+    case dbDouble: {
+        const double d = rohAlsZahl(r, &ok);
+        if (!ok) return leseFreienWert(r);
+        return Variant(d);
+    }
+    case dbDate: {
+        if (r.typ == SQLITE_TEXT) {
+            if (auto d = Date::fromIso(QString::fromUtf8(r.text))) return Variant(*d);
+            return leseFreienWert(r);
+        }
+        const double d = rohAlsZahl(r, &ok);
+        if (!ok) return leseFreienWert(r);
+        return Variant(Date::fromSerial(d));
+    }
+    default: return Variant(rohAlsText(r));
+    }
+}
+
+Variant leseFreienWert(const RohWert& r)
+{
+    switch (r.typ) {
+    case SQLITE_INTEGER: return Variant::fromInt64(r.i);
+    case SQLITE_FLOAT: return Variant(r.d);
+    case SQLITE_TEXT: return Variant(QString::fromUtf8(r.text));
+    case SQLITE_BLOB: return Variant(QString::fromUtf8(r.text));
+    default: return Variant::null();
+    }
+}
+
+// ----- types and defaults ---------------------------------------------------------------------
+
+int32_t speicherGroesse(int16_t typ)
+{
+    switch (typ) {
+    case dbBoolean: return 1;
+    case dbInteger: return 2;
+    case dbLong: return 4;
+    case dbCurrency: return 8;
+    case dbSingle: return 4;
+    case dbDouble: return 8;
+    case dbDate: return 8;
+    default: return 0;
+    }
+}
+
+QString deklarierterTyp(const FeldInfo& f)
+{
+    switch (f.typ) {
+    case dbBoolean: return QStringLiteral("BOOLEAN");
+    case dbInteger: return QStringLiteral("SMALLINT");
+    case dbLong: return QStringLiteral("INTEGER");
+    case dbCurrency: return QStringLiteral("CURRENCY");
+    case dbSingle: return QStringLiteral("SINGLE");
+    case dbDouble: return QStringLiteral("DOUBLE");
+    case dbDate: return QStringLiteral("DATETIME");
+    case dbText: return QStringLiteral("VARCHAR(%1)").arg(f.groesse > 0 ? f.groesse : 255);
+    case dbMemo: return QStringLiteral("LONGTEXT");
+    default: return QStringLiteral("BLOB");
+    }
+}
+
+FeldInfo feldAusDeklaration(const QString& name, const QString& deklTyp)
+{
+    FeldInfo f;
+    f.name = name;
+    const QString t = deklTyp.trimmed().toUpper();
+    const int klammer = t.indexOf(QLatin1Char('('));
+    const QString basis = (klammer >= 0 ? t.left(klammer) : t).trimmed();
+    int groesse = 0;
+    if (klammer >= 0) groesse = t.mid(klammer + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    if (basis == QLatin1String("BOOLEAN") || basis == QLatin1String("BIT") || basis == QLatin1String("YESNO")
+        || basis == QLatin1String("LOGICAL"))
+        f.typ = dbBoolean;
+    else if (basis == QLatin1String("SMALLINT") || basis == QLatin1String("SHORT") || basis == QLatin1String("INTEGER2"))
+        f.typ = dbInteger;
+    else if (basis.contains(QLatin1String("INT")) || basis == QLatin1String("LONG") || basis == QLatin1String("COUNTER"))
+        f.typ = dbLong;
+    else if (basis == QLatin1String("CURRENCY") || basis == QLatin1String("MONEY"))
+        f.typ = dbCurrency;
+    else if (basis == QLatin1String("SINGLE") || basis == QLatin1String("FLOAT4"))
+        f.typ = dbSingle;
+    else if (basis.contains(QLatin1String("REAL")) || basis.contains(QLatin1String("DOUB")) || basis.contains(QLatin1String("FLOA"))
+             || basis == QLatin1String("NUM") || basis == QLatin1String("NUMERIC") || basis == QLatin1String("DECIMAL"))
+        f.typ = dbDouble;
+    else if (basis.startsWith(QLatin1String("DATE")) || basis == QLatin1String("TIME") || basis == QLatin1String("TIMESTAMP"))
+        f.typ = dbDate;
+    else if ((basis.contains(QLatin1String("CHAR")) || basis == QLatin1String("TEXT")) && groesse > 0) {
+        f.typ = dbText;
+        f.groesse = std::min(groesse, 255);
+    } else if (basis.contains(QLatin1String("CHAR")) || basis.contains(QLatin1String("TEXT"))
+               || basis.contains(QLatin1String("CLOB")) || basis == QLatin1String("MEMO"))
+        f.typ = dbMemo;
+    else
+        f.typ = dbMemo;
+    if (f.typ == dbText || f.typ == dbMemo) f.leerErlaubt = true;
+    return f;
+}
+
+namespace {
+
+// Reads a default expression: a function of the date, a Boolean word, a number or a quoted text.
+enum class VorgabeArt { Keine, Datum, Jetzt, Zahl, Text, Unbekannt };
+
+VorgabeArt vorgabeLesen(const QString& ausdruck, QString* wert)
+{
+    QString a = ausdruck.trimmed();
+    if (a.startsWith(QLatin1Char('='))) a = a.mid(1).trimmed();
+    if (a.isEmpty()) return VorgabeArt::Keine;
+    const QString u = a.toUpper();
+    if (u == QLatin1String("DATE()") || u == QLatin1String("DATUM()")) return VorgabeArt::Datum;
+    if (u == QLatin1String("NOW()") || u == QLatin1String("JETZT()")) return VorgabeArt::Jetzt;
+    if (u == QLatin1String("TRUE") || u == QLatin1String("YES") || u == QLatin1String("WAHR")) { *wert = QStringLiteral("-1"); return VorgabeArt::Zahl; }
+    if (u == QLatin1String("FALSE") || u == QLatin1String("NO") || u == QLatin1String("FALSCH")) { *wert = QStringLiteral("0"); return VorgabeArt::Zahl; }
+    bool ok = false;
+    a.toDouble(&ok);
+    if (ok) { *wert = a; return VorgabeArt::Zahl; }
+    if (a.size() >= 2 && (a.front() == QLatin1Char('"') || a.front() == QLatin1Char('\'')) && a.back() == a.front()) {
+        const QChar q = a.front();
+        *wert = a.mid(1, a.size() - 2).replace(QString(2, q), QString(q));
+        return VorgabeArt::Text;
+    }
+    return VorgabeArt::Unbekannt;
+}
+
+}  // namespace
+
+QString vorgabeSql(const QString& ausdruck)
+{
+    QString wert;
+    switch (vorgabeLesen(ausdruck, &wert)) {
+    case VorgabeArt::Datum: return QStringLiteral("(date('now','localtime'))");
+    case VorgabeArt::Jetzt: return QStringLiteral("(datetime('now','localtime'))");
+    case VorgabeArt::Zahl: return wert;
+    case VorgabeArt::Text: return literal(wert);
+    default: return {};
+    }
+}
+
+Variant vorgabeWert(const FeldInfo& f)
+{
+    QString wert;
+    switch (vorgabeLesen(f.vorgabe, &wert)) {
+    case VorgabeArt::Datum: return Variant(Heute());
+    case VorgabeArt::Jetzt: return Variant(Jetzt());
+    case VorgabeArt::Zahl: {
+        RohWert r;
+        r.typ = SQLITE_FLOAT;
+        r.d = wert.toDouble();
+        return leseWert(f, r);
+    }
+    case VorgabeArt::Text: {
+        RohWert r;
+        r.typ = SQLITE_TEXT;
+        r.text = wert.toUtf8();
+        return leseWert(f, r);
+    }
+    default: return Variant::null();
+    }
+}
+
+QString quote(const QString& bezeichner)
+{
+    QString s = bezeichner;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString literal(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+bool gleicherName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// ----- statement reader -----------------------------------------------------------------------
+
+namespace {
+
+struct Token {
+    enum Art { Wort, Bezeichner, Zeichenkette, Zahl, Zeichen, Parameter } art;
+    int anfang = 0;
+    int ende = 0;
+    QString text;  // upper case for words, unquoted name for identifiers
+};
+
+std::vector<Token> zerlegen(const QString& s)
+{
+    std::vector<Token> t;
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) { ++i; continue; }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const int e = int(s.indexOf(QLatin1String("*/"), i + 2));
+            i = e < 0 ? n : e + 2;
+            continue;
+        }
+        Token tk;
+        tk.anfang = i;
+        if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            tk.art = Token::Zeichenkette;
+            tk.ende = std::min(j + 1, n);
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar zu = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            QString name;
+            while (j < n) {
+                if (s[j] == zu) {
+                    if (zu != QLatin1Char(']') && j + 1 < n && s[j + 1] == zu) { name += zu; j += 2; continue; }
+                    break;
+                }
+                name += s[j];
+                ++j;
+            }
+            tk.art = Token::Bezeichner;
+            tk.ende = std::min(j + 1, n);
+            tk.text = name;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_') || s[j] == QLatin1Char('$'))) ++j;
+            tk.art = Token::Wort;
+            tk.ende = j;
+            tk.text = s.mid(i, j - i);
+        } else if (c.isDigit()) {
+            int j = i;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('.'))) ++j;
+            tk.art = Token::Zahl;
+            tk.ende = j;
+        } else if (c == QLatin1Char('?')) {
+            int j = i + 1;
+            while (j < n && s[j].isDigit()) ++j;
+            tk.art = Token::Parameter;
+            tk.ende = j;
+        } else {
+            tk.art = Token::Zeichen;
+            tk.ende = i + 1;
+            tk.text = QString(c);
+        }
+        i = tk.ende;
+        t.push_back(tk);
+    }
+    return t;
+}
+
+bool istWort(const Token& t, const char* w)
+{
+    return t.art == Token::Wort && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString erstesSchluesselwort(const QString& sql)
+{
+    const auto t = zerlegen(sql.left(200));
+    for (const auto& tk : t) {
+        if (tk.art == Token::Zeichen && tk.text == QLatin1String("(")) continue;
+        if (tk.art == Token::Wort) return tk.text.toUpper();
+        break;
+    }
+    return {};
+}
+
+EinfacheAbfrage abfrageAnalysieren(const QString& sql)
+{
+    EinfacheAbfrage a;
+    const auto t = zerlegen(sql);
+    if (t.empty() || !istWort(t[0], "SELECT")) return a;
+    size_t i = 1;
+    if (i < t.size() && istWort(t[i], "DISTINCT")) return a;
+    if (i < t.size() && istWort(t[i], "ALL")) ++i;
+    if (i >= t.size()) return a;
+    a.listeAnfang = t[i].anfang;
+    // Select list up to FROM at depth 0.
+    int tiefe = 0;
+    size_t from = 0;
+    for (; i < t.size(); ++i) {
+        const Token& tk = t[i];
+        if (tk.art == Token::Zeichen && tk.text == QLatin1String("(")) ++tiefe;
+        else if (tk.art == Token::Zeichen && tk.text == QLatin1String(")")) --tiefe;
+        else if (tk.art == Token::Parameter && tiefe >= 0) ++a.parameterInListe;
+        else if (tiefe == 0 && istWort(tk, "FROM")) { from = i; break; }
+    }
+    if (from == 0) return a;
+    a.listeEnde = t[from].anfang;
+    a.fromAnfang = t[from].ende;
+    i = from + 1;
+    if (i >= t.size() || (t[i].art != Token::Wort && t[i].art != Token::Bezeichner)) return a;
+    QString name = t[i].text;
+    ++i;
+    if (i + 1 < t.size() && t[i].art == Token::Zeichen && t[i].text == QLatin1String(".")
+        && (t[i + 1].art == Token::Wort || t[i + 1].art == Token::Bezeichner)) {
+        a.angehaengt = !gleicherName(name, QStringLiteral("main"));
+        name = t[i + 1].text;
+        i += 2;
+    }
+    a.tabelle = name;
+    a.alias = name;
+    static const char* const ende[] = {"WHERE", "ORDER", "LIMIT", "GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT",
+                                       "WINDOW", "JOIN", "LEFT", "RIGHT", "INNER", "CROSS", "NATURAL", "FULL", "OUTER"};
+    auto istEnde = [&](const Token& tk) {
+        for (const char* w : ende)
+            if (istWort(tk, w)) return true;
+        return false;
+    };
+    if (i < t.size() && istWort(t[i], "AS")) ++i;
+    if (i < t.size() && (t[i].art == Token::Bezeichner || (t[i].art == Token::Wort && !istEnde(t[i])))) {
+        a.alias = t[i].text;
+        ++i;
+    }
+    a.fromEnde = i < t.size() ? t[i].anfang : int(sql.size());
+    // After the table only WHERE, ORDER BY or LIMIT may follow, and nothing later may group or join.
+    if (i < t.size() && !istWort(t[i], "WHERE") && !istWort(t[i], "ORDER") && !istWort(t[i], "LIMIT")
+        && !(t[i].art == Token::Zeichen && t[i].text == QLatin1String(";")))
+        return a;
+    tiefe = 0;
+    for (; i < t.size(); ++i) {
+        const Token& tk = t[i];
+        if (tk.art == Token::Zeichen && tk.text == QLatin1String("(")) ++tiefe;
+        else if (tk.art == Token::Zeichen && tk.text == QLatin1String(")")) --tiefe;
+        else if (tiefe == 0) {
+            if (tk.art == Token::Zeichen && tk.text == QLatin1String(";")) break;
+            for (const char* w : {"GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW"})
+                if (istWort(tk, w)) return a;
+        }
+    }
+    a.einfach = true;
+    return a;
+}
+
+}  // namespace dao::detail

@@ -1,0 +1,394 @@
+// Workspace: opening and creating database files, transactions over them, repair and compaction.
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "platform/dao/DaoIntern.h"
+#include "platform/dao/JetFunctions.h"
+
+namespace dao {
+
+using namespace detail;
+namespace N = Fehlernummer;
+
+namespace {
+
+uint32_t grossEndian(const unsigned char* p, int n)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// Header checks that need no SQLite: the magic text, a sane page size and, where the header's
+// page count is valid, a file at least that long (a truncated copy fails here).
+void kopfPruefen(const QString& pfad)
+{
+    QFileInfo info(pfad);
+    if (!info.exists() || !info.isFile()) wirf(N::DateiNichtGefunden, pfad);
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) throw Fehler(N::DateiNichtOeffenbar, FehlerText(N::DateiNichtOeffenbar) + QLatin1Char(' ') + pfad);
+    const QByteArray kopf = f.read(100);
+    const qint64 groesse = f.size();
+    if (kopf.size() < 100 || !kopf.startsWith(QByteArray("SQLite format 3\0", 16))) wirf(N::Beschaedigt, pfad);
+    const auto* p = reinterpret_cast<const unsigned char*>(kopf.constData());
+    uint32_t seite = grossEndian(p + 16, 2);
+    if (seite == 1) seite = 65536;
+    if (seite < 512 || seite > 65536 || (seite & (seite - 1)) != 0) wirf(N::Beschaedigt, pfad);
+    const uint32_t seiten = grossEndian(p + 28, 4);
+    const bool anzahlGueltig = seiten > 0 && grossEndian(p + 24, 4) == grossEndian(p + 92, 4);
+    if (anzahlGueltig && groesse < qint64(seiten) * seite) wirf(N::Beschaedigt, pfad);
+    if (groesse % seite != 0) wirf(N::Beschaedigt, pfad);
+}
+
+bool heissesJournal(const QString& pfad)
+{
+    QFileInfo j(pfad + QStringLiteral("-journal"));
+    return j.exists() && j.size() > 0;
+}
+
+// Reads the file through a read-only connection before anything can write to it.
+void lesendPruefen(const QString& pfad, int wartezeit, bool vollstaendig)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        wirf(N::DateiNichtOeffenbar, pfad);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, wartezeit);
+    JetFunktionenRegistrieren(db);
+    const char* sql = vollstaendig ? "PRAGMA integrity_check(1)" : "SELECT count(*) FROM sqlite_master";
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    QString ergebnis;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            ergebnis = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            rc = SQLITE_OK;
+        }
+    }
+    const int erweitert = sqlite3_extended_errcode(db);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    if (rc == SQLITE_OK) {
+        if (vollstaendig && ergebnis != QLatin1String("ok"))
+            wirf(N::Beschaedigt, pfad + QStringLiteral(" (") + ergebnis + QLatin1Char(')'));
+        return;
+    }
+    // A journal left by a crash is rolled back by the writing connection that opens next.
+    if (erweitert == SQLITE_READONLY_ROLLBACK || erweitert == SQLITE_READONLY_RECOVERY) return;
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) wirf(N::DateiInBenutzung, pfad);
+    if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT) wirf(N::Beschaedigt, pfad);
+    wirf(N::DateiNichtOeffenbar, pfad);
+}
+
+void aenderung(void* daten, int, const char*, const char* tabelle, sqlite3_int64)
+{
+    auto* v = static_cast<Verbindung*>(daten);
+    ++v->generation[QByteArray(tabelle)];
+}
+
+std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklusiv, int wartezeit)
+{
+    auto v = std::make_shared<Verbindung>();
+    v->pfad = QFileInfo(pfad).absoluteFilePath();
+    v->nurLesen = !(flags & SQLITE_OPEN_READWRITE);
+    v->exklusiv = exklusiv;
+    v->sperrWartezeit = wartezeit;
+    const int rc = sqlite3_open_v2(QFile::encodeName(v->pfad).constData(), &v->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(v->db);
+        v->db = nullptr;
+        wirf(N::DateiNichtOeffenbar, pfad);
+    }
+    sqlite3_extended_result_codes(v->db, 1);
+    sqlite3_busy_timeout(v->db, wartezeit);
+    JetFunktionenRegistrieren(v->db);
+    sqlite3_update_hook(v->db, aenderung, v.get());
+    try {
+        if (exklusiv) v->ausfuehren(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        if (!v->nurLesen) {
+            v->ausfuehren(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            v->ausfuehren(QStringLiteral("PRAGMA synchronous=FULL"));
+        }
+        v->ausfuehren(QStringLiteral("PRAGMA foreign_keys=ON"));
+        if (exklusiv) {
+            // Takes the lock now and keeps it for as long as the connection is open.
+            v->ausfuehren(v->nurLesen ? QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master; COMMIT")
+                                      : QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+        } else {
+            v->ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+    } catch (const Fehler& e) {
+        if (e.Nummer == N::Gesperrt) throw Fehler(N::DateiInBenutzung, FehlerText(N::DateiInBenutzung) + QLatin1Char(' ') + pfad);
+        throw;
+    }
+    return v;
+}
+
+bool dateiSynchronisieren(const QString& pfad)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+// ----- workspace ------------------------------------------------------------------------------
+
+struct Workspace::Daten {
+    std::vector<std::weak_ptr<Verbindung>> verbindungen;
+    int tiefe = 0;
+    int wartezeit = 5000;
+
+    std::vector<std::shared_ptr<Verbindung>> offene()
+    {
+        std::vector<std::shared_ptr<Verbindung>> liste;
+        std::vector<std::weak_ptr<Verbindung>> bleiben;
+        for (auto& w : verbindungen)
+            if (auto v = w.lock(); v && v->offen()) {
+                liste.push_back(v);
+                bleiben.push_back(w);
+            }
+        verbindungen = std::move(bleiben);
+        return liste;
+    }
+};
+
+Workspace::Workspace() : d_(std::make_shared<Daten>()) {}
+
+Workspace::~Workspace() = default;
+
+DatabasePtr Workspace::OpenDatabase(const QString& path, bool exclusive, bool readOnly)
+{
+    kopfPruefen(path);
+    if (!heissesJournal(path)) lesendPruefen(path, d_->wartezeit, false);
+    auto v = verbinden(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, exclusive, d_->wartezeit);
+    if (!readOnly) {
+        try {
+            v->katalogTabellenAnlegen();
+        } catch (const Fehler& e) {
+            if (e.Nummer != N::NurLesen) throw;
+        }
+    }
+    d_->verbindungen.push_back(v);
+    return DatabasePtr(new Database(v));
+}
+
+DatabasePtr Workspace::CreateDatabase(const QString& path, const QString& locale, int options)
+{
+    (void)locale;
+    (void)options;
+    QFileInfo info(path);
+    if (info.exists()) wirf(N::DatenbankExistiert, path);
+    if (!info.absoluteDir().exists()) throw Fehler(3044, QStringLiteral("Der Pfad ist ungültig: ") + info.absolutePath());
+    auto v = verbinden(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false, d_->wartezeit);
+    v->ausfuehren(QStringLiteral("PRAGMA application_id = 1364870229"));
+    v->katalogTabellenAnlegen();
+    d_->verbindungen.push_back(v);
+    return DatabasePtr(new Database(v));
+}
+
+void Workspace::BeginTrans()
+{
+    const int neu = d_->tiefe + 1;
+    auto offene = d_->offene();
+    std::vector<std::shared_ptr<Verbindung>> begonnen;
+    try {
+        for (auto& v : offene) {
+            if (v->nurLesen) continue;
+            if (v->transBasis == 0) {
+                v->ausfuehren(QStringLiteral("BEGIN IMMEDIATE"));
+                v->transBasis = neu;
+            } else {
+                v->ausfuehren(QStringLiteral("SAVEPOINT qz_ebene%1").arg(neu));
+            }
+            v->transTiefe = neu;
+            begonnen.push_back(v);
+        }
+    } catch (...) {
+        for (auto& v : begonnen) {
+            if (v->transBasis == neu) {
+                sqlite3_exec(v->db, "ROLLBACK", nullptr, nullptr, nullptr);
+                v->transBasis = 0;
+            } else {
+                sqlite3_exec(v->db, QStringLiteral("ROLLBACK TO qz_ebene%1; RELEASE qz_ebene%1").arg(neu).toUtf8().constData(),
+                             nullptr, nullptr, nullptr);
+            }
+            v->transTiefe = neu - 1;
+        }
+        throw;
+    }
+    d_->tiefe = neu;
+}
+
+void Workspace::CommitTrans()
+{
+    if (d_->tiefe == 0) throw Fehler(3034, QStringLiteral("Sie haben versucht, eine Transaktion zu bestätigen oder "
+                                                          "zurückzusetzen, ohne sie zu beginnen."));
+    const int t = d_->tiefe;
+    for (auto& v : d_->offene()) {
+        if (v->transBasis == 0 || v->transBasis > t) continue;
+        if (v->transBasis == t) {
+            const int rc = sqlite3_exec(v->db, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) sqliteFehler(v->db, rc, QStringLiteral("COMMIT"));
+            v->transBasis = 0;
+        } else {
+            v->ausfuehren(QStringLiteral("RELEASE qz_ebene%1").arg(t));
+        }
+        v->transTiefe = t - 1;
+    }
+    d_->tiefe = t - 1;
+}
+
+void Workspace::Rollback()
+{
+    if (d_->tiefe == 0) throw Fehler(3034, QStringLiteral("Sie haben versucht, eine Transaktion zu bestätigen oder "
+                                                          "zurückzusetzen, ohne sie zu beginnen."));
+    const int t = d_->tiefe;
+    for (auto& v : d_->offene()) {
+        if (v->transBasis == 0 || v->transBasis > t) continue;
+        if (v->transBasis == t) {
+            if (!sqlite3_get_autocommit(v->db)) sqlite3_exec(v->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            v->transBasis = 0;
+        } else {
+            sqlite3_exec(v->db, QStringLiteral("ROLLBACK TO qz_ebene%1; RELEASE qz_ebene%1").arg(t).toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
+        }
+        v->transTiefe = t - 1;
+        // Rows undone here did not pass the update hook: every table view must read its rows again.
+        for (auto it = v->generation.begin(); it != v->generation.end(); ++it) ++it.value();
+        v->katalogVerwerfen();
+    }
+    d_->tiefe = t - 1;
+}
+
+int Workspace::TransactionLevel() const
+{
+    return d_->tiefe;
+}
+
+void Workspace::SetLockTimeout(int milliseconds)
+{
+    d_->wartezeit = std::max(0, milliseconds);
+    for (auto& v : d_->offene()) {
+        v->sperrWartezeit = d_->wartezeit;
+        sqlite3_busy_timeout(v->db, d_->wartezeit);
+    }
+}
+
+int Workspace::LockTimeout() const
+{
+    return d_->wartezeit;
+}
+
+void Workspace::Close()
+{
+    for (auto& v : d_->offene()) v->schliessen();
+    d_->verbindungen.clear();
+    d_->tiefe = 0;
+}
+
+// ----- file operations ------------------------------------------------------------------------
+
+bool IsDatabaseFile(const QString& path)
+{
+    try {
+        kopfPruefen(path);
+        return true;
+    } catch (const Fehler&) {
+        return false;
+    }
+}
+
+void RepairDatabase(const QString& path)
+{
+    kopfPruefen(path);
+    // A crash journal is rolled back first; that is the engine's own repair of an interrupted write.
+    {
+        auto v = verbinden(path, SQLITE_OPEN_READWRITE, true, 2000);
+        v->ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const QString ergebnis = [&] {
+            sqlite3_stmt* st = v->vorbereiten(QStringLiteral("PRAGMA integrity_check(1)"));
+            Zuruecksetzen z(st);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW) sqliteFehler(v->db, rc);
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }();
+        if (ergebnis != QLatin1String("ok")) {
+            // Damaged indexes are rebuilt from the table rows.
+            try {
+                v->ausfuehren(QStringLiteral("REINDEX"));
+            } catch (const Fehler&) {
+                wirf(N::Beschaedigt, path + QStringLiteral(" (") + ergebnis + QLatin1Char(')'));
+            }
+        }
+        v->schliessen();
+    }
+    lesendPruefen(path, 2000, true);
+}
+
+void CompactDatabase(const QString& source, const QString& target, const QString& locale)
+{
+    (void)locale;
+    if (QFileInfo::exists(target)) wirf(N::DatenbankExistiert, target);
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) wirf(N::UngueltigesArgument, target);
+    kopfPruefen(source);
+    if (!heissesJournal(source)) lesendPruefen(source, 2000, false);
+    {
+        auto v = verbinden(source, SQLITE_OPEN_READWRITE, true, 2000);
+        RohWert ziel;
+        ziel.typ = SQLITE_TEXT;
+        ziel.text = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+        try {
+            v->einzelnAusfuehren(QStringLiteral("VACUUM INTO ?"), {ziel});
+        } catch (...) {
+            v->schliessen();
+            QFile::remove(target);
+            throw;
+        }
+        v->schliessen();
+    }
+    try {
+        lesendPruefen(target, 2000, true);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    if (!dateiSynchronisieren(target)) {
+        QFile::remove(target);
+        throw Fehler(3043, FehlerText(3043) + QLatin1Char(' ') + target);
+    }
+}
+
+void CompactDatabaseInPlace(const QString& path)
+{
+    const QFileInfo info(path);
+    QString temp;
+    {
+        QTemporaryFile t(info.absolutePath() + QStringLiteral("/.qzkomp-XXXXXX"));
+        t.setAutoRemove(false);
+        if (!t.open()) throw Fehler(N::DateiNichtOeffenbar, FehlerText(N::DateiNichtOeffenbar) + QLatin1Char(' ') + info.absolutePath());
+        temp = t.fileName();
+    }
+    QFile::remove(temp);  // VACUUM INTO wants a file that does not exist yet
+    CompactDatabase(path, temp);
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(temp);
+        throw Fehler(3043, FehlerText(3043) + QLatin1Char(' ') + path);
+    }
+    dateiSynchronisieren(info.absolutePath());
+}
+
+}  // namespace dao

@@ -322,6 +322,20 @@ TEST(XPEreignis, ArrowKeysMoveTheFocus)
     EXPECT_TRUE(k.b->HasFocus());
 }
 
+TEST(XPEreignis, CustomMousePointerUsesTheMouseIcon)
+{
+    Knopf k(QZXPButton::Windows32bit);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    k.b->setMouseIcon(icon);
+    k.b->setMousePointer(99);
+    EXPECT_EQ(k.b->cursor().shape(), Qt::BitmapCursor);
+    k.b->setMousePointer(3);
+    EXPECT_EQ(k.b->cursor().shape(), Qt::IBeamCursor);
+    k.b->setMousePointer(0);
+    EXPECT_EQ(k.b->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST(XPEreignis, SettersReportTheChangedProperty)
 {
     Knopf k(QZXPButton::Windows32bit);

@@ -346,6 +346,31 @@ TEST(XPZeichnen, TransparentButtonShowsTheParentUnderIt)
     EXPECT_EQ(px(c->Bild(), 5, 5), Face);
 }
 
+TEST(XPZeichnen, ContainerSchemeFollowsTheParentButCustomDoesNot)
+{
+    QWidget host;
+    host.resize(200, 50);
+    auto* b = new QZXPButton(&host);
+    b->setGeometry(0, 0, 100, 30);
+    b->setButtonType(QZXPButton::FlatHighlight);
+    b->setColorScheme(QZXPButton::UseContainer);
+    host.show();
+    auto farbeSetzen = [&host](QColor c) {
+        QPalette pa = host.palette();
+        pa.setColor(QPalette::Window, c);
+        host.setPalette(pa);
+    };
+    farbeSetzen(QColor(0x40, 0x50, 0x60));
+    EXPECT_EQ(b->Palette().FaceColor, 0x605040u);
+    EXPECT_EQ(px(b->Bild(), 8, 15), 0x605040u);
+    EXPECT_EQ(b->Palette().ShadowColor, 0x201000u);
+
+    b->setColorScheme(QZXPButton::Custom);
+    b->setBackColor(0x0000FF);
+    farbeSetzen(QColor(0x10, 0x10, 0x10));
+    EXPECT_EQ(px(b->Bild(), 8, 15), 0x0000FFu);
+}
+
 TEST(XPZeichnen, DrawingWaitsForShowAndRefresh)
 {
     QWidget host;

@@ -317,9 +317,6 @@ public:
     JetUebersetzung anweisung();
     QString nurAusdruck();
     bool istKreuztabelle() const { return kreuztabelle_; }
-    QStringList vorbereitung;
-    QString zielTabelle;
-    int zielDatei = -1;
 
 private:
     // Token access.
@@ -390,6 +387,7 @@ private:
     QStringList dateien_;
     bool kreuztabelle_ = false;
     int ausdruckNummer_ = 1000;
+    int tiefe_ = 0;  // nesting of SELECTs; result columns are named at the outermost
 };
 
 // ----- expressions ----------------------------------------------------------------------------
@@ -932,6 +930,11 @@ QString Uebersetzer::vonListe(Verbund* gesamt)
 
 SelectTeile Uebersetzer::selectTeile(bool bisPivot)
 {
+    struct Tiefe {
+        int& t;
+        explicit Tiefe(int& tiefe) : t(tiefe) { ++t; }
+        ~Tiefe() { --t; }
+    } tiefe(tiefe_);
     SelectTeile s;
     erwarteWort("SELECT", FehlerSelect);
     s.kopf = QStringLiteral("SELECT");
@@ -954,7 +957,7 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         }
         QString spalte = wert(*k);
         if (!alias.isEmpty()) spalte += QStringLiteral(" AS ") + nameSql(alias);
-        else if (k->art != Knoten::Art::Stern && !k->name) {
+        else if (k->art != Knoten::Art::Stern && !k->name && tiefe_ == 1) {
             // An unnamed expression gets the engine's name "Expr1000", "Expr1001", …
             alias = QStringLiteral("Expr%1").arg(ausdruckNummer_++);
             spalte += QStringLiteral(" AS ") + nameSql(alias);
@@ -1310,12 +1313,9 @@ JetUebersetzung Uebersetzer::anweisung()
         QString sql = select(&s);
         if (!s.ziel.isEmpty()) {
             // SELECT … INTO: a new table with the rows of the query.
-            zielTabelle = s.zielName;
-            zielDatei = s.zielDatei;
-            SelectTeile ohneZiel = std::move(s);
-            const QString ziel = ohneZiel.ziel;
-            ohneZiel.ziel.clear();
-            u.sql = QStringLiteral("CREATE TABLE ") + ziel + QStringLiteral(" AS ") + selectAusTeilen(ohneZiel);
+            u.sql = QStringLiteral("CREATE TABLE ") + s.ziel + QStringLiteral(" AS ") + sql;
+            u.zielTabelle = s.zielName;
+            u.zielDatei = s.zielDatei;
         } else {
             u.sql = sql;
             u.istAuswahl = true;

@@ -1,12 +1,29 @@
 #pragma once
 // Translation of the Jet SQL dialect into SQLite SQL.
 //
-// Builders must not rely on two constructs that have no clean translation and emit the equivalent
-// statement instead (same rows, same column names):
+// What the translation does: #mm-dd-yyyy# dates become 'yyyy-mm-dd'; "…" texts become '…';
+// [names] and all other names are quoted; True/False become -1/0 and conditions used as values
+// give -1/0; IIF and ISNULL become CASE and IS NULL; "+" and "-" go through JETPLUS/JETMINUS (texts
+// joined with Null propagating, date arithmetic, exact four-decimal amounts), "&" through
+// JETVERKETTEN (Null as empty); "/" never divides integers; LIKE goes through JETLIKE; Sum/Avg
+// become the exact JETSUM/JETAVG; DISTINCTROW is dropped, TOP n [PERCENT] becomes LIMIT; DELETE *
+// and DELETE t.* become DELETE; UPDATE and DELETE over inner joins become UPDATE … FROM and
+// DELETE … WHERE rowid IN (…); TRANSFORM … PIVOT becomes one conditional aggregate per column
+// value; SELECT … INTO becomes CREATE TABLE … AS SELECT; IN 'file' names an attached schema.
+// A text literal compared with a computed value gets the collation JETTEXT, as text columns
+// have; ORDER BY on a computed value sorts with JETTEXT too. An unnamed computed result column is
+// named "Expr1000", "Expr1001", … as the original engine names it.
+// A FROM list that names tables once more before their join ("FROM A, B, A LEFT JOIN B ON …")
+// is read as the join alone, as the original engine reads it.
+//
+// Not translated; builders emit the equivalent statement instead (same rows, same column names):
 //  - an alias of the SELECT list used again in the same SELECT list or in WHERE
 //    ("SELECT a+b AS x, x*2 …"): repeat the expression;
-//  - a FROM list that names two tables and joins them in WHERE is fine, but a table named twice
-//    to mean a self join needs explicit aliases.
+//  - a table joined with itself without aliases: give each occurrence an alias;
+//  - UPDATE or DELETE over an outer join (refused with 3144/3128);
+//  - TOP n keeps exactly n rows (the original also keeps rows tied with the last one);
+//  - INSERT INTO t SELECT * … fills the columns by position, so source and target must have
+//    their columns in the same order (as tables made by SELECT … INTO have).
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +36,11 @@ struct JetUebersetzung {
     QString sql;                      // the statement in SQLite's dialect
     QStringList angehaengteDateien;   // files of IN 'file' clauses; file i is schema "ext<i>"
     bool istAuswahl = false;          // true for a statement that returns rows (SELECT, TRANSFORM)
+    // SELECT … INTO: the new table and the index of its file in angehaengteDateien (-1: the
+    // database itself). CREATE TABLE … AS gives the columns SQLite's plain types and no
+    // collation; the caller records the new table's definition in its catalogue.
+    QString zielTabelle;
+    int zielDatei = -1;
 };
 
 // Translates one Jet statement. The connection is needed for TRANSFORM … PIVOT (the distinct

@@ -337,6 +337,9 @@ void QZXPButton::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
     d->DrawingEnabled = false;
+    // A hidden button is no longer under the mouse.
+    if (d->overWatch)
+        d->mouseLeft();
 }
 
 void QZXPButton::resizeEvent(QResizeEvent* e)

@@ -252,6 +252,20 @@ TEST(XPEreignis, MouseOverAndOutOncePerVisit)
     EXPECT_EQ(raus.count(), 1);
 }
 
+TEST(XPEreignis, HidingAHoveredButtonEndsTheVisit)
+{
+    Knopf k(QZXPButton::FlatHighlight);
+    QSignalSpy raus(k.b, &QZXPButton::MOUSEOUT);
+    hover(k.b);
+    k.b->hide();
+    EXPECT_EQ(raus.count(), 1);
+    EXPECT_FALSE(k.b->MouseIsOver());
+    k.b->show();
+    EXPECT_EQ(k.at(0, 15), 0xC0C0C0u);  // drawn without the hover bevel
+    leave(k.b);
+    EXPECT_EQ(raus.count(), 1);
+}
+
 TEST(XPEreignis, MouseOverRespectsTheWindowShape)
 {
     Knopf k(QZXPButton::OvalFlat);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,39 @@ bool atomarErsetzen(const QString& zielIn, const QByteArray& daten)
     return true;
 }
 
+// Serialises the read-change-write of processes that share a settings folder (the program, the
+// updater, a second user session) by an advisory lock on the folder itself, so that no extra file
+// is left behind. A folder that cannot be locked within two seconds is written without the lock.
+class Ordnersperre {
+public:
+    explicit Ordnersperre(const QString& datei)
+    {
+        QString ordner = QFileInfo(datei).absolutePath();
+        fd_ = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        for (int versuch = 0; versuch < 200; ++versuch) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            ::usleep(10000);
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+    ~Ordnersperre()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);  // closing releases the lock
+    }
+    Ordnersperre(const Ordnersperre&) = delete;
+    Ordnersperre& operator=(const Ordnersperre&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Reads, changes and writes back one file. `ändern` returns false when there is nothing to write.
 template <typename F>
 bool dateiÄndern(const QString& pfad, F ändern)
@@ -198,6 +232,7 @@ bool dateiÄndern(const QString& pfad, F ändern)
     if (pfad.isEmpty())
         return false;
     const QString datei = IniDateiFinden(pfad);
+    const Ordnersperre sperre(datei);
     Dateiinhalt inhalt = dateiLesen(datei);
     if (inhalt.vorhanden && !inhalt.lesbar)
         return false;  // never replace a file we could not read whole

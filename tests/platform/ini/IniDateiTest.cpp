@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -256,4 +259,24 @@ TEST(IniDatei, ALinkedSettingsFileStaysALink)
     EXPECT_TRUE(IniWertSchreiben({}, u("A"), u("x"), u("2"), dir.file("QZBUCH.INI")));
     EXPECT_TRUE(QFileInfo(dir.file("QZBUCH.INI")).isSymLink());
     EXPECT_EQ(readFile(dir.file("echt/einstellungen.ini")), QByteArray("[A]\nx=2\n"));
+}
+
+TEST(IniDatei, ConcurrentWritersLoseNoEntry)
+{
+    // Each writer reads, changes and replaces the whole file; without serialisation one writer's
+    // entries would be overwritten by another's older copy.
+    TempDir dir;
+    const QString pfad = dir.file("QZBUCH.INI");
+    constexpr int Schreiber = 4, JeSchreiber = 25;
+    std::vector<std::thread> fäden;
+    for (int s = 0; s < Schreiber; ++s)
+        fäden.emplace_back([&, s] {
+            for (int i = 0; i < JeSchreiber; ++i)
+                IniEintragSchreiben(pfad, QStringLiteral("S%1").arg(s), QStringLiteral("K%1").arg(i), QString::number(i));
+        });
+    for (auto& f : fäden)
+        f.join();
+    for (int s = 0; s < Schreiber; ++s)
+        EXPECT_EQ(IniSchlüsselLesen(pfad, QStringLiteral("S%1").arg(s)).size(), JeSchreiber) << s;
+    EXPECT_EQ(dateienIn(dir.path()), QStringList{u("QZBUCH.INI")});
 }

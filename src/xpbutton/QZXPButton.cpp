@@ -781,6 +781,8 @@ void QZXPButton::setButtonType(qint32 t)
         setFontBold(true);
     else if (t == Transparent && d->DrawingEnabled)
         d->captureBackground();
+    // The XP look shades its face with proportional blue: the palette depends on the look.
+    d->calcColors();
     // what a resize does
     d->W = width();
     d->H = height();

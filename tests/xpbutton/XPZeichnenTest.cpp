@@ -371,6 +371,16 @@ TEST(XPZeichnen, ContainerSchemeFollowsTheParentButCustomDoesNot)
     EXPECT_EQ(px(b->Bild(), 8, 15), 0x0000FFu);
 }
 
+TEST(XPZeichnen, ChangingTheLookRecomputesTheXPFace)
+{
+    Knopf k(QZXPButton::Windows32bit);
+    k.b->setColorScheme(QZXPButton::Custom);
+    k.b->setBackColor(0x808080);
+    EXPECT_EQ(k.b->Palette().XPFaceColor, 0xB0B0B0u);
+    k.b->setButtonType(QZXPButton::WindowsXP);
+    EXPECT_EQ(k.b->Palette().XPFaceColor, 0xA0B0B0u);
+}
+
 TEST(XPZeichnen, DrawingWaitsForShowAndRefresh)
 {
     QWidget host;

@@ -979,7 +979,11 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         erwarteWort("BY", FehlerSelect);
         QStringList g;
         do {
-            g << wert(*ausdruck());
+            // Computed values group as text columns do: letter case does not count.
+            const KnotenPtr k = ausdruck();
+            QString teil = wert(*k);
+            if (!k->name && !(k->art == Knoten::Art::Roh && k->ganzzahl)) teil += QStringLiteral(" COLLATE JETTEXT");
+            g << teil;
         } while (nimmZeichen(","));
         s.gruppe = g.join(QStringLiteral(", "));
     }
@@ -1132,6 +1136,8 @@ QString Uebersetzer::kreuztabelle()
                      .arg(p.bedingung, wert(*wertAusdruck, &p), nameSql(sp.titel));
     }
     s.liste = liste;
+    // The rows of a cross table come in the order of their headings.
+    if (s.ordnung.isEmpty()) s.ordnung = s.gruppe;
     if (!ende()) syntax(FehlerSelect);
     return selectAusTeilen(s);
 }

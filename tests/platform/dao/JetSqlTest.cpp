@@ -326,6 +326,14 @@ TEST_F(JetSql, TransformPivotBecomesConditionalAggregates)
     EXPECT_EQ(v.jet(fest, &spalten), QStringLiteral("K1|100|<null>;K2|-200|<null>"));
     EXPECT_EQ(spalten, (QStringList{"Kosten", "03", "12"}));
 
+    // Without ORDER BY the rows come in the order of their headings; headings that differ only
+    // in letter case are one row.
+    v.roh(QStringLiteral("UPDATE Journal SET Kostenstelle = 'k1' WHERE LfdNr = 4"));
+    EXPECT_EQ(v.jet(QStringLiteral("TRANSFORM Sum(Netto) SELECT IIF(EA, Kostenstelle, '?') AS K FROM Journal "
+                                   "GROUP BY IIF(EA, Kostenstelle, '?') PIVOT Year(Belegdatum)"), &spalten),
+              QStringLiteral("?|<null>|250;K1|10.1|100;K2|<null>|5"));
+    EXPECT_EQ(spalten, (QStringList{"K", "2023", "2024"}));
+
     // Count(*) per column; a Null column value becomes the column "<>".
     EXPECT_EQ(v.jet(QStringLiteral("TRANSFORM Count(*) SELECT Ausgangskonto FROM Journal GROUP BY Ausgangskonto PIVOT Gegenkonto"),
                     &spalten),

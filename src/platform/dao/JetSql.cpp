@@ -362,7 +362,7 @@ private:
     QString aus(const Knoten& k, bool bedingung, const PivotSpalte* pivot = nullptr) const;
     QString wert(const Knoten& k, const PivotSpalte* p = nullptr) const { return aus(k, false, p); }
     QString bed(const Knoten& k, const PivotSpalte* p = nullptr) const { return aus(k, true, p); }
-    QString vergleichsWert(const Knoten& k, const Knoten& anderer) const;
+    QString vergleichsWert(const Knoten& k, const Knoten& anderer, const PivotSpalte* p) const;
 
     // Statements.
     QString select(SelectTeile* teile = nullptr, bool bisPivot = false);
@@ -672,9 +672,9 @@ KnotenPtr Uebersetzer::nameOderFunktion()
 
 // A string literal compared with something gets the text collation, so that the comparison
 // ignores letter case as every text column does.
-QString Uebersetzer::vergleichsWert(const Knoten& k, const Knoten& anderer) const
+QString Uebersetzer::vergleichsWert(const Knoten& k, const Knoten& anderer, const PivotSpalte* p) const
 {
-    QString s = wert(k);
+    QString s = wert(k, p);
     if (k.textLiteral && !anderer.name) s += QStringLiteral(" COLLATE JETTEXT");
     return s;
 }
@@ -703,12 +703,19 @@ QString Uebersetzer::aus(const Knoten& k, bool bedingung, const PivotSpalte* piv
                         + wert(*k.kinder[0], pivot) + QStringLiteral(", ") + wert(*k.kinder[1], pivot) + u')');
     case Knoten::Art::Zwischen:
         return wahrheit(wert(*k.kinder[0], pivot) + (k.nicht ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
-                        + vergleichsWert(*k.kinder[1], *k.kinder[0]) + QStringLiteral(" AND ")
-                        + vergleichsWert(*k.kinder[2], *k.kinder[0]));
+                        + vergleichsWert(*k.kinder[1], *k.kinder[0], pivot) + QStringLiteral(" AND ")
+                        + vergleichsWert(*k.kinder[2], *k.kinder[0], pivot));
     case Knoten::Art::InListe: {
+        // IN compares with the collation of its left side only.
         QStringList werte;
-        for (size_t i = 1; i < k.kinder.size(); ++i) werte << vergleichsWert(*k.kinder[i], *k.kinder[0]);
-        return wahrheit(wert(*k.kinder[0], pivot) + (k.nicht ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+        bool textLiteral = false;
+        for (size_t i = 1; i < k.kinder.size(); ++i) {
+            werte << wert(*k.kinder[i], pivot);
+            textLiteral = textLiteral || k.kinder[i]->textLiteral;
+        }
+        QString links = wert(*k.kinder[0], pivot);
+        if (textLiteral && !k.kinder[0]->name) links += QStringLiteral(" COLLATE JETTEXT");
+        return wahrheit(links + (k.nicht ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                         + werte.join(QStringLiteral(", ")) + u')');
     }
     case Knoten::Art::InAbfrage:

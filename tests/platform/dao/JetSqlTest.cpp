@@ -213,6 +213,15 @@ TEST_F(JetSql, StatementFormsReturnTheRowsOfTheOriginalEngine)
         {"SELECT Belegdatum - #03-01-2024#, Belegdatum + 30 FROM Journal WHERE LfdNr = 1", "4|2024-04-04"},
         // Division is never integer division; integer division and Mod have their own operators.
         {"SELECT 7 / 2, 7 \\ 2, 7 MOD 2 FROM Konten WHERE KontoNr = '1800'", "3.5|3|1"},
+        // Computed text values compared with text literals ignore letter case ('g' + 'e' is 'GE').
+        {"SELECT KontoNr FROM Konten WHERE (Auswertungsart + Auswertungsseite) IN ('GA', 'GE') ORDER BY KontoNr", "4210;8400"},
+        {"SELECT KontoNr FROM Konten WHERE (Auswertungsart + Auswertungsseite) BETWEEN 'GA' AND 'GE' ORDER BY KontoNr", "4210;8400"},
+        {"SELECT KontoNr, IIF(TRIM('' & Kontoart) <> '', Kontoart, Bezeichnung) AS Kontotext FROM Konten "
+         "WHERE KontoNr IN ('2100', 'A100', '1800') ORDER BY KontoNr", "1800|B;2100|Ärger und Verdruss;A100|<null>"},
+        // A correlated subquery summing an expression, as the category evaluation builds it.
+        {"SELECT Konten.KontoNr AS [Kontonummer], (SELECT SUM(IIF(ISNULL(Soll), 0, Soll) - (IIF(ISNULL(Haben), 0, Haben))) "
+         "FROM Splittbuchungen Where LfdNr = 3 AND KontoNr IN(Select KontoNr From Konten AS K Where K.KontoNr = Konten.KontoNr)) "
+         "AS WertAktjahr FROM Konten WHERE Kontoart IN ('A', 'E') ORDER BY KontoNr", "4210|30;8400|-20"},
         // UNION with an ORDER BY at the end.
         {"SELECT KontoNr FROM Konten WHERE KontoNr = '1800' UNION SELECT Gegenkonto FROM Journal WHERE LfdNr = 2 ORDER BY 1",
          "1800;8400"},

@@ -450,8 +450,13 @@ std::optional<QString> IniEintragLesen(const QString& pfad, const QString& sekti
     if (!inhalt.lesbar)
         return std::nullopt;
     auto w = IniDatei::ausText(inhalt.text).wert(sektion, schlüssel);
-    if (w)
+    if (w) {
+        // A value ends at a zero character, as a text handed through a character buffer does.
+        const qsizetype null = w->indexOf(QChar(u'\0'));
+        if (null >= 0)
+            w->truncate(null);
         w->truncate(IniWertMaximalLänge);
+    }
     return w;
 }
 

@@ -10,7 +10,8 @@
 //  - writing keeps every other line as it was (comments, unknown lines, line endings), creates the
 //    file and the section when missing and replaces the file atomically: a temporary file in the
 //    same folder is written, synced and renamed over the old one, so a crash leaves either the old
-//    or the new file, never a half-written one;
+//    or the new file, never a half-written one; writers that share the folder (the program, the
+//    updater) take turns through an advisory lock on the folder, so that none loses another's entry;
 //  - the file name is found without regard to letter case in its folder ("qzbuch.ini" brought
 //    from Windows is the same file as "QZBUCH.INI") and created in the case given.
 // Nothing here reports errors to the user: reading falls back to the default, writing returns

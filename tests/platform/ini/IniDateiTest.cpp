@@ -41,6 +41,7 @@ TEST(IniDatei, ReadsWithProfileSemantics)
                                           "Leer=\r\n"
                                           "Aktiver Mandant=7\r\n"
                                           "Gleich=a=b\r\n"
+                                          "Null=vor") + QChar(u'\0') + u("nach\r\n"
                                           "Lang=") + lang + u("\r\n"
                                           "[ FensterStatus ]\r\n"
                                           "Child State=-1\r\n"
@@ -59,6 +60,7 @@ TEST(IniDatei, ReadsWithProfileSemantics)
         {"Fehlt", "Datenlaufwerk", "d", u("d")},
         {"AlleMandanten", "aktiver mandant", "", u("7")},
         {"AlleMandanten", "Gleich", "", u("a=b")},
+        {"AlleMandanten", "Null", "", u("vor")},
         {"AlleMandanten", "Lang", "", lang.left(1023)},
         {"FensterStatus", "Child State", "0", u("-1")},
         {"fensterstatus", "unbekannte Zeile", "v", u("v")},
@@ -75,7 +77,7 @@ TEST(IniDatei, ReadsWithProfileSemantics)
     EXPECT_EQ(IniWertLesen({}, u("A"), u("B"), u("vorgabe"), dir.file("FEHLT.INI")), u("vorgabe"));
     EXPECT_EQ(IniWertLesen({}, u("A"), u("B"), lang, dir.file("FEHLT.INI")).size(), 1023);
     EXPECT_EQ(IniSchlüsselLesen(pfad, u("allemandanten")),
-              QStringList({u("Datenlaufwerk"), u("Leer"), u("Aktiver Mandant"), u("Gleich"), u("Lang")}));
+              QStringList({u("Datenlaufwerk"), u("Leer"), u("Aktiver Mandant"), u("Gleich"), u("Null"), u("Lang")}));
 }
 
 TEST(IniDatei, WritesKeepEveryOtherLineAndTheLineEndings)

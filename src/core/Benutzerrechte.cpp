@@ -1,0 +1,110 @@
+#include "core/Benutzerrechte.h"
+
+#include "core/Einstellungen.h"
+#include "core/Passwort.h"
+#include "core/Programmstatus.h"
+#include "platform/ui/Meldungen.h"
+
+namespace {
+
+struct Benutzersatz {
+    bool vorhanden = false;
+    QString rechte;     // before the first ";"
+    QString passwort;   // after it: a hash, or an old scrambled value
+    bool mitTrenner = false;
+};
+
+Benutzersatz SatzLesen(int16_t benutzer)
+{
+    Benutzersatz s;
+    const QString memo = EinstellungLesen(BenutzerSchlüssel(benutzer), QString(), true);
+    const QString name = EinstellungLesen(BenutzerSchlüssel(benutzer), QString(), false, true);
+    s.vorhanden = !memo.isEmpty() || !name.isEmpty();
+    const qsizetype p = memo.indexOf(u';');
+    if (p >= 0) {
+        s.mitTrenner = true;
+        s.rechte = memo.left(p);
+        s.passwort = memo.mid(p + 1);
+    } else {
+        s.rechte = memo;
+    }
+    return s;
+}
+
+} // namespace
+
+QString BenutzerSchlüssel(int16_t benutzer)
+{
+    return QStringLiteral("FormZustandA") + QString::asprintf("%02d", int(benutzer));
+}
+
+bool BenutzerVorhanden(int16_t benutzer)
+{
+    return SatzLesen(benutzer).vorhanden;
+}
+
+QString BenutzerName(int16_t benutzer)
+{
+    const QString gespeichert = EinstellungLesen(BenutzerSchlüssel(benutzer), QString(), false, true);
+    return TextVerschlüsseln(gespeichert).trimmed();
+}
+
+QString BenutzerBezeichnung(int16_t benutzer)
+{
+    QString art;
+    if (benutzer == 0)
+        art = QStringLiteral("Administrator");
+    else if (benutzer == 1)
+        art = QStringLiteral("Gast");
+    else
+        art = QStringLiteral("Benutzer ") + QString::number(benutzer - 1);
+    const QString name = BenutzerName(benutzer);
+    return name.isEmpty() ? art : name + QStringLiteral(" [") + art + u']';
+}
+
+bool BenutzerPasswortGesetzt(int16_t benutzer)
+{
+    return !SatzLesen(benutzer).passwort.isEmpty();
+}
+
+bool BenutzerPasswortPrüfen(int16_t benutzer, const QString& eingabe)
+{
+    const Benutzersatz s = SatzLesen(benutzer);
+    if (!PasswortVergleichen(s.passwort, eingabe))
+        return false;
+    if (!s.passwort.isEmpty() && !IstPasswortHash(s.passwort))
+        EinstellungSchreiben(BenutzerSchlüssel(benutzer), s.rechte + u';' + PasswortHash(eingabe), true);
+    return true;
+}
+
+std::array<bool, AnzahlBenutzerrechte> BenutzerrechteLaden(int16_t benutzer)
+{
+    std::array<bool, AnzahlBenutzerrechte> rechte{};
+    if (benutzer < 0)
+        return rechte;
+    const Benutzersatz s = SatzLesen(benutzer);
+    if (!s.vorhanden)
+        return rechte;
+    const QChar füllung = benutzer == 0 ? u'1' : u'0';
+    for (int n = 0; n < AnzahlBenutzerrechte; ++n) {
+        const QChar c = n < s.rechte.size() ? s.rechte.at(n) : füllung;
+        rechte[size_t(n)] = c == u'1';
+    }
+    return rechte;
+}
+
+bool BenutzerrechtPrüfen(int32_t recht)
+{
+    const Mandantstatus& m = OffenerMandant();
+    if (!m.BenutzerverwaltungAktiv)
+        return true;
+    if (recht >= 0 && recht < AnzahlBenutzerrechte && m.Benutzerrechte[size_t(recht)])
+        return true;
+    MsgBox(QStringLiteral("Diese Aktion ist über die Benutzerverwaltung für den angemeldeten Benutzer nicht erlaubt.\r\r"
+                          "Zur Änderung der Benutzerrechte steht die folgende Funktion zur Verfügung:\r"
+                          "'Optionen / Allgemeines / Benutzer'.\r"
+                          "Die Änderung der Benutzerrechte ist nur für einen als Administrator angemeldeten Benutzer möglich.\r\r"
+                          "Die Anmeldung als Benutzer oder das Wechseln des aktuellen Benutzers erfolgt über\r"
+                          "'? / Benutzeranmeldung' oder über die Tastenkombination 'Strg+Umschalt+B'."));
+    return false;
+}

@@ -1,0 +1,85 @@
+#include "core/Sicherheitskopie.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "base/Programm.h"
+#include "base/Uhr.h"
+#include "core/Programmstatus.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/zip/Zip.h"
+
+namespace {
+
+QString Tagestext(Date tag)
+{
+    return QString::asprintf("%04d%02d%02d", tag.year(), tag.month(), tag.day());
+}
+
+// Path without the extension ".MDB" (any letter case).
+QString Basis(const QString& pfad)
+{
+    return pfad.endsWith(QStringLiteral(".MDB"), Qt::CaseInsensitive) ? pfad.chopped(4) : pfad;
+}
+
+// Whether a file of that name exists in its folder, whatever its letter case.
+bool VorhandenOhneGroßKlein(const QString& pfad)
+{
+    const QFileInfo fi(pfad);
+    if (fi.exists())
+        return true;
+    const QStringList namen = fi.dir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString& n : namen)
+        if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString SicherheitskopieName(const QString& datenbankpfad, Date tag)
+{
+    return Basis(datenbankpfad) + u'_' + Tagestext(tag) + QStringLiteral(".BAK");
+}
+
+int SicherheitskopieErstellen(const QString& datenbankpfad, int tage, Date heute)
+{
+    int nummer = 0;
+    const QString kopie = SicherheitskopieName(datenbankpfad, heute);
+    if (!VorhandenOhneGroßKlein(kopie) && QFileInfo(datenbankpfad).isFile()) {
+        const Zip::Ergebnis r = Zip::DateiPacken(kopie, datenbankpfad);
+        nummer = r.Nummer;
+        if (nummer != 0)
+            MsgBox(
+                QStringLiteral("Fehler beim Packen der aktuellen Datenbank in die Sicherheitskopie(.BAK). "
+                               "Die Datei könnte beschädigt sein.") +
+                QStringLiteral("\r\r") + QStringLiteral("Fehler-Nr: ") + QString::number(nummer));
+    }
+
+    if (tage > 0) {
+        // Copies of this client: "<name>_" + eight digits + ".BAK"; those that sort before the
+        // copy of `tage` days ago are deleted.
+        const QFileInfo db(datenbankpfad);
+        const QString basisname = QFileInfo(Basis(datenbankpfad)).fileName().toUpper();
+        const QString grenze = QFileInfo(SicherheitskopieName(datenbankpfad, heute.addDays(-tage)))
+                                   .fileName()
+                                   .toUpper();
+        const QRegularExpression muster(QStringLiteral("^") + QRegularExpression::escape(basisname) +
+                                        QStringLiteral("_[0-9]{8}\\.BAK$"));
+        QDir ordner = db.dir();
+        const QStringList namen = ordner.entryList(QDir::Files | QDir::Hidden);
+        for (const QString& n : namen) {
+            const QString gross = n.toUpper();
+            if (muster.match(gross).hasMatch() && gross < grenze)
+                ordner.remove(n);
+        }
+    }
+    return nummer;
+}
+
+void DatenbankSicherheitskopie()
+{
+    const QString pfad = Programm().Datenverzeichnis + OffenerMandant().MandantDateiname;
+    SicherheitskopieErstellen(pfad, Programm().SicherheitskopieTage, Heute());
+}

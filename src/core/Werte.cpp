@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "base/Date.h"
 #include "base/Format.h"
 #include "base/Zahltext.h"
 #include "core/Programmstatus.h"
+#include "platform/dao/Dao.h"
 
 QString SQLDatum(const Variant& wert)
 {
@@ -111,4 +113,56 @@ Currency AufStellenRunden(double wert, int16_t stellen)
     if (nachkomma > 0)
         muster += u'.' + QString(nachkomma, u'0');
     return BetragAusText(Format(wert, muster)).value_or(Currency{});
+}
+
+namespace {
+
+// value + 1 with the original's arithmetic on variants: the type widens where the sum does not
+// fit (Integer → Long → Double); Null stays Null; a text counts as the number it reads as.
+std::optional<Variant> plusEins(const Variant& wert)
+{
+    switch (wert.type()) {
+    case Variant::Type::Null: return Variant::null();
+    case Variant::Type::Empty: return Variant(int16_t(1));
+    case Variant::Type::Boolean: return Variant(int16_t(wert.toBool() ? 0 : 1));
+    case Variant::Type::Integer: {
+        int32_t n = int32_t(wert.toInt16()) + 1;
+        return n > std::numeric_limits<int16_t>::max() ? Variant(n) : Variant(int16_t(n));
+    }
+    case Variant::Type::Long: {
+        int64_t n = int64_t(wert.toLong()) + 1;
+        return n > std::numeric_limits<int32_t>::max() ? Variant(double(n)) : Variant(int32_t(n));
+    }
+    case Variant::Type::Single: return Variant(float(wert.toDouble() + 1));
+    case Variant::Type::Double: return Variant(wert.toDouble() + 1);
+    case Variant::Type::Currency: return Variant(wert.toCurrency() + Currency::fromUnits(1));
+    case Variant::Type::Date: return Variant(wert.toDate().addDays(1));
+    case Variant::Type::String:
+        if (auto z = ZahlAusText(wert.stringRef()))
+            return Variant(*z + 1);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Variant FeldWertPlusEins(dao::Recordset& recordset, const QString& feldname)
+{
+    try {
+        dao::RecordsetPtr kopie = recordset.Clone();
+        if (!kopie)
+            return {};
+        Variant ergebnis;
+        if (kopie->RecordCount() == 0) {
+            ergebnis = Variant(int16_t(1));
+        } else {
+            kopie->MoveLast();
+            ergebnis = plusEins(kopie->Value(feldname)).value_or(Variant());
+        }
+        kopie->Close();
+        return ergebnis;
+    } catch (...) {
+        return {};
+    }
 }

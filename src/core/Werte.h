@@ -9,6 +9,10 @@
 #include "base/Currency.h"
 #include "base/Variant.h"
 
+namespace dao {
+class Recordset;
+}
+
 // Date literal of the database's SQL, "#mm-dd-yyyy#" (15 March 2024 → "#03-15-2024#"), whatever
 // the locale; the time of day is dropped. Takes a date, a text that reads as a date or a day
 // number; anything else (Null, Empty, other text, a date outside the years 100..9999) gives "".
@@ -46,3 +50,10 @@ Currency BetragAusWert(const Variant& wert);
 // An amount keeps at most four decimals (more are rounded once more); 0 when the value does not
 // fit an amount.
 Currency AufStellenRunden(double wert, int16_t stellen);
+
+// The next number for a new record: the named field's value in the last record of the
+// recordset's order plus 1 (Integer widens to Long, Long to Double; a date moves on a day; Null
+// stays Null), or 1 (Integer) when the recordset is empty. Works on a clone, so the caller's
+// current record stays. Empty when the recordset cannot be cloned, the field does not exist or
+// its value is no number. The caller orders the recordset by the field, ascending.
+Variant FeldWertPlusEins(dao::Recordset& recordset, const QString& feldname);

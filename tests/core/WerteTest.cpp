@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/Programmstatus.h"
 #include "core/Werte.h"
+#include "platform/dao/Dao.h"
+#include "testutil.h"
 
 namespace {
 
@@ -187,4 +190,70 @@ TEST(Werte, AufStellenRunden)
     for (const F& f : fälle)
         EXPECT_EQ(AufStellenRunden(f.wert, f.stellen), betrag(f.erwartet))
             << f.wert << " / " << f.stellen;
+}
+
+namespace {
+
+// A client-like database with one table "Zeilen" (LfdZeile Long, Datum Date, Text Text(20)).
+struct Zeilendatenbank {
+    testutil::TempDir ordner;
+    dao::Workspace arbeitsbereich;
+    dao::DatabasePtr db;
+
+    Zeilendatenbank()
+    {
+        db = arbeitsbereich.CreateDatabase(ordner.file(QStringLiteral("ZEILEN.MDB")));
+        auto td = db->CreateTableDef(QStringLiteral("Zeilen"));
+        td->AppendField(td->CreateField(QStringLiteral("LfdZeile"), dao::dbLong));
+        td->AppendField(td->CreateField(QStringLiteral("Datum"), dao::dbDate));
+        td->AppendField(td->CreateField(QStringLiteral("Text"), dao::dbText, 20));
+        db->AppendTableDef(td);
+    }
+    void zeile(const Variant& nr, const Variant& datum = Variant::null())
+    {
+        db->Execute(QStringLiteral("INSERT INTO Zeilen (LfdZeile, Datum) VALUES (?, ?)"), 0,
+                    {nr, datum});
+    }
+    dao::RecordsetPtr geordnet()
+    {
+        return db->OpenRecordset(QStringLiteral("SELECT * FROM Zeilen ORDER BY LfdZeile"));
+    }
+};
+
+} // namespace
+
+TEST(Werte, FeldWertPlusEinsProposesTheNextNumber)
+{
+    Zeilendatenbank z;
+    auto leer = z.geordnet();
+    EXPECT_EQ(FeldWertPlusEins(*leer, QStringLiteral("LfdZeile")), Variant(int16_t(1)));
+
+    z.zeile(int32_t(7), Date::fromYmd(2024, 3, 15));
+    z.zeile(int32_t(1));
+    z.zeile(int32_t(2));
+    auto rs = z.geordnet();
+    rs->MoveFirst();
+    rs->MoveNext();
+    ASSERT_EQ(rs->Value(QStringLiteral("LfdZeile")), Variant(int32_t(2)));
+    EXPECT_EQ(FeldWertPlusEins(*rs, QStringLiteral("LfdZeile")), Variant(int32_t(8)));
+    EXPECT_EQ(FeldWertPlusEins(*rs, QStringLiteral("Datum")), Variant(Date::fromYmd(2024, 3, 16)));
+    // The caller's current record has not moved.
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->Value(QStringLiteral("LfdZeile")), Variant(int32_t(2)));
+    // A missing field gives Empty; Null in the last record gives Null.
+    EXPECT_TRUE(FeldWertPlusEins(*rs, QStringLiteral("GibtEsNicht")).isEmpty());
+    z.zeile(Variant::null());
+    auto mitNull = z.db->OpenRecordset(QStringLiteral("SELECT * FROM Zeilen ORDER BY LfdZeile DESC"));
+    EXPECT_TRUE(FeldWertPlusEins(*mitNull, QStringLiteral("LfdZeile")).isNull());
+    // A text that is no number gives Empty.
+    z.db->Execute(QStringLiteral("UPDATE Zeilen SET Text = 'abc'"));
+    EXPECT_TRUE(FeldWertPlusEins(*z.geordnet(), QStringLiteral("Text")).isEmpty());
+}
+
+TEST(Werte, FeldWertPlusEinsWidensLikeTheOriginal)
+{
+    // The last value of a recordset is read through the field; the sum widens where it must.
+    Zeilendatenbank z;
+    z.zeile(int32_t(std::numeric_limits<int32_t>::max()));
+    EXPECT_EQ(FeldWertPlusEins(*z.geordnet(), QStringLiteral("LfdZeile")), Variant(2147483648.0));
 }

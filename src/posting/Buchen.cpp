@@ -1,0 +1,398 @@
+#include "posting/Buchen.h"
+
+#include "core/Kalender.h"
+#include "core/Programmstatus.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Meldungen.h"
+#include "posting/Kontenabfragen.h"
+
+namespace {
+
+const QString FeldLfdNr = QStringLiteral("LfdNr");
+const QString FeldKontoNr = QStringLiteral("KontoNr");
+const QString FeldBuchungsjahr = QStringLiteral("Buchungsjahr");
+const QString FeldSoll = QStringLiteral("Soll");
+const QString FeldHaben = QStringLiteral("Haben");
+
+// The 24 month columns, built once: [monat][0 = Soll, 1 = Haben], monat 1..12.
+const std::array<std::array<QString, 2>, 13>& Monatsfelder()
+{
+    static const std::array<std::array<QString, 2>, 13> felder = [] {
+        std::array<std::array<QString, 2>, 13> f;
+        for (int16_t m = 1; m <= 12; ++m)
+            f[size_t(m)] = {MonatSollFeld(m), MonatHabenFeld(m)};
+        return f;
+    }();
+    return felder;
+}
+
+// Reads one value of a source; nullopt when it cannot be read.
+template <typename F>
+std::optional<Variant> Lesen(F&& lesen)
+{
+    try {
+        return lesen();
+    } catch (const dao::Fehler&) {
+        return std::nullopt;
+    }
+}
+
+void LfdNrSetzen(BuchungsWerte& w, const std::optional<Variant>& v)
+{
+    bool ok = false;
+    if (v) {
+        const int32_t n = v->toLong(&ok);
+        if (ok)
+            w.LfdNr = n;
+    }
+}
+
+void FlagSetzen(bool& ziel, const std::optional<Variant>& v)
+{
+    bool ok = false;
+    if (v) {
+        const bool b = v->toBool(&ok);
+        if (ok)
+            ziel = b;
+    }
+}
+
+void DatumSetzen(Date& ziel, const std::optional<Variant>& v)
+{
+    bool ok = false;
+    if (v && !v->isNullOrEmpty()) {
+        const Date d = v->toDate(&ok);
+        if (ok)
+            ziel = d;
+    }
+}
+
+void BetragSetzen(Variant& ziel, const std::optional<Variant>& v)
+{
+    if (!v)
+        return;
+    if (v->isNull()) {
+        ziel = *v;
+        return;
+    }
+    bool ok = false;
+    const Currency c = v->toCurrency(&ok);
+    if (ok)
+        ziel = Variant(c);
+}
+
+void AusRecordset(BuchungsWerte& w, dao::Recordset& rs)
+{
+    LfdNrSetzen(w, Lesen([&] { return rs.Value(FeldLfdNr); }));
+    FlagSetzen(w.EA, Lesen([&] { return rs.Value(QStringLiteral("EA")); }));
+    FlagSetzen(w.Splittbuchung, Lesen([&] { return rs.Value(QStringLiteral("Splittbuchung")); }));
+    static const std::array<QString, 4> betragsfelder{QString(), QStringLiteral("Brutto"), QStringLiteral("Netto"),
+                                                      QStringLiteral("UStBetrag")};
+    static const std::array<QString, 4> kontofelder{QString(), QStringLiteral("Ausgangskonto"),
+                                                    QStringLiteral("Gegenkonto"), QStringLiteral("UStKonto")};
+    for (size_t n = 1; n <= 3; ++n) {
+        if (auto v = Lesen([&] { return rs.Value(betragsfelder[n]); }))
+            w.Betrag[n] = *v;
+        if (auto v = Lesen([&] { return rs.Value(kontofelder[n]); }))
+            w.Konto[n] = *v;
+    }
+    DatumSetzen(w.Belegdatum, Lesen([&] { return rs.Value(QStringLiteral("Belegdatum")); }));
+}
+
+void AusGitter(BuchungsWerte& w, const Buchungsgitterzeile& zeile)
+{
+    auto zelle = [&](const char* schlüssel) -> std::optional<Variant> {
+        const auto it = zeile.constFind(QString::fromUtf8(schlüssel));
+        if (it == zeile.constEnd())
+            return std::nullopt;
+        return *it;
+    };
+    LfdNrSetzen(w, zelle("Journal.LfdNr"));
+    FlagSetzen(w.EA, zelle("EA"));
+    FlagSetzen(w.Splittbuchung, zelle("Splittbuchung"));
+    const char* betragsspalten[] = {nullptr, "Brutto", "Netto", "UStBetrag"};
+    const char* kontospalten[] = {nullptr, "Ausgangskonto", "Gegenkonto", "UStKonto"};
+    for (size_t n = 1; n <= 3; ++n) {
+        // A grid cell must convert to an amount; an empty cell keeps the value the element had.
+        if (auto v = zelle(betragsspalten[n]); v && !v->isNullOrEmpty())
+            BetragSetzen(w.Betrag[n], v);
+        if (auto v = zelle(kontospalten[n]))
+            w.Konto[n] = *v;
+    }
+    DatumSetzen(w.Belegdatum, zelle("Belegdatum"));
+}
+
+void AusMaske(BuchungsWerte& w, const Buchungsmaskenwerte& m)
+{
+    LfdNrSetzen(w, m.LfdNr);
+    FlagSetzen(w.EA, m.EA);
+    w.Splittbuchung = m.Registerkarte == 1;
+    w.Betrag[1] = m.Brutto;
+    w.Betrag[2] = m.Netto;
+    w.Betrag[3] = m.UStBetrag;
+    w.Konto[1] = m.KontoAusgang;
+    w.Konto[2] = m.KontoGegen;
+    w.Konto[3] = m.KontoUSt;
+    if (m.Registerkarte == 0 || m.Registerkarte == 1)
+        DatumSetzen(w.Belegdatum, m.Belegdatum[size_t(m.Registerkarte)]);
+}
+
+// A failed step of the posting: the error and whether it is shown.
+struct Buchungsfehler {
+    int Nummer = 0;
+    QString Beschreibung;
+    bool Splittzeilen = false;   // message of the split lines
+    bool Melden = true;          // false: a failure before any row was to be written
+};
+
+// The posting of one call: the table view on Kontenwerte and the target of each amount.
+class Verbuchung {
+public:
+    explicit Verbuchung(dao::Recordset& kw) : kw_(kw) {}
+
+    // Adds `betrag` to the month field of (konto, jahr). Without a row one is created unless
+    // `nurVorhandene` is set, in which case nothing is posted.
+    void Buchen(const QString& konto, int16_t jahr, int16_t monat, bool haben, Currency betrag,
+                bool nurVorhandene)
+    {
+        const QString& feld = Monatsfelder()[size_t(monat)][haben ? 1 : 0];
+        kw_.Seek(QStringLiteral("="), {Variant(konto), Variant(jahr)});
+        try {
+            if (kw_.NoMatch()) {
+                if (nurVorhandene)
+                    return;
+                kw_.AddNew();
+                kw_.SetValue(FeldKontoNr, Variant(konto));
+                kw_.SetValue(FeldBuchungsjahr, Variant(jahr));
+                kw_.SetValue(feld, Variant(betrag));
+            } else {
+                kw_.Edit();
+                const Variant alt = kw_.Value(feld);
+                kw_.SetValue(feld, Variant(alt.isNull() ? betrag : alt.toCurrency() + betrag));
+            }
+            kw_.Update();
+        } catch (...) {
+            if (kw_.EditMode() != dao::dbEditNone)
+                kw_.CancelUpdate();
+            throw;
+        }
+    }
+
+private:
+    dao::Recordset& kw_;
+};
+
+// Positions of KontoNr, Soll and Haben in the copy of the prior lines: by the copy's own field
+// names, else by the field order of the line set (the copy came from a recordset like it).
+std::optional<std::array<int, 3>> Zeilenspalten(const Splittzeilenkopie& kopie, dao::Recordset* zeilen)
+{
+    std::array<int, 3> pos{-1, -1, -1};
+    const QString namen[3] = {FeldKontoNr, FeldSoll, FeldHaben};
+    if (!kopie.Felder.isEmpty()) {
+        for (int i = 0; i < 3; ++i)
+            pos[size_t(i)] = int(kopie.Felder.indexOf(namen[i], 0));
+        for (int i = 0; i < 3; ++i)
+            if (pos[size_t(i)] < 0)
+                for (int j = 0; j < kopie.Felder.size(); ++j)
+                    if (kopie.Felder[j].compare(namen[i], Qt::CaseInsensitive) == 0)
+                        pos[size_t(i)] = j;
+    } else if (zeilen) {
+        for (int j = 0; j < zeilen->FieldCount(); ++j)
+            for (int i = 0; i < 3; ++i)
+                if (zeilen->Fields(j).Name().compare(namen[i], Qt::CaseInsensitive) == 0)
+                    pos[size_t(i)] = j;
+    }
+    for (int p : pos)
+        if (p < 0 || size_t(p) >= kopie.Werte.size())
+            return std::nullopt;
+    return pos;
+}
+
+Currency BetragOderNull(const Variant& v)
+{
+    if (v.isNullOrEmpty())
+        return Currency();
+    bool ok = false;
+    const Currency c = v.toCurrency(&ok);
+    if (!ok)
+        throw dao::Fehler(dao::Fehlernummer::TypKonvertierung, dao::FehlerText(dao::Fehlernummer::TypKonvertierung));
+    return c;
+}
+
+QString KontoText(const Variant& v)
+{
+    return v.isNullOrEmpty() ? QString() : v.toString();
+}
+
+// One split line: Soll on the debit side, Haben on the credit side, each when it is not zero.
+void ZeileBuchen(Verbuchung& v, const Variant& konto, const Variant& soll, const Variant& haben,
+                 const Buchungsperiode& p, int vorzeichen, bool nurVorhandene)
+{
+    const QString k = KontoText(konto);
+    if (k.isEmpty())
+        return;
+    const Currency s = BetragOderNull(soll);
+    const Currency h = BetragOderNull(haben);
+    if (!s.isZero())
+        v.Buchen(k, p.Jahr, p.Monat, false, s * vorzeichen, nurVorhandene);
+    if (!h.isZero())
+        v.Buchen(k, p.Jahr, p.Monat, true, h * vorzeichen, nurVorhandene);
+}
+
+// Posts one state; element 1 with sign -1, element 2 with +1. Throws Buchungsfehler.
+void StandBuchen(Verbuchung& v, const BuchungsWerte& w, int element, dao::Recordset* zeilen,
+                 const Splittzeilenkopie* vorherigeZeilen)
+{
+    const Buchungsperiode p = BuchungsperiodeVonDatum(w.Belegdatum);
+    const int vorzeichen = element == 1 ? -1 : 1;
+    if (!w.Splittbuchung) {
+        try {
+            for (size_t n = 1; n <= 3; ++n) {
+                const Variant& betrag = w.Betrag[n];
+                const Variant& konto = w.Konto[n];
+                if (betrag.isNullOrEmpty() || konto.isNullOrEmpty())
+                    continue;
+                const Currency b = BetragOderNull(betrag);
+                const QString k = KontoText(konto);
+                if (b.isZero() || k.isEmpty())
+                    continue;
+                // Gross amount on the debit side of an income, net and VAT on the credit side;
+                // an expense swaps every side.
+                const bool haben = (n == 1) == w.EA;
+                v.Buchen(k, p.Jahr, p.Monat, haben, b * vorzeichen, false);
+            }
+        } catch (const dao::Fehler& f) {
+            throw Buchungsfehler{f.Nummer, f.Beschreibung, false, true};
+        }
+        return;
+    }
+
+    if (element == 1) {
+        if (!vorherigeZeilen || vorherigeZeilen->Werte.empty())
+            return;
+        const auto pos = Zeilenspalten(*vorherigeZeilen, zeilen);
+        if (!pos)
+            throw Buchungsfehler{dao::Fehlernummer::ElementNichtGefunden,
+                                 dao::FehlerText(dao::Fehlernummer::ElementNichtGefunden), true, false};
+        const auto& werte = vorherigeZeilen->Werte;
+        const size_t anzahl = werte[size_t((*pos)[0])].size();
+        try {
+            for (size_t z = 0; z < anzahl; ++z)
+                ZeileBuchen(v, werte[size_t((*pos)[0])][z], werte[size_t((*pos)[1])].at(z),
+                            werte[size_t((*pos)[2])].at(z), p, vorzeichen, true);
+        } catch (const dao::Fehler& f) {
+            throw Buchungsfehler{f.Nummer, f.Beschreibung, true, true};
+        }
+        return;
+    }
+
+    // The new lines: a split state without lines cannot be posted.
+    if (!zeilen)
+        throw Buchungsfehler{dao::Fehlernummer::KeinAktuellerDatensatz,
+                             dao::FehlerText(dao::Fehlernummer::KeinAktuellerDatensatz), true, false};
+    try {
+        zeilen->MoveFirst();
+    } catch (const dao::Fehler& f) {
+        throw Buchungsfehler{f.Nummer, f.Beschreibung, true, false};
+    }
+    if (zeilen->Eof())
+        throw Buchungsfehler{dao::Fehlernummer::KeinAktuellerDatensatz,
+                             dao::FehlerText(dao::Fehlernummer::KeinAktuellerDatensatz), true, false};
+    try {
+        while (!zeilen->Eof()) {
+            ZeileBuchen(v, zeilen->Value(FeldKontoNr), zeilen->Value(FeldSoll), zeilen->Value(FeldHaben), p,
+                        vorzeichen, false);
+            zeilen->MoveNext();
+        }
+    } catch (const dao::Fehler& f) {
+        throw Buchungsfehler{f.Nummer, f.Beschreibung, true, true};
+    }
+}
+
+void FehlerMelden(const Buchungsfehler& f)
+{
+    MsgBox((f.Splittzeilen ? QStringLiteral("Es ist ein Fehler beim Verbuchen der Splittzeilen aufgetreten!")
+                           : QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!"))
+           + QStringLiteral("\r\rNr: ") + QString::number(f.Nummer) + QStringLiteral("\rBeschreibung: ")
+           + f.Beschreibung);
+}
+
+}  // namespace
+
+Splittzeilenkopie SplittzeilenKopieren(dao::Recordset& zeilen)
+{
+    Splittzeilenkopie k;
+    for (int i = 0; i < zeilen.FieldCount(); ++i)
+        k.Felder << zeilen.Fields(i).Name();
+    if (zeilen.RecordCount() == 0)
+        return k;
+    zeilen.MoveFirst();
+    k.Werte = zeilen.GetRows(zeilen.RecordCount());
+    return k;
+}
+
+void BuchungsWerteLaden(int16_t element, Buchungspaar& paar, const Buchungsmaskenwerte* maske,
+                        dao::Recordset* journal, const Buchungsgitterzeile* gitter)
+{
+    if (element != 1 && element != 2)
+        return;
+    BuchungsWerte& w = paar[element];
+    if (journal)
+        AusRecordset(w, *journal);
+    else if (gitter)
+        AusGitter(w, *gitter);
+    else if (maske)
+        AusMaske(w, *maske);
+}
+
+Buchungsperiode BuchungsperiodeVonDatum(Date belegdatum)
+{
+    return {WirtschaftsjahrVonDatum(belegdatum), GeschäftsmonatErmitteln(int16_t(belegdatum.month()))};
+}
+
+bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
+                          const Splittzeilenkopie* vorherigeZeilen, int16_t meldungen)
+{
+    Mandantstatus& m = OffenerMandant();
+    dao::Workspace& ws = ArbeitsbereichHolen();
+    std::optional<Buchungsfehler> fehler;
+    bool begonnen = false;
+    try {
+        dao::RecordsetPtr kw = m.KontenwerteTabelle;
+        if (!kw || !kw->IsOpen()) {
+            if (!m.MandantDatenbank)
+                throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig,
+                                  dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+            kw = m.MandantDatenbank->OpenRecordset(QStringLiteral("Kontenwerte"), dao::RecordsetTyp::Table);
+            m.KontenwerteTabelle = kw;
+        }
+        if (kw->Index().compare(QStringLiteral("Buchen"), Qt::CaseInsensitive) != 0)
+            kw->SetIndex(QStringLiteral("Buchen"));
+        ws.BeginTrans();
+        begonnen = true;
+        Verbuchung v(*kw);
+        for (int element = 1; element <= 2; ++element) {
+            const BuchungsWerte& w = paar[element];
+            if (w.LfdNr < 1)
+                continue;
+            StandBuchen(v, w, element, zeilen, vorherigeZeilen);
+        }
+        ws.CommitTrans();
+        return true;
+    } catch (const Buchungsfehler& f) {
+        fehler = f;
+    } catch (const dao::Fehler& f) {
+        fehler = Buchungsfehler{f.Nummer, f.Beschreibung, false, true};
+    } catch (const std::exception& e) {
+        fehler = Buchungsfehler{dao::Fehlernummer::Allgemein, QString::fromLocal8Bit(e.what()), false, true};
+    }
+    if (begonnen) {
+        try {
+            ws.Rollback();
+        } catch (const dao::Fehler&) {
+        }
+    }
+    if (fehler->Melden && meldungen != 0)
+        FehlerMelden(*fehler);
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Upkeep of the account values beside KontenwerteAbgleichen: the check of one account's monthly
+// values against the journal, and carrying a changed account number into every table that refers
+// to the account.
+#include <cstdint>
+
+#include <QString>
+
+// Compares the twelve monthly debit and credit totals of (konto, jahr) in Kontenwerte with the
+// sums of the journal in that fiscal year. `ergebnis` gets one line per differing value ("Fehler
+// beim Sollwert im 3.Geschäftsmonat!   Kontowert:… Journalwert: …"), empty when all agree. With
+// `anzeige` the outcome is shown in a message (busy cursor and status text meanwhile).
+void KontenwertePrüfen(const QString& konto, int16_t jahr, bool anzeige, QString& ergebnis);
+
+// Carries the account number `alt` over to `neu` in one transaction: the Konten row itself (when
+// no row holds `neu` yet), the automatic VAT, private-share and consolidation accounts of Konten,
+// Kontenwerte (empty rows already made for `neu` in a year that `alt` has give way), templates,
+// journal, assets, split lines and split templates, cost-centre budgets, low-value assets,
+// categories and the client setting KontoNrRundungsdifferenz. History and protocol tables keep the
+// old number. On any failure everything is rolled back, the error is shown and `erfolg` is set
+// false (the caller passes true). The outcome is written to the action log.
+void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg);

@@ -1,0 +1,369 @@
+// Posting of booking changes into Kontenwerte: sides, months, booking years, split lines,
+// missing rows, reading the posting record from its three sources, failures and atomicity.
+#include <sqlite3.h>
+
+#include "BuchenTestHilfe.h"
+#include "core/Kalender.h"
+
+namespace {
+
+const Testbuchung Standardbuchung{1, Date::fromYmd(2024, 3, 15), false, "1200", "8400", "1776",
+                                  Currency::fromUnits(119), Currency::fromUnits(100), Currency::fromUnits(19)};
+
+BuchungsWerte Stand(const Testbuchung& b)
+{
+    BuchungsWerte w;
+    w.LfdNr = b.LfdNr;
+    w.EA = b.EA;
+    w.Belegdatum = b.Belegdatum;
+    w.Splittbuchung = b.Splittbuchung;
+    w.Betrag = {Variant(), Variant(b.Brutto), Variant(b.Netto), Variant(b.UStBetrag)};
+    w.Konto = {Variant(), Konto(b.Ausgangskonto), Konto(b.Gegenkonto),
+               Konto(b.UStKonto)};
+    return w;
+}
+
+}  // namespace
+
+using BuchenTest = BuchungsUmgebung;
+
+TEST_F(BuchenTest, NewBookingPostsGrossToDebitAndNetAndVatToCredit)
+{
+    Buchungspaar paar;
+    paar[2] = Stand(Standardbuchung);
+    ASSERT_TRUE(KontenwerteVerbuchen(paar, nullptr, nullptr, 1));
+
+    EXPECT_EQ(Wert("1200", 2024, "Monat03Soll"), Currency::fromUnits(119));
+    EXPECT_EQ(Wert("8400", 2024, "Monat03Haben"), Currency::fromUnits(100));
+    EXPECT_EQ(Wert("1776", 2024, "Monat03Haben"), Currency::fromUnits(19));
+    EXPECT_EQ(AlleMonatswerte().size(), 3u) << "nothing but the three amounts is posted";
+    // A row that did not exist holds only its keys and the one month field.
+    EXPECT_TRUE(Feld("1200", 2024, "Monat03Haben").isNull());
+    EXPECT_TRUE(Feld("1200", 2024, "ABSoll").isNull());
+}
+
+TEST_F(BuchenTest, ChangingTheSideMovesEveryAmountToTheOtherSide)
+{
+    Buchungspaar neu;
+    neu[2] = Stand(Standardbuchung);
+    ASSERT_TRUE(KontenwerteVerbuchen(neu, nullptr, nullptr, 1));
+
+    Buchungspaar änderung;
+    änderung[1] = Stand(Standardbuchung);
+    Testbuchung ausgabe = Standardbuchung;
+    ausgabe.EA = true;
+    änderung[2] = Stand(ausgabe);
+    ASSERT_TRUE(KontenwerteVerbuchen(änderung, nullptr, nullptr, 1));
+
+    EXPECT_EQ(Wert("1200", 2024, "Monat03Soll"), Currency());
+    EXPECT_EQ(Wert("1200", 2024, "Monat03Haben"), Currency::fromUnits(119));
+    EXPECT_EQ(Wert("8400", 2024, "Monat03Haben"), Currency());
+    EXPECT_EQ(Wert("8400", 2024, "Monat03Soll"), Currency::fromUnits(100));
+    EXPECT_EQ(Wert("1776", 2024, "Monat03Haben"), Currency());
+    EXPECT_EQ(Wert("1776", 2024, "Monat03Soll"), Currency::fromUnits(19));
+}
+
+TEST_F(BuchenTest, DateDecidesFiscalMonthAndBookingYear)
+{
+    struct Fall {
+        int16_t beginn;
+        Date datum;
+        int16_t jahr;
+        const char* feld;
+    };
+    const Fall fälle[] = {
+        {1, Date::fromYmd(2024, 3, 15), 2024, "Monat03Soll"},
+        {7, Date::fromYmd(2024, 3, 15), 2023, "Monat09Soll"},
+        {7, Date::fromYmd(2024, 7, 15), 2024, "Monat01Soll"},
+        {7, Date::fromYmd(2024, 6, 30), 2023, "Monat12Soll"},
+        {4, Date::fromYmd(2025, 3, 15), 2024, "Monat12Soll"},
+        {1, Date::fromYmd(2023, 12, 31), 2023, "Monat12Soll"},
+    };
+    int32_t nr = 1;
+    for (const Fall& f : fälle) {
+        Geschäftsjahr(f.beginn);
+        Testbuchung b = Standardbuchung;
+        b.LfdNr = nr;
+        b.Belegdatum = f.datum;
+        b.Ausgangskonto = "1000";
+        Buchungspaar paar;
+        paar[2] = Stand(b);
+        ASSERT_TRUE(KontenwerteVerbuchen(paar, nullptr, nullptr, 1));
+        EXPECT_EQ(Wert("1000", f.jahr, QString::fromUtf8(f.feld)), Currency::fromUnits(119))
+            << "start " << f.beginn << " date " << f.datum.toGerman().toStdString();
+        // Take it out again so that the next case starts from zero.
+        Buchungspaar weg;
+        weg[1] = paar[2];
+        ASSERT_TRUE(KontenwerteVerbuchen(weg, nullptr, nullptr, 1));
+        EXPECT_EQ(Wert("1000", f.jahr, QString::fromUtf8(f.feld)), Currency());
+        ++nr;
+    }
+}
+
+TEST_F(BuchenTest, MovingABookingToAnotherMonthAndYearMovesItsAmounts)
+{
+    Buchungspaar neu;
+    neu[2] = Stand(Standardbuchung);
+    ASSERT_TRUE(KontenwerteVerbuchen(neu, nullptr, nullptr, 1));
+
+    Testbuchung april = Standardbuchung;
+    april.Belegdatum = Date::fromYmd(2024, 4, 2);
+    Buchungspaar p1;
+    p1[1] = Stand(Standardbuchung);
+    p1[2] = Stand(april);
+    ASSERT_TRUE(KontenwerteVerbuchen(p1, nullptr, nullptr, 1));
+    EXPECT_EQ(Wert("1200", 2024, "Monat03Soll"), Currency());
+    EXPECT_EQ(Wert("1200", 2024, "Monat04Soll"), Currency::fromUnits(119));
+
+    Testbuchung nächstesJahr = april;
+    nächstesJahr.Belegdatum = Date::fromYmd(2025, 1, 10);
+    Buchungspaar p2;
+    p2[1] = Stand(april);
+    p2[2] = Stand(nächstesJahr);
+    ASSERT_TRUE(KontenwerteVerbuchen(p2, nullptr, nullptr, 1));
+    EXPECT_EQ(Wert("1200", 2024, "Monat04Soll"), Currency());
+    EXPECT_EQ(Wert("1200", 2025, "Monat01Soll"), Currency::fromUnits(119));
+    EXPECT_EQ(Wert("8400", 2025, "Monat01Haben"), Currency::fromUnits(100));
+}
+
+TEST_F(BuchenTest, PostingThePairTwiceTakesThePriorStateOutTwice)
+{
+    Buchungspaar paar;
+    paar[1] = Stand(Standardbuchung);
+    const Buchungspaar vorher = paar;
+    ASSERT_TRUE(KontenwerteVerbuchen(paar, nullptr, nullptr, 1));
+    ASSERT_TRUE(KontenwerteVerbuchen(paar, nullptr, nullptr, 1));
+    // The caller's pair is left as it was.
+    EXPECT_EQ(paar[1].Betrag[1], vorher[1].Betrag[1]);
+    // A deletion whose row was missing creates the row with the negative amount.
+    EXPECT_EQ(Wert("1200", 2024, "Monat03Soll"), Currency::fromUnits(-238));
+    EXPECT_EQ(Wert("1776", 2024, "Monat03Haben"), Currency::fromUnits(-38));
+}
+
+TEST_F(BuchenTest, ZeroNullUnsetAndEmptyAccountsPostNothingButUnknownAccountsArePosted)
+{
+    Buchungspaar paar;
+    BuchungsWerte& w = paar[2];
+    w = Stand(Standardbuchung);
+    w.Betrag[1] = Variant(Currency());          // zero
+    w.Betrag[2] = Variant::null();              // Null
+    w.Konto[3] = Variant(QString());            // empty account
+    ASSERT_TRUE(KontenwerteVerbuchen(paar, nullptr, nullptr, 1));
+    EXPECT_TRUE(AlleMonatswerte().empty());
+    EXPECT_FALSE(ZeileVorhanden("1200", 2024));
+
+    Buchungspaar unbekannt;
+    unbekannt[2] = Stand(Standardbuchung);
+    unbekannt[2].Konto[1] = Variant(QStringLiteral("X999"));
+    ASSERT_TRUE(KontenwerteVerbuchen(unbekannt, nullptr, nullptr, 1));
+    EXPECT_EQ(Wert("X999", 2024, "Monat03Soll"), Currency::fromUnits(119));
+
+    Buchungspaar leer;   // both elements empty
+    EXPECT_TRUE(KontenwerteVerbuchen(leer, nullptr, nullptr, 1));
+}
+
+TEST_F(BuchenTest, SplitLinesPostBothSidesAndIgnoreTheRecordAmounts)
+{
+    Testbuchung b = Standardbuchung;
+    b.Splittbuchung = true;
+    b.EA = true;   // plays no part for split lines
+    Schreiben(b);
+    Zeile(1, 1, "4400", Currency::fromUnits(50), Currency::fromUnits(20));
+    Zeile(1, 2, "1800", Currency(), Currency::fromUnits(30));
+    Zeile(1, 3, "4900", Currency(), Currency());   // posts nothing
+    ASSERT_TRUE(NeuVerbuchen(1));
+    EXPECT_EQ(Wert("4400", 2024, "Monat03Soll"), Currency::fromUnits(50));
+    EXPECT_EQ(Wert("4400", 2024, "Monat03Haben"), Currency::fromUnits(20));
+    EXPECT_EQ(Wert("1800", 2024, "Monat03Haben"), Currency::fromUnits(30));
+    EXPECT_FALSE(ZeileVorhanden("1200", 2024)) << "the record's own accounts are not posted";
+    EXPECT_FALSE(ZeileVorhanden("4900", 2024));
+
+    // Change: the prior lines come as a copy taken before the lines are rewritten.
+    dao::RecordsetPtr alt = Splittzeilen(1);
+    const Splittzeilenkopie kopie = SplittzeilenKopieren(*alt);
+    alt->Close();
+    db().Execute(QStringLiteral("DELETE FROM Splittbuchungen WHERE LfdNr = 1"), dao::dbFailOnError);
+    Zeile(1, 1, "4400", Currency::fromUnits(70), Currency());
+    Buchungspaar paar;
+    dao::RecordsetPtr j = JournalZeile(1);
+    BuchungsWerteLaden(1, paar, *j);
+    BuchungsWerteLaden(2, paar, *j);
+    dao::RecordsetPtr neu = Splittzeilen(1);
+    ASSERT_TRUE(KontenwerteVerbuchen(paar, neu.get(), &kopie, 1));
+    EXPECT_EQ(Wert("4400", 2024, "Monat03Soll"), Currency::fromUnits(70));
+    EXPECT_EQ(Wert("4400", 2024, "Monat03Haben"), Currency());
+    EXPECT_EQ(Wert("1800", 2024, "Monat03Haben"), Currency());
+}
+
+TEST_F(BuchenTest, PriorSplitLineWithoutRowIsSkipped)
+{
+    Testbuchung b = Standardbuchung;
+    b.Splittbuchung = true;
+    Schreiben(b);
+    Zeile(1, 1, "4400", Currency::fromUnits(50), Currency());
+    dao::RecordsetPtr z = Splittzeilen(1);
+    const Splittzeilenkopie kopie = SplittzeilenKopieren(*z);
+    Buchungspaar paar;
+    dao::RecordsetPtr j = JournalZeile(1);
+    BuchungsWerteLaden(1, paar, *j);
+    ASSERT_TRUE(KontenwerteVerbuchen(paar, z.get(), &kopie, 1));
+    EXPECT_FALSE(ZeileVorhanden("4400", 2024));
+}
+
+TEST_F(BuchenTest, SplitStateWithoutLinesIsRolledBackSilently)
+{
+    Testbuchung b = Standardbuchung;
+    b.Splittbuchung = true;
+    Schreiben(b);
+    Buchungspaar paar;
+    paar[1] = Stand(Standardbuchung);   // plain prior state that would be posted first
+    dao::RecordsetPtr j = JournalZeile(1);
+    BuchungsWerteLaden(2, paar, *j);
+    dao::RecordsetPtr leer = Splittzeilen(1);
+    Testskript keineMeldung;
+    EXPECT_FALSE(KontenwerteVerbuchen(paar, leer.get(), nullptr, 1));
+    EXPECT_FALSE(KontenwerteVerbuchen(paar, nullptr, nullptr, 1));
+    EXPECT_TRUE(AlleMonatswerte().empty()) << "the prior state's posting was rolled back";
+}
+
+TEST_F(BuchenTest, FailureAfterTheSecondAccountLeavesKontenwerteAsBefore)
+{
+    Buchungspaar erst;
+    erst[2] = Stand(Standardbuchung);
+    ASSERT_TRUE(KontenwerteVerbuchen(erst, nullptr, nullptr, 1));
+    const auto vorher = AlleMonatswerte();
+
+    // The engine refuses every write of account 1776, the third account of the booking.
+    char* text = nullptr;
+    ASSERT_EQ(sqlite3_exec(db().Handle(),
+                           "CREATE TEMP TRIGGER sperre_u BEFORE UPDATE ON main.Kontenwerte WHEN NEW.KontoNr = '1776'"
+                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;"
+                           "CREATE TEMP TRIGGER sperre_i BEFORE INSERT ON main.Kontenwerte WHEN NEW.KontoNr = '1776'"
+                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;",
+                           nullptr, nullptr, &text),
+              SQLITE_OK)
+        << (text ? text : "");
+
+    Buchungspaar änderung;
+    änderung[1] = Stand(Standardbuchung);
+    Testbuchung neu = Standardbuchung;
+    neu.Brutto = Currency::fromUnits(238);
+    neu.Netto = Currency::fromUnits(200);
+    neu.UStBetrag = Currency::fromUnits(38);
+    änderung[2] = Stand(neu);
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(KontenwerteVerbuchen(änderung, nullptr, nullptr, 1));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!\r\rNr: ")));
+        EXPECT_TRUE(s.gezeigt()[0].text.contains(QStringLiteral("\rBeschreibung: ")));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+    {
+        Testskript still;   // message flag 0: no box
+        EXPECT_FALSE(KontenwerteVerbuchen(änderung, nullptr, nullptr, 0));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+
+    // Split lines report with their own message.
+    Testbuchung s = Standardbuchung;
+    s.LfdNr = 2;
+    s.Splittbuchung = true;
+    Schreiben(s);
+    Zeile(2, 1, "1776", Currency::fromUnits(5), Currency());
+    {
+        Testskript meldung({vbOK});
+        EXPECT_FALSE(NeuVerbuchen(2, 1));
+        ASSERT_EQ(meldung.gezeigt().size(), 1u);
+        EXPECT_TRUE(meldung.gezeigt()[0].text.startsWith(
+            QStringLiteral("Es ist ein Fehler beim Verbuchen der Splittzeilen aufgetreten!\r\rNr: ")));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+}
+
+TEST_F(BuchenTest, CallersRollbackUndoesTheNestedPosting)
+{
+    dao::Workspace& ws = *Programm().Arbeitsbereich;
+    ws.BeginTrans();
+    Buchungspaar paar;
+    paar[2] = Stand(Standardbuchung);
+    ASSERT_TRUE(KontenwerteVerbuchen(paar, nullptr, nullptr, 1));
+    EXPECT_EQ(ws.TransactionLevel(), 1);
+    EXPECT_EQ(Wert("1200", 2024, "Monat03Soll"), Currency::fromUnits(119));
+    ws.Rollback();
+    EXPECT_TRUE(AlleMonatswerte().empty());
+}
+
+TEST_F(BuchenTest, PostingRecordFromJournalRecordset)
+{
+    Testbuchung b = Standardbuchung;
+    b.EA = true;
+    b.UStKonto = nullptr;
+    Schreiben(b);
+    Buchungspaar paar;
+    dao::RecordsetPtr j = JournalZeile(1);
+    BuchungsWerteLaden(2, paar, *j);
+    const BuchungsWerte& w = paar[2];
+    EXPECT_EQ(w.LfdNr, 1);
+    EXPECT_TRUE(w.EA);
+    EXPECT_FALSE(w.Splittbuchung);
+    EXPECT_EQ(w.Belegdatum, Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(w.Betrag[1].toCurrency(), Currency::fromUnits(119));
+    EXPECT_EQ(w.Betrag[2].toCurrency(), Currency::fromUnits(100));
+    EXPECT_EQ(w.Konto[2].toString(), QStringLiteral("8400"));
+    EXPECT_TRUE(w.Konto[3].isNull()) << "Null is read as stored";
+    EXPECT_TRUE(paar[1].LfdNr == 0 && paar[1].Konto[1].isEmpty()) << "the other element is untouched";
+
+    // A Null date keeps the element's date; a recordset without a current row changes nothing.
+    db().Execute(QStringLiteral("UPDATE Journal SET Belegdatum = Null WHERE LfdNr = 1"), dao::dbFailOnError);
+    Buchungspaar frisch;
+    dao::RecordsetPtr ohneDatum = JournalZeile(1);
+    BuchungsWerteLaden(1, frisch, *ohneDatum);
+    EXPECT_EQ(frisch[1].Belegdatum, Date());
+    EXPECT_EQ(frisch[1].LfdNr, 1);
+
+    Buchungspaar unverändert;
+    unverändert[1].LfdNr = 77;
+    dao::RecordsetPtr keine = JournalZeile(999);
+    BuchungsWerteLaden(1, unverändert, *keine);
+    EXPECT_EQ(unverändert[1].LfdNr, 77);
+    BuchungsWerteLaden(1, unverändert, nullptr, nullptr, nullptr);
+    EXPECT_EQ(unverändert[1].LfdNr, 77);
+}
+
+TEST_F(BuchenTest, PostingRecordFromGridRowAndFromBookingForm)
+{
+    Buchungsgitterzeile zeile{{"Journal.LfdNr", Variant(QStringLiteral("12"))},
+                              {"EA", Variant(true)},
+                              {"Splittbuchung", Variant(false)},
+                              {"Brutto", Variant(QStringLiteral("1.190,50"))},
+                              {"Netto", Variant(1000.42)},
+                              {"UStBetrag", Variant::null()},
+                              {"Ausgangskonto", Variant(QStringLiteral("1200"))},
+                              {"Gegenkonto", Variant(QStringLiteral("4400"))},
+                              {"Belegdatum", Variant(QStringLiteral("01.02.2024"))}};
+    Buchungspaar paar;
+    paar[1].Betrag[3] = Variant(Currency::fromUnits(7));
+    BuchungsWerteLaden(1, paar, zeile);
+    EXPECT_EQ(paar[1].LfdNr, 12);
+    EXPECT_TRUE(paar[1].EA);
+    EXPECT_EQ(paar[1].Betrag[1].toCurrency(), Currency::fromRaw(11905000));
+    EXPECT_EQ(paar[1].Betrag[2].toCurrency(), Currency::fromRaw(10004200));
+    EXPECT_EQ(paar[1].Betrag[3].toCurrency(), Currency::fromUnits(7)) << "an empty cell keeps the value";
+    EXPECT_TRUE(paar[1].Konto[3].isEmpty()) << "a missing column is not read";
+    EXPECT_EQ(paar[1].Belegdatum, Date::fromYmd(2024, 2, 1));
+
+    Buchungsmaskenwerte maske;
+    maske.LfdNr = Variant(int32_t(5));
+    maske.EA = Variant(int16_t(-1));
+    maske.Registerkarte = 1;
+    maske.Brutto = Variant(Currency::fromUnits(10));
+    maske.KontoAusgang = Variant(QStringLiteral("1000"));
+    maske.Belegdatum = {Variant(Date::fromYmd(2024, 1, 1)), Variant(Date::fromYmd(2024, 6, 30))};
+    BuchungsWerteLaden(2, paar, maske);
+    EXPECT_EQ(paar[2].LfdNr, 5);
+    EXPECT_TRUE(paar[2].EA);
+    EXPECT_TRUE(paar[2].Splittbuchung);
+    EXPECT_EQ(paar[2].Belegdatum, Date::fromYmd(2024, 6, 30)) << "the date of the page shown";
+    EXPECT_EQ(paar[2].Konto[1].toString(), QStringLiteral("1000"));
+}

@@ -510,8 +510,8 @@ void RecordsetImpl::bearbeiten()
     pruefeSchreibbar();
     if (editMode != dbEditNone) bearbeitungVerwerfen();
     pruefeAktuelle();
-    aktuellGeladen = false;  // the values shown are those of this moment
-    zeileLesen();
+    // The row as it was read when it became current: Update refuses when someone changed it since.
+    if (schluesselModus) zeileLesen();
     puffer.assign(size_t(spaltenZahl), Variant());
     pufferRoh = aktuell;
     for (int i = 0; i < spaltenZahl; ++i)
@@ -779,7 +779,7 @@ void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schl
         werte[i] = speicherWert(f, schluessel[i]);
         if (werte[i].typ == SQLITE_NULL) nullMaske[qsizetype(i)] = '1';
     }
-    const QString schluesselText = QStringLiteral("seek:%1:%2:").arg(art).arg(m) + QString::fromLatin1(nullMaske);
+    const QString schluesselText = QStringLiteral("seek:%1:%2:%3:").arg(index.name).arg(art).arg(m) + QString::fromLatin1(nullMaske);
     sqlite3_stmt* st = eigene.value(schluesselText);
     if (!st) {
         auto spalte = [&](size_t i) { return quote(index.felder[i].Name); };

@@ -278,10 +278,11 @@ QString deklarierterTyp(const FeldInfo& f)
     case dbBoolean: return QStringLiteral("BOOLEAN");
     case dbInteger: return QStringLiteral("SMALLINT");
     case dbLong: return QStringLiteral("INTEGER");
-    case dbCurrency: return QStringLiteral("CURRENCY");
-    case dbSingle: return QStringLiteral("SINGLE");
+    // The second word gives SQLite's affinity: amounts and Single values stay REAL, dates TEXT.
+    case dbCurrency: return QStringLiteral("CURRENCY REAL");
+    case dbSingle: return QStringLiteral("SINGLE REAL");
     case dbDouble: return QStringLiteral("DOUBLE");
-    case dbDate: return QStringLiteral("DATETIME");
+    case dbDate: return QStringLiteral("DATETIME TEXT");
     case dbText: return QStringLiteral("VARCHAR(%1)").arg(f.groesse > 0 ? f.groesse : 255);
     case dbMemo: return QStringLiteral("LONGTEXT");
     default: return QStringLiteral("BLOB");
@@ -294,7 +295,10 @@ FeldInfo feldAusDeklaration(const QString& name, const QString& deklTyp)
     f.name = name;
     const QString t = deklTyp.trimmed().toUpper();
     const int klammer = t.indexOf(QLatin1Char('('));
-    const QString basis = (klammer >= 0 ? t.left(klammer) : t).trimmed();
+    QString basis = (klammer >= 0 ? t.left(klammer) : t).trimmed();
+    // "CURRENCY REAL", "DATETIME TEXT": the first word names the type.
+    if (basis.contains(QLatin1Char(' ')) && !basis.startsWith(QLatin1String("DOUBLE PRECISION")))
+        basis = basis.section(QLatin1Char(' '), 0, 0);
     int groesse = 0;
     if (klammer >= 0) groesse = t.mid(klammer + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).trimmed().toInt();
     if (basis == QLatin1String("BOOLEAN") || basis == QLatin1String("BIT") || basis == QLatin1String("YESNO")

@@ -1,0 +1,803 @@
+// The database layer's object model on real files: table definitions, values, Seek, navigation,
+// Find, editing, transactions and relations.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <sqlite3.h>
+
+#include "base/Uhr.h"
+#include "platform/dao/Dao.h"
+#include "testutil.h"
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const Variant& v, std::ostream* os)
+{
+    *os << Variant::typeName(v.type()).toStdString() << ' ' << v.toString().toStdString();
+}
+
+namespace {
+
+using namespace dao;
+
+#define EXPECT_DAO_FEHLER(ausdruck, nummer)                                                        \
+    do {                                                                                           \
+        try {                                                                                      \
+            ausdruck;                                                                              \
+            ADD_FAILURE() << "kein Fehler, erwartet " << (nummer);                                 \
+        } catch (const dao::Fehler& e) {                                                           \
+            EXPECT_EQ(e.Nummer, (nummer)) << e.what();                                             \
+        }                                                                                          \
+    } while (0)
+
+Field feld(const QString& name, int16_t typ, int32_t groesse = 0, int32_t attribute = 0)
+{
+    Field f(name, typ, groesse, attribute);
+    if (typ == dbText || typ == dbMemo) f.SetAllowZeroLength(true);
+    return f;
+}
+
+Index index(const QString& name, const QString& felder, bool eindeutig, bool primaer)
+{
+    Index ix(name);
+    ix.SetFields(felder);
+    ix.Unique = eindeutig;
+    ix.Primary = primaer;
+    return ix;
+}
+
+class DaoTest : public ::testing::Test {
+protected:
+    void SetUp() override { db = ws.CreateDatabase(dir.file(QStringLiteral("QZBU001.MDB")), QStringLiteral(";LANGID=0x0409")); }
+
+    // A small chart of accounts and account values, as the client database has them.
+    void kontenAnlegen()
+    {
+        auto td = db->CreateTableDef(QStringLiteral("Konten"));
+        td->AppendField(feld(QStringLiteral("KontoNr"), dbText, 10));
+        td->AppendField(feld(QStringLiteral("Bezeichnung"), dbText, 40));
+        td->AppendField(feld(QStringLiteral("USTProzent"), dbSingle));
+        td->AppendIndex(index(QStringLiteral("PrimaryKey"), QStringLiteral("+KontoNr"), true, true));
+        db->AppendTableDef(td);
+        auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+        for (const auto& [nr, name] : std::vector<std::pair<QString, QString>>{
+                 {"1000", "Kasse"}, {"1200", "Bank"}, {"1800", "Privat"}, {"A100", "Sonder"}, {"8400", "Erlöse"}}) {
+            rs->AddNew();
+            rs->SetValue(QStringLiteral("KontoNr"), nr);
+            rs->SetValue(QStringLiteral("Bezeichnung"), name);
+            rs->Update();
+        }
+    }
+
+    void kontenwerteAnlegen()
+    {
+        auto td = db->CreateTableDef(QStringLiteral("Kontenwerte"));
+        td->AppendField(feld(QStringLiteral("KontoNr"), dbText, 10));
+        td->AppendField(feld(QStringLiteral("Buchungsjahr"), dbInteger));
+        td->AppendField(feld(QStringLiteral("Monat01Soll"), dbCurrency));
+        td->AppendIndex(index(QStringLiteral("Buchen"), QStringLiteral("+KontoNr;+Buchungsjahr"), true, true));
+        db->AppendTableDef(td);
+        auto rs = db->OpenRecordset(QStringLiteral("Kontenwerte"));
+        for (const char* konto : {"1000", "1200", "1800"})
+            for (int16_t jahr : {int16_t(2022), int16_t(2023), int16_t(2024)}) {
+                rs->AddNew();
+                rs->SetValue(QStringLiteral("KontoNr"), konto);
+                rs->SetValue(QStringLiteral("Buchungsjahr"), jahr);
+                rs->SetValue(QStringLiteral("Monat01Soll"), Currency::fromUnits(jahr - 2000));
+                rs->Update();
+            }
+    }
+
+    QString datei() const { return dir.file(QStringLiteral("QZBU001.MDB")); }
+
+    testutil::TempDir dir;
+    Workspace ws;
+    DatabasePtr db;
+};
+
+// ----- table definitions ----------------------------------------------------------------------
+
+TEST_F(DaoTest, TabellendefinitionLiestSichGenauZurueckAuchNachDemWiederoeffnen)
+{
+    auto td = db->CreateTableDef(QStringLiteral("Journal"));
+    td->AppendField(feld(QStringLiteral("Nr"), dbLong, 0, dbAutoIncrField));
+    td->AppendField(feld(QStringLiteral("EA"), dbBoolean));
+    td->AppendField(feld(QStringLiteral("Stapel"), dbInteger));
+    td->AppendField(feld(QStringLiteral("LfdNr"), dbLong));
+    td->AppendField(feld(QStringLiteral("Brutto"), dbCurrency));
+    td->AppendField(feld(QStringLiteral("Prozent"), dbSingle));
+    td->AppendField(feld(QStringLiteral("Kurs"), dbDouble));
+    td->AppendField(feld(QStringLiteral("Belegdatum"), dbDate));
+    td->AppendField(feld(QStringLiteral("Buchungstext"), dbText, 50, dbVariableField));
+    td->AppendField(feld(QStringLiteral("Bemerkung"), dbMemo));
+    Field pflicht(QStringLiteral("Währung"), dbText, 5);
+    pflicht.SetRequired(true);
+    pflicht.SetDefaultValue(QStringLiteral("\"EUR\""));
+    td->AppendField(pflicht);
+    td->AppendIndex(index(QStringLiteral("PrimaryKey"), QStringLiteral("+LfdNr"), true, true));
+    td->AppendIndex(index(QStringLiteral("Belegdatum"), QStringLiteral("+Belegdatum;-Buchungstext;+LfdNr"), true, false));
+    td->AppendIndex(index(QStringLiteral("Text"), QStringLiteral("Buchungstext"), false, false));
+    db->AppendTableDef(td);
+    EXPECT_TRUE(td->IsAppended());
+
+    struct Erwartet {
+        const char* name;
+        int16_t typ;
+        int32_t groesse;
+        int32_t attribute;
+        bool leer;
+        bool pflicht;
+        const char* vorgabe;
+    };
+    const std::vector<Erwartet> erwartet = {
+        {"Nr", dbLong, 4, dbAutoIncrField, false, false, ""},      {"EA", dbBoolean, 1, 0, false, false, ""},
+        {"Stapel", dbInteger, 2, 0, false, false, ""},             {"LfdNr", dbLong, 4, 0, false, false, ""},
+        {"Brutto", dbCurrency, 8, 0, false, false, ""},            {"Prozent", dbSingle, 4, 0, false, false, ""},
+        {"Kurs", dbDouble, 8, 0, false, false, ""},                {"Belegdatum", dbDate, 8, 0, false, false, ""},
+        {"Buchungstext", dbText, 50, dbVariableField, true, false, ""}, {"Bemerkung", dbMemo, 0, 0, true, false, ""},
+        {"Währung", dbText, 5, 0, false, true, "\"EUR\""},
+    };
+    auto pruefen = [&](const DatabasePtr& d) {
+        auto j = d->TableDefs(QStringLiteral("JOURNAL"));  // names ignore letter case
+        ASSERT_EQ(j->Fields().size(), erwartet.size());
+        for (size_t i = 0; i < erwartet.size(); ++i) {
+            const Field& f = j->Fields()[i];
+            SCOPED_TRACE(erwartet[i].name);
+            EXPECT_EQ(f.Name(), QString::fromUtf8(erwartet[i].name));
+            EXPECT_EQ(f.Type(), erwartet[i].typ);
+            EXPECT_EQ(f.Size(), erwartet[i].groesse);
+            EXPECT_EQ(f.Attributes(), erwartet[i].attribute);
+            EXPECT_EQ(f.AllowZeroLength(), erwartet[i].leer);
+            EXPECT_EQ(f.Required(), erwartet[i].pflicht);
+            EXPECT_EQ(f.DefaultValue(), QString::fromUtf8(erwartet[i].vorgabe));
+            EXPECT_EQ(f.OrdinalPosition(), int16_t(i));
+        }
+        ASSERT_EQ(j->Indexes().size(), 3u);
+        EXPECT_EQ(j->Indexes(QStringLiteral("primarykey")).Fields(), QStringLiteral("+LfdNr"));
+        EXPECT_TRUE(j->Indexes(QStringLiteral("PrimaryKey")).Primary);
+        EXPECT_TRUE(j->Indexes(QStringLiteral("PrimaryKey")).Unique);
+        EXPECT_EQ(j->Indexes(QStringLiteral("Belegdatum")).Fields(), QStringLiteral("+Belegdatum;-Buchungstext;+LfdNr"));
+        EXPECT_TRUE(j->Indexes(QStringLiteral("Belegdatum")).Unique);
+        EXPECT_FALSE(j->Indexes(QStringLiteral("Belegdatum")).Primary);
+        EXPECT_FALSE(j->Indexes(QStringLiteral("Text")).Unique);
+        EXPECT_EQ(j->FindField(QStringLiteral("Fehlt")), nullptr);
+        EXPECT_DAO_FEHLER(j->Fields(QStringLiteral("Fehlt")), Fehlernummer::ElementNichtGefunden);
+        // The layer's own tables are not listed.
+        const auto alle = d->TableDefs();
+        ASSERT_EQ(alle.size(), 1u);
+        EXPECT_EQ(alle[0]->Name(), QStringLiteral("Journal"));
+    };
+    pruefen(db);
+    db->Close();
+    Workspace ws2;
+    pruefen(ws2.OpenDatabase(datei()));
+}
+
+TEST_F(DaoTest, FeldAnfuegenIndexNeuAnlegenUndEigenschaftenAendern)
+{
+    kontenAnlegen();
+    auto td = db->TableDefs(QStringLiteral("Konten"));
+    td->AppendField(feld(QStringLiteral("Geändert_am"), dbDate));
+    EXPECT_EQ(td->Fields().back().OrdinalPosition(), 3);
+    EXPECT_DAO_FEHLER(td->AppendField(feld(QStringLiteral("kontonr"), dbText, 5)), Fehlernummer::FeldMehrfachDefiniert);
+    // The empty text stops being allowed on the key field.
+    td->Fields(QStringLiteral("KontoNr")).SetAllowZeroLength(false);
+    EXPECT_DAO_FEHLER(td->Fields(QStringLiteral("KontoNr")).SetSize(20), Fehlernummer::UngueltigeOperation);
+
+    td->DeleteIndex(QStringLiteral("PrimaryKey"));
+    Index neu = index(QStringLiteral("PrimaryKey"), QStringLiteral("+KontoNr;+Bezeichnung"), true, true);
+    td->AppendIndex(neu);
+
+    db->Close();
+    db = ws.OpenDatabase(datei());
+    auto k = db->TableDefs(QStringLiteral("Konten"));
+    EXPECT_EQ(k->Fields().size(), 4u);
+    EXPECT_EQ(k->Fields()[3].Name(), QStringLiteral("Geändert_am"));
+    EXPECT_EQ(k->Fields()[3].Type(), dbDate);
+    EXPECT_FALSE(k->Fields(QStringLiteral("KontoNr")).AllowZeroLength());
+    EXPECT_TRUE(k->Fields(QStringLiteral("Bezeichnung")).AllowZeroLength());
+    EXPECT_TRUE(k->Indexes(QStringLiteral("PrimaryKey")).ContainsField(QStringLiteral("Bezeichnung")));
+
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("KontoNr"), QStringLiteral(""));
+    EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::LeereZeichenfolge);
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->RecordCount(), 5);
+}
+
+TEST_F(DaoTest, VorgabeDatumGiltFuerAddNewUndFuerSql)
+{
+    kontenAnlegen();
+    auto td = db->TableDefs(QStringLiteral("Konten"));
+    td->AppendField(feld(QStringLiteral("Erfassungsdatum"), dbDate));
+    td->Fields(QStringLiteral("Erfassungsdatum")).SetDefaultValue(QStringLiteral("Date()"));
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->Fields(QStringLiteral("Erfassungsdatum")).DefaultValue(),
+              QStringLiteral("Date()"));
+    // Rows and indexes survived the change of the definition.
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    EXPECT_EQ(rs->RecordCount(), 5);
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("KontoNr"), QStringLiteral("1000"));
+    EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::DoppelterSchluessel);
+    rs->SetValue(QStringLiteral("KontoNr"), QStringLiteral("4000"));
+    const Date heute = Date::fromQDate(QDate::currentDate());
+    EXPECT_EQ(rs->Value(QStringLiteral("Erfassungsdatum")), Variant(heute));
+    rs->Update();
+    db->Execute(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('4100')"), dbFailOnError);
+    rs->Seek(QStringLiteral("="), {QStringLiteral("4000")});
+    EXPECT_EQ(rs->Value(QStringLiteral("Erfassungsdatum")), Variant(heute));
+    rs->Seek(QStringLiteral("="), {QStringLiteral("4100")});
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Value(QStringLiteral("Erfassungsdatum")), Variant(heute));
+}
+
+TEST_F(DaoTest, FehlerBeimAnlegenHinterlaesstKeineTabelle)
+{
+    auto td = db->CreateTableDef(QStringLiteral("Doppelt"));
+    td->AppendField(feld(QStringLiteral("A"), dbLong));
+    td->AppendIndex(index(QStringLiteral("X"), QStringLiteral("+Fehlt"), false, false));
+    ws.BeginTrans();
+    EXPECT_DAO_FEHLER(db->AppendTableDef(td), Fehlernummer::ElementNichtGefunden);
+    ws.Rollback();
+    EXPECT_EQ(db->FindTableDef(QStringLiteral("Doppelt")), nullptr);
+    EXPECT_DAO_FEHLER(db->OpenRecordset(QStringLiteral("Doppelt")), Fehlernummer::TabelleFehlt);
+    kontenAnlegen();
+    auto nochmal = db->CreateTableDef(QStringLiteral("konten"));
+    nochmal->AppendField(feld(QStringLiteral("A"), dbLong));
+    EXPECT_DAO_FEHLER(db->AppendTableDef(nochmal), Fehlernummer::TabelleExistiert);
+}
+
+// ----- values ---------------------------------------------------------------------------------
+
+TEST_F(DaoTest, JederTypKommtSoZurueckWieErGeschriebenWurde)
+{
+    auto td = db->CreateTableDef(QStringLiteral("Werte"));
+    td->AppendField(feld(QStringLiteral("B"), dbBoolean));
+    td->AppendField(feld(QStringLiteral("I"), dbInteger));
+    td->AppendField(feld(QStringLiteral("L"), dbLong));
+    td->AppendField(feld(QStringLiteral("C"), dbCurrency));
+    td->AppendField(feld(QStringLiteral("S"), dbSingle));
+    td->AppendField(feld(QStringLiteral("D"), dbDouble));
+    td->AppendField(feld(QStringLiteral("T"), dbDate));
+    td->AppendField(feld(QStringLiteral("X"), dbText, 20));
+    td->AppendField(feld(QStringLiteral("M"), dbMemo));
+    db->AppendTableDef(td);
+    const std::vector<Variant> werte = {Variant(true),
+                                        Variant(int16_t(-32768)),
+                                        Variant(int32_t(2000000000)),
+                                        Variant(Currency::fromRaw(-12345678901234)),
+                                        Variant(1.5f),
+                                        Variant(0.1 + 0.2),
+                                        Variant(Date::fromYmdHms(2024, 2, 29, 13, 45, 10)),
+                                        Variant(QStringLiteral("Ärger über Öl")),
+                                        Variant(QString(3000, QChar(u'ß')))};
+    auto rs = db->OpenRecordset(QStringLiteral("Werte"));
+    rs->AddNew();
+    for (int i = 0; i < int(werte.size()); ++i) rs->Fields(i).SetValue(werte[size_t(i)]);
+    rs->Update();
+    rs->AddNew();
+    rs->Update();  // a row of Nulls
+    db->Close();
+    db = ws.OpenDatabase(datei());
+    rs = db->OpenRecordset(QStringLiteral("Werte"));
+    for (int i = 0; i < int(werte.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rs->Value(i), werte[size_t(i)]);
+    }
+    rs->MoveNext();
+    for (int i = 0; i < rs->FieldCount(); ++i) EXPECT_TRUE(rs->Value(i).isNull());
+    // Storage as the SQL of the Parts expects it: Boolean -1, dates as ISO text, amounts as REAL.
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->Handle(), "SELECT B, T, typeof(C), typeof(S) FROM Werte WHERE B IS NOT NULL", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), -1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "2024-02-29 13:45:10");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), "real");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), "real");
+    sqlite3_finalize(st);
+}
+
+TEST_F(DaoTest, ZuLangerTextGibt3163UndAendertNichts)
+{
+    kontenAnlegen();
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    rs->Edit();
+    EXPECT_DAO_FEHLER(rs->SetValue(QStringLiteral("KontoNr"), QString(11, QLatin1Char('9'))), Fehlernummer::FeldZuKlein);
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QStringLiteral("1000")));
+    rs->SetValue(QStringLiteral("KontoNr"), QString(10, QLatin1Char('9')));
+    rs->Update();
+    // The same rule holds for SQL: with dbFailOnError the statement fails, without it the row is skipped.
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = ? WHERE KontoNr = '1200'"), dbFailOnError,
+                                  {QString(41, QLatin1Char('x'))}),
+                      Fehlernummer::FeldZuKlein);
+    db->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = Bezeichnung & ? "), 0, {QString(35, QLatin1Char('x'))});
+    EXPECT_EQ(db->RecordsAffected(), 2);  // only "Kasse" and "Bank" + 35 fit into 40
+    auto pruef = db->OpenRecordset(QStringLiteral("SELECT Bezeichnung FROM Konten ORDER BY KontoNr"));
+    const std::vector<int> laengen = {39, 6, 6, 40, 6};  // 1200, 1800, 8400, 9999999999, A100
+    for (int l : laengen) {
+        EXPECT_EQ(pruef->Value(0).toString().size(), l);
+        pruef->MoveNext();
+    }
+}
+
+TEST_F(DaoTest, EindeutigerIndexIgnoriertGrossKleinschreibung)
+{
+    kontenAnlegen();
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    for (const char* doppelt : {"a100", "A100"}) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("KontoNr"), QString::fromUtf8(doppelt));
+        EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::DoppelterSchluessel);
+        rs->CancelUpdate();
+    }
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("KontoNr"), QStringLiteral("ärger"));
+    rs->Update();
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("KontoNr"), QStringLiteral("ÄRGER"));
+    EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::DoppelterSchluessel);
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->RecordCount(), 6);
+}
+
+// ----- Seek -----------------------------------------------------------------------------------
+
+TEST_F(DaoTest, SeekAufTextindexFolgtDerTextordnung)
+{
+    kontenAnlegen();
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"), RecordsetTyp::Table);
+    EXPECT_DAO_FEHLER(rs->Seek(QStringLiteral("="), {QStringLiteral("1000")}), Fehlernummer::KeinAktuellerIndex);
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    struct Fall {
+        const char* op;
+        const char* schluessel;
+        const char* gefunden;  // nullptr: NoMatch
+    };
+    const Fall faelle[] = {
+        {"<=", "9999999999", "8400"}, {"<", "1800", "1200"}, {"<=", "1800", "1800"}, {"=", "a100", "A100"},
+        {">=", "1201", "1800"},       {">", "8400", "A100"}, {">", "A100", nullptr}, {"<", "1000", nullptr},
+        {"=", "1001", nullptr},       {">=", "", "1000"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.op) + " " + f.schluessel);
+        rs->Seek(QString::fromLatin1(f.op), {QString::fromUtf8(f.schluessel)});
+        EXPECT_EQ(rs->NoMatch(), f.gefunden == nullptr);
+        if (f.gefunden) EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QString::fromUtf8(f.gefunden)));
+        else EXPECT_DAO_FEHLER(rs->Value(0), Fehlernummer::KeinAktuellerDatensatz);
+    }
+    // After a Seek the recordset moves on in index order.
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1200")});
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QStringLiteral("1800")));
+}
+
+TEST_F(DaoTest, SeekAufZweifeldindexMitAllenVergleichen)
+{
+    kontenwerteAnlegen();
+    auto rs = db->OpenRecordset(QStringLiteral("Kontenwerte"));
+    rs->SetIndex(QStringLiteral("Buchen"));
+    struct Fall {
+        const char* op;
+        const char* konto;
+        int jahr;  // 0: only the first field given
+        const char* konto2;
+        int jahr2;  // expected; konto2 nullptr = NoMatch
+    };
+    const Fall faelle[] = {
+        {"=", "1200", 2023, "1200", 2023},  {"=", "1200", 2025, nullptr, 0},   {">=", "1200", 2025, "1800", 2022},
+        {">", "1200", 2023, "1200", 2024},  {">", "1800", 2024, nullptr, 0},   {"<=", "1200", 2021, "1000", 2024},
+        {"<", "1200", 2023, "1200", 2022},  {"<", "1000", 2022, nullptr, 0},   {"<=", "1800", 2030, "1800", 2024},
+        {"=", "1800", 0, "1800", 2022},     {"<=", "1200", 0, "1200", 2024},   {">", "1000", 0, "1200", 2022},
+        {"<", "1800", 0, "1200", 2024},     {">=", "1201", 0, "1800", 2022},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.op) + " " + f.konto + " " + std::to_string(f.jahr));
+        std::vector<Variant> schluessel{QString::fromLatin1(f.konto)};
+        if (f.jahr) schluessel.push_back(Variant(int16_t(f.jahr)));
+        rs->Seek(QString::fromLatin1(f.op), schluessel);
+        ASSERT_EQ(rs->NoMatch(), f.konto2 == nullptr);
+        if (!f.konto2) continue;
+        EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QString::fromLatin1(f.konto2)));
+        EXPECT_EQ(rs->Value(QStringLiteral("Buchungsjahr")), Variant(int16_t(f.jahr2)));
+    }
+    EXPECT_DAO_FEHLER(rs->Seek(QStringLiteral("=="), {QStringLiteral("1")}), Fehlernummer::UngueltigesArgument);
+    EXPECT_DAO_FEHLER(rs->SetIndex(QStringLiteral("Fehlt")), Fehlernummer::ElementNichtGefunden);
+}
+
+TEST_F(DaoTest, SeekAufZahlenindexUndAbsteigendemFeld)
+{
+    auto td = db->CreateTableDef(QStringLiteral("Journal"));
+    td->AppendField(feld(QStringLiteral("LfdNr"), dbLong));
+    td->AppendIndex(index(QStringLiteral("PrimaryKey"), QStringLiteral("+LfdNr"), true, true));
+    td->AppendIndex(index(QStringLiteral("Rueck"), QStringLiteral("-LfdNr"), false, false));
+    db->AppendTableDef(td);
+    for (int nr : {1, 41, 7, 2000000001}) db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr) VALUES (?)"), dbFailOnError, {nr});
+    auto rs = db->OpenRecordset(QStringLiteral("Journal"));
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("<="), {int32_t(2000000000)});
+    EXPECT_EQ(rs->Value(0), Variant(int32_t(41)));
+    rs->SetIndex(QStringLiteral("Rueck"));
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Value(0), Variant(int32_t(2000000001)));
+    rs->Seek(QStringLiteral(">"), {int32_t(41)});  // after 41 in descending order
+    EXPECT_EQ(rs->Value(0), Variant(int32_t(7)));
+    rs->Seek(QStringLiteral("<="), {int32_t(40)});  // last at or before 40 in that order
+    EXPECT_EQ(rs->Value(0), Variant(int32_t(41)));
+}
+
+// ----- navigation, bookmarks, Find ------------------------------------------------------------
+
+TEST_F(DaoTest, NavigationZaehlerPositionUndTextmarken)
+{
+    kontenAnlegen();
+    auto leer = db->OpenRecordset(QStringLiteral("SELECT * FROM Konten WHERE KontoNr = 'nix'"));
+    EXPECT_TRUE(leer->Bof());
+    EXPECT_TRUE(leer->Eof());
+    EXPECT_EQ(leer->RecordCount(), 0);
+    EXPECT_EQ(leer->AbsolutePosition(), -1);
+    EXPECT_DAO_FEHLER(leer->MoveNext(), Fehlernummer::KeinAktuellerDatensatz);
+    EXPECT_DAO_FEHLER(leer->Value(0), Fehlernummer::KeinAktuellerDatensatz);
+
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT KontoNr, Bezeichnung FROM Konten ORDER BY KontoNr DESC"));
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_FALSE(rs->Bof());
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QStringLiteral("A100")));
+    rs->MoveLast();
+    EXPECT_EQ(rs->AbsolutePosition(), 4);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_DAO_FEHLER(rs->MoveNext(), Fehlernummer::KeinAktuellerDatensatz);
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1000")));
+    rs->SetAbsolutePosition(2);
+    const QByteArray marke = rs->Bookmark();
+    EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1800")));
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->Bof());
+    auto klon = rs->Clone();
+    klon->SetBookmark(marke);
+    EXPECT_EQ(klon->Value(QStringLiteral("Bezeichnung")), Variant(QStringLiteral("Privat")));
+    EXPECT_EQ(klon->AbsolutePosition(), 2);
+    EXPECT_TRUE(rs->Bof());  // the clone moves on its own
+    EXPECT_DAO_FEHLER(klon->SetBookmark(QByteArray("kaputt")), Fehlernummer::KeineGueltigeTextmarke);
+    EXPECT_DAO_FEHLER(rs->Fields(QStringLiteral("Fehlt")), Fehlernummer::ElementNichtGefunden);
+    EXPECT_DAO_FEHLER(rs->Fields(7), Fehlernummer::ElementNichtGefunden);
+    // GetRows gives [field][row] from the current record on.
+    rs->MoveFirst();
+    const auto zeilen = rs->GetRows(3);
+    ASSERT_EQ(zeilen.size(), 2u);
+    ASSERT_EQ(zeilen[0].size(), 3u);
+    EXPECT_EQ(zeilen[0][2], Variant(QStringLiteral("1800")));
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+}
+
+TEST_F(DaoTest, FindFirstNextLastPrevious)
+{
+    kontenAnlegen();
+    for (auto art : {RecordsetTyp::Dynaset, RecordsetTyp::Snapshot}) {
+        SCOPED_TRACE(int(art));
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT KontoNr AS Nr, Bezeichnung FROM Konten ORDER BY KontoNr"), art);
+        rs->FindFirst(QStringLiteral("Nr LIKE '1*'"));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1000")));
+        rs->FindNext(QStringLiteral("Nr LIKE '1*'"));
+        EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1200")));
+        rs->FindLast(QStringLiteral("Nr LIKE '1*'"));
+        EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1800")));
+        rs->FindPrevious(QStringLiteral("Nr < '1800'"));
+        EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1200")));
+        rs->FindNext(QStringLiteral("Bezeichnung = 'erlöse'"));
+        EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("8400")));
+        rs->FindNext(QStringLiteral("Nr = '1000'"));
+        EXPECT_TRUE(rs->NoMatch());
+        EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("8400")));  // unmoved
+    }
+    // A join is read at once; Find works on its rows too.
+    kontenwerteAnlegen();
+    auto j = db->OpenRecordset(QStringLiteral(
+        "SELECT Konten.*, Kontenwerte.* FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr "
+        "ORDER BY Kontenwerte.KontoNr, Buchungsjahr"));
+    EXPECT_EQ(j->RecordCount(), 9);
+    EXPECT_FALSE(j->Updatable());
+    j->FindFirst(QStringLiteral("Buchungsjahr = 2024 AND Bezeichnung = 'Bank'"));
+    ASSERT_FALSE(j->NoMatch());
+    EXPECT_EQ(j->AbsolutePosition(), 5);
+    EXPECT_EQ(j->Value(QStringLiteral("Monat01Soll")), Variant(Currency::fromUnits(24)));
+}
+
+TEST_F(DaoTest, SpaltenEinerVerknuepfungTragenTabelleUndFeld)
+{
+    kontenAnlegen();
+    kontenwerteAnlegen();
+    auto j = db->OpenRecordset(QStringLiteral(
+        "SELECT Konten.*, Kontenwerte.*, Monat01Soll * 2 AS Doppelt FROM Konten LEFT JOIN Kontenwerte "
+        "ON Konten.KontoNr = Kontenwerte.KontoNr ORDER BY Konten.KontoNr, Buchungsjahr"));
+    EXPECT_DAO_FEHLER(j->Fields(QStringLiteral("KontoNr")), Fehlernummer::ElementNichtGefunden);
+    Field& k = j->Fields(QStringLiteral("Kontenwerte.KontoNr"));
+    EXPECT_EQ(k.SourceTable(), QStringLiteral("Kontenwerte"));
+    EXPECT_EQ(k.SourceField(), QStringLiteral("KontoNr"));
+    EXPECT_EQ(k.Type(), dbText);
+    EXPECT_EQ(k.Size(), 10);
+    EXPECT_EQ(j->Fields(QStringLiteral("Konten.KontoNr")).Value(), Variant(QStringLiteral("1000")));
+    EXPECT_EQ(j->Fields(QStringLiteral("Monat01Soll")).Type(), dbCurrency);
+    EXPECT_EQ(j->Fields(QStringLiteral("USTProzent")).Type(), dbSingle);
+    EXPECT_EQ(j->Fields(QStringLiteral("Doppelt")).SourceTable(), QString());
+    EXPECT_EQ(j->Fields(QStringLiteral("Doppelt")).Type(), dbDouble);
+    EXPECT_EQ(j->Value(QStringLiteral("Buchungsjahr")), Variant(int16_t(2022)));
+    j->MoveLast();  // A100 has no account values
+    EXPECT_TRUE(j->Value(QStringLiteral("Kontenwerte.KontoNr")).isNull());
+    EXPECT_DAO_FEHLER(j->Edit(), Fehlernummer::NurLesen);
+}
+
+// ----- editing --------------------------------------------------------------------------------
+
+TEST_F(DaoTest, BearbeitenHinzufuegenAbbrechenLoeschen)
+{
+    kontenAnlegen();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Konten WHERE KontoNr < '8' ORDER BY KontoNr"));
+    EXPECT_EQ(rs->EditMode(), dbEditNone);
+    EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::UpdateOhneEdit);
+    EXPECT_DAO_FEHLER(rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("x")), Fehlernummer::UpdateOhneEdit);
+    EXPECT_DAO_FEHLER(rs->CancelUpdate(), Fehlernummer::UpdateOhneEdit);
+
+    rs->MoveNext();  // 1200
+    rs->Edit();
+    EXPECT_EQ(rs->EditMode(), dbEditInProgress);
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Sparkasse"));
+    EXPECT_EQ(rs->Value(QStringLiteral("Bezeichnung")), Variant(QStringLiteral("Sparkasse")));
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->Value(QStringLiteral("Bezeichnung")), Variant(QStringLiteral("Bank")));
+    rs->Edit();
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Sparkasse"));
+    rs->Update();
+    EXPECT_EQ(rs->Value(QStringLiteral("Bezeichnung")), Variant(QStringLiteral("Sparkasse")));
+    const QByteArray geaendert = rs->LastModified();
+
+    rs->AddNew();
+    EXPECT_EQ(rs->EditMode(), dbEditAdd);
+    rs->SetValue(QStringLiteral("KontoNr"), QStringLiteral("0500"));
+    rs->SetValue(QStringLiteral("USTProzent"), 19.0);
+    rs->Update();
+    // The current record is the one before AddNew; the new row comes last in a dynaset.
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QStringLiteral("1200")));
+    EXPECT_EQ(rs->RecordCount(), 4);
+    rs->SetBookmark(rs->LastModified());
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    EXPECT_EQ(rs->Value(QStringLiteral("USTProzent")), Variant(19.0f));
+
+    rs->SetBookmark(geaendert);
+    rs->Delete();
+    EXPECT_DAO_FEHLER(rs->Value(0), Fehlernummer::DatensatzGeloescht);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QStringLiteral("1800")));
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
+
+    // A table view sees its table's rows in index order, the new ones included.
+    auto tab = db->OpenRecordset(QStringLiteral("Konten"));
+    tab->SetIndex(QStringLiteral("PrimaryKey"));
+    tab->MoveFirst();
+    EXPECT_EQ(tab->Value(0), Variant(QStringLiteral("0500")));
+    db->Execute(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('0100')"), dbFailOnError);
+    tab->MoveFirst();
+    EXPECT_EQ(tab->Value(0), Variant(QStringLiteral("0100")));
+    EXPECT_EQ(tab->RecordCount(), 6);
+    // A key changed in the view keeps the record current at its new place.
+    tab->Edit();
+    tab->SetValue(QStringLiteral("KontoNr"), QStringLiteral("Z900"));
+    tab->Update();
+    tab->MoveNext();
+    EXPECT_TRUE(tab->Eof());
+}
+
+TEST_F(DaoTest, ZaehlerfeldNummeriertNeueZeilen)
+{
+    auto td = db->CreateTableDef(QStringLiteral("Kategorien"));
+    td->AppendField(feld(QStringLiteral("LfdNr"), dbLong, 0, dbAutoIncrField));
+    td->AppendField(feld(QStringLiteral("Name"), dbText, 20));
+    db->AppendTableDef(td);
+    auto rs = db->OpenRecordset(QStringLiteral("Kategorien"));
+    for (int i = 1; i <= 3; ++i) {
+        rs->AddNew();
+        EXPECT_EQ(rs->Value(QStringLiteral("LfdNr")), Variant(int32_t(i)));
+        rs->SetValue(QStringLiteral("Name"), QStringLiteral("K%1").arg(i));
+        rs->Update();
+        rs->SetBookmark(rs->LastModified());
+        EXPECT_EQ(rs->Value(QStringLiteral("LfdNr")), Variant(int32_t(i)));
+    }
+    rs->Edit();
+    EXPECT_DAO_FEHLER(rs->SetValue(QStringLiteral("LfdNr"), 7), Fehlernummer::FeldNichtAktualisierbar);
+}
+
+TEST_F(DaoTest, AenderungDurchAnderenWirdNichtUeberschrieben)
+{
+    kontenAnlegen();
+    Workspace anderer;
+    auto db2 = anderer.OpenDatabase(datei());
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1200")});
+    EXPECT_EQ(rs->Value(QStringLiteral("Bezeichnung")), Variant(QStringLiteral("Bank")));
+    db2->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = 'BANK' WHERE KontoNr = '1200'"), dbFailOnError);
+    rs->Edit();
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Bank eG"));
+    EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::GeaendertVonAnderem);
+    auto pruef = db->OpenRecordset(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '1200'"));
+    EXPECT_EQ(pruef->Value(0), Variant(QStringLiteral("BANK")));
+    // Read again, the change goes through.
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1200")});
+    rs->Edit();
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Bank eG"));
+    rs->Update();
+    pruef->Requery();
+    EXPECT_EQ(pruef->Value(0), Variant(QStringLiteral("Bank eG")));
+    // A row deleted by the other one.
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1800")});
+    db2->Execute(QStringLiteral("DELETE FROM Konten WHERE KontoNr = '1800'"), dbFailOnError);
+    rs->Edit();
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("weg"));
+    EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::DatensatzGeloescht);
+}
+
+// ----- transactions ---------------------------------------------------------------------------
+
+TEST_F(DaoTest, VerschachtelteTransaktionen)
+{
+    kontenAnlegen();
+    auto anzahl = [&] { return db->TableDefs(QStringLiteral("Konten"))->RecordCount(); };
+    EXPECT_DAO_FEHLER(ws.CommitTrans(), 3034);
+    // An outer rollback undoes an inner commit.
+    ws.BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('2000')"), dbFailOnError);
+    ws.BeginTrans();
+    EXPECT_EQ(ws.TransactionLevel(), 2);
+    db->Execute(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('3000')"), dbFailOnError);
+    ws.CommitTrans();
+    EXPECT_EQ(anzahl(), 7);
+    ws.Rollback();
+    EXPECT_EQ(ws.TransactionLevel(), 0);
+    EXPECT_EQ(anzahl(), 5);
+    // An inner rollback keeps the outer level's rows.
+    ws.BeginTrans();
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("KontoNr"), QStringLiteral("2000"));
+    rs->Update();
+    ws.BeginTrans();
+    db->Execute(QStringLiteral("DELETE FROM Konten"), dbFailOnError);
+    EXPECT_EQ(anzahl(), 0);
+    ws.Rollback();
+    ws.CommitTrans();
+    EXPECT_EQ(anzahl(), 6);
+    // The workspace spans every database opened in it.
+    auto zweite = ws.CreateDatabase(dir.file(QStringLiteral("Gliederung.mdb")));
+    auto td = zweite->CreateTableDef(QStringLiteral("G"));
+    td->AppendField(feld(QStringLiteral("A"), dbLong));
+    zweite->AppendTableDef(td);
+    ws.BeginTrans();
+    zweite->Execute(QStringLiteral("INSERT INTO G (A) VALUES (1)"), dbFailOnError);
+    db->Execute(QStringLiteral("DELETE FROM Konten"), dbFailOnError);
+    ws.Rollback();
+    EXPECT_EQ(anzahl(), 6);
+    EXPECT_EQ(zweite->TableDefs(QStringLiteral("G"))->RecordCount(), 0);
+    // A table view that saw rows of a rolled back transaction reads its rows again.
+    auto tab = db->OpenRecordset(QStringLiteral("Konten"));
+    ws.BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('7000')"), dbFailOnError);
+    tab->MoveLast();
+    EXPECT_EQ(tab->Value(0), Variant(QStringLiteral("7000")));
+    ws.Rollback();
+    tab->MoveLast();
+    EXPECT_EQ(tab->RecordCount(), 6);
+    EXPECT_NE(tab->Value(0), Variant(QStringLiteral("7000")));
+}
+
+// ----- relations ------------------------------------------------------------------------------
+
+TEST_F(DaoTest, BeziehungMitWeitergabeVonAenderungUndLoeschung)
+{
+    auto def = db->CreateTableDef(QStringLiteral("KategorienDefinition"));
+    def->AppendField(feld(QStringLiteral("LfdNr"), dbLong, 0, dbAutoIncrField));
+    def->AppendField(feld(QStringLiteral("Name"), dbText, 50));
+    def->AppendIndex(index(QStringLiteral("PrimaryKey"), QStringLiteral("+LfdNr"), true, true));
+    db->AppendTableDef(def);
+    auto kto = db->CreateTableDef(QStringLiteral("KategorienKontoNr"));
+    kto->AppendField(feld(QStringLiteral("LfdNr"), dbLong, 0, dbAutoIncrField));
+    kto->AppendField(feld(QStringLiteral("KategorieNr"), dbLong));
+    kto->AppendField(feld(QStringLiteral("KontoNr"), dbText, 10));
+    db->AppendTableDef(kto);
+    db->Execute(QStringLiteral("INSERT INTO KategorienDefinition (Name) VALUES ('A')"), dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO KategorienDefinition (Name) VALUES ('B')"), dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO KategorienKontoNr (KategorieNr, KontoNr) VALUES (9, '1000')"), dbFailOnError);
+
+    Relation rel = db->CreateRelation(QStringLiteral("KategorienmitKonten"), QStringLiteral("KategorienDefinition"),
+                                      QStringLiteral("KategorienKontoNr"), dbRelationUpdateCascade | dbRelationDeleteCascade);
+    rel.AppendField(QStringLiteral("LfdNr"), QStringLiteral("KategorieNr"));
+    EXPECT_DAO_FEHLER(db->AppendRelation(rel), Fehlernummer::VerknuepfterDatensatzFehlt);  // row 9 has no category
+    EXPECT_EQ(db->FindRelation(QStringLiteral("KategorienmitKonten")), nullptr);
+    db->Execute(QStringLiteral("DELETE FROM KategorienKontoNr"), dbFailOnError);
+    db->AppendRelation(rel);
+    EXPECT_DAO_FEHLER(db->AppendRelation(rel), Fehlernummer::ObjektExistiert);
+
+    for (const char* k : {"1000", "1200"})
+        db->Execute(QStringLiteral("INSERT INTO KategorienKontoNr (KategorieNr, KontoNr) VALUES (1, ?)"), dbFailOnError,
+                    {QString::fromLatin1(k)});
+    db->Execute(QStringLiteral("INSERT INTO KategorienKontoNr (KategorieNr, KontoNr) VALUES (2, '1800')"), dbFailOnError);
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("INSERT INTO KategorienKontoNr (KategorieNr, KontoNr) VALUES (5, 'x')"),
+                                  dbFailOnError),
+                      Fehlernummer::VerknuepfterDatensatzFehlt);
+
+    db->Close();
+    db = ws.OpenDatabase(datei());
+    auto r = db->FindRelation(QStringLiteral("kategorienmitkonten"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Attributes, dbRelationUpdateCascade | dbRelationDeleteCascade);
+    ASSERT_EQ(r->Fields.size(), 1u);
+    EXPECT_EQ(r->Fields[0].ForeignName(), QStringLiteral("KategorieNr"));
+
+    db->Execute(QStringLiteral("UPDATE KategorienDefinition SET LfdNr = 10 WHERE LfdNr = 2"), dbFailOnError);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT KategorieNr FROM KategorienKontoNr WHERE KontoNr = '1800'"));
+    EXPECT_EQ(rs->Value(0), Variant(int32_t(10)));
+    db->Execute(QStringLiteral("DELETE FROM KategorienDefinition WHERE LfdNr = 1"), dbFailOnError);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("KategorienKontoNr"))->RecordCount(), 1);
+    EXPECT_DAO_FEHLER(db->DeleteTableDef(QStringLiteral("KategorienKontoNr")), 3303);
+
+    // Without cascading, the primary row cannot go while rows refer to it.
+    db->DeleteRelation(QStringLiteral("KategorienmitKonten"));
+    Relation streng(QStringLiteral("Streng"), QStringLiteral("KategorienDefinition"), QStringLiteral("KategorienKontoNr"));
+    streng.AppendField(QStringLiteral("LfdNr"), QStringLiteral("KategorieNr"));
+    db->AppendRelation(streng);
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("DELETE FROM KategorienDefinition"), dbFailOnError),
+                      Fehlernummer::VerknuepfteDatensaetze);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("KategorienDefinition"))->RecordCount(), 1);
+}
+
+// ----- read-only and closed objects -----------------------------------------------------------
+
+TEST_F(DaoTest, SchreibgeschuetztUndGeschlossen)
+{
+    kontenAnlegen();
+    auto snap = db->OpenRecordset(QStringLiteral("SELECT * FROM Konten"), RecordsetTyp::Snapshot);
+    EXPECT_FALSE(snap->Updatable());
+    EXPECT_DAO_FEHLER(snap->AddNew(), Fehlernummer::NurLesen);
+    EXPECT_DAO_FEHLER(db->OpenRecordset(QStringLiteral("SELECT * FROM Konten"), RecordsetTyp::Table),
+                      Fehlernummer::UngueltigeOperation);
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("SELECT * FROM Konten")), 3065);
+    db->Close();
+    auto lesend = ws.OpenDatabase(datei(), false, true);
+    EXPECT_DAO_FEHLER(lesend->Execute(QStringLiteral("DELETE FROM Konten")), Fehlernummer::NurLesen);
+    auto rs = lesend->OpenRecordset(QStringLiteral("Konten"));
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_DAO_FEHLER(rs->Edit(), Fehlernummer::NurLesen);
+    lesend->Close();
+    EXPECT_FALSE(rs->IsOpen());
+    EXPECT_DAO_FEHLER(rs->MoveNext(), Fehlernummer::ObjektUngueltig);
+    EXPECT_DAO_FEHLER(lesend->TableDefs(), Fehlernummer::ObjektUngueltig);
+}
+
+TEST_F(DaoTest, ParameterUndFehlerhafteAnweisungen)
+{
+    kontenAnlegen();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Konten WHERE KontoNr >= ? AND KontoNr < ?"), dbOpenDefault, 0,
+                                {QStringLiteral("1200"), QStringLiteral("8400")});
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->Edit();
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Bank'; DROP TABLE Konten; --"));
+    rs->Update();
+    EXPECT_EQ(rs->Value(QStringLiteral("Bezeichnung")), Variant(QStringLiteral("Bank'; DROP TABLE Konten; --")));
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("DELETE FROM Konten WHERE KontoNr = ?")), Fehlernummer::ZuWenigParameter);
+    try {
+        db->Execute(QStringLiteral("UPDATE Konten SETT x = 1"));
+        ADD_FAILURE();
+    } catch (const Fehler& e) {
+        EXPECT_TRUE(e.Beschreibung.contains(QStringLiteral("SETT"))) << e.what();
+    }
+    EXPECT_DAO_FEHLER(db->OpenRecordset(QStringLiteral("SELECT * FROM Fehlt")), Fehlernummer::TabelleFehlt);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
+}
+
+}  // namespace

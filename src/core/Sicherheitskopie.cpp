@@ -6,6 +6,7 @@
 
 #include "base/Programm.h"
 #include "base/Uhr.h"
+#include "core/Dateien.h"
 #include "core/Programmstatus.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/zip/Zip.h"
@@ -80,6 +81,7 @@ int SicherheitskopieErstellen(const QString& datenbankpfad, int tage, Date heute
 
 void DatenbankSicherheitskopie()
 {
-    const QString pfad = Programm().Datenverzeichnis + OffenerMandant().MandantDateiname;
+    // The file as it is named on disk (files brought from Windows may differ in letter case).
+    const QString pfad = DateiImOrdnerFinden(Programm().Datenverzeichnis + OffenerMandant().MandantDateiname);
     SicherheitskopieErstellen(pfad, Programm().SicherheitskopieTage, Heute());
 }

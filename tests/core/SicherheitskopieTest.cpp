@@ -98,6 +98,23 @@ TEST(Sicherheitskopie, HöchstensEineKopieAmTag)
     Programm().Datenverzeichnis.clear();
 }
 
+TEST(Sicherheitskopie, DateiInAndererSchreibweise)
+{
+    TempDir d;
+    ASSERT_TRUE(testutil::writeFile(d.file("qzbu002.mdb"), "db"));
+    Programm().Datenverzeichnis = d.path();
+    OffenerMandant().MandantDateiname = "QZBU002.MDB";
+    FesteUhr uhr(Date::fromYmd(2024, 12, 31));
+    Testskript keineMeldung;
+    DatenbankSicherheitskopie();
+    std::vector<Zip::Eintrag> e;
+    ASSERT_TRUE(Zip::Auflisten(d.file("qzbu002_20241231.BAK"), e).ok());
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].Name, "qzbu002.mdb");
+    OffenerMandant() = Mandantstatus{};
+    Programm().Datenverzeichnis.clear();
+}
+
 TEST(Sicherheitskopie, AlteKopienWerdenEntfernt)
 {
     TempDir d;

@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <sys/resource.h>
+
+#include <QRandomGenerator>
+
 #include <zip.h>
 
 #include "platform/zip/Zip.h"
@@ -99,6 +104,36 @@ TEST(Zip, PackenInSchreibgeschütztenOrdner)
     EXPECT_NE(Zip::DateiPacken(d.file("ro/x.zip"), d.file("da.txt")).Nummer, 0);
     EXPECT_TRUE(QDir(d.file("ro")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     QFile::setPermissions(d.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(Zip, AbbruchBeimSchreibenHinterlässtKeinArchiv)
+{
+    TempDir d;
+    QByteArray zufall(300000, '\0');
+    QRandomGenerator gen(17);
+    for (char& c : zufall)
+        c = char(gen.bounded(256));
+    ASSERT_TRUE(testutil::writeFile(d.file("gross.bin"), zufall));
+    ASSERT_TRUE(testutil::writeFile(d.file("klein.txt"), "x"));
+    ASSERT_TRUE(Zip::DateiPacken(d.file("alt.zip"), d.file("klein.txt")).ok());
+    const QByteArray alt = testutil::readFile(d.file("alt.zip"));
+
+    // Writes beyond 8 KiB fail, as on a full disk.
+    auto* vorherSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit vorher{};
+    getrlimit(RLIMIT_FSIZE, &vorher);
+    rlimit neu = vorher;
+    neu.rlim_cur = 8192;
+    setrlimit(RLIMIT_FSIZE, &neu);
+    const Zip::Ergebnis neuesArchiv = Zip::DateiPacken(d.file("neu.zip"), d.file("gross.bin"));
+    const Zip::Ergebnis überschrieben = Zip::DateiPacken(d.file("alt.zip"), d.file("gross.bin"));
+    setrlimit(RLIMIT_FSIZE, &vorher);
+    std::signal(SIGXFSZ, vorherSignal);
+
+    EXPECT_NE(neuesArchiv.Nummer, 0);
+    EXPECT_NE(überschrieben.Nummer, 0);
+    EXPECT_EQ(Dateien(d.path()), QStringList({"alt.zip", "gross.bin", "klein.txt"}));
+    EXPECT_EQ(testutil::readFile(d.file("alt.zip")), alt);
 }
 
 TEST(Zip, SichererEintragspfad)

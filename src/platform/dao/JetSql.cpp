@@ -343,6 +343,22 @@ private:
 
     // Expressions.
     KnotenPtr ausdruck() { return oder(); }
+    // An expression of a clause: "*" may stand only in Count(*).
+    KnotenPtr klauselAusdruck()
+    {
+        const size_t anfang = pos_;
+        KnotenPtr k = ausdruck();
+        sternPruefen(*k, false, anfang);
+        return k;
+    }
+    void sternPruefen(const Knoten& k, bool erlaubt, size_t anfang) const
+    {
+        if (k.art == Knoten::Art::Stern && !erlaubt) {
+            fehler(fehlerNummer_, sql_, sql_.mid(t_[anfang].pos, 30));
+        }
+        const bool zaehlen = k.art == Knoten::Art::Funktion && k.text == u"COUNT" && k.kinder.size() == 1;
+        for (const auto& kind : k.kinder) sternPruefen(*kind, zaehlen, anfang);
+    }
     KnotenPtr oder();
     KnotenPtr xoder();
     KnotenPtr und();
@@ -657,9 +673,10 @@ KnotenPtr Uebersetzer::nameOderFunktion()
     ++pos_;
     while (istZeichen(".") || istZeichen("!")) {
         ++pos_;
-        if (nimmZeichen("*")) {
-            auto k = neu(Knoten::Art::Stern, teile.join(u'.') + QStringLiteral(".*"));
-            return k;
+        if (istZeichen("*")) {
+            if (teile.size() != 1) syntax();  // only "table.*"
+            ++pos_;
+            return neu(Knoten::Art::Stern, teile.front() + QStringLiteral(".*"));
         }
         if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax();
         teile << nameSql(akt().wert);
@@ -885,7 +902,7 @@ QString Uebersetzer::tabellenAusdruck(Verbund* verbund)
         if (art != u"INNER JOIN") verbund->aussen = true;
         const QString rechts = tabellenPrimaer(verbund);
         erwarteWort("ON", FehlerVon);
-        const KnotenPtr bedingung = ausdruck();
+        const KnotenPtr bedingung = klauselAusdruck();
         const QString b = bed(*bedingung);
         verbund->bedingungen << b;
         s += u' ' + art + u' ' + rechts + QStringLiteral(" ON ") + b;
@@ -954,9 +971,12 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         s.prozent = nimmWort("PERCENT");
     }
     do {
+        const size_t anfang = pos_;
         KnotenPtr k = ausdruck();
+        sternPruefen(*k, true, anfang);  // "*" and "t.*" as a whole item
         QString alias;
         if (nimmWort("AS")) {
+            if (k->art == Knoten::Art::Stern) syntax(FehlerSelect);
             if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name && akt().art != Token::Art::Text)
                 syntax(FehlerSelect);
             alias = akt().wert;
@@ -981,20 +1001,20 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         s.zielDatei = datei;
     }
     if (nimmWort("FROM")) s.von = vonListe();
-    if (nimmWort("WHERE")) s.wo = bed(*ausdruck());
+    if (nimmWort("WHERE")) s.wo = bed(*klauselAusdruck());
     if (nimmWort("GROUP")) {
         erwarteWort("BY", FehlerSelect);
         QStringList g;
         do {
             // Computed values group as text columns do: letter case does not count.
-            const KnotenPtr k = ausdruck();
+            const KnotenPtr k = klauselAusdruck();
             QString teil = wert(*k);
             if (!k->name && !(k->art == Knoten::Art::Roh && k->ganzzahl)) teil += QStringLiteral(" COLLATE JETTEXT");
             g << teil;
         } while (nimmZeichen(","));
         s.gruppe = g.join(QStringLiteral(", "));
     }
-    if (nimmWort("HAVING")) s.haben = bed(*ausdruck());
+    if (nimmWort("HAVING")) s.haben = bed(*klauselAusdruck());
     while (istWort("UNION")) {
         ++pos_;
         QString art = QStringLiteral(" UNION ");
@@ -1015,7 +1035,7 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         do {
             // Columns sort by their own collation (so an index serves the order); computed
             // values sort as text columns do.
-            const KnotenPtr k = ausdruck();
+            const KnotenPtr k = klauselAusdruck();
             QString teil = wert(*k);
             if (!k->name && !(k->art == Knoten::Art::Roh && k->ganzzahl)) teil += QStringLiteral(" COLLATE JETTEXT");
             if (nimmWort("DESC")) teil += QStringLiteral(" DESC");
@@ -1069,10 +1089,12 @@ QString Uebersetzer::select(SelectTeile* teile, bool bisPivot)
 QString Uebersetzer::kreuztabelle()
 {
     kreuztabelle_ = true;
-    KnotenPtr wertAusdruck = ausdruck();
+    KnotenPtr wertAusdruck = klauselAusdruck();
     SelectTeile s = selectTeile(true);
     erwarteWort("PIVOT", FehlerSelect);
+    const size_t pivotAnfang = pos_;
     KnotenPtr pivot = verkettung();  // stops before a list "IN (…)" of column values
+    sternPruefen(*pivot, false, pivotAnfang);
     const QString pivotSql = wert(*pivot);
 
     struct Spalte { QString literal; QString titel; bool null = false; };
@@ -1171,7 +1193,7 @@ QString Uebersetzer::einfuegen()
         erwarteZeichen("(", FehlerEinfuegen);
         QStringList w;
         do {
-            w << wert(*ausdruck());
+            w << wert(*klauselAusdruck());
         } while (nimmZeichen(","));
         erwarteZeichen(")", FehlerEinfuegen);
         return sql + QStringLiteral(" VALUES (") + w.join(QStringLiteral(", ")) + u')';
@@ -1233,11 +1255,11 @@ QString Uebersetzer::aktualisieren()
         Zuweisung z;
         z.spalte = teile.last();
         if (teile.size() >= 2) z.tabelle = teile[teile.size() - 2];
-        z.wert = wert(*ausdruck());
+        z.wert = wert(*klauselAusdruck());
         zuweisungen.push_back(z);
     } while (nimmZeichen(","));
     QStringList bedingungen = v.bedingungen;
-    if (nimmWort("WHERE")) bedingungen << bed(*ausdruck());
+    if (nimmWort("WHERE")) bedingungen << bed(*klauselAusdruck());
 
     auto setzen = [&] {
         QStringList z;
@@ -1303,7 +1325,7 @@ QString Uebersetzer::loeschen()
     const QString von = vonListe(&v);
     if (v.tabellen.empty()) syntax(FehlerLoeschen);
     QString bedingung;
-    if (nimmWort("WHERE")) bedingung = bed(*ausdruck());
+    if (nimmWort("WHERE")) bedingung = bed(*klauselAusdruck());
     if (v.tabellen.size() == 1 && !v.unterabfrage) {
         QString sql = QStringLiteral("DELETE FROM ") + von;
         if (!bedingung.isEmpty()) sql += QStringLiteral(" WHERE ") + bedingung;
@@ -1371,7 +1393,7 @@ JetUebersetzung Uebersetzer::anweisung()
 
 QString Uebersetzer::nurAusdruck()
 {
-    KnotenPtr k = ausdruck();
+    KnotenPtr k = klauselAusdruck();
     if (!ende()) syntax();
     return bed(*k);
 }

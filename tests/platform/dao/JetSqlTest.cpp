@@ -474,6 +474,49 @@ TEST_F(JetSql, MalformedStatementsRaiseAnErrorWithTheStatement)
     }
 }
 
+// Statements made of random pieces either translate into SQL that SQLite accepts or fail with
+// the engine's error; nothing else happens (no crash, no hang, no other exception).
+TEST_F(JetSql, RandomPiecesGiveTranslationsOrEngineErrors)
+{
+    const char* stuecke[] = {"SELECT", "*", "FROM", "Journal", "Konten", "WHERE", "LfdNr", "=", "1", "'a''b'", "\"x\"",
+                             "#01-02-2024#", "#", "[", "]", "[Beleg Nr]", "(", ")", ",", ".", "!", "AND", "OR", "NOT",
+                             "IIF(", "ISNULL(", "Nz(", "LIKE", "'*ä?'", "&", "+", "-", "/", "\\", "MOD", "IN", "BETWEEN",
+                             "GROUP BY", "ORDER BY", "HAVING", "TOP", "5", "DISTINCTROW", "TRANSFORM", "PIVOT", "Sum(",
+                             "Count(*)", "AS", "INNER JOIN", "LEFT JOIN", "ON", "UNION", "DELETE", "UPDATE", "SET",
+                             "INSERT INTO", "VALUES", "True", "Null", "IS", "--", "/*", "*/", ";", "EXISTS", "Format(",
+                             "Year(", "Brutto", "Journal.*", "IN 'x.mdb'", "?", "<>", "<=", "DESC"};
+    std::mt19937 zufall(20241213);
+    int uebersetzt = 0;
+    for (int runde = 0; runde < 20000; ++runde) {
+        QString sql;
+        const int anzahl = 1 + int(zufall() % 14);
+        if (runde % 2 == 0) sql = QStringLiteral("SELECT ");
+        for (int i = 0; i < anzahl; ++i)
+            sql += QString::fromUtf8(stuecke[zufall() % std::size(stuecke)]) + u' ';
+        try {
+            const auto u = dao::JetSqlUebersetzen(v.db, sql);
+            ++uebersetzt;
+            // What translates must be one statement SQLite can at least parse.
+            sqlite3_stmt* st = nullptr;
+            const char* rest = nullptr;
+            const QByteArray utf8 = u.sql.toUtf8();
+            const int rc = sqlite3_prepare_v2(v.db, utf8.constData(), -1, &st, &rest);
+            if (rc == SQLITE_OK) {
+                EXPECT_TRUE(rest == nullptr || *rest == 0) << sql.toStdString() << "\n→ " << u.sql.toStdString();
+            } else {
+                const QString meldung = QString::fromUtf8(sqlite3_errmsg(v.db));
+                EXPECT_FALSE(meldung.contains(QStringLiteral("syntax error")) && !meldung.contains(QStringLiteral("near \"?\"")))
+                    << sql.toStdString() << "\n→ " << u.sql.toStdString() << "\n" << meldung.toStdString();
+            }
+            sqlite3_finalize(st);
+        } catch (const dao::Fehler& e) {
+            EXPECT_GE(e.Nummer, 3000);
+            EXPECT_TRUE(e.Beschreibung.contains(sql)) << e.Beschreibung.toStdString();
+        }
+    }
+    EXPECT_GT(uebersetzt, 50);
+}
+
 TEST_F(JetSql, CriteriaExpressionsTranslateAlone)
 {
     EXPECT_EQ(dao::JetAusdruckUebersetzen(QStringLiteral("Konto = '1800' AND Datum >= #01-31-2024#")),

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <QSet>
@@ -724,8 +725,16 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     __int128 q = dez->mantissa / teiler, r = dez->mantissa % teiler;
     if (r < 0) r = -r;
     if (2 * r > teiler || (2 * r == teiler && (q % 2 != 0))) q += dez->mantissa < 0 ? -1 : 1;
-    const QString text = QString::number(double(q)) + QStringLiteral("e-") + QString::number(stellen);
-    const double ergebnis = std::strtod(text.toLatin1().constData(), nullptr);
+    // q · 10^-stellen, read back through its exact decimal text.
+    std::string text;
+    unsigned __int128 b = q < 0 ? static_cast<unsigned __int128>(-q) : static_cast<unsigned __int128>(q);
+    do {
+        text.insert(text.begin(), char('0' + int(b % 10)));
+        b /= 10;
+    } while (b > 0);
+    if (q < 0) text.insert(text.begin(), '-');
+    text += "e-" + std::to_string(stellen);
+    const double ergebnis = std::strtod(text.c_str(), nullptr);
     if (stellen == 0) zahlSetzen(ctx, ergebnis);
     else sqlite3_result_double(ctx, ergebnis);
 }

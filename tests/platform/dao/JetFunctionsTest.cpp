@@ -89,6 +89,7 @@ TEST_F(JetFunktionen, ConversionsAndTextFunctions)
         // Round and the conversions to integers take halves to the even neighbour.
         {"JETROUND(2.5)", "2"}, {"JETROUND(3.5)", "4"}, {"JETROUND(-2.5)", "-2"},
         {"JETROUND(2.675, 2)", "2.6800000000000002"}, {"JETROUND(0.125, 2)", "0.12"}, {"JETROUND(7)", "7"},
+        {"JETROUND(1234567.891, 2) = 1234567.89", "1"}, {"JETROUND(-98765432.125, 2) = -98765432.12", "1"},
         {"CLNG(2.5)", "2"}, {"CLNG(3.5)", "4"}, {"CLNG('1.234,6')", "1235"},
         {"CINT(40000)", "<fehler: Überlauf.>"},
         {"INT(-2.5)", "-3"}, {"FIX(-2.5)", "-2"}, {"INT(7)", "7"}, {"SGN(-0.1)", "-1"},

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <sodium.h>
@@ -251,6 +254,22 @@ passwort::passwort(QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, [this] { Anmelden(); });
 }
 
+void passwort::Hilfe()
+{
+    const QString datei = Programm().Hilfedatei;
+    if (datei.isEmpty() || !QFileInfo(datei).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
+        Statustext(QStringLiteral("Es ist keine Hilfedatei installiert."));
+}
+
+void passwort::keyPressEvent(QKeyEvent* ev)
+{
+    if (ev->key() == Qt::Key_F1) {
+        Hilfe();
+        return;
+    }
+    QDialog::keyPressEvent(ev);
+}
+
 void passwort::pswGegen(const QString& AnzeigeText, const QString& gespeichert)
 {
     anmeldemodus_ = false;
@@ -298,6 +317,12 @@ void passwort::BenutzerAnmelden(int16_t)
 
 bool passwort::eventFilter(QObject* obj, QEvent* ev)
 {
+    // The window sees F1 first, whichever control has the focus.
+    if ((obj == Text1 || obj == Combo1) && ev->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F1) {
+        Hilfe();
+        return true;
+    }
     if (obj == Text1 && (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease)) {
         auto* k = static_cast<QKeyEvent*>(ev);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

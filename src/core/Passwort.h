@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -85,8 +86,11 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void reject() override;   // no way out but the entry
+    void keyPressEvent(QKeyEvent* ev) override;
 
 private:
+    // F1: the help file when one is installed, else a note in the status bar.
+    void Hilfe();
     void Anmelden();
     void Absenden();
 

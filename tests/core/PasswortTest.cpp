@@ -175,6 +175,16 @@ TEST_F(Passwort, AbfrageFensterEingabeRegeln)
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.ok());
 
+    // F1 without a help file says so in the status bar and leaves the window as it is.
+    passwort hilfe;
+    hilfe.psw("x", 1);
+    hilfe.show();
+    Statustext(QString());
+    QTest::keyClick(hilfe.Text1, Qt::Key_F1);
+    EXPECT_EQ(LetzterStatustext(), "Es ist keine Hilfedatei installiert.");
+    EXPECT_TRUE(hilfe.isVisible());
+    EXPECT_TRUE(hilfe.Text1->text().isEmpty());
+
     passwort lang;
     lang.psw("x", 1);
     lang.show();

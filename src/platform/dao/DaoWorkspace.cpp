@@ -317,7 +317,7 @@ void RepairDatabase(const QString& path)
     kopfPruefen(path);
     // A crash journal is rolled back first; that is the engine's own repair of an interrupted write.
     {
-        auto v = verbinden(path, SQLITE_OPEN_READWRITE, true, 2000);
+        auto v = verbinden(path, SQLITE_OPEN_READWRITE, false, 2000);
         v->ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const QString ergebnis = [&] {
             sqlite3_stmt* st = v->vorbereiten(QStringLiteral("PRAGMA integrity_check(1)"));
@@ -347,7 +347,7 @@ void CompactDatabase(const QString& source, const QString& target, const QString
     kopfPruefen(source);
     if (!heissesJournal(source)) lesendPruefen(source, 2000, false);
     {
-        auto v = verbinden(source, SQLITE_OPEN_READWRITE, true, 2000);
+        auto v = verbinden(source, SQLITE_OPEN_READWRITE, false, 2000);
         RohWert ziel;
         ziel.typ = SQLITE_TEXT;
         ziel.text = QFile::encodeName(QFileInfo(target).absoluteFilePath());

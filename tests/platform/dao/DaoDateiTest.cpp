@@ -1,0 +1,354 @@
+// The database layer and its files: bad files, repair, compaction, crashes in the middle of a
+// transaction, and several processes on one file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/dao/Dao.h"
+#include "testutil.h"
+
+namespace {
+
+using namespace dao;
+using Uhr = std::chrono::steady_clock;
+
+int fehlerNummer(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Fehler& e) {
+        return e.Nummer;
+    }
+    return 0;
+}
+
+// Runs `arbeit` in a child process; returns its pid. The child ends with _exit, never returns.
+pid_t kind(const std::function<int()>& arbeit)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int rc = 1;
+        try {
+            rc = arbeit();
+        } catch (...) {
+            rc = 2;
+        }
+        _exit(rc);
+    }
+    return pid;
+}
+
+int warten(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DaoDateiTest : public ::testing::Test {
+protected:
+    QString datei() const { return dir.file(QStringLiteral("QZBU001.MDB")); }
+
+    // A client file with a table of bookings and a few rows.
+    void anlegen(int zeilen = 10)
+    {
+        Workspace ws;
+        auto db = ws.CreateDatabase(datei());
+        auto td = db->CreateTableDef(QStringLiteral("Journal"));
+        Field text(QStringLiteral("Buchungstext"), dbText, 50);
+        text.SetAllowZeroLength(true);
+        td->AppendField(Field(QStringLiteral("LfdNr"), dbLong));
+        td->AppendField(Field(QStringLiteral("Stapel"), dbLong));
+        td->AppendField(Field(QStringLiteral("Brutto"), dbCurrency));
+        td->AppendField(text);
+        Index pk(QStringLiteral("PrimaryKey"));
+        pk.SetFields(QStringLiteral("+LfdNr"));
+        pk.Primary = pk.Unique = true;
+        td->AppendIndex(pk);
+        db->AppendTableDef(td);
+        ws.BeginTrans();
+        for (int i = 1; i <= zeilen; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Stapel, Brutto, Buchungstext) VALUES (?, 0, ?, ?)"),
+                        dbFailOnError, {i, Currency::fromRaw(i * 1234567), QStringLiteral("Buchung %1").arg(i)});
+        ws.CommitTrans();
+        db->Close();
+    }
+
+    long zaehle(const QString& sql)
+    {
+        Workspace ws;
+        auto db = ws.OpenDatabase(datei());
+        auto rs = db->OpenRecordset(sql);
+        return rs->Value(0).toLong();
+    }
+
+    testutil::TempDir dir;
+};
+
+// ----- bad files ------------------------------------------------------------------------------
+
+TEST_F(DaoDateiTest, KeineDatenbankGibt3049UndBleibtUnveraendert)
+{
+    anlegen(200);
+    const QByteArray gut = testutil::readFile(datei());
+    struct Fall {
+        const char* name;
+        QByteArray inhalt;
+    };
+    const std::vector<Fall> faelle = {
+        {"text.mdb", QByteArray("KontoNr;Bezeichnung\r\n1000;Kasse\r\n")},
+        {"leer.mdb", QByteArray()},
+        {"halb.mdb", gut.left(gut.size() / 2)},
+        {"kopf.mdb", gut.left(100)},
+        {"fremd.mdb", QByteArray(8192, '\x5a')},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString pfad = dir.file(QString::fromLatin1(f.name));
+        ASSERT_TRUE(testutil::writeFile(pfad, f.inhalt));
+        Workspace ws;
+        EXPECT_EQ(fehlerNummer([&] { ws.OpenDatabase(pfad); }), Fehlernummer::Beschaedigt);
+        EXPECT_EQ(fehlerNummer([&] { ws.OpenDatabase(pfad, true, false); }), Fehlernummer::Beschaedigt);
+        EXPECT_EQ(fehlerNummer([&] { RepairDatabase(pfad); }), Fehlernummer::Beschaedigt);
+        EXPECT_EQ(fehlerNummer([&] { CompactDatabaseInPlace(pfad); }), Fehlernummer::Beschaedigt);
+        EXPECT_FALSE(IsDatabaseFile(pfad));
+        EXPECT_EQ(testutil::readFile(pfad), f.inhalt);
+        EXPECT_FALSE(QFileInfo::exists(pfad + QStringLiteral("-journal")));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(faelle.size() + 1));
+    Workspace ws;
+    EXPECT_EQ(fehlerNummer([&] { ws.OpenDatabase(dir.file(QStringLiteral("fehlt.mdb"))); }), Fehlernummer::DateiNichtGefunden);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("fehlt.mdb"))));
+    EXPECT_EQ(fehlerNummer([&] { ws.CreateDatabase(datei()); }), Fehlernummer::DatenbankExistiert);
+    EXPECT_EQ(testutil::readFile(datei()), gut);
+}
+
+TEST_F(DaoDateiTest, ReparaturFindetZerstoerteSeiten)
+{
+    anlegen(3000);
+    EXPECT_EQ(fehlerNummer([&] { RepairDatabase(datei()); }), 0);
+    // Garbage in the middle of the table's pages, the header left intact.
+    QByteArray inhalt = testutil::readFile(datei());
+    ASSERT_GT(inhalt.size(), 40000);
+    for (int i = 20000; i < 36000; ++i) inhalt[i] = char(i * 7);
+    ASSERT_TRUE(testutil::writeFile(datei(), inhalt));
+    EXPECT_EQ(fehlerNummer([&] { RepairDatabase(datei()); }), Fehlernummer::Beschaedigt);
+    const QString ziel = dir.file(QStringLiteral("TempQZBU001.MDB"));
+    EXPECT_NE(fehlerNummer([&] { CompactDatabase(datei(), ziel); }), 0);
+    EXPECT_FALSE(QFileInfo::exists(ziel));
+}
+
+TEST_F(DaoDateiTest, KomprimierungBehaeltDenInhaltUndErsetztAtomar)
+{
+    anlegen(5000);
+    {
+        Workspace ws;
+        auto db = ws.OpenDatabase(datei());
+        db->Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr > 100"), dbFailOnError);
+    }
+    const qint64 vorher = QFileInfo(datei()).size();
+    const QString ziel = dir.file(QStringLiteral("TempQZBU001.MDB"));
+    ASSERT_TRUE(testutil::writeFile(ziel, "alt"));
+    EXPECT_EQ(fehlerNummer([&] { CompactDatabase(datei(), ziel); }), Fehlernummer::DatenbankExistiert);
+    EXPECT_EQ(testutil::readFile(ziel), QByteArray("alt"));
+    QFile::remove(ziel);
+    CompactDatabase(datei(), ziel);
+    EXPECT_LT(QFileInfo(ziel).size(), vorher);
+    QFile::remove(ziel);
+
+    CompactDatabaseInPlace(datei());
+    EXPECT_LT(QFileInfo(datei()).size(), vorher);
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 100);
+    Workspace ws;
+    auto db = ws.OpenDatabase(datei());
+    auto rs = db->OpenRecordset(QStringLiteral("Journal"));
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("="), {int32_t(77)});
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Value(QStringLiteral("Brutto")), Variant(Currency::fromRaw(77 * 1234567)));
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Journal"))->Fields(QStringLiteral("Buchungstext")).Size(), 50);
+    db->Close();
+    // Only the file itself is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QZBU001.MDB")});
+}
+
+// ----- crashes --------------------------------------------------------------------------------
+
+TEST_F(DaoDateiTest, AbsturzMittenInDerTransaktionLaesstAllesOderNichts)
+{
+    anlegen(0);
+    std::mt19937 zufall(4711);
+    // Big enough that a transaction spills pages into the file before its commit.
+    constexpr int ProStapel = 30000;
+    for (int runde = 0; runde < 4; ++runde) {
+        SCOPED_TRACE(runde);
+        int rohr[2];
+        ASSERT_EQ(pipe(rohr), 0);
+        const pid_t pid = kind([&] {
+            close(rohr[0]);
+            Workspace ws;
+            auto db = ws.OpenDatabase(datei());
+            auto rs = db->OpenRecordset(QStringLiteral("Journal"));
+            for (int stapel = 1;; ++stapel) {
+                ws.BeginTrans();
+                for (int i = 0; i < ProStapel; ++i) {
+                    rs->AddNew();
+                    rs->SetValue(QStringLiteral("LfdNr"), int32_t(runde * 10000000 + stapel * ProStapel + i));
+                    rs->SetValue(QStringLiteral("Stapel"), int32_t(runde * 1000 + stapel));
+                    rs->SetValue(QStringLiteral("Brutto"), Currency::fromRaw(i));
+                    rs->SetValue(QStringLiteral("Buchungstext"), QStringLiteral("Wareneingang Lieferant %1 Rechnung vom Vormonat").arg(i));
+                    rs->Update();
+                    if (stapel == 1 && i == ProStapel * 3 / 4) (void)!write(rohr[1], "x", 1);
+                }
+                ws.CommitTrans();
+            }
+            return 0;
+        });
+        ASSERT_GT(pid, 0);
+        close(rohr[1]);
+        char c;
+        ASSERT_EQ(read(rohr[0], &c, 1), 1);  // the child is inside its first transaction
+        close(rohr[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(zufall() % 500));
+        kill(pid, SIGKILL);
+        warten(pid);
+
+        RepairDatabase(datei());  // integrity check after the crash journal is rolled back
+        Workspace ws;
+        auto db = ws.OpenDatabase(datei());
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT Stapel, Count(*) AS Anzahl FROM Journal GROUP BY Stapel"));
+        while (!rs->Eof()) {
+            EXPECT_EQ(rs->Value(1).toLong(), ProStapel) << "Stapel " << rs->Value(0).toLong();
+            rs->MoveNext();
+        }
+    }
+}
+
+// ----- several processes ----------------------------------------------------------------------
+
+TEST_F(DaoDateiTest, ZweiProzesseKeinVerlorenesUpdateUndWartenAufSperren)
+{
+    anlegen(10);
+    Workspace ws;
+    ws.SetLockTimeout(5000);
+    auto db = ws.OpenDatabase(datei());
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = 5"));
+    EXPECT_EQ(rs->Value(QStringLiteral("Buchungstext")), Variant(QStringLiteral("Buchung 5")));
+
+    // Another process changes the row this one has read.
+    pid_t pid = kind([&] {
+        Workspace w;
+        auto d = w.OpenDatabase(datei());
+        auto r = d->OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = 5"));
+        r->Edit();
+        r->SetValue(QStringLiteral("Buchungstext"), QStringLiteral("vom anderen"));
+        r->Update();
+        return 0;
+    });
+    ASSERT_EQ(warten(pid), 0);
+    rs->Edit();
+    rs->SetValue(QStringLiteral("Buchungstext"), QStringLiteral("von mir"));
+    EXPECT_EQ(fehlerNummer([&] { rs->Update(); }), Fehlernummer::GeaendertVonAnderem);
+    rs->Requery();
+    EXPECT_EQ(rs->Value(QStringLiteral("Buchungstext")), Variant(QStringLiteral("vom anderen")));
+
+    // A write waits for the other process's lock instead of failing at once.
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    pid = kind([&] {
+        close(rohr[0]);
+        Workspace w;
+        auto d = w.OpenDatabase(datei());
+        w.BeginTrans();
+        d->Execute(QStringLiteral("UPDATE Journal SET Stapel = 7 WHERE LfdNr = 1"), dbFailOnError);
+        (void)!write(rohr[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        w.CommitTrans();
+        return 0;
+    });
+    close(rohr[1]);
+    char c;
+    ASSERT_EQ(read(rohr[0], &c, 1), 1);
+    close(rohr[0]);
+    auto start = Uhr::now();
+    db->Execute(QStringLiteral("UPDATE Journal SET Stapel = Stapel + 1 WHERE LfdNr = 1"), dbFailOnError);
+    EXPECT_GE(Uhr::now() - start, std::chrono::milliseconds(300));
+    ASSERT_EQ(warten(pid), 0);
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Stapel FROM Journal WHERE LfdNr = 1")), 8);  // both changes kept
+
+    // With a short timeout the write fails with 3218 after waiting, and nothing is written.
+    ASSERT_EQ(pipe(rohr), 0);
+    pid = kind([&] {
+        close(rohr[0]);
+        Workspace w;
+        auto d = w.OpenDatabase(datei());
+        w.BeginTrans();
+        d->Execute(QStringLiteral("UPDATE Journal SET Stapel = 100 WHERE LfdNr = 2"), dbFailOnError);
+        (void)!write(rohr[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        w.Rollback();
+        return 0;
+    });
+    close(rohr[1]);
+    ASSERT_EQ(read(rohr[0], &c, 1), 1);
+    close(rohr[0]);
+    ws.SetLockTimeout(200);
+    start = Uhr::now();
+    auto tab = db->OpenRecordset(QStringLiteral("Journal"));
+    tab->SetIndex(QStringLiteral("PrimaryKey"));
+    tab->Seek(QStringLiteral("="), {int32_t(3)});
+    tab->Edit();
+    tab->SetValue(QStringLiteral("Stapel"), int32_t(33));
+    EXPECT_EQ(fehlerNummer([&] { tab->Update(); }), Fehlernummer::Gesperrt);
+    EXPECT_GE(Uhr::now() - start, std::chrono::milliseconds(150));
+    ASSERT_EQ(warten(pid), 0);
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Stapel FROM Journal WHERE LfdNr = 3")), 0);
+    // The edit is still pending and goes through once the lock is gone.
+    ws.SetLockTimeout(5000);
+    tab->Update();
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Stapel FROM Journal WHERE LfdNr = 3")), 33);
+}
+
+TEST_F(DaoDateiTest, ExklusivGeoeffneteDateiIstFuerAndereGesperrt)
+{
+    anlegen(3);
+    int rohr[2], ende[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    ASSERT_EQ(pipe(ende), 0);
+    const pid_t pid = kind([&] {
+        close(rohr[0]);
+        close(ende[1]);
+        Workspace w;
+        auto d = w.OpenDatabase(datei(), true);
+        (void)!write(rohr[1], "x", 1);
+        char c;
+        (void)!read(ende[0], &c, 1);
+        d->Close();
+        return 0;
+    });
+    close(rohr[1]);
+    close(ende[0]);
+    char c;
+    ASSERT_EQ(read(rohr[0], &c, 1), 1);
+    close(rohr[0]);
+    Workspace ws;
+    ws.SetLockTimeout(200);
+    EXPECT_EQ(fehlerNummer([&] { ws.OpenDatabase(datei()); }), Fehlernummer::DateiInBenutzung);
+    (void)!write(ende[1], "x", 1);
+    close(ende[1]);
+    ASSERT_EQ(warten(pid), 0);
+    auto db = ws.OpenDatabase(datei());
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Journal"))->RecordCount(), 3);
+}
+
+}  // namespace

@@ -80,10 +80,7 @@ std::vector<Token> zerlegen(const QString& s, int fehlerNummer)
     while (i < n) {
         const QChar c = s[i];
         if (c.isSpace()) { ++i; continue; }
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n') ++i;
-            continue;
-        }
+        // "--" is no comment here: in this dialect "2--1" is 2 minus minus 1.
         if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
             const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
             if (e < 0) fehler(fehlerNummer, s, s.mid(i, 20));
@@ -138,6 +135,7 @@ std::vector<Token> zerlegen(const QString& s, int fehlerNummer)
         } else if (istWortAnfang(c)) {
             qsizetype j = i;
             while (j < n && istWortZeichen(s[j])) ++j;
+            if (j < n && s[j] == u'$') ++j;  // Mid$, Left$, … as the text forms of the functions
             t.art = Token::Art::Wort;
             t.wert = s.mid(i, j - i);
             t.gross = t.wert.toUpper();
@@ -210,8 +208,7 @@ const QHash<QString, QString>& funktionsNamen()
         {QStringLiteral("TRIM"), QStringLiteral("JETTRIM")},    {QStringLiteral("LTRIM"), QStringLiteral("JETLTRIM")},
         {QStringLiteral("RTRIM"), QStringLiteral("JETRTRIM")},  {QStringLiteral("INSTR"), QStringLiteral("JETINSTR")},
         {QStringLiteral("ROUND"), QStringLiteral("JETROUND")},  {QStringLiteral("REPLACE"), QStringLiteral("JETREPLACE")},
-        {QStringLiteral("MID$"), QStringLiteral("MID")},
-        {QStringLiteral("LEFT"), QStringLiteral("JETLEFT")},    {QStringLiteral("RIGHT"), QStringLiteral("JETRIGHT")},        {QStringLiteral("UCASE$"), QStringLiteral("UCASE")},
+        {QStringLiteral("LEFT"), QStringLiteral("JETLEFT")},    {QStringLiteral("RIGHT"), QStringLiteral("JETRIGHT")},
     };
     return h;
 }
@@ -657,6 +654,7 @@ KnotenPtr Uebersetzer::nameOderFunktion()
     const Token& erster = akt();
     if (erster.art == Token::Art::Wort && naechstes().art == Token::Art::Zeichen && naechstes().wert == u"(") {
         QString gross = erster.gross;
+        if (gross.endsWith(u'$')) gross.chop(1);
         pos_ += 2;
         auto k = neu(Knoten::Art::Funktion, gross);
         if (!nimmZeichen(")")) {
@@ -1174,7 +1172,9 @@ QString Uebersetzer::kreuztabelle()
 QString Uebersetzer::einfuegen()
 {
     erwarteWort("INTO", FehlerEinfuegen);
-    QString ziel = tabellenName();
+    QString zielName;
+    int datei = -1;
+    QString ziel = tabellenName(&zielName, &datei);
     QString spalten;
     if (nimmZeichen("(")) {
         QStringList n;
@@ -1187,6 +1187,12 @@ QString Uebersetzer::einfuegen()
         } while (nimmZeichen(","));
         erwarteZeichen(")", FehlerEinfuegen);
         spalten = u'(' + n.join(QStringLiteral(", ")) + u')';
+        // The file may also follow the column list: INSERT INTO t (a, b) IN 'file' SELECT …
+        if (datei < 0 && istWort("IN") && naechstes().art == Token::Art::Text) {
+            ++pos_;
+            ziel = nameSql(QStringLiteral("ext%1").arg(dateiIndex(akt().wert))) + u'.' + nameSql(zielName);
+            ++pos_;
+        }
     }
     QString sql = QStringLiteral("INSERT INTO ") + ziel + (spalten.isEmpty() ? QString() : u' ' + spalten);
     if (nimmWort("VALUES")) {

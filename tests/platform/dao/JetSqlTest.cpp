@@ -207,8 +207,10 @@ TEST_F(JetSql, StatementFormsReturnTheRowsOfTheOriginalEngine)
         {"SELECT Name FROM Gliederungstexte WHERE NOT(ISDATE(Gelöscht_am)) ORDER BY Name", "Anhang;Bilanz"},
         {"SELECT LEFT([Buchungstext],1), Mid(Buchungstext, 7, 3), Len(Buchungstext), UCASE(Buchungstext), "
          "InStr(Buchungstext, 'MÄRZ'), Val('12.5 kg') FROM Journal WHERE LfdNr = 1", "M|Mär|10|MIETE MÄRZ|7|12.5"},
-        // Comments are skipped; a trailing semicolon ends the statement.
-        {"SELECT LfdNr /* the number */ FROM Journal -- only the first\n WHERE LfdNr = 1;", "1"},
+        // Comments are skipped; a trailing semicolon ends the statement; "--" is minus minus.
+        {"SELECT LfdNr /* the number */ FROM Journal\n WHERE LfdNr = 1;", "1"},
+        {"SELECT LfdNr FROM Journal WHERE LfdNr = 2--1", "3"},
+        {"SELECT Mid$(Buchungstext, 1, 5), UCase$(Buchungstext) FROM Journal WHERE LfdNr = 4", "Vorja|VORJAHR MIETE"},
         // Date arithmetic: day difference and a date plus days.
         {"SELECT Belegdatum - #03-01-2024#, Belegdatum + 30 FROM Journal WHERE LfdNr = 1", "4|2024-04-04"},
         // Division is never integer division; integer division and Mod have their own operators.
@@ -374,6 +376,9 @@ TEST_F(JetSql, InFileUsesAttachedDatabases)
     sqlite3_finalize(st);
     EXPECT_EQ(v.lauf(sql), QString());
     EXPECT_EQ(v.lauf(dao::JetSqlUebersetzen(v.db, QStringLiteral("SELECT Count(*) FROM Journal IN '%1'").arg(pfad)).sql), QStringLiteral("2"));
+    // The file may also follow the column list.
+    EXPECT_EQ(v.lauf(dao::JetSqlUebersetzen(v.db, QStringLiteral("INSERT INTO Journal (LfdNr) IN '%1' VALUES (99)").arg(pfad)).sql), QString());
+    EXPECT_EQ(v.lauf(QStringLiteral("SELECT LfdNr FROM ext0.Journal ORDER BY LfdNr")), QStringLiteral("1;2;99"));
     const auto kopie = dao::JetSqlUebersetzen(v.db, QStringLiteral("SELECT * INTO Splitt IN '%1' FROM Splittbuchungen WHERE Zeile = 1").arg(pfad));
     EXPECT_EQ(kopie.zielTabelle, QStringLiteral("Splitt"));
     EXPECT_EQ(kopie.zielDatei, 0);

@@ -314,6 +314,7 @@ public:
     JetUebersetzung anweisung();
     QString nurAusdruck();
     bool istKreuztabelle() const { return kreuztabelle_; }
+    QStringList tabellenNamen;  // every table the statement names in a FROM, UPDATE or INTO
 
 private:
     // Token access.
@@ -881,6 +882,7 @@ QString Uebersetzer::tabellenPrimaer(Verbund* verbund)
         tabelle.sql = s;
         tabelle.alias = alias;
         verbund->tabellen.push_back(tabelle);
+        if (!tabellenNamen.contains(tabelle.name, Qt::CaseInsensitive)) tabellenNamen << tabelle.name;
     }
     return s;
 }
@@ -995,6 +997,7 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         QString name;
         int datei = -1;
         s.ziel = tabellenName(&name, &datei);
+        if (!tabellenNamen.contains(name, Qt::CaseInsensitive)) tabellenNamen << name;
         s.zielName = name;
         s.zielDatei = datei;
     }
@@ -1175,6 +1178,7 @@ QString Uebersetzer::einfuegen()
     QString zielName;
     int datei = -1;
     QString ziel = tabellenName(&zielName, &datei);
+    if (!tabellenNamen.contains(zielName, Qt::CaseInsensitive)) tabellenNamen << zielName;
     QString spalten;
     if (nimmZeichen("(")) {
         QStringList n;
@@ -1510,6 +1514,13 @@ JetUebersetzung JetSqlUebersetzen(sqlite3* db, const QString& jetSql)
         z.eintraege.insert(jetSql, ergebnis);
     }
     return ergebnis;
+}
+
+QStringList JetTabellenDerAnweisung(sqlite3* db, const QString& jetSql)
+{
+    Uebersetzer u(db, jetSql, FehlerAusdruck);
+    u.anweisung();
+    return u.tabellenNamen;
 }
 
 QString JetAusdruckUebersetzen(const QString& jetAusdruck)

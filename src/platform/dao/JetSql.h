@@ -60,6 +60,11 @@ QString JetAusdruckUebersetzen(const QString& jetAusdruck);
 // time "13:45:00") into the storage text "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"; empty on failure.
 QString JetDatumsLiteral(const QString& inhalt);
 
+// The tables a statement reads or writes (FROM, JOIN, UPDATE, INSERT INTO, subqueries), each
+// once, as written. The tables of the query a user condition extends are the ones it may read:
+// JetBenutzerBedingungPruefen(db, sql, JetTabellenDerAnweisung(db, grundabfrage)).
+QStringList JetTabellenDerAnweisung(sqlite3* db, const QString& jetSql);
+
 // Where the user's own text is SQL by design (saved conditions, filter rows): prepares `sqliteSql`
 // (already translated) as one read-only statement under an authorizer that allows reading only the
 // tables in `erlaubteTabellen` (never "Einstellungen"), calling only registered and standard pure

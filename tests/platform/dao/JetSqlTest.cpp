@@ -557,7 +557,12 @@ TEST_F(JetSql, TranslationsAreCachedButCrossTablesAreNot)
 // The user's own condition runs only as one read-only statement over the tables it extends.
 TEST_F(JetSql, UserConditionsAreConfinedToReadingTheirTables)
 {
-    const QStringList tabellen{QStringLiteral("Journal"), QStringLiteral("Splittbuchungen")};
+    const QStringList tabellen = dao::JetTabellenDerAnweisung(
+        v.db, QStringLiteral("SELECT Journal.* FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr "
+                             "WHERE Journal.LfdNr IN (SELECT LfdNr FROM journal)"));
+    EXPECT_EQ(tabellen, (QStringList{"Journal", "Splittbuchungen"}));
+    EXPECT_EQ(dao::JetTabellenDerAnweisung(v.db, QStringLiteral("INSERT INTO Konten (KontoNr) SELECT Gegenkonto FROM Journal")),
+              (QStringList{"Konten", "Journal"}));
     auto bedingung = [&](const QString& jetBedingung) {
         const QString sql = dao::JetSqlUebersetzen(v.db, QStringLiteral("SELECT LfdNr FROM Journal WHERE ") + jetBedingung).sql;
         dao::JetBenutzerBedingungPruefen(v.db, sql, tabellen);

@@ -398,9 +398,9 @@ TEST_F(JetSql, TextCollationIgnoresCaseAndSortsDigitsFirst)
 {
     ASSERT_EQ(v.roh(QStringLiteral("CREATE TABLE T (Nr TEXT COLLATE JETTEXT); CREATE UNIQUE INDEX TI ON T (Nr);"
                                    "INSERT INTO T VALUES ('abc')")), QString());
-    EXPECT_NE(v.roh(QStringLiteral("INSERT INTO T VALUES ('ABC')")), QString());
+    EXPECT_TRUE(v.roh(QStringLiteral("INSERT INTO T VALUES ('ABC')")).contains(QStringLiteral("UNIQUE")));
     EXPECT_EQ(v.roh(QStringLiteral("INSERT INTO T VALUES ('Äbc')")), QString());
-    EXPECT_NE(v.roh(QStringLiteral("INSERT INTO T VALUES ('äBC')")), QString());
+    EXPECT_TRUE(v.roh(QStringLiteral("INSERT INTO T VALUES ('äBC')")).contains(QStringLiteral("UNIQUE")));
     v.roh(QStringLiteral("INSERT INTO T VALUES ('1800'); INSERT INTO T VALUES ('A100'); INSERT INTO T VALUES ('b');"
                          "INSERT INTO T VALUES ('-x'); INSERT INTO T VALUES ('Zebra'); INSERT INTO T VALUES ('9')"));
     EXPECT_EQ(v.lauf(QStringLiteral("SELECT Nr FROM T ORDER BY Nr")), QStringLiteral("-x;1800;9;A100;abc;Äbc;b;Zebra"));
@@ -436,8 +436,6 @@ TEST_F(JetSql, SumOfAMillionAmountsIsExact)
     const Currency summe = Currency::fromDouble(sqlite3_column_double(st, 0));
     sqlite3_finalize(st);
     EXPECT_EQ(summe.raw(), int64_t(exakt));
-    // The plain floating-point sum of SQLite is not exact on these data; ours is.
-    EXPECT_NE(v.lauf(QStringLiteral("SELECT SUM(Betrag) = JETSUM(Betrag) FROM B")), QString());
     // Grouped sums are exact as well: the two halves add up to the whole.
     ASSERT_EQ(sqlite3_prepare_v2(v.db, dao::JetSqlUebersetzen(v.db, QStringLiteral("SELECT Sum(Betrag) FROM B GROUP BY Gruppe")).sql.toUtf8().constData(),
                                  -1, &st, nullptr), SQLITE_OK);

@@ -295,8 +295,6 @@ struct Verbund {
 struct SelectTeile {
     QString kopf;            // "SELECT" or "SELECT DISTINCT"
     QStringList liste;       // result columns
-    std::vector<KnotenPtr> listenKnoten;  // the same as trees, for cross tables
-    QStringList listenAlias; // alias or empty
     QString ziel;            // SELECT … INTO: target table (SQL, with schema)
     QString zielName;
     int zielDatei = -1;
@@ -990,8 +988,6 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
             spalte += QStringLiteral(" AS ") + nameSql(alias);
         }
         s.liste << spalte;
-        s.listenAlias << alias;
-        s.listenKnoten.push_back(std::move(k));
     } while (nimmZeichen(","));
     if (nimmWort("INTO")) {
         QString name;

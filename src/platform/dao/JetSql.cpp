@@ -684,6 +684,13 @@ KnotenPtr Uebersetzer::nameOderFunktion()
     return k;
 }
 
+// True for a quoted literal of digits with an optional sign: '2024', '-5'.
+bool ganzzahlText(const QString& literal)
+{
+    static const QRegularExpression ziffern(QStringLiteral("^'-?\\d{1,15}'$"));
+    return ziffern.match(literal).hasMatch();
+}
+
 // A string literal compared with something gets the text collation, so that the comparison
 // ignores letter case as every text column does.
 QString Uebersetzer::vergleichsWert(const Knoten& k, const Knoten& anderer, const PivotSpalte* p) const
@@ -773,8 +780,12 @@ QString Uebersetzer::aus(const Knoten& k, bool bedingung, const PivotSpalte* piv
             return wahrheit(QStringLiteral("((%1) <> 0) <> ((%2) <> 0)").arg(wert(l, pivot), wert(r, pivot)));
         if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
             QString ls = wert(l, pivot), rs = wert(r, pivot);
-            if (l.textLiteral && !r.name) ls += QStringLiteral(" COLLATE JETTEXT");
-            if (r.textLiteral && !l.name) rs += QStringLiteral(" COLLATE JETTEXT");
+            // A whole number compared with a text of digits compares as numbers, as the
+            // original converts the text ("Year(Datum) = '2024'").
+            if (l.ganzzahl && r.textLiteral && ganzzahlText(r.text)) rs = r.text.mid(1, r.text.size() - 2);
+            else if (r.ganzzahl && l.textLiteral && ganzzahlText(l.text)) ls = l.text.mid(1, l.text.size() - 2);
+            else if (l.textLiteral && !r.name) ls += QStringLiteral(" COLLATE JETTEXT");
+            else if (r.textLiteral && !l.name) rs += QStringLiteral(" COLLATE JETTEXT");
             return wahrheit(ls + u' ' + op + u' ' + rs);
         }
         if (op == u"&") {

@@ -155,6 +155,7 @@ TEST_F(JetSql, StatementFormsReturnTheRowsOfTheOriginalEngine)
         // Format, Month, Year, Day, DateSerial.
         {"SELECT Format(Month(Belegdatum),'00'), Year(Belegdatum), Day(Belegdatum) FROM Journal WHERE LfdNr = 1", "03|2024|5"},
         {"SELECT LfdNr FROM Journal WHERE Year(Belegdatum) = 2023", "4"},
+        {"SELECT LfdNr FROM Journal WHERE Year(Belegdatum) = '2023' OR '3' = Month(Belegdatum) ORDER BY LfdNr", "1;2;4"},
         {"SELECT FORMAT(Belegdatum, 'yyyy\\/\\M\\o\\n\\a\\t\\:\\ mm') FROM Journal WHERE LfdNr = 1", "2024/Monat: 03"},
         {"SELECT FORMAT(Belegdatum, 'yyyy\\/\\Q\\u\\a\\r\\t\\a\\l\\:\\ q') FROM Journal WHERE LfdNr = 3", "2024/Quartal: 2"},
         {"SELECT Dateserial(2024, 2, 30), DateSerial(2024, 13, 1) FROM Konten WHERE KontoNr = '1800'", "2024-03-01|2025-01-01"},

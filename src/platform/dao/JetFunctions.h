@@ -8,11 +8,20 @@ struct sqlite3;
 
 namespace dao {
 
-// Registers every function of the dialect on the connection: the scalar functions (IIf, Nz, IsNull,
-// IsDate, Format, Val, Year, Month, Day, DateSerial, Date, Mid, Left, Right, Len, Trim, UCase, …),
-// the aggregates JETSUM/JETAVG (exact for four-decimal amounts, compensated otherwise), FIRST and
-// LAST, the matcher JETLIKE and the collation "JETTEXT". Call once per connection, before any
-// statement that was translated by JetSqlUebersetzen runs.
+// Registers every function of the dialect on the connection:
+//  - under their own names: IIF (2 and 3 arguments), NZ, ISDATE, ISNUMERIC, VAL, YEAR, MONTH, DAY,
+//    HOUR, MINUTE, SECOND, WEEKDAY, DATESERIAL, NOW, CDATE, DATEVALUE, MID, LEN, UCASE, LCASE, STR,
+//    CSTR, CDBL, CSNG, CCUR, CLNG, CINT, INT, FIX, SGN, FIRST, LAST;
+//  - where SQLite has a function or keyword of that name, under a JET name the translator uses:
+//    JETDATE (Date()), JETFORMAT, JETTRIM/JETLTRIM/JETRTRIM, JETINSTR, JETROUND (halves to even),
+//    JETREPLACE, JETLEFT, JETRIGHT, JETISNULL, JETSUM and JETAVG (exact for four-decimal amounts,
+//    compensated otherwise);
+//  - the operators: JETPLUS ("+": texts joined with Null propagating, date plus days, exact
+//    amounts), JETMINUS ("-": also date minus date in days), JETVERKETTEN ("&": Null as empty),
+//    JETLIKE (LIKE with "*", "?", "#", "[…]");
+//  - the collation "JETTEXT".
+// Errors inside a function (type mismatch, overflow) end the statement with a German message.
+// Call once per connection, before any statement that was translated by JetSqlUebersetzen runs.
 void JetFunktionenRegistrieren(sqlite3* db);
 
 // Name of the collation for text columns: case-insensitive for every letter (umlauts included),

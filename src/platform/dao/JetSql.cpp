@@ -259,6 +259,7 @@ struct Knoten {
     bool ganzzahl = false;      // known to be a whole number
     bool textLiteral = false;
     bool name = false;          // a plain column reference
+    QString sternTabelle;       // Stern: "*" or the table name of "T.*"
     std::vector<KnotenPtr> kinder;
 };
 
@@ -299,6 +300,8 @@ struct SelectTeile {
     QString zielName;
     int zielDatei = -1;
     QString von, wo, gruppe, haben, ordnung, limit;
+    Verbund vonVerbund;      // the tables of FROM
+    QString nurStern;        // the list is this one item: "*" or the table name of "T.*"
     QString vereinigung;     // " UNION [ALL] SELECT …" parts
     bool prozent = false;
     QString topZahl;
@@ -610,7 +613,9 @@ KnotenPtr Uebersetzer::primaer()
         }
         if (t.wert == u"*") {
             ++pos_;
-            return neu(Knoten::Art::Stern, QStringLiteral("*"));
+            auto k = neu(Knoten::Art::Stern, QStringLiteral("*"));
+            k->sternTabelle = QStringLiteral("*");
+            return k;
         }
         syntax();
     case Token::Art::Name:
@@ -673,7 +678,9 @@ KnotenPtr Uebersetzer::nameOderFunktion()
         if (istZeichen("*")) {
             if (teile.size() != 1) syntax();  // only "table.*"
             ++pos_;
-            return neu(Knoten::Art::Stern, teile.front() + QStringLiteral(".*"));
+            auto k = neu(Knoten::Art::Stern, teile.front() + QStringLiteral(".*"));
+            k->sternTabelle = erster.wert;
+            return k;
         }
         if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax();
         teile << nameSql(akt().wert);
@@ -992,6 +999,7 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
             ++pos_;
         }
         QString spalte = wert(*k);
+        s.nurStern = s.liste.isEmpty() && k->art == Knoten::Art::Stern ? k->sternTabelle : QString();
         if (!alias.isEmpty()) spalte += QStringLiteral(" AS ") + nameSql(alias);
         else if (k->art != Knoten::Art::Stern && !k->name && tiefe_ == 1) {
             // An unnamed expression gets the engine's name "Expr1000", "Expr1001", …
@@ -1008,7 +1016,7 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         s.zielName = name;
         s.zielDatei = datei;
     }
-    if (nimmWort("FROM")) s.von = vonListe();
+    if (nimmWort("FROM")) s.von = vonListe(&s.vonVerbund);
     if (nimmWort("WHERE")) s.wo = bed(*klauselAusdruck());
     if (nimmWort("GROUP")) {
         erwarteWort("BY", FehlerSelect);
@@ -1368,6 +1376,16 @@ JetUebersetzung Uebersetzer::anweisung()
             u.sql = QStringLiteral("CREATE TABLE ") + s.ziel + QStringLiteral(" AS ") + sql;
             u.zielTabelle = s.zielName;
             u.zielDatei = s.zielDatei;
+            u.einfuegenSql = QStringLiteral("INSERT INTO ") + s.ziel + u' ' + sql;
+            const Verbund& v = s.vonVerbund;
+            if (s.vereinigung.isEmpty() && !v.unterabfrage) {
+                if (s.nurStern == u"*" && v.tabellen.size() == 1) {
+                    u.zielQuelle = v.tabellen.front().name;
+                } else if (!s.nurStern.isEmpty() && s.nurStern != u"*") {
+                    const int i = tabelleMitName(v, s.nurStern);
+                    if (i >= 0) u.zielQuelle = v.tabellen[i].name;
+                }
+            }
         } else {
             u.sql = sql;
             u.istAuswahl = true;

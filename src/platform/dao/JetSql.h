@@ -37,10 +37,14 @@ struct JetUebersetzung {
     QStringList angehaengteDateien;   // files of IN 'file' clauses; file i is schema "ext<i>"
     bool istAuswahl = false;          // true for a statement that returns rows (SELECT, TRANSFORM)
     // SELECT … INTO: the new table and the index of its file in angehaengteDateien (-1: the
-    // database itself). CREATE TABLE … AS gives the columns SQLite's plain types and no
-    // collation; the caller records the new table's definition in its catalogue.
+    // database itself). `sql` is CREATE TABLE … AS SELECT …, which gives the columns SQLite's
+    // plain types and no collation. When the rows are those of one table (SELECT * or T.*),
+    // zielQuelle names it: the caller may then create the new table with that table's
+    // definition and run einfuegenSql (INSERT INTO new SELECT …) in place of `sql`.
     QString zielTabelle;
     int zielDatei = -1;
+    QString zielQuelle;
+    QString einfuegenSql;
 };
 
 // Translates one Jet statement. The connection is needed for TRANSFORM … PIVOT (the distinct

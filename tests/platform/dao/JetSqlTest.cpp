@@ -383,9 +383,22 @@ TEST_F(JetSql, InFileUsesAttachedDatabases)
     const auto kopie = dao::JetSqlUebersetzen(v.db, QStringLiteral("SELECT * INTO Splitt IN '%1' FROM Splittbuchungen WHERE Zeile = 1").arg(pfad));
     EXPECT_EQ(kopie.zielTabelle, QStringLiteral("Splitt"));
     EXPECT_EQ(kopie.zielDatei, 0);
+    EXPECT_EQ(kopie.zielQuelle, QStringLiteral("Splittbuchungen"));
     EXPECT_FALSE(kopie.istAuswahl);
     EXPECT_EQ(v.lauf(kopie.sql), QString());
     EXPECT_EQ(v.lauf(QStringLiteral("SELECT KontoNr, Soll FROM ext0.Splitt")), QStringLiteral("4210|30"));
+    // The split lines of the selected bookings, copied into a table the caller made with the
+    // source table's definition.
+    const auto splitt = dao::JetSqlUebersetzen(
+        v.db, QStringLiteral("SELECT Splittbuchungen.* INTO Splittbuchungen IN '%1' FROM Journal, Splittbuchungen, Journal LEFT JOIN "
+                             "Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE Journal.LfdNr = 3").arg(pfad));
+    EXPECT_EQ(splitt.zielQuelle, QStringLiteral("Splittbuchungen"));
+    ASSERT_EQ(v.roh(QStringLiteral("CREATE TABLE ext0.Splittbuchungen AS SELECT * FROM Splittbuchungen WHERE 0")), QString());
+    EXPECT_EQ(v.lauf(splitt.einfuegenSql), QString());
+    EXPECT_EQ(v.lauf(QStringLiteral("SELECT Zeile, KontoNr FROM ext0.Splittbuchungen ORDER BY Zeile")), QStringLiteral("1|4210;2|8400"));
+    EXPECT_EQ(dao::JetSqlUebersetzen(v.db, QStringLiteral("SELECT LfdNr, * INTO X FROM Journal")).zielQuelle, QString());
+    EXPECT_EQ(dao::JetSqlUebersetzen(v.db, QStringLiteral("SELECT * INTO X FROM Journal, Konten")).zielQuelle, QString());
+
     // Two tables of the same file share one attachment; the local table keeps its own name.
     const auto zwei = dao::JetSqlUebersetzen(
         v.db, QStringLiteral("SELECT J.LfdNr FROM Journal IN '%1' AS J WHERE J.LfdNr IN (SELECT LfdNr FROM Splitt IN '%1') "

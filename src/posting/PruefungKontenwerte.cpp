@@ -1,0 +1,366 @@
+// The run frame of the booking check, its result tables, and the two checks that compare the
+// monthly account values with the journal: the quick check over all accounts and the check of
+// each account.
+#include <QCoreApplication>
+
+#include "core/Kalender.h"
+#include "core/Programmstatus.h"
+#include "core/Werte.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Meldungen.h"
+#include "posting/Kontenabfragen.h"
+#include "posting/Kontenpflege.h"
+#include "posting/Protokoll.h"
+#include "posting/Pruefung.h"
+#include "posting/PruefungIntern.h"
+
+// ----- result table ---------------------------------------------------------------------------
+
+void Ergebnistabelle::Einrichten(int zeilen, int spalten)
+{
+    spalten_ = spalten < 0 ? 0 : spalten;
+    zeilen_.assign(size_t(zeilen < 0 ? 0 : zeilen), std::vector<Variant>(size_t(spalten_)));
+    typen_.assign(size_t(spalten_), Spaltentyp::Keiner);
+}
+
+void Ergebnistabelle::TypenSetzen(const std::vector<Spaltentyp>& typen)
+{
+    for (size_t i = 0; i < typen.size() && i < typen_.size(); ++i)
+        typen_[i] = typen[i];
+}
+
+Spaltentyp Ergebnistabelle::Typ(int spalte) const
+{
+    return spalte >= 0 && spalte < spalten_ ? typen_[size_t(spalte)] : Spaltentyp::Keiner;
+}
+
+Variant Ergebnistabelle::Wert(int zeile, int spalte) const
+{
+    if (zeile < 1 || zeile > Zeilen() || spalte < 0 || spalte >= spalten_)
+        return {};
+    return zeilen_[size_t(zeile - 1)][size_t(spalte)];
+}
+
+void Ergebnistabelle::Setzen(int zeile, int spalte, const Variant& wert)
+{
+    if (zeile < 1 || zeile > Zeilen() || spalte < 0 || spalte >= spalten_)
+        return;
+    zeilen_[size_t(zeile - 1)][size_t(spalte)] = wert;
+}
+
+int Ergebnistabelle::ZeileAnfügen()
+{
+    zeilen_.emplace_back(size_t(spalten_));
+    return Zeilen();
+}
+
+void Ergebnistabelle::ZeileEinfügen(int zeile)
+{
+    if (zeile < 1 || zeile > Zeilen() + 1)
+        return;
+    zeilen_.insert(zeilen_.begin() + (zeile - 1), std::vector<Variant>(size_t(spalten_)));
+}
+
+void Ergebnistabelle::ZeileLöschen(int zeile)
+{
+    if (zeile < 1 || zeile > Zeilen())
+        return;
+    zeilen_.erase(zeilen_.begin() + (zeile - 1));
+}
+
+// ----- helpers shared by the checks -----------------------------------------------------------
+
+namespace pruefung {
+
+Currency Betrag(const Variant& v)
+{
+    if (v.isNullOrEmpty())
+        return {};
+    bool ok = false;
+    const Currency c = v.toCurrency(&ok);
+    return ok ? c : Currency();
+}
+
+Variant Lesen(dao::Field* f)
+{
+    if (!f)
+        return {};
+    try {
+        return f->Value();
+    } catch (const dao::Fehler&) {
+        return {};
+    }
+}
+
+dao::Field* Feld(dao::Recordset& rs, const QString& name)
+{
+    return rs.FindField(name);
+}
+
+QString Fehlerzeilen(const dao::Fehler& f)
+{
+    return QStringLiteral("Nr: ") + QString::number(f.Nummer) + QStringLiteral("\r") + QStringLiteral("Beschreibung: ")
+           + f.Beschreibung;
+}
+
+}  // namespace pruefung
+
+using namespace pruefung;
+
+// ----- run frame ------------------------------------------------------------------------------
+
+Prüfungsrechner::Prüfungsrechner()
+{
+    for (auto& t : Ergebnisliste)
+        t.Einrichten(0, 0);
+}
+
+void Prüfungsrechner::Nachrichten()
+{
+    if (Ereignisschleife)
+        Ereignisschleife();
+    else
+        QCoreApplication::processEvents();
+}
+
+bool Prüfungsrechner::PrüfungBerechnen(int16_t seite)
+{
+    if (PrüfungLäuft || seite < 0 || seite > 4)
+        return false;
+    for (auto& zeile : Prüfwerte)
+        zeile.fill(Currency());
+    Sanduhr(true);
+    Statustext(QStringLiteral("Bitte warten! Werte werden berechnet..."));
+    SeiteBerechnet[size_t(seite)] = true;
+    PrüfungLäuft = true;
+
+    Ergebnistabelle& t = Ergebnisliste[size_t(seite)];
+    using T = Spaltentyp;
+    switch (seite) {
+    case Pruefseite::Schnellpruefung:
+        t.Einrichten(13, 6);
+        t.TypenSetzen({T::Text, T::Betrag, T::Betrag, T::Betrag, T::Betrag, T::Wahrheitswert});
+        break;
+    case Pruefseite::Einzelpruefung:
+        t.Einrichten(0, 10);
+        t.TypenSetzen({T::Datum, T::Text, T::Text, T::Text, T::Betrag, T::Text, T::Betrag, T::Text, T::Text});
+        break;
+    case Pruefseite::Einzelkonten:
+        t.Einrichten(0, 3);
+        break;
+    case Pruefseite::UStKonten:
+        t.Einrichten(0, 8);
+        t.TypenSetzen({T::Text, T::Text, T::Betrag, T::Ganzzahl, T::Betrag, T::Betrag, T::Betrag, T::Betrag});
+        break;
+    default:
+        t.Einrichten(0, 10);
+        t.TypenSetzen({T::Datum, T::Text, T::Text, T::Text, T::Text, T::Betrag, T::Betrag, T::Betrag, T::Ganzzahl,
+                       T::Langzahl});
+        break;
+    }
+
+    try {
+        switch (seite) {
+        case Pruefseite::Schnellpruefung:
+            Schnellprüfung();
+            break;
+        case Pruefseite::Einzelpruefung:
+            Einzelprüfung();
+            break;
+        case Pruefseite::Einzelkonten:
+            Einzelkontenprüfung();
+            break;
+        case Pruefseite::UStKonten:
+            UStVerprobungKonten();
+            break;
+        default:
+            UStVerprobungJournal();
+            break;
+        }
+    } catch (const std::exception&) {
+        // A check that fails outside its own handling ends here with what it found so far.
+    }
+
+    Sanduhr(false);
+    Statustext(QString());
+    PrüfungLäuft = false;
+    if (LaufBeendet)
+        LaufBeendet(seite);
+    return true;
+}
+
+void Prüfungsrechner::ErgebnisAbschließen(int16_t seite, int feld, const QString& anfang, int fehler,
+                                          const QString& aktion)
+{
+    Infotextfeld& info = Infotext[size_t(feld)];
+    QString zeile = anfang;
+    if (fehler == 0) {
+        zeile += QStringLiteral("Keine Fehler festgestellt!");
+    } else {
+        zeile += QStringLiteral("davon mit Fehler: ") + QString::number(fehler);
+        info.Rot = true;
+    }
+    if (!PrüfungLäuft)
+        zeile += QStringLiteral("  Prüfung abgebrochen");
+    info.Text += QStringLiteral("\n\n") + zeile;
+    Ergebniszeile[size_t(seite)] = zeile;
+    AktionsprotokollEintragen(QStringLiteral("Buchungsprüfung ") + QString::number(Prüfungsjahr) + aktion,
+                              QStringLiteral("Ergebnis: ") + zeile);
+}
+
+// ----- quick check ----------------------------------------------------------------------------
+
+void Prüfungsrechner::Schnellprüfung()
+{
+    Mandantstatus& m = OffenerMandant();
+    const dao::DatabasePtr db = m.MandantDatenbank;
+    auto fehlerMelden = [this](const dao::Fehler& f) {
+        Sanduhr(false);
+        MsgBox(QStringLiteral("Fehler bei der Datenermittlung!") + QStringLiteral("\r\r") + Fehlerzeilen(f),
+               vbInformation, Titel);
+        Sanduhr(true);
+    };
+
+    // Pass 1: the monthly account values of the accounts that exist.
+    Nachrichten();
+    Sanduhr(true);
+    try {
+        if (!db)
+            throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+        dao::RecordsetPtr rs = db->OpenRecordset(KontenAbfrageSQL(true) + QStringLiteral(" WHERE Kontenwerte.Buchungsjahr = ")
+                                                     + QString::number(Prüfungsjahr),
+                                                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        std::array<dao::Field*, 13> soll{}, haben{};
+        for (int16_t mon = 1; mon <= 12; ++mon) {
+            soll[size_t(mon)] = Feld(*rs, MonatSollFeld(mon));
+            haben[size_t(mon)] = Feld(*rs, MonatHabenFeld(mon));
+        }
+        while (!rs->Eof()) {
+            for (size_t mon = 1; mon <= 12; ++mon) {
+                Prüfwerte[mon][0] += Betrag(Lesen(soll[mon]));
+                Prüfwerte[mon][1] += Betrag(Lesen(haben[mon]));
+            }
+            rs->MoveNext();
+        }
+        rs->Close();
+    } catch (const dao::Fehler& f) {
+        fehlerMelden(f);
+    }
+
+    // Pass 2: the journal of the check year's fiscal year.
+    GeschäftsjahrZeitraumSetzen(Prüfungsjahr);
+    const QString sql = JournalAbfrageSQL(Journalabfrage::Journalansicht) + QStringLiteral(" WHERE (Belegdatum BETWEEN ")
+                        + SQLDatum(Variant(m.ZeitraumVon)) + QStringLiteral(" AND ") + SQLDatum(Variant(m.ZeitraumBis))
+                        + QStringLiteral(")");
+    GeschäftsjahrZeitraumSetzen(m.AktuellesBuchungsjahr);
+    Nachrichten();
+    Sanduhr(true);
+    try {
+        if (!db)
+            throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+        dao::RecordsetPtr rs = db->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        dao::Field* datum = Feld(*rs, QStringLiteral("Belegdatum"));
+        dao::Field* soll = Feld(*rs, QStringLiteral("Sollbetrag"));
+        dao::Field* haben = Feld(*rs, QStringLiteral("Habenbetrag"));
+        dao::Field* splitt = Feld(*rs, QStringLiteral("Splittbuchung"));
+        dao::Field* ust = Feld(*rs, QStringLiteral("UStBetrag"));
+        dao::Field* ea = Feld(*rs, QStringLiteral("EA"));
+        while (!rs->Eof()) {
+            bool ok = false;
+            const Date d = Lesen(datum).toDate(&ok);
+            if (ok) {
+                const size_t mon = size_t(GeschäftsmonatErmitteln(int16_t(d.month())));
+                Prüfwerte[mon][2] += Betrag(Lesen(soll));
+                Prüfwerte[mon][3] += Betrag(Lesen(haben));
+                bool okS = false;
+                const bool istSplitt = Lesen(splitt).toBool(&okS);
+                if (okS && !istSplitt) {
+                    const Currency u = Betrag(Lesen(ust));
+                    bool okE = false;
+                    const bool ausgabe = Lesen(ea).toBool(&okE);
+                    if (okE)
+                        Prüfwerte[mon][ausgabe ? 2 : 3] += u;
+                }
+            }
+            rs->MoveNext();
+        }
+        rs->Close();
+    } catch (const dao::Fehler& f) {
+        fehlerMelden(f);
+    }
+
+    // Output: twelve months and the totals.
+    Ergebnistabelle& t = Ergebnisliste[Pruefseite::Schnellpruefung];
+    bool irgendeinFehler = false;
+    for (size_t mon = 1; mon <= 12; ++mon)
+        for (size_t s = 0; s < 4; ++s)
+            Prüfwerte[13][s] += Prüfwerte[mon][s];
+    for (int16_t mon = 1; mon <= 13; ++mon) {
+        const auto& w = Prüfwerte[size_t(mon)];
+        t.Setzen(mon, 0, Variant(mon == 13 ? QStringLiteral("Summen") : ZeitraumText(mon, true)));
+        for (int s = 0; s < 4; ++s)
+            t.Setzen(mon, s + 1, Variant(w[size_t(s)]));
+        const bool status = w[0] != w[2] || w[1] != w[3];
+        t.Setzen(mon, 5, Variant(status));
+        irgendeinFehler = irgendeinFehler || status;
+    }
+    // The result looks at every month: differences that cancel over the year are still errors.
+    AktionsprotokollEintragen(QStringLiteral("Buchungsprüfung ") + QString::number(Prüfungsjahr)
+                                  + QStringLiteral(" - Schnellprüfung"),
+                              QStringLiteral("Ergebnis: ") + (irgendeinFehler ? QStringLiteral("Fehler") : QStringLiteral("OK")));
+}
+
+// ----- per-account check ----------------------------------------------------------------------
+
+void Prüfungsrechner::Einzelkontenprüfung()
+{
+    Mandantstatus& m = OffenerMandant();
+    Infotextfeld& info = Infotext[1];
+    info.Rot = false;
+    info.Text = QStringLiteral("Die Prüfung zeigt alle Konten an, die eine Differenz zwischen Konten- und Journalwerten aufweisen. ")
+                + QStringLiteral("Die Ergebnisspalte zeigt dabei den ersten Monat an, ")
+                + QStringLiteral("der eine Differenz zwischen Konten- und Journalwerten aufweist.");
+    Ergebnistabelle& t = Ergebnisliste[Pruefseite::Einzelkonten];
+    int fehler = 0;
+    long anzahl = 0;
+    dao::RecordsetPtr konten = m.KontenTabelle;
+    try {
+        if (konten && konten->IsOpen()) {
+            anzahl = konten->RecordCount();
+            if (anzahl > 0)
+                konten->MoveFirst();
+        }
+    } catch (const dao::Fehler&) {
+        konten.reset();
+    }
+    Nachrichten();
+    Sanduhr(true);
+    while (konten && PrüfungLäuft) {
+        try {
+            if (konten->Eof())
+                break;
+            const QString nr = konten->Value(QStringLiteral("KontoNr")).toString();
+            const Variant bezeichnung = konten->Value(QStringLiteral("Bezeichnung"));
+            const QByteArray marke = konten->Bookmark();
+            QString text;
+            KontenwertePrüfen(nr, Prüfungsjahr, false, text);
+            // The check may move the shared view (account lookups); go on from this account.
+            if (konten->Eof() || konten->Bookmark() != marke)
+                konten->SetBookmark(marke);
+            if (!text.isEmpty()) {
+                const int z = t.ZeileAnfügen();
+                ++fehler;
+                t.Setzen(z, 0, Variant(nr));
+                t.Setzen(z, 1, bezeichnung);
+                t.Setzen(z, 2, Variant(text));
+            }
+            konten->MoveNext();
+        } catch (const dao::Fehler&) {
+            break;
+        }
+        Nachrichten();
+    }
+    ErgebnisAbschließen(Pruefseite::Einzelkonten, 1,
+                        QStringLiteral("Anzahl der Konten: ") + QString::number(anzahl) + QStringLiteral("   "), fehler,
+                        QStringLiteral(" - Einzelkonten"));
+}

@@ -1,0 +1,262 @@
+// The VAT reconciliation of the booking check: by accounts (the VAT that follows from the monthly
+// balance of the accounts with automatic VAT against the balance of their VAT account) and by
+// journal (bookings whose VAT handling is conspicuous, in five kinds).
+#include <utility>
+#include <vector>
+
+#include "core/Kalender.h"
+#include "core/Programmstatus.h"
+#include "core/Werte.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Meldungen.h"
+#include "posting/Kontenabfragen.h"
+#include "posting/Monatswerte.h"
+#include "posting/Pruefung.h"
+#include "posting/PruefungIntern.h"
+
+using namespace pruefung;
+
+namespace {
+
+// Accounts with an automatic VAT account: (KontoNr, AutomatikUST), in the query's order.
+using Automatikkontenliste = std::vector<std::pair<QString, QString>>;
+
+Automatikkontenliste AutomatikkontenLesen(const QString& ordnung)
+{
+    Automatikkontenliste liste;
+    const dao::DatabasePtr db = OffenerMandant().MandantDatenbank;
+    if (!db)
+        return liste;
+    try {
+        dao::RecordsetPtr rs = db->OpenRecordset(
+            QStringLiteral("SELECT KontoNr, AutomatikUST FROM Konten Where AutomatikUST > '' ORDER BY ") + ordnung,
+            dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        while (!rs->Eof()) {
+            const Variant k = rs->Value(0), u = rs->Value(1);
+            liste.emplace_back(k.isNullOrEmpty() ? QString() : k.toString(), u.isNullOrEmpty() ? QString() : u.toString());
+            rs->MoveNext();
+        }
+        rs->Close();
+    } catch (const dao::Fehler&) {
+        liste.clear();
+    }
+    return liste;
+}
+
+// Balance (debit minus credit) of fiscal month `monat` of an account in `jahr`; nullopt when the
+// account has no Kontenwerte row in that year.
+std::optional<Currency> Monatssaldo(const QString& konto, int16_t jahr, int16_t monat)
+{
+    if (!MonatswerteLaden(konto, jahr, false))
+        return std::nullopt;
+    return MonatswerteSaldo(monat, monat, true);
+}
+
+}  // namespace
+
+void Prüfungsrechner::UStVerprobungKonten()
+{
+    Mandantstatus& m = OffenerMandant();
+    Infotextfeld& info = Infotext[2];
+    info.Rot = false;
+    info.Text = QStringLiteral("Die Prüfung zeigt alle Konten an, die ein zugewiesenes Konto für ")
+                + QStringLiteral("Automatik-Konto-USt aufweisen. Beide Konten werden jeweils mit Saldo angezeigt. ")
+                + QStringLiteral("Dann wird der USt-Betrag aus dem Saldo des Automatik-Kontos mit dem beim USt-Konto ")
+                + QStringLiteral("hinterlegten Prozentsatz berechnet. Der berechnete Wert wird mit dem Saldo des USt-Kontos ")
+                + QStringLiteral("verglichen und eine Differenz ermittelt.") + QStringLiteral("\n")
+                + QStringLiteral("Eine Ursache könnten Rundungsdifferenzen bei der Berechnung sein (Brutto - Netto bzw. ")
+                + QStringLiteral("Netto - Brutto), aber auch Falschbuchungen, z.B. wenn das Automatik-Konto mit ")
+                + QStringLiteral("einem anderen USt-Konto oder gar keinem USt-Konto bebucht wird. Zeilen mit einer ")
+                + QStringLiteral("Differenz werden in roter Schriftfarbe angezeigt.");
+    const Automatikkontenliste liste = AutomatikkontenLesen(QStringLiteral("AutomatikUST, KontoNr"));
+
+    // One group row per VAT account.
+    Ergebnistabelle& t = Ergebnisliste[Pruefseite::UStKonten];
+    QString letztes;
+    bool erstes = true;
+    for (const auto& [konto, ust] : liste) {
+        if (erstes || ust != letztes) {
+            const int z = t.ZeileAnfügen();
+            t.Setzen(z, 0, Variant(konto));
+            t.Setzen(z, 1, Variant(ust));
+            letztes = ust;
+            erstes = false;
+        } else {
+            const int z = t.Zeilen();
+            t.Setzen(z, 0, Variant(t.Wert(z, 0).toString() + QStringLiteral(", ") + konto));
+        }
+    }
+
+    // One row per fiscal month in which the group's accounts or its VAT account have a balance.
+    int r = 1;
+    while (r <= t.Zeilen()) {
+        const Variant konten = t.Wert(r, 0);
+        const QString ustKonto = t.Wert(r, 1).toString();
+        // A group whose VAT account is missing or has no rate gets 0 %, never another group's rate.
+        Currency prozent;
+        try {
+            const dao::RecordsetPtr kt = m.KontenTabelle;
+            if (kt && kt->IsOpen()) {
+                kt->Seek(QStringLiteral("="), {Variant(ustKonto)});
+                if (!kt->NoMatch()) {
+                    const Variant p = kt->Value(QStringLiteral("UStProzent"));
+                    prozent = p.isNullOrEmpty() ? Currency() : TextZuBetrag(p.toString());
+                }
+            }
+        } catch (const dao::Fehler&) {
+            prozent = Currency();
+        }
+        t.Setzen(r, 2, Variant(prozent));
+        QStringList automatik;
+        for (const QString& k : konten.toString().split(QLatin1Char(',')))
+            automatik << k.trimmed();
+        for (int16_t mon = 1; mon <= 12; ++mon) {
+            if (mon >= 2) {
+                ++r;
+                t.ZeileEinfügen(r);
+                t.Setzen(r, 0, konten);
+                t.Setzen(r, 1, Variant(ustKonto));
+                t.Setzen(r, 2, Variant(prozent));
+            }
+            t.Setzen(r, 3, Variant(mon));
+            Currency summeAutomatik, summeUSt;
+            for (const QString& k : automatik)
+                if (const auto s = Monatssaldo(k, Prüfungsjahr, mon))
+                    summeAutomatik += *s;
+            if (const auto s = Monatssaldo(ustKonto, Prüfungsjahr, mon))
+                summeUSt = *s;
+            if (!summeAutomatik.isZero() || !summeUSt.isZero()) {
+                const Currency berechnet = BetragAusWert(Variant(summeAutomatik.abs().mul(prozent).divBy(100)));
+                t.Setzen(r, 4, Variant(summeAutomatik));
+                t.Setzen(r, 5, Variant(summeUSt));
+                t.Setzen(r, 6, Variant(berechnet));
+                t.Setzen(r, 7, Variant(berechnet - summeUSt.abs()));
+            } else {
+                t.ZeileLöschen(r);
+                --r;
+            }
+        }
+        ++r;
+    }
+}
+
+void Prüfungsrechner::UStVerprobungJournal()
+{
+    Mandantstatus& m = OffenerMandant();
+    Infotextfeld& info = Infotext[3];
+    info.Rot = false;
+    info.Text = QStringLiteral("Die USt-Verprobung (Journal) prüft die vorhandenen Buchungen auf ")
+                + QStringLiteral("bebuchte Automatik-Konten, für die eventuell auffällige Buchungseigenschaften ")
+                + QStringLiteral("vorliegen. Das sind:") + QStringLiteral("\n")
+                + QStringLiteral("1-Direkte USt-Eingabe  ") + QStringLiteral("2-Automatik-Konto wurde nicht angesprochen  ")
+                + QStringLiteral("3-Automatik-Konto-USt wurde nicht angesprochen  ")
+                + QStringLiteral("4-Automatik-Konto als Freie Buchung  ")
+                + QStringLiteral("5-Automatik-Konto in einer Splittbuchung") + QStringLiteral("\n")
+                + QStringLiteral("Die Prüfung erfolgt immer für alle Buchungen des gesamten Prüfungsjahres. ")
+                + QStringLiteral("In der Tabelle werden nur die ermittelten auffälligen Buchungen ")
+                + QStringLiteral("angezeigt. Ob die Buchungen tatsächlich korrekt oder falsch sind, ")
+                + QStringLiteral("sollte dann einzeln geprüft werden.");
+    const Automatikkontenliste liste = AutomatikkontenLesen(QStringLiteral("KontoNr"));
+    // The VAT account of an automatic account, found by its exact number.
+    auto automatikUSt = [&liste](const QString& konto) -> std::optional<QString> {
+        for (const auto& [k, u] : liste)
+            if (k == konto)
+                return u;
+        return std::nullopt;
+    };
+
+    GeschäftsjahrZeitraumSetzen(Prüfungsjahr);
+    int n = 0;
+    Nachrichten();
+    Sanduhr(true);
+    Ergebnistabelle& t = Ergebnisliste[Pruefseite::UStJournal];
+    const QString zeitraum = QStringLiteral(" WHERE (Belegdatum BETWEEN ") + SQLDatum(Variant(m.ZeitraumVon))
+                             + QStringLiteral(" AND ") + SQLDatum(Variant(m.ZeitraumBis)) + QStringLiteral(")");
+    const QString filter[6] = {
+        QString(),
+        QStringLiteral(" AND (NOT Splittbuchung) AND (Rechenart = 'U' OR Rechenart = 'S')"),
+        QStringLiteral(" AND (NOT Splittbuchung) AND (UStkonto IN(SELECT AutomatikUSt From Konten WHERE AutomatikUSt > ''))"),
+        QStringLiteral(" AND (NOT Splittbuchung) AND (Gegenkonto IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))"),
+        QStringLiteral(" AND (NOT Splittbuchung) AND Buchungsart = 'FR' AND ((Gegenkonto IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))")
+            + QStringLiteral("   OR (UStkonto IN(SELECT AutomatikUSt From Konten WHERE AutomatikUSt > '')))"),
+        QStringLiteral(" AND (Splittbuchung) AND ((KontoNr IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))")
+            + QStringLiteral("   OR (KontoNr IN(SELECT AutomatikUSt From Konten WHERE AutomatikUSt > '')))"),
+    };
+
+    for (int16_t art = 1; art <= 5; ++art) {
+        const QString sql = (art == 5 ? JournalAbfrageSQL(Journalabfrage::MitSplittzeilen)
+                                      : JournalAbfrageSQL(Journalabfrage::AlleBuchungen))
+                            + zeitraum + filter[art]
+                            + (art == 5 ? QStringLiteral(" ORDER BY Belegdatum ASC, Journal.LfdNr ASC, Splittbuchungen.LfdZeile ASC")
+                                        : QStringLiteral(" ORDER BY Belegdatum ASC, LfdNr ASC"));
+        dao::RecordsetPtr rs;
+        try {
+            if (m.MandantDatenbank)
+                rs = m.MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        } catch (const dao::Fehler&) {
+            rs.reset();  // a kind whose query cannot be opened is skipped
+        }
+        if (!rs)
+            continue;
+        auto f = [&rs](const char* name) { return Feld(*rs, QString::fromUtf8(name)); };
+        dao::Field* fDatum = f("Belegdatum");
+        dao::Field* fBelegnr = f("Belegnummer");
+        dao::Field* fAusgang = f("Ausgangskonto");
+        dao::Field* fGegen = f("Gegenkonto");
+        dao::Field* fUSt = f("UStKonto");
+        dao::Field* fBrutto = f("Brutto");
+        dao::Field* fNetto = f("Netto");
+        dao::Field* fUStBetrag = f("UStBetrag");
+        dao::Field* fKonto = f("KontoNr");
+        dao::Field* fSoll = f("Soll");
+        dao::Field* fLfdNr = art == 5 ? f("Journal.LfdNr") : f("LfdNr");
+        try {
+            while (!rs->Eof()) {
+                bool listen = true;
+                if (art == 2 || art == 3) {
+                    const Variant gegen = Lesen(fGegen), ust = Lesen(fUSt);
+                    if (gegen.isEmpty() || ust.isEmpty()) {
+                        listen = true;  // a comparison that cannot be made lists the row
+                    } else {
+                        const QString ustText = ust.isNull() ? QString() : ust.toString();
+                        const auto eintrag = gegen.isNull() ? std::nullopt : automatikUSt(gegen.toString());
+                        if (art == 2)
+                            listen = eintrag && *eintrag != ustText;
+                        else
+                            listen = !eintrag || *eintrag != ustText;
+                    }
+                }
+                if (listen) {
+                    ++n;
+                    const int z = t.ZeileAnfügen();
+                    t.Setzen(z, 0, Lesen(fDatum));
+                    t.Setzen(z, 1, Lesen(fBelegnr));
+                    if (art == 5) {
+                        t.Setzen(z, 2, Lesen(fKonto));
+                        t.Setzen(z, 3, Variant(QStringLiteral("SSSS")));
+                        t.Setzen(z, 5, Lesen(fSoll));
+                    } else {
+                        t.Setzen(z, 2, Lesen(fAusgang));
+                        t.Setzen(z, 3, Lesen(fGegen));
+                        t.Setzen(z, 4, Lesen(fUSt));
+                        t.Setzen(z, 5, Lesen(fBrutto));
+                        t.Setzen(z, 6, Lesen(fNetto));
+                        t.Setzen(z, 7, Lesen(fUStBetrag));
+                    }
+                    t.Setzen(z, 8, Variant(art));
+                    t.Setzen(z, 9, Lesen(fLfdNr));
+                }
+                if (n % 10 == 0)
+                    Nachrichten();
+                if (!PrüfungLäuft)
+                    break;
+                rs->MoveNext();
+            }
+        } catch (const dao::Fehler&) {
+            // The kind ends at a row that cannot be read; the next kind goes on.
+        }
+        rs->Close();
+    }
+    GeschäftsjahrZeitraumSetzen(m.AktuellesBuchungsjahr);
+    MonatssperrenLaden();
+}

@@ -1,0 +1,433 @@
+// The booking check: quick check and per-account check against the journal, the single check of
+// bookings with one fixture per error code, the VAT reconciliation by accounts and by journal,
+// cancelling a run and the protocol rows.
+#include <set>
+
+#include "PruefungTestHilfe.h"
+#include "posting/Pruefung.h"
+
+namespace {
+
+const QString K1200 = QStringLiteral("1200");
+const QString K8400 = QStringLiteral("8400");
+const QString K1776 = QStringLiteral("1776");
+
+Currency Cent(int64_t cent)
+{
+    return Currency::fromRaw(cent * 100);
+}
+
+}  // namespace
+
+class PruefungTest : public PruefungsUmgebung {
+protected:
+    void SetUp() override
+    {
+        PruefungsUmgebung::SetUp();
+        rechner.Prüfungsjahr = 2024;
+        rechner.Ereignisschleife = [] {};
+    }
+
+    void StandardKonten()
+    {
+        KontoAnlegen(K1200);
+        KontoAnlegen(K8400, {{QStringLiteral("Kontoart"), Variant(QStringLiteral("E"))}});
+        KontoAnlegen(K1776, {{QStringLiteral("Kontoart"), Variant(QStringLiteral("V"))},
+                             {QStringLiteral("USTProzent"), Variant(19.0f)}});
+    }
+
+    // The codes of the single check's rows, in row order.
+    std::vector<int> Codes()
+    {
+        std::vector<int> codes;
+        const Ergebnistabelle& t = rechner.Ergebnisliste[Pruefseite::Einzelpruefung];
+        for (int z = 1; z <= t.Zeilen(); ++z)
+            codes.push_back(t.Wert(z, 8).toInt16());
+        return codes;
+    }
+
+    Prüfungsrechner rechner;
+};
+
+// ----- quick check ----------------------------------------------------------------------------
+
+TEST_F(PruefungTest, QuickCheckOfAnEmptyYearShowsTwelveMonthsAndTotalsWithoutErrors)
+{
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
+    ASSERT_EQ(t.Zeilen(), 13);
+    ASSERT_EQ(t.Spalten(), 6);
+    EXPECT_EQ(t.Wert(1, 0).toString(), QStringLiteral("Januar"));
+    EXPECT_EQ(t.Wert(12, 0).toString(), QStringLiteral("Dezember"));
+    EXPECT_EQ(t.Wert(13, 0).toString(), QStringLiteral("Summen"));
+    for (int z = 1; z <= 13; ++z) {
+        for (int s = 1; s <= 4; ++s)
+            EXPECT_EQ(t.Wert(z, s).toCurrency(), Currency()) << z << "/" << s;
+        EXPECT_FALSE(t.Wert(z, 5).toBool()) << z;
+    }
+    EXPECT_EQ(t.Typ(0), Spaltentyp::Text);
+    EXPECT_EQ(t.Typ(1), Spaltentyp::Betrag);
+    EXPECT_EQ(t.Typ(5), Spaltentyp::Wahrheitswert);
+    EXPECT_TRUE(rechner.SeiteBerechnet[0]);
+    EXPECT_FALSE(rechner.PrüfungLäuft);
+    const auto p = Protokoll();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].first, QStringLiteral("Buchungsprüfung 2024 - Schnellprüfung"));
+    EXPECT_EQ(p[0].second, QStringLiteral("Ergebnis: OK"));
+}
+
+TEST_F(PruefungTest, QuickCheckSumsPostedBookingsAndSplitLinesPerMonth)
+{
+    StandardKonten();
+    BuchungSchreiben(1);
+    BuchungSchreiben(2, {{QStringLiteral("EA"), Variant(true)}, {QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2024, 5, 2))}});
+    BuchungSchreiben(3, {{QStringLiteral("Splittbuchung"), Variant(true)}});
+    SplittzeileSchreiben(3, 1, K1200, Currency::fromUnits(50), std::nullopt, Currency::fromUnits(50));
+    SplittzeileSchreiben(3, 2, K8400, std::nullopt, Currency::fromUnits(50), std::nullopt, Currency::fromUnits(50));
+    // Another year does not count.
+    BuchungSchreiben(4, {{QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2023, 3, 15))}});
+    AllesVerbuchen();
+
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
+    EXPECT_EQ(t.Wert(3, 1).toCurrency(), Currency::fromUnits(169));
+    EXPECT_EQ(t.Wert(3, 2).toCurrency(), Currency::fromUnits(169));
+    EXPECT_EQ(t.Wert(3, 3).toCurrency(), Currency::fromUnits(169));
+    EXPECT_EQ(t.Wert(3, 4).toCurrency(), Currency::fromUnits(169));
+    EXPECT_EQ(t.Wert(5, 3).toCurrency(), Currency::fromUnits(119));
+    EXPECT_EQ(t.Wert(13, 1).toCurrency(), Currency::fromUnits(288));
+    for (int z = 1; z <= 13; ++z)
+        EXPECT_FALSE(t.Wert(z, 5).toBool()) << z;
+    EXPECT_EQ(Protokoll().back().second, QStringLiteral("Ergebnis: OK"));
+}
+
+TEST_F(PruefungTest, QuickCheckReportsAnErrorWhenMonthsDifferEvenIfTheYearBalances)
+{
+    StandardKonten();
+    BuchungSchreiben(1);
+    AllesVerbuchen();
+    // The posting moved into April by a fault: the yearly totals still agree.
+    for (const QString& k : {K1200, K8400, K1776}) {
+        const QString seite = k == K1200 ? QStringLiteral("Soll") : QStringLiteral("Haben");
+        const Variant v = Feld(k, 2024, QStringLiteral("Monat03") + seite);
+        KontenwertSetzen(k, 2024, QStringLiteral("Monat04") + seite, v);
+        KontenwertSetzen(k, 2024, QStringLiteral("Monat03") + seite, Variant::null());
+    }
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
+    EXPECT_TRUE(t.Wert(3, 5).toBool());
+    EXPECT_TRUE(t.Wert(4, 5).toBool());
+    EXPECT_FALSE(t.Wert(5, 5).toBool());
+    EXPECT_FALSE(t.Wert(13, 5).toBool());
+    EXPECT_EQ(Protokoll().back().second, QStringLiteral("Ergebnis: Fehler"));
+}
+
+TEST_F(PruefungTest, QuickCheckFollowsTheFiscalYearAndIgnoresValuesOfMissingAccounts)
+{
+    Geschäftsjahr(7);
+    StandardKonten();
+    BuchungSchreiben(1, {{QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2024, 7, 10))}});
+    BuchungSchreiben(2, {{QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2024, 6, 30))}});  // fiscal 2023
+    AllesVerbuchen();
+    KontenwertSetzen(QStringLiteral("9999"), 2024, QStringLiteral("Monat01Soll"), Variant(Currency::fromUnits(5)));
+
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
+    EXPECT_EQ(t.Wert(1, 0).toString(), QStringLiteral("Juli"));
+    EXPECT_EQ(t.Wert(12, 0).toString(), QStringLiteral("Juni"));
+    EXPECT_EQ(t.Wert(1, 1).toCurrency(), Currency::fromUnits(119)) << "9999 is not in Konten";
+    EXPECT_EQ(t.Wert(1, 3).toCurrency(), Currency::fromUnits(119));
+    EXPECT_EQ(t.Wert(13, 3).toCurrency(), Currency::fromUnits(119));
+    EXPECT_FALSE(t.Wert(13, 5).toBool());
+    // The global period is the current booking year's again.
+    EXPECT_EQ(OffenerMandant().ZeitraumVon, Date::fromYmd(2024, 7, 1));
+}
+
+// ----- per-account check ----------------------------------------------------------------------
+
+TEST_F(PruefungTest, PerAccountCheckListsAccountsWhoseValuesDifferFromTheJournal)
+{
+    StandardKonten();
+    KontoAnlegen(QStringLiteral("4000"));
+    BuchungSchreiben(1);
+    AllesVerbuchen();
+    KontenwertSetzen(K8400, 2024, QStringLiteral("Monat03Haben"), Variant(Currency::fromUnits(90)));
+
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[2];
+    ASSERT_EQ(t.Zeilen(), 1);
+    EXPECT_EQ(t.Wert(1, 0).toString(), K8400);
+    EXPECT_EQ(t.Wert(1, 1).toString(), QStringLiteral("Konto 8400"));
+    EXPECT_TRUE(t.Wert(1, 2).toString().contains(QStringLiteral("3.")));
+    EXPECT_EQ(rechner.Ergebniszeile[2], QStringLiteral("Anzahl der Konten: 4   davon mit Fehler: 1"));
+    EXPECT_TRUE(rechner.Infotext[1].Rot);
+    EXPECT_TRUE(rechner.Infotext[1].Text.endsWith(QStringLiteral("\n\nAnzahl der Konten: 4   davon mit Fehler: 1")));
+    EXPECT_EQ(Protokoll().back(), std::make_pair(QStringLiteral("Buchungsprüfung 2024 - Einzelkonten"),
+                                                 QStringLiteral("Ergebnis: Anzahl der Konten: 4   davon mit Fehler: 1")));
+}
+
+TEST_F(PruefungTest, PerAccountCheckWithoutAccountsAndStoppedByEsc)
+{
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    EXPECT_EQ(rechner.Ergebniszeile[2], QStringLiteral("Anzahl der Konten: 0   Keine Fehler festgestellt!"));
+    EXPECT_FALSE(rechner.Infotext[1].Rot);
+
+    StandardKonten();
+    BuchungSchreiben(1);
+    AllesVerbuchen();
+    KontenwertSetzen(K1200, 2024, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(1)));
+    KontenwertSetzen(K8400, 2024, QStringLiteral("Monat03Haben"), Variant(Currency::fromUnits(1)));
+    // Esc after the first account: its row stays, the count is still the whole table.
+    int läufe = 0;
+    rechner.Ereignisschleife = [&] {
+        if (++läufe == 2)
+            rechner.PrüfungAbbrechen();
+    };
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    EXPECT_EQ(rechner.Ergebnisliste[2].Zeilen(), 1);
+    EXPECT_EQ(rechner.Ergebniszeile[2],
+              QStringLiteral("Anzahl der Konten: 3   davon mit Fehler: 1  Prüfung abgebrochen"));
+    EXPECT_EQ(Protokoll().back().second,
+              QStringLiteral("Ergebnis: Anzahl der Konten: 3   davon mit Fehler: 1  Prüfung abgebrochen"));
+    EXPECT_FALSE(rechner.PrüfungLäuft);
+}
+
+TEST_F(PruefungTest, ASecondRunWhileOneIsGoingOnIsRefused)
+{
+    StandardKonten();
+    bool zweiterLauf = true;
+    rechner.Ereignisschleife = [&] { zweiterLauf = rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung); };
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    EXPECT_FALSE(zweiterLauf);
+    EXPECT_FALSE(rechner.SeiteBerechnet[0]);
+}
+
+// ----- single check ---------------------------------------------------------------------------
+
+TEST_F(PruefungTest, SingleCheckGivesEachFaultExactlyItsCode)
+{
+    StandardKonten();
+    Einfügen(QStringLiteral("Wechselkurse"),
+             {{QStringLiteral("Währung"), Variant(QStringLiteral("USD"))},
+              {QStringLiteral("Hauptwährung"), Variant(QStringLiteral("EUR"))},
+              {QStringLiteral("Kurs"), Variant(1.1)},
+              {QStringLiteral("Einheit"), Variant(1.0)},
+              {QStringLiteral("Von"), Variant(Date::fromYmd(2024, 6, 1))}});
+    struct Fall {
+        const char* name;
+        Feldwerte änderungen;
+        std::vector<std::tuple<int16_t, const char*, std::optional<Currency>, std::optional<Currency>,
+                               std::optional<Currency>, std::optional<Currency>>> zeilen;
+        std::vector<int> codes;
+    };
+    const auto J = [](const char* n, Variant v) { return std::make_pair(QString::fromUtf8(n), v); };
+    const std::optional<Currency> leer;
+    const Currency c100 = Currency::fromUnits(100);
+    const std::vector<Fall> fälle = {
+        {"correct booking", {}, {}, {}},
+        {"placeholder", {J("Neubuchung", Variant(true)), J("Ausgangskonto", Variant::null())}, {}, {11}},
+        {"split without lines", {J("Splittbuchung", Variant(true))}, {}, {2}},
+        {"VAT account 0000 with zero VAT",
+         {J("USTKonto", Variant("0000")), J("USTBetrag", Variant(Currency())), J("Brutto", Variant(c100)),
+          J("Währungsbetrag", Variant(c100))},
+         {},
+         {3}},
+        {"VAT account 0000 with VAT", {J("USTKonto", Variant("0000"))}, {}, {}},
+        {"stray lines", {}, {{1, "1200", c100, leer, c100, leer}, {2, "8400", leer, c100, leer, c100}}, {4, 4}},
+        {"same accounts", {J("Gegenkonto", Variant("1200"))}, {}, {21}},
+        {"main-currency amount", {J("Rechenart", Variant("N"))}, {}, {22}},
+        {"net booking", {J("Rechenart", Variant("N")), J("Währungsbetrag", Variant(c100))}, {}, {}},
+        {"before the first rate", {J("Währung", Variant("USD"))}, {}, {12}},
+        {"after the first rate", {J("Währung", Variant("USD")), J("Belegdatum", Variant(Date::fromYmd(2024, 6, 2)))}, {}, {}},
+        {"no currency", {J("Währung", Variant::null())}, {}, {14}},
+        {"split without foreign amounts",
+         {J("Splittbuchung", Variant(true))},
+         {{1, "1200", c100, leer, leer, leer}, {2, "8400", leer, c100, leer, leer}},
+         {13}},
+        {"correct split", {J("Splittbuchung", Variant(true))}, {{1, "1200", c100, leer, c100, leer}, {2, "8400", leer, c100, leer, c100}}, {}},
+        {"split line without amounts",
+         {J("Splittbuchung", Variant(true))},
+         {{1, "1200", c100, leer, c100, leer}, {2, "8400", leer, c100, leer, c100}, {3, "8400", leer, leer, leer, leer}},
+         {3}},
+        {"split line on a missing account",
+         {J("Splittbuchung", Variant(true))},
+         {{1, "1200", c100, leer, c100, leer}, {2, "4711", leer, c100, leer, c100}},
+         {2}},
+        {"foreign split line without foreign amounts",
+         {J("Splittbuchung", Variant(true)), J("Währung", Variant("USD")), J("Belegdatum", Variant(Date::fromYmd(2024, 6, 2)))},
+         {{1, "1200", c100, leer, Currency::fromUnits(110), leer}, {2, "8400", leer, c100, leer, leer}},
+         {13, 22}},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        db().Execute(QStringLiteral("DELETE FROM Journal"));
+        db().Execute(QStringLiteral("DELETE FROM Splittbuchungen"));
+        BuchungSchreiben(7, f.änderungen);
+        for (const auto& [z, k, s, h, sw, hw] : f.zeilen)
+            SplittzeileSchreiben(7, z, QString::fromUtf8(k), s, h, sw, hw);
+        ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelpruefung));
+        EXPECT_EQ(Codes(), f.codes);
+    }
+}
+
+TEST_F(PruefungTest, SingleCheckRowsCarryTheBookingAndTheResultLineCountsEveryRow)
+{
+    StandardKonten();
+    BuchungSchreiben(1);
+    BuchungSchreiben(2, {{QStringLiteral("Gegenkonto"), Variant(K1200)}, {QStringLiteral("Belegnummer"), Variant("R-2")}});
+    BuchungSchreiben(3, {{QStringLiteral("Splittbuchung"), Variant(true)}});
+    SplittzeileSchreiben(3, 1, K1200, Currency::fromUnits(100), std::nullopt, Currency::fromUnits(100));
+    SplittzeileSchreiben(3, 2, K8400, std::nullopt, Currency::fromUnits(100), std::nullopt, Currency::fromUnits(100));
+
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelpruefung));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[1];
+    ASSERT_EQ(t.Zeilen(), 1);
+    EXPECT_EQ(t.Wert(1, 0).toDate(), Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(t.Wert(1, 1).toString(), QStringLiteral("R-2"));
+    EXPECT_EQ(t.Wert(1, 2).toString(), QStringLiteral("Buchung 2"));
+    EXPECT_EQ(t.Wert(1, 3).toString(), K1200);
+    EXPECT_EQ(t.Wert(1, 4).toCurrency(), Currency::fromUnits(119));
+    EXPECT_EQ(t.Wert(1, 7).toString(), K1776);
+    EXPECT_EQ(t.Wert(1, 8).toInt16(), 21);
+    EXPECT_EQ(t.Wert(1, 9).toLong(), 2);
+    EXPECT_EQ(t.Typ(0), Spaltentyp::Datum);
+    EXPECT_EQ(t.Typ(9), Spaltentyp::Keiner);
+    EXPECT_EQ(rechner.Ergebniszeile[1], QStringLiteral("Anzahl der Buchungen: 4   davon mit Fehler: 1"));
+    EXPECT_TRUE(rechner.Infotext[0].Text.startsWith(QStringLiteral("Die Prüfung erfolgt für die folgenden Sachverhalte:\n1-Belegdatum  2-Konto fehlt")));
+    EXPECT_TRUE(rechner.Infotext[0].Rot);
+    EXPECT_EQ(Protokoll().back(), std::make_pair(QStringLiteral("Buchungsprüfung 2024 - Einzelprüfung"),
+                                                 QStringLiteral("Ergebnis: Anzahl der Buchungen: 4   davon mit Fehler: 1")));
+}
+
+TEST_F(PruefungTest, SingleCheckLeavesTheRoundingLineAloneAndStopsOnEsc)
+{
+    StandardKonten();
+    KontoAnlegen(QStringLiteral("2400"));
+    Einfügen(QStringLiteral("Einstellungen"), {{QStringLiteral("Einstellung"), Variant("KontoNrRundungsdifferenz")},
+                                               {QStringLiteral("Wert"), Variant("2400")}});
+    Einfügen(QStringLiteral("Wechselkurse"),
+             {{QStringLiteral("Währung"), Variant(QStringLiteral("USD"))},
+              {QStringLiteral("Hauptwährung"), Variant(QStringLiteral("EUR"))},
+              {QStringLiteral("Kurs"), Variant(1.1)},
+              {QStringLiteral("Einheit"), Variant(1.0)},
+              {QStringLiteral("Von"), Variant(Date::fromYmd(2024, 1, 1))}});
+    BuchungSchreiben(1, {{QStringLiteral("Splittbuchung"), Variant(true)}, {QStringLiteral("Währung"), Variant("USD")}});
+    SplittzeileSchreiben(1, 1, K1200, Currency::fromUnits(100), std::nullopt, Currency::fromUnits(110));
+    SplittzeileSchreiben(1, 2, K8400, std::nullopt, Cent(9999), std::nullopt, Currency::fromUnits(110));
+    SplittzeileSchreiben(1, 3, QStringLiteral("2400"), std::nullopt, Cent(1));
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelpruefung));
+    EXPECT_EQ(Codes(), std::vector<int>{});
+
+    // Fifteen faulty bookings; Esc at the first message loop after ten listed rows.
+    for (int i = 10; i < 25; ++i)
+        BuchungSchreiben(i, {{QStringLiteral("Währung"), Variant::null()}});
+    int läufe = 0;
+    rechner.Ereignisschleife = [&] {
+        if (++läufe == 2)
+            rechner.PrüfungAbbrechen();
+    };
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelpruefung));
+    EXPECT_EQ(Codes().size(), 10u);
+    EXPECT_EQ(rechner.Ergebniszeile[1], QStringLiteral("Anzahl der Buchungen: 13   davon mit Fehler: 10  Prüfung abgebrochen"));
+}
+
+// ----- VAT reconciliation ---------------------------------------------------------------------
+
+TEST_F(PruefungTest, VatByAccountsComputesTheVatOfTheAutomaticBalance)
+{
+    StandardKonten();
+    db().Execute(QStringLiteral("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '8400'"));
+    KontenwertSetzen(K8400, 2024, QStringLiteral("Monat03Haben"), Variant(Currency::fromUnits(1000)));
+    KontenwertSetzen(K1776, 2024, QStringLiteral("Monat03Haben"), Variant(Currency::fromUnits(190)));
+    KontenwertSetzen(K8400, 2024, QStringLiteral("Monat05Haben"), Variant(Currency::fromUnits(1000)));
+    KontenwertSetzen(K1776, 2024, QStringLiteral("Monat05Haben"), Variant(Cent(19001)));
+    KontenwertSetzen(K1776, 2024, QStringLiteral("Monat07Haben"), Variant(Currency::fromUnits(5)));
+
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStKonten));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[3];
+    ASSERT_EQ(t.Zeilen(), 3) << "months without balances give no row";
+    struct Erwartet {
+        int monat;
+        Currency automatik, ust, berechnet, differenz;
+    };
+    const Erwartet e[] = {
+        {3, -Currency::fromUnits(1000), -Currency::fromUnits(190), Currency::fromUnits(190), Currency()},
+        {5, -Currency::fromUnits(1000), -Cent(19001), Currency::fromUnits(190), -Cent(1)},
+        {7, Currency(), -Currency::fromUnits(5), Currency(), -Currency::fromUnits(5)},
+    };
+    for (int z = 1; z <= 3; ++z) {
+        SCOPED_TRACE(z);
+        EXPECT_EQ(t.Wert(z, 0).toString(), K8400);
+        EXPECT_EQ(t.Wert(z, 1).toString(), K1776);
+        EXPECT_EQ(t.Wert(z, 2).toCurrency(), Currency::fromUnits(19));
+        EXPECT_EQ(t.Wert(z, 3).toInt16(), e[z - 1].monat);
+        EXPECT_EQ(t.Wert(z, 4).toCurrency(), e[z - 1].automatik);
+        EXPECT_EQ(t.Wert(z, 5).toCurrency(), e[z - 1].ust);
+        EXPECT_EQ(t.Wert(z, 6).toCurrency(), e[z - 1].berechnet);
+        EXPECT_EQ(t.Wert(z, 7).toCurrency(), e[z - 1].differenz);
+    }
+    EXPECT_TRUE(Protokoll().empty());
+}
+
+TEST_F(PruefungTest, VatByAccountsGroupsAccountsOfOneVatAccountAndKeepsRatesApart)
+{
+    StandardKonten();
+    KontoAnlegen(QStringLiteral("8401"), {{QStringLiteral("AutomatikUST"), Variant(K1776)}});
+    KontoAnlegen(QStringLiteral("8300"), {{QStringLiteral("AutomatikUST"), Variant("1771")}});
+    db().Execute(QStringLiteral("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '8400'"));
+    KontenwertSetzen(K8400, 2024, QStringLiteral("Monat02Haben"), Variant(Currency::fromUnits(600)));
+    KontenwertSetzen(QStringLiteral("8401"), 2024, QStringLiteral("Monat02Haben"), Variant(Currency::fromUnits(400)));
+    KontenwertSetzen(K1776, 2024, QStringLiteral("Monat02Haben"), Variant(Currency::fromUnits(190)));
+    // 1771 does not exist: its group has no rate of its own.
+    KontenwertSetzen(QStringLiteral("8300"), 2024, QStringLiteral("Monat02Haben"), Variant(Currency::fromUnits(100)));
+
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStKonten));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[3];
+    ASSERT_EQ(t.Zeilen(), 2);
+    EXPECT_EQ(t.Wert(1, 0).toString(), QStringLiteral("8300"));
+    EXPECT_EQ(t.Wert(1, 2).toCurrency(), Currency());
+    EXPECT_EQ(t.Wert(1, 6).toCurrency(), Currency());
+    EXPECT_EQ(t.Wert(2, 0).toString(), QStringLiteral("8400, 8401"));
+    EXPECT_EQ(t.Wert(2, 4).toCurrency(), -Currency::fromUnits(1000));
+    EXPECT_EQ(t.Wert(2, 7).toCurrency(), Currency());
+}
+
+TEST_F(PruefungTest, VatByJournalListsTheFiveKinds)
+{
+    StandardKonten();
+    KontoAnlegen(QStringLiteral("8300"), {{QStringLiteral("AutomatikUST"), Variant("1771")}});
+    KontoAnlegen(QStringLiteral("1771"));
+    KontoAnlegen(QStringLiteral("4000"));
+    db().Execute(QStringLiteral("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '8400'"));
+    // 1: VAT typed in on a non-automatic account.
+    BuchungSchreiben(1, {{QStringLiteral("Rechenart"), Variant("S")}, {QStringLiteral("Gegenkonto"), Variant("4000")}});
+    // 2 and 3: the VAT account of 8400 with contra account 8300 (another VAT account).
+    BuchungSchreiben(2, {{QStringLiteral("Gegenkonto"), Variant("8300")}});
+    // not 2 (contra account without automatic VAT), not 3.
+    BuchungSchreiben(3, {{QStringLiteral("Gegenkonto"), Variant("4000")}});
+    // 3: automatic account without VAT account.
+    BuchungSchreiben(4, {{QStringLiteral("USTKonto"), Variant::null()}, {QStringLiteral("USTBetrag"), Variant::null()}});
+    // 4: free booking on an automatic account (also 3? no: its VAT account is right).
+    BuchungSchreiben(5, {{QStringLiteral("Buchungsart"), Variant("FR")}});
+    // 5: a split line on the automatic account.
+    BuchungSchreiben(6, {{QStringLiteral("Splittbuchung"), Variant(true)}});
+    SplittzeileSchreiben(6, 1, K1200, Currency::fromUnits(100), std::nullopt);
+    SplittzeileSchreiben(6, 2, K8400, std::nullopt, Currency::fromUnits(100));
+    // A correct booking on the automatic account is not listed.
+    BuchungSchreiben(7);
+
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStJournal));
+    const Ergebnistabelle& t = rechner.Ergebnisliste[4];
+    std::vector<std::pair<int, int>> zeilen;
+    for (int z = 1; z <= t.Zeilen(); ++z)
+        zeilen.emplace_back(t.Wert(z, 8).toInt16(), t.Wert(z, 9).toLong());
+    const std::vector<std::pair<int, int>> erwartet{{1, 1}, {2, 2}, {3, 2}, {3, 4}, {4, 5}, {5, 6}};
+    EXPECT_EQ(zeilen, erwartet);
+    const int z5 = t.Zeilen();
+    EXPECT_EQ(t.Wert(z5, 2).toString(), K8400);
+    EXPECT_EQ(t.Wert(z5, 3).toString(), QStringLiteral("SSSS"));
+    EXPECT_TRUE(t.Wert(z5, 5).isNull()) << "a credit-only line shows no amount";
+    EXPECT_EQ(t.Typ(9), Spaltentyp::Langzahl);
+    EXPECT_TRUE(rechner.Infotext[3].Text.contains(QStringLiteral("5-Automatik-Konto in einer Splittbuchung\n")));
+    EXPECT_TRUE(Protokoll().empty());
+}

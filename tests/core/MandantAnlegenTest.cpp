@@ -200,6 +200,19 @@ TEST_F(MandantAnlegenTest, CompactionReplacesTheFileOnlyWhenTheCopyIsComplete)
     }
     EXPECT_FALSE(QFile::exists(dir.file("TempQZBU002.MDB")));
     EXPECT_FALSE(QFile::exists(Pfad(2)));
+    // The open client's file is not touched.
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));
+    }
+    const QByteArray offen = testutil::readFile(Pfad(1));
+    {
+        Testskript s({vbOK});
+        DatenbankReparieren("QZBU001.MDB", true, false, false);
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].endsWith("ist geöffnet und kann jetzt nicht repariert oder komprimiert werden!"));
+    }
+    EXPECT_EQ(testutil::readFile(Pfad(1)), offen);
     EXPECT_EQ(GrößeText(5242880), "5.242.880");
     EXPECT_EQ(GrößeText(999), "999");
 }

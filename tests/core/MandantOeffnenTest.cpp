@@ -382,3 +382,43 @@ TEST_F(MandantÖffnenTest, HiddenAccountsAreHiddenOnlyWhileTheNewestBookingIsInT
         ++nr;
     }
 }
+
+TEST_F(MandantÖffnenTest, TheOpenClientCanBeOpenedAgainAlsoExclusively)
+{
+    Programm().ExklusivÖffnen = true;
+    Anlegen(1);
+    Anlegen(2);
+    Testskript s;
+    ASSERT_TRUE(Öffnen(1));
+    OffenerMandant().AktuellerZeitraum = 5;
+    // A caller that wants the open client opened again sets the number to -1 first.
+    OffenerMandant().AktuellerMandant = -1;
+    ASSERT_TRUE(Öffnen(1));
+    EXPECT_EQ(OffenerMandant().AktuellerZeitraum, 5) << "written by the closing, read by the opening";
+    ASSERT_TRUE(Öffnen(2));
+    ASSERT_TRUE(Öffnen(1));
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
+}
+
+TEST_F(MandantÖffnenTest, ReopeningTheDatabaseWritesOneSafetyCopyADay)
+{
+    Programm().ErweitertesSicherheitskonzept = true;
+    Programm().SicherheitskopieTage = 30;
+    Anlegen(1);
+    Testskript s;
+    ASSERT_TRUE(Öffnen(1));
+    const QString kopie = dir.file("QZBU001_20250315.BAK");
+    ASSERT_TRUE(QFile::exists(kopie));
+    const QByteArray ersteKopie = testutil::readFile(kopie);
+    OffenerMandant().MandantDatenbank->Execute("INSERT INTO Konten (KontoNr) VALUES ('1000')", dao::dbFailOnError);
+
+    // The commands that work on the file close the client and open the same file again.
+    MandantSchließen();
+    EXPECT_EQ(OffenerMandant().MandantDatenbank, nullptr);
+    ASSERT_TRUE(DatenbankAktualisieren());
+    ASSERT_TRUE(OffenerMandant().MandantDatenbank);
+    ASSERT_TRUE(OffenerMandant().EinstellungenTabelle);
+    EXPECT_EQ(ErsterWert(*OffenerMandant().MandantDatenbank, "SELECT KontoNr FROM Konten").toString(), "1000");
+    EXPECT_EQ(testutil::readFile(kopie), ersteKopie) << "no second copy on the same day";
+    Programm().ErweitertesSicherheitskonzept = false;
+}

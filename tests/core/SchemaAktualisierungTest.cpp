@@ -91,6 +91,12 @@ void AlteDateiAnlegen(const QString& pfad, int16_t mandantNr)
     db->Execute("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Brutto, Netto, Rechenart) "
                 "VALUES (4, '2023-02-03', '4', 59.5, 50, 'U')",
                 dao::dbFailOnError);
+    db->Execute("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Brutto, Netto, Rechenart) "
+                "VALUES (5, '2023-02-04', '5', 5, 4, '')",
+                dao::dbFailOnError);
+    db->Execute("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Brutto, Netto, Rechenart) "
+                "VALUES (6, '2023-02-05', '6', 6, 3, 'S')",
+                dao::dbFailOnError);
     db->Execute("INSERT INTO Splittbuchungen (LfdNr, LfdZeile, KontoNr, Soll, Haben) VALUES (1, 1, '1800', 119, 0)",
                 dao::dbFailOnError);
     db->Close();
@@ -118,8 +124,9 @@ TEST_F(SchemaAktualisierung, OldFileIsUpgradedToTheGoldenSchemaByOneOpening)
     dao::RecordsetPtr rs = db.OpenRecordset(
         "SELECT LfdNr, Währungsbetrag, Währung, Währungkurs, Währungseinheit, Währungsstellen FROM Journal ORDER BY LfdNr",
         dao::RecordsetTyp::Snapshot);
+    // LfdNr 1 B, 2 N, 3 Null, 4 U, 5 empty, 6 S.
     const Currency erwartet[] = {Currency::fromUnits(119), Currency::fromUnits(200), *Currency::parseDot("11.9"),
-                                 *Currency::parseDot("59.5")};
+                                 *Currency::parseDot("59.5"), Currency::fromUnits(5), Currency::fromUnits(3)};
     for (const Currency& betrag : erwartet) {
         ASSERT_FALSE(rs->Eof());
         EXPECT_EQ(rs->Value(1).toCurrency(), betrag) << "LfdNr " << rs->Value(0).toLong();
@@ -129,6 +136,7 @@ TEST_F(SchemaAktualisierung, OldFileIsUpgradedToTheGoldenSchemaByOneOpening)
         EXPECT_EQ(rs->Value(5).toInt16(), -1);
         rs->MoveNext();
     }
+    EXPECT_TRUE(rs->Eof());
     rs->Close();
     EXPECT_EQ(ErsterWert(db, "SELECT SollW FROM Splittbuchungen").toCurrency(), Currency::fromUnits(119));
     EXPECT_EQ(OffenerMandant().AktuelleHauptwährung, "DM");

@@ -16,6 +16,8 @@ TEST_F(MandantAnlegenTest, FileNamesHaveAtLeastThreeDigits)
     Anlegen(1234, 2023, "CHF", 0, "Großkunde");
     EXPECT_TRUE(QFile::exists(dir.file("QZBU005.MDB")));
     EXPECT_TRUE(QFile::exists(dir.file("QZBU1234.MDB")));
+    EXPECT_FALSE(SanduhrAktiv());
+    EXPECT_EQ(LetzterStatustext(), "");
     dao::DatabasePtr db = Datei(1234);
     EXPECT_EQ(ErsterWert(*db, "SELECT Suchname FROM Mandant").toString(), "Großkunde");
     EXPECT_EQ(ErsterWert(*db, "SELECT MandantNr FROM Mandant").toInt16(), 1234);

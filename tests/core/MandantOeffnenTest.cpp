@@ -93,6 +93,13 @@ TEST_F(MandantÖffnenTest, FileNameDecidesNumberAndEmptyCurrencyIsFilledIn)
     MandantÖffnen(7, ergebnis, false);
     EXPECT_FALSE(ergebnis);
     EXPECT_EQ(m.AktuellerMandant, 7);
+
+    // A file brought from Windows in another letter case is found.
+    Anlegen(8);
+    ASSERT_TRUE(QFile::rename(Pfad(8), dir.file("qzbu008.mdb")));
+    ASSERT_TRUE(Öffnen(8));
+    EXPECT_EQ(m.AktuellerMandant, 8);
+    EXPECT_EQ(m.MandantDateiname, "qzbu008.mdb");
 }
 
 TEST_F(MandantÖffnenTest, SettingsAreReadWithTheirRangesAndDefaults)

@@ -429,3 +429,27 @@ TEST_F(MandantÖffnenTest, ReopeningTheDatabaseWritesOneSafetyCopyADay)
     EXPECT_EQ(testutil::readFile(kopie), ersteKopie) << "no second copy on the same day";
     Programm().ErweitertesSicherheitskonzept = false;
 }
+
+TEST_F(MandantÖffnenTest, DatabaseThatCannotBeOpenedAgainIsReportedOnce)
+{
+    Anlegen(1);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));
+    }
+    MandantSchließen();
+    ASSERT_TRUE(QFile::remove(Pfad(1)));
+    Testskript s({vbOK});
+    EXPECT_FALSE(DatenbankAktualisieren());
+    ASSERT_EQ(s.texte().size(), 1);
+    const QStringList zeilen = s.texte()[0].split('\r');
+    ASSERT_EQ(zeilen.size(), 5);
+    EXPECT_EQ(zeilen[0], "Fehler beim Öffnen der Hauptdatenbank: ");
+    EXPECT_EQ(zeilen[1], Pfad(1));
+    EXPECT_EQ(zeilen[2], "Nr: 3024");
+    EXPECT_TRUE(zeilen[3].startsWith("Beschreibung: "));
+    EXPECT_EQ(zeilen[4], "Abbruch des Programms wird empfohlen!");
+    EXPECT_EQ(OffenerMandant().MandantDatenbank, nullptr);
+    EXPECT_EQ(OffenerMandant().EinstellungenTabelle, nullptr);
+    EXPECT_FALSE(QFile::exists(Pfad(1))) << "nothing is made in its place";
+}

@@ -48,6 +48,7 @@ protected:
         p.Arbeitsbereich = std::make_shared<dao::Workspace>();
         p.Datenverzeichnis = dir.path();
         p.GlobalesVerzeichnis = dir.path();
+        p.LokalesVerzeichnis = dir.path();
         p.ExklusivÖffnen = false;
         p.ErweitertesSicherheitskonzept = false;
         uhr = std::make_unique<FesteUhr>(Date::fromYmd(2024, 5, 20));
@@ -71,6 +72,7 @@ protected:
         }
         OffenerMandant() = Mandantstatus{};
         Programm().Arbeitsbereich.reset();
+        Programm().LokalesVerzeichnis.clear();
         uhr.reset();
     }
 

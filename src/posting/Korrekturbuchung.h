@@ -1,0 +1,68 @@
+#pragma once
+// The input dialog of a general reversal: document date, receipt number, ident number and text.
+// The caller presets it with Daten, shows it modally, reads DatenAbbruch and the fields, then
+// deletes it (which keeps its position for the next time).
+#include <array>
+
+#include <QDialog>
+#include <QFont>
+#include <QLineEdit>
+
+#include "base/Date.h"
+#include "base/Variant.h"
+
+class QPushButton;
+
+// A date input: German dates ("31.3.2024", "31.03.24"), limited to a range. Wert() is Null while
+// the field holds no valid date.
+class KorrekturDatumsfeld : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit KorrekturDatumsfeld(QWidget* parent = nullptr);
+    Variant Wert() const;
+    void WertSetzen(Date datum);
+    void BereichSetzen(Date von, Date bis);
+    Date Von() const { return von_; }
+    Date Bis() const { return bis_; }
+
+private:
+    Date von_, bis_;
+};
+
+class Korrekturbuchung : public QDialog {
+    Q_OBJECT
+public:
+    explicit Korrekturbuchung(QWidget* parent = nullptr);
+    ~Korrekturbuchung() override;
+
+    // Presets the dialog: the date (kept to be put back after an entry that is no date), the
+    // receipt number of the booking for the text "Generalumkehr zu Beleg …", the font of every
+    // control and the ident number.
+    void Daten(Date bDatum, const QString& bBelegNr, const QFont& mFnt, const QString& bIdentNr);
+    // True when the dialog was left with "Abbruch" or Esc, false after "OK".
+    bool DatenAbbruch() const { return abbruch_; }
+
+    KorrekturDatumsfeld* TDBDate1;
+    std::array<QLineEdit*, 3> Text1{};        // receipt number, ident number, booking text
+    std::array<QPushButton*, 2> Command1{};   // 0 "Abbruch", 1 "OK"
+
+    static constexpr int HilfeKontext = 620;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void reject() override;
+
+private:
+    void Laden();
+    void Hilfe();
+    void DatumVerlassen();
+    void Hervorheben(QWidget* feld, bool an);
+
+    bool abbruch_ = true;
+    Date vorgabeDatum_;
+    Variant letztesDatum_;
+    QFont schrift_;
+    bool geladen_ = false;
+    bool prüftDatum_ = false;
+};

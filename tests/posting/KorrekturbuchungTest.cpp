@@ -1,0 +1,113 @@
+// The reversal dialog, driven offscreen through its named controls.
+#include <QPushButton>
+#include <QTest>
+
+#include "BuchenTestHilfe.h"
+#include "posting/Korrekturbuchung.h"
+
+class KorrekturbuchungTest : public BuchungsUmgebung {
+protected:
+    void SetUp() override
+    {
+        BuchungsUmgebung::SetUp();
+        Mandantstatus& m = OffenerMandant();
+        m.GeschäftsjahrVon = Date::fromYmd(2024, 1, 1);
+        m.GeschäftsjahrBis = Date::fromYmd(2024, 12, 31);
+        m.Belegkreislauf = 0;
+        m.LetzteBelegnummern = {QStringLiteral("R0099")};
+        m.BelegkreisKopieren = {false};
+    }
+
+    std::unique_ptr<Korrekturbuchung> Dialog()
+    {
+        auto d = std::make_unique<Korrekturbuchung>();
+        d->Daten(Date::fromYmd(2024, 3, 15), QStringLiteral("B1"), QFont(QStringLiteral("Tahoma"), 11), QStringLiteral("ID7"));
+        return d;
+    }
+
+    template <typename T>
+    static T* Element(QWidget& d, const char* name)
+    {
+        T* w = d.findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST_F(KorrekturbuchungTest, PresetsFromTheCallerAndTheReceiptCircle)
+{
+    auto d = Dialog();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Korrekturbuchung"));
+    EXPECT_EQ(Element<QLineEdit>(*d, "TDBDate1")->text(), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(Element<QLineEdit>(*d, "Text1(0)")->text(), QStringLiteral("R0100"));
+    EXPECT_EQ(Element<QLineEdit>(*d, "Text1(1)")->text(), QStringLiteral("ID7"));
+    EXPECT_EQ(Element<QLineEdit>(*d, "Text1(2)")->text(), QStringLiteral("Generalumkehr zu Beleg B1"));
+    EXPECT_EQ(Element<QLineEdit>(*d, "Text1(0)")->maxLength(), 5);
+    EXPECT_EQ(Element<QLineEdit>(*d, "Text1(2)")->maxLength(), 50);
+    EXPECT_EQ(Element<QLineEdit>(*d, "Text1(1)")->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(Element<QPushButton>(*d, "Command1(0)")->text(), QStringLiteral("Abbruch"));
+    EXPECT_EQ(Element<QPushButton>(*d, "Command1(1)")->text(), QStringLiteral("OK"));
+
+    OffenerMandant().BelegkreisKopieren = {true};
+    EXPECT_EQ(Element<QLineEdit>(*Dialog(), "Text1(0)")->text(), QStringLiteral("R0099"));
+    OffenerMandant().Belegkreislauf = -1;
+    EXPECT_TRUE(Element<QLineEdit>(*Dialog(), "Text1(0)")->text().isEmpty());
+}
+
+TEST_F(KorrekturbuchungTest, ButtonsAndEscapeHideTheDialogWithTheirAnswer)
+{
+    auto d = Dialog();
+    d->show();
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d->DatenAbbruch());
+
+    d->show();
+    QTest::mouseClick(Element<QPushButton>(*d, "Command1(1)"), Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->DatenAbbruch());
+    EXPECT_EQ(d->TDBDate1->Wert().toDate(), Date::fromYmd(2024, 3, 15));
+
+    d->show();
+    QTest::mouseClick(Element<QPushButton>(*d, "Command1(0)"), Qt::LeftButton);
+    EXPECT_TRUE(d->DatenAbbruch());
+}
+
+TEST_F(KorrekturbuchungTest, DateOutsideTheFiscalYearOrNoDateIsPutBack)
+{
+    auto d = Dialog();
+    d->show();
+    QLineEdit* datum = Element<QLineEdit>(*d, "TDBDate1");
+
+    datum->setText(QStringLiteral("10.04.2024"));
+    {
+        Testskript keineMeldung;
+        QTest::keyClick(datum, Qt::Key_Return);
+    }
+    EXPECT_EQ(datum->text(), QStringLiteral("10.04.2024"));
+
+    datum->setText(QStringLiteral("02.01.2025"));
+    {
+        Testskript s({vbOK});
+        QTest::keyClick(datum, Qt::Key_Return);
+        EXPECT_EQ(s.texte(), QStringList{QStringLiteral("Die Eingabe ist nicht im zulässigen Bereich!\r01.01.2024 - 31.12.2024")});
+    }
+    EXPECT_EQ(datum->text(), QStringLiteral("10.04.2024")) << "the previous value comes back";
+
+    datum->setText(QStringLiteral("31.02.2024"));
+    {
+        Testskript s({vbOK});
+        QTest::keyClick(datum, Qt::Key_Return);
+        EXPECT_EQ(s.texte(), QStringList{QStringLiteral("Sie haben kein gültiges Datum eingegeben!\rDas ursprüngliche Datum wird eingesetzt.")});
+    }
+    EXPECT_EQ(datum->text(), QStringLiteral("15.03.2024")) << "the date given to the dialog comes back";
+
+    // OK with a date that was never left checks it first.
+    datum->setText(QString());
+    {
+        Testskript s({vbOK});
+        QTest::mouseClick(Element<QPushButton>(*d, "Command1(1)"), Qt::LeftButton);
+        EXPECT_EQ(s.gezeigt().size(), 1u);
+    }
+    EXPECT_EQ(d->TDBDate1->Wert().toDate(), Date::fromYmd(2024, 3, 15));
+}

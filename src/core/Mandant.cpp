@@ -406,6 +406,11 @@ void MandantAnlegen(int16_t mandantNr, int16_t buchungsjahr, const QString& haup
                     bool& erfolg, const QString& suchname)
 {
     erfolg = false;
+    if (mandantNr < 0) {
+        MsgBox(QStringLiteral("Fehler bei der Neuanlage der Mandanten-Datenbank!") + QStringLiteral("\r\r")
+               + QStringLiteral("Die Mandanten-Nummer %1 ist ungültig.").arg(mandantNr));
+        return;
+    }
     const QString dateiname = MandantDateinameBilden(mandantNr);
     const QString pfad = Programm().Datenverzeichnis + dateiname;
 

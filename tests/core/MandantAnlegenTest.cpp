@@ -68,6 +68,14 @@ TEST_F(MandantAnlegenTest, FailedCreationLeavesNoFileBehind)
     EXPECT_TRUE(s.texte().last().startsWith("Fehler bei der Neuanlage der Mandanten-Datenbank!\r\rNr: "))
         << s.texte().last().toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "neither the file nor a temporary file";
+
+    Programm().KostenstellenFeldtyp = 0;
+    Testskript t({vbOK});
+    MandantAnlegen(-1, 2024, "EUR", 2, erfolg);
+    EXPECT_FALSE(erfolg);
+    ASSERT_EQ(t.texte().size(), 1);
+    EXPECT_TRUE(t.texte()[0].endsWith("Die Mandanten-Nummer -1 ist ungültig."));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(MandantAnlegenTest, ReadOnlyDataDirectoryGivesAClearMessageAndKeepsTheOpenClient)

@@ -59,7 +59,7 @@ void Database::Execute(const QString& sql, int options, const std::vector<Varian
     if (noetig > int(params.size()))
         wirf(N::ZuWenigParameter, QStringLiteral("%1 erwartet, %2 angegeben. (%3)").arg(noetig).arg(params.size()).arg(sql));
     for (int i = 0; i < noetig; ++i) parameterWert(params[size_t(i)]).binden(st, i + 1);
-    Schreibvorgang w(*v_);
+    Schreibvorgang w(*v_, true);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) sqliteFehler(v_->db, rc, sql);

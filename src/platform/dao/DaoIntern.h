@@ -203,7 +203,8 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
 // waits for other processes' locks (busy timeout) and is all or nothing.
 class Schreibvorgang {
 public:
-    explicit Schreibvorgang(Verbindung& v);
+    // einzeln: the write is one statement, atomic by itself inside a transaction.
+    explicit Schreibvorgang(Verbindung& v, bool einzeln = false);
     ~Schreibvorgang();
     void abschliessen();
     Schreibvorgang(const Schreibvorgang&) = delete;

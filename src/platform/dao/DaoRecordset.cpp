@@ -90,6 +90,8 @@ void RecordsetImpl::schliessen()
     offen = false;
     for (auto* st : std::as_const(eigene)) sqlite3_finalize(st);
     eigene.clear();
+    verweise.clear();
+    seekAnweisungen.clear();
     if (v) v->recordsets.erase(this);
     keys.clear();
     zeilen.reset();
@@ -233,6 +235,22 @@ void RecordsetImpl::aufbauen()
                 felder[size_t(i)].typ_ = typ;
             }
     pos = anzahl() > 0 ? 0 : -1;
+}
+
+const TabelleInfo& RecordsetImpl::tab()
+{
+    if (basisInfo.name.isEmpty()) {
+        basisInfo = v->tabelleOderFehler(basisTabelle);
+        primaerFeld.assign(basisInfo.felder.size(), 0);
+        for (const auto& ix : basisInfo.indizes)
+            if (ix.primaer)
+                for (const auto& f : ix.felder)
+                    if (int nr = basisInfo.feld(f.Name); nr >= 0) primaerFeld[size_t(nr)] = 1;
+        spalteZuBasis.assign(basisInfo.felder.size(), -1);
+        for (int i = 0; i < spaltenZahl; ++i)
+            if (basis[size_t(i)] >= 0) spalteZuBasis[size_t(basis[size_t(i)])] = i;
+    }
+    return basisInfo;
 }
 
 void RecordsetImpl::keysLaden()
@@ -469,7 +487,11 @@ Variant RecordsetImpl::wert(int spalte)
 {
     pruefeOffen();
     if (spalte < 0 || spalte >= spaltenZahl) wirf(N::ElementNichtGefunden, QString::number(spalte));
-    if (editMode != dbEditNone) return puffer[size_t(spalte)];
+    if (editMode == dbEditAdd || (editMode == dbEditInProgress && gesetzt[size_t(spalte)])) return puffer[size_t(spalte)];
+    if (editMode == dbEditInProgress) {
+        const RohWert& r = pufferRoh[size_t(spalte)];
+        return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
+    }
     pruefeAktuelle();
     const RohWert* r;
     if (schluesselModus) {
@@ -512,10 +534,9 @@ void RecordsetImpl::bearbeiten()
     pruefeAktuelle();
     // The row as it was read when it became current: Update refuses when someone changed it since.
     if (schluesselModus) zeileLesen();
-    puffer.assign(size_t(spaltenZahl), Variant());
+    // Values are converted when they are read; only set fields are held as Variants.
+    puffer.resize(size_t(spaltenZahl));
     pufferRoh = aktuell;
-    for (int i = 0; i < spaltenZahl; ++i)
-        puffer[size_t(i)] = frei[size_t(i)] ? leseFreienWert(aktuell[size_t(i)]) : leseWert(info[size_t(i)], aktuell[size_t(i)]);
     gesetzt.assign(size_t(spaltenZahl), 0);
     editMode = dbEditInProgress;
 }
@@ -524,7 +545,7 @@ void RecordsetImpl::neu()
 {
     pruefeOffen();
     pruefeSchreibbar();
-    const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+    const TabelleInfo& t = tab();
     puffer.assign(size_t(spaltenZahl), Variant::null());
     pufferRoh.assign(size_t(spaltenZahl), RohWert());
     gesetzt.assign(size_t(spaltenZahl), 0);
@@ -552,7 +573,7 @@ void RecordsetImpl::setzeWert(int spalte, const Variant& wert)
     if (editMode == dbEditNone) wirf(N::UpdateOhneEdit);
     const int b = basis[size_t(spalte)];
     if (b < 0) wirf(N::FeldNichtAktualisierbar, felder[size_t(spalte)].name_);
-    const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+    const TabelleInfo& t = tab();
     const FeldInfo& f = t.felder[size_t(b)];
     if ((f.attribute & dbAutoIncrField) && editMode == dbEditInProgress) wirf(N::FeldNichtAktualisierbar, f.name);
     const RohWert r = speicherWert(f, wert);  // throws and leaves the buffer as it was
@@ -573,16 +594,9 @@ void RecordsetImpl::aktualisieren()
     pruefeOffen();
     if (editMode == dbEditNone) wirf(N::UpdateOhneEdit);
     pruefeSchreibbar();
-    const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+    const TabelleInfo& t = tab();
     // Field rules: required values, zero-length texts, key fields without Null.
-    std::vector<char> primaer(t.felder.size(), 0);
-    for (const auto& ix : t.indizes)
-        if (ix.primaer)
-            for (const auto& f : ix.felder)
-                if (int nr = t.feld(f.Name); nr >= 0) primaer[size_t(nr)] = 1;
-    std::vector<int> spalteZuBasis(t.felder.size(), -1);
-    for (int i = 0; i < spaltenZahl; ++i)
-        if (basis[size_t(i)] >= 0) spalteZuBasis[size_t(basis[size_t(i)])] = i;
+    const std::vector<char>& primaer = primaerFeld;
     for (size_t b = 0; b < t.felder.size(); ++b) {
         const FeldInfo& f = t.felder[b];
         const int i = spalteZuBasis[b];
@@ -601,20 +615,26 @@ void RecordsetImpl::aktualisieren()
             wirf(N::LeereZeichenfolge, f.name);
     }
 
-    Schreibvorgang w(*v);
+    Schreibvorgang w(*v, true);
     if (editMode == dbEditAdd) {
-        QStringList spalten, fragen;
-        QByteArray maske(spaltenZahl, '0');
+        QString maske(spaltenZahl, QLatin1Char('0'));
         for (int i = 0; i < spaltenZahl; ++i)
-            if (gesetzt[size_t(i)]) {
-                spalten << quote(t.felder[size_t(basis[size_t(i)])].name);
-                fragen << QStringLiteral("?");
-                maske[i] = '1';
-            }
-        const QString sql = spalten.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote(t.name))
-                                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                    .arg(quote(t.name), spalten.join(QLatin1Char(',')), fragen.join(QLatin1Char(',')));
-        sqlite3_stmt* st = anweisung(sql);
+            if (gesetzt[size_t(i)]) maske[i] = QLatin1Char('1');
+        const QString schluessel = QStringLiteral("insert:") + maske;
+        sqlite3_stmt* st = verweise.value(schluessel);
+        if (!st) {
+            QStringList spalten, fragen;
+            for (int i = 0; i < spaltenZahl; ++i)
+                if (gesetzt[size_t(i)]) {
+                    spalten << quote(t.felder[size_t(basis[size_t(i)])].name);
+                    fragen << QStringLiteral("?");
+                }
+            const QString sql = spalten.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote(t.name))
+                                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                        .arg(quote(t.name), spalten.join(QLatin1Char(',')), fragen.join(QLatin1Char(',')));
+            st = anweisung(sql);
+            verweise.insert(schluessel, st);
+        }
         Zuruecksetzen z(st);
         int p = 1;
         for (int i = 0; i < spaltenZahl; ++i)
@@ -633,28 +653,34 @@ void RecordsetImpl::aktualisieren()
     }
 
     // Edit: only changed columns are written, and only if the row still holds what was read.
-    QStringList setze, vergleiche;
     std::vector<int> geaendert, verglichen;
     bool indexBetroffen = false;
+    QString maske(spaltenZahl, QLatin1Char('0'));
     for (int i = 0; i < spaltenZahl; ++i) {
         const int b = basis[size_t(i)];
         if (b < 0) continue;
-        const QString spalte = quote(t.felder[size_t(b)].name);
         if (gesetzt[size_t(i)] && !pufferRoh[size_t(i)].gleich(aktuell[size_t(i)])) {
-            setze << spalte + QStringLiteral(" = ?");
             geaendert.push_back(i);
+            maske[i] = QLatin1Char('1');
             if (hatIndex)
                 for (const auto& f : index.felder) indexBetroffen = indexBetroffen || gleicherName(f.Name, t.felder[size_t(b)].name);
         }
-        vergleiche << spalte + QStringLiteral(" IS ? COLLATE BINARY");
         verglichen.push_back(i);
     }
     const int64_t id = aktuellRowid;
     if (!geaendert.empty()) {
         const uint64_t vorher = v->gen(basisTabelle);
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
-                                .arg(quote(t.name), setze.join(QStringLiteral(", ")), vergleiche.join(QStringLiteral(" AND ")));
-        sqlite3_stmt* st = anweisung(sql);
+        const QString schluessel = QStringLiteral("update:") + maske;
+        sqlite3_stmt* st = verweise.value(schluessel);
+        if (!st) {
+            QStringList setze, vergleiche;
+            for (int i : geaendert) setze << quote(t.felder[size_t(basis[size_t(i)])].name) + QStringLiteral(" = ?");
+            for (int i : verglichen) vergleiche << quote(t.felder[size_t(basis[size_t(i)])].name) + QStringLiteral(" IS ? COLLATE BINARY");
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
+                                    .arg(quote(t.name), setze.join(QStringLiteral(", ")), vergleiche.join(QStringLiteral(" AND ")));
+            st = anweisung(sql);
+            verweise.insert(schluessel, st);
+        }
         Zuruecksetzen z(st);
         int p = 1;
         for (int i : geaendert) pufferRoh[size_t(i)].binden(st, p++);
@@ -686,7 +712,7 @@ void RecordsetImpl::loeschen()
     positionErmitteln();
     const int64_t id = schluesselModus ? keys[size_t(pos)] : 0;
     const uint64_t vorher = v->gen(basisTabelle);
-    Schreibvorgang w(*v);
+    Schreibvorgang w(*v, true);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quote(basisTabelle));
     sqlite3_stmt* st = anweisung(sql);
     Zuruecksetzen z(st);
@@ -738,11 +764,12 @@ void RecordsetImpl::setzeIndex(const QString& name)
     if (name.isEmpty()) {
         hatIndex = false;
     } else {
-        const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+        const TabelleInfo& t = tab();
         const IndexInfo* ix = t.index(name);
         if (!ix) wirf(N::ElementNichtGefunden, QStringLiteral("Index '%1' in Tabelle '%2'").arg(name, t.name));
         index = *ix;
         hatIndex = true;
+        ++indexNummer;
     }
     const bool hatte = hatAktuelle() && !geloescht;
     const int64_t id = hatte ? (posUnbekannt ? rowid : keys[size_t(pos)]) : 0;
@@ -768,7 +795,7 @@ void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schl
     else wirf(N::UngueltigesArgument, QStringLiteral("Vergleich '%1'").arg(op));
     const size_t m = schluessel.size();
     if (m == 0 || m > index.felder.size()) wirf(N::UngueltigesArgument, QStringLiteral("Anzahl der Schlüsselwerte"));
-    const TabelleInfo& t = v->tabelleOderFehler(basisTabelle);
+    const TabelleInfo& t = tab();
 
     std::vector<RohWert> werte(m);
     QByteArray nullMaske(qsizetype(m), '0');
@@ -779,8 +806,11 @@ void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schl
         werte[i] = speicherWert(f, schluessel[i]);
         if (werte[i].typ == SQLITE_NULL) nullMaske[qsizetype(i)] = '1';
     }
-    const QString schluesselText = QStringLiteral("seek:%1:%2:%3:").arg(index.name).arg(art).arg(m) + QString::fromLatin1(nullMaske);
-    sqlite3_stmt* st = eigene.value(schluesselText);
+    quint64 nullBits = 0;
+    for (size_t i = 0; i < m; ++i)
+        if (nullMaske[qsizetype(i)] == '1') nullBits |= quint64(1) << i;
+    const quint64 seekSchluessel = (indexNummer << 40) | (quint64(art) << 32) | (quint64(m) << 24) | nullBits;
+    sqlite3_stmt* st = seekAnweisungen.value(seekSchluessel);
     if (!st) {
         auto spalte = [&](size_t i) { return quote(index.felder[i].Name); };
         auto param = [&](size_t i) { return QStringLiteral("?%1").arg(i + 1); };
@@ -829,15 +859,8 @@ void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schl
         ordnung << (rueckwaerts ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
         const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                                 .arg(quote(t.name), bedingung, ordnung.join(QStringLiteral(", ")));
-        sqlite3_stmt* neu = nullptr;
-        const QByteArray u = sql.toUtf8();
-        const int rc = sqlite3_prepare_v3(v->db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &neu, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(neu);
-            sqliteFehler(v->db, rc, sql);
-        }
-        eigene.insert(schluesselText, neu);
-        st = neu;
+        st = anweisung(sql);
+        seekAnweisungen.insert(seekSchluessel, st);
     }
     Zuruecksetzen z(st);
     for (size_t i = 0; i < m; ++i)

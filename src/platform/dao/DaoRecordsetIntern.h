@@ -67,6 +67,11 @@ public:
     std::vector<int> basis;       // column of the base table, -1 for computed or foreign columns
     std::vector<char> frei;       // computed column: value by storage class
     QString basisTabelle;         // SQLite name of the table rows come from (keyset mode)
+    // The base table's definition as it was when the recordset was opened, and derived lists.
+    TabelleInfo basisInfo;
+    std::vector<char> primaerFeld;   // per base column: part of the primary index
+    std::vector<int> spalteZuBasis;  // per base column: recordset column or -1
+    const TabelleInfo& tab();
     bool schluesselModus = false;
 
     // Keyset mode.
@@ -111,6 +116,9 @@ public:
 
     // Statements of this recordset (finalized when it closes).
     QHash<QString, sqlite3_stmt*> eigene;
+    QHash<QString, sqlite3_stmt*> verweise;  // short keys for statements in `eigene` (not owned)
+    QHash<quint64, sqlite3_stmt*> seekAnweisungen;  // by index generation, comparison and Null pattern (not owned)
+    quint64 indexNummer = 0;
     sqlite3_stmt* anweisung(const QString& sql);
 
     // Matches of a criteria text (keyset mode), kept while the table is unchanged.

@@ -108,11 +108,15 @@ bool Verbindung::inTransaktion() const
 
 // ----- writes ---------------------------------------------------------------------------------
 
-Schreibvorgang::Schreibvorgang(Verbindung& v) : v_(v)
+Schreibvorgang::Schreibvorgang(Verbindung& v, bool einzeln) : v_(v)
 {
     v_.pruefeOffen();
     if (v_.nurLesen) wirf(N::NurLesen);
     if (v_.inTransaktion()) {
+        if (einzeln) {
+            fertig_ = true;  // nothing to end: the statement itself is all or nothing
+            return;
+        }
         v_.einzelnAusfuehren(QStringLiteral("SAVEPOINT qz_schritt"));
     } else {
         v_.einzelnAusfuehren(QStringLiteral("BEGIN IMMEDIATE"));

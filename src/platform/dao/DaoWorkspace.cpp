@@ -25,12 +25,21 @@ uint32_t grossEndian(const unsigned char* p, int n)
     return v;
 }
 
+bool heissesJournal(const QString& pfad)
+{
+    QFileInfo j(pfad + QStringLiteral("-journal"));
+    return j.exists() && j.size() > 0;
+}
+
 // Header checks that need no SQLite: the magic text, a sane page size and, where the header's
-// page count is valid, a file at least that long (a truncated copy fails here).
-void kopfPruefen(const QString& pfad)
+// page count is valid, a file at least that long (a truncated copy fails here). A file with a
+// journal beside it may be between two states after a crash: then only its existence is checked
+// here, and SQLite rolls the journal back before anything else reads the file.
+void kopfPruefen(const QString& pfad, bool auchMitJournal = false)
 {
     QFileInfo info(pfad);
     if (!info.exists() || !info.isFile()) wirf(N::DateiNichtGefunden, pfad);
+    if (!auchMitJournal && heissesJournal(pfad)) return;
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly)) throw Fehler(N::DateiNichtOeffenbar, FehlerText(N::DateiNichtOeffenbar) + QLatin1Char(' ') + pfad);
     const QByteArray kopf = f.read(100);
@@ -44,12 +53,6 @@ void kopfPruefen(const QString& pfad)
     const bool anzahlGueltig = seiten > 0 && grossEndian(p + 24, 4) == grossEndian(p + 92, 4);
     if (anzahlGueltig && groesse < qint64(seiten) * seite) wirf(N::Beschaedigt, pfad);
     if (groesse % seite != 0) wirf(N::Beschaedigt, pfad);
-}
-
-bool heissesJournal(const QString& pfad)
-{
-    QFileInfo j(pfad + QStringLiteral("-journal"));
-    return j.exists() && j.size() > 0;
 }
 
 // Reads the file through a read-only connection before anything can write to it.
@@ -118,6 +121,7 @@ std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklu
         if (!v->nurLesen) {
             v->ausfuehren(QStringLiteral("PRAGMA journal_mode=DELETE"));
             v->ausfuehren(QStringLiteral("PRAGMA synchronous=FULL"));
+            v->ausfuehren(QStringLiteral("PRAGMA temp_store=MEMORY"));
         }
         v->ausfuehren(QStringLiteral("PRAGMA foreign_keys=ON"));
         if (exklusiv) {
@@ -172,9 +176,19 @@ Workspace::~Workspace() = default;
 
 DatabasePtr Workspace::OpenDatabase(const QString& path, bool exclusive, bool readOnly)
 {
+    const bool journal = heissesJournal(path);
     kopfPruefen(path);
-    if (!heissesJournal(path)) lesendPruefen(path, d_->wartezeit, false);
+    if (!journal) lesendPruefen(path, d_->wartezeit, false);
     auto v = verbinden(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, exclusive, d_->wartezeit);
+    if (journal) {
+        // The journal has been rolled back by now; the file must be whole again.
+        try {
+            kopfPruefen(path, true);
+        } catch (...) {
+            v->schliessen();
+            throw;
+        }
+    }
     if (!readOnly) {
         try {
             v->katalogTabellenAnlegen();
@@ -319,6 +333,7 @@ void RepairDatabase(const QString& path)
     {
         auto v = verbinden(path, SQLITE_OPEN_READWRITE, false, 2000);
         v->ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        kopfPruefen(path, true);
         const QString ergebnis = [&] {
             sqlite3_stmt* st = v->vorbereiten(QStringLiteral("PRAGMA integrity_check(1)"));
             Zuruecksetzen z(st);
@@ -344,10 +359,12 @@ void CompactDatabase(const QString& source, const QString& target, const QString
     (void)locale;
     if (QFileInfo::exists(target)) wirf(N::DatenbankExistiert, target);
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) wirf(N::UngueltigesArgument, target);
+    const bool journal = heissesJournal(source);
     kopfPruefen(source);
-    if (!heissesJournal(source)) lesendPruefen(source, 2000, false);
+    if (!journal) lesendPruefen(source, 2000, false);
     {
         auto v = verbinden(source, SQLITE_OPEN_READWRITE, false, 2000);
+        if (journal) kopfPruefen(source, true);
         RohWert ziel;
         ziel.typ = SQLITE_TEXT;
         ziel.text = QFile::encodeName(QFileInfo(target).absoluteFilePath());

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/Uhr.h"
+#include "core/Belegkreise.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
@@ -51,22 +52,6 @@ void NegiertSetzen(dao::Recordset& rs, const QString& feld)
             rs.SetValue(feld, Negiert(rs.Value(feld)));
     } catch (const dao::Fehler&) {
     }
-}
-
-// Writes the receipt circles of the current booking year to the client settings.
-void BelegkreiseSpeichern()
-{
-    const Mandantstatus& m = OffenerMandant();
-    QString werte, aktionen;
-    for (size_t i = 0; i < m.LetzteBelegnummern.size(); ++i) {
-        werte += m.LetzteBelegnummern[i] + QLatin1Char(';');
-        const bool kopieren = i < m.BelegkreisKopieren.size() && m.BelegkreisKopieren[i];
-        aktionen += (kopieren ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(';');
-    }
-    const QString jahr = QString::number(m.AktuellesBuchungsjahr);
-    if (!EinstellungSchreiben(QStringLiteral("BelegKreislauf") + jahr, werte.left(255))
-        || !EinstellungSchreiben(QStringLiteral("BelegKreisKopierAktion") + jahr, aktionen))
-        throw dao::Fehler(dao::Fehlernummer::Allgemein, dao::FehlerText(dao::Fehlernummer::Allgemein));
 }
 
 // Splits a receipt number into runs of digits and runs of other characters.
@@ -256,11 +241,9 @@ bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString
             && BelegnummerFolgtAuf(belegnummer, m.LetzteBelegnummern[size_t(kreis)])) {
             const QString bisher = m.LetzteBelegnummern[size_t(kreis)];
             m.LetzteBelegnummern[size_t(kreis)] = belegnummer;
-            try {
-                BelegkreiseSpeichern();
-            } catch (const dao::Fehler&) {
+            if (!Belegkreisläufe(true)) {
                 m.LetzteBelegnummern[size_t(kreis)] = bisher;
-                throw;
+                return abbrechen();
             }
         }
         if (kopieZeilen)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "core/Belegkreise.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
@@ -100,7 +101,7 @@ Korrekturbuchung::~Korrekturbuchung()
 void Korrekturbuchung::Laden()
 {
     geladen_ = true;
-    const Mandantstatus& m = OffenerMandant();
+    Mandantstatus& m = OffenerMandant();
     // The inputs take no more than Journal stores.
     const char* felder[3] = {"Belegnummer", "Identnummer", "Buchungstext"};
     if (m.MandantDatenbank) {
@@ -114,6 +115,8 @@ void Korrekturbuchung::Laden()
     }
     // The receipt number proposed by the current circle.
     const int kreis = m.Belegkreislauf;
+    if (kreis >= 0)
+        Belegkreisläufe(false);
     if (kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()) {
         QString nummer = m.LetzteBelegnummern[size_t(kreis)];
         const bool kopieren = size_t(kreis) < m.BelegkreisKopieren.size() && m.BelegkreisKopieren[size_t(kreis)];

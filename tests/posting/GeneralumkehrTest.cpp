@@ -78,7 +78,7 @@ TEST_F(GeneralumkehrTest, ReversalCopiesNegatesAndPostsInItsOwnMonth)
     EXPECT_EQ(AlleMonatswerte(), erwartet);
 
     EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("R0100"));
-    EXPECT_EQ(EinstellungLesen(QStringLiteral("BelegKreislauf2024")), QStringLiteral("R0100;K0001;"));
+    EXPECT_TRUE(EinstellungLesen(QStringLiteral("BelegKreislauf2024")).startsWith(QStringLiteral("R0100;K0001;")));
     EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "BuchenTestHilfe.h"
+#include "core/Einstellungen.h"
 #include "posting/Korrekturbuchung.h"
 
 class KorrekturbuchungTest : public BuchungsUmgebung {
@@ -14,8 +15,11 @@ protected:
         m.GeschäftsjahrVon = Date::fromYmd(2024, 1, 1);
         m.GeschäftsjahrBis = Date::fromYmd(2024, 12, 31);
         m.Belegkreislauf = 0;
-        m.LetzteBelegnummern = {QStringLiteral("R0099")};
-        m.BelegkreisKopieren = {false};
+        m.LetzteBelegnummern.clear();
+        ASSERT_EQ(m.AktuellesBuchungsjahr, 2024);
+        // The dialog loads the circles afresh from the client settings.
+        ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("BelegKreislauf2024"), QStringLiteral("R0099;K0001;")));
+        ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("BelegKreisKopierAktion2024"), QStringLiteral("0;1;")));
     }
 
     std::unique_ptr<Korrekturbuchung> Dialog()
@@ -48,8 +52,8 @@ TEST_F(KorrekturbuchungTest, PresetsFromTheCallerAndTheReceiptCircle)
     EXPECT_EQ(Element<QPushButton>(*d, "Command1(0)")->text(), QStringLiteral("Abbruch"));
     EXPECT_EQ(Element<QPushButton>(*d, "Command1(1)")->text(), QStringLiteral("OK"));
 
-    OffenerMandant().BelegkreisKopieren = {true};
-    EXPECT_EQ(Element<QLineEdit>(*Dialog(), "Text1(0)")->text(), QStringLiteral("R0099"));
+    OffenerMandant().Belegkreislauf = 1;
+    EXPECT_EQ(Element<QLineEdit>(*Dialog(), "Text1(0)")->text(), QStringLiteral("K0001")) << "copied, not counted up";
     OffenerMandant().Belegkreislauf = -1;
     EXPECT_TRUE(Element<QLineEdit>(*Dialog(), "Text1(0)")->text().isEmpty());
 }

@@ -330,83 +330,156 @@ void zahlSetzen(sqlite3_context* ctx, double d)
 // ---------------------------------------------------------------------------------------------
 // Arithmetic and concatenation.
 
-// a + b: texts are concatenated (Null gives Null); a date and a number give a date; numbers are
-// added, exactly for four-decimal amounts.
-void fnPlus(sqlite3_context* ctx, int, sqlite3_value** argv)
+// One operand or result of "+" and "-".
+struct Wert {
+    int typ = SQLITE_NULL;  // SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT or SQLITE_TEXT
+    int64_t i = 0;
+    double d = 0;
+    QString s;
+};
+
+Wert wertVon(sqlite3_value* v)
 {
-    sqlite3_value* a = argv[0];
-    sqlite3_value* b = argv[1];
-    if (istNull(a) || istNull(b)) { sqlite3_result_null(ctx); return; }
-    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
-    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
-        textSetzen(ctx, textVon(a) + textVon(b));
-        return;
+    Wert w;
+    w.typ = sqlite3_value_type(v);
+    switch (w.typ) {
+    case SQLITE_INTEGER: w.i = sqlite3_value_int64(v); break;
+    case SQLITE_FLOAT: w.d = sqlite3_value_double(v); break;
+    case SQLITE_NULL: break;
+    default: w.typ = SQLITE_TEXT; w.s = textVon(v); break;
     }
-    if (ta == SQLITE_TEXT || tb == SQLITE_TEXT) {
-        sqlite3_value* text = ta == SQLITE_TEXT ? a : b;
-        sqlite3_value* zahl = ta == SQLITE_TEXT ? b : a;
-        const QString t = textVon(text).trimmed();
-        if (t.contains(u'-') || t.contains(u'.') || t.contains(u':')) {
-            if (auto d = jet::DatumAusText(t)) {
-                const double tage = sqlite3_value_double(zahl);
-                datumSetzen(ctx, d->addSeconds(int64_t(std::llround(tage * 86400.0))));
-                return;
-            }
-        }
-    }
-    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
-        int64_t r;
-        if (!__builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &r)) {
-            sqlite3_result_int64(ctx, r);
-            return;
-        }
-    }
-    const auto x = zahlVon(a), y = zahlVon(b);
-    if (!x || !y) { typFehler(ctx); return; }
-    int64_t rx, ry;
-    if (vierStellen(*x, rx) && vierStellen(*y, ry)) {
-        sqlite3_result_double(ctx, ausZehntausendsteln(__int128(rx) + ry));
-        return;
-    }
-    sqlite3_result_double(ctx, *x + *y);
+    return w;
 }
 
-// a - b: date minus date gives days, date minus number a date, numbers exactly as in fnPlus.
-void fnMinus(sqlite3_context* ctx, int, sqlite3_value** argv)
+void wertSetzen(sqlite3_context* ctx, const Wert& w)
 {
-    sqlite3_value* a = argv[0];
-    sqlite3_value* b = argv[1];
-    if (istNull(a) || istNull(b)) { sqlite3_result_null(ctx); return; }
-    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
-    if (ta == SQLITE_TEXT) {
-        const auto da = jet::DatumAusText(textVon(a).trimmed());
-        if (da && tb == SQLITE_TEXT) {
-            if (auto db = jet::DatumAusText(textVon(b).trimmed())) {
-                zahlSetzen(ctx, double(da->seconds() - db->seconds()) / 86400.0);
-                return;
+    switch (w.typ) {
+    case SQLITE_INTEGER: sqlite3_result_int64(ctx, w.i); break;
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, w.d); break;
+    case SQLITE_TEXT: textSetzen(ctx, w.s); break;
+    default: sqlite3_result_null(ctx); break;
+    }
+}
+
+std::optional<double> zahlVon(const Wert& w)
+{
+    switch (w.typ) {
+    case SQLITE_INTEGER: return double(w.i);
+    case SQLITE_FLOAT: return w.d;
+    case SQLITE_TEXT: {
+        const QString t = w.s.trimmed();
+        if (t.isEmpty()) return std::nullopt;
+        bool ok = false;
+        const double d = Variant(t).toDouble(&ok);
+        if (ok) return d;
+        const double p = t.toDouble(&ok);
+        if (ok) return p;
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<Date> datumAusWert(const Wert& w)
+{
+    if (w.typ != SQLITE_TEXT) return std::nullopt;
+    const QString t = w.s.trimmed();
+    if (!(t.contains(u'-') || t.contains(u'.') || t.contains(u':'))) return std::nullopt;
+    return jet::DatumAusText(t);
+}
+
+Wert datumWert(const Date& d)
+{
+    Wert w;
+    w.typ = SQLITE_TEXT;
+    w.s = d.toIso();
+    return w;
+}
+
+// a + b or a - b as the original computes them: Null gives Null; two texts are joined ("+");
+// a date plus or minus days is a date, a date minus a date the days between; numbers are added,
+// exactly when both have at most four decimals. False for a type mismatch.
+bool plusMinus(const Wert& a, const Wert& b, bool minus, Wert& ergebnis)
+{
+    ergebnis = Wert();
+    if (a.typ == SQLITE_NULL || b.typ == SQLITE_NULL) return true;
+    if (!minus && a.typ == SQLITE_TEXT && b.typ == SQLITE_TEXT) {
+        ergebnis.typ = SQLITE_TEXT;
+        ergebnis.s = a.s + b.s;
+        return true;
+    }
+    if (const auto da = datumAusWert(a)) {
+        if (minus && b.typ == SQLITE_TEXT) {
+            if (const auto db = datumAusWert(b)) {
+                const double tage = double(da->seconds() - db->seconds()) / 86400.0;
+                if (std::nearbyint(tage) == tage) { ergebnis.typ = SQLITE_INTEGER; ergebnis.i = int64_t(tage); }
+                else { ergebnis.typ = SQLITE_FLOAT; ergebnis.d = tage; }
+                return true;
             }
         }
-        if (da && tb != SQLITE_TEXT) {
-            const double tage = sqlite3_value_double(b);
-            datumSetzen(ctx, da->addSeconds(-int64_t(std::llround(tage * 86400.0))));
-            return;
+        if (b.typ == SQLITE_INTEGER || b.typ == SQLITE_FLOAT) {
+            const double tage = b.typ == SQLITE_INTEGER ? double(b.i) : b.d;
+            const int64_t sekunden = int64_t(std::llround(tage * 86400.0));
+            ergebnis = datumWert(da->addSeconds(minus ? -sekunden : sekunden));
+            return true;
         }
     }
-    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+    if (!minus && (b.typ == SQLITE_TEXT) && (a.typ == SQLITE_INTEGER || a.typ == SQLITE_FLOAT)) {
+        if (const auto db = datumAusWert(b)) {
+            const double tage = a.typ == SQLITE_INTEGER ? double(a.i) : a.d;
+            ergebnis = datumWert(db->addSeconds(int64_t(std::llround(tage * 86400.0))));
+            return true;
+        }
+    }
+    if (a.typ == SQLITE_INTEGER && b.typ == SQLITE_INTEGER) {
         int64_t r;
-        if (!__builtin_sub_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &r)) {
-            sqlite3_result_int64(ctx, r);
-            return;
+        const bool ueberlauf = minus ? __builtin_sub_overflow(a.i, b.i, &r) : __builtin_add_overflow(a.i, b.i, &r);
+        if (!ueberlauf) {
+            ergebnis.typ = SQLITE_INTEGER;
+            ergebnis.i = r;
+            return true;
         }
     }
     const auto x = zahlVon(a), y = zahlVon(b);
-    if (!x || !y) { typFehler(ctx); return; }
+    if (!x || !y) return false;
+    ergebnis.typ = SQLITE_FLOAT;
     int64_t rx, ry;
-    if (vierStellen(*x, rx) && vierStellen(*y, ry)) {
-        sqlite3_result_double(ctx, ausZehntausendsteln(__int128(rx) - ry));
+    if (vierStellen(*x, rx) && vierStellen(*y, ry))
+        ergebnis.d = ausZehntausendsteln(minus ? __int128(rx) - ry : __int128(rx) + ry);
+    else
+        ergebnis.d = minus ? *x - *y : *x + *y;
+    return true;
+}
+
+void fnPlus(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Wert r;
+    if (!plusMinus(wertVon(argv[0]), wertVon(argv[1]), false, r)) { typFehler(ctx); return; }
+    wertSetzen(ctx, r);
+}
+
+void fnMinus(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Wert r;
+    if (!plusMinus(wertVon(argv[0]), wertVon(argv[1]), true, r)) { typFehler(ctx); return; }
+    wertSetzen(ctx, r);
+}
+
+// A chain a ± b ± c …, computed from left to right: JETKETTE(a, 1, b, -1, c, …) is a + b - c.
+// One flat call keeps long sums of columns within the SQL parser's nesting limit.
+void fnKette(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 1 || argc % 2 == 0) {
+        sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1);
         return;
     }
-    sqlite3_result_double(ctx, *x - *y);
+    Wert summe = wertVon(argv[0]);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        Wert r;
+        if (!plusMinus(summe, wertVon(argv[i + 1]), sqlite3_value_int(argv[i]) < 0, r)) { typFehler(ctx); return; }
+        summe = std::move(r);
+    }
+    wertSetzen(ctx, summe);
 }
 
 // a & b & …: texts joined, Null counts as empty; all Null gives Null.
@@ -866,6 +939,7 @@ const std::vector<Skalar>& skalare()
     static const std::vector<Skalar> liste = {
         {"JETPLUS", 2, fnPlus},
         {"JETMINUS", 2, fnMinus},
+        {"JETKETTE", -1, fnKette},
         {"JETVERKETTEN", -1, fnVerketten},
         {"JETLIKE", 2, fnLike},
         {"IIF", 2, fnIif},

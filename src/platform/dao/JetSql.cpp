@@ -1,5 +1,6 @@
 #include "platform/dao/JetSql.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,7 +31,8 @@ constexpr int FehlerSelect = 3141;     // SELECT with a misspelled or missing wo
 constexpr int FehlerAktualisieren = 3144;  // syntax error in UPDATE
 constexpr int FehlerLoeschen = 3128;   // DELETE without a table
 constexpr int FehlerKreuztabelle = 3070;
-constexpr int FehlerMehrdeutig = 3079;  // a field name that more than one table has  // column values of a cross table cannot be read
+constexpr int FehlerMehrdeutig = 3079;
+constexpr int FehlerZuKomplex = 3072;   // expression too complex  // a field name that more than one table has  // column values of a cross table cannot be read
 
 QString fehlerText(int nummer)
 {
@@ -341,7 +343,37 @@ private:
     void erwarteZeichen(const char* z, int nummer = 0) { if (!nimmZeichen(z)) syntax(nummer); }
 
     // Expressions.
-    KnotenPtr ausdruck() { return oder(); }
+    KnotenPtr ausdruck()
+    {
+        Verschachtelung v(this);
+        KnotenPtr k = oder();
+        komplexitaetPruefen(*k);
+        return k;
+    }
+    // Nesting of the parser's own calls (parentheses, NOT, signs, subqueries) and the depth of an
+    // expression tree are bounded, so that no input exhausts the stack; beyond the bounds the
+    // statement is "too complex" as the original engine says of such statements.
+    static constexpr int MaxVerschachtelung = 200;
+    static constexpr int MaxBaumTiefe = 400;
+    static constexpr int MaxKnoten = 10000;
+    struct Verschachtelung {
+        Uebersetzer* u;
+        explicit Verschachtelung(Uebersetzer* ue) : u(ue)
+        {
+            if (++u->verschachtelung_ > MaxVerschachtelung) {
+                --u->verschachtelung_;
+                u->zuKomplex();
+            }
+        }
+        ~Verschachtelung() { --u->verschachtelung_; }
+        Verschachtelung(const Verschachtelung&) = delete;
+        Verschachtelung& operator=(const Verschachtelung&) = delete;
+    };
+    [[noreturn]] void zuKomplex() const
+    {
+        throw Fehler(FehlerZuKomplex, QStringLiteral("Abfrage ist zu komplex: '%1'.").arg(sql_));
+    }
+    void komplexitaetPruefen(const Knoten& wurzel) const;
     // An expression of a clause: "*" may stand only in Count(*).
     KnotenPtr klauselAusdruck()
     {
@@ -350,13 +382,16 @@ private:
         sternPruefen(*k, false, anfang);
         return k;
     }
-    void sternPruefen(const Knoten& k, bool erlaubt, size_t anfang) const
+    void sternPruefen(const Knoten& wurzel, bool erlaubt, size_t anfang) const
     {
-        if (k.art == Knoten::Art::Stern && !erlaubt) {
-            fehler(fehlerNummer_, sql_, sql_.mid(t_[anfang].pos, 30));
+        std::vector<std::pair<const Knoten*, bool>> stapel{{&wurzel, erlaubt}};
+        while (!stapel.empty()) {
+            const auto [k, hier] = stapel.back();
+            stapel.pop_back();
+            if (k->art == Knoten::Art::Stern && !hier) fehler(fehlerNummer_, sql_, sql_.mid(t_[anfang].pos, 30));
+            const bool zaehlen = k->art == Knoten::Art::Funktion && k->text == u"COUNT" && k->kinder.size() == 1;
+            for (const auto& kind : k->kinder) stapel.emplace_back(kind.get(), zaehlen);
         }
-        const bool zaehlen = k.art == Knoten::Art::Funktion && k.text == u"COUNT" && k.kinder.size() == 1;
-        for (const auto& kind : k.kinder) sternPruefen(*kind, zaehlen, anfang);
     }
     KnotenPtr oder();
     KnotenPtr xoder();
@@ -403,6 +438,7 @@ private:
     bool kreuztabelle_ = false;
     int ausdruckNummer_ = 1000;
     int tiefe_ = 0;  // nesting of SELECTs; result columns are named at the outermost
+    int verschachtelung_ = 0;
 };
 
 // ----- expressions ----------------------------------------------------------------------------
@@ -413,6 +449,33 @@ KnotenPtr binaer(QString op, KnotenPtr l, KnotenPtr r)
     k->kinder.push_back(std::move(l));
     k->kinder.push_back(std::move(r));
     return k;
+}
+
+// Family of the operators whose chains are written flat ("a OR b OR c"), or 0.
+int kettenArt(const Knoten& k)
+{
+    if (k.art != Knoten::Art::Binaer) return 0;
+    if (k.text == u"OR") return 1;
+    if (k.text == u"AND") return 2;
+    if (k.text == u"+" || k.text == u"-") return 3;
+    if (k.text == u"&") return 4;
+    return 0;
+}
+
+// Depth (a flat chain counts once) and size of a tree, found without recursion; a statement
+// beyond the bounds is too complex.
+void Uebersetzer::komplexitaetPruefen(const Knoten& wurzel) const
+{
+    int knoten = 0;
+    std::vector<std::pair<const Knoten*, int>> stapel{{&wurzel, 1}};
+    while (!stapel.empty()) {
+        const auto [k, t] = stapel.back();
+        stapel.pop_back();
+        if (t > MaxBaumTiefe || ++knoten > MaxKnoten) zuKomplex();
+        const int art = kettenArt(*k);
+        for (const auto& kind : k->kinder)
+            stapel.emplace_back(kind.get(), art != 0 && kettenArt(*kind) == art ? t : t + 1);
+    }
 }
 
 KnotenPtr Uebersetzer::oder()
@@ -438,6 +501,7 @@ KnotenPtr Uebersetzer::und()
 
 KnotenPtr Uebersetzer::nicht()
 {
+    Verschachtelung v(this);
     if (istWort("NOT") && !istWortBei(1, "EXISTS")) {
         ++pos_;
         auto k = neu(Knoten::Art::Nicht);
@@ -558,6 +622,7 @@ KnotenPtr Uebersetzer::multiplikativ()
 
 KnotenPtr Uebersetzer::vorzeichen()
 {
+    Verschachtelung v(this);
     if (nimmZeichen("-")) {
         auto k = neu(Knoten::Art::Minus);
         k->kinder.push_back(vorzeichen());
@@ -781,8 +846,22 @@ QString Uebersetzer::aus(const Knoten& k, bool bedingung, const PivotSpalte* piv
         const QString& op = k.text;
         const Knoten& l = *k.kinder[0];
         const Knoten& r = *k.kinder[1];
-        if (op == u"AND" || op == u"OR")
-            return wahrheit(u'(' + bed(l, pivot) + u' ' + op + u' ' + bed(r, pivot) + u')');
+        if (op == u"AND" || op == u"OR") {
+            // A chain a OR b OR c … is written flat: SQLite's parser nests only so deep.
+            QStringList teile;
+            std::vector<const Knoten*> stapel{&r, &l};
+            while (!stapel.empty()) {
+                const Knoten* n = stapel.back();
+                stapel.pop_back();
+                if (n->art == Knoten::Art::Binaer && n->text == op) {
+                    stapel.push_back(n->kinder[1].get());
+                    stapel.push_back(n->kinder[0].get());
+                } else {
+                    teile << bed(*n, pivot);
+                }
+            }
+            return wahrheit(u'(' + teile.join(u' ' + op + u' ') + u')');
+        }
         if (op == u"XOR")
             return wahrheit(QStringLiteral("((%1) <> 0) <> ((%2) <> 0)").arg(wert(l, pivot), wert(r, pivot)));
         if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
@@ -809,12 +888,41 @@ QString Uebersetzer::aus(const Knoten& k, bool bedingung, const PivotSpalte* piv
                     teile << wert(*n, pivot);
                 }
             }
-            return QStringLiteral("JETVERKETTEN(") + teile.join(QStringLiteral(", ")) + u')';
+            // At most 127 arguments a call: a longer chain continues in a call around it.
+            QString sql = QStringLiteral("JETVERKETTEN(") + teile.mid(0, 127).join(QStringLiteral(", ")) + u')';
+            for (qsizetype i = 127; i < teile.size(); i += 126)
+                sql = QStringLiteral("JETVERKETTEN(") + sql + QStringLiteral(", ") + teile.mid(i, 126).join(QStringLiteral(", ")) + u')';
+            return sql;
         }
         if (op == u"+" || op == u"-") {
-            if (l.ganzzahl && r.ganzzahl) return u'(' + wert(l, pivot) + u' ' + op + u' ' + wert(r, pivot) + u')';
-            return (op == u"+" ? QStringLiteral("JETPLUS(") : QStringLiteral("JETMINUS(")) + wert(l, pivot)
-                + QStringLiteral(", ") + wert(r, pivot) + u')';
+            // a ± b ± c … left to right: plain arithmetic between whole numbers, else one flat
+            // JETKETTE call (texts, dates, exact amounts), not a nest of calls.
+            std::vector<std::pair<bool, const Knoten*>> glieder;  // (minus, operand), last first
+            const Knoten* n = &k;
+            while (n->art == Knoten::Art::Binaer && (n->text == u"+" || n->text == u"-")) {
+                glieder.emplace_back(n->text == u"-", n->kinder[1].get());
+                n = n->kinder[0].get();
+            }
+            glieder.emplace_back(false, n);
+            std::reverse(glieder.begin(), glieder.end());
+            bool ganz = true;
+            for (const auto& g : glieder) ganz = ganz && g.second->ganzzahl;
+            if (ganz) {
+                QString sql = QStringLiteral("(") + wert(*glieder[0].second, pivot);
+                for (size_t i = 1; i < glieder.size(); ++i)
+                    sql += (glieder[i].first ? QStringLiteral(" - ") : QStringLiteral(" + ")) + wert(*glieder[i].second, pivot);
+                return sql + u')';
+            }
+            // A call takes at most 127 arguments: longer chains continue in a call around it.
+            QString sql = wert(*glieder[0].second, pivot);
+            size_t i = 1;
+            while (i < glieder.size()) {
+                QString teil = QStringLiteral("JETKETTE(") + sql;
+                for (int n = 0; n < 63 && i < glieder.size(); ++n, ++i)
+                    teil += (glieder[i].first ? QStringLiteral(", -1, ") : QStringLiteral(", 1, ")) + wert(*glieder[i].second, pivot);
+                sql = teil + u')';
+            }
+            return sql;
         }
         if (op == u"*") return u'(' + wert(l, pivot) + QStringLiteral(" * ") + wert(r, pivot) + u')';
         if (op == u"/") return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(wert(l, pivot), wert(r, pivot));
@@ -865,6 +973,7 @@ QString Uebersetzer::tabellenName(QString* nurName, int* datei)
 
 QString Uebersetzer::tabellenPrimaer(Verbund* verbund)
 {
+    Verschachtelung verschachtelung(this);
     QString s;
     Verbund::Tabelle tabelle;
     bool istTabelle = false;
@@ -970,6 +1079,7 @@ QString Uebersetzer::vonListe(Verbund* gesamt)
 
 SelectTeile Uebersetzer::selectTeile(bool bisPivot)
 {
+    Verschachtelung verschachtelung(this);
     struct Tiefe {
         int& t;
         explicit Tiefe(int& tiefe) : t(tiefe) { ++t; }

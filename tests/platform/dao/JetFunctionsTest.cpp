@@ -139,6 +139,9 @@ TEST_F(JetFunktionen, PlusMinusAndConcatenation)
         // Amounts add exactly: no 0.30000000000000004.
         {"JETPLUS(0.1, 0.2)", "0.29999999999999999"}, {"JETPLUS(0.1, 0.2) = 0.3", "1"},
         {"JETMINUS(0.3, 0.1) = 0.2", "1"}, {"JETMINUS(100.1, 0.2) = 99.9", "1"}, {"100.1 - 0.2 = 99.9", "0"},
+        {"JETKETTE(0.1, 1, 0.2, -1, 0.3)", "0"}, {"JETKETTE('a', 1, 'b', 1, NULL)", "<null>"},
+        {"JETKETTE('2024-02-28', 1, 2, -1, '2024-02-01')", "29"}, {"JETKETTE(5)", "5"},
+        {"JETKETTE(1, 1)", "<fehler: Ungültiger Prozeduraufruf oder ungültiges Argument.>"},
         {"JETPLUS(1, 2)", "3"}, {"JETPLUS(9223372036854775807, 1)", "9.2233720368547758e+18"},
         // Texts: "+" joins them and propagates Null; a number text and a number add.
         {"JETPLUS('18', '00')", "1800"}, {"JETPLUS('a', NULL)", "<null>"}, {"JETPLUS('1,5', 1)", "2.5"},

@@ -311,6 +311,45 @@ TEST_F(JetSql, JoinsInFromListsUpdatesAndDeletes)
     EXPECT_EQ(v.jet(QStringLiteral("SELECT Zeile FROM Splittbuchungen")), QStringLiteral("1"));
 }
 
+// The balance list of the accounts: long sums over the twelve monthly columns and deeply nested
+// IIF texts, as the account list builds them.
+TEST_F(JetSql, LongSumsAndNestedIifOfTheBalanceList)
+{
+    QStringList spalten;
+    for (int m = 1; m <= 12; ++m)
+        spalten << QStringLiteral("Monat%1Soll REAL, Monat%1Haben REAL").arg(m, 2, 10, QLatin1Char('0'));
+    ASSERT_EQ(v.roh(QStringLiteral("ALTER TABLE Konten DROP COLUMN ABSoll; ALTER TABLE Konten DROP COLUMN ABHaben;"
+                                   "CREATE TABLE Kontenwerte (KontoNr TEXT COLLATE JETTEXT, ABSoll REAL, ABHaben REAL, %1);"
+                                   "INSERT INTO Kontenwerte (KontoNr, ABSoll, Monat01Soll, Monat02Haben, Monat12Soll, Monat12Haben) "
+                                   "VALUES ('1800', 0.1, 0.2, 0.3, 1000.05, NULL), ('4210', NULL, NULL, NULL, NULL, 7)")
+                        .arg(spalten.join(QStringLiteral(", ")))),
+              QString());
+    QString sql = QStringLiteral("SELECT Konten.KontoNr,"
+                                 " IIF(ISNULL(ABSoll), 0, ABSoll) - IIF(ISNULL(ABHaben), 0, ABHaben) AS ABSaldo,"
+                                 " IIF(ISNULL(ABSoll), 0, ABSoll)");
+    for (int m = 1; m <= 12; ++m) sql += QStringLiteral(" + IIF(ISNULL(Monat%1Soll), 0, Monat%1Soll)").arg(m, 2, 10, QLatin1Char('0'));
+    sql += QStringLiteral(" - IIF(ISNULL(ABHaben), 0, ABHaben)");
+    for (int m = 1; m <= 12; ++m) sql += QStringLiteral(" - IIF(ISNULL(Monat%1Haben), 0, Monat%1Haben)").arg(m, 2, 10, QLatin1Char('0'));
+    sql += QStringLiteral(
+        " AS Saldo,"
+        " IIF(ISNULL(Kontoart) OR TRIM(Kontoart) = '', 'Sonstiges', IIF(Kontoart = 'B', 'Bestand', IIF(Kontoart = 'A', 'Aufwand',"
+        " IIF(Kontoart = 'E', 'Erlös', IIF(Kontoart = 'V', 'Vorsteuer', IIF(Kontoart = 'M', 'Mehrwertsteuer', 'Sonstiges')))))) AS KontoartText,"
+        " IIF(Auswertungsart + Auswertungsseite = 'BP', 'Bilanz-Passiva', IIF(Auswertungsart + Auswertungsseite = 'BA', 'Bilanz-Aktiva',"
+        " IIF(Auswertungsart + Auswertungsseite = 'BS', 'Bilanz-Saldenabhängig', IIF(Auswertungsart + Auswertungsseite = 'GA', 'GuV-Aufwand',"
+        " IIF(Auswertungsart + Auswertungsseite = 'GE', 'GuV-Erlös', IIF(Auswertungsart + Auswertungsseite = 'GS', 'GuV-Saldenabhängig', 'Ohne'"
+        ")))))) AS KontoauswertungText"
+        " FROM Konten LEFT JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr ORDER BY Konten.KontoNr");
+    EXPECT_EQ(v.jet(sql), QStringLiteral("1800|0.1|1000.05|Bestand|Bilanz-Aktiva;2100|0|0|Sonstiges|Ohne;4210|0|-7|Aufwand|GuV-Aufwand;"
+                                         "8400|0|0|Erlös|GuV-Erlös;A100|0|0|Sonstiges|Ohne"));
+    // A few hundred terms still run, as one flat call.
+    QString lang = QStringLiteral("SELECT 0");
+    for (int i = 0; i < 300; ++i) lang += QStringLiteral(" + IIF(ISNULL(ABSoll), 0, ABSoll) - 0.1");
+    EXPECT_EQ(v.jet(lang + QStringLiteral(" FROM Kontenwerte WHERE KontoNr = '1800'")), QStringLiteral("0"));
+    QString text = QStringLiteral("SELECT 'x'");
+    for (int i = 0; i < 300; ++i) text += QStringLiteral(" & Null & 'y'");
+    EXPECT_EQ(v.jet(text + QStringLiteral(" FROM Kontenwerte WHERE KontoNr = '1800'")), QStringLiteral("x") + QString(300, u'y'));
+}
+
 // The cross table of the cost-centre list: one row per cost centre, one column per month.
 TEST_F(JetSql, TransformPivotBecomesConditionalAggregates)
 {
@@ -532,6 +571,40 @@ TEST_F(JetSql, RandomPiecesGiveTranslationsOrEngineErrors)
         }
     }
     EXPECT_GT(uebersetzt, 50);
+}
+
+// Deeply nested or very long conditions are refused as too complex (3072, which callers answer
+// by splitting the statement) instead of exhausting the stack; long lists below the bound run.
+TEST_F(JetSql, OverlyComplexStatementsAreRefusedNotCrashing)
+{
+    auto nummer = [&](const QString& sql) {
+        try {
+            dao::JetSqlUebersetzen(v.db, sql);
+            return 0;
+        } catch (const dao::Fehler& e) {
+            EXPECT_TRUE(e.Beschreibung.contains(sql.left(40))) << e.Beschreibung.left(200).toStdString();
+            return e.Nummer;
+        }
+    };
+    const QString basis = QStringLiteral("SELECT LfdNr FROM Journal WHERE ");
+    EXPECT_EQ(nummer(basis + QString(20000, u'(') + QStringLiteral("LfdNr = 1") + QString(20000, u')')), 3072);
+    EXPECT_EQ(nummer(basis + QStringLiteral("NOT ").repeated(20000) + QStringLiteral("EA")), 3072);
+    EXPECT_EQ(nummer(basis + QStringLiteral("-").repeated(20000) + QStringLiteral("1 = LfdNr")), 3072);
+    EXPECT_EQ(nummer(QStringLiteral("SELECT * FROM ").repeated(1) + QString(5000, u'(') + QStringLiteral("Journal") + QString(5000, u')')), 3072);
+    QString verschachtelt = QStringLiteral("SELECT LfdNr FROM Journal");
+    for (int i = 0; i < 300; ++i) verschachtelt = QStringLiteral("SELECT LfdNr FROM Journal WHERE LfdNr IN (%1)").arg(verschachtelt);
+    EXPECT_EQ(nummer(verschachtelt), 3072);
+
+    QStringList konten;
+    for (int i = 0; i < 5000; ++i) konten << QStringLiteral("Gegenkonto = '%1'").arg(4000 + i);
+    EXPECT_EQ(nummer(basis + konten.join(QStringLiteral(" OR "))), 3072);
+    konten.resize(100);
+    konten << QStringLiteral("Gegenkonto = '8400'");
+    EXPECT_EQ(v.jet(basis + konten.join(QStringLiteral(" OR "))), QStringLiteral("2"));
+    // A long IN list is flat, not deep.
+    QStringList werte;
+    for (int i = 0; i < 5000; ++i) werte << QString::number(i);
+    EXPECT_EQ(v.jet(basis + QStringLiteral("LfdNr IN (%1)").arg(werte.join(u','))), QStringLiteral("1;2;3;4"));
 }
 
 TEST_F(JetSql, CriteriaExpressionsTranslateAlone)

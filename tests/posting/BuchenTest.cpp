@@ -367,3 +367,33 @@ TEST_F(BuchenTest, PostingRecordFromGridRowAndFromBookingForm)
     EXPECT_EQ(paar[2].Belegdatum, Date::fromYmd(2024, 6, 30)) << "the date of the page shown";
     EXPECT_EQ(paar[2].Konto[1].toString(), QStringLiteral("1000"));
 }
+
+TEST_F(BuchenTest, ReadOnlyDatabaseRefusesThePostingAndKeepsTheValues)
+{
+    Buchungspaar erst;
+    erst[2] = Stand(Standardbuchung);
+    ASSERT_TRUE(KontenwerteVerbuchen(erst, nullptr, nullptr, 1));
+    const auto vorher = AlleMonatswerte();
+
+    const QString pfad = db().Name();
+    {
+        Testskript still;
+        MandantSchließen();
+    }
+    Mandantstatus& m = OffenerMandant();
+    m.MandantDatenbank = Programm().Arbeitsbereich->OpenDatabase(pfad, false, true);
+    m.KontenwerteTabelle.reset();
+
+    Buchungspaar änderung;
+    änderung[1] = Stand(Standardbuchung);
+    änderung[2] = Stand(Standardbuchung);
+    änderung[2].Belegdatum = Date::fromYmd(2024, 4, 1);
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(KontenwerteVerbuchen(änderung, nullptr, nullptr, 1));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!\r\rNr: ")));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+    EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
+}

@@ -3,9 +3,10 @@
 //
 // What the translation does: #mm-dd-yyyy# dates become 'yyyy-mm-dd'; "…" texts become '…';
 // [names] and all other names are quoted; True/False become -1/0 and conditions used as values
-// give -1/0; IIF and ISNULL become CASE and IS NULL; "+" and "-" go through JETPLUS/JETMINUS (texts
-// joined with Null propagating, date arithmetic, exact four-decimal amounts), "&" through
-// JETVERKETTEN (Null as empty); "/" never divides integers; LIKE goes through JETLIKE; Sum/Avg
+// give -1/0; IIF and ISNULL become CASE and IS NULL; chains of "+" and "-" go through one flat
+// JETKETTE call (texts joined with Null propagating, date arithmetic, exact four-decimal amounts;
+// plain arithmetic when every operand is a whole number), "&" chains through JETVERKETTEN (Null
+// as empty); "/" never divides integers; LIKE goes through JETLIKE; Sum/Avg
 // become the exact JETSUM/JETAVG; DISTINCTROW is dropped, TOP n [PERCENT] becomes LIMIT; DELETE *
 // and DELETE t.* become DELETE; UPDATE and DELETE over inner joins become UPDATE … FROM and
 // DELETE … WHERE rowid IN (…); TRANSFORM … PIVOT becomes one conditional aggregate per column
@@ -15,6 +16,9 @@
 // named "Expr1000", "Expr1001", … as the original engine names it.
 // A FROM list that names tables once more before their join ("FROM A, B, A LEFT JOIN B ON …")
 // is read as the join alone, as the original engine reads it.
+// "/* … */" comments are skipped; "--" is minus minus ("2--1" is 3), as in the original.
+// Statements nested too deeply or too large for the engine are refused with 3072 ("too complex"),
+// the number callers answer by splitting the statement.
 //
 // Not translated; builders emit the equivalent statement instead (same rows, same column names):
 //  - an alias of the SELECT list used again in the same SELECT list or in WHERE
@@ -57,7 +61,7 @@ JetUebersetzung JetSqlUebersetzen(sqlite3* db, const QString& jetSql);
 
 // Translates a single Jet expression (a criteria text of FindFirst or a filter), e.g.
 // "Konto = '1800' AND Datum >= #01-01-2024#" → "Konto = '1800' AND Datum >= '2024-01-01'".
-// Throws dao::Fehler 3075 for a malformed expression.
+// Throws dao::Fehler 3077 for a malformed expression.
 QString JetAusdruckUebersetzen(const QString& jetAusdruck);
 
 // Parses a Jet date literal body ("12-31-2024", "12/31/2024", "2024-12-31", with optional

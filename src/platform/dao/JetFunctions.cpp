@@ -144,6 +144,15 @@ char32_t falten(char32_t c)
     return c;
 }
 
+// Position of the "]" that closes the class opened at `auf` ("[]…]" holds a "]"), or npos.
+size_t klassenEnde(const std::u32string& m, size_t auf)
+{
+    size_t von = auf + 1;
+    if (von < m.size() && m[von] == U'!') ++von;
+    if (von < m.size() && m[von] == U']') ++von;
+    return m.find(U']', von);
+}
+
 std::vector<MusterElement> musterZerlegen(const std::u32string& m)
 {
     std::vector<MusterElement> aus;
@@ -157,9 +166,9 @@ std::vector<MusterElement> musterZerlegen(const std::u32string& m)
             e.art = MusterElement::Art::Beliebig;
         } else if (c == U'#') {
             e.art = MusterElement::Art::Ziffer;
-        } else if (c == U'[' && m.find(U']', i + 1) != std::u32string::npos) {
+        } else if (c == U'[' && klassenEnde(m, i) != std::u32string::npos) {
             size_t j = i + 1;
-            const size_t ende = m.find(U']', j == m.size() ? j : j + (m[j] == U']' ? 1 : 0));
+            const size_t ende = klassenEnde(m, i);
             e.art = MusterElement::Art::Klasse;
             if (j < ende && m[j] == U'!') { e.verneint = true; ++j; }
             while (j < ende) {

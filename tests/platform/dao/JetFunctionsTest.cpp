@@ -190,6 +190,8 @@ TEST(JetLike, WildcardsAndClassesIgnoreLetterCase)
         {"mississippi", "*sip*", true}, {"mississippi", "*sipx*", false},
         {"ab", "a", false},         {"a", "ab", false},         {"[x", "[x", true},       {"Miete März", "*MIETE*", true},
         {"Erlöse 19 %", "*19 %", true}, {"2024", "2024*", true},
+        {"a]", "a[]]", true},       {"a]b", "a[]]b", true},     {"a[]", "a[]", true},     {"ab", "a[]", false},
+        {"ax", "a[!]]", true},      {"a]", "a[!]]", false},     {"a!", "a[!!]", false},   {"ab", "a[!!]", true},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(dao::JetLikePasst(QString::fromUtf8(f.text), QString::fromUtf8(f.muster)), f.passt) << f.text << " LIKE " << f.muster;

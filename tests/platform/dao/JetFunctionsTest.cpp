@@ -2,6 +2,10 @@
 // call them, and the text order and LIKE matching used from C++.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include "platform/dao/JetFunctions.h"
@@ -197,6 +201,29 @@ TEST(JetLike, WildcardsAndClassesIgnoreLetterCase)
         EXPECT_EQ(dao::JetLikePasst(QString::fromUtf8(f.text), QString::fromUtf8(f.muster)), f.passt) << f.text << " LIKE " << f.muster;
 }
 
+// The matcher agrees with a regular expression built from the same pattern on random texts
+// (wildcards and letters; the regular expression ignores letter case as LIKE does).
+TEST(JetLike, AgreesWithARegularExpressionOnRandomCases)
+{
+    const QString musterZeichen = QStringLiteral("abÄä1*?#");
+    const QString textZeichen = QStringLiteral("abAäÄ19");
+    std::mt19937 zufall(5);
+    for (int i = 0; i < 20000; ++i) {
+        QString muster, text, regex = QStringLiteral("^");
+        for (int n = int(zufall() % 7); n > 0; --n) {
+            const QChar c = musterZeichen[int(zufall() % musterZeichen.size())];
+            muster += c;
+            if (c == u'*') regex += QStringLiteral(".*");
+            else if (c == u'?') regex += u'.';
+            else if (c == u'#') regex += QStringLiteral("[0-9]");
+            else regex += QRegularExpression::escape(QString(c));
+        }
+        for (int n = int(zufall() % 8); n > 0; --n) text += textZeichen[int(zufall() % textZeichen.size())];
+        const QRegularExpression re(regex + u'$', QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        ASSERT_EQ(dao::JetLikePasst(text, muster), re.match(text).hasMatch()) << text.toStdString() << " LIKE " << muster.toStdString();
+    }
+}
+
 TEST(JetText, OrderIgnoresCaseAndPutsDigitsBeforeLetters)
 {
     struct Vergleich { const char* a; const char* b; int ergebnis; };
@@ -211,6 +238,27 @@ TEST(JetText, OrderIgnoresCaseAndPutsDigitsBeforeLetters)
         const QString a = QString::fromUtf8(f.a), b = QString::fromUtf8(f.b);
         EXPECT_EQ(dao::JetTextVergleichen(a, b), f.ergebnis) << f.a << " vs " << f.b;
         EXPECT_EQ(dao::JetTextVergleichen(b, a), -f.ergebnis) << f.b << " vs " << f.a;
+    }
+}
+
+// An index needs a consistent order: after sorting, every earlier text compares not above every
+// later one, and texts that compare equal compare alike with all others.
+TEST(JetText, OrderIsConsistentForIndexes)
+{
+    const QString zeichen = QStringLiteral("aAäÄbßsS19- éz€");
+    std::mt19937 zufall(11);
+    std::vector<QString> texte;
+    for (int i = 0; i < 300; ++i) {
+        QString t;
+        for (int n = int(zufall() % 5); n > 0; --n) t += zeichen[int(zufall() % zeichen.size())];
+        texte.push_back(t);
+    }
+    std::sort(texte.begin(), texte.end(), [](const QString& a, const QString& b) { return dao::JetTextVergleichen(a, b) < 0; });
+    for (size_t i = 0; i < texte.size(); ++i) {
+        for (size_t j = i + 1; j < texte.size(); ++j) {
+            ASSERT_LE(dao::JetTextVergleichen(texte[i], texte[j]), 0) << texte[i].toStdString() << " / " << texte[j].toStdString();
+            ASSERT_GE(dao::JetTextVergleichen(texte[j], texte[i]), 0);
+        }
     }
 }
 

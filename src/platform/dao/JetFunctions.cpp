@@ -51,7 +51,7 @@ const std::vector<Gewicht>& gewichtTabelle()
             const QChar ch(static_cast<char16_t>(cp));
             if (ch.isSurrogate()) {
                 g.primaer = KlasseSonstige + cp;
-            } else if (cp == 0xDF || cp == 0x1E9E) {  // ß, ẞ sort with s
+            } else if (cp == 0xDF || cp == 0x1E9E) {  // ß, ẞ: read as "ss" by GewichtLeser
                 g.primaer = KlasseBuchstabe + 's';
                 g.sekundaer = 0xDF;
             } else if (ch.isLetter()) {
@@ -101,23 +101,49 @@ inline char32_t utf8Lesen(const unsigned char*& p, const unsigned char* ende)
     return cp;
 }
 
+// Reads the weights of one text; "ß" gives two, as "ss" (with its own accent weight).
+struct GewichtLeser {
+    const unsigned char* p;
+    const unsigned char* ende;
+    bool zweitesS = false;
+
+    bool fertig() const { return !zweitesS && p >= ende; }
+    Gewicht naechstes(const std::vector<Gewicht>& t)
+    {
+        if (zweitesS) {
+            zweitesS = false;
+            return {KlasseBuchstabe + 's', 0xDF};
+        }
+        const char32_t cp = utf8Lesen(p, ende);
+        if (cp == 0xDF || cp == 0x1E9E) {
+            zweitesS = true;
+            return {KlasseBuchstabe + 's', 0xDF};
+        }
+        return gewichtVon(cp, t);
+    }
+};
+
 int textVergleichUtf8(const unsigned char* a, int na, const unsigned char* b, int nb)
 {
     const auto& t = gewichtTabelle();
-    const unsigned char* ae = a + na;
-    const unsigned char* be = b + nb;
+    GewichtLeser la{a, a + na};
+    GewichtLeser lb{b, b + nb};
     int sekundaer = 0;
-    while (a < ae && b < be) {
+    while (!la.fertig() && !lb.fertig()) {
         // Fast path: equal ASCII bytes.
-        if (*a == *b && *a < 0x80) { ++a; ++b; continue; }
-        const Gewicht ga = gewichtVon(utf8Lesen(a, ae), t);
-        const Gewicht gb = gewichtVon(utf8Lesen(b, be), t);
+        if (!la.zweitesS && !lb.zweitesS && *la.p == *lb.p && *la.p < 0x80) {
+            ++la.p;
+            ++lb.p;
+            continue;
+        }
+        const Gewicht ga = la.naechstes(t);
+        const Gewicht gb = lb.naechstes(t);
         if (ga.primaer != gb.primaer) return ga.primaer < gb.primaer ? -1 : 1;
         if (sekundaer == 0 && ga.sekundaer != gb.sekundaer)
             sekundaer = ga.sekundaer < gb.sekundaer ? -1 : 1;
     }
-    if (a < ae) return 1;
-    if (b < be) return -1;
+    if (!la.fertig()) return 1;
+    if (!lb.fertig()) return -1;
     return sekundaer;
 }
 

@@ -228,7 +228,8 @@ TEST(JetText, OrderIgnoresCaseAndPutsDigitsBeforeLetters)
 {
     struct Vergleich { const char* a; const char* b; int ergebnis; };
     const Vergleich faelle[] = {
-        {"ABC", "abc", 0},      {"Ä", "ä", 0},          {"Straße", "STRASSE", -1},
+        {"ABC", "abc", 0},      {"Ä", "ä", 0},          {"Straße", "STRASSE", 1},
+        {"Straße", "Strassf", -1}, {"Straße", "Strase", 1}, {"Maß", "MASS", 1},   {"ß", "ẞ", 0},
         {"A", "Ä", -1},         {"Ärger", "Arzt", -1},  {"äpfel", "Zebra", -1},
         {"1800", "A100", -1},   {"9999999999", "A100", -1}, {"1800", "9999999999", -1},
         {"-", "0", -1},         {" ", "a", -1},         {"", "a", -1},

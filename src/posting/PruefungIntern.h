@@ -1,11 +1,14 @@
 #pragma once
 // Helpers shared by the booking checks and the repair routines.
+#include <cstdint>
+
 #include <QString>
 
 #include "base/Currency.h"
 #include "base/Variant.h"
 
 namespace dao {
+class Database;
 class Field;
 class Fehler;
 class Recordset;
@@ -21,5 +24,9 @@ Variant Lesen(dao::Field* f);
 dao::Field* Feld(dao::Recordset& rs, const QString& name);
 // "Nr: …" and on the next line "Beschreibung: …".
 QString Fehlerzeilen(const dao::Fehler& f);
+
+// Records the booking in the history as deleted (as the client's protocol mode asks), then
+// deletes its split lines and the booking. Runs in the caller's transaction; throws on failure.
+void BuchungLöschenMitHistorie(dao::Database& db, int32_t lfdNr);
 
 }  // namespace pruefung

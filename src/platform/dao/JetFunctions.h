@@ -25,7 +25,9 @@ namespace dao {
 void JetFunktionenRegistrieren(sqlite3* db);
 
 // Name of the collation for text columns: case-insensitive for every letter (umlauts included),
-// digits and punctuation before letters.
+// blanks and punctuation first, then digits, then letters; letters by their base letter first
+// ("Ärger" < "Arzt": a and ä sort together), accents only break ties;
+// "ß" sorts as "ss" but is not equal to it.
 inline constexpr const char* JetTextKollation = "JETTEXT";
 
 // Compares two texts as the collation does: < 0, 0, > 0. "Ä" equals "ä", "1800" < "9999999999"

@@ -10,7 +10,7 @@
 #include "platform/ui/Meldungen.h"
 #include "posting/Kontenabfragen.h"
 #include "posting/Kontenpflege.h"
-#include "posting/Protokoll.h"
+#include "core/Protokoll.h"
 #include "posting/Pruefung.h"
 #include "posting/PruefungIntern.h"
 
@@ -204,7 +204,7 @@ void Prüfungsrechner::ErgebnisAbschließen(int16_t seite, int feld, const QStri
         zeile += QStringLiteral("  Prüfung abgebrochen");
     info.Text += QStringLiteral("\n\n") + zeile;
     Ergebniszeile[size_t(seite)] = zeile;
-    AktionsprotokollEintragen(QStringLiteral("Buchungsprüfung ") + QString::number(Prüfungsjahr) + aktion,
+    AktionProtokollieren(QStringLiteral("Buchungsprüfung ") + QString::number(Prüfungsjahr) + aktion,
                               QStringLiteral("Ergebnis: ") + zeile);
 }
 
@@ -305,7 +305,7 @@ void Prüfungsrechner::Schnellprüfung()
         irgendeinFehler = irgendeinFehler || status;
     }
     // The result looks at every month: differences that cancel over the year are still errors.
-    AktionsprotokollEintragen(QStringLiteral("Buchungsprüfung ") + QString::number(Prüfungsjahr)
+    AktionProtokollieren(QStringLiteral("Buchungsprüfung ") + QString::number(Prüfungsjahr)
                                   + QStringLiteral(" - Schnellprüfung"),
                               QStringLiteral("Ergebnis: ") + (irgendeinFehler ? QStringLiteral("Fehler") : QStringLiteral("OK")));
 }

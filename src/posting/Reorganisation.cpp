@@ -1,0 +1,384 @@
+// The booking reorganisation: zero the monthly totals, clean the journal, post every booking
+// afresh, create missing accounts and carry opening balances forward.
+#include "posting/Reorganisation.h"
+
+#include <QCoreApplication>
+
+#include "core/Kalender.h"
+#include "core/Programmstatus.h"
+#include "core/Protokoll.h"
+#include "core/Werte.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Meldungen.h"
+#include "posting/Bereinigung.h"
+#include "posting/Buchen.h"
+#include "posting/Kontenabfragen.h"
+#include "posting/PruefungIntern.h"
+
+using namespace pruefung;
+
+namespace {
+
+// Bookings posted between two commits of the surrounding transaction. Each posting nests in it
+// and undoes only itself when it fails; the block keeps the file's write-backs few.
+constexpr int BuchungenJeBlock = 2000;
+
+void Nachrichten()
+{
+    QCoreApplication::processEvents();
+}
+
+void Zurückrollen(dao::Workspace& ws)
+{
+    try {
+        ws.Rollback();
+    } catch (const dao::Fehler&) {
+    }
+}
+
+dao::RecordsetPtr KontenwerteÖffnen(Mandantstatus& m)
+{
+    m.KontenwerteTabelle = m.MandantDatenbank->OpenRecordset(QStringLiteral("Kontenwerte"), dao::RecordsetTyp::Table);
+    m.KontenwerteTabelle->SetIndex(QStringLiteral("Buchen"));
+    return m.KontenwerteTabelle;
+}
+
+bool Gesperrt(dao::Field* fest, dao::Field* stapel)
+{
+    const Variant f = Lesen(fest), s = Lesen(stapel);
+    if (!f.isNullOrEmpty())
+        return true;
+    bool ok = false;
+    return !s.isNullOrEmpty() && s.toLong(&ok) == -1 && ok;
+}
+
+// Carries the closing balance of every balance-carried-forward account of the years
+// erstes … letztes - 1 into the opening balance of the year after, year by year upwards.
+void Saldieren(dao::Database& db, dao::Recordset& kw, int16_t erstes, int16_t letztes)
+{
+    for (int jahr = erstes; jahr < letztes; ++jahr) {
+        dao::RecordsetPtr rs;
+        try {
+            rs = db.OpenRecordset(KontenAbfrageSQL(true) + QStringLiteral(" WHERE Konten.Saldierung = TRUE AND Kontenwerte.Buchungsjahr = ")
+                                      + QString::number(jahr) + QStringLiteral(" ORDER BY Konten.KontoNr"),
+                                  dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        } catch (const dao::Fehler&) {
+            continue;
+        }
+        dao::Field* fKonto = Feld(*rs, QStringLiteral("Konten.KontoNr"));
+        if (!fKonto)
+            fKonto = Feld(*rs, QStringLiteral("KontoNr"));
+        dao::Field* fNull = Feld(*rs, QStringLiteral("MitNullSaldo"));
+        dao::Field* fABSoll = Feld(*rs, QStringLiteral("ABSoll"));
+        dao::Field* fABHaben = Feld(*rs, QStringLiteral("ABHaben"));
+        std::array<dao::Field*, 13> soll{}, haben{};
+        for (int16_t mon = 1; mon <= 12; ++mon) {
+            soll[size_t(mon)] = Feld(*rs, MonatSollFeld(mon));
+            haben[size_t(mon)] = Feld(*rs, MonatHabenFeld(mon));
+        }
+        auto wert = [](dao::Field* f, bool& gefüllt) {
+            const Variant v = Lesen(f);
+            const Currency c = Betrag(v);
+            if (!c.isZero())
+                gefüllt = true;
+            return c;
+        };
+        while (!rs->Eof()) {
+            try {
+                const QString konto = Lesen(fKonto).toString();
+                bool gefüllt = false;
+                Currency saldo = wert(fABSoll, gefüllt) - wert(fABHaben, gefüllt);
+                for (size_t mon = 1; mon <= 12; ++mon)
+                    saldo += wert(soll[mon], gefüllt) - wert(haben[mon], gefüllt);
+                bool okN = false;
+                const Variant mitNull = Lesen(fNull);
+                if (!mitNull.isNullOrEmpty() && mitNull.toBool(&okN) && okN)
+                    gefüllt = true;
+
+                kw.Seek(QStringLiteral("="), {Variant(konto), Variant(int16_t(jahr + 1))});
+                bool manuell = false;
+                if (kw.NoMatch()) {
+                    kw.AddNew();
+                    kw.SetValue(QStringLiteral("KontoNr"), Variant(konto));
+                    kw.SetValue(QStringLiteral("Buchungsjahr"), Variant(int16_t(jahr + 1)));
+                } else {
+                    const Variant m = kw.Value(QStringLiteral("ManuellerABWert"));
+                    bool ok = false;
+                    manuell = !m.isNullOrEmpty() && m.toBool(&ok) && ok;
+                    if (!manuell)
+                        kw.Edit();
+                }
+                if (!manuell) {
+                    if (!saldo.isZero() || gefüllt) {
+                        kw.SetValue(QStringLiteral("ABSoll"), Variant(saldo > Currency() ? saldo : Currency()));
+                        kw.SetValue(QStringLiteral("ABHaben"), Variant(saldo < Currency() ? -saldo : Currency()));
+                    }
+                    kw.Update();
+                }
+            } catch (const dao::Fehler&) {
+                try {
+                    if (kw.EditMode() != dao::dbEditNone)
+                        kw.CancelUpdate();
+                } catch (const dao::Fehler&) {
+                }
+            }
+            rs->MoveNext();
+        }
+        rs->Close();
+    }
+}
+
+}  // namespace
+
+void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
+{
+    Mandantstatus& m = OffenerMandant();
+    if (!m.MandantDatenbank)
+        return;
+    dao::Database& db = *m.MandantDatenbank;
+    dao::Workspace& ws = ArbeitsbereichHolen();
+    const QString titel = QStringLiteral("Buchungs-Reorganisation");
+    bool entfernen = false;
+    if (mitRückfragen) {
+        if (MsgBox(QStringLiteral("Möchten Sie eine Buchungs-Reorganisation durchführen?\r\r") + QStringLiteral("Das Jahr")
+                       + QString::number(m.AktuellesBuchungsjahr) + QStringLiteral(" wird hiermit komplett neu verbucht!"),
+                   vbYesNo | vbQuestion | vbDefaultButton2, titel)
+            != vbYes)
+            return;
+        entfernen = MsgBox(QStringLiteral("Sollen fehlerhafte Buchungen entfernt werden?\r\r")
+                               + QStringLiteral("Die Entfernung erfolgt nur dann, wenn eine Konten-Verbuchung\r")
+                               + QStringLiteral("nicht möglich ist. Weitergehende Prüfungen der Buchungen\r")
+                               + QStringLiteral("erreichen Sie über die Buchungsprüfung/Einzelprüfung."),
+                           vbYesNo | vbQuestion | vbDefaultButton2, titel)
+                    == vbYes;
+    }
+
+    Sanduhr(true);
+    Statustext(QStringLiteral("Bitte warten! Die Konten werden auf Null gesetzt..."));
+    Nachrichten();
+    if (m.KontenwerteTabelle) {
+        try {
+            m.KontenwerteTabelle->Close();
+        } catch (const dao::Fehler&) {
+        }
+        m.KontenwerteTabelle.reset();
+    }
+
+    // Zeroing of the monthly totals.
+    QString nullen;
+    for (int16_t mon = 1; mon <= 12; ++mon)
+        nullen += (mon > 1 ? QStringLiteral(", ") : QString()) + MonatSollFeld(mon) + QStringLiteral(" = 0, ")
+                  + MonatHabenFeld(mon) + QStringLiteral(" = 0");
+    QString fehlertext;
+    ws.BeginTrans();
+    try {
+        if (alleJahre)
+            db.Execute(QStringLiteral("UPDATE Kontenwerte SET ") + nullen, dao::dbFailOnError);
+        else
+            db.Execute(QStringLiteral("UPDATE Kontenwerte SET ") + nullen + QStringLiteral(" WHERE Buchungsjahr = ?"),
+                       dao::dbFailOnError, {Variant(m.AktuellesBuchungsjahr)});
+        ws.CommitTrans();
+    } catch (const dao::Fehler& f) {
+        Zurückrollen(ws);
+        Sanduhr(false);
+        MsgBox(QStringLiteral("Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten!\r\r") + Fehlerzeilen(f));
+        fehlertext = QStringLiteral("Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten! Nr: ")
+                     + QString::number(f.Nummer) + QStringLiteral(" Beschreibung: ") + f.Beschreibung;
+    }
+    dao::RecordsetPtr kw;
+    try {
+        kw = KontenwerteÖffnen(m);
+    } catch (const dao::Fehler&) {
+    }
+
+    long fehlerhafte = 0;
+    std::vector<int32_t> gesperrtBehalten;
+    if (fehlertext.isEmpty()) {
+        Sanduhr(true);
+        for (int32_t n : DatenbankBereinigen())
+            gesperrtBehalten.push_back(n);
+        Sanduhr(true);
+        SplittbuchungenPruefen();
+        Sanduhr(true);
+        JournalDatenPruefen();
+
+        // Re-posting of the bookings.
+        QString sql = QStringLiteral("SELECT * FROM Journal");
+        if (!alleJahre) {
+            ZeitraumSetzen(0);
+            sql += QStringLiteral(" WHERE Belegdatum BETWEEN ") + SQLDatum(Variant(m.ZeitraumVon)) + QStringLiteral(" AND ")
+                   + SQLDatum(Variant(m.ZeitraumBis));
+        }
+        sql += QStringLiteral(" ORDER BY LfdNr");
+        try {
+            dao::RecordsetPtr rs = db.OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            if (!rs->Eof()) {
+                Statustext(QStringLiteral("Bitte warten! Die Buchungen werden neu verbucht..."));
+                Nachrichten();
+            }
+            dao::Field* fNr = Feld(*rs, QStringLiteral("LfdNr"));
+            dao::Field* fFest = Feld(*rs, QStringLiteral("Festschreibungsdatum"));
+            dao::Field* fStapel = Feld(*rs, QStringLiteral("StapelNr"));
+            int imBlock = 0;
+            while (!rs->Eof()) {
+                if (imBlock == 0)
+                    ws.BeginTrans();
+                Buchungspaar paar;
+                BuchungsWerteLaden(2, paar, *rs);
+                dao::RecordsetPtr zeilen;
+                if (paar[2].Splittbuchung) {
+                    try {
+                        zeilen = db.OpenRecordset(QStringLiteral("SELECT * FROM Splittbuchungen WHERE LfdNr = ? ORDER BY LfdZeile"),
+                                                  dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Lesen(fNr)});
+                    } catch (const dao::Fehler&) {
+                        zeilen.reset();
+                    }
+                }
+                if (!KontenwerteVerbuchen(paar, zeilen.get(), nullptr, 0)) {
+                    ++fehlerhafte;
+                    const int32_t nr = Lesen(fNr).toLong();
+                    if (entfernen && Gesperrt(fFest, fStapel))
+                        gesperrtBehalten.push_back(nr);
+                    else if (entfernen) {
+                        try {
+                            BuchungLöschenMitHistorie(db, nr);
+                        } catch (const dao::Fehler&) {
+                        }
+                    }
+                }
+                if (zeilen)
+                    zeilen->Close();
+                if (++imBlock == BuchungenJeBlock) {
+                    ws.CommitTrans();
+                    imBlock = 0;
+                    Nachrichten();
+                }
+                rs->MoveNext();
+            }
+            if (imBlock > 0)
+                ws.CommitTrans();
+            rs->Close();
+        } catch (const dao::Fehler&) {
+            while (ws.TransactionLevel() > 0)
+                ws.CommitTrans();
+        }
+
+        // Accounts that the account values use but Konten lacks.
+        try {
+            std::vector<QString> fehlkonten;
+            dao::RecordsetPtr rs = db.OpenRecordset(
+                QStringLiteral("SELECT DISTINCT KontoNr FROM Kontenwerte WHERE KontoNr NOT IN (SELECT KontoNr FROM Konten)"),
+                dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            while (!rs->Eof()) {
+                const Variant v = rs->Value(0);
+                if (!v.isNullOrEmpty())
+                    fehlkonten.push_back(v.toString());
+                rs->MoveNext();
+            }
+            rs->Close();
+            if (!fehlkonten.empty()) {
+                Statustext(QStringLiteral("Bitte warten! Fehlkonten werden angelegt..."));
+                Nachrichten();
+                long angelegt = 0;
+                dao::RecordsetPtr konten = m.KontenTabelle;
+                if (!konten || !konten->IsOpen()) {
+                    konten = db.OpenRecordset(QStringLiteral("Konten"), dao::RecordsetTyp::Table);
+                    konten->SetIndex(QStringLiteral("PrimaryKey"));
+                    m.KontenTabelle = konten;
+                }
+                ws.BeginTrans();
+                for (const QString& k : fehlkonten) {
+                    try {
+                        konten->AddNew();
+                        konten->SetValue(QStringLiteral("KontoNr"), Variant(k));
+                        konten->SetValue(QStringLiteral("Bezeichnung"), Variant(QStringLiteral("<Fehl-Konto Reorg-Lauf>")));
+                        konten->SetValue(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
+                        konten->Update();
+                    } catch (const dao::Fehler&) {
+                        try {
+                            if (konten->EditMode() != dao::dbEditNone)
+                                konten->CancelUpdate();
+                        } catch (const dao::Fehler&) {
+                        }
+                    }
+                    ++angelegt;
+                }
+                ws.CommitTrans();
+                m.AbgeglicheneJahre.clear();
+                if (angelegt > 0) {
+                    Sanduhr(false);
+                    MsgBox(QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt)
+                           + QStringLiteral(" Fehlkonten neu angelegt!"));
+                    Sanduhr(true);
+                }
+            }
+        } catch (const dao::Fehler&) {
+            while (ws.TransactionLevel() > 0)
+                ws.CommitTrans();
+        }
+
+        // Opening balances over the years of the journal.
+        if (alleJahre && kw) {
+            try {
+                dao::RecordsetPtr rs = db.OpenRecordset(
+                    QStringLiteral("SELECT MIN(Belegdatum), MAX(Belegdatum) FROM Journal WHERE NOT ISNULL(Belegdatum)"),
+                    dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+                bool ok1 = false, ok2 = false;
+                const Date erstes = rs->Eof() ? Date() : rs->Value(0).toDate(&ok1);
+                const Date letztes = rs->Eof() ? Date() : rs->Value(1).toDate(&ok2);
+                rs->Close();
+                if (ok1 && ok2) {
+                    const int16_t von = WirtschaftsjahrVonDatum(erstes);
+                    const int16_t bis = WirtschaftsjahrVonDatum(letztes);
+                    if (von < bis) {
+                        Sanduhr(false);
+                        if (MsgBox(QStringLiteral("Sollen die Anfangsbestände der Konten neu saldiert werden?\r\r")
+                                       + QStringLiteral("Bearbeitet werden die Jahre: ") + QString::number(von + 1)
+                                       + QStringLiteral(" bis: ") + QString::number(bis),
+                                   vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("Kontensaldierung"))
+                            == vbYes) {
+                            Statustext(QStringLiteral("Bitte warten! Die Saldierungskonten werden neu saldiert..."));
+                            Nachrichten();
+                            Sanduhr(true);
+                            Saldieren(db, *kw, von, bis);
+                        }
+                    }
+                }
+            } catch (const dao::Fehler&) {
+            }
+        }
+
+        QString hinweis = QStringLiteral("Buchungen wurden neu verbucht.");
+        if (fehlerhafte == 0)
+            hinweis += QStringLiteral(" Keine fehlerhaften Buchungen festgestellt");
+        else
+            hinweis += QStringLiteral(" Es wurden ") + QString::number(fehlerhafte) + QStringLiteral(" fehlerhafte Buchungen festgestellt");
+        if (!gesperrtBehalten.empty()) {
+            QStringList n;
+            for (int32_t x : gesperrtBehalten)
+                n << QString::number(x);
+            hinweis += QStringLiteral(". Festgeschriebene Buchungen nicht entfernt: ") + n.join(QStringLiteral(", "));
+        }
+        AktionProtokollieren(QStringLiteral("Buchungs-Reorganisation"), hinweis);
+    } else {
+        AktionProtokollieren(QStringLiteral("Buchungs-Reorganisation"), QStringLiteral("Ergebnis: ") + fehlertext);
+    }
+
+    Sanduhr(false);
+    Statustext(QString());
+    if (fehlerhafte > 0 || !gesperrtBehalten.empty()) {
+        QString text;
+        if (fehlerhafte > 0)
+            text = QStringLiteral("Es wurden ") + QString::number(fehlerhafte) + QStringLiteral(" fehlerhafte Buchungen festgestellt")
+                   + (entfernen ? QStringLiteral(" und entfernt") : QString());
+        if (!gesperrtBehalten.empty()) {
+            QStringList n;
+            for (int32_t x : gesperrtBehalten)
+                n << QString::number(x);
+            if (!text.isEmpty())
+                text += QStringLiteral("\r\r");
+            text += QStringLiteral("Festgeschriebene Buchungen werden nicht entfernt (LfdNr): ") + n.join(QStringLiteral(", "));
+        }
+        MsgBox(text);
+    }
+}

@@ -11,7 +11,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Kontenabfragen.h"
-#include "posting/Protokoll.h"
+#include "core/Protokoll.h"
 
 namespace {
 
@@ -227,7 +227,7 @@ void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg)
     }
     if (erfolg)
         protokoll += QStringLiteral(" Ohne Fehler geändert.");
-    AktionsprotokollEintragen(QStringLiteral("Änderung Konto-Nummer"), protokoll);
+    AktionProtokollieren(QStringLiteral("Änderung Konto-Nummer"), protokoll);
     Sanduhr(false);
     Statustext(QString());
 }

@@ -1,7 +1,12 @@
 #pragma once
-// One row of the action log written from the posting routines.
+// One row of the action log written from the posting routines: the program's action log.
 #include <QString>
 
-// Appends Aktionsdatum = now, Aktion and Hinweis to Aktionsprotokoll of the open client; the texts
-// go in as parameters. A failing insert is passed over.
-void AktionsprotokollEintragen(const QString& aktion, const QString& hinweis);
+#include "core/Protokoll.h"
+
+// Appends Aktionsdatum = now, Aktion and Hinweis to Aktionsprotokoll of the open client (see
+// AktionProtokollieren); a failing insert is passed over.
+inline void AktionsprotokollEintragen(const QString& aktion, const QString& hinweis)
+{
+    AktionProtokollieren(aktion, hinweis);
+}

@@ -30,9 +30,9 @@ constexpr int FehlerEinfuegen = 3134;  // syntax error in INSERT INTO
 constexpr int FehlerSelect = 3141;     // SELECT with a misspelled or missing word
 constexpr int FehlerAktualisieren = 3144;  // syntax error in UPDATE
 constexpr int FehlerLoeschen = 3128;   // DELETE without a table
-constexpr int FehlerKreuztabelle = 3070;
-constexpr int FehlerMehrdeutig = 3079;
-constexpr int FehlerZuKomplex = 3072;   // expression too complex  // a field name that more than one table has  // column values of a cross table cannot be read
+constexpr int FehlerKreuztabelle = 3070;  // column values of a cross table cannot be read
+constexpr int FehlerMehrdeutig = 3079;    // a field name that more than one table has
+constexpr int FehlerZuKomplex = 3072;     // expression too complex
 
 QString fehlerText(int nummer)
 {

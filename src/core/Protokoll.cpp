@@ -279,7 +279,6 @@ void JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Records
     bool ursprungGespeichert = false;
     if (ursprungSchreiben) {
         ++c;
-        bool& gespeichert = ursprungGespeichert;
         try {
             historie->AddNew();
             const int anzahl = buchung.FieldCount();
@@ -287,13 +286,13 @@ void JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Records
                 FeldSetzen(*historie, Feldname(buchung.Fields(i)), altwerte[size_t(i)]);
             FeldSetzen(*historie, QStringLiteral("Änderungsdatum"), buchung.Value(QStringLiteral("Erfassungsdatum")));
             FeldSetzen(*historie, FeldLfdNrHistorie, Variant(c));
-            gespeichert = HistorienzeileSpeichern(*historie, c, false,
-                                                  QStringLiteral("Fehler beim Speichern der Ursprungsbuchung für die Journalhistorie!"));
+            ursprungGespeichert = HistorienzeileSpeichern(
+                *historie, c, false, QStringLiteral("Fehler beim Speichern der Ursprungsbuchung für die Journalhistorie!"));
         } catch (const dao::Fehler& f) {
             BearbeitungVerwerfen(*historie);
             FehlerMelden(QStringLiteral("Fehler beim Speichern der Ursprungsbuchung für die Journalhistorie!"), f);
         }
-        if (gespeichert && splitt) {
+        if (ursprungGespeichert && splitt) {
             QStringList namen;
             std::vector<std::vector<Variant>> zeilen;
             if (!alteSplittzeilen.empty())

@@ -263,6 +263,23 @@ struct Knoten {
     bool name = false;          // a plain column reference
     QString sternTabelle;       // Stern: "*" or the table name of "T.*"
     std::vector<KnotenPtr> kinder;
+
+    Knoten() = default;
+    Knoten(const Knoten&) = delete;
+    Knoten& operator=(const Knoten&) = delete;
+    // Taken apart without recursion: a long chain "a OR b OR …" is a deep tree.
+    ~Knoten()
+    {
+        std::vector<KnotenPtr> stapel;
+        for (auto& k : kinder)
+            if (k) stapel.push_back(std::move(k));
+        while (!stapel.empty()) {
+            KnotenPtr k = std::move(stapel.back());
+            stapel.pop_back();
+            for (auto& kind : k->kinder)
+                if (kind) stapel.push_back(std::move(kind));
+        }
+    }
 };
 
 KnotenPtr neu(Knoten::Art art, QString text = {})
@@ -407,7 +424,6 @@ private:
     KnotenPtr potenz();
     KnotenPtr primaer();
     KnotenPtr nameOderFunktion();
-    QString einfacherName(bool* mitSchema = nullptr);
 
     QString aus(const Knoten& k, bool bedingung, const PivotSpalte* pivot = nullptr) const;
     QString wert(const Knoten& k, const PivotSpalte* p = nullptr) const { return aus(k, false, p); }

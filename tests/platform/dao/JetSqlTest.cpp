@@ -598,6 +598,7 @@ TEST_F(JetSql, OverlyComplexStatementsAreRefusedNotCrashing)
     QStringList konten;
     for (int i = 0; i < 5000; ++i) konten << QStringLiteral("Gegenkonto = '%1'").arg(4000 + i);
     EXPECT_EQ(nummer(basis + konten.join(QStringLiteral(" OR "))), 3072);
+    EXPECT_EQ(nummer(basis + QStringLiteral("LfdNr = 1") + QStringLiteral(" OR LfdNr = 1").repeated(300000)), 3072);
     konten.resize(100);
     konten << QStringLiteral("Gegenkonto = '8400'");
     EXPECT_EQ(v.jet(basis + konten.join(QStringLiteral(" OR "))), QStringLiteral("2"));

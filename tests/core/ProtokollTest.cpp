@@ -319,6 +319,20 @@ TEST_F(HistorieTest, SplitLinesAreKeptUnderTheNumberOfTheirVersion)
     Löschen(9);
     EXPECT_ZEILEN(Historie().last(), QStringLiteral("6|-|-|") + Heutig + QStringLiteral("|6|Splitt"));
     EXPECT_ZEILEN(SplittHistorie().mid(10), QStringList({"6|1|4400", "6|2|1810"}));
+
+    // Old lines of fewer than two are no split booking's lines: the initial version gets none.
+    Buchung(11, QStringLiteral("Splitt 3"), false, true);
+    Splittzeile(11, 1, QStringLiteral("4910"), 7);
+    Splittzeile(11, 2, QStringLiteral("1571"), 1);
+    const auto eineZeile = Splittzeilen(11);
+    std::vector<std::vector<Variant>> gekürzt;
+    for (const auto& feld : eineZeile)
+        gekürzt.push_back({feld.front()});
+    dao::RecordsetPtr elf = Auf(11);
+    JournalHistorieSchreiben(Werte(*elf), *elf, false, gekürzt, true);
+    elf->Close();
+    EXPECT_EQ(Historie().size(), 8);
+    EXPECT_ZEILEN(SplittHistorie().mid(12), QStringList({"8|1|4910", "8|2|1571"}));
 }
 
 TEST_F(HistorieTest, ANumberTakenByAnotherStationIsSkipped)

@@ -62,11 +62,14 @@ protected:
 TEST_F(KontenpflegeTest, CheckReportsEveryMonthThatDiffersFromTheJournal)
 {
     QString ergebnis = QStringLiteral("x");
+    Statustext(QStringLiteral("vorher"));
     {
         Testskript keineMeldung;
         KontenwertePrüfen(QStringLiteral("1200"), 2024, false, ergebnis);
     }
     EXPECT_TRUE(ergebnis.isEmpty()) << "no row and no booking: no difference";
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("vorher")) << "without display the status text stays";
+    EXPECT_FALSE(SanduhrAktiv());
 
     Schreiben({1, Date::fromYmd(2024, 3, 15), false, "1200", "8400", "1776", Euro(1234.5), Euro(1000), Euro(234.5)});
     Schreiben({2, Date::fromYmd(2024, 3, 20), true, "1200", "4400", nullptr, Euro(10), Euro(10), Currency()});

@@ -317,7 +317,12 @@ std::optional<Date> datumVon(sqlite3_value* v)
     switch (sqlite3_value_type(v)) {
     case SQLITE_TEXT: return jet::DatumAusText(textVon(v).trimmed());
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return Date::fromSerial(sqlite3_value_double(v));
+    case SQLITE_FLOAT: {
+        // Day numbers of the years 100 to 9999 only.
+        const double tage = sqlite3_value_double(v);
+        if (!(tage >= -657434.0 && tage < 2958466.0)) return std::nullopt;
+        return Date::fromSerial(tage);
+    }
     default: return std::nullopt;
     }
 }
@@ -454,6 +459,7 @@ bool plusMinus(const Wert& a, const Wert& b, bool minus, Wert& ergebnis)
         }
         if (b.typ == SQLITE_INTEGER || b.typ == SQLITE_FLOAT) {
             const double tage = b.typ == SQLITE_INTEGER ? double(b.i) : b.d;
+            if (!(std::fabs(tage) < 3.7e6)) return false;
             const int64_t sekunden = int64_t(std::llround(tage * 86400.0));
             ergebnis = datumWert(da->addSeconds(minus ? -sekunden : sekunden));
             return true;
@@ -462,6 +468,7 @@ bool plusMinus(const Wert& a, const Wert& b, bool minus, Wert& ergebnis)
     if (!minus && (b.typ == SQLITE_TEXT) && (a.typ == SQLITE_INTEGER || a.typ == SQLITE_FLOAT)) {
         if (const auto db = datumAusWert(b)) {
             const double tage = a.typ == SQLITE_INTEGER ? double(a.i) : a.d;
+            if (!(std::fabs(tage) < 3.7e6)) return false;
             ergebnis = datumWert(db->addSeconds(int64_t(std::llround(tage * 86400.0))));
             return true;
         }
@@ -631,12 +638,18 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv)
     for (int i = 0; i < 3; ++i) {
         const auto z = zahlVon(argv[i]);
         if (!z) { typFehler(ctx); return; }
+        if (!(std::fabs(*z) < 1.0e6)) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
         teile[i] = int(RoundHalfEven(*z));
     }
     int jahr = teile[0];
     if (jahr >= 0 && jahr < 30) jahr += 2000;
     else if (jahr >= 30 && jahr < 100) jahr += 1900;
-    datumSetzen(ctx, Date::serial(jahr, teile[1], teile[2]));
+    const Date d = Date::serial(jahr, teile[1], teile[2]);
+    if (d.year() < 100 || d.year() > 9999) {
+        sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1);
+        return;
+    }
+    datumSetzen(ctx, d);
 }
 
 void fnDatum(sqlite3_context* ctx, int, sqlite3_value**) { datumSetzen(ctx, Heute()); }
@@ -650,6 +663,14 @@ void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv)
     datumSetzen(ctx, *d);
 }
 
+// A position or length from a number: halves to even, at most the largest text length.
+qsizetype alsLaenge(double d)
+{
+    const double r = RoundHalfEven(d);
+    if (!(r < 2147483647.0)) return 2147483647;
+    return r < 0 ? 0 : qsizetype(r);
+}
+
 // Mid(s, start[, length]): start counts from 1; start < 1 or length < 0 is an error.
 void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -661,9 +682,9 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (argc > 2 && !istNull(argv[2])) {
         const auto l = zahlVon(argv[2]);
         if (!l || *l < 0) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
-        laenge = qsizetype(RoundHalfEven(*l));
+        laenge = alsLaenge(*l);
     }
-    const qsizetype von = qsizetype(RoundHalfEven(*start)) - 1;
+    const qsizetype von = alsLaenge(*start) - 1;
     textSetzen(ctx, von >= s.size() ? QString() : s.mid(von, laenge));
 }
 
@@ -674,7 +695,7 @@ void fnLinksRechts(sqlite3_context* ctx, int, sqlite3_value** argv)
     const auto n = zahlVon(argv[1]);
     if (!n || *n < 0) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
     const QString s = textVon(argv[0]);
-    const qsizetype k = qsizetype(RoundHalfEven(*n));
+    const qsizetype k = alsLaenge(*n);
     textSetzen(ctx, Links ? s.left(k) : s.right(k));
 }
 
@@ -713,7 +734,7 @@ void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
         const auto s = zahlVon(argv[0]);
         if (!s || *s < 1) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
-        start = qsizetype(*s) - 1;
+        start = alsLaenge(std::trunc(*s)) - 1;
         erster = 1;
     }
     sqlite3_value* a = argv[erster];

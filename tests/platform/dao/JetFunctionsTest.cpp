@@ -104,6 +104,8 @@ TEST_F(JetFunktionen, ConversionsAndTextFunctions)
         // Texts: positions count from 1; InStr ignores letter case unless told to compare binary.
         {"MID('Buchungstext', 9)", "text"}, {"MID('Buchungstext', 9, 2)", "te"}, {"MID('abc', 9)", ""},
         {"MID('abc', 0)", "<fehler: Ungültiger Prozeduraufruf oder ungültiges Argument.>"},
+        {"MID('abc', 2, 1e300)", "bc"}, {"MID('abc', 1e300)", ""}, {"JETLEFT('abc', 1e300)", "abc"},
+        {"JETINSTR(1e300, 'abc', 'b')", "0"},
         {"JETLEFT('Ärger', 2)", "Är"}, {"JETRIGHT('Ärger', 3)", "ger"}, {"LEN('Ärger')", "5"}, {"LEN(NULL)", "<null>"},
         {"JETINSTR('Miete März', 'MÄRZ')", "7"}, {"JETINSTR(8, 'Miete März', 'm')", "0"}, {"JETINSTR(1, 'aXa', 'x', 0)", "0"},
         {"JETTRIM('  a b  ')", "a b"}, {"JETLTRIM('  a ')", "a "}, {"JETRTRIM('  a ')", "  a"},
@@ -125,9 +127,13 @@ TEST_F(JetFunktionen, DatesAsStoredText)
         {"YEAR('2024-03-05')", "2024"}, {"MONTH('2024-03-05 10:00:00')", "3"}, {"DAY('31.12.2024')", "31"},
         {"HOUR('2024-03-05 14:07:09')", "14"}, {"MINUTE('2024-03-05 14:07:09')", "7"}, {"WEEKDAY('2024-03-05')", "3"},
         {"MONTH(45000)", "3"}, {"YEAR(NULL)", "<null>"},
+        {"YEAR(1e300)", "<fehler: Datentypen in Kriterienausdruck unverträglich.>"},
+        {"JETPLUS('2024-01-01', 1e300)", "<fehler: Datentypen in Kriterienausdruck unverträglich.>"},
         {"YEAR('kein Datum')", "<fehler: Datentypen in Kriterienausdruck unverträglich.>"},
         {"DATESERIAL(2024, 2, 30)", "2024-03-01"}, {"DATESERIAL(2024, 0, 1)", "2023-12-01"},
         {"DATESERIAL(2024, 3, 0)", "2024-02-29"}, {"DATESERIAL(24, 1, 1)", "2024-01-01"},
+        {"DATESERIAL(2024, 1e12, 1)", "<fehler: Ungültiger Prozeduraufruf oder ungültiges Argument.>"},
+        {"DATESERIAL(99999, 1, 1)", "<fehler: Ungültiger Prozeduraufruf oder ungültiges Argument.>"},
         {"CDATE('5.3.2024')", "2024-03-05"},
         // A date plus or minus days is a date; a date minus a date is days.
         {"JETPLUS('2024-02-28', 2)", "2024-03-01"}, {"JETMINUS('2024-03-01', 1)", "2024-02-29"},

@@ -60,7 +60,7 @@ struct JetUebersetzung {
 JetUebersetzung JetSqlUebersetzen(sqlite3* db, const QString& jetSql);
 
 // Translates a single Jet expression (a criteria text of FindFirst or a filter), e.g.
-// "Konto = '1800' AND Datum >= #01-01-2024#" → "Konto = '1800' AND Datum >= '2024-01-01'".
+// "Konto = '1800' AND Datum >= #01-01-2024#" → ("Konto" = '1800' AND "Datum" >= '2024-01-01').
 // Throws dao::Fehler 3077 for a malformed expression.
 QString JetAusdruckUebersetzen(const QString& jetAusdruck);
 

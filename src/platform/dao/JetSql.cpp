@@ -33,6 +33,7 @@ constexpr int FehlerLoeschen = 3128;   // DELETE without a table
 constexpr int FehlerKreuztabelle = 3070;  // column values of a cross table cannot be read
 constexpr int FehlerMehrdeutig = 3079;    // a field name that more than one table has
 constexpr int FehlerZuKomplex = 3072;     // expression too complex
+constexpr int FehlerKeinAggregat = 3122;  // a value that is not part of an aggregate
 
 QString fehlerText(int nummer)
 {
@@ -1232,6 +1233,19 @@ QString Uebersetzer::kreuztabelle()
 {
     kreuztabelle_ = true;
     KnotenPtr wertAusdruck = klauselAusdruck();
+    // The value of a cell must be an aggregate over the rows of the cell.
+    bool aggregat = false;
+    std::vector<const Knoten*> stapel{wertAusdruck.get()};
+    while (!stapel.empty() && !aggregat) {
+        const Knoten* k = stapel.back();
+        stapel.pop_back();
+        aggregat = k->art == Knoten::Art::Funktion && istAggregat(k->text);
+        for (const auto& kind : k->kinder) stapel.push_back(kind.get());
+    }
+    if (!aggregat) {
+        throw Fehler(FehlerKeinAggregat,
+                     QStringLiteral("Der Wert einer Kreuztabelle muss eine Aggregatfunktion sein (Sum, Count, …): '%1'.").arg(sql_));
+    }
     SelectTeile s = selectTeile(true);
     erwarteWort("PIVOT", FehlerSelect);
     const size_t pivotAnfang = pos_;

@@ -517,6 +517,7 @@ TEST_F(JetSql, MalformedStatementsRaiseAnErrorWithTheStatement)
         {"UPDATE Journal Buchungstext = 'x'", 3144},
         {"UPDATE Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr SET Brutto = 0", 3144},
         {"TRANSFORM Sum(Brutto) SELECT Ausgangskonto FROM Journal GROUP BY Ausgangskonto", 3141},
+        {"TRANSFORM Brutto SELECT Ausgangskonto FROM Journal GROUP BY Ausgangskonto PIVOT EA", 3122},
     };
     for (const Fehlerfall& f : faelle) {
         const QString jet = QString::fromUtf8(f.jet);

@@ -1,7 +1,11 @@
 // The run frame of the booking check, its result tables, and the two checks that compare the
 // monthly account values with the journal: the quick check over all accounts and the check of
 // each account.
+#include <optional>
+
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
@@ -312,6 +316,158 @@ void Prüfungsrechner::Schnellprüfung()
 
 // ----- per-account check ----------------------------------------------------------------------
 
+namespace {
+
+QString Schlüssel(const QString& konto)
+{
+    return konto.trimmed().toCaseFolded();
+}
+
+// The accounts (by Schlüssel) whose monthly values of `jahr` may differ from the journal: every
+// account for which KontenwertePrüfen finds a difference is among them. Two passes, one over the
+// year's account values and one over the year's journal with its split lines, summed as the
+// account view of the journal sums them. Rows that the account view might read otherwise (a
+// flag that is empty, one account in two roles, an account number spelt in two ways, also
+// against the chart of accounts) put their accounts on the list unseen, so that the exact check
+// decides. nullopt when a pass cannot read.
+struct Vorprüfung {
+    QSet<QString> Verdächtig;
+    QHash<QString, QString> Schreibweise;   // Schlüssel → the one spelling the passes met
+
+    // True when the account view might find a difference for the account number `nr`.
+    bool Prüfen(const QString& nr) const
+    {
+        const QString k = Schlüssel(nr);
+        if (Verdächtig.contains(k))
+            return true;
+        const auto it = Schreibweise.constFind(k);
+        return it != Schreibweise.constEnd() && *it != nr;
+    }
+};
+
+std::optional<Vorprüfung> KontenMitMöglicherDifferenz(int16_t jahr)
+{
+    Mandantstatus& m = OffenerMandant();
+    if (!m.MandantDatenbank)
+        return std::nullopt;
+    using Monate = std::array<Currency, 26>;  // 2 × month + 0 debit / 1 credit
+    QHash<QString, Monate> gespeichert, journal;
+    Vorprüfung ergebnis;
+    QHash<QString, QString>& schreibweise = ergebnis.Schreibweise;
+    QSet<QString>& verdächtig = ergebnis.Verdächtig;
+    auto merken = [&](const QString& roh) -> QString {
+        const QString k = Schlüssel(roh);
+        const auto it = schreibweise.constFind(k);
+        if (it == schreibweise.constEnd())
+            schreibweise.insert(k, roh);
+        else if (*it != roh)
+            verdächtig.insert(k);
+        return k;
+    };
+    try {
+        dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM Kontenwerte WHERE Buchungsjahr = ?"),
+                                                                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(jahr)});
+        dao::Field* fKonto = Feld(*rs, QStringLiteral("KontoNr"));
+        std::array<dao::Field*, 13> soll{}, haben{};
+        for (int16_t mon = 1; mon <= 12; ++mon) {
+            soll[size_t(mon)] = Feld(*rs, MonatSollFeld(mon));
+            haben[size_t(mon)] = Feld(*rs, MonatHabenFeld(mon));
+        }
+        while (!rs->Eof()) {
+            const Variant konto = Lesen(fKonto);
+            if (!konto.isNullOrEmpty()) {
+                const QString k = merken(konto.toString());
+                if (gespeichert.contains(k))
+                    verdächtig.insert(k);
+                Monate& w = gespeichert[k];
+                for (size_t mon = 1; mon <= 12; ++mon) {
+                    w[2 * mon] = Betrag(Lesen(soll[mon]));
+                    w[2 * mon + 1] = Betrag(Lesen(haben[mon]));
+                }
+            }
+            rs->MoveNext();
+        }
+        rs->Close();
+
+        const Date erster = Date::fromYmd(jahr, m.Geschäftsjahrbeginn.Monat, 1);
+        const Date letzter = erster.addMonths(11).monthEnd();
+        rs = m.MandantDatenbank->OpenRecordset(JournalAbfrageSQL(Journalabfrage::MitSplittzeilen)
+                                                   + QStringLiteral(" WHERE (Belegdatum BETWEEN ") + SQLDatum(Variant(erster))
+                                                   + QStringLiteral(" AND ") + SQLDatum(Variant(letzter)) + QStringLiteral(")"),
+                                               dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        auto f = [&rs](const char* name) { return Feld(*rs, QString::fromUtf8(name)); };
+        dao::Field* fDatum = f("Belegdatum");
+        dao::Field* fSplitt = f("Splittbuchung");
+        dao::Field* fEA = f("EA");
+        dao::Field* fRolle[3] = {f("Ausgangskonto"), f("Gegenkonto"), f("UStKonto")};
+        dao::Field* fBetrag[3] = {f("Brutto"), f("Netto"), f("UStBetrag")};
+        dao::Field* fZeilenkonto = f("KontoNr");
+        dao::Field* fSoll = f("Soll");
+        dao::Field* fHaben = f("Haben");
+        while (!rs->Eof()) {
+            bool ok = false;
+            const Date d = Lesen(fDatum).toDate(&ok);
+            if (ok) {
+                const size_t mon = size_t(GeschäftsmonatErmitteln(int16_t(d.month())));
+                QString rollen[3];
+                for (int i = 0; i < 3; ++i) {
+                    const Variant v = Lesen(fRolle[i]);
+                    rollen[i] = v.isNullOrEmpty() ? QString() : v.toString();
+                }
+                const Variant zeilenkonto = Lesen(fZeilenkonto);
+                const Variant splitt = Lesen(fSplitt), ea = Lesen(fEA);
+                bool okS = false, okE = false;
+                const bool istSplitt = splitt.isNullOrEmpty() ? false : splitt.toBool(&okS);
+                const bool ausgabe = ea.isNullOrEmpty() ? false : ea.toBool(&okE);
+                if (!okS || (!istSplitt && !okE)) {
+                    for (const QString& r : rollen)
+                        if (!r.isEmpty())
+                            verdächtig.insert(merken(r));
+                    if (!zeilenkonto.isNullOrEmpty())
+                        verdächtig.insert(merken(zeilenkonto.toString()));
+                } else if (istSplitt) {
+                    if (!zeilenkonto.isNullOrEmpty()) {
+                        Monate& w = journal[merken(zeilenkonto.toString())];
+                        w[2 * mon] += Betrag(Lesen(fSoll));
+                        w[2 * mon + 1] += Betrag(Lesen(fHaben));
+                    }
+                } else {
+                    QSet<QString> gesehen;
+                    for (int i = 0; i < 3; ++i) {
+                        if (rollen[i].isEmpty())
+                            continue;
+                        const QString k = merken(rollen[i]);
+                        if (gesehen.contains(k)) {
+                            verdächtig.insert(k);
+                            continue;
+                        }
+                        gesehen.insert(k);
+                        const Currency b = Betrag(Lesen(fBetrag[i]));
+                        // The gross amount is on the debit side of an income, net and VAT on the
+                        // credit side; an expense swaps the sides.
+                        const bool habenSeite = (i == 0) == ausgabe;
+                        journal[k][2 * mon + (habenSeite ? 1 : 0)] += b;
+                    }
+                }
+            }
+            rs->MoveNext();
+        }
+        rs->Close();
+    } catch (const dao::Fehler&) {
+        return std::nullopt;
+    }
+    const Monate null{};
+    for (auto it = gespeichert.constBegin(); it != gespeichert.constEnd(); ++it)
+        if (journal.value(it.key(), null) != *it)
+            verdächtig.insert(it.key());
+    for (auto it = journal.constBegin(); it != journal.constEnd(); ++it)
+        if (gespeichert.value(it.key(), null) != *it)
+            verdächtig.insert(it.key());
+    return ergebnis;
+}
+
+}  // namespace
+
 void Prüfungsrechner::Einzelkontenprüfung()
 {
     Mandantstatus& m = OffenerMandant();
@@ -333,6 +489,8 @@ void Prüfungsrechner::Einzelkontenprüfung()
     } catch (const dao::Fehler&) {
         konten.reset();
     }
+    // Accounts that agree in the one-pass comparison need no query of their own.
+    const std::optional<Vorprüfung> vorprüfung = KontenMitMöglicherDifferenz(Prüfungsjahr);
     Nachrichten();
     Sanduhr(true);
     while (konten && PrüfungLäuft) {
@@ -340,18 +498,19 @@ void Prüfungsrechner::Einzelkontenprüfung()
             if (konten->Eof())
                 break;
             const QString nr = konten->Value(QStringLiteral("KontoNr")).toString();
-            const Variant bezeichnung = konten->Value(QStringLiteral("Bezeichnung"));
-            const QByteArray marke = konten->Bookmark();
             QString text;
-            KontenwertePrüfen(nr, Prüfungsjahr, false, text);
-            // The check may move the shared view (account lookups); go on from this account.
-            if (konten->Eof() || konten->Bookmark() != marke)
-                konten->SetBookmark(marke);
+            if (!vorprüfung || vorprüfung->Prüfen(nr)) {
+                const QByteArray marke = konten->Bookmark();
+                KontenwertePrüfen(nr, Prüfungsjahr, false, text);
+                // The check may move the shared view (account lookups); go on from this account.
+                if (konten->Eof() || konten->Bookmark() != marke)
+                    konten->SetBookmark(marke);
+            }
             if (!text.isEmpty()) {
                 const int z = t.ZeileAnfügen();
                 ++fehler;
                 t.Setzen(z, 0, Variant(nr));
-                t.Setzen(z, 1, bezeichnung);
+                t.Setzen(z, 1, konten->Value(QStringLiteral("Bezeichnung")));
                 t.Setzen(z, 2, Variant(text));
             }
             konten->MoveNext();

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "PruefungTestHilfe.h"
+#include "posting/Kontenpflege.h"
 #include "posting/Pruefung.h"
 
 namespace {
@@ -190,6 +191,44 @@ TEST_F(PruefungTest, PerAccountCheckWithoutAccountsAndStoppedByEsc)
     EXPECT_EQ(Protokoll().back().second,
               QStringLiteral("Ergebnis: Anzahl der Konten: 3   davon mit Fehler: 1  Prüfung abgebrochen"));
     EXPECT_FALSE(rechner.PrüfungLäuft);
+}
+
+TEST_F(PruefungTest, PerAccountCheckListsExactlyTheAccountsTheAccountCheckFindsFaulty)
+{
+    StandardKonten();
+    for (const char* k : {"4000", "4100", "abc", "1000", "1800"})
+        KontoAnlegen(QString::fromUtf8(k));
+    BuchungSchreiben(1);
+    // One account in two roles: the account view reads its first role only.
+    BuchungSchreiben(2, {{QStringLiteral("Gegenkonto"), Variant("4000")}, {QStringLiteral("USTKonto"), Variant("4000")}});
+    // An empty side flag.
+    BuchungSchreiben(3, {{QStringLiteral("EA"), Variant::null()}, {QStringLiteral("Ausgangskonto"), Variant("4100")}});
+    // An account number in another letter case than in Konten.
+    BuchungSchreiben(4, {{QStringLiteral("Gegenkonto"), Variant("ABC")}, {QStringLiteral("USTKonto"), Variant::null()},
+                         {QStringLiteral("USTBetrag"), Variant::null()}, {QStringLiteral("Netto"), Variant(Currency::fromUnits(119))}});
+    // A plain booking with a stray split line, and a split booking.
+    BuchungSchreiben(5, {{QStringLiteral("Ausgangskonto"), Variant("1000")}});
+    SplittzeileSchreiben(5, 1, QStringLiteral("1000"), Currency::fromUnits(3), std::nullopt);
+    BuchungSchreiben(6, {{QStringLiteral("Splittbuchung"), Variant(true)}});
+    SplittzeileSchreiben(6, 1, QStringLiteral("1800"), Currency::fromUnits(8), std::nullopt, Currency::fromUnits(8));
+    SplittzeileSchreiben(6, 2, K8400, std::nullopt, Currency::fromUnits(8), std::nullopt, Currency::fromUnits(8));
+    AllesVerbuchen();
+    KontenwertSetzen(K1776, 2024, QStringLiteral("Monat09Soll"), Variant(Currency::fromUnits(2)));
+
+    std::set<QString> erwartet;
+    for (const char* k : {"1200", "8400", "1776", "4000", "4100", "abc", "1000", "1800"}) {
+        QString text;
+        KontenwertePrüfen(QString::fromUtf8(k), 2024, false, text);
+        if (!text.isEmpty())
+            erwartet.insert(QString::fromUtf8(k));
+    }
+    ASSERT_TRUE(erwartet.count(K1776)) << "the garbled account is found";
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    std::set<QString> gefunden;
+    const Ergebnistabelle& t = rechner.Ergebnisliste[2];
+    for (int z = 1; z <= t.Zeilen(); ++z)
+        gefunden.insert(t.Wert(z, 0).toString());
+    EXPECT_EQ(gefunden, erwartet);
 }
 
 TEST_F(PruefungTest, ASecondRunWhileOneIsGoingOnIsRefused)

@@ -286,10 +286,14 @@ void textSetzen(sqlite3_context* ctx, const QString& s)
 
 void wahrheitSetzen(sqlite3_context* ctx, bool b) { sqlite3_result_int(ctx, b ? -1 : 0); }
 
-void typFehler(sqlite3_context* ctx)
-{
-    sqlite3_result_error(ctx, "Datentypen in Kriterienausdruck unverträglich.", -1);
-}
+// The messages of errors inside the functions; JetFunktionsFehlernummer finds their numbers.
+constexpr const char* TypFehlerText = "Datentypen in Kriterienausdruck unverträglich.";
+constexpr const char* ArgumentFehlerText = "Ungültiger Prozeduraufruf oder ungültiges Argument.";
+constexpr const char* UeberlaufFehlerText = "Überlauf.";
+
+void typFehler(sqlite3_context* ctx) { sqlite3_result_error(ctx, TypFehlerText, -1); }
+void argumentFehler(sqlite3_context* ctx) { sqlite3_result_error(ctx, ArgumentFehlerText, -1); }
+void ueberlaufFehler(sqlite3_context* ctx) { sqlite3_result_error(ctx, UeberlaufFehlerText, -1); }
 
 // A value as a number: integers and reals directly, text read as a German number.
 std::optional<double> zahlVon(sqlite3_value* v)
@@ -512,7 +516,7 @@ void fnMinus(sqlite3_context* ctx, int, sqlite3_value** argv)
 void fnKette(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (argc < 1 || argc % 2 == 0) {
-        sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1);
+        argumentFehler(ctx);
         return;
     }
     Wert summe = wertVon(argv[0]);
@@ -638,7 +642,7 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv)
     for (int i = 0; i < 3; ++i) {
         const auto z = zahlVon(argv[i]);
         if (!z) { typFehler(ctx); return; }
-        if (!(std::fabs(*z) < 1.0e6)) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+        if (!(std::fabs(*z) < 1.0e6)) { argumentFehler(ctx); return; }
         teile[i] = int(RoundHalfEven(*z));
     }
     int jahr = teile[0];
@@ -646,7 +650,7 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv)
     else if (jahr >= 30 && jahr < 100) jahr += 1900;
     const Date d = Date::serial(jahr, teile[1], teile[2]);
     if (d.year() < 100 || d.year() > 9999) {
-        sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1);
+        argumentFehler(ctx);
         return;
     }
     datumSetzen(ctx, d);
@@ -676,12 +680,12 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
     const auto start = zahlVon(argv[1]);
-    if (!start || *start < 1) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+    if (!start || *start < 1) { argumentFehler(ctx); return; }
     const QString s = textVon(argv[0]);
     qsizetype laenge = -1;
     if (argc > 2 && !istNull(argv[2])) {
         const auto l = zahlVon(argv[2]);
-        if (!l || *l < 0) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+        if (!l || *l < 0) { argumentFehler(ctx); return; }
         laenge = alsLaenge(*l);
     }
     const qsizetype von = alsLaenge(*start) - 1;
@@ -693,7 +697,7 @@ void fnLinksRechts(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
     const auto n = zahlVon(argv[1]);
-    if (!n || *n < 0) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+    if (!n || *n < 0) { argumentFehler(ctx); return; }
     const QString s = textVon(argv[0]);
     const qsizetype k = alsLaenge(*n);
     textSetzen(ctx, Links ? s.left(k) : s.right(k));
@@ -733,7 +737,7 @@ void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (argc >= 3) {
         if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
         const auto s = zahlVon(argv[0]);
-        if (!s || *s < 1) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+        if (!s || *s < 1) { argumentFehler(ctx); return; }
         start = alsLaenge(std::trunc(*s)) - 1;
         erster = 1;
     }
@@ -795,7 +799,7 @@ void fnCCur(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (e >= 0) {
         for (int i = 0; i < e; ++i) {
             m *= 10;
-            if (m > (__int128(1) << 80) || m < -(__int128(1) << 80)) { sqlite3_result_error(ctx, "Überlauf.", -1); return; }
+            if (m > (__int128(1) << 80) || m < -(__int128(1) << 80)) { ueberlaufFehler(ctx); return; }
         }
     } else {
         __int128 teiler = 1;
@@ -816,7 +820,7 @@ void fnCGanz(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!z) { typFehler(ctx); return; }
     const double r = RoundHalfEven(*z);
     const double grenze = Grenze == 16 ? 32768.0 : 2147483648.0;
-    if (r < -grenze || r > grenze - 1) { sqlite3_result_error(ctx, "Überlauf.", -1); return; }
+    if (r < -grenze || r > grenze - 1) { ueberlaufFehler(ctx); return; }
     sqlite3_result_int64(ctx, int64_t(r));
 }
 
@@ -846,7 +850,7 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!z) { typFehler(ctx); return; }
     int stellen = 0;
     if (argc > 1 && !istNull(argv[1])) stellen = sqlite3_value_int(argv[1]);
-    if (stellen < 0) { sqlite3_result_error(ctx, "Ungültiger Prozeduraufruf oder ungültiges Argument.", -1); return; }
+    if (stellen < 0) { argumentFehler(ctx); return; }
     const auto dez = decimalFromDouble(*z);
     if (!dez || dez->exp10 >= -stellen) { sqlite3_result_value(ctx, argv[0]); return; }
     __int128 teiler = 1;
@@ -1083,6 +1087,14 @@ int JetTextVergleichen(const QString& a, const QString& b)
 bool JetLikePasst(const QString& text, const QString& muster)
 {
     return likePasst(alsU32(text), musterZerlegen(alsU32(muster)));
+}
+
+int JetFunktionsFehlernummer(const QString& meldung)
+{
+    if (meldung == QString::fromUtf8(TypFehlerText)) return 3464;
+    if (meldung == QString::fromUtf8(ArgumentFehlerText)) return 5;
+    if (meldung == QString::fromUtf8(UeberlaufFehlerText)) return 6;
+    return 0;
 }
 
 bool JetFunktionErlaubt(const QString& name)

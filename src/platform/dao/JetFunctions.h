@@ -38,6 +38,11 @@ int JetTextVergleichen(const QString& a, const QString& b);
 // "[abc]", "[a-z]", "[!a-z]" character classes; case-insensitive for every letter.
 bool JetLikePasst(const QString& text, const QString& muster);
 
+// The error number of a message that a function of the dialect ended a statement with (the text
+// of sqlite3_errmsg): 3464 type mismatch, 5 invalid procedure call or argument, 6 overflow;
+// 0 for any other message.
+int JetFunktionsFehlernummer(const QString& meldung);
+
 // True when `name` (any letter case) is a function this dialect registers or one of SQLite's
 // standard pure functions that user conditions may call.
 bool JetFunktionErlaubt(const QString& name);

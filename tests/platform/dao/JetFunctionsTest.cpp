@@ -278,6 +278,20 @@ TEST_F(JetFunktionen, CollationIsUsableOnBrokenText)
     EXPECT_EQ(wert("COUNT(*) FROM (SELECT DISTINCT S FROM T)"), "4");
 }
 
+TEST_F(JetFunktionen, ErrorsOfFunctionsHaveTheirNumbers)
+{
+    const std::pair<const char*, int> faelle[] = {
+        {"YEAR('kein Datum')", 3464}, {"MID('abc', 0)", 5}, {"CINT(40000)", 6}, {"JETPLUS('abc', 1)", 3464}, {"1", 0},
+    };
+    for (const auto& [ausdruck, nummer] : faelle) {
+        const std::string w = wert(ausdruck);
+        const QString meldung = QString::fromStdString(w).startsWith(QStringLiteral("<fehler: "))
+            ? QString::fromStdString(w).mid(9).chopped(1) : QString();
+        EXPECT_EQ(dao::JetFunktionsFehlernummer(meldung), nummer) << ausdruck;
+    }
+    EXPECT_EQ(dao::JetFunktionsFehlernummer(QStringLiteral("no such table: X")), 0);
+}
+
 TEST(JetFunktionsliste, RegisteredAndPlainFunctionsAreAllowedOthersNot)
 {
     for (const char* name : {"JetSum", "IIF", "Nz", "JETFORMAT", "year", "coalesce", "abs", "JETLIKE"})

@@ -2,6 +2,7 @@
 // Inner parts of the database layer shared by its source files: the connection with its statement
 // cache and catalogue, raw values, value conversion and error mapping.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -232,6 +233,15 @@ struct EinfacheAbfrage {
     int parameterInListe = 0;  // "?" in the select list
 };
 EinfacheAbfrage abfrageAnalysieren(const QString& sql);
+// The expression of the result column `name` in the statement's first select list: the item with
+// that alias, or the name itself (SQLite names an unaliased expression by its text).
+QString spaltenAusdruck(const QString& sql, const QString& name);
+// Every word or bracketed name in the statement (candidates for table names).
+QStringList bezeichner(const QString& sql);
+// True when an expression computes an amount: it reads at least one Currency field (feldTyp gives
+// the type code of a field, 0 when unknown) and uses only sums, signs, conditions and the
+// aggregates and functions that keep amounts (SUM, MIN, MAX, FIRST, LAST, ABS, IIF, NZ, ROUND, …).
+bool betragsAusdruck(const QString& ausdruck, const std::function<int(const QString&, const QString&)>& feldTyp);
 // True when the statement begins with one of the keywords (after blanks and comments).
 QString erstesSchluesselwort(const QString& sql);
 

@@ -167,6 +167,35 @@ void RecordsetImpl::spaltenLesen(sqlite3_stmt* st, bool ausKatalogTabelle)
         frei.push_back(istFrei ? 1 : 0);
         namen << name;
     }
+    // Computed columns that add up amounts are amounts too ("Sum(Brutto) AS Summe", "Soll - Haben").
+    bool hatFreie = false;
+    for (char f : frei) hatFreie = hatFreie || f;
+    if (hatFreie) {
+        std::vector<const TabelleInfo*> kandidaten;
+        for (const QString& b : bezeichner(q.sql))
+            if (const TabelleInfo* t = v->tabelle(b); t && std::find(kandidaten.begin(), kandidaten.end(), t) == kandidaten.end())
+                kandidaten.push_back(t);
+        auto feldTyp = [&](const QString& tabelle, const QString& feld) -> int {
+            int typ = 0;
+            for (const TabelleInfo* t : kandidaten) {
+                if (!tabelle.isEmpty() && !gleicherName(t->name, tabelle)) continue;
+                const int nr = t->feld(feld);
+                if (nr < 0) continue;
+                const int16_t f = t->felder[size_t(nr)].typ;
+                if (typ == 0 || f != dbCurrency) typ = f;
+            }
+            return typ;
+        };
+        for (int i = 0; i < n; ++i) {
+            if (!frei[size_t(i)]) continue;
+            if (betragsAusdruck(spaltenAusdruck(q.sql, namen[i]), feldTyp)) {
+                frei[size_t(i)] = 0;
+                info[size_t(i)].typ = dbCurrency;
+                felder[size_t(i)].typ_ = dbCurrency;
+                betragSpalte.insert(i);
+            }
+        }
+    }
     // A name that occurs twice is qualified by its table ("Journal.LfdNr").
     for (int i = 0; i < n; ++i) {
         if (namen.count(namen[i]) > 1 && !felder[size_t(i)].quellTabelle_.isEmpty())
@@ -228,7 +257,7 @@ void RecordsetImpl::aufbauen()
     // Computed columns report the type of their first value.
     if (!zeilen->empty())
         for (int i = 0; i < spaltenZahl; ++i)
-            if (frei[size_t(i)]) {
+            if (frei[size_t(i)] && !betragSpalte.contains(i)) {
                 const int t = (*zeilen)[size_t(i)].typ;
                 const int16_t typ = t == SQLITE_INTEGER ? dbLong : t == SQLITE_FLOAT ? dbDouble : dbText;
                 info[size_t(i)].typ = typ;

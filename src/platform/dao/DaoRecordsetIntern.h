@@ -66,6 +66,7 @@ public:
     std::vector<FeldInfo> info;
     std::vector<int> basis;       // column of the base table, -1 for computed or foreign columns
     std::vector<char> frei;       // computed column: value by storage class
+    QSet<int> betragSpalte;       // computed columns that hold amounts
     QString basisTabelle;         // SQLite name of the table rows come from (keyset mode)
     // The base table's definition as it was when the recordset was opened, and derived lists.
     TabelleInfo basisInfo;

@@ -578,4 +578,82 @@ EinfacheAbfrage abfrageAnalysieren(const QString& sql)
     return a;
 }
 
+QString spaltenAusdruck(const QString& sql, const QString& name)
+{
+    const auto t = zerlegen(sql);
+    if (t.empty() || !istWort(t[0], "SELECT")) return name;
+    size_t i = 1;
+    if (i < t.size() && (istWort(t[i], "DISTINCT") || istWort(t[i], "ALL"))) ++i;
+    int tiefe = 0;
+    size_t start = i;
+    for (; i <= t.size(); ++i) {
+        const bool ende = i == t.size() || (tiefe == 0 && (istWort(t[i], "FROM")
+                                                           || (t[i].art == Token::Zeichen && t[i].text == QLatin1String(","))));
+        if (!ende) {
+            if (t[i].art == Token::Zeichen && t[i].text == QLatin1String("(")) ++tiefe;
+            else if (t[i].art == Token::Zeichen && t[i].text == QLatin1String(")")) --tiefe;
+            continue;
+        }
+        // The item is t[start, i); an alias follows AS at its end.
+        if (i >= start + 3 && istWort(t[i - 2], "AS") && (t[i - 1].art == Token::Bezeichner || t[i - 1].art == Token::Wort)
+            && gleicherName(t[i - 1].text, name))
+            return sql.mid(t[start].anfang, t[i - 2].anfang - t[start].anfang).trimmed();
+        if (i == t.size() || istWort(t[i], "FROM")) break;
+        start = i + 1;
+    }
+    return name;
+}
+
+QStringList bezeichner(const QString& sql)
+{
+    QStringList liste;
+    for (const auto& tk : zerlegen(sql))
+        if (tk.art == Token::Wort || tk.art == Token::Bezeichner) liste << tk.text;
+    return liste;
+}
+
+bool betragsAusdruck(const QString& ausdruck, const std::function<int(const QString&, const QString&)>& feldTyp)
+{
+    static const char* const funktionen[] = {"SUM", "JETSUM", "TOTAL", "MIN", "MAX", "FIRST", "LAST", "ABS", "IIF",
+                                             "NZ", "COALESCE", "IFNULL", "ROUND", "CCUR", "JETPLUS", "JETMINUS", "JETKETTE"};
+    static const char* const woerter[] = {"CASE", "WHEN", "THEN", "ELSE", "END", "AND", "OR", "NOT", "IS", "NULL",
+                                          "IN", "BETWEEN", "LIKE", "TRUE", "FALSE", "COLLATE", "ESCAPE"};
+    const auto t = zerlegen(ausdruck);
+    bool betrag = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const Token& tk = t[i];
+        if (tk.art == Token::Zeichen) {
+            if (tk.text == QLatin1String("*") || tk.text == QLatin1String("/") || tk.text == QLatin1String("%")
+                || tk.text == QLatin1String("|"))
+                return false;
+            continue;
+        }
+        if (tk.art != Token::Wort && tk.art != Token::Bezeichner) continue;
+        const bool aufruf = i + 1 < t.size() && t[i + 1].art == Token::Zeichen && t[i + 1].text == QLatin1String("(");
+        if (aufruf && tk.art == Token::Wort) {
+            bool erlaubt = false;
+            for (const char* f : funktionen) erlaubt = erlaubt || istWort(tk, f);
+            if (!erlaubt) return false;
+            continue;
+        }
+        bool schluesselwort = false;
+        for (const char* w : woerter) schluesselwort = schluesselwort || istWort(tk, w);
+        if (schluesselwort && tk.art == Token::Wort) continue;
+        // A field, maybe qualified by its table.
+        QString tabelle, feld = tk.text;
+        if (i + 2 < t.size() && t[i + 1].art == Token::Zeichen && t[i + 1].text == QLatin1String(".")
+            && (t[i + 2].art == Token::Wort || t[i + 2].art == Token::Bezeichner)) {
+            tabelle = tk.text;
+            feld = t[i + 2].text;
+            i += 2;
+        }
+        switch (feldTyp(tabelle, feld)) {
+        case dbCurrency: betrag = true; break;
+        case dbInteger: case dbLong: case dbSingle: case dbDouble: return false;
+        default: break;
+        }
+    }
+    return betrag;
+}
+
 }  // namespace dao::detail

@@ -46,13 +46,14 @@ TEST(DaoBetrag, MillionBetraegeGenauGespeichertUndSummiert)
 
     auto s = db->OpenRecordset(QStringLiteral("SELECT Sum(Brutto) AS Summe, Count(*) AS Anzahl FROM Journal"));
     EXPECT_EQ(s->Value(QStringLiteral("Anzahl")).toLong(), Anzahl);
-    EXPECT_EQ(s->Value(QStringLiteral("Summe")).toCurrency().raw(), int64_t(summe));
+    EXPECT_EQ(s->Fields(QStringLiteral("Summe")).Type(), dbCurrency);
+    EXPECT_EQ(s->Value(QStringLiteral("Summe")), Variant(Currency::fromRaw(int64_t(summe))));
 
     auto g = db->OpenRecordset(QStringLiteral("SELECT Konto, Sum(Brutto) AS Summe FROM Journal GROUP BY Konto ORDER BY Konto"));
     for (int k = 0; k < Konten; ++k) {
         ASSERT_FALSE(g->Eof());
         EXPECT_EQ(g->Value(0).toLong(), k);
-        EXPECT_EQ(g->Value(1).toCurrency().raw(), int64_t(summeJeKonto[size_t(k)])) << "Konto " << k;
+        EXPECT_EQ(g->Value(1), Variant(Currency::fromRaw(int64_t(summeJeKonto[size_t(k)])))) << "Konto " << k;
         g->MoveNext();
     }
 

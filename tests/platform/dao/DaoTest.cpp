@@ -396,7 +396,7 @@ TEST_F(DaoTest, SeekAufZweifeldindexMitAllenVergleichen)
     for (const auto& f : faelle) {
         SCOPED_TRACE(std::string(f.op) + " " + f.konto + " " + std::to_string(f.jahr));
         std::vector<Variant> schluessel{QString::fromLatin1(f.konto)};
-        if (f.jahr) schluessel.push_back(Variant(int16_t(f.jahr)));
+        if (f.jahr) schluessel.emplace_back(int16_t(f.jahr));
         rs->Seek(QString::fromLatin1(f.op), schluessel);
         ASSERT_EQ(rs->NoMatch(), f.konto2 == nullptr);
         if (!f.konto2) continue;
@@ -528,6 +528,16 @@ TEST_F(DaoTest, SpaltenEinerVerknuepfungTragenTabelleUndFeld)
     EXPECT_EQ(j->Fields(QStringLiteral("Doppelt")).SourceTable(), QString());
     EXPECT_EQ(j->Fields(QStringLiteral("Doppelt")).Type(), dbDouble);
     EXPECT_EQ(j->Value(QStringLiteral("Buchungsjahr")), Variant(int16_t(2022)));
+    // Sums and differences of amounts are amounts; counts and products are not.
+    auto s = db->OpenRecordset(QStringLiteral(
+        "SELECT KontoNr, Sum(Monat01Soll) AS S, Count(*) AS N, Max(Monat01Soll) - Min(Monat01Soll) AS Spanne, "
+        "Sum(Buchungsjahr) AS J, Sum(Monat01Soll * 2) AS D FROM Kontenwerte GROUP BY KontoNr ORDER BY KontoNr"));
+    EXPECT_EQ(s->Fields(QStringLiteral("S")).Type(), dbCurrency);
+    EXPECT_EQ(s->Value(QStringLiteral("S")), Variant(Currency::fromUnits(69)));  // 22 + 23 + 24
+    EXPECT_EQ(s->Value(QStringLiteral("Spanne")), Variant(Currency::fromUnits(2)));
+    EXPECT_EQ(s->Value(QStringLiteral("N")), Variant(int32_t(3)));
+    EXPECT_EQ(s->Value(QStringLiteral("J")), Variant(int32_t(6069)));
+    EXPECT_EQ(s->Fields(QStringLiteral("D")).Type(), dbDouble);
     j->MoveLast();  // A100 has no account values
     EXPECT_TRUE(j->Value(QStringLiteral("Kontenwerte.KontoNr")).isNull());
     EXPECT_DAO_FEHLER(j->Edit(), Fehlernummer::NurLesen);

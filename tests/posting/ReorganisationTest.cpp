@@ -1,5 +1,7 @@
 // The booking reorganisation: garbled account values rebuilt, one year or all, missing accounts,
 // faulty and locked bookings, and opening balances carried forward.
+#include <sqlite3.h>
+
 #include "PruefungTestHilfe.h"
 #include "posting/Reorganisation.h"
 
@@ -196,4 +198,27 @@ TEST_F(ReorganisationTest, JournalWithinOneFiscalYearAsksNoRebalancing)
     }
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat01Soll")), Currency::fromUnits(119));
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat12Soll")), Currency::fromUnits(119));
+}
+
+TEST_F(ReorganisationTest, FailedZeroingIsReportedAndChangesNothingElse)
+{
+    Standard();
+    BuchungSchreiben(1);
+    BuchungSchreiben(2, {{QStringLiteral("Neubuchung"), Variant(true)}});
+    KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(5)));
+    ASSERT_EQ(sqlite3_exec(db().Handle(),
+                           "CREATE TRIGGER Sperre BEFORE UPDATE ON Kontenwerte BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        Testskript s({vbOK});
+        BuchungsReorganisation(false, false);
+        EXPECT_TRUE(s.texte().last().startsWith(QStringLiteral("Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten!\r\rNr: ")));
+    }
+    EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(5));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), 2) << "no clean-up after a failed zeroing";
+    EXPECT_TRUE(Protokoll().back().second.startsWith(
+        QStringLiteral("Ergebnis: Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten! Nr: ")));
+    EXPECT_TRUE(OffenerMandant().KontenwerteTabelle && OffenerMandant().KontenwerteTabelle->IsOpen());
+    EXPECT_FALSE(SanduhrAktiv());
 }

@@ -1,5 +1,6 @@
 #include "platform/dao/JetFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -160,8 +161,11 @@ struct MusterElement {
     enum class Art { Zeichen, Beliebig, Ziffer, Klasse, Stern } art = Art::Zeichen;
     char32_t zeichen = 0;
     bool verneint = false;
-    std::vector<std::pair<char32_t, char32_t>> bereiche;
+    std::vector<char32_t> einzelne;                        // folded characters of a class
+    std::vector<std::pair<uint32_t, uint32_t>> bereiche;   // ranges by sort weight: [a-z] holds ä
 };
+
+inline uint32_t primaerGewicht(char32_t c) { return gewichtVon(c, gewichtTabelle()).primaer; }
 
 char32_t falten(char32_t c)
 {
@@ -198,14 +202,13 @@ std::vector<MusterElement> musterZerlegen(const std::u32string& m)
             e.art = MusterElement::Art::Klasse;
             if (j < ende && m[j] == U'!') { e.verneint = true; ++j; }
             while (j < ende) {
-                char32_t von = falten(m[j]);
                 if (j + 2 < ende && m[j + 1] == U'-') {
-                    char32_t bis = falten(m[j + 2]);
+                    uint32_t von = primaerGewicht(m[j]), bis = primaerGewicht(m[j + 2]);
                     if (bis < von) std::swap(von, bis);
                     e.bereiche.emplace_back(von, bis);
                     j += 3;
                 } else {
-                    e.bereiche.emplace_back(von, von);
+                    e.einzelne.push_back(falten(m[j]));
                     ++j;
                 }
             }
@@ -226,9 +229,12 @@ bool elementPasst(const MusterElement& e, char32_t c)
     case MusterElement::Art::Ziffer: return c >= U'0' && c <= U'9';
     case MusterElement::Art::Klasse: {
         const char32_t f = falten(c);
-        bool drin = false;
-        for (const auto& [von, bis] : e.bereiche)
-            if (f >= von && f <= bis) { drin = true; break; }
+        bool drin = std::find(e.einzelne.begin(), e.einzelne.end(), f) != e.einzelne.end();
+        if (!drin && !e.bereiche.empty()) {
+            const uint32_t g = primaerGewicht(c);
+            for (const auto& [von, bis] : e.bereiche)
+                if (g >= von && g <= bis) { drin = true; break; }
+        }
         return drin != e.verneint;
     }
     case MusterElement::Art::Stern: return false;

@@ -35,7 +35,8 @@ inline constexpr const char* JetTextKollation = "JETTEXT";
 int JetTextVergleichen(const QString& a, const QString& b);
 
 // LIKE as the original engine matches: "*" any run, "?" one character, "#" one digit,
-// "[abc]", "[a-z]", "[!a-z]" character classes; case-insensitive for every letter.
+// "[abc]", "[a-z]", "[!a-z]" character classes (ranges follow the text order, so "[a-c]" holds
+// "ä"); case-insensitive for every letter. A "[" without its "]" is a plain character.
 bool JetLikePasst(const QString& text, const QString& muster);
 
 // The error number of a message that a function of the dialect ended a statement with (the text

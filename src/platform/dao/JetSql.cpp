@@ -851,6 +851,9 @@ QString Uebersetzer::aus(const Knoten& k, bool bedingung, const PivotSpalte* piv
             // One column of a cross table: only the rows of that column count.
             if (anzahl == 1 && k.kinder[0]->art == Knoten::Art::Stern)
                 argumente << QStringLiteral("CASE WHEN %1 THEN 1 END").arg(pivot->bedingung);
+            else if ((name == u"FIRST" || name == u"LAST") && anzahl == 1)
+                // First/Last take the rows of the column only, Nulls included.
+                argumente << wert(*k.kinder[0]) << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(pivot->bedingung);
             else
                 for (const auto& a : k.kinder)
                     argumente << QStringLiteral("CASE WHEN %1 THEN %2 END").arg(pivot->bedingung, wert(*a));

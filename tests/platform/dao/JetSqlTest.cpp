@@ -385,6 +385,12 @@ TEST_F(JetSql, TransformPivotBecomesConditionalAggregates)
               QStringLiteral("?|<null>|250;K1|10.1|100;K2|<null>|5"));
     EXPECT_EQ(spalten, (QStringList{"K", "2023", "2024"}));
 
+    // First and Last take the first and last row of each cell.
+    EXPECT_EQ(v.jet(QStringLiteral("TRANSFORM First(Buchungstext) & '/' & Last(Buchungstext) SELECT Ausgangskonto FROM "
+                                   "(SELECT * FROM Journal WHERE LfdNr < 20 ORDER BY LfdNr) GROUP BY Ausgangskonto PIVOT Year(Belegdatum)"),
+                    &spalten),
+              QStringLiteral("1800|Vorjahr miete/Vorjahr miete|Miete März/Splitt"));
+
     // Count(*) per column; a Null column value becomes the column "<>".
     EXPECT_EQ(v.jet(QStringLiteral("TRANSFORM Count(*) SELECT Ausgangskonto FROM Journal GROUP BY Ausgangskonto PIVOT Gegenkonto"),
                     &spalten),

@@ -53,6 +53,13 @@ void Database::Execute(const QString& sql, int options, const std::vector<Varian
         for (auto* st : std::as_const(v_->anweisungen)) sqlite3_finalize(st);
         v_->anweisungen.clear();
     }
+    QString schema, tabelle, auswahl;
+    if (tabelleAusAbfrageLesen(text, &schema, &tabelle, &auswahl)) {
+        std::vector<RohWert> roh;
+        for (const auto& p : params) roh.push_back(parameterWert(p));
+        v_->betroffen = v_->tabelleAusAbfrage(schema, tabelle, auswahl, roh);
+        return;
+    }
     sqlite3_stmt* st = v_->vorbereiten(text);
     Zuruecksetzen z(st);
     const int noetig = sqlite3_bind_parameter_count(st);

@@ -171,7 +171,7 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     void katalogVerwerfen();
     const TabelleInfo* tabelle(const QString& name);   // nullptr when missing
     const TabelleInfo& tabelleOderFehler(const QString& name);  // 3078
-    void katalogTabellenAnlegen();
+    void katalogTabellenAnlegen(const QString& schema = {});
     uint64_t gen(const QString& tabelle) const { return generation.value(tabelle.toUtf8()); }
 
     // Schema changes (each atomic).
@@ -191,7 +191,10 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     void relationsAusloeserLoeschen(const RelationInfo& r);
     void zaehlerAusloeserErzeugen(const QString& tabelle, const QString& feld);
     void tabelleNeuAufbauen(const QString& tabelle);
-    void feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position);
+    void feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position, const QString& schema = {});
+    // SELECT … INTO: creates schema.name with the copied fields' definitions and fills it.
+    long tabelleAusAbfrage(const QString& schema, const QString& name, const QString& auswahl,
+                           const std::vector<RohWert>& param);
 
     // A table definition object for a catalogue entry, bound to this connection.
     TableDefPtr alsTableDef(const TabelleInfo& t);
@@ -244,5 +247,7 @@ QStringList bezeichner(const QString& sql);
 bool betragsAusdruck(const QString& ausdruck, const std::function<int(const QString&, const QString&)>& feldTyp);
 // True when the statement begins with one of the keywords (after blanks and comments).
 QString erstesSchluesselwort(const QString& sql);
+// "CREATE TABLE [schema.]name AS SELECT …": the parts; false for any other statement.
+bool tabelleAusAbfrageLesen(const QString& sql, QString* schema, QString* name, QString* auswahl);
 
 }  // namespace dao::detail

@@ -205,20 +205,21 @@ void Verbindung::katalogVerwerfen()
     katalogGeladen = false;
 }
 
-void Verbindung::katalogTabellenAnlegen()
+void Verbindung::katalogTabellenAnlegen(const QString& schema)
 {
-    if (ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
-                                "('QZSysFelder','QZSysIndizes','QZSysRelationen')")) == 3)
+    const QString s = schema.isEmpty() ? QStringLiteral("main") : schema;
+    if (ganzzahl(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name IN "
+                                "('QZSysFelder','QZSysIndizes','QZSysRelationen')").arg(s)) == 3)
         return;
     ausfuehren(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS QZSysFelder(Tabelle TEXT NOT NULL, Feld TEXT NOT NULL, Position INTEGER NOT NULL,"
+        "CREATE TABLE IF NOT EXISTS %1.QZSysFelder(Tabelle TEXT NOT NULL, Feld TEXT NOT NULL, Position INTEGER NOT NULL,"
         " Typ INTEGER NOT NULL, Groesse INTEGER NOT NULL, Attribute INTEGER NOT NULL, LeerErlaubt INTEGER NOT NULL,"
         " Pflicht INTEGER NOT NULL, Vorgabe TEXT NOT NULL DEFAULT '', PRIMARY KEY(Tabelle, Feld));"
-        "CREATE TABLE IF NOT EXISTS QZSysIndizes(Tabelle TEXT NOT NULL, Name TEXT NOT NULL, SqlName TEXT NOT NULL,"
+        "CREATE TABLE IF NOT EXISTS %1.QZSysIndizes(Tabelle TEXT NOT NULL, Name TEXT NOT NULL, SqlName TEXT NOT NULL,"
         " Felder TEXT NOT NULL, Eindeutig INTEGER NOT NULL, Primaer INTEGER NOT NULL, OhneNull INTEGER NOT NULL,"
         " PRIMARY KEY(Tabelle, Name));"
-        "CREATE TABLE IF NOT EXISTS QZSysRelationen(Name TEXT NOT NULL PRIMARY KEY, Tabelle TEXT NOT NULL,"
-        " FremdTabelle TEXT NOT NULL, Felder TEXT NOT NULL, FremdFelder TEXT NOT NULL, Attribute INTEGER NOT NULL);"));
+        "CREATE TABLE IF NOT EXISTS %1.QZSysRelationen(Name TEXT NOT NULL PRIMARY KEY, Tabelle TEXT NOT NULL,"
+        " FremdTabelle TEXT NOT NULL, Felder TEXT NOT NULL, FremdFelder TEXT NOT NULL, Attribute INTEGER NOT NULL);").arg(s));
 }
 
 void Verbindung::katalogPruefen()
@@ -407,7 +408,7 @@ QString Verbindung::spaltenDefinition(const FeldInfo& f, bool alsRowid) const
     return s;
 }
 
-void Verbindung::feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position)
+void Verbindung::feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position, const QString& schema)
 {
     std::vector<RohWert> p(9);
     auto txt = [](const QString& s) { RohWert r; r.typ = SQLITE_TEXT; r.text = s.toUtf8(); return r; };
@@ -421,8 +422,9 @@ void Verbindung::feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, i
     p[6] = zahl(f.leerErlaubt ? 1 : 0);
     p[7] = zahl(f.pflicht ? 1 : 0);
     p[8] = txt(f.vorgabe);
-    einzelnAusfuehren(QStringLiteral("INSERT OR REPLACE INTO QZSysFelder(Tabelle, Feld, Position, Typ, Groesse, Attribute,"
-                                     " LeerErlaubt, Pflicht, Vorgabe) VALUES (?,?,?,?,?,?,?,?,?)"),
+    einzelnAusfuehren(QStringLiteral("INSERT OR REPLACE INTO %1.QZSysFelder(Tabelle, Feld, Position, Typ, Groesse, Attribute,"
+                                     " LeerErlaubt, Pflicht, Vorgabe) VALUES (?,?,?,?,?,?,?,?,?)")
+                          .arg(schema.isEmpty() ? QStringLiteral("main") : schema),
                       p);
 }
 
@@ -796,6 +798,84 @@ void Verbindung::relationLoeschen(const QString& name)
     einzelnAusfuehren(QStringLiteral("DELETE FROM QZSysRelationen WHERE Name = ?"), {n});
     w.abschliessen();
     katalogVerwerfen();
+}
+
+}  // namespace dao::detail
+
+namespace dao::detail {
+
+long Verbindung::tabelleAusAbfrage(const QString& schema, const QString& name, const QString& auswahl,
+                                   const std::vector<RohWert>& param)
+{
+    // SELECT … INTO: the new table gets the definitions of the fields it copies (type, size, text
+    // collation and size check), not the bare affinities of CREATE TABLE … AS.
+    const QString s = schema.isEmpty() ? QStringLiteral("main") : schema;
+    if (ganzzahl(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE").arg(s),
+                 {[&] { RohWert r; r.typ = SQLITE_TEXT; r.text = name.toUtf8(); return r; }()}) > 0)
+        wirf(N::TabelleExistiert, QLatin1Char('\'') + name + QLatin1Char('\''));
+    std::vector<FeldInfo> felder;
+    std::vector<char> offen;  // type decided by the first value
+    {
+        sqlite3_stmt* st = vorbereiten(auswahl);
+        const int n = sqlite3_column_count(st);
+        QStringList namen;
+        for (int i = 0; i < n; ++i) {
+            auto text = [&](const char* p) { return p ? QString::fromUtf8(p) : QString(); };
+            QString spalte = text(sqlite3_column_name(st, i));
+            const QString db = text(sqlite3_column_database_name(st, i));
+            const QString tab = text(sqlite3_column_table_name(st, i));
+            const QString herkunft = text(sqlite3_column_origin_name(st, i));
+            FeldInfo f;
+            bool bekannt = false;
+            if (!herkunft.isEmpty() && db == QLatin1String("main")) {
+                if (const TabelleInfo* t = tabelle(tab); t && t->feld(herkunft) >= 0) {
+                    f = t->felder[size_t(t->feld(herkunft))];
+                    bekannt = true;
+                }
+            }
+            if (!bekannt && !herkunft.isEmpty()) {
+                f = feldAusDeklaration(herkunft, text(sqlite3_column_decltype(st, i)));
+                bekannt = true;
+            }
+            f.attribute &= ~dbAutoIncrField;
+            f.pflicht = false;
+            f.vorgabe.clear();
+            for (int k = 1; namen.contains(spalte, Qt::CaseInsensitive); ++k) spalte = text(sqlite3_column_name(st, i)) + QStringLiteral("%1").arg(k);
+            namen << spalte;
+            f.name = spalte;
+            felder.push_back(f);
+            offen.push_back(bekannt ? 0 : 1);
+        }
+    }
+    Schreibvorgang w(*this);
+    katalogTabellenAnlegen(schema);
+    QStringList defs, spalten;
+    for (size_t i = 0; i < felder.size(); ++i) {
+        defs << (offen[i] ? quote(felder[i].name) : spaltenDefinition(felder[i], false));
+        spalten << quote(felder[i].name);
+    }
+    const QString ziel = s + QLatin1Char('.') + quote(name);
+    ausfuehren(QStringLiteral("CREATE TABLE %1 (%2)").arg(ziel, defs.join(QStringLiteral(", "))));
+    sqlite3_stmt* st = vorbereiten(QStringLiteral("INSERT INTO %1 (%2) ").arg(ziel, spalten.join(QStringLiteral(", "))) + auswahl);
+    Zuruecksetzen z(st);
+    for (size_t i = 0; i < param.size() && int(i) < sqlite3_bind_parameter_count(st); ++i) param[i].binden(st, int(i) + 1);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) sqliteFehler(db, rc, auswahl);
+    const long anzahl = long(sqlite3_changes64(db));
+    for (size_t i = 0; i < felder.size(); ++i) {
+        if (offen[i]) {
+            // A computed column: the type of its first value.
+            sqlite3_stmt* t = vorbereiten(QStringLiteral("SELECT typeof(%1) FROM %2 WHERE %1 IS NOT NULL LIMIT 1").arg(spalten[int(i)], ziel));
+            Zuruecksetzen zt(t);
+            const QString art = sqlite3_step(t) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(t, 0))) : QString();
+            felder[i].typ = art == QLatin1String("integer") ? dbLong : art == QLatin1String("real") ? dbDouble : dbMemo;
+            felder[i].leerErlaubt = felder[i].typ == dbMemo;
+        }
+        feldZeileSchreiben(name, felder[i], int(i), s);
+    }
+    w.abschliessen();
+    katalogVerwerfen();
+    return anzahl;
 }
 
 }  // namespace dao::detail

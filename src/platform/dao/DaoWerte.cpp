@@ -511,6 +511,25 @@ QString erstesSchluesselwort(const QString& sql)
     return {};
 }
 
+bool tabelleAusAbfrageLesen(const QString& sql, QString* schema, QString* name, QString* auswahl)
+{
+    const auto t = zerlegen(sql);
+    if (t.size() < 5 || !istWort(t[0], "CREATE") || !istWort(t[1], "TABLE")) return false;
+    size_t i = 2;
+    if (t[i].art != Token::Wort && t[i].art != Token::Bezeichner) return false;
+    schema->clear();
+    *name = t[i].text;
+    ++i;
+    if (i + 1 < t.size() && t[i].art == Token::Zeichen && t[i].text == QLatin1String(".")) {
+        *schema = *name;
+        *name = t[i + 1].text;
+        i += 2;
+    }
+    if (i + 1 >= t.size() || !istWort(t[i], "AS") || !istWort(t[i + 1], "SELECT")) return false;
+    *auswahl = sql.mid(t[i + 1].anfang).trimmed();
+    return true;
+}
+
 EinfacheAbfrage abfrageAnalysieren(const QString& sql)
 {
     EinfacheAbfrage a;

@@ -766,6 +766,53 @@ TEST_F(DaoTest, BeziehungMitWeitergabeVonAenderungUndLoeschung)
     EXPECT_EQ(db->TableDefs(QStringLiteral("KategorienDefinition"))->RecordCount(), 1);
 }
 
+// ----- SELECT … INTO ---------------------------------------------------------------------------
+
+TEST_F(DaoTest, SelectIntoUebernimmtDieFelddefinitionenAuchInEineAndereDatei)
+{
+    kontenwerteAnlegen();
+    db->Execute(QStringLiteral("SELECT KontoNr, Buchungsjahr, Monat01Soll, Monat01Soll * 2 AS Doppelt INTO KW2024 FROM Kontenwerte "
+                               "WHERE Buchungsjahr = ?"),
+                dbFailOnError, {int16_t(2024)});
+    EXPECT_EQ(db->RecordsAffected(), 3);
+    auto pruefen = [](const TableDefPtr& td) {
+        ASSERT_TRUE(td);
+        ASSERT_EQ(td->Fields().size(), 4u);
+        EXPECT_EQ(td->Fields()[0].Type(), dbText);
+        EXPECT_EQ(td->Fields()[0].Size(), 10);
+        EXPECT_EQ(td->Fields()[1].Type(), dbInteger);
+        EXPECT_EQ(td->Fields()[2].Type(), dbCurrency);
+        EXPECT_EQ(td->Fields()[3].Name(), QStringLiteral("Doppelt"));
+        EXPECT_EQ(td->Fields()[3].Type(), dbDouble);
+    };
+    pruefen(db->FindTableDef(QStringLiteral("KW2024")));
+    // Text comparison and the field size hold in the copy as in the original.
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM KW2024 WHERE KontoNr = '1200'"));
+    EXPECT_EQ(rs->Value(QStringLiteral("Monat01Soll")), Variant(Currency::fromUnits(24)));
+    rs->Edit();
+    EXPECT_DAO_FEHLER(rs->SetValue(QStringLiteral("KontoNr"), QString(11, QLatin1Char('1'))), Fehlernummer::FeldZuKlein);
+    rs->CancelUpdate();
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("SELECT * INTO KW2024 FROM Kontenwerte"), dbFailOnError),
+                      Fehlernummer::TabelleExistiert);
+
+    // Into another file and back.
+    const QString archiv = dir.file(QStringLiteral("JOUR2024.MDB"));
+    ws.CreateDatabase(archiv)->Close();
+    db->Execute(QStringLiteral("SELECT Kontenwerte.* INTO Archiv IN '%1' FROM Kontenwerte").arg(archiv), dbFailOnError);
+    EXPECT_EQ(db->RecordsAffected(), 9);
+    db->Execute(QStringLiteral("DELETE FROM Kontenwerte WHERE Buchungsjahr < 2024"), dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Kontenwerte SELECT * FROM Archiv IN '%1' WHERE Buchungsjahr < 2024").arg(archiv),
+                dbFailOnError);
+    EXPECT_EQ(db->RecordsAffected(), 6);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Kontenwerte"))->RecordCount(), 9);
+    Workspace ws2;
+    auto a = ws2.OpenDatabase(archiv);
+    auto td = a->TableDefs(QStringLiteral("Archiv"));
+    ASSERT_EQ(td->Fields().size(), 3u);
+    EXPECT_EQ(td->Fields(QStringLiteral("Monat01Soll")).Type(), dbCurrency);
+    EXPECT_EQ(td->Fields(QStringLiteral("KontoNr")).Size(), 10);
+}
+
 // ----- read-only and closed objects -----------------------------------------------------------
 
 TEST_F(DaoTest, SchreibgeschuetztUndGeschlossen)

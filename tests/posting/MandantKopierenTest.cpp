@@ -95,8 +95,9 @@ TEST_F(MandantKopierenTest, InputThatIsNoNumberOrOutOfRangeChangesNothing)
         else
             s.eingabeAbbrechen();
         MandantUmkopieren();
-        if (f.meldung)
+        if (f.meldung) {
             EXPECT_TRUE(s.texte().last().startsWith(QStringLiteral("Die Mandant-Nr muss zwischen 0 und 9999 liegen!")));
+        }
     }
     EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.MDB")}, QDir::Files), QStringList{QStringLiteral("QZBU001.MDB")});

@@ -516,8 +516,9 @@ Variant RecordsetImpl::wert(int spalte)
 {
     pruefeOffen();
     if (spalte < 0 || spalte >= spaltenZahl) wirf(N::ElementNichtGefunden, QString::number(spalte));
-    if (editMode == dbEditAdd || (editMode == dbEditInProgress && gesetzt[size_t(spalte)])) return puffer[size_t(spalte)];
-    if (editMode == dbEditInProgress) {
+    if (editMode != dbEditNone) {
+        // Set fields and the row being edited are held raw and converted when read.
+        if (editMode == dbEditAdd && !gesetzt[size_t(spalte)]) return puffer[size_t(spalte)];
         const RohWert& r = pufferRoh[size_t(spalte)];
         return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
     }
@@ -605,9 +606,7 @@ void RecordsetImpl::setzeWert(int spalte, const Variant& wert)
     const TabelleInfo& t = tab();
     const FeldInfo& f = t.felder[size_t(b)];
     if ((f.attribute & dbAutoIncrField) && editMode == dbEditInProgress) wirf(N::FeldNichtAktualisierbar, f.name);
-    const RohWert r = speicherWert(f, wert);  // throws and leaves the buffer as it was
-    pufferRoh[size_t(spalte)] = r;
-    puffer[size_t(spalte)] = leseWert(f, r);
+    pufferRoh[size_t(spalte)] = speicherWert(f, wert);  // throws and leaves the buffer as it was
     gesetzt[size_t(spalte)] = 1;
 }
 

@@ -111,7 +111,9 @@ void MandantUmkopieren()
     Sanduhr(true);
     try {
         dao::Workspace& ws = ArbeitsbereichHolen();
-        dao::DatabasePtr q = ws.OpenDatabase(quelle, p.ExklusivÖffnen, true);
+        // The old file is read by two connections (its definitions here, its rows through the
+        // copy statements), so neither may hold it exclusively; the old client is closed.
+        dao::DatabasePtr q = ws.OpenDatabase(quelle, false, true);
         dao::DatabasePtr z = ws.OpenDatabase(ziel, true, false);
         const QString in = QStringLiteral(" IN ") + SQLText(QFileInfo(quelle).absoluteFilePath());
         for (const dao::TableDefPtr& t : z->TableDefs()) {

@@ -103,8 +103,9 @@ TEST_F(MandantKopierenTest, InputThatIsNoNumberOrOutOfRangeChangesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.MDB")}, QDir::Files), QStringList{QStringLiteral("QZBU001.MDB")});
 }
 
-TEST_F(MandantKopierenTest, TextCostCentresStayText)
+TEST_F(MandantKopierenTest, TextCostCentresStayTextAlsoWhenFilesAreOpenedExclusively)
 {
+    Programm().ExklusivÖffnen = true;
     {
         Meldungsskript still;
         MandantSchließen();

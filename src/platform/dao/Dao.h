@@ -412,6 +412,13 @@ public:
     RecordsetPtr OpenRecordset(const QString& source, RecordsetTyp type, int options = 0,
                                const std::vector<Variant>& params = {});
 
+    // A statement whose text comes from the user (saved conditions, filter rows): it must be one
+    // SELECT that reads only the tables in `allowedTables` (never "Einstellungen") and calls only
+    // the dialect's functions; anything else is refused with an error before it runs. The
+    // recordset is read-only.
+    RecordsetPtr OpenUserRecordset(const QString& sql, const QStringList& allowedTables,
+                                   const std::vector<Variant>& params = {});
+
     // Table definitions (the layer's own catalogue tables are not listed). Names are compared
     // without regard to letter case. TableDefs(name) throws 3265 when missing.
     std::vector<TableDefPtr> TableDefs();

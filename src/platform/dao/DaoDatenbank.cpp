@@ -1,6 +1,7 @@
 // Database: statements, recordsets and closing.
 #include "platform/dao/DaoIntern.h"
 #include "platform/dao/DaoRecordsetIntern.h"
+#include "platform/dao/JetSql.h"
 
 namespace dao {
 
@@ -111,6 +112,27 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
         q.sql = u.sql;
     }
     if (q.typ == RecordsetTyp::ForwardOnly) q.typ = RecordsetTyp::Snapshot;
+    auto impl = std::make_unique<RecordsetImpl>(v_, q);
+    return RecordsetPtr(new Recordset(std::move(impl)));
+}
+
+RecordsetPtr Database::OpenUserRecordset(const QString& sql, const QStringList& allowedTables,
+                                         const std::vector<Variant>& params)
+{
+    v_->pruefeOffen();
+    const Verbindung::Uebersetzt u = v_->uebersetzen(sql);
+    if (!u.auswahl || !u.dateien.isEmpty())
+        wirf(N::UngueltigeOperation, QStringLiteral("Nur eine Auswahlabfrage ist erlaubt. (") + sql + QLatin1Char(')'));
+    QStringList erlaubt;
+    for (const QString& t : allowedTables)
+        if (!gleicherName(t, QStringLiteral("Einstellungen"))) erlaubt << t;
+    JetBenutzerBedingungPruefen(v_->db, u.sql, erlaubt);
+    RecordsetQuelle q;
+    q.name = sql;
+    q.params = params;
+    q.nurLesen = true;
+    q.typ = RecordsetTyp::Snapshot;
+    q.sql = u.sql;
     auto impl = std::make_unique<RecordsetImpl>(v_, q);
     return RecordsetPtr(new Recordset(std::move(impl)));
 }

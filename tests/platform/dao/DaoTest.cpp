@@ -836,6 +836,27 @@ TEST_F(DaoTest, SchreibgeschuetztUndGeschlossen)
     EXPECT_DAO_FEHLER(lesend->TableDefs(), Fehlernummer::ObjektUngueltig);
 }
 
+TEST_F(DaoTest, BenutzerabfrageDarfNurErlaubteTabellenLesen)
+{
+    kontenAnlegen();
+    auto td = db->CreateTableDef(QStringLiteral("Einstellungen"));
+    td->AppendField(feld(QStringLiteral("Einstellung"), dbText, 255));
+    td->AppendField(feld(QStringLiteral("Wert"), dbText, 255));
+    db->AppendTableDef(td);
+    db->Execute(QStringLiteral("INSERT INTO Einstellungen VALUES ('Passwort', 'geheim')"), dbFailOnError);
+    const QStringList erlaubt = {QStringLiteral("Konten"), QStringLiteral("Einstellungen")};
+    auto rs = db->OpenUserRecordset(QStringLiteral("SELECT * FROM Konten WHERE Bezeichnung LIKE 'B*' OR KontoNr = ?"), erlaubt,
+                                    {QStringLiteral("1000")});
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_FALSE(rs->Updatable());
+    for (const char* boese : {"SELECT * FROM Einstellungen", "SELECT * FROM Konten WHERE KontoNr IN (SELECT Wert FROM Einstellungen)",
+                              "DELETE FROM Konten", "SELECT * FROM Konten; DELETE FROM Konten"}) {
+        SCOPED_TRACE(boese);
+        EXPECT_THROW(db->OpenUserRecordset(QString::fromLatin1(boese), erlaubt), Fehler);
+    }
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
+}
+
 TEST_F(DaoTest, ParameterUndFehlerhafteAnweisungen)
 {
     kontenAnlegen();

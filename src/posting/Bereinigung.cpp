@@ -9,6 +9,7 @@
 
 #include "core/Dateien.h"
 #include "core/Mandant.h"
+#include "core/Mandantendateien.h"
 #include "core/Programmstatus.h"
 #include "core/Protokoll.h"
 #include "core/Reparatur.h"
@@ -129,6 +130,26 @@ void MandantDatenbankKomprimieren()
         DatenbankBereinigen();
         SplittbuchungenPruefen();
     }
+    Sanduhr(false);
+    Statustext(QString());
+}
+
+void MandantenDatenbankenReparieren()
+{
+    if (MsgBox(QStringLiteral("Möchten Sie alle Mandanten-Datenbanken reparieren?"), vbYesNo | vbQuestion | vbDefaultButton2,
+               QStringLiteral("Datenbanken reparieren"))
+        != vbYes)
+        return;
+    Sanduhr(true);
+    Mandantstatus& m = OffenerMandant();
+    const bool warOffen = m.MandantDatenbank != nullptr;
+    MandantSchließen();
+    for (const QString& name : MandantDateienListen(Programm().Datenverzeichnis))
+        if (name.size() > 10)
+            DatenbankReparieren(name, true, false, false);
+    if (warOffen)
+        DatenbankAktualisieren();
+    Programm().MandantenListeVeraltet = true;
     Sanduhr(false);
     Statustext(QString());
 }

@@ -17,6 +17,11 @@ QString NichtFestgeschriebenSQL();
 // size message), opens the client again and cleans it.
 void MandantDatenbankKomprimieren();
 
+// Asks, closes the client, repairs and compacts every client database of the data directory in
+// turn (a file that fails is reported and left as it was; the others are still treated), opens
+// the client again and marks the client list as outdated.
+void MandantenDatenbankenReparieren();
+
 // Deletes, each step in a transaction of its own: bookings left by unfinished new entries
 // (Neubuchung; locked ones stay), Kontenwerte rows of accounts missing from Konten, and cost-centre
 // budgets of missing cost centres. A failed step is reported and undone; the next still runs.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "PruefungTestHilfe.h"
+#include "core/Mandant.h"
 #include "core/Reparatur.h"
 #include "posting/Bereinigung.h"
 
@@ -316,4 +317,33 @@ TEST_F(BereinigungTest, CompactionAnsweredNoOrFailingToReplaceTheFileKeepsTheOri
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("TempQZBU001.MDB"))));
     ASSERT_TRUE(OffenerMandant().MandantDatenbank) << "the original file opens again";
     EXPECT_EQ(Journalnummern(), (std::vector<int>{1}));
+}
+
+TEST_F(BereinigungTest, RepairOfAllClientFilesTreatsEachAndReportsADamagedOne)
+{
+    BuchungSchreiben(1);
+    {
+        Testskript s;
+        bool erfolg = false;
+        MandantAnlegen(2, 2024, QStringLiteral("EUR"), 2, erfolg);
+        ASSERT_TRUE(erfolg);
+    }
+    const QByteArray kaputt("kein Datenbankinhalt");
+    ASSERT_TRUE(testutil::writeFile(dir.file(QStringLiteral("QZBU003.MDB")), kaputt));
+    {
+        Testskript s({vbYes, vbOK});
+        MandantenDatenbankenReparieren();
+        ASSERT_EQ(s.gezeigt().size(), 2u);
+        EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("Datenbanken reparieren"));
+        EXPECT_TRUE(s.gezeigt()[1].text.startsWith(QStringLiteral("Fehler bei der Reparatur der Datenbank!\r\rDatenbank: ")));
+        EXPECT_TRUE(s.gezeigt()[1].text.contains(QStringLiteral("QZBU003.MDB")));
+    }
+    EXPECT_EQ(testutil::readFile(dir.file(QStringLiteral("QZBU003.MDB"))), kaputt);
+    ASSERT_TRUE(OffenerMandant().MandantDatenbank) << "the client is open again";
+    EXPECT_EQ(Journalnummern(), (std::vector<int>{1}));
+    EXPECT_TRUE(Programm().MandantenListeVeraltet);
+    dao::DatabasePtr zwei = ArbeitsbereichHolen().OpenDatabase(dir.file(QStringLiteral("QZBU002.MDB")), false, true);
+    EXPECT_EQ(zwei->TableDefs(QStringLiteral("Mandant"))->RecordCount(), 1);
+    zwei->Close();
+    EXPECT_FALSE(SanduhrAktiv());
 }

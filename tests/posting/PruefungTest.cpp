@@ -3,6 +3,8 @@
 // cancelling a run and the protocol rows.
 #include <set>
 
+#include <sqlite3.h>
+
 #include "PruefungTestHilfe.h"
 #include "posting/Kontenpflege.h"
 #include "posting/Pruefung.h"
@@ -142,6 +144,29 @@ TEST_F(PruefungTest, QuickCheckFollowsTheFiscalYearAndIgnoresValuesOfMissingAcco
     EXPECT_FALSE(t.Wert(13, 5).toBool());
     // The global period is the current booking year's again.
     EXPECT_EQ(OffenerMandant().ZeitraumVon, Date::fromYmd(2024, 7, 1));
+}
+
+TEST_F(PruefungTest, QuickCheckReportsAnUnreadableQueryAndStillSumsTheJournal)
+{
+    StandardKonten();
+    BuchungSchreiben(1);
+    OffenerMandant().KontenwerteTabelle.reset();
+    ASSERT_EQ(sqlite3_exec(db().Handle(), "DROP TABLE Kontenwerte", nullptr, nullptr, nullptr), SQLITE_OK);
+    rechner.Titel = QStringLiteral("Prüfung");
+    {
+        Testskript s({vbOK});
+        ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Fehler bei der Datenermittlung!\r\rNr: ")));
+        EXPECT_TRUE(s.gezeigt()[0].text.contains(QStringLiteral("\rBeschreibung: ")));
+        EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("Prüfung"));
+        EXPECT_EQ(s.gezeigt()[0].symbol(), vbInformation);
+    }
+    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
+    EXPECT_EQ(t.Wert(3, 1).toCurrency(), Currency());
+    EXPECT_EQ(t.Wert(3, 3).toCurrency(), Currency::fromUnits(119));
+    EXPECT_TRUE(t.Wert(3, 5).toBool());
+    EXPECT_EQ(Protokoll().back().second, QStringLiteral("Ergebnis: Fehler"));
 }
 
 // ----- per-account check ----------------------------------------------------------------------

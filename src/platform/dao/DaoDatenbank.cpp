@@ -89,10 +89,12 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
     QString s = source.trimmed();
     while (s.endsWith(QLatin1Char(';'))) s.chop(1);
     QString name = s;
-    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) name = name.mid(1, name.size() - 2);
+    const bool inKlammern = name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')) && name.count(QLatin1Char('[')) == 1;
+    if (inKlammern) name = name.mid(1, name.size() - 2);
     const QString erstes = erstesSchluesselwort(s);
-    const bool istName = !name.isEmpty() && erstes != QLatin1String("SELECT") && erstes != QLatin1String("TRANSFORM")
-                         && erstes != QLatin1String("PARAMETERS") && !s.contains(QLatin1Char(' '));
+    const bool istName = !name.isEmpty()
+                         && (inKlammern || (erstes != QLatin1String("SELECT") && erstes != QLatin1String("TRANSFORM")
+                                            && erstes != QLatin1String("PARAMETERS") && !s.contains(QLatin1Char(' '))));
     RecordsetQuelle q;
     q.name = source;
     q.params = params;

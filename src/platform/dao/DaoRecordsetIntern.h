@@ -56,7 +56,7 @@ public:
     void loeschen();
     void neuAbfragen();
     int spalteVon(const QString& name) const;  // -1 when missing
-    void keysPruefenOeffentlich() { keysPruefen(false); }
+    void keysPruefenOeffentlich() { keysPruefen(true); }
 
     std::shared_ptr<Verbindung> v;
     RecordsetQuelle q;

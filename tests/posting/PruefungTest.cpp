@@ -495,3 +495,36 @@ TEST_F(PruefungTest, VatByJournalListsTheFiveKinds)
     EXPECT_TRUE(rechner.Infotext[3].Text.contains(QStringLiteral("5-Automatik-Konto in einer Splittbuchung\n")));
     EXPECT_TRUE(Protokoll().empty());
 }
+
+TEST_F(PruefungTest, VatByJournalStoppedByEscLetsEachLaterKindReadOneRow)
+{
+    StandardKonten();
+    KontoAnlegen(QStringLiteral("4000"));
+    db().Execute(QStringLiteral("UPDATE Konten SET AutomatikUST = '1776' WHERE KontoNr = '8400'"));
+    for (int32_t i = 1; i <= 3; ++i)  // kind 2 reads them and lists none
+        BuchungSchreiben(i, {{QStringLiteral("Gegenkonto"), Variant("4000")}});
+    for (int32_t i = 4; i <= 5; ++i)  // kind 3
+        BuchungSchreiben(i, {{QStringLiteral("USTKonto"), Variant::null()}, {QStringLiteral("USTBetrag"), Variant::null()}});
+    BuchungSchreiben(6, {{QStringLiteral("Splittbuchung"), Variant(true)}});  // kind 5, two lines
+    SplittzeileSchreiben(6, 1, K8400, Currency::fromUnits(1), std::nullopt);
+    SplittzeileSchreiben(6, 2, K8400, std::nullopt, Currency::fromUnits(1));
+
+    auto zeilen = [this] {
+        std::vector<std::pair<int, int>> z;
+        const Ergebnistabelle& t = rechner.Ergebnisliste[4];
+        for (int i = 1; i <= t.Zeilen(); ++i)
+            z.emplace_back(t.Wert(i, 8).toInt16(), t.Wert(i, 9).toLong());
+        return z;
+    };
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStJournal));
+    EXPECT_EQ(zeilen(), (std::vector<std::pair<int, int>>{{3, 4}, {3, 5}, {5, 6}, {5, 6}}));
+
+    int läufe = 0;
+    rechner.Ereignisschleife = [&] {
+        if (++läufe == 3)  // after the second row of kind 2
+            rechner.PrüfungAbbrechen();
+    };
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStJournal));
+    EXPECT_EQ(zeilen(), (std::vector<std::pair<int, int>>{{3, 4}, {5, 6}}));
+    EXPECT_EQ(OffenerMandant().ZeitraumVon, Date::fromYmd(2024, 1, 1));
+}

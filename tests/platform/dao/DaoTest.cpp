@@ -205,6 +205,28 @@ TEST_F(DaoTest, FeldAnfuegenIndexNeuAnlegenUndEigenschaftenAendern)
     EXPECT_EQ(rs->RecordCount(), 5);
 }
 
+TEST_F(DaoTest, EindeutigerIndexUeberDoppelteWerteBleibtAus)
+{
+    kontenAnlegen();
+    db->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = 'gleich'"), dbFailOnError);
+    auto td = db->TableDefs(QStringLiteral("Konten"));
+    EXPECT_DAO_FEHLER(td->AppendIndex(index(QStringLiteral("Name"), QStringLiteral("+Bezeichnung"), true, false)),
+                      Fehlernummer::DoppelterSchluessel);
+    EXPECT_EQ(td->FindIndex(QStringLiteral("Name")), nullptr);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->FindIndex(QStringLiteral("Name")), nullptr);
+    // A field appended with the default "Date()" gets it in rows added later.
+    Field datum = feld(QStringLiteral("Angelegt"), dbDate);
+    datum.SetDefaultValue(QStringLiteral("Date()"));
+    td->AppendField(datum);
+    db->Execute(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('5000')"), dbFailOnError);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT Angelegt FROM Konten ORDER BY KontoNr"));
+    EXPECT_TRUE(rs->Value(0).isNull());  // rows from before keep Null
+    rs->FindFirst(QStringLiteral("Angelegt Is Not Null"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Value(0), Variant(Date::fromQDate(QDate::currentDate())));
+    EXPECT_TRUE(db->TableDefs(QStringLiteral("Konten"))->FindIndex(QStringLiteral("PrimaryKey")));
+}
+
 TEST_F(DaoTest, VorgabeDatumGiltFuerAddNewUndFuerSql)
 {
     kontenAnlegen();
@@ -645,6 +667,12 @@ TEST_F(DaoTest, AenderungDurchAnderenWirdNichtUeberschrieben)
     rs->Update();
     pruef->Requery();
     EXPECT_EQ(pruef->Value(0), Variant(QStringLiteral("Bank eG")));
+    // The table view counts and shows rows the other one added.
+    EXPECT_EQ(rs->RecordCount(), 5);
+    db2->Execute(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('0001')"), dbFailOnError);
+    EXPECT_EQ(rs->RecordCount(), 6);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QStringLiteral("0001")));
     // A row deleted by the other one.
     rs->Seek(QStringLiteral("="), {QStringLiteral("1800")});
     db2->Execute(QStringLiteral("DELETE FROM Konten WHERE KontoNr = '1800'"), dbFailOnError);

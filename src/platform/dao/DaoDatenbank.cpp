@@ -73,8 +73,29 @@ void Database::Execute(const QString& sql, int options, const std::vector<Varian
     if (rc != SQLITE_DONE) sqliteFehler(v_->db, rc, sql);
     v_->betroffen = long(sqlite3_changes64(v_->db));
     w.abschliessen();
-    if (erstes == QLatin1String("CREATE") || erstes == QLatin1String("DROP") || erstes == QLatin1String("ALTER"))
+    if (erstes == QLatin1String("CREATE") || erstes == QLatin1String("DROP") || erstes == QLatin1String("ALTER")) {
+        // Definitions of tables and indexes that SQL has dropped must not apply to new ones of the same name.
+        if (erstes == QLatin1String("DROP")
+            && v_->ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'QZSysFelder'")) > 0) {
+            v_->katalogVerwerfen();
+            v_->katalogPruefen();
+            Schreibvorgang aufraeumen(*v_);
+            v_->ausfuehren(QStringLiteral(
+                "DELETE FROM QZSysFelder WHERE Tabelle NOT IN (SELECT name FROM sqlite_master WHERE type = 'table');"
+                "DELETE FROM QZSysIndizes WHERE SqlName NOT IN (SELECT name FROM sqlite_master WHERE type = 'index');"));
+            const std::vector<RelationInfo> relationen = v_->relationen;
+            for (const auto& r : relationen)
+                if (!v_->tabelle(r.tabelle) || !v_->tabelle(r.fremdTabelle)) {
+                    v_->relationsAusloeserLoeschen(r);
+                    RohWert n;
+                    n.typ = SQLITE_TEXT;
+                    n.text = r.name.toUtf8();
+                    v_->einzelnAusfuehren(QStringLiteral("DELETE FROM QZSysRelationen WHERE Name = ?"), {n});
+                }
+            aufraeumen.abschliessen();
+        }
         v_->katalogVerwerfen();
+    }
 }
 
 RecordsetPtr Database::OpenRecordset(const QString& source, RecordsetTyp type, int options,

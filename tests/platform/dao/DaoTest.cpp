@@ -864,6 +864,17 @@ TEST_F(DaoTest, SchreibgeschuetztUndGeschlossen)
     EXPECT_DAO_FEHLER(lesend->TableDefs(), Fehlernummer::ObjektUngueltig);
 }
 
+TEST_F(DaoTest, PerSqlGeloeschteTabelleHinterlaesstKeineDefinition)
+{
+    kontenwerteAnlegen();
+    db->Execute(QStringLiteral("DROP TABLE Kontenwerte"), dbFailOnError);
+    EXPECT_EQ(db->FindTableDef(QStringLiteral("Kontenwerte")), nullptr);
+    ASSERT_EQ(sqlite3_exec(db->Handle(), "CREATE TABLE Kontenwerte (Monat01Soll DOUBLE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto td = db->TableDefs(QStringLiteral("Kontenwerte"));
+    EXPECT_EQ(td->Fields(QStringLiteral("Monat01Soll")).Type(), dbDouble);
+    EXPECT_TRUE(td->Indexes().empty());
+}
+
 TEST_F(DaoTest, BenutzerabfrageDarfNurErlaubteTabellenLesen)
 {
     kontenAnlegen();

@@ -504,14 +504,17 @@ void JournalDatenPruefen()
     Nachrichten();
     const QString leerzeichen = QStringLiteral("Fehler beim Entfernen von führenden und nachfolgenden Leerzeichen bei Kontonummern in den");
     try {
+        // Only rows with blanks are written; a length compares blanks that text comparison might not.
         db->Execute(QStringLiteral("UPDATE Journal SET Ausgangskonto = TRIM(Ausgangskonto), Gegenkonto = TRIM(Gegenkonto),"
-                                   " USTKonto = TRIM(USTKonto)"),
+                                   " USTKonto = TRIM(USTKonto) WHERE LEN(Ausgangskonto) <> LEN(TRIM(Ausgangskonto))"
+                                   " OR LEN(Gegenkonto) <> LEN(TRIM(Gegenkonto)) OR LEN(USTKonto) <> LEN(TRIM(USTKonto))"),
                     dao::dbFailOnError);
     } catch (const dao::Fehler& f) {
         FehlerMelden(leerzeichen + QStringLiteral(" Buchungen!"), f);
     }
     try {
-        db->Execute(QStringLiteral("UPDATE Splittbuchungen SET KontoNr = TRIM(KontoNr)"), dao::dbFailOnError);
+        db->Execute(QStringLiteral("UPDATE Splittbuchungen SET KontoNr = TRIM(KontoNr) WHERE LEN(KontoNr) <> LEN(TRIM(KontoNr))"),
+                    dao::dbFailOnError);
     } catch (const dao::Fehler& f) {
         FehlerMelden(leerzeichen + QStringLiteral("  Splittbuchungen!"), f);
     }

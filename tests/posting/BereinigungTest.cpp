@@ -213,6 +213,7 @@ TEST_F(BereinigungTest, AnsweringNoKeepsAmountsButStillTrimsAccounts)
 {
     BuchungSchreiben(1, {{QStringLiteral("Währungsbetrag"), Variant(Currency::fromUnits(100))},
                          {QStringLiteral("Ausgangskonto"), Variant(" 1200 ")}});
+    BuchungSchreiben(3, {{QStringLiteral("Gegenkonto"), Variant("8400  ")}, {QStringLiteral("USTKonto"), Variant("  1776")}});
     BuchungSchreiben(2, {{QStringLiteral("Splittbuchung"), Variant(true)}});
     ZeileMitText(2, 1, QStringLiteral("t"), {{QStringLiteral("KontoNr"), Variant(" 8400 ")}});
     {
@@ -221,6 +222,8 @@ TEST_F(BereinigungTest, AnsweringNoKeepsAmountsButStillTrimsAccounts)
     }
     EXPECT_EQ(Journalfeld(1, QStringLiteral("Währungsbetrag")).toCurrency(), Currency::fromUnits(100));
     EXPECT_EQ(Journalfeld(1, QStringLiteral("Ausgangskonto")).toString(), QStringLiteral("1200"));
+    EXPECT_EQ(Journalfeld(3, QStringLiteral("Gegenkonto")).toString(), QStringLiteral("8400"));
+    EXPECT_EQ(Journalfeld(3, QStringLiteral("USTKonto")).toString(), QStringLiteral("1776"));
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Splittbuchungen WHERE KontoNr = '8400' AND LEN(KontoNr) = 4")), 1);
     Sanduhr(false);
 }

@@ -69,6 +69,14 @@ std::vector<int32_t> Nummern(dao::Database& db, const QString& sql, const std::v
     return n;
 }
 
+QString NummernText(const std::vector<int32_t>& nummern)
+{
+    QStringList t;
+    for (int32_t n : nummern)
+        t << QString::number(n);
+    return t.join(QStringLiteral(", "));
+}
+
 // Amount of a booking by its kind of calculation: gross for "B", "U" and none, net otherwise.
 QString BuchungsbetragSQL()
 {
@@ -185,6 +193,10 @@ std::vector<int32_t> DatenbankBereinigen()
         behalten = Nummern(*db, QStringLiteral("SELECT LfdNr FROM Journal WHERE Neubuchung = TRUE ORDER BY LfdNr"));
     } catch (const dao::Fehler&) {
     }
+    if (!behalten.empty())
+        AktionProtokollieren(QStringLiteral("Datenbank bereinigen"),
+                             QStringLiteral("Festgeschriebene nicht abgeschlossene Neubuchungen nicht gelöscht (LfdNr): ")
+                                 + NummernText(behalten));
 
     Statustext(QStringLiteral("Bitte warten! Kontenwerte und Konten werden geprüft..."));
     InTransaktion(*db, QStringLiteral("DELETE FROM Kontenwerte WHERE KontoNr NOT IN (SELECT KontoNr FROM Konten)"), {},
@@ -211,7 +223,18 @@ void SplittbuchungenPruefen()
     }
 
     // Lines without a booking, and lines of bookings that are no split bookings (a Null flag keeps
-    // them; so does a lock).
+    // them; so does a lock: those are named in the action log).
+    try {
+        const std::vector<int32_t> gesperrt = Nummern(
+            *db, QStringLiteral("SELECT DISTINCT LfdNr FROM Splittbuchungen WHERE LfdNr IN (SELECT LfdNr FROM Journal"
+                                " WHERE Splittbuchung = FALSE AND NOT ")
+                     + NichtFestgeschriebenSQL() + QStringLiteral(") ORDER BY LfdNr"));
+        if (!gesperrt.empty())
+            AktionProtokollieren(QStringLiteral("Splittbuchungen prüfen"),
+                                 QStringLiteral("Splittzeilen festgeschriebener Buchungen nicht gelöscht (LfdNr): ")
+                                     + NummernText(gesperrt));
+    } catch (const dao::Fehler&) {
+    }
     InTransaktion(*db,
                   QStringLiteral("DELETE FROM Splittbuchungen WHERE LfdNr NOT IN (SELECT LfdNr FROM Journal)"
                                  " OR LfdNr IN (SELECT LfdNr FROM Journal WHERE Splittbuchung = FALSE AND ")

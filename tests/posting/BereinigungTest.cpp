@@ -108,6 +108,8 @@ TEST_F(BereinigungTest, CleanUpRemovesOrphanRowsAndKeepsLockedPlaceholders)
     // The deleted placeholder is recorded in the history as deleted.
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie WHERE LfdNrLöschung IS NOT NULL AND Buchungstext = 'Buchung 2'")), 1);
     EXPECT_EQ(LetzterStatustext(), QStringLiteral("Bitte warten! Kostenstellenbezogene Kontenbudgetwerte werden geprüft..."));
+    EXPECT_EQ(Protokoll().back(), std::make_pair(QStringLiteral("Datenbank bereinigen"),
+                                                 QStringLiteral("Festgeschriebene nicht abgeschlossene Neubuchungen nicht gelöscht (LfdNr): 3, 4")));
 }
 
 // ----- split lines ----------------------------------------------------------------------------
@@ -141,6 +143,8 @@ TEST_F(BereinigungTest, SplitLineCheckRemovesOrphansRenumbersAndFixesSigns)
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT SollW FROM Splittbuchungen WHERE LfdNr = 17 AND LfdZeile = 2")), -40);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT HabenW FROM Splittbuchungen WHERE LfdNr = 17 AND LfdZeile = 3")), -7);
     EXPECT_EQ(LetzterStatustext(), QStringLiteral("Bitte warten! Die Splittbuchungen werden geprüft..."));
+    EXPECT_EQ(Protokoll().back(), std::make_pair(QStringLiteral("Splittbuchungen prüfen"),
+                                                 QStringLiteral("Splittzeilen festgeschriebener Buchungen nicht gelöscht (LfdNr): 40")));
     EXPECT_FALSE(SanduhrAktiv());
 }
 

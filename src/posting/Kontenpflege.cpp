@@ -60,7 +60,8 @@ bool HatFeld(dao::Database& db, const QString& tabelle, const QString& feld)
 }
 
 // Rows of Kontenwerte made for `neu` that hold no value, in a year for which `alt` has a row:
-// they would stand in the way of the old rows taking the new number.
+// they would stand in the way of the old rows taking the new number. When the two numbers are one
+// key (they differ in letter case only) the rows are the account's own and all stay.
 void LeereZielzeilenEntfernen(dao::Database& db, const QString& neu, const QString& alt)
 {
     QStringList leer;
@@ -72,10 +73,10 @@ void LeereZielzeilenEntfernen(dao::Database& db, const QString& neu, const QStri
     for (const QString& f : felder)
         leer << QStringLiteral("IIF(ISNULL(%1), 0, %1) = 0").arg(f);
     Ausführen(db,
-              QStringLiteral("DELETE FROM Kontenwerte WHERE KontoNr = ? AND Buchungsjahr IN"
+              QStringLiteral("DELETE FROM Kontenwerte WHERE KontoNr = ? AND NOT (KontoNr = ?) AND Buchungsjahr IN"
                              " (SELECT Buchungsjahr FROM Kontenwerte WHERE KontoNr = ?) AND ")
                   + leer.join(QStringLiteral(" AND ")),
-              {Variant(neu), Variant(alt)});
+              {Variant(neu), Variant(alt), Variant(alt)});
 }
 
 }  // namespace
@@ -191,7 +192,8 @@ void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg)
                                                            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(neu)});
             const bool neuVorhanden = !vorhanden->Eof();
             vorhanden->Close();
-            if (!neuVorhanden)
+            // A number that differs in letter case alone is the same row, which takes the new form.
+            if (!neuVorhanden || neu.compare(alt, Qt::CaseInsensitive) == 0)
                 Ausführen(db, QStringLiteral("UPDATE Konten SET KontoNr = ? WHERE KontoNr = ?"), {Variant(neu), Variant(alt)});
         }
         LeereZielzeilenEntfernen(db, neu, alt);

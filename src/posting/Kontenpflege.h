@@ -13,10 +13,11 @@
 void KontenwertePrüfen(const QString& konto, int16_t jahr, bool anzeige, QString& ergebnis);
 
 // Carries the account number `alt` over to `neu` in one transaction: the Konten row itself (when
-// no row holds `neu` yet), the automatic VAT, private-share and consolidation accounts of Konten,
-// Kontenwerte (empty rows already made for `neu` in a year that `alt` has give way), templates,
-// journal, assets, split lines and split templates, cost-centre budgets, low-value assets,
-// categories and the client setting KontoNrRundungsdifferenz. History and protocol tables keep the
-// old number. On any failure everything is rolled back, the error is shown and `erfolg` is set
-// false (the caller passes true). The outcome is written to the action log.
+// no other row holds `neu` yet; a change of letter case alone is made on the row), the automatic
+// VAT, private-share and consolidation accounts of Konten, Kontenwerte (empty rows already made
+// for `neu` in a year that `alt` has give way), templates, journal, assets, split lines and split
+// templates, cost-centre budgets, low-value assets, categories and the client setting
+// KontoNrRundungsdifferenz. History and protocol tables keep the old number. On any failure
+// everything is rolled back, the error is shown and `erfolg` is set false (the caller passes
+// true). The outcome is written to the action log.
 void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg);

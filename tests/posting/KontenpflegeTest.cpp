@@ -191,3 +191,29 @@ TEST_F(KontenpflegeTest, ValuesOfTheNewNumberAreNeverOverwritten)
     EXPECT_EQ(Erster(QStringLiteral("SELECT Monat02Soll FROM Kontenwerte WHERE KontoNr = '1777'")).toCurrency(), Euro(1));
     EXPECT_EQ(Anzahl(QStringLiteral("Kontenwerte"), QStringLiteral("KontoNr"), QStringLiteral("1776")), 2);
 }
+
+TEST_F(KontenpflegeTest, NumbersWithQuotesOrAnotherLetterCaseKeepEveryRow)
+{
+    // Letter case alone: the rows of the account are its own, none is removed as a stray row.
+    Ausführen(QStringLiteral("INSERT INTO Konten (KontoNr) VALUES ('a100')"));
+    Ausführen(QStringLiteral("INSERT INTO Kontenwerte (KontoNr, Buchungsjahr, Monat01Soll) VALUES ('a100', 2024, 5)"));
+    Ausführen(QStringLiteral("INSERT INTO Kontenwerte (KontoNr, Buchungsjahr, ManuellerABWert) VALUES ('a100', 2023, True)"));
+    bool erfolg = true;
+    {
+        Testskript keineMeldung;
+        KontoNummerÄndern(QStringLiteral("A100"), QStringLiteral("a100"), erfolg);
+    }
+    EXPECT_TRUE(erfolg);
+    EXPECT_EQ(Erster(QStringLiteral("SELECT COUNT(*) FROM Kontenwerte WHERE KontoNr = 'A100'")).toLong(), 2);
+    EXPECT_TRUE(Erster(QStringLiteral("SELECT ManuellerABWert FROM Kontenwerte WHERE KontoNr = 'A100' AND Buchungsjahr = 2023")).toBool());
+    EXPECT_EQ(Erster(QStringLiteral("SELECT KontoNr FROM Konten WHERE KontoNr = 'A100'")).toString(), QStringLiteral("A100"));
+
+    // A quote is part of the number, never of the statement.
+    {
+        Testskript keineMeldung;
+        KontoNummerÄndern(QStringLiteral("10'0"), QStringLiteral("A100"), erfolg);
+    }
+    EXPECT_TRUE(erfolg);
+    EXPECT_EQ(Anzahl(QStringLiteral("Konten"), QStringLiteral("KontoNr"), QStringLiteral("10'0")), 1);
+    EXPECT_EQ(Anzahl(QStringLiteral("Kontenwerte"), QStringLiteral("KontoNr"), QStringLiteral("10'0")), 2);
+}

@@ -397,3 +397,35 @@ TEST_F(BuchenTest, ReadOnlyDatabaseRefusesThePostingAndKeepsTheValues)
     EXPECT_EQ(AlleMonatswerte(), vorher);
     EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
 }
+
+TEST_F(BuchenTest, FailedPostingInsideTheCallersTransactionKeepsTheCallersEarlierPostings)
+{
+    char* text = nullptr;
+    ASSERT_EQ(sqlite3_exec(db().Handle(),
+                           "CREATE TEMP TRIGGER sperre_i BEFORE INSERT ON main.Kontenwerte WHEN NEW.KontoNr = '1776'"
+                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;",
+                           nullptr, nullptr, &text),
+              SQLITE_OK)
+        << (text ? text : "");
+    dao::Workspace& ws = *Programm().Arbeitsbereich;
+    ws.BeginTrans();
+    Testbuchung ohneUSt = Standardbuchung;
+    ohneUSt.UStKonto = nullptr;
+    Buchungspaar erste;
+    erste[2] = Stand(ohneUSt);
+    ASSERT_TRUE(KontenwerteVerbuchen(erste, nullptr, nullptr, 0));
+    // The second booking fails at its VAT account, after its first two accounts were written.
+    Testbuchung zweite = Standardbuchung;
+    zweite.LfdNr = 2;
+    zweite.Belegdatum = Date::fromYmd(2024, 3, 20);
+    Buchungspaar paar;
+    paar[2] = Stand(zweite);
+    EXPECT_FALSE(KontenwerteVerbuchen(paar, nullptr, nullptr, 0));
+    EXPECT_EQ(ws.TransactionLevel(), 1) << "the caller's transaction stays open";
+    ws.CommitTrans();
+
+    const std::map<std::tuple<QString, int, QString>, Currency> erwartet{
+        {{QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")}, Currency::fromUnits(119)},
+        {{QStringLiteral("8400"), 2024, QStringLiteral("Monat03Haben")}, Currency::fromUnits(100)}};
+    EXPECT_EQ(AlleMonatswerte(), erwartet);
+}

@@ -225,3 +225,40 @@ TEST_F(GeneralumkehrTest, EditGuardJudgesByTheLocksOfTheBookingsOwnYear)
         EXPECT_EQ(s.texte(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
     }
 }
+
+TEST_F(GeneralumkehrTest, FailureAfterThePostingUndoesThePostingAndTheSourceFlag)
+{
+    const auto vorher = AlleMonatswerte();
+    // The copy is posted, then its row cannot be written.
+    char* text = nullptr;
+    ASSERT_EQ(sqlite3_exec(db().Handle(),
+                           "CREATE TEMP TRIGGER sperre BEFORE INSERT ON main.Journal"
+                           " BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;",
+                           nullptr, nullptr, &text),
+              SQLITE_OK);
+    {
+        dao::RecordsetPtr rs = Journal(1);
+        Testskript keineMeldung;   // this failure shows no message of its own
+        EXPECT_FALSE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QStringLiteral("R0100"), QString(), QString(), nullptr));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher) << "the copy's posting is undone with it";
+    EXPECT_FALSE(Feld(1, "Korrekturbuchung").toBool());
+    EXPECT_TRUE(Feld(2, "LfdNr").isEmpty());
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("R0099"));
+    EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
+
+    // A record set without a current row, or one that cannot be edited, reverses nothing.
+    ASSERT_EQ(sqlite3_exec(db().Handle(), "DROP TRIGGER temp.sperre", nullptr, nullptr, &text), SQLITE_OK);
+    {
+        dao::RecordsetPtr leer = JournalZeile(999);
+        Testskript keineMeldung;
+        EXPECT_FALSE(GeneralumkehrBuchen(*leer, Date::fromYmd(2024, 4, 10), QStringLiteral("R0100"), QString(), QString(), nullptr));
+        dao::RecordsetPtr nurLesen =
+            db().OpenRecordset(QStringLiteral("SELECT * FROM Journal"), dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        EXPECT_FALSE(GeneralumkehrBuchen(*nurLesen, Date::fromYmd(2024, 4, 10), QStringLiteral("R0100"), QString(), QString(), nullptr));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+    EXPECT_FALSE(Feld(1, "Korrekturbuchung").toBool());
+    EXPECT_TRUE(Feld(2, "LfdNr").isEmpty());
+    EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
+}

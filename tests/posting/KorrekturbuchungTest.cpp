@@ -1,4 +1,5 @@
 // The reversal dialog, driven offscreen through its named controls.
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -114,4 +115,27 @@ TEST_F(KorrekturbuchungTest, DateOutsideTheFiscalYearOrNoDateIsPutBack)
         EXPECT_EQ(s.gezeigt().size(), 1u);
     }
     EXPECT_EQ(d->TDBDate1->Wert().toDate(), Date::fromYmd(2024, 3, 15));
+}
+
+TEST_F(KorrekturbuchungTest, EnterMovesToTheNextFieldAndF1NeverBlocks)
+{
+    auto d = Dialog();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QLineEdit* belegNr = Element<QLineEdit>(*d, "Text1(0)");
+    belegNr->setFocus();
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Eingabefeld Beleg-Nr"));
+    QTest::keyClick(belegNr, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Element<QLineEdit>(*d, "Text1(1)"));
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Eingabefeld Ident-Nr"));
+    QTest::keyClick(Element<QLineEdit>(*d, "Text1(2)"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Element<QPushButton>(*d, "Command1(1)"));
+    EXPECT_TRUE(d->isVisible()) << "Enter never closes the dialog";
+
+    // No help file here: the status bar says so, nothing opens or blocks.
+    QTest::keyClick(belegNr, Qt::Key_F1);
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Es ist keine Hilfedatei installiert."));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->DatenAbbruch()) << "no button was pressed";
 }

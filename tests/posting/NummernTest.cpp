@@ -97,3 +97,47 @@ TEST_F(NummernTest, NumberCheckTellsWhetherANumberIsFree)
     EXPECT_FALSE(NummerVorhanden(Nummernart::GWG, Variant(int32_t(1))));
     EXPECT_FALSE(NummerVorhanden(0, Variant(int32_t(1))));
 }
+
+TEST_F(NummernTest, TextCostCentresCountUpToTheFieldLength)
+{
+    // A client whose cost centres are keyed by text.
+    Programm().KostenstellenFeldtyp = dao::dbText;
+    bool erfolg = false, offen = false;
+    {
+        Testskript s;
+        MandantAnlegen(2, 2024, QStringLiteral("EUR"), 2, erfolg);
+        if (erfolg)
+            MandantÖffnen(2, offen, false);
+    }
+    Programm().KostenstellenFeldtyp = 0;
+    ASSERT_TRUE(erfolg && offen);
+    const Mandantstatus& m = OffenerMandant();
+    ASSERT_TRUE(m.KostenstelleAlsText);
+    ASSERT_EQ(m.KostenstellenLänge, 10);
+
+    auto kostenstellen = [&](std::initializer_list<const char*> schlüssel) {
+        Leeren("Kostenstellen");
+        for (const char* k : schlüssel)
+            db().Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle) VALUES (?)"), dao::dbFailOnError,
+                         {Variant(QString::fromUtf8(k))});
+    };
+    struct Fall {
+        std::initializer_list<const char*> schlüssel;
+        Variant erwartet;
+    };
+    const Fall fälle[] = {
+        {{}, Variant(QStringLiteral("1"))},
+        {{"0000000099"}, Variant(QStringLiteral("0000000100"))},
+        {{"0000000099", "17"}, Variant(QStringLiteral("18"))},   // text order: "17" is the highest
+        {{"17", "A1"}, Variant(QStringLiteral("18"))},
+        {{"0001", "9999999999"}, Variant()},
+    };
+    for (const Fall& f : fälle) {
+        kostenstellen(f.schlüssel);
+        EXPECT_EQ(NächsteNummer(Nummernart::Kostenstelle), f.erwartet)
+            << (f.schlüssel.size() ? *(f.schlüssel.end() - 1) : "leer");
+    }
+    kostenstellen({"17"});
+    EXPECT_FALSE(NummerVorhanden(Nummernart::Kostenstelle, Variant(QStringLiteral("17"))));
+    EXPECT_TRUE(NummerVorhanden(Nummernart::Kostenstelle, Variant(QStringLiteral("017"))));
+}

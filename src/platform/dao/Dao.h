@@ -289,6 +289,11 @@ public:
     void AppendIndex(const Index& index);
     void DeleteIndex(const QString& name);
 
+    // Changes type and size of a field of an appended table (the field-length change of the
+    // options): rows are converted, numbers to text without ".0"; 3163 when a text no longer fits,
+    // 3421 when a text is no number; on any error nothing changes.
+    void AlterField(const QString& name, int16_t type, int32_t size);
+
     // Rows in the table (appended tables only).
     long RecordCount() const;
 

@@ -190,7 +190,11 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     void relationsAusloeserErzeugen(const RelationInfo& r);
     void relationsAusloeserLoeschen(const RelationInfo& r);
     void zaehlerAusloeserErzeugen(const QString& tabelle, const QString& feld);
-    void tabelleNeuAufbauen(const QString& tabelle);
+    // ausdruecke: per column name the SELECT expression that converts the old values.
+    void tabelleNeuAufbauen(const QString& tabelle, const QHash<QString, QString>& ausdruecke = {});
+    // Changes type and size of a field; the rows are converted (3421 when a value does not convert,
+    // 3163 when a text does not fit), nothing changes on failure.
+    void feldAendern(const QString& tabelle, const QString& feld, int16_t typ, int32_t groesse);
     void feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position, const QString& schema = {});
     // SELECT … INTO: creates schema.name with the copied fields' definitions and fills it.
     long tabelleAusAbfrage(const QString& schema, const QString& name, const QString& auswahl,

@@ -224,6 +224,20 @@ void TableDef::DeleteIndex(const QString& name)
     indizes_.erase(it);
 }
 
+void TableDef::AlterField(const QString& name, int16_t type, int32_t size)
+{
+    if (!verbindung_) {
+        Field& f = Fields(name);
+        f.SetType(type);
+        f.SetSize(size);
+        return;
+    }
+    verbindung_->pruefeOffen();
+    verbindung_->feldAendern(name_, name, type, size);
+    const TabelleInfo& t = verbindung_->tabelleOderFehler(name_);
+    *this = *verbindung_->alsTableDef(t);
+}
+
 long TableDef::RecordCount() const
 {
     if (!verbindung_) return 0;

@@ -147,8 +147,10 @@ Schreibvorgang::~Schreibvorgang()
     } else {
         sqlite3_exec(v_.db, "ROLLBACK TO qz_schritt; RELEASE qz_schritt", nullptr, nullptr, nullptr);
     }
-    // Rows that were written and undone did not pass the update hook as removed.
+    // Rows that were written and undone did not pass the update hook as removed, and definitions
+    // read inside the undone work are void.
     for (auto it = v_.generation.begin(); it != v_.generation.end(); ++it) ++it.value();
+    v_.katalogVerwerfen();
 }
 
 // ----- translation ----------------------------------------------------------------------------
@@ -654,7 +656,7 @@ void Verbindung::indexSqlErzeugen(const TabelleInfo& t, const IndexInfo& ix)
                         spalten.join(QStringLiteral(", "))));
 }
 
-void Verbindung::tabelleNeuAufbauen(const QString& tab)
+void Verbindung::tabelleNeuAufbauen(const QString& tab, const QHash<QString, QString>& ausdruecke)
 {
     // Table definitions cannot change a column in place: the table is made anew from the
     // catalogue and its rows (with their row ids) are copied over, inside the caller's write.
@@ -665,24 +667,70 @@ void Verbindung::tabelleNeuAufbauen(const QString& tab)
         if (gleicherName(r.tabelle, t.name) || gleicherName(r.fremdTabelle, t.name)) betroffen.push_back(r);
     for (const auto& r : betroffen) relationsAusloeserLoeschen(r);
     const QString neu = QStringLiteral("qz_neu_") + t.name;
-    QStringList defs, spalten;
+    QStringList defs, spalten, werte;
     for (size_t i = 0; i < t.felder.size(); ++i) {
         defs << spaltenDefinition(t.felder[i], int(i) == t.rowidSpalte);
         spalten << quote(t.felder[i].name);
+        werte << ausdruecke.value(t.felder[i].name, quote(t.felder[i].name));
     }
     ausfuehren(QStringLiteral("DROP TABLE IF EXISTS ") + quote(neu));
     ausfuehren(QStringLiteral("CREATE TABLE ") + quote(neu) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    const QString liste = spalten.join(QStringLiteral(", "));
+    const QString liste = spalten.join(QStringLiteral(", ")), quelle = werte.join(QStringLiteral(", "));
     if (t.rowidSpalte >= 0)
-        ausfuehren(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quote(neu), liste, quote(t.name)));
+        ausfuehren(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4").arg(quote(neu), liste, quelle, quote(t.name)));
     else
-        ausfuehren(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3").arg(quote(neu), liste, quote(t.name)));
+        ausfuehren(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4").arg(quote(neu), liste, quelle, quote(t.name)));
     ausfuehren(QStringLiteral("DROP TABLE ") + quote(t.name));
     ausfuehren(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(neu), quote(t.name)));
     for (const auto& ix : t.indizes) indexSqlErzeugen(t, ix);
     for (size_t i = 0; i < t.felder.size(); ++i)
         if ((t.felder[i].attribute & dbAutoIncrField) && int(i) != t.rowidSpalte) zaehlerAusloeserErzeugen(t.name, t.felder[i].name);
     for (const auto& r : betroffen) relationsAusloeserErzeugen(r);
+    katalogVerwerfen();
+}
+
+void Verbindung::feldAendern(const QString& tab, const QString& feld, int16_t typ, int32_t groesse)
+{
+    const TabelleInfo t = tabelleOderFehler(tab);
+    const int nr = t.feld(feld);
+    if (nr < 0) wirf(N::ElementNichtGefunden, QStringLiteral("Feld '%1' in Tabelle '%2'").arg(feld, t.name));
+    if (int(nr) == t.rowidSpalte) wirf(N::UngueltigeOperation, QStringLiteral("Ein Zählerfeld bleibt, wie es ist: ") + feld);
+    FeldInfo neu = t.felder[size_t(nr)];
+    const FeldInfo alt = neu;
+    neu.typ = typ;
+    neu.groesse = typ == dbText ? (groesse > 0 ? std::min(groesse, 255) : 255) : 0;
+    if (typ != dbLong) neu.attribute &= ~dbAutoIncrField;
+    if (typ == dbText || typ == dbMemo) neu.leerErlaubt = alt.typ == dbText || alt.typ == dbMemo ? alt.leerErlaubt : true;
+    feldPruefen(neu);
+    if (neu.typ == alt.typ && neu.groesse == alt.groesse) return;
+    const QString c = quote(alt.name), T = quote(t.name);
+    const bool alsText = typ == dbText || typ == dbMemo;
+    const bool warText = alt.typ == dbText || alt.typ == dbMemo;
+    QString ausdruck = c;
+    if (alsText && !warText) {
+        // Whole numbers without ".0", as the original's conversion writes them.
+        ausdruck = QStringLiteral("CASE WHEN typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) AS TEXT)"
+                                  " ELSE CAST(%1 AS TEXT) END").arg(c);
+    } else if (!alsText && typ != dbDate) {
+        if (warText) {
+            const int64_t falsch = ganzzahl(QStringLiteral(
+                "SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND trim(%2) <> '' AND NOT (trim(%2) GLOB '[0-9+-.]*'"
+                " AND trim(%2) NOT GLOB '?*[^0-9.]*')").arg(T, c));
+            if (falsch > 0)
+                wirf(N::TypKonvertierung, QStringLiteral("%1 Werte von %2 sind keine Zahlen.").arg(falsch).arg(alt.name));
+            ausdruck = QStringLiteral("CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(trim(%1) AS REAL) END").arg(c);
+        }
+        if (typ == dbCurrency) ausdruck = QStringLiteral("round(%1, 4)").arg(ausdruck);
+        else if (typ == dbInteger || typ == dbLong || typ == dbBoolean) ausdruck = QStringLiteral("CAST(round(%1) AS INTEGER)").arg(ausdruck);
+    }
+    std::vector<FeldInfo> felder = t.felder;
+    felder[size_t(nr)] = neu;
+    Schreibvorgang w(*this);
+    katalogTabellenAnlegen();
+    for (size_t i = 0; i < felder.size(); ++i) feldZeileSchreiben(t.name, felder[i], int(i));
+    katalogVerwerfen();
+    tabelleNeuAufbauen(t.name, {{alt.name, ausdruck}});
+    w.abschliessen();
     katalogVerwerfen();
 }
 

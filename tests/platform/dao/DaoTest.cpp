@@ -227,6 +227,39 @@ TEST_F(DaoTest, EindeutigerIndexUeberDoppelteWerteBleibtAus)
     EXPECT_TRUE(db->TableDefs(QStringLiteral("Konten"))->FindIndex(QStringLiteral("PrimaryKey")));
 }
 
+TEST_F(DaoTest, FeldlaengeUndTypAendernWandeltDieZeilen)
+{
+    kontenAnlegen();
+    auto td = db->TableDefs(QStringLiteral("Konten"));
+    td->AppendField(feld(QStringLiteral("Kostenstelle"), dbDouble));
+    db->Execute(QStringLiteral("UPDATE Konten SET Kostenstelle = 1 WHERE KontoNr = '1000'"), dbFailOnError);
+    db->Execute(QStringLiteral("UPDATE Konten SET Kostenstelle = 2.5 WHERE KontoNr = '1200'"), dbFailOnError);
+    // Shorter than the longest text: refused, nothing changes.
+    db->Execute(QStringLiteral("UPDATE Konten SET KontoNr = '1234567890' WHERE KontoNr = 'A100'"), dbFailOnError);
+    EXPECT_DAO_FEHLER(td->AlterField(QStringLiteral("KontoNr"), dbText, 4), Fehlernummer::FeldZuKlein);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->Fields(QStringLiteral("KontoNr")).Size(), 10);
+    td->AlterField(QStringLiteral("KontoNr"), dbText, 15);
+    EXPECT_EQ(td->Fields(QStringLiteral("KontoNr")).Size(), 15);
+    td->AlterField(QStringLiteral("Kostenstelle"), dbText, 6);
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1000")});
+    EXPECT_EQ(rs->Value(QStringLiteral("Kostenstelle")), Variant(QStringLiteral("1")));
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1200")});
+    EXPECT_EQ(rs->Value(QStringLiteral("Kostenstelle")), Variant(QStringLiteral("2.5")));
+    rs->Edit();
+    rs->SetValue(QStringLiteral("KontoNr"), QString(15, QLatin1Char('7')));
+    rs->SetValue(QStringLiteral("Kostenstelle"), QStringLiteral("abc"));
+    rs->Update();
+    EXPECT_DAO_FEHLER(td->AlterField(QStringLiteral("Kostenstelle"), dbDouble, 0), Fehlernummer::TypKonvertierung);
+    db->Execute(QStringLiteral("UPDATE Konten SET Kostenstelle = '3' WHERE Kostenstelle = 'abc'"), dbFailOnError);
+    td->AlterField(QStringLiteral("Kostenstelle"), dbInteger, 0);
+    auto pruef = db->OpenRecordset(QStringLiteral("SELECT Sum(Kostenstelle) AS S FROM Konten"));
+    EXPECT_EQ(pruef->Value(0), Variant(int32_t(4)));
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->Fields(QStringLiteral("Kostenstelle")).Type(), dbInteger);
+    EXPECT_TRUE(db->TableDefs(QStringLiteral("Konten"))->FindIndex(QStringLiteral("PrimaryKey")));
+}
+
 TEST_F(DaoTest, VorgabeDatumGiltFuerAddNewUndFuerSql)
 {
     kontenAnlegen();

@@ -179,8 +179,9 @@ void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg)
     try {
         if (!m.MandantDatenbank)
             throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
-        // An account number without characters would tie every reference to nothing.
-        if (neu.trimmed().isEmpty())
+        // An account number without characters would tie every reference to nothing; as the old
+        // number it would take every reference that is empty.
+        if (neu.trimmed().isEmpty() || alt.trimmed().isEmpty())
             throw dao::Fehler(dao::Fehlernummer::LeereZeichenfolge, dao::FehlerText(dao::Fehlernummer::LeereZeichenfolge));
         dao::Database& db = *m.MandantDatenbank;
         ws.BeginTrans();

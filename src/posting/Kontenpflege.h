@@ -19,5 +19,5 @@ void KontenwertePrüfen(const QString& konto, int16_t jahr, bool anzeige, QStrin
 // templates, cost-centre budgets, low-value assets, categories and the client setting
 // KontoNrRundungsdifferenz. History and protocol tables keep the old number. On any failure
 // everything is rolled back, the error is shown and `erfolg` is set false (the caller passes
-// true). The outcome is written to the action log.
+// true); an empty new or old number is such a failure. The outcome is written to the action log.
 void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg);

@@ -217,3 +217,20 @@ TEST_F(KontenpflegeTest, NumbersWithQuotesOrAnotherLetterCaseKeepEveryRow)
     EXPECT_EQ(Anzahl(QStringLiteral("Konten"), QStringLiteral("KontoNr"), QStringLiteral("10'0")), 1);
     EXPECT_EQ(Anzahl(QStringLiteral("Kontenwerte"), QStringLiteral("KontoNr"), QStringLiteral("10'0")), 2);
 }
+
+TEST_F(KontenpflegeTest, EmptyOldNumberChangesNoEmptyReference)
+{
+    // Bookings and templates without a VAT account may hold the empty text there.
+    Schreiben({1, Date::fromYmd(2024, 3, 15), false, "1200", "8400", "", Euro(100), Euro(100), Currency()});
+    Ausführen(QStringLiteral("INSERT INTO Buchungsvorlagen (Nr, AusgangsKonto, GegenKonto, USTKonto) VALUES (1, '1200', '8400', '')"));
+    for (const char* alt : {"", "  "}) {
+        bool erfolg = true;
+        Testskript s({vbOK});
+        KontoNummerÄndern(QStringLiteral("1800"), QString::fromUtf8(alt), erfolg);
+        EXPECT_FALSE(erfolg) << "'" << alt << "'";
+        EXPECT_EQ(s.gezeigt().size(), 1u);
+    }
+    EXPECT_EQ(Anzahl(QStringLiteral("Journal"), QStringLiteral("UStKonto"), QString()), 1);
+    EXPECT_EQ(Anzahl(QStringLiteral("Buchungsvorlagen"), QStringLiteral("USTKonto"), QString()), 1);
+    EXPECT_EQ(Anzahl(QStringLiteral("Journal"), QStringLiteral("UStKonto"), QStringLiteral("1800")), 0);
+}

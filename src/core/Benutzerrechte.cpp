@@ -72,8 +72,12 @@ bool BenutzerPasswortPrüfen(int16_t benutzer, const QString& eingabe)
     const Benutzersatz s = SatzLesen(benutzer);
     if (!PasswortVergleichen(s.passwort, eingabe))
         return false;
-    if (!s.passwort.isEmpty() && !IstPasswortHash(s.passwort))
-        EinstellungSchreiben(BenutzerSchlüssel(benutzer), s.rechte + u';' + PasswortHash(eingabe), true);
+    if (!s.passwort.isEmpty() && !IstPasswortHash(s.passwort)) {
+        // Only a hash that was made replaces the old value: an empty one would remove the password.
+        const QString hash = PasswortHash(eingabe);
+        if (!hash.isEmpty())
+            EinstellungSchreiben(BenutzerSchlüssel(benutzer), s.rechte + u';' + hash, true);
+    }
     return true;
 }
 

@@ -1,4 +1,6 @@
 // Creating client files, the client list and the repair of a file.
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QFileInfo>
@@ -7,6 +9,32 @@
 #include "MandantTestHilfe.h"
 #include "core/Mandantenliste.h"
 #include "core/Reparatur.h"
+
+namespace {
+
+// Limits the size of files this process may write, for the lifetime of the object (a full disk).
+class Dateigrößenlimit {
+public:
+    explicit Dateigrößenlimit(rlim_t bytes)
+    {
+        vorherSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &vorher_);
+        rlimit neu = vorher_;
+        neu.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &neu);
+    }
+    ~Dateigrößenlimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &vorher_);
+        std::signal(SIGXFSZ, vorherSignal_);
+    }
+
+private:
+    rlimit vorher_{};
+    void (*vorherSignal_)(int) = nullptr;
+};
+
+} // namespace
 
 using MandantAnlegenTest = MandantUmgebung;
 
@@ -225,4 +253,40 @@ TEST_F(MandantAnlegenTest, CompactionReplacesTheFileOnlyWhenTheCopyIsComplete)
     EXPECT_EQ(testutil::readFile(Pfad(1)), offen);
     EXPECT_EQ(GrößeText(5242880), "5.242.880");
     EXPECT_EQ(GrößeText(999), "999");
+}
+
+TEST_F(MandantAnlegenTest, CompactionThatFailsHalfWayKeepsTheOriginal)
+{
+    Anlegen(1);
+    {
+        dao::DatabasePtr db = Datei(1);
+        dao::Workspace& ws = ArbeitsbereichHolen();
+        ws.BeginTrans();
+        for (int i = 1; i <= 3000; ++i)
+            db->Execute("INSERT INTO Konten (KontoNr, Bezeichnung) VALUES (?, ?)", dao::dbFailOnError,
+                        {Variant(QString::asprintf("%06d", i)),
+                         Variant(QString::asprintf("Konto %06d mit langer Bezeichnung", i))});
+        ws.CommitTrans();
+        db->Close();
+    }
+    const QByteArray vorher = testutil::readFile(Pfad(1));
+    ASSERT_GT(vorher.size(), 128 * 1024);
+    {
+        Testskript s({vbOK});
+        {
+            // The compacted copy cannot be written completely.
+            Dateigrößenlimit limit(64 * 1024);
+            DatenbankReparieren("QZBU001.MDB", false, false, true);
+        }
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith("Fehler beim Komprimieren der Datenbank!\r\rDatenbank: " + Pfad(1) + "\rFehler: "))
+            << s.texte()[0].toStdString();
+    }
+    EXPECT_EQ(testutil::readFile(Pfad(1)), vorher);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QZBU001.MDB"}) << "no temporary file stays";
+    EXPECT_FALSE(SanduhrAktiv());
+    EXPECT_EQ(LetzterStatustext(), "");
+    dao::DatabasePtr db = Datei(1);
+    EXPECT_EQ(ErsterWert(*db, "SELECT Count(*) FROM Konten").toLong(), 3000);
+    db->Close();
 }

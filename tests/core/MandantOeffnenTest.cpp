@@ -1,4 +1,6 @@
 // Opening and closing a client: clamps, messages, failures that keep the previous client.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "MandantTestHilfe.h"
@@ -452,4 +454,138 @@ TEST_F(MandantÖffnenTest, DatabaseThatCannotBeOpenedAgainIsReportedOnce)
     EXPECT_EQ(OffenerMandant().MandantDatenbank, nullptr);
     EXPECT_EQ(OffenerMandant().EinstellungenTabelle, nullptr);
     EXPECT_FALSE(QFile::exists(Pfad(1))) << "nothing is made in its place";
+}
+
+TEST_F(MandantÖffnenTest, UnreadableClientRecordIsExplainedAndThePreviousClientStays)
+{
+    std::vector<std::pair<bool, QString>> statuszeile;
+    StatuszeileZielSetzen([&](bool erfolg, const QString& suchname) { statuszeile.emplace_back(erfolg, suchname); });
+    Anlegen(1, 2024, "EUR", 2, "Erster");
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));
+    }
+    ASSERT_EQ(statuszeile.size(), 1u);
+    EXPECT_EQ(statuszeile[0], std::make_pair(true, QStringLiteral("Erster")));
+
+    struct Fall {
+        const char* name;
+        int16_t nr;
+        std::function<void(dao::Database&)> vorbereiten;
+        int fehlernummer;   // 0: any
+    };
+    const Fall fälle[] = {
+        {"no table Mandant", 6, [](dao::Database& db) { db.DeleteTableDef("Mandant"); }, 0},
+        {"no client record", 8, [](dao::Database& db) { db.Execute("DELETE FROM Mandant", dao::dbFailOnError); },
+         dao::Fehlernummer::KeinAktuellerDatensatz},
+    };
+    for (const Fall& f : fälle) {
+        Anlegen(f.nr);
+        {
+            dao::DatabasePtr db = Datei(f.nr);
+            f.vorbereiten(*db);
+            db->Close();
+        }
+        const QByteArray vorher = testutil::readFile(Pfad(f.nr));
+        statuszeile.clear();
+        Testskript s({vbOK});
+        bool ergebnis = true;
+        MandantÖffnen(f.nr, ergebnis, true);
+        EXPECT_FALSE(ergebnis) << f.name;
+        ASSERT_EQ(s.texte().size(), 1) << f.name;
+        const QString kopf = QStringLiteral("Der Wechsel zum Mandanten mit der Nummer: %1\rist nicht möglich, da die "
+                                            "Mandanten-Datenbank \r\r%2\r\rnicht gelesen werden konnte!\r\rNr: ")
+                                 .arg(f.nr)
+                                 .arg(Pfad(f.nr));
+        EXPECT_TRUE(s.texte()[0].startsWith(kopf)) << s.texte()[0].toStdString();
+        if (f.fehlernummer != 0) {
+            EXPECT_TRUE(s.texte()[0].startsWith(kopf + QString::number(f.fehlernummer) + "\rBeschreibung: "))
+                << s.texte()[0].toStdString();
+        }
+        EXPECT_TRUE(s.texte()[0].contains("\rBeschreibung: ")) << f.name;
+        EXPECT_EQ(s.gezeigt()[0].flags, vbOKOnly) << f.name;
+        EXPECT_EQ(testutil::readFile(Pfad(f.nr)), vorher) << f.name << ": the file stays as it was";
+        ASSERT_EQ(statuszeile.size(), 1u) << f.name;
+        EXPECT_EQ(statuszeile[0], std::make_pair(false, QString())) << f.name;
+
+        const Mandantstatus& m = OffenerMandant();
+        EXPECT_EQ(m.AktuellerMandant, 1) << f.name;
+        EXPECT_EQ(m.MandantDateiname, "QZBU001.MDB") << f.name;
+        ASSERT_TRUE(m.MandantDatenbank) << f.name;
+        EXPECT_EQ(ErsterWert(*m.MandantDatenbank, "SELECT Suchname FROM Mandant").toString(), "Erster");
+        EXPECT_EQ(EinstellungLesen("Gibtsnicht", "noch offen"), "noch offen");
+    }
+    StatuszeileZielSetzen({});
+}
+
+TEST_F(MandantÖffnenTest, StatusBarAndReminderFollowTheOpening)
+{
+    PasswortHashAufwandMinimal();
+    std::vector<std::pair<bool, QString>> statuszeile;
+    int erinnert = 0;
+    StatuszeileZielSetzen([&](bool erfolg, const QString& suchname) { statuszeile.emplace_back(erfolg, suchname); });
+    UStVAErinnerungZielSetzen([&] { ++erinnert; });
+    Anlegen(1, 2024, "EUR", 2, "Eins");
+    Anlegen(2, 2024, "EUR", 2, "Zwei");
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));   // without the interactive steps: no reminder
+        EXPECT_EQ(erinnert, 0);
+        PasswortSpeichern(1, "geheim");
+        bool ergebnis = false;
+        MandantÖffnen(2, ergebnis, true);
+        ASSERT_TRUE(ergebnis);
+        EXPECT_EQ(erinnert, 1);
+    }
+    ASSERT_EQ(statuszeile.size(), 2u);
+    EXPECT_EQ(statuszeile[0], std::make_pair(true, QStringLiteral("Eins")));
+    EXPECT_EQ(statuszeile[1], std::make_pair(true, QStringLiteral("Zwei")));
+
+    // A wrong client password: the window's message only; no status bar update, no reminder.
+    statuszeile.clear();
+    PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{QStringLiteral("falsch"), 0}; });
+    {
+        Testskript s({vbOK});
+        bool ergebnis = true;
+        MandantÖffnen(1, ergebnis, true);
+        EXPECT_FALSE(ergebnis);
+        EXPECT_EQ(s.texte().size(), 1);
+    }
+    EXPECT_EQ(erinnert, 1);
+    EXPECT_TRUE(statuszeile.empty());
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 2);
+
+    PasswortSkriptSetzen({});
+    StatuszeileZielSetzen({});
+    UStVAErinnerungZielSetzen({});
+    PasswortHashAufwandStandard();
+}
+
+TEST_F(MandantÖffnenTest, FailedClosingIsReportedAndTheDatabaseIsClosedAllTheSame)
+{
+    Anlegen(1);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));
+    }
+    Mandantstatus& m = OffenerMandant();
+    // The settings view has gone away under the client (as after a failed reopening of a view).
+    m.EinstellungenTabelle->Close();
+    Testskript s({vbOK});
+    MandantSchließen();
+    ASSERT_EQ(s.texte().size(), 1);
+    const QStringList zeilen = s.texte()[0].split('\r');
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_EQ(zeilen[0], "Fehler beim Schließen der Hauptdatenbank!");
+    EXPECT_TRUE(zeilen[1].startsWith("Nr: "));
+    EXPECT_TRUE(zeilen[2].startsWith("Beschreibung: "));
+    EXPECT_EQ(zeilen[3], "Abbruch des Programms wird empfohlen!");
+    EXPECT_EQ(s.gezeigt()[0].flags, vbOKOnly);
+    EXPECT_EQ(m.MandantDatenbank, nullptr);
+    EXPECT_EQ(m.KontenTabelle, nullptr);
+    EXPECT_EQ(m.AktuellerMandant, 1);
+    // The file is free again: it can be opened exclusively.
+    dao::DatabasePtr db = Programm().Arbeitsbereich->OpenDatabase(Pfad(1), true);
+    EXPECT_EQ(ErsterWert(*db, "SELECT MandantNr FROM Mandant").toInt16(), 1);
+    db->Close();
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sodium.h>
+
 #include "EinstellungenTestHilfe.h"
 #include "core/Benutzerrechte.h"
 #include "core/Einstellungen.h"
@@ -328,4 +330,30 @@ TEST_F(Passwort, AbfragenUndAnmeldenMitSkript)
     PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{"", 7}; });
     Testskript skript({vbNo});
     EXPECT_EQ(BenutzerAnmeldungDurchführen(), 1);
+}
+
+TEST_F(Passwort, MisslungenerHashLässtDasAltePasswortStehen)
+{
+    // A memory limit beyond what libsodium allows makes every hashing fail.
+    Benutzer(5, "11", "buch5");
+    mandant.Setzen("VersionsInfo", "36");
+    mandant.Setzen("VGStatus2:", TextVerschlüsseln("opt12"));
+    const QString benutzerVorher = EinstellungLesen(BenutzerSchlüssel(5), Variant(), true);
+    PasswortHashAufwandSetzen(crypto_pwhash_OPSLIMIT_MIN, SIZE_MAX);
+    EXPECT_TRUE(PasswortHash("buch5").isEmpty());
+
+    EXPECT_TRUE(BenutzerPasswortPrüfen(5, "buch5"));
+    EXPECT_TRUE(PasswortPrüfen(2, "opt12"));
+    // Nothing was taken over, so nothing is lost: the old values stand and still protect.
+    EXPECT_EQ(EinstellungLesen(BenutzerSchlüssel(5), Variant(), true), benutzerVorher);
+    EXPECT_EQ(Gespeichert("VGStatus2:"), TextVerschlüsseln("opt12"));
+    EXPECT_TRUE(BenutzerPasswortGesetzt(5));
+    EXPECT_FALSE(BenutzerPasswortPrüfen(5, ""));
+    EXPECT_FALSE(PasswortPrüfen(2, ""));
+
+    // With hashing back, the next right entry takes the value over.
+    PasswortHashAufwandMinimal();
+    EXPECT_TRUE(BenutzerPasswortPrüfen(5, "buch5"));
+    EXPECT_TRUE(EinstellungLesen(BenutzerSchlüssel(5), Variant(), true).startsWith("11;$argon2"));
+    EXPECT_TRUE(BenutzerPasswortPrüfen(5, "buch5"));
 }

@@ -203,7 +203,10 @@ bool Korrekturbuchung::eventFilter(QObject* obj, QEvent* ev)
         Statustext(QStringLiteral("Eingabefeld ") + feld->toolTip());
         Hervorheben(feld, true);
     } else if (feld && ev->type() == QEvent::FocusOut) {
-        if (feld == TDBDate1)
+        // Only moving to another control leaves the field; a window that hides or loses the
+        // activation (Esc, a message box) does not.
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(ev)->reason();
+        if (feld == TDBDate1 && grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason)
             DatumVerlassen();
         Hervorheben(feld, false);
     }

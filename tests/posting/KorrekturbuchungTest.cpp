@@ -139,3 +139,29 @@ TEST_F(KorrekturbuchungTest, EnterMovesToTheNextFieldAndF1NeverBlocks)
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->DatenAbbruch()) << "no button was pressed";
 }
+
+TEST_F(KorrekturbuchungTest, EscapeFromAnEmptyDateCancelsWithoutAMessage)
+{
+    auto d = Dialog();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QLineEdit* datum = Element<QLineEdit>(*d, "TDBDate1");
+    datum->setFocus();
+    datum->setText(QString());
+    {
+        Testskript s({vbOK});   // Tab leaves the field: its check runs
+        QTest::keyClick(datum, Qt::Key_Tab);
+        EXPECT_EQ(s.gezeigt().size(), 1u);
+    }
+    EXPECT_EQ(datum->text(), QStringLiteral("15.03.2024"));
+
+    datum->setFocus();
+    datum->setText(QString());
+    {
+        Testskript keineMeldung;   // the dialog hides: the field is not left for another one
+        QTest::keyClick(datum, Qt::Key_Escape);
+    }
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d->DatenAbbruch());
+}

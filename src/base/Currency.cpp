@@ -6,6 +6,7 @@
 
 namespace {
 
+// 10^n for 0 <= n <= 38 (the largest power of ten a signed 128-bit integer holds).
 __int128 pow10i(int n)
 {
     __int128 r = 1;
@@ -14,15 +15,35 @@ __int128 pow10i(int n)
     return r;
 }
 
+// a * 10^n, or nothing when it does not fit 128 bits.
+std::optional<__int128> mulPow10(__int128 a, int n)
+{
+    if (n > 38)
+        return a == 0 ? std::optional<__int128>(0) : std::nullopt;
+    __int128 r = 0;
+    if (__builtin_mul_overflow(a, pow10i(n), &r))
+        return std::nullopt;
+    return r;
+}
+
+// A 128-bit result as an amount; 0 when it lies beyond the amount type.
+Currency fromWide(__int128 v)
+{
+    if (v > INT64_MAX || v < INT64_MIN)
+        return {};
+    return Currency::fromRaw(static_cast<int64_t>(v));
+}
+
 // Brings mantissa * 10^exp10 to ten-thousandths, rounding half away from zero.
 std::optional<int64_t> toRaw(__int128 mantissa, int exp10)
 {
     int shift = exp10 + 4;
     __int128 v;
     if (shift >= 0) {
-        if (shift > 30)
+        auto w = mulPow10(mantissa, shift);
+        if (!w)
             return std::nullopt;
-        v = mantissa * pow10i(shift);
+        v = *w;
     } else {
         if (-shift > 36)
             return int64_t(0);
@@ -204,8 +225,11 @@ Currency Currency::mulRate(double rate) const
         ++e;
     }
     __int128 prod = __int128(raw_) * m;
-    __int128 v = e >= 0 ? prod * pow10i(e) : divRoundHalfAway(prod, pow10i(-e));
-    return fromRaw(static_cast<int64_t>(v));
+    if (e >= 0) {
+        auto v = mulPow10(prod, e);
+        return v ? fromWide(*v) : Currency{};
+    }
+    return fromWide(divRoundHalfAway(prod, pow10i(-e)));
 }
 
 Currency Currency::mul(Currency other) const
@@ -229,11 +253,13 @@ Currency Currency::divRate(double rate) const
     __int128 num = raw_;
     __int128 den = d->mantissa;
     int e = d->exp10;
-    if (e < 0)
-        num *= pow10i(-e);
-    else
-        den *= pow10i(e);
-    return fromRaw(static_cast<int64_t>(divRoundHalfAway(num, den)));
+    if (e < 0) {
+        auto n = mulPow10(num, -e);
+        return n ? fromWide(divRoundHalfAway(*n, den)) : Currency{};
+    }
+    // A divisor beyond 128 bits leaves less than half a ten-thousandth of any amount.
+    auto n = mulPow10(den, e);
+    return n ? fromWide(divRoundHalfAway(num, *n)) : Currency{};
 }
 
 Currency Currency::div(Currency other) const

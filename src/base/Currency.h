@@ -46,13 +46,15 @@ public:
     friend Currency operator*(Currency a, int64_t n) { return fromRaw(a.raw_ * n); }
     friend Currency operator*(int64_t n, Currency a) { return fromRaw(a.raw_ * n); }
     // Exact product with a rate given as double (read as its shortest decimal text), rounded half
-    // away from zero to four decimals: 119.00 * 0.19 = 22.61.
+    // away from zero to four decimals: 119.00 * 0.19 = 22.61. A product beyond the amount type,
+    // and a rate that is no finite number, give 0.
     Currency mulRate(double rate) const;
     // Exact product with another amount (four decimals × four decimals), rounded to four decimals.
     Currency mul(Currency other) const;
     // Quotient by an integer, rounded half away from zero to four decimals. Division by 0 gives 0.
     Currency divBy(int64_t n) const;
-    // Quotient by a rate given as double, rounded half away from zero. Division by 0 gives 0.
+    // Quotient by a rate given as double, rounded half away from zero. Division by 0, a rate that
+    // is no finite number and a quotient beyond the amount type give 0.
     Currency divRate(double rate) const;
     // Quotient by another amount as double-free ratio (a / b) with four decimals. b = 0 gives 0.
     Currency div(Currency other) const;

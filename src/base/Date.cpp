@@ -91,6 +91,9 @@ Date Date::fromQDateTime(const QDateTime& dt)
 Date Date::fromSerial(double days)
 {
     // Negative values count the day backwards and the fraction forwards, as the original does.
+    // Values far beyond any date (and NaN) give the serial 0 instead of an undefined conversion.
+    if (!(std::abs(days) < 1e11))
+        return {};
     double whole = days < 0 ? std::ceil(days) : std::floor(days);
     double frac = std::abs(days - whole);
     int64_t secs = int64_t(whole) * 86400 + int64_t(std::llround(frac * 86400.0));

@@ -19,7 +19,8 @@ public:
     static Date fromYmdHms(int year, int month, int day, int hour, int minute, int second);
     static Date fromQDate(const QDate& d);
     static Date fromQDateTime(const QDateTime& dt);
-    // Day number with fraction of the original's date values (0 = 30.12.1899).
+    // Day number with fraction of the original's date values (0 = 30.12.1899). A value that is no
+    // number or lies far beyond every date (more than 10^11 days) gives day 0.
     static Date fromSerial(double days);
     static constexpr Date fromSeconds(int64_t s) { Date d; d.secs_ = s; return d; }
     // "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss" (also with "T"); nullopt for anything else.

@@ -245,8 +245,11 @@ Date Variant::toDate(bool* ok) const
     default: {
         bool dok = true;
         double d = toDouble(&dok);
+        // CDate knows the days of the years 100 to 9999 only; beyond them it overflows.
+        if (dok && !(d >= -657434.0 && d < 2958466.0))
+            dok = false;
         setOk(ok, dok);
-        return Date::fromSerial(d);
+        return dok ? Date::fromSerial(d) : Date{};
     }
     }
 }

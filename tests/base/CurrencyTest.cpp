@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "base/Currency.h"
 
 namespace {
@@ -51,4 +53,27 @@ TEST(Currency, ExactArithmeticWithRates)
     EXPECT_EQ((dot("0.1") + dot("0.2")).toDotString(), QStringLiteral("0.3000"));
     EXPECT_EQ(dot("-1234.5").toPlainString(), QStringLiteral("-1234.5"));
     EXPECT_EQ(dot("-0.0001").toDotString(), QStringLiteral("-0.0001"));
+}
+
+TEST(Currency, RatesFarOutOfRangeGiveZeroInsteadOfAnUndefinedResult)
+{
+    // A rate of 10^300 used to turn the divisor into 0 (the power of ten wrapped around 128 bits)
+    // and stopped the program with a division by zero.
+    struct Fall { const char* betrag; double kurs; const char* mal; const char* durch; };
+    const Fall fälle[] = {
+        {"100", 1e300, "0", "0"},
+        {"100", 1e-300, "0", "0"},
+        {"0", 1e-300, "0", "0"},
+        {"-922337203685477", 10, "0", "-92233720368547.7"},   // the product does not fit
+        {"1", 1e38, "0", "0"},
+        {"5", 1e-5, "0.0001", "500000"},
+        {"2", 0.5, "1", "4"},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(testing::Message() << f.betrag << " / " << f.kurs);
+        EXPECT_EQ(dot(f.betrag).mulRate(f.kurs), dot(f.mal));
+        EXPECT_EQ(dot(f.betrag).divRate(f.kurs), dot(f.durch));
+    }
+    EXPECT_EQ(dot("1").mulRate(std::numeric_limits<double>::infinity()), Currency{});
+    EXPECT_EQ(dot("1").divRate(std::numeric_limits<double>::quiet_NaN()), Currency{});
 }

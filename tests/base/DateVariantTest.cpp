@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "base/Date.h"
 #include "base/Variant.h"
 
@@ -68,6 +70,25 @@ TEST(Variant, ConversionsUnderGermanRules)
         EXPECT_FALSE(Variant(t).toBool()) << t;
     Variant("ja").toBool(&ok);
     EXPECT_FALSE(ok);
+}
+
+TEST(Variant, NumbersBeyondTheDateRangeAreNoDate)
+{
+    struct Fall { double tage; bool datum; };
+    const Fall fälle[] = {{-657434, true}, {2958465.99, true}, {-657435, false}, {2958466, false},
+                          {1e300, false}, {-1e300, false}, {std::numeric_limits<double>::infinity(), false}};
+    for (const Fall& f : fälle) {
+        bool ok = !f.datum;
+        const Date d = Variant(f.tage).toDate(&ok);
+        EXPECT_EQ(ok, f.datum) << f.tage;
+        if (!f.datum) {
+            EXPECT_EQ(d, Date{}) << f.tage;
+        }
+    }
+    EXPECT_EQ(Variant(-657434.0).toDate(), Date::fromYmd(100, 1, 1));
+    EXPECT_EQ(Variant(2958465.0).toDate(), Date::fromYmd(9999, 12, 31));
+    EXPECT_EQ(Date::fromSerial(std::numeric_limits<double>::quiet_NaN()), Date{});
+    EXPECT_EQ(Date::fromSerial(1e200), Date{});
 }
 
 TEST(Variant, ValReadsLikeTheOriginal)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,6 +29,54 @@ using testutil::readFile;
 using testutil::writeFile;
 
 QString T(const char* s) { return QString::fromUtf8(s); }
+
+// Makes a folder unwritable for its lifetime: by its permissions, or, for the administrator whom
+// permissions do not bind, by the file system's immutable flag. gesperrt() is false where neither
+// works (the test then cannot run).
+class GesperrterOrdner {
+public:
+    explicit GesperrterOrdner(const QString& ordner) : pfad_(QFile::encodeName(ordner))
+    {
+        if (::geteuid() != 0) {
+            gesperrt_ = ::chmod(pfad_.constData(), 0555) == 0;
+            return;
+        }
+        const int fd = ::open(pfad_.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = gesperrt_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+    }
+    ~GesperrterOrdner()
+    {
+        if (!gesperrt_)
+            return;
+        if (!immutable_) {
+            ::chmod(pfad_.constData(), 0755);
+            return;
+        }
+        const int fd = ::open(pfad_.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    GesperrterOrdner(const GesperrterOrdner&) = delete;
+    GesperrterOrdner& operator=(const GesperrterOrdner&) = delete;
+    bool gesperrt() const { return gesperrt_; }
+
+private:
+    QByteArray pfad_;
+    bool gesperrt_ = false;
+    bool immutable_ = false;
+};
 
 // Sets the program directory for one test and restores it afterwards.
 class ProgrammverzeichnisSetzen {
@@ -230,17 +282,18 @@ TEST(Dateien, WritingKeepsLinksAndPermissions)
 
 TEST(Dateien, FailedWriteLeavesTheOldFileWhole)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     TempDir tmp;
     const QString ordner = tmp.file("gesperrt/");
     ASSERT_TRUE(writeFile(ordner + "QZBUCH.INI", "alt und ganz"));
-    ASSERT_TRUE(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
-    DateiNeuSchreiben(ordner + "QZBUCH.INI", T("neu"));
-    DateiBinaerSchreiben(ordner + "NEU.TXT", T("neu"));
+    {
+        GesperrterOrdner sperre(ordner);
+        if (!sperre.gesperrt())
+            GTEST_SKIP() << "the folder cannot be made unwritable here";
+        DateiNeuSchreiben(ordner + "QZBUCH.INI", T("neu"));
+        DateiBinaerSchreiben(ordner + "NEU.TXT", T("neu"));
+    }
     EXPECT_EQ(readFile(ordner + "QZBUCH.INI"), QByteArray("alt und ganz"));
     EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{T("QZBUCH.INI")});
-    QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(Kodierung, CodePages)

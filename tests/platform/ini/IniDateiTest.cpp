@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +29,54 @@ QStringList dateienIn(const QString& ordner)
 {
     return QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// Makes a folder unwritable for its lifetime: by its permissions, or, for the administrator whom
+// permissions do not bind, by the file system's immutable flag. gesperrt() is false where neither
+// works (the test then cannot run).
+class GesperrterOrdner {
+public:
+    explicit GesperrterOrdner(const QString& ordner) : pfad_(QFile::encodeName(ordner))
+    {
+        if (::geteuid() != 0) {
+            gesperrt_ = ::chmod(pfad_.constData(), 0555) == 0;
+            return;
+        }
+        const int fd = ::open(pfad_.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = gesperrt_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+    }
+    ~GesperrterOrdner()
+    {
+        if (!gesperrt_)
+            return;
+        if (!immutable_) {
+            ::chmod(pfad_.constData(), 0755);
+            return;
+        }
+        const int fd = ::open(pfad_.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    GesperrterOrdner(const GesperrterOrdner&) = delete;
+    GesperrterOrdner& operator=(const GesperrterOrdner&) = delete;
+    bool gesperrt() const { return gesperrt_; }
+
+private:
+    QByteArray pfad_;
+    bool gesperrt_ = false;
+    bool immutable_ = false;
+};
 
 } // namespace
 
@@ -240,16 +291,18 @@ TEST(IniDatei, FailedWritesLeaveTheOldFileWhole)
 
 TEST(IniDatei, ReadOnlyFolderKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the administrator may write into any folder";
     TempDir dir;
     const QString pfad = dir.file("QZBUCH.INI");
     ASSERT_TRUE(writeFile(pfad, "[A]\nx=1\n"));
-    const QByteArray ordner = QFile::encodeName(dir.path());
-    ASSERT_EQ(::chmod(ordner.constData(), 0555), 0);
-    EXPECT_FALSE(IniWertSchreiben({}, u("A"), u("x"), u("2"), pfad));
-    ::chmod(ordner.constData(), 0755);
+    {
+        GesperrterOrdner sperre(dir.path());
+        if (!sperre.gesperrt())
+            GTEST_SKIP() << "the folder cannot be made unwritable here";
+        EXPECT_FALSE(IniWertSchreiben({}, u("A"), u("x"), u("2"), pfad));
+        EXPECT_FALSE(IniWertSchreiben({}, u("Neu"), u("y"), u("3"), pfad));
+    }
     EXPECT_EQ(readFile(pfad), QByteArray("[A]\nx=1\n"));
+    EXPECT_EQ(dateienIn(dir.path()), QStringList{u("QZBUCH.INI")});
 }
 
 TEST(IniDatei, ALinkedSettingsFileStaysALink)

@@ -138,15 +138,13 @@ Field TableDef::CreateField(const QString& name, int16_t type, int32_t size) con
 
 namespace {
 
-Field feldAusInfo(const FeldInfo& i, int ordinal, const std::shared_ptr<Verbindung>& v, const QString& tabelle)
+Field feldAusInfo(const FeldInfo& i, int ordinal)
 {
     Field f(i.name, i.typ, i.groesse, i.attribute);
     f.SetAllowZeroLength(i.leerErlaubt);
     f.SetRequired(i.pflicht);
     f.SetDefaultValue(i.vorgabe);
     f.SetOrdinalPosition(int16_t(ordinal));
-    (void)v;
-    (void)tabelle;
     return f;
 }
 
@@ -184,7 +182,7 @@ void TableDef::AppendField(const Field& field)
     i.vorgabe = field.DefaultValue();
     verbindung_->pruefeOffen();
     verbindung_->feldAnhaengen(name_, i);
-    Field f = feldAusInfo(i, int(felder_.size()), verbindung_, name_);
+    Field f = feldAusInfo(i, int(felder_.size()));
     f.verbindung_ = verbindung_;
     f.tabelle_ = name_;
     felder_.push_back(f);
@@ -252,7 +250,7 @@ TableDefPtr Verbindung::alsTableDef(const TabelleInfo& t)
 {
     const auto v = shared_from_this();
     auto td = std::make_shared<TableDef>(t.name);
-    for (size_t i = 0; i < t.felder.size(); ++i) td->AppendField(feldAusInfo(t.felder[i], int(i), v, t.name));
+    for (size_t i = 0; i < t.felder.size(); ++i) td->AppendField(feldAusInfo(t.felder[i], int(i)));
     for (auto& f : td->Fields()) {
         // Attach after building, so that building does not write to the catalogue.
         f.verbindung_ = v;

@@ -262,3 +262,34 @@ TEST_F(GeneralumkehrTest, FailureAfterThePostingUndoesThePostingAndTheSourceFlag
     EXPECT_TRUE(Feld(2, "LfdNr").isEmpty());
     EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
 }
+
+TEST_F(GeneralumkehrTest, SplitReversalWhosePostingFailsLeavesNoCopiedLines)
+{
+    Testbuchung s{5, Date::fromYmd(2024, 3, 1), false, "1200", nullptr, nullptr, Euro(90), Euro(90), Currency(), true};
+    Schreiben(s);
+    Zeile(5, 1, "4400", Euro(40), Currency());
+    Zeile(5, 2, "4900", Euro(50), Currency());
+    ASSERT_TRUE(NeuVerbuchen(5));
+    const auto vorher = AlleMonatswerte();
+    // The second line's account refuses the posting, after the first line was posted.
+    char* text = nullptr;
+    ASSERT_EQ(sqlite3_exec(db().Handle(),
+                           "CREATE TEMP TRIGGER sperre BEFORE UPDATE ON main.Kontenwerte WHEN NEW.KontoNr = '4900'"
+                           " BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;",
+                           nullptr, nullptr, &text),
+              SQLITE_OK);
+    dao::RecordsetPtr rs = Journal(5);
+    dao::RecordsetPtr zeilen = Splittzeilen(5);
+    {
+        Testskript meldungen({vbOK, vbOK});
+        EXPECT_FALSE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 1), QStringLiteral("R0100"), QString(), QString(), zeilen.get()));
+        ASSERT_EQ(meldungen.gezeigt().size(), 2u);
+        EXPECT_TRUE(meldungen.gezeigt()[0].text.startsWith(QStringLiteral("Es ist ein Fehler beim Verbuchen der Splittzeilen aufgetreten!")));
+        EXPECT_EQ(meldungen.gezeigt()[1].text, QStringLiteral("Die Korrekturbuchung wird wegen Buchungsfehler nicht durchgeführt!"));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+    EXPECT_EQ(Splittzeilen(6)->RecordCount(), 0);
+    EXPECT_TRUE(Feld(6, "LfdNr").isEmpty());
+    EXPECT_FALSE(Feld(5, "Korrekturbuchung").toBool());
+    EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
+}

@@ -458,6 +458,17 @@ TEST_F(DaoTest, SeekAufZweifeldindexMitAllenVergleichen)
         EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QString::fromLatin1(f.konto2)));
         EXPECT_EQ(rs->Value(QStringLiteral("Buchungsjahr")), Variant(int16_t(f.jahr2)));
     }
+    // A Null key sorts first and is found with "=".
+    db->Execute(QStringLiteral("INSERT INTO Kontenwerte (KontoNr, Buchungsjahr) VALUES ('1200', NULL)"), dbFailOnError);
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1200"), Variant::null()});
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_TRUE(rs->Value(QStringLiteral("Buchungsjahr")).isNull());
+    rs->Seek(QStringLiteral("<"), {QStringLiteral("1200"), int16_t(2022)});
+    EXPECT_TRUE(rs->Value(QStringLiteral("Buchungsjahr")).isNull());
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QStringLiteral("1000")));
+    rs->FindFirst(QStringLiteral("Buchungsjahr = 2023 AND KontoNr = '1800'"));  // Find works on a table view too
+    EXPECT_EQ(rs->AbsolutePosition(), 8);
     EXPECT_DAO_FEHLER(rs->Seek(QStringLiteral("=="), {QStringLiteral("1")}), Fehlernummer::UngueltigesArgument);
     EXPECT_DAO_FEHLER(rs->SetIndex(QStringLiteral("Fehlt")), Fehlernummer::ElementNichtGefunden);
 }
@@ -507,6 +518,11 @@ TEST_F(DaoTest, NavigationZaehlerPositionUndTextmarken)
     EXPECT_DAO_FEHLER(rs->MoveNext(), Fehlernummer::KeinAktuellerDatensatz);
     rs->MovePrevious();
     EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1000")));
+    rs->MoveFirst();
+    rs->Move(3);
+    EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1200")));
+    rs->Move(-10);
+    EXPECT_TRUE(rs->Bof());
     rs->SetAbsolutePosition(2);
     const QByteArray marke = rs->Bookmark();
     EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("1800")));

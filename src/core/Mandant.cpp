@@ -547,9 +547,18 @@ void MandantÖffnen(int16_t mandantNr, bool& ergebnis, bool interaktiv)
     if (interaktiv) {
         Sanduhr(false);
         if (!PasswortAbfragen(1, QStringLiteral("Haupt-Passwort Mandanten-Aktivierung"))) {
-            neu->schließen();
             m = vorher;
-            if (dieselbeDatei || !vorherOffen)
+            if (dieselbeDatei) {
+                // The file was open before the call and had to be closed to be opened again: it
+                // stays open as the caller left it, so the program is not left without it.
+                m.MandantDatenbank = neu->db;
+                m.KontenTabelle = neu->konten;
+                m.KontenwerteTabelle = neu->kontenwerte;
+                m.EinstellungenTabelle = neu->einstellungen;
+                return;
+            }
+            neu->schließen();
+            if (!vorherOffen)
                 ohneClient();
             return;
         }

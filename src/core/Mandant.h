@@ -21,7 +21,8 @@ void MandantAnlegen(int16_t mandantNr, int16_t buchungsjahr, const QString& haup
 // on) and runs the VAT-return reminder (interactive).
 // `ergebnis`: true when the client is open and current afterwards. Opening the client that is
 // already current changes nothing, not even `ergebnis`. When the opening fails or the password is
-// refused, the previous client stays open and current.
+// refused, the previous client stays open and current; when the file opened again was the open
+// one (the caller set AktuellerMandant to -1), it stays open with AktuellerMandant -1.
 void MandantÖffnen(int16_t mandantNr, bool& ergebnis, bool interaktiv = true);
 
 // Closes the open client (if any) and opens Datenverzeichnis + MandantDateiname as the client

@@ -589,3 +589,49 @@ TEST_F(MandantÖffnenTest, FailedClosingIsReportedAndTheDatabaseIsClosedAllTheSa
     EXPECT_EQ(ErsterWert(*db, "SELECT MandantNr FROM Mandant").toInt16(), 1);
     db->Close();
 }
+
+TEST_F(MandantÖffnenTest, RefusedPasswordOnReopeningKeepsTheFileOpen)
+{
+    PasswortHashAufwandMinimal();
+    Programm().ExklusivÖffnen = true;
+    Anlegen(1);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));
+        PasswortSpeichern(1, "geheim");
+    }
+    Mandantstatus& m = OffenerMandant();
+    m.AktuellerZeitraum = 5;
+    // A caller that wants the open client opened again sets the number to -1 first; the file is
+    // closed to be opened again, then the password is refused.
+    m.AktuellerMandant = -1;
+    PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{QStringLiteral("falsch"), 0}; });
+    {
+        Testskript s({vbOK});
+        bool ergebnis = true;
+        MandantÖffnen(1, ergebnis, true);
+        EXPECT_FALSE(ergebnis);
+        EXPECT_EQ(s.texte().size(), 1);
+    }
+    EXPECT_EQ(m.AktuellerMandant, -1);
+    EXPECT_EQ(m.MandantDateiname, "QZBU001.MDB");
+    EXPECT_EQ(m.AktuellerZeitraum, 5);
+    ASSERT_TRUE(m.MandantDatenbank);
+    ASSERT_TRUE(m.EinstellungenTabelle && m.EinstellungenTabelle->IsOpen());
+    ASSERT_TRUE(m.KontenTabelle && m.KontenTabelle->IsOpen());
+    EXPECT_TRUE(PasswortGesetzt(1)) << "the settings of the file are readable";
+    EXPECT_EQ(ErsterWert(*m.MandantDatenbank, "SELECT MandantNr FROM Mandant").toInt16(), 1);
+
+    // The right password makes it current again.
+    PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{QStringLiteral("geheim"), 0}; });
+    {
+        Testskript s;
+        bool ergebnis = false;
+        MandantÖffnen(1, ergebnis, true);
+        EXPECT_TRUE(ergebnis);
+    }
+    EXPECT_EQ(m.AktuellerMandant, 1);
+    EXPECT_EQ(m.AktuellerZeitraum, 5);
+    PasswortSkriptSetzen({});
+    PasswortHashAufwandStandard();
+}

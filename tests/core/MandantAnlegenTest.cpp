@@ -104,6 +104,20 @@ TEST_F(MandantAnlegenTest, FailedCreationLeavesNoFileBehind)
     ASSERT_EQ(t.texte().size(), 1);
     EXPECT_TRUE(t.texte()[0].endsWith("Die Mandanten-Nummer -1 ist ungültig."));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // Values too long for their fields (currency 5, search name 50 characters): the field's
+    // error, and again no file.
+    const std::pair<QString, QString> zuLang[] = {{"EURO12", ""}, {"EUR", QString(51, u'x')}};
+    for (const auto& [währung, suchname] : zuLang) {
+        Testskript u({vbOK});
+        erfolg = true;
+        MandantAnlegen(3, 2024, währung, 2, erfolg, suchname);
+        EXPECT_FALSE(erfolg);
+        ASSERT_EQ(u.texte().size(), 1);
+        EXPECT_TRUE(u.texte()[0].startsWith("Fehler bei der Neuanlage der Mandanten-Datenbank!\r\rNr: 3163\r"))
+            << u.texte()[0].toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(MandantAnlegenTest, ReadOnlyDataDirectoryGivesAClearMessageAndKeepsTheOpenClient)

@@ -93,10 +93,22 @@ TEST(Meldungen, UnscriptedOrUnfittingAnswersFailInsteadOfBlocking)
     EXPECT_TRUE(erwartet.gemeldet[1].contains(u("Speichern?")));
     EXPECT_TRUE(erwartet.gemeldet[3].contains(u("Name:")));
 
-    // Without any script on a screenless platform nothing is shown and nothing blocks.
+    // Without any script on a screenless platform nothing is shown and nothing blocks; the box is
+    // reported as a critical message (which fails any other test, see the test main).
     ASSERT_EQ(QGuiApplication::platformName(), u("offscreen"));
+    static QStringList berichtet;
+    berichtet.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler([](QtMsgType typ, const QMessageLogContext&, const QString& text) {
+        if (typ == QtCriticalMsg)
+            berichtet << text;
+    });
     EXPECT_EQ(MsgBox(u("Ohne Skript"), vbYesNo), vbNo);
     EXPECT_EQ(InputBox(u("Ohne Skript")), QString());
+    qInstallMessageHandler(vorher);
+    ASSERT_EQ(berichtet.size(), 2);
+    EXPECT_TRUE(berichtet[0].startsWith(u("Meldung ohne Bildschirm")));
+    EXPECT_TRUE(berichtet[0].contains(u("Ohne Skript")));
+    EXPECT_TRUE(berichtet[1].startsWith(u("Eingabe ohne Bildschirm")));
 }
 
 TEST(Meldungen, ScriptsNestAndCancelledInputsGiveTheEmptyText)

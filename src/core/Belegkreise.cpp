@@ -28,9 +28,9 @@ QString AktionSchlüssel()
 
 int16_t BelegkreisHöchsterIndex(int32_t länge)
 {
-    const int32_t l = std::max<int32_t>(länge, 0);
-    const int32_t n = EinstellungWertLänge / (l + 1) - 1;
-    return int16_t(std::clamp<int32_t>(n, 0, BelegkreiseHöchstzahl - 1));
+    const int64_t l = std::max<int64_t>(länge, 0);
+    const int64_t n = EinstellungWertLänge / (l + 1) - 1;
+    return int16_t(std::clamp<int64_t>(n, 0, BelegkreiseHöchstzahl - 1));
 }
 
 int32_t BelegnummerLänge()

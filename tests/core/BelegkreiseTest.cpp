@@ -49,7 +49,8 @@ TEST(Belegkreise, CountFollowsTheReceiptNumberSize)
         int16_t höchsterIndex;
     };
     const Fall fälle[] = {{1, 29}, {5, 29}, {7, 29}, {8, 27}, {10, 22}, {20, 11}, {30, 7},
-                          {127, 0}, {128, 0}, {254, 0}, {255, 0}, {0, 29}};
+                          {127, 0}, {128, 0}, {254, 0}, {255, 0}, {0, 29},
+                          {-5, 29}, {INT32_MAX, 0}};
     for (const Fall& f : fälle)
         EXPECT_EQ(BelegkreisHöchsterIndex(f.länge), f.höchsterIndex) << "L = " << f.länge;
 

@@ -251,6 +251,13 @@ TEST_F(SatznummernTest, AFailureAnywhereUndoesTheWholeExchange)
         EXPECT_ZEILEN(VorlagenZeilen(), vorlagen);
         EXPECT_ZEILEN(DauerZeilen(), dauer);
         EXPECT_ZEILEN(SplittZeilen(), splitt);
+        // The grid re-reads its own recordset: it must show the rows as they are, not the
+        // contents written before the failure.
+        QStringList gezeigt;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            gezeigt << rs->Value(QStringLiteral("Nr")).toString() + u'|' + rs->Value(QStringLiteral("Buchungstext")).toString() +
+                           u'|' + rs->Value(QStringLiteral("Ausgangskonto")).toString();
+        EXPECT_ZEILEN(gezeigt, vorlagen);
         EXPECT_EQ(ArbeitsbereichHolen().TransactionLevel(), 0);
         EXPECT_EQ(liste.AktuelleTextmarke(), marke);
         EXPECT_EQ(liste.verschoben, 0);

@@ -51,6 +51,69 @@ bool enthaeltAggregat(Verbindung& v, const QString& sql)
 
 }  // namespace
 
+// ----- rows in memory -------------------------------------------------------------------------
+
+void Zeilenspeicher::zeileAnfuegen(sqlite3_stmt* st)
+{
+    for (int i = 0; i < spalten_; ++i) {
+        Zelle z{0, 0, uint8_t(sqlite3_column_type(st, i))};
+        switch (z.typ) {
+        case SQLITE_INTEGER: z.wert = sqlite3_column_int64(st, i); break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(st, i);
+            std::memcpy(&z.wert, &d, sizeof d);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* p = z.typ == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
+                                                 : static_cast<const char*>(sqlite3_column_blob(st, i));
+            z.laenge = uint32_t(sqlite3_column_bytes(st, i));
+            z.wert = int64_t(text_.size());
+            if (p) text_.insert(text_.end(), p, p + z.laenge);
+            break;
+        }
+        default: break;
+        }
+        zellen_.push_back(z);
+    }
+}
+
+RohWert Zeilenspeicher::wert(long zeile, int spalte) const
+{
+    const Zelle& z = zelle(zeile, spalte);
+    RohWert r;
+    r.typ = z.typ;
+    switch (z.typ) {
+    case SQLITE_INTEGER: r.i = z.wert; break;
+    case SQLITE_FLOAT: std::memcpy(&r.d, &z.wert, sizeof r.d); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: r.text = z.laenge ? QByteArray(text_.data() + z.wert, qsizetype(z.laenge)) : QByteArray(""); break;
+    default: break;
+    }
+    return r;
+}
+
+void Zeilenspeicher::binden(long zeile, int spalte, sqlite3_stmt* st, int parameter) const
+{
+    const Zelle& z = zelle(zeile, spalte);
+    switch (z.typ) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(st, parameter, z.wert); break;
+    case SQLITE_FLOAT: {
+        double d;
+        std::memcpy(&d, &z.wert, sizeof d);
+        sqlite3_bind_double(st, parameter, d);
+        break;
+    }
+    case SQLITE_TEXT:
+        // An empty text must stay a text: a null pointer would bind Null.
+        sqlite3_bind_text(st, parameter, z.laenge ? text_.data() + z.wert : "", int(z.laenge), SQLITE_STATIC);
+        break;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, parameter, z.laenge ? text_.data() + z.wert : "", int(z.laenge), SQLITE_STATIC); break;
+    default: sqlite3_bind_null(st, parameter); break;
+    }
+}
+
 // ----- building -------------------------------------------------------------------------------
 
 RecordsetImpl::RecordsetImpl(std::shared_ptr<Verbindung> verbindung, RecordsetQuelle quelle)
@@ -75,7 +138,7 @@ RecordsetImpl::RecordsetImpl(const RecordsetImpl& o, int)
     v->recordsets.insert(this);
     felder = o.felder;
     for (auto& f : felder) f.rs_ = this;
-    const long n = long(schluesselModus ? keys.size() : (zeilen ? zeilen->size() / size_t(std::max(1, spaltenZahl)) : 0));
+    const long n = long(schluesselModus ? long(keys.size()) : (zeilen ? zeilen->anzahl() : 0));
     pos = n > 0 ? 0 : -1;
 }
 
@@ -248,17 +311,16 @@ void RecordsetImpl::aufbauen()
     Zuruecksetzen z(st);
     bindeParameter(st, sqlite3_bind_parameter_count(st));
     spaltenLesen(st, false);
-    auto daten = std::make_shared<std::vector<RohWert>>();
+    auto daten = std::make_shared<Zeilenspeicher>(spaltenZahl);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        for (int i = 0; i < spaltenZahl; ++i) daten->push_back(RohWert::aus(st, i));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) daten->zeileAnfuegen(st);
     if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
     zeilen = daten;
     // Computed columns report the type of their first value.
-    if (!zeilen->empty())
+    if (zeilen->anzahl() > 0)
         for (int i = 0; i < spaltenZahl; ++i)
             if (frei[size_t(i)] && !betragSpalte.contains(i)) {
-                const int t = (*zeilen)[size_t(i)].typ;
+                const int t = zeilen->typ(0, i);
                 const int16_t typ = t == SQLITE_INTEGER ? dbLong : t == SQLITE_FLOAT ? dbDouble : dbText;
                 info[size_t(i)].typ = typ;
                 felder[size_t(i)].typ_ = typ;
@@ -356,7 +418,7 @@ void RecordsetImpl::positionErmitteln()
 long RecordsetImpl::anzahl()
 {
     if (schluesselModus) return long(keys.size());
-    return zeilen && spaltenZahl > 0 ? long(zeilen->size() / size_t(spaltenZahl)) : 0;
+    return zeilen ? zeilen->anzahl() : 0;
 }
 
 bool RecordsetImpl::bof()
@@ -456,7 +518,7 @@ bool RecordsetImpl::hatAktuelle() const
     if (undefiniert) return false;
     if (posUnbekannt) return true;
     const long n = schluesselModus ? long(keys.size())
-                                   : (zeilen && spaltenZahl > 0 ? long(zeilen->size() / size_t(spaltenZahl)) : 0);
+                                   : (zeilen ? zeilen->anzahl() : 0);
     return pos >= 0 && pos < n;
 }
 
@@ -523,14 +585,13 @@ Variant RecordsetImpl::wert(int spalte)
         return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
     }
     pruefeAktuelle();
-    const RohWert* r;
-    if (schluesselModus) {
-        zeileLesen();
-        r = &aktuell[size_t(spalte)];
-    } else {
-        r = &(*zeilen)[size_t(pos) * size_t(spaltenZahl) + size_t(spalte)];
+    if (!schluesselModus) {
+        const RohWert r = zeilen->wert(pos, spalte);
+        return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
     }
-    return frei[size_t(spalte)] ? leseFreienWert(*r) : leseWert(info[size_t(spalte)], *r);
+    zeileLesen();
+    const RohWert& r = aktuell[size_t(spalte)];
+    return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
 }
 
 int RecordsetImpl::spalteVon(const QString& roh) const
@@ -772,10 +833,9 @@ void RecordsetImpl::neuAbfragen()
         sqlite3_stmt* st = anweisung(q.sql);
         Zuruecksetzen z(st);
         bindeParameter(st, sqlite3_bind_parameter_count(st));
-        auto daten = std::make_shared<std::vector<RohWert>>();
+        auto daten = std::make_shared<Zeilenspeicher>(spaltenZahl);
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            for (int i = 0; i < spaltenZahl; ++i) daten->push_back(RohWert::aus(st, i));
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) daten->zeileAnfuegen(st);
         if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
         zeilen = daten;
     }
@@ -957,7 +1017,7 @@ void RecordsetImpl::suche(const QString& kriterium, int art)
         sqlite3_stmt* st = anweisung(sql);
         for (long i = start; i >= 0 && i < n; i += schritt) {
             Zuruecksetzen z(st);
-            for (int k = 0; k < spaltenZahl; ++k) (*zeilen)[size_t(i) * size_t(spaltenZahl) + size_t(k)].binden(st, k + 1);
+            for (int k = 0; k < spaltenZahl; ++k) zeilen->binden(i, k, st, k + 1);
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) { gefunden = i; break; }
             if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, kriterium);

@@ -20,6 +20,28 @@ struct RecordsetQuelle {
     bool nurLesen = false;
 };
 
+// Rows of a statement held in memory, compactly: one small cell per value, texts in one buffer.
+class Zeilenspeicher {
+public:
+    explicit Zeilenspeicher(int spalten) : spalten_(spalten) {}
+    void zeileAnfuegen(sqlite3_stmt* st);
+    long anzahl() const { return spalten_ > 0 ? long(zellen_.size() / size_t(spalten_)) : 0; }
+    RohWert wert(long zeile, int spalte) const;
+    int typ(long zeile, int spalte) const { return zelle(zeile, spalte).typ; }
+    void binden(long zeile, int spalte, sqlite3_stmt* st, int parameter) const;
+
+private:
+    struct Zelle {
+        int64_t wert;      // integer, the bits of a real, or the offset of a text
+        uint32_t laenge;   // bytes of a text or blob
+        uint8_t typ;       // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    };
+    const Zelle& zelle(long zeile, int spalte) const { return zellen_[size_t(zeile) * size_t(spalten_) + size_t(spalte)]; }
+    int spalten_;
+    std::vector<Zelle> zellen_;
+    std::vector<char> text_;
+};
+
 class RecordsetImpl {
 public:
     RecordsetImpl(std::shared_ptr<Verbindung> v, RecordsetQuelle q);
@@ -95,7 +117,7 @@ public:
 
     // Rows mode.
     int spaltenZahl = 0;
-    std::shared_ptr<std::vector<RohWert>> zeilen;
+    std::shared_ptr<Zeilenspeicher> zeilen;
 
     // Position: -1 before the first, anzahl() after the last.
     long pos = -1;

@@ -567,8 +567,9 @@ TEST_F(DaoTest, FindFirstNextLastPrevious)
         EXPECT_TRUE(rs->NoMatch());
         EXPECT_EQ(rs->Value(0), Variant(QStringLiteral("8400")));  // unmoved
     }
-    // A join is read at once; Find works on its rows too.
+    // A join is read at once; Find works on its rows too, an empty text stays a text.
     kontenwerteAnlegen();
+    db->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = '' WHERE KontoNr = '1800'"), dbFailOnError);
     auto j = db->OpenRecordset(QStringLiteral(
         "SELECT Konten.*, Kontenwerte.* FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr "
         "ORDER BY Kontenwerte.KontoNr, Buchungsjahr"));
@@ -578,6 +579,11 @@ TEST_F(DaoTest, FindFirstNextLastPrevious)
     ASSERT_FALSE(j->NoMatch());
     EXPECT_EQ(j->AbsolutePosition(), 5);
     EXPECT_EQ(j->Value(QStringLiteral("Monat01Soll")), Variant(Currency::fromUnits(24)));
+    j->FindFirst(QStringLiteral("Bezeichnung = ''"));
+    ASSERT_FALSE(j->NoMatch());
+    EXPECT_EQ(j->AbsolutePosition(), 6);
+    EXPECT_EQ(j->Value(QStringLiteral("Bezeichnung")), Variant(QString()));
+    EXPECT_FALSE(j->Value(QStringLiteral("Bezeichnung")).isNull());
 }
 
 TEST_F(DaoTest, SpaltenEinerVerknuepfungTragenTabelleUndFeld)

@@ -389,6 +389,30 @@ TEST_F(HistorieTest, VersionsThatCannotBeSavedAreReportedAndTheFlagWaits)
     EXPECT_FALSE(HistorieVorhanden(7));
 }
 
+TEST_F(HistorieTest, AMarkThatCannotBeSetIsReported)
+{
+    Leeren();
+    OffenerMandant().GoBDProtokollmodus = 2;
+    Buchung(7, QStringLiteral("a"), false);
+    ASSERT_EQ(sqlite3_exec(db().Handle(),
+                           "CREATE TRIGGER sperre BEFORE UPDATE ON Journal WHEN NEW.HistorieVorhanden <> "
+                           "OLD.HistorieVorhanden BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        Testskript skript({vbOK});
+        Ändern(7, QStringLiteral("Buchungstext"), Variant("b"));
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte()[0].startsWith(
+            QStringLiteral("Fehler beim Kennzeichnen der Ursprungsbuchung für die Journalhistorie!\r\rFehler: ")))
+            << skript.texte()[0].toStdString();
+        EXPECT_TRUE(skript.texte()[0].contains(QStringLiteral("\rBeschreibung: ")));
+    }
+    // The versions are kept; only the mark is missing.
+    EXPECT_EQ(Historie().size(), 2);
+    EXPECT_FALSE(HistorieVorhanden(7));
+}
+
 TEST(Historienwerte, EmptyValuesAndValuesOfOtherTypes)
 {
     struct Fall {

@@ -156,6 +156,21 @@ struct Workspace::Daten {
     int tiefe = 0;
     int wartezeit = 5000;
 
+    // A database opened while a transaction is open takes part in it from its outermost level on.
+    void beitreten(Verbindung& v)
+    {
+        if (tiefe == 0 || v.nurLesen) return;
+        // Without waiting: when the file is held by a connection of this same transaction (the
+        // same file opened twice), the database stays outside, as before the transaction.
+        sqlite3_busy_timeout(v.db, 0);
+        const int rc = sqlite3_exec(v.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(v.db, v.sperrWartezeit);
+        if (rc != SQLITE_OK) return;
+        v.transBasis = 1;
+        for (int k = 2; k <= tiefe; ++k) v.ausfuehren(QStringLiteral("SAVEPOINT qz_ebene%1").arg(k));
+        v.transTiefe = tiefe;
+    }
+
     std::vector<std::shared_ptr<Verbindung>> offene()
     {
         std::vector<std::shared_ptr<Verbindung>> liste;
@@ -196,6 +211,7 @@ DatabasePtr Workspace::OpenDatabase(const QString& path, bool exclusive, bool re
             if (e.Nummer != N::NurLesen) throw;
         }
     }
+    d_->beitreten(*v);
     d_->verbindungen.push_back(v);
     return DatabasePtr(new Database(v));
 }
@@ -210,6 +226,7 @@ DatabasePtr Workspace::CreateDatabase(const QString& path, const QString& locale
     auto v = verbinden(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false, d_->wartezeit);
     v->ausfuehren(QStringLiteral("PRAGMA application_id = 1364870229"));
     v->katalogTabellenAnlegen();
+    d_->beitreten(*v);
     d_->verbindungen.push_back(v);
     return DatabasePtr(new Database(v));
 }

@@ -777,6 +777,20 @@ TEST_F(DaoTest, VerschachtelteTransaktionen)
     ws.Rollback();
     EXPECT_EQ(anzahl(), 6);
     EXPECT_EQ(zweite->TableDefs(QStringLiteral("G"))->RecordCount(), 0);
+    // A database opened inside the transaction takes part in it.
+    ws.BeginTrans();
+    ws.BeginTrans();
+    {
+        Workspace andere;  // the file is created outside the transaction
+        andere.CreateDatabase(dir.file(QStringLiteral("Spaet.mdb")))->Close();
+    }
+    auto spaet = ws.OpenDatabase(dir.file(QStringLiteral("Spaet.mdb")));
+    auto tdSpaet = spaet->CreateTableDef(QStringLiteral("S"));
+    tdSpaet->AppendField(feld(QStringLiteral("A"), dbLong));
+    spaet->AppendTableDef(tdSpaet);
+    ws.CommitTrans();
+    ws.Rollback();
+    EXPECT_EQ(spaet->FindTableDef(QStringLiteral("S")), nullptr);
     // A table view that saw rows of a rolled back transaction reads its rows again.
     auto tab = db->OpenRecordset(QStringLiteral("Konten"));
     ws.BeginTrans();

@@ -312,8 +312,14 @@ private:
 //  - Table: all rows of one table in the order of its current Index (row order without one);
 //    Seek finds rows by the index. Always sees the table's current rows.
 //  - Dynaset: the rows of a statement, updatable when it reads one table without grouping; other
-//    processes' changes to those rows are seen when a row becomes current.
-//  - Snapshot: read-only.
+//    processes' changes to those rows are seen when a row becomes current. Rows added through it
+//    come last; rows others add are seen after Requery.
+//  - Snapshot: read-only. Over one table it reads its rows like a dynaset; a join or a grouping
+//    is read whole when it opens.
+// Computed columns that sum or subtract amounts ("Sum(Brutto)", "Soll - Haben") are Currency;
+// other computed columns take the type of their first value.
+// Update refuses (3197) when the row no longer holds the values that were read when it became
+// current: another process or another recordset changed it.
 // RecordCount is exact at once. Bookmarks are byte strings, valid for the recordset and its clones.
 class Recordset {
 public:
@@ -458,6 +464,11 @@ private:
 // The workspace: opens and creates databases and holds the transactions that span them.
 // BeginTrans/CommitTrans/Rollback nest; an inner CommitTrans only passes its changes on to the
 // outer transaction, and an outer Rollback undoes everything, committed inner levels included.
+// A transaction takes the write lock of every writable database of the workspace at once (writes
+// wait for other processes up to LockTimeout, then 3218). Each file commits on its own: a crash
+// between the commits of two files can leave one committed (statements over attached files,
+// IN 'file', are atomic across the files). Writes outside a transaction are transactions of
+// their own.
 class Workspace {
 public:
     Workspace();

@@ -155,7 +155,11 @@ Variant Zählen(Variant& wert, bool hoch)
         break;
     case Variant::Type::Date: {
         Date t = wert.toDate();
-        neu = Variant(Date::serial(t.year(), t.month(), t.day() + d));
+        const Date n = Date::serial(t.year(), t.month(), t.day() + d);
+        // Dates end with the years 100 and 9999: beyond them the value stays, like any overflow.
+        ok = n.year() >= 100 && n.year() <= 9999;
+        if (ok)
+            neu = Variant(n);
         break;
     }
     case Variant::Type::String:

@@ -238,6 +238,10 @@ TEST(WertZählen, NumbersDatesAndOtherKinds)
     EXPECT_EQ(WertHochzählen(max), Variant(int16_t(32767)));
     Variant min(std::numeric_limits<int32_t>::min());
     EXPECT_EQ(WertHerunterzählen(min), Variant(std::numeric_limits<int32_t>::min()));
+    Variant letzterTag(Date::fromYmd(9999, 12, 31));
+    EXPECT_EQ(WertHochzählen(letzterTag), Variant(Date::fromYmd(9999, 12, 31)));
+    Variant ersterTag(Date::fromYmd(100, 1, 1));
+    EXPECT_EQ(WertHerunterzählen(ersterTag), Variant(Date::fromYmd(100, 1, 1)));
 
     Variant b(true), n = Variant::null(), e;
     EXPECT_EQ(WertHochzählen(b), Variant(true));

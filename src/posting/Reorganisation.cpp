@@ -204,14 +204,17 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
 
         // Re-posting of the bookings.
         QString sql = QStringLiteral("SELECT * FROM Journal");
+        std::vector<Variant> zeitraum;
         if (!alleJahre) {
             ZeitraumSetzen(0);
-            sql += QStringLiteral(" WHERE Belegdatum BETWEEN ") + SQLDatum(Variant(m.ZeitraumVon)) + QStringLiteral(" AND ")
-                   + SQLDatum(Variant(m.ZeitraumBis));
+            // The whole last day: a booking dated with a time of day on it was posted into the
+            // year and must be posted again after the year's months were set to zero.
+            sql += QStringLiteral(" WHERE Belegdatum >= ? AND Belegdatum < ?");
+            zeitraum = {Variant(m.ZeitraumVon.dateOnly()), Variant(m.ZeitraumBis.dateOnly().addDays(1))};
         }
         sql += QStringLiteral(" ORDER BY LfdNr");
         try {
-            dao::RecordsetPtr rs = db.OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            dao::RecordsetPtr rs = db.OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, zeitraum);
             if (!rs->Eof()) {
                 Statustext(QStringLiteral("Bitte warten! Die Buchungen werden neu verbucht..."));
                 Nachrichten();
@@ -240,9 +243,13 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
                     if (entfernen && Gesperrt(fFest, fStapel))
                         gesperrtBehalten.push_back(nr);
                     else if (entfernen) {
+                        // History, lines and booking go together or not at all.
+                        ws.BeginTrans();
                         try {
                             BuchungLöschenMitHistorie(db, nr);
+                            ws.CommitTrans();
                         } catch (const dao::Fehler&) {
+                            Zurückrollen(ws);
                         }
                     }
                 }

@@ -65,7 +65,10 @@ TEST_F(ReorganisationTest, CurrentYearOnlyLeavesOtherYearsAlone)
 {
     Standard();
     BuchungSchreiben(1);
+    // Dated with a time of day on the last day of the year: it belongs to December.
+    BuchungSchreiben(2, {{QStringLiteral("Belegdatum"), Variant(Date::fromYmdHms(2024, 12, 31, 18, 0, 0))}});
     AllesVerbuchen();
+    ASSERT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat12Soll")), Currency::fromUnits(119));
     KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(5)));
     KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("BudgetMonat03"), Variant(Currency::fromUnits(9)));
     KontenwertSetzen(QStringLiteral("1200"), 2023, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(5)));
@@ -77,6 +80,7 @@ TEST_F(ReorganisationTest, CurrentYearOnlyLeavesOtherYearsAlone)
         EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("Buchungs-Reorganisation"));
     }
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(119));
+    EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat12Soll")), Currency::fromUnits(119));
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("BudgetMonat03")), Currency::fromUnits(9));
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2023, QStringLiteral("Monat03Soll")), Currency::fromUnits(5));
     EXPECT_EQ(OffenerMandant().ZeitraumVon, Date::fromYmd(2024, 1, 1));
@@ -135,6 +139,25 @@ TEST_F(ReorganisationTest, FaultyBookingsAreCountedRemovedOnRequestAndLockedOnes
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), 2);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr = 3")), 1);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie WHERE Buchungstext = 'Buchung 2' AND NOT ISNULL(Löschungsdatum)")), 1);
+    EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(119));
+}
+
+TEST_F(ReorganisationTest, ARemovalThatFailsLeavesTheBookingAndItsHistoryAsTheyWere)
+{
+    OffenerMandant().GoBDProtokollmodus = 2;
+    Standard();
+    BuchungSchreiben(1);
+    BuchungSchreiben(2, {{QStringLiteral("Splittbuchung"), Variant(true)}});  // cannot be posted
+    ASSERT_EQ(sqlite3_exec(db().Handle(),
+                           "CREATE TRIGGER Sperre BEFORE DELETE ON Journal BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        Testskript s({vbYes, vbYes, vbNo, vbOK});
+        BuchungsReorganisation(true, false);
+    }
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE LfdNr = 2")), 1);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie")), 0) << "no deletion recorded for a booking still there";
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(119));
 }
 

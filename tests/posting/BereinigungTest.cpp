@@ -239,6 +239,7 @@ TEST_F(BereinigungTest, RenumberingCarriesLinesAndHistoryAndPassesOverLockedBook
     ZeileMitText(7, 1, QStringLiteral("l1"));
     ZeileMitText(7, 2, QStringLiteral("l2"));
     BuchungSchreiben(8);
+    ZeileMitText(8, 1, QStringLiteral("fremd"));  // a stray line stays with its booking
     BuchungSchreiben(12);
     // Locked booking 2 keeps its number; the others pass over it.
     BuchungSchreiben(2, {{QStringLiteral("Festschreibungsdatum"), Variant(Date::fromYmd(2024, 4, 1))}});
@@ -255,7 +256,8 @@ TEST_F(BereinigungTest, RenumberingCarriesLinesAndHistoryAndPassesOverLockedBook
     EXPECT_EQ(Journalfeld(3, QStringLiteral("Buchungstext")).toString(), QStringLiteral("Buchung 7"));
     EXPECT_EQ(Journalfeld(4, QStringLiteral("Buchungstext")).toString(), QStringLiteral("Buchung 8"));
     EXPECT_EQ(Journalfeld(5, QStringLiteral("Buchungstext")).toString(), QStringLiteral("Buchung 12"));
-    const std::vector<std::tuple<int, int, QString>> zeilen{{3, 1, QStringLiteral("l1")}, {3, 2, QStringLiteral("l2")}};
+    const std::vector<std::tuple<int, int, QString>> zeilen{
+        {3, 1, QStringLiteral("l1")}, {3, 2, QStringLiteral("l2")}, {4, 1, QStringLiteral("fremd")}};
     EXPECT_EQ(Zeilen(), zeilen);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT LfdNr FROM JournalHistorie WHERE LfdNrHistorie = 1")), 4);
     Sanduhr(false);

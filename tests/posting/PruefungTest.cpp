@@ -56,7 +56,19 @@ protected:
 
 TEST_F(PruefungTest, QuickCheckOfAnEmptyYearShowsTwelveMonthsAndTotalsWithoutErrors)
 {
-    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    QStringList status;
+    const auto vorher = StatustextZielSetzen([&status](const QString& t) { status << t; });
+    bool sanduhrImLauf = false;
+    int16_t beendet = -1;
+    rechner.Ereignisschleife = [&] { sanduhrImLauf = sanduhrImLauf || SanduhrAktiv(); };
+    rechner.LaufBeendet = [&](int16_t seite) { beendet = seite; };
+    const bool gelaufen = rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung);
+    StatustextZielSetzen(vorher);
+    ASSERT_TRUE(gelaufen);
+    EXPECT_EQ(status, (QStringList{QStringLiteral("Bitte warten! Werte werden berechnet..."), QString()}));
+    EXPECT_TRUE(sanduhrImLauf);
+    EXPECT_FALSE(SanduhrAktiv());
+    EXPECT_EQ(beendet, Pruefseite::Schnellpruefung);
     const Ergebnistabelle& t = rechner.Ergebnisliste[0];
     ASSERT_EQ(t.Zeilen(), 13);
     ASSERT_EQ(t.Spalten(), 6);

@@ -49,7 +49,7 @@ public:
     int16_t toInt16(bool* ok = nullptr) const;   // CInt: halves to even, overflow → !ok
     int32_t toLong(bool* ok = nullptr) const;    // CLng: halves to even, overflow → !ok
     double toDouble(bool* ok = nullptr) const;   // CDbl
-    Currency toCurrency(bool* ok = nullptr) const;  // CCur: four decimals, halves to even
+    Currency toCurrency(bool* ok = nullptr) const;  // CCur: four decimals, halves away from zero
     Date toDate(bool* ok = nullptr) const;       // CDate
     QString toString(bool* ok = nullptr) const;  // CStr; Empty gives ""
 

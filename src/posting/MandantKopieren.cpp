@@ -10,6 +10,7 @@
 #include "core/Mandant.h"
 #include "core/Mandantendateien.h"
 #include "core/Programmstatus.h"
+#include "core/Schema.h"
 #include "core/Werte.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
@@ -115,6 +116,11 @@ void MandantUmkopieren()
         // copy statements), so neither may hold it exclusively; the old client is closed.
         dao::DatabasePtr q = ws.OpenDatabase(quelle, false, true);
         dao::DatabasePtr z = ws.OpenDatabase(ziel, true, false);
+        // The tables that a client file gets at its first opening (later fields, the protocol
+        // and category tables) are made now, so that their rows are copied too.
+        SchemaAktualisieren(*z);
+        ProtokollTabellenPruefen(*z);
+        KategorienTabellenPruefen(*z);
         const QString in = QStringLiteral(" IN ") + SQLText(QFileInfo(quelle).absoluteFilePath());
         for (const dao::TableDefPtr& t : z->TableDefs()) {
             const dao::TableDefPtr qt = q->FindTableDef(t->Name());

@@ -30,6 +30,10 @@ TEST_F(MandantKopierenTest, CopiesEveryTableIntoTheNewNumberAndOpensIt)
     KontenwertSetzen(QStringLiteral("8400"), 2024, QStringLiteral("ABSoll"), Variant::null());
     Einfügen(QStringLiteral("Einstellungen"), {{QStringLiteral("Einstellung"), Variant("Testwert")}, {QStringLiteral("Wert"), Variant("alt")}});
     AktionProtokollieren(QStringLiteral("Test"), QStringLiteral("vor dem Kopieren"));
+    // Tables that a client file gets at its first opening: categories and change protocols.
+    Einfügen(QStringLiteral("KategorienDefinition"), {{QStringLiteral("LfdNr"), Variant(int32_t(1))}, {QStringLiteral("Text"), Variant("Kfz")}});
+    Einfügen(QStringLiteral("KategorienKontoNr"), {{QStringLiteral("KategorieNr"), Variant(int32_t(1))}, {QStringLiteral("KontoNr"), Variant("1200")}});
+    Einfügen(QStringLiteral("ProtokollKonten"), {{QStringLiteral("KontoNr"), Variant("1200")}});
     // A field that only the old file has.
     {
         dao::TableDefPtr konten = db().TableDefs(QStringLiteral("Konten"));
@@ -65,6 +69,9 @@ TEST_F(MandantKopierenTest, CopiesEveryTableIntoTheNewNumberAndOpensIt)
     const auto neu = Zeilenzahlen(db());
     EXPECT_EQ(neu, alt);
     EXPECT_EQ(neu.at("Journal"), 2);
+    EXPECT_EQ(neu.at("KategorienDefinition"), 1);
+    EXPECT_EQ(neu.at("KategorienKontoNr"), 1);
+    EXPECT_EQ(neu.at("ProtokollKonten"), 1);
     EXPECT_EQ(Programm().KostenstellenFeldtyp, 0);
 
     // The number is taken now: only the message, nothing else.

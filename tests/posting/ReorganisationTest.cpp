@@ -187,12 +187,27 @@ TEST_F(ReorganisationTest, ClosingBalancesAreCarriedIntoTheNextYears)
     KontenwertSetzen(QStringLiteral("1810"), 2024, QStringLiteral("ABSoll"), Variant(Currency::fromUnits(1)));
     KontenwertSetzen(QStringLiteral("1810"), 2024, QStringLiteral("ManuellerABWert"), Variant(true));
     KontenwertSetzen(QStringLiteral("4000"), 2023, QStringLiteral("ABSoll"), Variant(Currency::fromUnits(3)));
+    QStringList status;
+    const auto vorher = StatustextZielSetzen([&status](const QString& t) { status << t; });
     {
         Testskript s({vbNo, vbYes});
         BuchungsReorganisation(false, true);
         EXPECT_EQ(s.gezeigt().back().text, QStringLiteral("Sollen die Anfangsbestände der Konten neu saldiert werden?\r\r"
                                                           "Bearbeitet werden die Jahre: 2023 bis: 2024"));
     }
+    StatustextZielSetzen(vorher);
+    // The run's own status texts in their order (the clean-up routines show theirs in between);
+    // the status is empty at the end.
+    const QStringList schritte{QStringLiteral("Bitte warten! Die Konten werden auf Null gesetzt..."),
+                               QStringLiteral("Bitte warten! Die Buchungen werden neu verbucht..."),
+                               QStringLiteral("Bitte warten! Die Saldierungskonten werden neu saldiert...")};
+    qsizetype ab = 0;
+    for (const QString& t : schritte) {
+        ab = status.indexOf(t, ab);
+        EXPECT_GE(ab, 0) << t.toStdString();
+    }
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last(), QString());
     struct Fall {
         const char* konto;
         int16_t jahr;

@@ -333,6 +333,12 @@ TEST_F(PruefungTest, SingleCheckGivesEachFaultExactlyItsCode)
          {J("Splittbuchung", Variant(true)), J("Währung", Variant("USD")), J("Belegdatum", Variant(Date::fromYmd(2024, 6, 2)))},
          {{1, "1200", c100, leer, Currency::fromUnits(110), leer}, {2, "8400", leer, c100, leer, leer}},
          {13, 22}},
+        {"foreign split line without any amount",
+         {J("Splittbuchung", Variant(true)), J("Währung", Variant("USD")), J("Belegdatum", Variant(Date::fromYmd(2024, 6, 2)))},
+         {{1, "1200", c100, leer, Currency::fromUnits(110), leer},
+          {2, "8400", leer, c100, leer, Currency::fromUnits(110)},
+          {3, "8400", leer, leer, leer, leer}},
+         {22}},
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.name);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QUrlQuery>
 
 #include "xpbutton/QZXPButton_p.h"
 
@@ -259,13 +260,9 @@ void QZXPButton::ReadProperties(const XPPropertyBag& bag)
     if (leseZahl(bag, "FCOL", TranslateColor(XPSystemfarbe::Buttontext), n)) d->ForeColor = OleColor(n);
     if (leseZahl(bag, "FCOLO", d->ForeColor, n)) d->ForeOver = OleColor(n);
     if (leseZahl(bag, "MCOL", 0xC0C0C0, n)) d->MaskColor = OleColor(n);
-    if (leseZahl(bag, "MPTR", 0, n) && n >= -32768 && n <= 32767) {
-        d->MousePointer = qint16(n);
-        setMousePointer(d->MousePointer);
-    }
+    if (leseZahl(bag, "MPTR", 0, n) && n >= -32768 && n <= 32767) d->MousePointer = qint16(n);
     if (leseBild(bag, "MICON", bild)) d->MouseIcon = bild;
-    if (d->MousePointer == 99)
-        setMousePointer(99);
+    d->applyCursor();
     if (leseBild(bag, "PICN", bild)) d->PictureNormal = bild;
     if (leseBild(bag, "PICH", bild)) d->PictureOver = bild;
     if (leseWahr(bag, "UMCOL", true, b)) d->UseMaskColor = b;
@@ -281,6 +278,7 @@ void QZXPButton::ReadProperties(const XPPropertyBag& bag)
     d->measurePicture();
     d->updateFocusRect();
     d->layoutCaption();
+    d->buildRegion();
     d->setAccessKey();
     if (leseZahl(bag, "ImageIndex", 0, n) && n >= -32768 && n <= 32767)
         d->ImageIndex = qint16(n);
@@ -416,6 +414,16 @@ void QZXPButtonPrivate::calcColors()
     pal = CalcColors(e);
 }
 
+void QZXPButtonPrivate::applyCursor()
+{
+    if (MousePointer == 0 || (MousePointer == 99 && MouseIcon.isNull()))
+        q->unsetCursor();
+    else if (MousePointer == 99)
+        q->setCursor(QCursor(QPixmap::fromImage(MouseIcon)));
+    else
+        q->setCursor(cursorShape(MousePointer));
+}
+
 void QZXPButtonPrivate::applyFont(const QFont& f)
 {
     const bool vorher = applyingFont;
@@ -515,7 +523,10 @@ void QZXPButtonPrivate::mouseLeft()
 
 void QZXPButtonPrivate::pressed(short button, short shift, float x, float y)
 {
+    QPointer<QZXPButton> selbst(q);
     emit q->MouseDown(button, shift, x, y);
+    if (!selbst)
+        return;  // the handler deleted the button
     LastButton = quint8(button);
     if (button != 2)
         drawButton(2, false);
@@ -523,7 +534,8 @@ void QZXPButtonPrivate::pressed(short button, short shift, float x, float y)
 
 void QZXPButtonPrivate::platformClick()
 {
-    if (LastButton != 1 || !Enabled)
+    // At design time a click only shows the look: no Click, no address.
+    if (LastButton != 1 || !Enabled || !userMode)
         return;
     QPointer<QZXPButton> selbst(q);
     if (CheckBoxBehaviour)
@@ -581,8 +593,9 @@ void QZXPButton::mouseMoveEvent(QMouseEvent* e)
     short button = vbButtons(e->buttons());
     short shift = vbShift(e->modifiers());
     float x = float(e->position().x()), y = float(e->position().y());
+    QPointer<QZXPButton> selbst(this);
     emit MouseMove(button, shift, x, y);
-    if (button > 1)
+    if (!selbst || button > 1)
         return;
     if (!d->isMouseOver(e->position().toPoint())) {
         d->drawButton(0, false);
@@ -666,11 +679,13 @@ void QZXPButton::keyReleaseEvent(QKeyEvent* e)
     if (!selbst)
         return;
     if (code == 32 && d->LastKey == 32) {
-        if (d->CheckBoxBehaviour)
+        const bool laufzeit = d->userMode;
+        if (laufzeit && d->CheckBoxBehaviour)
             d->Value = !d->Value;
         d->drawButton(0, false);
         repaint();
-        emit Click();
+        if (laufzeit)
+            emit Click();
     } else {
         e->ignore();
     }
@@ -886,12 +901,7 @@ qint16 QZXPButton::MousePointer() const { return d->MousePointer; }
 void QZXPButton::setMousePointer(qint16 p)
 {
     d->MousePointer = p;
-    if (p == 0)
-        unsetCursor();
-    else if (p == 99)
-        d->MouseIcon.isNull() ? unsetCursor() : setCursor(QCursor(QPixmap::fromImage(d->MouseIcon)));
-    else
-        setCursor(cursorShape(p));
+    d->applyCursor();
     d->notify("MPTR");
 }
 
@@ -900,7 +910,7 @@ void QZXPButton::setMouseIcon(const QImage& icon)
 {
     d->MouseIcon = icon;
     if (d->MousePointer == 99)
-        icon.isNull() ? unsetCursor() : setCursor(QCursor(QPixmap::fromImage(icon)));
+        d->applyCursor();
     d->notify("MICON");
 }
 
@@ -1061,8 +1071,20 @@ QUrl QZXPButton::openableUrl(const QString& text)
     const QString schema = u.scheme().toLower();
     if (schema == u"http" || schema == u"https")
         return u.host().isEmpty() ? QUrl() : u;
-    if (schema == u"mailto")
-        return u.path().isEmpty() ? QUrl() : u;
+    if (schema == u"mailto") {
+        if (u.path().isEmpty())
+            return {};
+        // Only the fields of a plain message; others (attachments among them) could make the
+        // mail program pick up local files.
+        static const QStringList erlaubt{QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),
+                                         QStringLiteral("subject"), QStringLiteral("body")};
+        for (const auto& [feld, wert] : QUrlQuery(u).queryItems(QUrl::FullyDecoded)) {
+            Q_UNUSED(wert);
+            if (!erlaubt.contains(feld.toLower()))
+                return {};
+        }
+        return u;
+    }
     return {};
 }
 

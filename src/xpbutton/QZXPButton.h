@@ -116,7 +116,8 @@ public:
     static QString Version() { return QStringLiteral("2.0.6"); }
     qint16 ImageIndex() const;
     void setImageIndex(qint16 i);
-    // Opened after a mouse or access-key click; only http, https and mailto addresses.
+    // Opened after a mouse or access-key click at run time; only http, https and mailto
+    // addresses, a mail address with no fields but to, cc, bcc, subject and body.
     QString Url() const;
     void setUrl(const QString& url);
 
@@ -131,7 +132,8 @@ public:
     void WriteProperties(XPPropertyBag& bag) const;
 
     // --- What the container supplies --------------------------------------------------------
-    // Run time (true, the default) or design time.
+    // Run time (true, the default) or design time. At design time the button shows its looks
+    // but raises no Click and opens no address.
     bool UserMode() const;
     void setUserMode(bool on);
     // The form's default button: drawn as such, Enter in the window clicks it.

@@ -66,6 +66,7 @@ struct QZXPButtonPrivate {
     void buildRegion();
     void captureBackground();
     void applyFont(const QFont& f);
+    void applyCursor();  // the pointer of MousePointer (and MouseIcon for 99)
     void notify(const char* key) { emit q->PropertyChanged(QString::fromLatin1(key)); }
     void redrawNormal() { drawButton(0, true); }
     void redrawAsBefore() { drawButton(LastState, true); }

@@ -112,6 +112,8 @@ void QZXPButtonPrivate::corners(quint32 k)
 
 void QZXPButtonPrivate::drawOval(quint32 pen, quint32 fillColour)
 {
+    if (image.isNull())
+        return;  // no width: nothing to paint on
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen stift(XPFarbe(pen));
@@ -123,7 +125,7 @@ void QZXPButtonPrivate::drawOval(quint32 pen, quint32 fillColour)
 
 void QZXPButtonPrivate::drawBackground()
 {
-    if (!backgroundCreated || background.isNull())
+    if (!backgroundCreated || background.isNull() || image.isNull())
         return;
     QPainter p(&image);
     p.drawImage(0, 0, background);
@@ -131,7 +133,7 @@ void QZXPButtonPrivate::drawBackground()
 
 void QZXPButtonPrivate::drawText(const XPRect& r, quint32 colour)
 {
-    if (r.right <= r.left || r.bottom <= r.top)
+    if (r.right <= r.left || r.bottom <= r.top || image.isNull())
         return;
     QPainter p(&image);
     p.setFont(q->font());
@@ -818,7 +820,7 @@ void QZXPButtonPrivate::drawPictureEffect(int a, const QImage& picture)
 void QZXPButtonPrivate::blitPicture(int x, int y, int w, int h, const QImage& picture, bool mask,
                                     qint64 colour, bool darkOnly, bool grey, bool blend)
 {
-    if (w <= 0 || h <= 0 || picture.isNull())
+    if (w <= 0 || h <= 0 || picture.isNull() || image.isNull())
         return;
     // The picture in a w x h work bitmap; a picture with transparency (an icon) is laid on the
     // mask colour at its own size, so that its transparent parts take that colour.

@@ -1,6 +1,8 @@
 // Events of the button: Click from Value, mouse, Space and access key; mouse-over pair;
 // the address opened after a click.
+#include <functional>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -294,6 +296,10 @@ TEST(XPEreignis, ClickOpensOnlyWebAndMailAddresses)
         {"http://", false},
         {"mailto:", false},
         {"https://exa mple.org/", false},
+        {"mailto:info@example.org?subject=Miete&body=Januar&cc=a@example.org", true},
+        {"mailto:info@example.org?attach=/home/buch/.ssh/id_rsa", false},
+        {"mailto:info@example.org?subject=x&ATTACHMENT=~/.gnupg", false},
+        {"mailto:info@example.org?att%61ch=/etc/passwd", false},
     };
     for (const auto& [adresse, offen] : faelle) {
         zeuge.geoeffnet.clear();
@@ -319,6 +325,144 @@ TEST(XPEreignis, SpaceClicksWithoutOpeningTheAddressButTheAccessKeyOpensIt)
     QTest::keyClick(k.b, Qt::Key_V, Qt::AltModifier);
     EXPECT_EQ(klick.count(), 2);
     EXPECT_EQ(zeuge.geoeffnet.size(), 1);
+}
+
+TEST(XPEreignis, DesignTimeShowsTheLookButRaisesNoClick)
+{
+    UrlZeuge zeuge;
+    AktiverKnopf k;
+    auto* feld = new QLineEdit(k.host.get());
+    feld->setGeometry(0, 0, 5, 5);
+    feld->show();
+    k.b->setUrl(QStringLiteral("https://www.example.org/"));
+    k.b->setCheckBoxBehaviour(true);
+    k.b->setUserMode(false);
+    k.b->setFocus();
+    QSignalSpy klick(k.b, &QZXPButton::Click);
+    press(k.b);
+    EXPECT_EQ(k.b->LastState(), 2);
+    release(k.b);
+    EXPECT_EQ(k.b->LastState(), 0);
+    QTest::keyPress(k.b, Qt::Key_Space);
+    EXPECT_EQ(k.b->LastState(), 2);
+    QTest::keyRelease(k.b, Qt::Key_Space);
+    EXPECT_EQ(k.b->LastState(), 0);
+    QTest::keyClick(k.b, Qt::Key_Return);
+    feld->setFocus();
+    QTest::keyClick(feld, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(klick.count(), 0);
+    EXPECT_FALSE(k.b->Value());
+    EXPECT_TRUE(zeuge.geoeffnet.isEmpty());
+
+    // Back at run time the same click counts.
+    k.b->setUserMode(true);
+    press(k.b);
+    release(k.b);
+    EXPECT_EQ(klick.count(), 1);
+    EXPECT_TRUE(k.b->Value());
+    EXPECT_EQ(zeuge.geoeffnet.size(), 1);
+}
+
+// A handler may delete the button that raised its event; the button must not touch itself
+// afterwards.
+TEST(XPEreignis, HandlerMayDeleteTheButton)
+{
+    using Ausloeser = std::function<void(QPointer<QZXPButton>&, QLineEdit*)>;
+    auto klick = [](QPointer<QZXPButton>& b, QLineEdit*) {
+        if (b) press(b);
+        if (b) release(b);
+    };
+    auto leertaste = [](QPointer<QZXPButton>& b, QLineEdit*) {
+        if (b) QTest::keyPress(b.data(), Qt::Key_Space);
+        if (b) QTest::keyRelease(b.data(), Qt::Key_Space);
+    };
+    auto ueber = [](QPointer<QZXPButton>& b, QLineEdit*) {
+        if (b) hover(b);
+        if (b) leave(b);
+    };
+    struct Fall {
+        const char* name;
+        std::function<void(QZXPButton*, std::function<void()>)> verbinden;
+        Ausloeser ausloesen;
+        bool fokusImFeld = false;  // the key goes to the window, not to the button
+    };
+    auto beiKlick = [](QZXPButton* b, std::function<void()> weg) { QObject::connect(b, &QZXPButton::Click, weg); };
+    const QList<Fall> faelle{
+        {"Click by mouse", beiKlick, klick},
+        {"Click by Space", beiKlick, leertaste},
+        {"Click by access key", beiKlick,
+         [](QPointer<QZXPButton>&, QLineEdit* f) { QTest::keyClick(f, Qt::Key_V, Qt::AltModifier); }, true},
+        {"Click by Enter", beiKlick,
+         [](QPointer<QZXPButton>& b, QLineEdit*) { QTest::keyClick(b.data(), Qt::Key_Return); }},
+        {"Click as default button", beiKlick,
+         [](QPointer<QZXPButton>& b, QLineEdit* f) {
+             b->setDefault(true);
+             QTest::keyClick(f, Qt::Key_Return);
+         },
+         true},
+        {"Click as cancel button", beiKlick,
+         [](QPointer<QZXPButton>& b, QLineEdit* f) {
+             b->setCancel(true);
+             QTest::keyClick(f, Qt::Key_Escape);
+         },
+         true},
+        {"Click by Value", beiKlick, [](QPointer<QZXPButton>& b, QLineEdit*) { b->setValue(true); }},
+        {"MouseDown",
+         [](QZXPButton* b, std::function<void()> weg) {
+             QObject::connect(b, &QZXPButton::MouseDown, [weg](short&, short&, float&, float&) { weg(); });
+         },
+         klick},
+        {"MouseUp",
+         [](QZXPButton* b, std::function<void()> weg) {
+             QObject::connect(b, &QZXPButton::MouseUp, [weg](short&, short&, float&, float&) { weg(); });
+         },
+         klick},
+        {"MouseMove",
+         [](QZXPButton* b, std::function<void()> weg) {
+             QObject::connect(b, &QZXPButton::MouseMove, [weg](short&, short&, float&, float&) { weg(); });
+         },
+         ueber},
+        {"MouseOver", [](QZXPButton* b, std::function<void()> weg) { QObject::connect(b, &QZXPButton::MouseOver, weg); },
+         ueber},
+        {"MOUSEOUT", [](QZXPButton* b, std::function<void()> weg) { QObject::connect(b, &QZXPButton::MOUSEOUT, weg); },
+         ueber},
+        {"KeyDown",
+         [](QZXPButton* b, std::function<void()> weg) {
+             QObject::connect(b, &QZXPButton::KeyDown, [weg](short&, short&) { weg(); });
+         },
+         leertaste},
+        {"KeyPress",
+         [](QZXPButton* b, std::function<void()> weg) {
+             QObject::connect(b, &QZXPButton::KeyPress, [weg](short&) { weg(); });
+         },
+         leertaste},
+        {"KeyUp",
+         [](QZXPButton* b, std::function<void()> weg) {
+             QObject::connect(b, &QZXPButton::KeyUp, [weg](short&, short&) { weg(); });
+         },
+         leertaste},
+    };
+    for (const Fall& f : faelle) {
+        UrlZeuge zeuge;
+        AktiverKnopf k;
+        auto* feld = new QLineEdit(k.host.get());
+        feld->setGeometry(0, 0, 5, 5);
+        feld->show();
+        k.b->setUrl(QStringLiteral("https://www.example.org/"));
+        k.b->setCheckBoxBehaviour(true);
+        QPointer<QZXPButton> b(k.b);
+        f.verbinden(k.b, [&b] { delete b.data(); });
+        if (f.fokusImFeld)
+            feld->setFocus();
+        else
+            k.b->setFocus();
+        f.ausloesen(b, feld);
+        EXPECT_TRUE(b.isNull()) << f.name;  // the handler ran
+        EXPECT_TRUE(zeuge.geoeffnet.isEmpty()) << f.name;
+        // The window goes on working.
+        QTest::keyClicks(feld, QStringLiteral("ok"));
+        EXPECT_EQ(feld->text(), QStringLiteral("ok")) << f.name;
+    }
 }
 
 TEST(XPEreignis, ArrowKeysMoveTheFocus)

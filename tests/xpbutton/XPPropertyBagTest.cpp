@@ -138,6 +138,31 @@ TEST(XPGespeichert, EveryPropertySurvivesSavingAsBytes)
     EXPECT_FALSE(c.isEnabled());
 }
 
+TEST(XPGespeichert, ReadingReportsNoChangeAndAppliesPointerAndFont)
+{
+    QZXPButton b;
+    QStringList namen;
+    QObject::connect(&b, &QZXPButton::PropertyChanged, [&](const QString& n) { namen << n; });
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    QFont schrift = b.font();
+    schrift.setItalic(true);
+    XPPropertyBag bag;
+    bag.WriteProperty(QStringLiteral("TX"), QStringLiteral("&Neu"));
+    bag.WriteProperty(QStringLiteral("FONT"), schrift);
+    bag.WriteProperty(QStringLiteral("MPTR"), QVariant::fromValue<short>(99));
+    bag.WriteProperty(QStringLiteral("MICON"), icon);
+    bag.WriteProperty(QStringLiteral("VALUE"), true);
+    bag.WriteProperty(QStringLiteral("ENAB"), false);
+    b.ReadProperties(bag);
+    EXPECT_TRUE(namen.isEmpty()) << namen.join(',').toStdString();
+    EXPECT_EQ(b.MousePointer(), 99);
+    EXPECT_EQ(b.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_TRUE(b.FontItalic());
+    EXPECT_EQ(b.AccessKeys(), QStringLiteral("n"));
+    EXPECT_FALSE(b.isEnabled());
+}
+
 TEST(XPGespeichert, ImageIndexZeroIsLeftOut)
 {
     QZXPButton b;

@@ -2,6 +2,7 @@
 // (100 x 30 pixels, standard colours: face C0C0C0, light DFDFDF, highlight FFFFFF, shadow 808080,
 // dark shadow 000000, selection frame 800000, selection fill D1ADAD).
 #include <QPainter>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "XPTestHelfer.h"
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Windows16bit, LookSonden, ::testing::Values(
 INSTANTIATE_TEST_SUITE_P(Windows32bit, LookSonden, ::testing::Values(
     Sonde{2, Z::Normal, 0, 15, High}, Sonde{2, Z::Normal, 1, 15, Light}, Sonde{2, Z::Normal, -1, 15, Dark},
     Sonde{2, Z::Normal, -2, 15, Shadow}, Sonde{2, Z::Normal, 0, 0, High}, Sonde{2, Z::Normal, 0, -1, Dark},
-    Sonde{2, Z::Normal, 4, 16, Face},
+    Sonde{2, Z::Normal, 4, 16, Face}, Sonde{2, Z::Hover, 0, 15, High}, Sonde{2, Z::Hover, -1, 15, Dark},
+    Sonde{2, Z::Hover, -2, 15, Shadow},
     Sonde{2, Z::Pressed, 0, 15, Dark}, Sonde{2, Z::Pressed, 1, 15, Shadow}, Sonde{2, Z::Pressed, -1, 15, High},
     Sonde{2, Z::Pressed, -2, 15, Light},
     // focused or default: inset bevel inside a dark frame
@@ -110,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Mac, LookSonden, ::testing::Values(
     Sonde{4, Z::Normal, 2, 1, Face}, Sonde{4, Z::Normal, 50, 2, High}, Sonde{4, Z::Normal, 2, 15, High},
     Sonde{4, Z::Normal, -3, 15, Face}, Sonde{4, Z::Normal, -2, 15, Shadow}, Sonde{4, Z::Normal, 50, -2, Shadow},
     Sonde{4, Z::Normal, 8, 15, Light}, Sonde{4, Z::Focused, 4, 16, Light},
+    Sonde{4, Z::Hover, 0, 15, Dark}, Sonde{4, Z::Hover, 1, 1, Dark}, Sonde{4, Z::Hover, -2, 15, Shadow},
+    Sonde{4, Z::Hover, 8, 15, Light},
     Sonde{4, Z::Pressed, 0, 15, Dark}, Sonde{4, Z::Pressed, 1, 15, 0x404040}, Sonde{4, Z::Pressed, 2, 15, 0x606060},
     Sonde{4, Z::Pressed, -3, 15, Shadow}, Sonde{4, Z::Pressed, -2, 15, 0x707070}, Sonde{4, Z::Pressed, 8, 15, 0x707070},
     Sonde{4, Z::Disabled, 2, 15, High}, Sonde{4, Z::Disabled, 8, 15, Light}));
@@ -120,16 +124,18 @@ INSTANTIATE_TEST_SUITE_P(JavaMetal, LookSonden, ::testing::Values(
     Sonde{5, Z::Normal, -2, 1, 0x9A9A9A}, Sonde{5, Z::Normal, 8, 15, 0xCCCCCC}, Sonde{5, Z::Hover, 8, 15, 0xCCCCCC},
     Sonde{5, Z::Pressed, 0, 15, 0x666666}, Sonde{5, Z::Pressed, -1, 15, High}, Sonde{5, Z::Pressed, 50, -1, High},
     Sonde{5, Z::Pressed, 8, 15, 0x909090},
+    Sonde{5, Z::Focused, 0, 15, 0x666666}, Sonde{5, Z::Focused, 4, 16, 0xCCCCCC},  // no dotted rectangle
     Sonde{5, Z::Disabled, 0, 15, Shadow}, Sonde{5, Z::Disabled, -1, 15, Shadow}, Sonde{5, Z::Disabled, 8, 15, Face}));
 
 INSTANTIATE_TEST_SUITE_P(Netscape6, LookSonden, ::testing::Values(
     Sonde{6, Z::Normal, 0, 15, 0xE7E7E7}, Sonde{6, Z::Normal, 1, 15, 0xE7E7E7}, Sonde{6, Z::Normal, -1, 15, Shadow},
-    Sonde{6, Z::Normal, -2, 15, Shadow},
+    Sonde{6, Z::Normal, -2, 15, Shadow}, Sonde{6, Z::Hover, 0, 15, 0xE7E7E7}, Sonde{6, Z::Hover, -1, 15, Shadow},
     Sonde{6, Z::Pressed, 0, 15, Shadow}, Sonde{6, Z::Pressed, -1, 15, 0xE7E7E7},
     Sonde{6, Z::Focused, 4, 16, Inv}, Sonde{6, Z::Disabled, 0, 15, 0xE7E7E7}));
 
 INSTANTIATE_TEST_SUITE_P(SimpleFlatAndFlatHighlight, LookSonden, ::testing::Values(
     Sonde{7, Z::Normal, 0, 15, High}, Sonde{7, Z::Normal, -1, 15, Shadow}, Sonde{7, Z::Normal, 1, 15, Face},
+    Sonde{7, Z::Hover, 0, 15, High}, Sonde{7, Z::Hover, -1, 15, Shadow},
     Sonde{7, Z::Pressed, 0, 15, Shadow}, Sonde{7, Z::Pressed, -1, 15, High},
     Sonde{7, Z::Focused, 3, 15, Inv}, Sonde{7, Z::Disabled, 0, 15, High},
     Sonde{8, Z::Normal, 0, 15, Face}, Sonde{8, Z::Normal, -1, 15, Face},
@@ -165,6 +171,54 @@ INSTANTIATE_TEST_SUITE_P(KDE2, LookSonden, ::testing::Values(
     Sonde{14, Z::Pressed, -2, 15, High},
     Sonde{14, Z::Focused, 6, 16, 0x1F1F1F},  // inset 5, moved by 1: gradient E0E0E0 inverted
     Sonde{14, Z::Disabled, 0, 15, 0x4E4E4E}, Sonde{14, Z::Disabled, 2, 15, High}, Sonde{14, Z::Disabled, 50, 27, 0xCBCBCB}));
+
+TEST(XPZeichnen, JavaMetalFocusFramesTheCaption)
+{
+    Knopf k(QZXPButton::JavaMetal);
+    const QRect r = k.b->CaptionRect();
+    ASSERT_GT(r.width(), 4);
+    // Frame(left - 2, top - 1, width + 4, height + 2): its four sides, at their middles.
+    const int links = r.left() - 2, rechts = r.left() + r.width() + 1;
+    const int oben = r.top() - 1, unten = r.top() + r.height();
+    const QList<QPoint> rahmen{{links, r.center().y()}, {rechts, r.center().y()},
+                               {r.center().x(), oben}, {r.center().x(), unten}};
+    for (const QPoint& p : rahmen)
+        EXPECT_EQ(k.at(p.x(), p.y()), 0xCCCCCCu) << p.x() << "," << p.y();
+    focus(k.b);
+    for (const QPoint& p : rahmen)
+        EXPECT_EQ(k.at(p.x(), p.y()), 0xCC9999u) << p.x() << "," << p.y();
+    EXPECT_EQ(k.at(links - 1, r.center().y()), 0xCCCCCCu);
+    press(k.b);  // pressed as well
+    for (const QPoint& p : rahmen)
+        EXPECT_EQ(k.at(p.x(), p.y()), 0xCC9999u) << p.x() << "," << p.y();
+    k.b->setShowFocusRect(false);
+    EXPECT_EQ(k.at(links, r.center().y()), 0x909090u);
+}
+
+TEST(XPZeichnen, TransparentLookShowsTheParentInEveryState)
+{
+    const QColor gruen(10, 200, 30);
+    const quint32 g = XPRgb(gruen), invertiert = XPRgb(245, 55, 225);
+    for (Zustand z : {Z::Normal, Z::Hover, Z::Pressed, Z::Focused, Z::Disabled}) {
+        QWidget host;
+        host.resize(140, 50);
+        host.setAutoFillBackground(true);
+        QPalette pa = host.palette();
+        pa.setColor(QPalette::Window, gruen);
+        host.setPalette(pa);
+        auto* b = new QZXPButton(&host);
+        b->setColorScheme(QZXPButton::ForceStandard);
+        b->setButtonType(QZXPButton::Transparent);
+        b->setCaption(QStringLiteral("Te&st"));
+        b->setGeometry(10, 10, 100, 30);
+        host.show();
+        herstellen(b, z);
+        for (const QPoint& p : {QPoint(0, 0), QPoint(0, 15), QPoint(99, 0), QPoint(99, 29), QPoint(50, 1)})
+            EXPECT_EQ(px(b->Bild(), p.x(), p.y()), g) << name(z) << " " << p.x() << "," << p.y();
+        // Focus rectangle 3 pixels in, drawn inverted on the background.
+        EXPECT_EQ(px(b->Bild(), 3, 15), z == Z::Focused ? invertiert : g) << name(z);
+    }
+}
 
 TEST(XPZeichnen, LooksWithoutDrawingShowTheFaceOnly)
 {
@@ -299,6 +353,38 @@ TEST(XPZeichnen, TinyAndEmptySizesDoNotFail)
         k.b->resize(100, 0);
         EXPECT_EQ(k.b->LastState(), 2);  // nothing drawn at height 0
     }
+    // No width, one pixel wide, a missing or empty picture: nothing fails.
+    for (qint32 look : {1, 3, 5, 9, 13, 14}) {
+        Knopf k(look, {0, 30});
+        k.b->setPictureNormal(QImage(16, 16, QImage::Format_RGB32));
+        hover(k.b, {0, 15});
+        press(k.b, Qt::LeftButton, {0, 15});
+        release(k.b, Qt::LeftButton, {0, 15});
+        k.b->resize(1, 30);
+        EXPECT_EQ(k.bild().width(), 1);
+        press(k.b, Qt::LeftButton, {0, 15});
+        k.b->setPictureNormal(QImage());
+        k.b->setPictureOver(QImage(4, 4, QImage::Format_RGB32));
+        k.b->setEnabled(false);
+        EXPECT_EQ(k.b->PictureSize(), QSize(0, 0));
+        k.b->setPictureNormal(QImage(0, 0, QImage::Format_RGB32));
+        EXPECT_EQ(k.bild().size(), QSize(1, 30));
+    }
+}
+
+TEST(XPZeichnen, ReadingAnotherLookGivesItsWindowShape)
+{
+    Knopf k(QZXPButton::Windows32bit);
+    ASSERT_TRUE(k.b->mask().contains(QPoint(0, 0)));
+    XPPropertyBag bag;
+    bag.WriteProperty(QStringLiteral("BTYPE"), 13);
+    bag.WriteProperty(QStringLiteral("COLTYPE"), 3);
+    k.b->ReadProperties(bag);
+    EXPECT_FALSE(k.b->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(k.b->mask().contains(QPoint(50, 15)));
+    QSignalSpy rein(k.b, &QZXPButton::MouseOver);
+    hover(k.b, {1, 1});  // outside the oval
+    EXPECT_EQ(rein.count(), 0);
 }
 
 TEST(XPZeichnen, CustomSchemeUsesTheHoverFaceWhileTheMouseIsOver)

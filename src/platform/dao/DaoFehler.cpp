@@ -1,5 +1,6 @@
 // Error numbers and texts of the database layer, and the mapping of SQLite's result codes.
 #include "platform/dao/DaoIntern.h"
+#include "platform/dao/JetFunctions.h"
 
 namespace dao {
 
@@ -104,6 +105,8 @@ void sqliteFehler(sqlite3* db, int rc, const QString& sql)
     case SQLITE_MISMATCH: nummer = N::TypKonvertierung; break;
     case SQLITE_RANGE: nummer = N::ZuWenigParameter; break;
     case SQLITE_ERROR:
+        // A function of the dialect ended the statement: its message is the error's own text.
+        if (const int f = JetFunktionsFehlernummer(meldung)) throw Fehler(f, meldung + kontext);
         if (meldung.startsWith(QLatin1String("no such table"))) nummer = N::TabelleFehlt;
         else if (meldung.startsWith(QLatin1String("no such column"))) nummer = N::ZuWenigParameter;
         else if (meldung.startsWith(QLatin1String("no such function"))) nummer = 3085;

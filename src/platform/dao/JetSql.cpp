@@ -780,6 +780,20 @@ bool ganzzahlText(const QString& literal)
     return ziffern.match(literal).hasMatch();
 }
 
+// True for a column reference, also in parentheses: SQLite compares with the column's collation.
+bool spalte(const Knoten& k)
+{
+    const Knoten* n = &k;
+    while (n->art == Knoten::Art::Klammer && !n->kinder.empty()) n = n->kinder[0].get();
+    return n->name;
+}
+
+// A value that is neither a column nor a whole number, compared with another such value (a
+// parameter, a computed text): SQLite would compare the texts byte by byte, so it gets the
+// collation of text columns. Numbers still compare as numbers under a collation.
+bool brauchtKollation(const Knoten& k) { return !spalte(k) && !k.ganzzahl; }
+QString mitKollation(const QString& s) { return u'(' + s + QStringLiteral(") COLLATE JETTEXT"); }
+
 // A string literal compared with something gets the text collation, so that the comparison
 // ignores letter case as every text column does.
 QString Uebersetzer::vergleichsWert(const Knoten& k, const Knoten& anderer, const PivotSpalte* p) const
@@ -811,20 +825,26 @@ QString Uebersetzer::aus(const Knoten& k, bool bedingung, const PivotSpalte* piv
     case Knoten::Art::Like:
         return wahrheit((k.nicht ? QStringLiteral("NOT ") : QString()) + QStringLiteral("JETLIKE(")
                         + wert(*k.kinder[0], pivot) + QStringLiteral(", ") + wert(*k.kinder[1], pivot) + u')');
-    case Knoten::Art::Zwischen:
-        return wahrheit(wert(*k.kinder[0], pivot) + (k.nicht ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
+    case Knoten::Art::Zwischen: {
+        QString links = wert(*k.kinder[0], pivot);
+        if (brauchtKollation(*k.kinder[0]) && (brauchtKollation(*k.kinder[1]) || brauchtKollation(*k.kinder[2])))
+            links = mitKollation(links);
+        return wahrheit(links + (k.nicht ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
                         + vergleichsWert(*k.kinder[1], *k.kinder[0], pivot) + QStringLiteral(" AND ")
                         + vergleichsWert(*k.kinder[2], *k.kinder[0], pivot));
+    }
     case Knoten::Art::InListe: {
         // IN compares with the collation of its left side only.
         QStringList werte;
-        bool textLiteral = false;
+        bool textLiteral = false, berechnet = false;
         for (size_t i = 1; i < k.kinder.size(); ++i) {
             werte << wert(*k.kinder[i], pivot);
             textLiteral = textLiteral || k.kinder[i]->textLiteral;
+            berechnet = berechnet || brauchtKollation(*k.kinder[i]);
         }
         QString links = wert(*k.kinder[0], pivot);
         if (textLiteral && !k.kinder[0]->name) links += QStringLiteral(" COLLATE JETTEXT");
+        else if (berechnet && brauchtKollation(*k.kinder[0])) links = mitKollation(links);
         return wahrheit(links + (k.nicht ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                         + werte.join(QStringLiteral(", ")) + u')');
     }
@@ -892,6 +912,7 @@ QString Uebersetzer::aus(const Knoten& k, bool bedingung, const PivotSpalte* piv
             else if (r.ganzzahl && l.textLiteral && ganzzahlText(l.text)) ls = l.text.mid(1, l.text.size() - 2);
             else if (l.textLiteral && !r.name) ls += QStringLiteral(" COLLATE JETTEXT");
             else if (r.textLiteral && !l.name) rs += QStringLiteral(" COLLATE JETTEXT");
+            else if (brauchtKollation(l) && brauchtKollation(r)) ls = mitKollation(ls);
             return wahrheit(ls + u' ' + op + u' ' + rs);
         }
         if (op == u"&") {

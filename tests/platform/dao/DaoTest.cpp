@@ -986,4 +986,67 @@ TEST_F(DaoTest, ParameterUndFehlerhafteAnweisungen)
     EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
 }
 
+// A computed text compared with a parameter or another computed text ignores letter case, as
+// every text comparison of the engine does; numbers still compare as numbers.
+TEST_F(DaoTest, BerechneterTextVergleichtOhneGrossKleinschreibung)
+{
+    kontenAnlegen();
+    struct Fall { const char* sql; std::vector<Variant> param; long zeilen; };
+    const Fall faelle[] = {
+        {"SELECT * FROM Konten WHERE Trim(Bezeichnung) = ?", {QStringLiteral("KASSE")}, 1},
+        {"SELECT * FROM Konten WHERE ? = UCase(Bezeichnung)", {QStringLiteral("erlöse")}, 1},
+        {"SELECT * FROM Konten WHERE Trim(Bezeichnung) <> ?", {QStringLiteral("KASSE")}, 4},
+        {"SELECT * FROM Konten WHERE Trim(Bezeichnung) >= ? AND Trim(Bezeichnung) < ?",
+         {QStringLiteral("b"), QStringLiteral("l")}, 3},   // Bank, Erlöse, Kasse
+        {"SELECT * FROM Konten WHERE Trim(Bezeichnung) BETWEEN ? AND ?", {QStringLiteral("b"), QStringLiteral("ERZ")}, 2},
+        {"SELECT * FROM Konten WHERE Trim(Bezeichnung) IN (?, ?)", {QStringLiteral("KASSE"), QStringLiteral("bank")}, 2},
+        {"SELECT * FROM Konten WHERE LCase(Bezeichnung) = UCase(Bezeichnung)", {}, 5},
+        {"SELECT * FROM Konten WHERE Left(KontoNr, 1) = ?", {QStringLiteral("a")}, 1},
+        {"SELECT * FROM Konten WHERE Len(KontoNr) = ?", {int32_t(4)}, 5},
+        {"SELECT * FROM Konten WHERE Len(Bezeichnung) > ?", {int32_t(5)}, 3},
+    };
+    for (const Fall& f : faelle) {
+        auto rs = db->OpenRecordset(QString::fromUtf8(f.sql), RecordsetTyp::Snapshot, 0, f.param);
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), f.zeilen) << f.sql;
+    }
+    // FindFirst with a computed criteria compares the same way.
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"), RecordsetTyp::Dynaset);
+    rs->FindFirst(QStringLiteral("Trim(Bezeichnung) = UCase('privat')"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")), Variant(QStringLiteral("1800")));
+}
+
+// An error inside a function of the dialect keeps the number the program tests: 3464 type
+// mismatch, 5 invalid argument, 6 overflow; for Execute, OpenRecordset, Find and Update alike.
+TEST_F(DaoTest, FehlerInFunktionenTragenIhreNummer)
+{
+    kontenAnlegen();
+    struct Fall { const char* sql; int nummer; };
+    const Fall faelle[] = {
+        {"SELECT Year(Bezeichnung) FROM Konten", 3464},
+        {"SELECT Mid(Bezeichnung, 0) FROM Konten", 5},
+        {"SELECT CInt(40000) FROM Konten", 6},
+    };
+    for (const Fall& f : faelle) {
+        try {
+            auto rs = db->OpenRecordset(QString::fromUtf8(f.sql), RecordsetTyp::Snapshot);
+            rs->MoveLast();
+            ADD_FAILURE() << "kein Fehler: " << f.sql;
+        } catch (const Fehler& e) {
+            EXPECT_EQ(e.Nummer, f.nummer) << e.what();
+            EXPECT_TRUE(e.Beschreibung.contains(QString::fromUtf8(f.sql))) << e.what();
+        }
+    }
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("UPDATE Konten SET USTProzent = CInt(99999)"), dbFailOnError), 6);
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("DELETE FROM Konten WHERE Year(Bezeichnung) = 2024"), dbFailOnError), 3464);
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("DELETE FROM Konten WHERE Year(Bezeichnung) = 2024")), 3464);
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"), RecordsetTyp::Dynaset);
+    EXPECT_DAO_FEHLER(rs->FindFirst(QStringLiteral("Mid(Bezeichnung, -1) = 'x'")), 5);
+    // Nothing was changed by the failed statements.
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
+    auto u = db->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Konten WHERE USTProzent IS NULL"), RecordsetTyp::Snapshot);
+    EXPECT_EQ(u->Value(0).toLong(), 5);
+}
+
 }  // namespace

@@ -189,6 +189,10 @@ TEST(XPEreignis, AccessKeyClicks)
     QTest::keyClick(feld, Qt::Key_V, Qt::AltModifier);
     QTest::keyClick(feld, Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(klick.count(), 2);
+    // A hidden button does not answer its access key.
+    k.b->hide();
+    QTest::keyClick(feld, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(klick.count(), 2);
 }
 
 TEST(XPEreignis, AccessKeyOfTheCaption)

@@ -43,7 +43,26 @@ TEST(XPGespeichert, NewControlSettingsAndWritingOrder)
 
 TEST(XPGespeichert, MissingKeysTakeTheirDefaults)
 {
+    // Every property set away from its default first: a missing key must reset it.
     QZXPButton b;
+    b.setButtonType(QZXPButton::Mac);
+    b.setCaption(QStringLiteral("&Alt"));
+    b.setEnabled(false);
+    b.setColorScheme(QZXPButton::Custom);
+    b.setShowFocusRect(false);
+    b.setMaskColor(0xFF00FF);
+    b.setMousePointer(11);
+    b.setPictureNormal(QImage(4, 4, QImage::Format_RGB32));
+    b.setPictureOver(QImage(4, 4, QImage::Format_RGB32));
+    b.setUseMaskColor(false);
+    b.setSoftBevel(true);
+    b.setPicturePosition(QZXPButton::cbBottom);
+    b.setUseGreyscale(true);
+    b.setSpecialEffect(QZXPButton::cbShadowed);
+    b.setCheckBoxBehaviour(true);
+    b.setValue(true);
+    b.setUrl(QStringLiteral("https://example.org/"));
+    b.setImageIndex(4);
     XPPropertyBag bag;
     bag.WriteProperty(QStringLiteral("BCOL"), 0x123456u);
     bag.WriteProperty(QStringLiteral("FCOL"), 0x654321u);
@@ -64,6 +83,14 @@ TEST(XPGespeichert, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(b.MousePointer(), 0);
     EXPECT_EQ(b.ImageIndex(), 0);
     EXPECT_TRUE(b.PictureNormal().isNull());
+    EXPECT_TRUE(b.PictureOver().isNull());
+    EXPECT_EQ(b.PictureSize(), QSize(0, 0));
+    EXPECT_FALSE(b.UseGreyscale());
+    EXPECT_FALSE(b.Value());
+    EXPECT_EQ(b.Url(), QString());
+    EXPECT_EQ(b.AccessKeys(), QString());
+    EXPECT_TRUE(b.isEnabled());
+    EXPECT_EQ(b.cursor().shape(), Qt::ArrowCursor);
 
     QZXPButton leer;
     leer.ReadProperties(XPPropertyBag());
@@ -161,6 +188,18 @@ TEST(XPGespeichert, ReadingReportsNoChangeAndAppliesPointerAndFont)
     EXPECT_TRUE(b.FontItalic());
     EXPECT_EQ(b.AccessKeys(), QStringLiteral("n"));
     EXPECT_FALSE(b.isEnabled());
+}
+
+TEST(XPGespeichert, FontSizeIsRoundedHalvesToEven)
+{
+    QZXPButton b;
+    const QList<QPair<double, int>> faelle{{12.5, 12}, {13.5, 14}, {10.4, 10}, {10.6, 11}, {8.0, 8}};
+    for (const auto& [groesse, erwartet] : faelle) {
+        QFont f = b.font();
+        f.setPointSizeF(groesse);
+        b.setFont(f);
+        EXPECT_EQ(b.FontSize(), erwartet) << groesse;
+    }
 }
 
 TEST(XPGespeichert, ImageIndexZeroIsLeftOut)

@@ -148,6 +148,23 @@ TEST(XPDemoDialog, DefaultLookFollowsTheFocus)
     EXPECT_EQ(rand(ok), blau);
 }
 
+TEST(XPDemoDialog, DefaultButtonMovedToAnotherWindowAnswersItsEnter)
+{
+    OffenerDialog alt;
+    QZXPButton* ok = alt.knopf("cmdOK");
+    QSignalSpy klick(ok, &QZXPButton::Click);
+    QDialog neu;
+    auto* feld = new QLineEdit(&neu);
+    ok->setParent(&neu);
+    ok->move(0, 30);
+    neu.show();
+    ok->show();
+    QTest::keyClick(alt.dlg.Text, Qt::Key_Return);
+    EXPECT_EQ(klick.count(), 0);
+    QTest::keyClick(feld, Qt::Key_Return);
+    EXPECT_EQ(klick.count(), 1);
+}
+
 TEST(XPDemoDialog, FocusedButtonsCanBeDeleted)
 {
     OffenerDialog o;

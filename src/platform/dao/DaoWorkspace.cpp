@@ -371,30 +371,17 @@ void RepairDatabase(const QString& path)
     lesendPruefen(path, 2000, true);
 }
 
-void CompactDatabase(const QString& source, const QString& target, const QString& locale)
+namespace {
+
+// Compacts the file of the open connection into `target` and verifies the copy; on any failure
+// `target` is removed and the source stays as it is.
+void komprimierenNach(Verbindung& v, const QString& target)
 {
-    (void)locale;
-    if (QFileInfo::exists(target)) wirf(N::DatenbankExistiert, target);
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) wirf(N::UngueltigesArgument, target);
-    const bool journal = heissesJournal(source);
-    kopfPruefen(source);
-    if (!journal) lesendPruefen(source, 2000, false);
-    {
-        auto v = verbinden(source, SQLITE_OPEN_READWRITE, false, 2000);
-        if (journal) kopfPruefen(source, true);
-        RohWert ziel;
-        ziel.typ = SQLITE_TEXT;
-        ziel.text = QFile::encodeName(QFileInfo(target).absoluteFilePath());
-        try {
-            v->einzelnAusfuehren(QStringLiteral("VACUUM INTO ?"), {ziel});
-        } catch (...) {
-            v->schliessen();
-            QFile::remove(target);
-            throw;
-        }
-        v->schliessen();
-    }
+    RohWert ziel;
+    ziel.typ = SQLITE_TEXT;
+    ziel.text = QFile::encodeName(QFileInfo(target).absoluteFilePath());
     try {
+        v.einzelnAusfuehren(QStringLiteral("VACUUM INTO ?"), {ziel});
         lesendPruefen(target, 2000, true);
     } catch (...) {
         QFile::remove(target);
@@ -406,22 +393,78 @@ void CompactDatabase(const QString& source, const QString& target, const QString
     }
 }
 
+// Opens the file to be compacted after the checks of OpenDatabase (a crash journal is rolled back).
+// Exclusive: no other process can write to it until the connection is closed.
+std::shared_ptr<Verbindung> quelleOeffnen(const QString& source, bool exklusiv)
+{
+    const bool journal = heissesJournal(source);
+    kopfPruefen(source);
+    if (!journal) lesendPruefen(source, 2000, false);
+    auto v = verbinden(source, SQLITE_OPEN_READWRITE, false, 2000);
+    try {
+        if (journal) kopfPruefen(source, true);
+        if (exklusiv) {
+            // First wait for a write of another process to end, then take the lock for good.
+            v->ausfuehren(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+            v->ausfuehren(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"));
+        }
+    } catch (const Fehler& e) {
+        v->schliessen();
+        if (e.Nummer == N::Gesperrt) throw Fehler(N::DateiInBenutzung, FehlerText(N::DateiInBenutzung) + QLatin1Char(' ') + source);
+        throw;
+    } catch (...) {
+        v->schliessen();
+        throw;
+    }
+    return v;
+}
+
+}  // namespace
+
+void CompactDatabase(const QString& source, const QString& target, const QString& locale)
+{
+    (void)locale;
+    if (QFileInfo::exists(target)) wirf(N::DatenbankExistiert, target);
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) wirf(N::UngueltigesArgument, target);
+    auto v = quelleOeffnen(source, false);
+    try {
+        komprimierenNach(*v, target);
+    } catch (...) {
+        v->schliessen();
+        throw;
+    }
+    v->schliessen();
+}
+
 void CompactDatabaseInPlace(const QString& path)
 {
     const QFileInfo info(path);
+    // The file stays locked from before the copy is made until the copy has taken its place: a
+    // change another process makes in between would be lost with the old file.
+    auto v = quelleOeffnen(path, true);
     QString temp;
     {
         QTemporaryFile t(info.absolutePath() + QStringLiteral("/.qzkomp-XXXXXX"));
         t.setAutoRemove(false);
-        if (!t.open()) throw Fehler(N::DateiNichtOeffenbar, FehlerText(N::DateiNichtOeffenbar) + QLatin1Char(' ') + info.absolutePath());
+        if (!t.open()) {
+            v->schliessen();
+            throw Fehler(N::DateiNichtOeffenbar, FehlerText(N::DateiNichtOeffenbar) + QLatin1Char(' ') + info.absolutePath());
+        }
         temp = t.fileName();
     }
     QFile::remove(temp);  // VACUUM INTO wants a file that does not exist yet
-    CompactDatabase(path, temp);
+    try {
+        komprimierenNach(*v, temp);
+    } catch (...) {
+        v->schliessen();
+        throw;
+    }
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        v->schliessen();
         QFile::remove(temp);
         throw Fehler(3043, FehlerText(3043) + QLatin1Char(' ') + path);
     }
+    v->schliessen();
     dateiSynchronisieren(info.absolutePath());
 }
 

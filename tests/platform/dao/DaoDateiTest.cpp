@@ -182,6 +182,36 @@ TEST_F(DaoDateiTest, KomprimierungBehaeltDenInhaltUndErsetztAtomar)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QZBU001.MDB")});
 }
 
+// A write of another process that is under way when the compaction starts is not lost under the
+// renamed copy: the compaction waits for it to end and takes it into the copy.
+TEST_F(DaoDateiTest, KomprimierungVerliertKeineGleichzeitigeAenderung)
+{
+    anlegen(2000);
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t pid = kind([&] {
+        close(rohr[0]);
+        Workspace w;
+        auto d = w.OpenDatabase(datei());
+        w.BeginTrans();
+        d->Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'geändert' WHERE LfdNr = 7"), dbFailOnError);
+        (void)!write(rohr[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        w.CommitTrans();
+        return 0;
+    });
+    close(rohr[1]);
+    char c;
+    ASSERT_EQ(read(rohr[0], &c, 1), 1);
+    close(rohr[0]);
+    const int nummer = fehlerNummer([&] { CompactDatabaseInPlace(datei()); });
+    ASSERT_EQ(warten(pid), 0);
+    EXPECT_EQ(nummer, 0);
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal WHERE Buchungstext = 'geändert'")), 1);
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 2000);
+    EXPECT_EQ(fehlerNummer([&] { RepairDatabase(datei()); }), 0);
+}
+
 // ----- crashes --------------------------------------------------------------------------------
 
 TEST_F(DaoDateiTest, AbsturzMittenInDerTransaktionLaesstAllesOderNichts)

@@ -194,9 +194,13 @@ void Verbindung::anhaengen(const QStringList& dateien)
                               r.text = pfad.toUtf8();
                               return r;
                           }()});
-        ausfuehren(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL").arg(schema));
         while (angehaengt.size() <= i) angehaengt.append(QString());
         angehaengt[i] = pfad;
+        // Inside a transaction SQLite keeps the safety level as it is; it may not be changed
+        // there, and the file then takes part in the transaction with the engine's default.
+        if (!inTransaktion() || ganzzahl(QStringLiteral("PRAGMA %1.synchronous").arg(schema)) < 2)
+            ausfuehren(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schema));
+        ausfuehren(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(schema));
     }
 }
 

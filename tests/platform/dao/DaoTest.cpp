@@ -912,6 +912,41 @@ TEST_F(DaoTest, SelectIntoUebernimmtDieFelddefinitionenAuchInEineAndereDatei)
 
 // ----- read-only and closed objects -----------------------------------------------------------
 
+// Copies into another file run inside a workspace transaction, as the safety copies do: a
+// rollback leaves the other file without them, a commit keeps them.
+TEST_F(DaoTest, AndereDateiInDerTransaktion)
+{
+    kontenwerteAnlegen();
+    const QString sicherung = dir.file(QStringLiteral("Sicherung.mdb"));
+    ws.CreateDatabase(sicherung)->Close();
+    const QString kopieren = QStringLiteral("SELECT * INTO Kontenwerte IN '%1' FROM Kontenwerte WHERE Buchungsjahr = 2022").arg(sicherung);
+    const QString anfuegen = QStringLiteral("INSERT INTO Kontenwerte IN '%1' SELECT * FROM Kontenwerte WHERE Buchungsjahr > ?").arg(sicherung);
+    ws.BeginTrans();
+    db->Execute(kopieren, dbFailOnError);
+    EXPECT_EQ(db->RecordsAffected(), 3);
+    ws.Rollback();
+    auto zeilen = [&] {
+        Workspace anderer;
+        auto s = anderer.OpenDatabase(sicherung);
+        auto td = s->FindTableDef(QStringLiteral("Kontenwerte"));
+        return td ? td->RecordCount() : -1L;
+    };
+    EXPECT_EQ(zeilen(), -1L);
+
+    ws.BeginTrans();
+    db->Execute(kopieren, dbFailOnError);
+    db->Execute(anfuegen, dbFailOnError, {int16_t(2022)});
+    EXPECT_EQ(db->RecordsAffected(), 6);
+    ws.CommitTrans();
+    EXPECT_EQ(zeilen(), 9L);
+    // The attached file still takes part in later transactions.
+    ws.BeginTrans();
+    db->Execute(QStringLiteral("DELETE FROM Kontenwerte IN '%1'").arg(sicherung), dbFailOnError);
+    EXPECT_EQ(db->RecordsAffected(), 9);
+    ws.Rollback();
+    EXPECT_EQ(zeilen(), 9L);
+}
+
 TEST_F(DaoTest, SchreibgeschuetztUndGeschlossen)
 {
     kontenAnlegen();

@@ -509,9 +509,11 @@ void RepairDatabase(const QString& path);
 // Compacts `source` into the new file `target` (3204 when it exists); the copy is verified
 // before the call returns, and `source` is left as it is.
 void CompactDatabase(const QString& source, const QString& target, const QString& locale = {});
-// Compacts a file in place: into a temporary file in the same folder, verified, then renamed over
-// the original in one step. On any failure the original stays untouched.
-void CompactDatabaseInPlace(const QString& path);
+// Compacts a file in place: into a temporary file in the same folder (`tempPath` when given, which
+// must not exist yet; 3204 otherwise), verified, then renamed over the original in one step. The
+// original is locked against other processes from before the copy is made until it is replaced
+// (3045 when another process keeps it busy). On any failure the original stays untouched.
+void CompactDatabaseInPlace(const QString& path, const QString& tempPath = {});
 // True when the file starts like a database of this engine (no integrity check).
 bool IsDatabaseFile(const QString& path);
 

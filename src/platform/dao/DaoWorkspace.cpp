@@ -436,14 +436,18 @@ void CompactDatabase(const QString& source, const QString& target, const QString
     v->schliessen();
 }
 
-void CompactDatabaseInPlace(const QString& path)
+void CompactDatabaseInPlace(const QString& path, const QString& tempPath)
 {
     const QFileInfo info(path);
+    if (!tempPath.isEmpty()) {
+        if (QFileInfo::exists(tempPath)) wirf(N::DatenbankExistiert, tempPath);
+        if (QFileInfo(tempPath).absolutePath() != info.absolutePath()) wirf(N::UngueltigesArgument, tempPath);
+    }
     // The file stays locked from before the copy is made until the copy has taken its place: a
     // change another process makes in between would be lost with the old file.
     auto v = quelleOeffnen(path, true);
-    QString temp;
-    {
+    QString temp = tempPath.isEmpty() ? QString() : QFileInfo(tempPath).absoluteFilePath();
+    if (temp.isEmpty()) {
         QTemporaryFile t(info.absolutePath() + QStringLiteral("/.qzkomp-XXXXXX"));
         t.setAutoRemove(false);
         if (!t.open()) {

@@ -180,6 +180,20 @@ TEST_F(DaoDateiTest, KomprimierungBehaeltDenInhaltUndErsetztAtomar)
     db->Close();
     // Only the file itself is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QZBU001.MDB")});
+
+    // With a temporary file of the caller's name: it must not exist yet and lie beside the file.
+    const QByteArray kompakt = testutil::readFile(datei());
+    ASSERT_TRUE(testutil::writeFile(ziel, "alt"));
+    EXPECT_EQ(fehlerNummer([&] { CompactDatabaseInPlace(datei(), ziel); }), Fehlernummer::DatenbankExistiert);
+    EXPECT_EQ(testutil::readFile(ziel), QByteArray("alt"));
+    QFile::remove(ziel);
+    QDir(dir.path()).mkdir(QStringLiteral("unter"));
+    EXPECT_EQ(fehlerNummer([&] { CompactDatabaseInPlace(datei(), dir.file(QStringLiteral("unter/TempQZBU001.MDB"))); }),
+              Fehlernummer::UngueltigesArgument);
+    EXPECT_EQ(testutil::readFile(datei()), kompakt);
+    CompactDatabaseInPlace(datei(), ziel);
+    EXPECT_FALSE(QFileInfo::exists(ziel));
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 100);
 }
 
 // A write of another process that is under way when the compaction starts is not lost under the

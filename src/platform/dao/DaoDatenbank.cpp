@@ -143,6 +143,10 @@ RecordsetPtr Database::OpenUserRecordset(const QString& sql, const QStringList& 
                                          const std::vector<Variant>& params)
 {
     v_->pruefeOffen();
+    // Checked before the translation: a cross table would read its column values from the data
+    // while it is translated, before the statement's tables and functions are checked.
+    if (erstesSchluesselwort(sql) != QLatin1String("SELECT"))
+        wirf(N::UngueltigeOperation, QStringLiteral("Nur eine Auswahlabfrage ist erlaubt. (") + sql + QLatin1Char(')'));
     const Verbindung::Uebersetzt u = v_->uebersetzen(sql);
     if (!u.auswahl || !u.dateien.isEmpty())
         wirf(N::UngueltigeOperation, QStringLiteral("Nur eine Auswahlabfrage ist erlaubt. (") + sql + QLatin1Char(')'));

@@ -997,6 +997,11 @@ TEST_F(DaoTest, BenutzerabfrageDarfNurErlaubteTabellenLesen)
         SCOPED_TRACE(boese);
         EXPECT_THROW(db->OpenUserRecordset(QString::fromLatin1(boese), erlaubt), Fehler);
     }
+    // A cross table is no single SELECT: it is refused before its column values are read.
+    EXPECT_DAO_FEHLER(db->OpenUserRecordset(QStringLiteral("TRANSFORM Count(*) SELECT KontoNr FROM Konten GROUP BY KontoNr "
+                                                           "PIVOT Bezeichnung"), erlaubt),
+                      Fehlernummer::UngueltigeOperation);
+    EXPECT_EQ(db->OpenUserRecordset(QStringLiteral(" /* Suche */ select KontoNr FROM Konten"), erlaubt)->RecordCount(), 5);
     EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
 }
 

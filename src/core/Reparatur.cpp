@@ -1,6 +1,5 @@
 #include "core/Reparatur.h"
 
-#include <cstdio>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,7 +68,9 @@ void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGloba
     Statustext(QStringLiteral("Komprimierung von: ") + pfad);
     QCoreApplication::processEvents();
     try {
-        dao::CompactDatabase(pfad, temp);
+        // The original stays locked from before the copy until the verified copy has taken its
+        // place in one step, so that no other station's write is lost under the copy.
+        dao::CompactDatabaseInPlace(pfad, temp);
     } catch (const dao::Fehler& f) {
         QFile::remove(temp);
         Fehlermeldung(QStringLiteral("Fehler beim Komprimieren der Datenbank!"), pfad, f);
@@ -77,15 +78,6 @@ void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGloba
         return;
     }
     QCoreApplication::processEvents();
-    // The compacted copy takes the original's place in one step; until then the original stays.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(pfad).constData()) != 0) {
-        QFile::remove(temp);
-        Fehlermeldung(QStringLiteral("Fehler beim Komprimieren der Datenbank!"), pfad,
-                      dao::Fehler(dao::Fehlernummer::Allgemein,
-                                  QStringLiteral("Die komprimierte Datei konnte nicht an die Stelle der alten gesetzt werden.")));
-        ende();
-        return;
-    }
     const qint64 neueGröße = QFileInfo(pfad).size();
 
     if (mitMeldung) {

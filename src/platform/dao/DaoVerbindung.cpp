@@ -202,6 +202,15 @@ void Verbindung::anhaengen(const QStringList& dateien)
             ausfuehren(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schema));
         ausfuehren(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(schema));
     }
+    // Files of earlier statements are let go, so that a table name the client file lacks never
+    // reads another file in silence. Inside a transaction, or while a recordset still reads the
+    // file, SQLite keeps it; it is let go with a later statement.
+    for (int i = int(dateien.size()); i < angehaengt.size(); ++i) {
+        if (angehaengt[i].isEmpty()) continue;
+        const QByteArray detach = QStringLiteral("DETACH DATABASE ext%1").arg(i).toUtf8();
+        if (sqlite3_exec(db, detach.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            angehaengt[i].clear();
+    }
 }
 
 // ----- catalogue ------------------------------------------------------------------------------

@@ -908,6 +908,12 @@ TEST_F(DaoTest, SelectIntoUebernimmtDieFelddefinitionenAuchInEineAndereDatei)
     ASSERT_EQ(td->Fields().size(), 3u);
     EXPECT_EQ(td->Fields(QStringLiteral("Monat01Soll")).Type(), dbCurrency);
     EXPECT_EQ(td->Fields(QStringLiteral("KontoNr")).Size(), 10);
+
+    // Once the statement over the other file is done, a table only that file has is unknown to
+    // the client file: it is never read from the other file in silence.
+    EXPECT_DAO_FEHLER(db->OpenRecordset(QStringLiteral("SELECT * FROM Archiv")), Fehlernummer::TabelleFehlt);
+    EXPECT_DAO_FEHLER(db->Execute(QStringLiteral("DELETE FROM Archiv"), dbFailOnError), Fehlernummer::TabelleFehlt);
+    EXPECT_EQ(a->TableDefs(QStringLiteral("Archiv"))->RecordCount(), 9);
 }
 
 // ----- read-only and closed objects -----------------------------------------------------------

@@ -1,5 +1,11 @@
 #include "testutil.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +36,56 @@ QByteArray readFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+GesperrterOrdner::GesperrterOrdner(const QString& ordner) : pfad_(QFile::encodeName(ordner))
+{
+    if (::geteuid() != 0) {
+        gesperrt_ = ::chmod(pfad_.constData(), 0555) == 0;
+        return;
+    }
+    const int fd = ::open(pfad_.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        immutable_ = gesperrt_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+}
+
+GesperrterOrdner::~GesperrterOrdner()
+{
+    if (!gesperrt_)
+        return;
+    if (!immutable_) {
+        ::chmod(pfad_.constData(), 0755);
+        return;
+    }
+    const int fd = ::open(pfad_.constData(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+Dateigrößenlimit::Dateigrößenlimit(rlim_t bytes)
+{
+    vorherSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &vorher_);
+    rlimit neu = vorher_;
+    neu.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &neu);
+}
+
+Dateigrößenlimit::~Dateigrößenlimit()
+{
+    setrlimit(RLIMIT_FSIZE, &vorher_);
+    std::signal(SIGXFSZ, vorherSignal_);
 }
 
 } // namespace testutil

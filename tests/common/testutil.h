@@ -1,5 +1,8 @@
 #pragma once
 // Small helpers for tests: a temporary folder that is removed afterwards, fixture paths.
+#include <csignal>
+#include <sys/resource.h>
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,5 +25,35 @@ QString fixture(const QString& name);
 // Writes bytes to a file (creating folders); returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// Makes a folder unwritable for its lifetime: by its permissions, or, for the administrator whom
+// permissions do not bind, by the file system's immutable flag. gesperrt() is false where neither
+// works (the test then cannot run).
+class GesperrterOrdner {
+public:
+    explicit GesperrterOrdner(const QString& ordner);
+    ~GesperrterOrdner();
+    GesperrterOrdner(const GesperrterOrdner&) = delete;
+    GesperrterOrdner& operator=(const GesperrterOrdner&) = delete;
+    bool gesperrt() const { return gesperrt_; }
+
+private:
+    QByteArray pfad_;
+    bool gesperrt_ = false;
+    bool immutable_ = false;
+};
+
+// Limits the size of files this process may write, for the lifetime of the object (a full disk).
+class Dateigrößenlimit {
+public:
+    explicit Dateigrößenlimit(rlim_t bytes);
+    ~Dateigrößenlimit();
+    Dateigrößenlimit(const Dateigrößenlimit&) = delete;
+    Dateigrößenlimit& operator=(const Dateigrößenlimit&) = delete;
+
+private:
+    rlimit vorher_{};
+    void (*vorherSignal_)(int) = nullptr;
+};
 
 } // namespace testutil

@@ -30,27 +30,7 @@ QStringList Sortiert(QStringList l)
     return l;
 }
 
-// Limits the size of files this process may write, for the lifetime of the object.
-class Dateigrößenlimit {
-public:
-    explicit Dateigrößenlimit(rlim_t bytes)
-    {
-        vorherSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &vorher_);
-        rlimit neu = vorher_;
-        neu.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &neu);
-    }
-    ~Dateigrößenlimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &vorher_);
-        std::signal(SIGXFSZ, vorherSignal_);
-    }
-
-private:
-    rlimit vorher_{};
-    void (*vorherSignal_)(int) = nullptr;
-};
+using testutil::Dateigrößenlimit;
 
 } // namespace
 

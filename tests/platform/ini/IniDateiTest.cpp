@@ -17,6 +17,7 @@
 #include "platform/ini/IniDatei.h"
 #include "testutil.h"
 
+using testutil::GesperrterOrdner;
 using testutil::readFile;
 using testutil::TempDir;
 using testutil::writeFile;
@@ -30,53 +31,6 @@ QStringList dateienIn(const QString& ordner)
     return QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Makes a folder unwritable for its lifetime: by its permissions, or, for the administrator whom
-// permissions do not bind, by the file system's immutable flag. gesperrt() is false where neither
-// works (the test then cannot run).
-class GesperrterOrdner {
-public:
-    explicit GesperrterOrdner(const QString& ordner) : pfad_(QFile::encodeName(ordner))
-    {
-        if (::geteuid() != 0) {
-            gesperrt_ = ::chmod(pfad_.constData(), 0555) == 0;
-            return;
-        }
-        const int fd = ::open(pfad_.constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return;
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            immutable_ = gesperrt_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-    }
-    ~GesperrterOrdner()
-    {
-        if (!gesperrt_)
-            return;
-        if (!immutable_) {
-            ::chmod(pfad_.constData(), 0755);
-            return;
-        }
-        const int fd = ::open(pfad_.constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-    GesperrterOrdner(const GesperrterOrdner&) = delete;
-    GesperrterOrdner& operator=(const GesperrterOrdner&) = delete;
-    bool gesperrt() const { return gesperrt_; }
-
-private:
-    QByteArray pfad_;
-    bool gesperrt_ = false;
-    bool immutable_ = false;
-};
 
 } // namespace
 

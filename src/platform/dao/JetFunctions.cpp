@@ -302,22 +302,26 @@ void argumentFehler(sqlite3_context* ctx) { sqlite3_result_error(ctx, ArgumentFe
 void ueberlaufFehler(sqlite3_context* ctx) { sqlite3_result_error(ctx, UeberlaufFehlerText, -1); }
 
 // A value as a number: integers and reals directly, text read as a German number.
+// Number of a text value: German notation first, then stored decimal text such as "12.5" from
+// an import; empty or no number gives nothing.
+std::optional<double> zahlAusText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double d = Variant(t).toDouble(&ok);
+    if (ok) return d;
+    const double p = t.toDouble(&ok);
+    if (ok) return p;
+    return std::nullopt;
+}
+
 std::optional<double> zahlVon(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_TEXT: {
-        const QString t = textVon(v).trimmed();
-        if (t.isEmpty()) return std::nullopt;
-        bool ok = false;
-        const double d = Variant(t).toDouble(&ok);
-        if (ok) return d;
-        // Stored decimal text such as "12.5" from an import.
-        const double p = t.toDouble(&ok);
-        if (ok) return p;
-        return std::nullopt;
-    }
+    case SQLITE_TEXT: return zahlAusText(textVon(v));
     default: return std::nullopt;
     }
 }
@@ -416,16 +420,7 @@ std::optional<double> zahlVon(const Wert& w)
     switch (w.typ) {
     case SQLITE_INTEGER: return double(w.i);
     case SQLITE_FLOAT: return w.d;
-    case SQLITE_TEXT: {
-        const QString t = w.s.trimmed();
-        if (t.isEmpty()) return std::nullopt;
-        bool ok = false;
-        const double d = Variant(t).toDouble(&ok);
-        if (ok) return d;
-        const double p = t.toDouble(&ok);
-        if (ok) return p;
-        return std::nullopt;
-    }
+    case SQLITE_TEXT: return zahlAusText(w.s);
     default: return std::nullopt;
     }
 }

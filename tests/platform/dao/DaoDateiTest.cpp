@@ -84,6 +84,35 @@ protected:
         db->Close();
     }
 
+    // Starts a process that changes the file with `sql` inside a transaction and holds the write
+    // lock for `ms` milliseconds before it commits (or rolls back); returns once the change is
+    // made, with the pid of the process.
+    pid_t sperreHalten(const QString& sql, int ms, bool festschreiben = true)
+    {
+        int rohr[2];
+        if (pipe(rohr) != 0)
+            return -1;
+        const pid_t pid = kind([&] {
+            close(rohr[0]);
+            Workspace w;
+            auto d = w.OpenDatabase(datei());
+            w.BeginTrans();
+            d->Execute(sql, dbFailOnError);
+            (void)!write(rohr[1], "x", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            if (festschreiben)
+                w.CommitTrans();
+            else
+                w.Rollback();
+            return 0;
+        });
+        close(rohr[1]);
+        char c;
+        const bool bereit = read(rohr[0], &c, 1) == 1;
+        close(rohr[0]);
+        return bereit ? pid : -1;
+    }
+
     long zaehle(const QString& sql)
     {
         Workspace ws;
@@ -201,23 +230,8 @@ TEST_F(DaoDateiTest, KomprimierungBehaeltDenInhaltUndErsetztAtomar)
 TEST_F(DaoDateiTest, KomprimierungVerliertKeineGleichzeitigeAenderung)
 {
     anlegen(2000);
-    int rohr[2];
-    ASSERT_EQ(pipe(rohr), 0);
-    const pid_t pid = kind([&] {
-        close(rohr[0]);
-        Workspace w;
-        auto d = w.OpenDatabase(datei());
-        w.BeginTrans();
-        d->Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'geändert' WHERE LfdNr = 7"), dbFailOnError);
-        (void)!write(rohr[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        w.CommitTrans();
-        return 0;
-    });
-    close(rohr[1]);
-    char c;
-    ASSERT_EQ(read(rohr[0], &c, 1), 1);
-    close(rohr[0]);
+    const pid_t pid = sperreHalten(QStringLiteral("UPDATE Journal SET Buchungstext = 'geändert' WHERE LfdNr = 7"), 600);
+    ASSERT_GT(pid, 0);
     const int nummer = fehlerNummer([&] { CompactDatabaseInPlace(datei()); });
     ASSERT_EQ(warten(pid), 0);
     EXPECT_EQ(nummer, 0);
@@ -307,23 +321,8 @@ TEST_F(DaoDateiTest, ZweiProzesseKeinVerlorenesUpdateUndWartenAufSperren)
     EXPECT_EQ(rs->Value(QStringLiteral("Buchungstext")), Variant(QStringLiteral("vom anderen")));
 
     // A write waits for the other process's lock instead of failing at once.
-    int rohr[2];
-    ASSERT_EQ(pipe(rohr), 0);
-    pid = kind([&] {
-        close(rohr[0]);
-        Workspace w;
-        auto d = w.OpenDatabase(datei());
-        w.BeginTrans();
-        d->Execute(QStringLiteral("UPDATE Journal SET Stapel = 7 WHERE LfdNr = 1"), dbFailOnError);
-        (void)!write(rohr[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        w.CommitTrans();
-        return 0;
-    });
-    close(rohr[1]);
-    char c;
-    ASSERT_EQ(read(rohr[0], &c, 1), 1);
-    close(rohr[0]);
+    pid = sperreHalten(QStringLiteral("UPDATE Journal SET Stapel = 7 WHERE LfdNr = 1"), 800);
+    ASSERT_GT(pid, 0);
     auto start = Uhr::now();
     db->Execute(QStringLiteral("UPDATE Journal SET Stapel = Stapel + 1 WHERE LfdNr = 1"), dbFailOnError);
     EXPECT_GE(Uhr::now() - start, std::chrono::milliseconds(300));
@@ -331,21 +330,8 @@ TEST_F(DaoDateiTest, ZweiProzesseKeinVerlorenesUpdateUndWartenAufSperren)
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Stapel FROM Journal WHERE LfdNr = 1")), 8);  // both changes kept
 
     // With a short timeout the write fails with 3218 after waiting, and nothing is written.
-    ASSERT_EQ(pipe(rohr), 0);
-    pid = kind([&] {
-        close(rohr[0]);
-        Workspace w;
-        auto d = w.OpenDatabase(datei());
-        w.BeginTrans();
-        d->Execute(QStringLiteral("UPDATE Journal SET Stapel = 100 WHERE LfdNr = 2"), dbFailOnError);
-        (void)!write(rohr[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        w.Rollback();
-        return 0;
-    });
-    close(rohr[1]);
-    ASSERT_EQ(read(rohr[0], &c, 1), 1);
-    close(rohr[0]);
+    pid = sperreHalten(QStringLiteral("UPDATE Journal SET Stapel = 100 WHERE LfdNr = 2"), 1500, false);
+    ASSERT_GT(pid, 0);
     ws.SetLockTimeout(200);
     start = Uhr::now();
     auto tab = db->OpenRecordset(QStringLiteral("Journal"));

@@ -53,6 +53,6 @@ function(qz_test folder)
   qz_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;QZ_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots"
     TIMEOUT 1200)
 endfunction()

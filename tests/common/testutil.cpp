@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QWidget>
 
 namespace testutil {
 
@@ -19,6 +21,16 @@ QString TempDir::path() const { return dir_.path() + "/"; }
 QString fixture(const QString& name)
 {
     return qEnvironmentVariable("QZ_TEST_FIXTURES") + "/" + name;
+}
+
+QString Bildschirmfoto(QWidget* widget, const QString& name)
+{
+    QString ordner = qEnvironmentVariable("QZ_SCREENSHOTS");
+    if (ordner.isEmpty())
+        ordner = QDir::currentPath() + "/screenshots";
+    QDir().mkpath(ordner);
+    const QString datei = ordner + "/" + name + ".png";
+    return widget->grab().save(datei) ? datei : QString();
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QWidget;
+
 namespace testutil {
 
 // A fresh temporary directory, removed when the object goes out of scope. path() ends in "/".
@@ -21,6 +23,10 @@ private:
 
 // Path of a file under tests/fixtures.
 QString fixture(const QString& name);
+
+// Saves a picture of the widget as build/screenshots/<name>.png (the folder comes from
+// $QZ_SCREENSHOTS, set by CTest) and returns the file written, empty on failure.
+QString Bildschirmfoto(QWidget* widget, const QString& name);
 
 // Writes bytes to a file (creating folders); returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Laufzeitfehler.h"
+
 namespace {
 
 // 10^n for 0 <= n <= 38 (the largest power of ten a signed 128-bit integer holds).
@@ -117,7 +119,40 @@ std::optional<Currency> parseNumber(const QString& textIn, QChar point, QChar gr
     return Currency::fromRaw(*raw);
 }
 
+// A 128-bit result as an amount; overflow when it lies beyond the type.
+Currency checked(__int128 v)
+{
+    if (v > INT64_MAX || v < INT64_MIN)
+        UeberlaufAusloesen();
+    return Currency::fromRaw(static_cast<int64_t>(v));
+}
+
 } // namespace
+
+Currency Currency::fromUnits(int64_t units)
+{
+    return checked(__int128(units) * Scale);
+}
+
+Currency Currency::operator-() const
+{
+    return checked(-__int128(raw_));
+}
+
+Currency operator+(Currency a, Currency b)
+{
+    return checked(__int128(a.raw_) + b.raw_);
+}
+
+Currency operator-(Currency a, Currency b)
+{
+    return checked(__int128(a.raw_) - b.raw_);
+}
+
+Currency operator*(Currency a, int64_t n)
+{
+    return checked(__int128(a.raw_) * n);
+}
 
 __int128 divRoundHalfAway(__int128 num, __int128 den)
 {
@@ -187,8 +222,10 @@ std::optional<Currency> Currency::parseGerman(const QString& text)
 
 QString Currency::toDotString() const
 {
-    int64_t a = raw_ < 0 ? -raw_ : raw_;
-    QString s = QString::number(a / Scale) + u'.' + QStringLiteral("%1").arg(a % Scale, 4, 10, QChar(u'0'));
+    // The magnitude as unsigned: the lowest amount has no positive counterpart in int64_t.
+    const uint64_t a = raw_ < 0 ? 0 - static_cast<uint64_t>(raw_) : static_cast<uint64_t>(raw_);
+    QString s = QString::number(a / uint64_t(Scale)) + u'.' +
+                QStringLiteral("%1").arg(a % uint64_t(Scale), 4, 10, QChar(u'0'));
     return raw_ < 0 ? u'-' + s : s;
 }
 
@@ -209,7 +246,7 @@ Currency Currency::rounded(int decimals) const
     if (decimals < 0)
         decimals = 0;
     __int128 unit = pow10i(4 - decimals);
-    return fromRaw(static_cast<int64_t>(divRoundHalfAway(raw_, unit) * unit));
+    return checked(divRoundHalfAway(raw_, unit) * unit);
 }
 
 Currency Currency::mulRate(double rate) const
@@ -234,14 +271,14 @@ Currency Currency::mulRate(double rate) const
 
 Currency Currency::mul(Currency other) const
 {
-    return fromRaw(static_cast<int64_t>(divRoundHalfAway(__int128(raw_) * other.raw_, Scale)));
+    return checked(divRoundHalfAway(__int128(raw_) * other.raw_, Scale));
 }
 
 Currency Currency::divBy(int64_t n) const
 {
     if (n == 0)
         return {};
-    return fromRaw(static_cast<int64_t>(divRoundHalfAway(raw_, n)));
+    return checked(divRoundHalfAway(raw_, n));
 }
 
 Currency Currency::divRate(double rate) const
@@ -266,5 +303,5 @@ Currency Currency::div(Currency other) const
 {
     if (other.raw_ == 0)
         return {};
-    return fromRaw(static_cast<int64_t>(divRoundHalfAway(__int128(raw_) * Scale, other.raw_)));
+    return checked(divRoundHalfAway(__int128(raw_) * Scale, other.raw_));
 }

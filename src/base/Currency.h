@@ -2,6 +2,8 @@
 // Currency: a fixed-point amount with four decimals, held as a 64-bit count of ten-thousandths.
 // All arithmetic is exact; rounding is half away from zero. Nothing goes through binary floating
 // point except where a caller hands in a double, which is first read as its shortest decimal text.
+// A result beyond the type (about ±922 337 203 685 477,5807) throws error 6, "Überlauf"
+// (Laufzeitfehler); it never wraps around.
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -13,8 +15,8 @@ public:
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(int64_t tenThousandths) { Currency c; c.raw_ = tenThousandths; return c; }
-    // Whole units (no rounding needed).
-    static constexpr Currency fromUnits(int64_t units) { return fromRaw(units * Scale); }
+    // Whole units (no rounding needed); beyond the type → overflow.
+    static Currency fromUnits(int64_t units);
     // A double read through its shortest decimal representation, rounded half away from zero
     // to four decimals (0.1 + 0.2 as double 0.30000000000000004 gives 0.3000).
     static Currency fromDouble(double value);
@@ -31,32 +33,38 @@ public:
     // Shortest "." notation: "1234.5", "-0.0001", "12".
     QString toPlainString() const;
 
-    // Rounds half away from zero to n decimals (0..4); n > 4 leaves the value unchanged.
+    // Rounds half away from zero to n decimals (0..4); n > 4 leaves the value unchanged. The
+    // highest amounts rounded up to a whole unit leave the type: overflow.
     Currency rounded(int decimals) const;
     // Truncated whole part and the sign.
     int64_t wholeUnits() const { return raw_ / Scale; }
     bool isZero() const { return raw_ == 0; }
-    Currency abs() const { return fromRaw(raw_ < 0 ? -raw_ : raw_); }
+    Currency abs() const { return raw_ < 0 ? -*this : *this; }
 
-    Currency operator-() const { return fromRaw(-raw_); }
-    Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
-    Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
-    friend Currency operator+(Currency a, Currency b) { return fromRaw(a.raw_ + b.raw_); }
-    friend Currency operator-(Currency a, Currency b) { return fromRaw(a.raw_ - b.raw_); }
-    friend Currency operator*(Currency a, int64_t n) { return fromRaw(a.raw_ * n); }
-    friend Currency operator*(int64_t n, Currency a) { return fromRaw(a.raw_ * n); }
+    // Sums, differences, products and the negation of the lowest amount that leave the type
+    // throw error 6 (Laufzeitfehler).
+    Currency operator-() const;
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
+    friend Currency operator+(Currency a, Currency b);
+    friend Currency operator-(Currency a, Currency b);
+    friend Currency operator*(Currency a, int64_t n);
+    friend Currency operator*(int64_t n, Currency a) { return a * n; }
     // Exact product with a rate given as double (read as its shortest decimal text), rounded half
     // away from zero to four decimals: 119.00 * 0.19 = 22.61. A product beyond the amount type,
     // and a rate that is no finite number, give 0.
     Currency mulRate(double rate) const;
-    // Exact product with another amount (four decimals × four decimals), rounded to four decimals.
+    // Exact product with another amount (four decimals × four decimals), rounded to four decimals;
+    // beyond the type → overflow.
     Currency mul(Currency other) const;
-    // Quotient by an integer, rounded half away from zero to four decimals. Division by 0 gives 0.
+    // Quotient by an integer, rounded half away from zero to four decimals. Division by 0 gives 0;
+    // the lowest amount divided by -1 overflows.
     Currency divBy(int64_t n) const;
     // Quotient by a rate given as double, rounded half away from zero. Division by 0, a rate that
     // is no finite number and a quotient beyond the amount type give 0.
     Currency divRate(double rate) const;
-    // Quotient by another amount as double-free ratio (a / b) with four decimals. b = 0 gives 0.
+    // Quotient by another amount as double-free ratio (a / b) with four decimals. b = 0 gives 0; a
+    // quotient beyond the type overflows.
     Currency div(Currency other) const;
 
     friend constexpr auto operator<=>(Currency a, Currency b) = default;

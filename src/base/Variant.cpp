@@ -1,5 +1,7 @@
 #include "base/Variant.h"
 
+#include "base/Laufzeitfehler.h"
+
 #include <cmath>
 #include <limits>
 
@@ -363,7 +365,9 @@ QString valText(const QString& text, bool& hexOrOct, int64_t& hexValue)
                           : -1;
             if (dgt < 0 || dgt >= base)
                 break;
-            hexValue = hexValue * base + dgt;
+            if (__builtin_mul_overflow(hexValue, int64_t(base), &hexValue)
+                || __builtin_add_overflow(hexValue, int64_t(dgt), &hexValue))
+                UeberlaufAusloesen();
         }
         return {};
     }
@@ -423,5 +427,9 @@ Currency ValCurrency(const QString& text)
     QString t = valText(text, hex, hv);
     if (hex)
         return Currency::fromUnits(hv);
-    return Currency::parseDot(t).value_or(Currency{});
+    // valText gives a well-formed number, so only a value beyond the amount type is refused here.
+    auto c = Currency::parseDot(t);
+    if (!c)
+        UeberlaufAusloesen();
+    return *c;
 }

@@ -69,9 +69,12 @@ private:
 
 // Numeric value of a text as the original's Val reads it: blanks anywhere are ignored, the number
 // is read from the start up to the first character that does not belong to it, "." is the decimal
-// point, "&H"/"&O" prefixes give hexadecimal/octal; no number gives 0.
+// point, "&H"/"&O" prefixes give hexadecimal/octal; no number gives 0. A hexadecimal or octal
+// number beyond 64 bits with sign (above &H7FFFFFFFFFFFFFFF) throws error 6, "Überlauf"
+// (Laufzeitfehler).
 double Val(const QString& text);
-// The same reading, exact for amounts (ten-thousandths, rounded half away from zero).
+// The same reading, exact for amounts (ten-thousandths, rounded half away from zero); a number
+// beyond the amount type throws error 6.
 Currency ValCurrency(const QString& text);
 
 // Text of a double as CStr gives it under a German locale: up to 15 significant digits,

@@ -1,5 +1,6 @@
 #include "posting/Buchen.h"
 
+#include "base/Laufzeitfehler.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
@@ -382,6 +383,9 @@ bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
     } catch (const Buchungsfehler& f) {
         fehler = f;
     } catch (const dao::Fehler& f) {
+        fehler = Buchungsfehler{f.Nummer, f.Beschreibung, false, true};
+    } catch (const Laufzeitfehler& f) {
+        // A value that leaves the amount type (error 6): nothing of this posting stays.
         fehler = Buchungsfehler{f.Nummer, f.Beschreibung, false, true};
     } catch (const std::exception& e) {
         fehler = Buchungsfehler{dao::Fehlernummer::Allgemein, QString::fromLocal8Bit(e.what()), false, true};

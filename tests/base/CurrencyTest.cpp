@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "base/Currency.h"
+#include "base/Laufzeitfehler.h"
 
 namespace {
 Currency dot(const char* s) { return *Currency::parseDot(QString::fromUtf8(s)); }
@@ -76,4 +78,65 @@ TEST(Currency, RatesFarOutOfRangeGiveZeroInsteadOfAnUndefinedResult)
     }
     EXPECT_EQ(dot("1").mulRate(std::numeric_limits<double>::infinity()), Currency{});
     EXPECT_EQ(dot("1").divRate(std::numeric_limits<double>::quiet_NaN()), Currency{});
+}
+
+TEST(Currency, ArithmeticBeyondTheTypeIsAnOverflowNeverAWrappedAmount)
+{
+    const Currency max = Currency::fromRaw(std::numeric_limits<int64_t>::max());
+    const Currency min = Currency::fromRaw(std::numeric_limits<int64_t>::min());
+    const Currency sechsBillionen = Currency::fromUnits(600000000000000);   // 6·10^14
+    const Currency eins = Currency::fromUnits(1);
+    struct Fall { const char* name; std::function<Currency()> rechnung; };
+    const Fall überläufe[] = {
+        {"6e14 + 6e14", [&] { return sechsBillionen + sechsBillionen; }},
+        {"-6e14 - 6e14", [&] { return -sechsBillionen - sechsBillionen; }},
+        {"max + 0.0001", [&] { return max + Currency::fromRaw(1); }},
+        {"min - 0.0001", [&] { return min - Currency::fromRaw(1); }},
+        {"+= keeps the old value", [&] { Currency c = max; c += eins; return c; }},
+        {"-= on min", [&] { Currency c = min; c -= eins; return c; }},
+        {"-min", [&] { return -min; }},
+        {"abs(min)", [&] { return min.abs(); }},
+        {"6e14 * 2", [&] { return sechsBillionen * 2; }},
+        {"3 * 6e14", [&] { return 3 * sechsBillionen; }},
+        {"min * -1", [&] { return min * -1; }},
+        {"6e14.mul(2)", [&] { return sechsBillionen.mul(Currency::fromUnits(2)); }},
+        {"6e14.div(0.5)", [&] { return sechsBillionen.div(Currency::fromRaw(5000)); }},
+        {"min.divBy(-1)", [&] { return min.divBy(-1); }},
+        {"max.rounded(0)", [&] { return max.rounded(0); }},
+        {"fromUnits(10^15)", [&] { return Currency::fromUnits(1000000000000000); }},
+        {"fromUnits(min int64)", [&] { return Currency::fromUnits(std::numeric_limits<int64_t>::min()); }},
+    };
+    for (const Fall& f : überläufe) {
+        try {
+            const Currency c = f.rechnung();
+            ADD_FAILURE() << f.name << " gave " << c.toDotString().toStdString();
+        } catch (const Laufzeitfehler& e) {
+            EXPECT_EQ(e.Nummer, 6) << f.name;
+        }
+    }
+    // Right at the edges nothing overflows.
+    EXPECT_EQ((max - eins + eins), max);
+    EXPECT_EQ((min + eins - eins), min);
+    EXPECT_EQ(-max, Currency::fromRaw(std::numeric_limits<int64_t>::min() + 1));
+    EXPECT_EQ(min.rounded(4), min);
+    EXPECT_EQ(Currency::fromUnits(-922337203685477), Currency::fromRaw(-9223372036854770000));
+}
+
+TEST(Currency, EveryAmountPrintsAndParsesBackToItself)
+{
+    const int64_t werte[] = {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min() + 1,
+                             std::numeric_limits<int64_t>::max(), -1, 0, 1, -10000, 9999, -123456789};
+    for (int64_t roh : werte) {
+        const Currency c = Currency::fromRaw(roh);
+        SCOPED_TRACE(c.toDotString().toStdString());
+        EXPECT_EQ(Currency::parseDot(c.toDotString()), c);
+        EXPECT_EQ(Currency::parseDot(c.toPlainString()), c);
+        QString deutsch = c.toDotString();
+        deutsch.replace(u'.', u',');
+        EXPECT_EQ(Currency::parseGerman(deutsch), c);
+    }
+    EXPECT_EQ(Currency::fromRaw(std::numeric_limits<int64_t>::min()).toDotString(),
+              QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(Currency::parseGerman(QStringLiteral("-922.337.203.685.477,5808")),
+              Currency::fromRaw(std::numeric_limits<int64_t>::min()));
 }

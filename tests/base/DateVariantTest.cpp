@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "base/Date.h"
+#include "base/Laufzeitfehler.h"
 #include "base/Variant.h"
 
 TEST(Date, SerialRollsOverLikeDateSerial)
@@ -101,6 +103,43 @@ TEST(Variant, ValReadsLikeTheOriginal)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
     EXPECT_EQ(ValCurrency(QStringLiteral(" 2.675 ")), Currency::fromRaw(26750));
+}
+
+TEST(Variant, ValRefusesHexAndOctalNumbersBeyondSixtyFourBits)
+{
+    // Read in 64 bits these wrapped around to -1 or to a huge wrong amount.
+    struct Fall { const char* text; std::optional<double> wert; std::optional<int64_t> betragRoh; };
+    const Fall fälle[] = {
+        {"&H7FFFFFFFFFFFFFFF", 9223372036854775807.0, std::nullopt},  // Val fits, the amount does not
+        {"&HFFFFFFFFFFFFFFFFF", std::nullopt, std::nullopt},
+        {"&H8000000000000000", std::nullopt, std::nullopt},
+        {"&O777777777777777777777", 9223372036854775807.0, std::nullopt},
+        {"&O7777777777777777777777", std::nullopt, std::nullopt},
+        {"&H4000000000000", 1125899906842624.0, std::nullopt},
+        {"&H346DC5D638865", 922337203685477.0, 9223372036854770000},   // the largest whole amount
+        {"&h1f", 31.0, 310000},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.text);
+        const QString text = QString::fromUtf8(f.text);
+        if (f.wert) {
+            EXPECT_DOUBLE_EQ(Val(text), *f.wert);
+        } else {
+            try {
+                Val(text);
+                ADD_FAILURE() << "no overflow";
+            } catch (const Laufzeitfehler& e) {
+                EXPECT_EQ(e.Nummer, 6);
+                EXPECT_EQ(e.Beschreibung, QStringLiteral("Überlauf"));
+            }
+        }
+        if (f.betragRoh)
+            EXPECT_EQ(ValCurrency(text).raw(), *f.betragRoh);
+        else
+            EXPECT_THROW(ValCurrency(text), Laufzeitfehler);
+    }
+    EXPECT_THROW(ValCurrency(QStringLiteral("1e15")), Laufzeitfehler);
+    EXPECT_EQ(ValCurrency(QStringLiteral("-922337203685477.5808")).raw(), std::numeric_limits<int64_t>::min());
 }
 
 #include "base/Codepage.h"

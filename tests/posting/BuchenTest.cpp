@@ -429,3 +429,28 @@ TEST_F(BuchenTest, FailedPostingInsideTheCallersTransactionKeepsTheCallersEarlie
         {{QStringLiteral("8400"), 2024, QStringLiteral("Monat03Haben")}, Currency::fromUnits(100)}};
     EXPECT_EQ(AlleMonatswerte(), erwartet);
 }
+
+TEST_F(BuchenTest, AMonthTotalBeyondTheAmountTypeIsAnOverflowAndPostsNothing)
+{
+    // Two bookings of 6·10^14 on one account and month: the sum leaves the amount type. It used
+    // to wrap around to a negative month total and report success.
+    Testbuchung gross{1, Date::fromYmd(2024, 3, 15), false, "1200", "8400", nullptr,
+                      Currency::fromUnits(600000000000000), Currency::fromUnits(600000000000000), Currency()};
+    Buchungspaar erst;
+    erst[2] = Stand(gross);
+    ASSERT_TRUE(KontenwerteVerbuchen(erst, nullptr, nullptr, 1));
+    const auto vorher = AlleMonatswerte();
+    ASSERT_EQ(Wert("1200", 2024, "Monat03Soll"), Currency::fromUnits(600000000000000));
+
+    gross.LfdNr = 2;
+    Buchungspaar zweit;
+    zweit[2] = Stand(gross);
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(KontenwerteVerbuchen(zweit, nullptr, nullptr, 1));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].text,
+                  QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!\r\rNr: 6\rBeschreibung: Überlauf"));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+}

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "base/Currency.h"
+#include "base/Laufzeitfehler.h"
 #include "base/Uhr.h"
 #include "base/Variant.h"
 #include "platform/dao/JetFormat.h"
@@ -1057,6 +1058,24 @@ const std::vector<Skalar>& skalare()
 
 const char* const Aggregate[] = {"JETSUM", "JETAVG", "FIRST", "LAST"};
 
+using SkalarFunktion = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+// Calls the function registered as user data. No exception may cross SQLite's C frames: an
+// overflow or an invalid argument of the value types becomes the statement's error (6, 5).
+void skalarAufrufen(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    try {
+        reinterpret_cast<SkalarFunktion>(sqlite3_user_data(ctx))(ctx, argc, argv);
+    } catch (const Laufzeitfehler& e) {
+        if (e.Nummer == Laufzeitfehlernummer::Ueberlauf) ueberlaufFehler(ctx);
+        else argumentFehler(ctx);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 } // namespace
 
 void JetFunktionenRegistrieren(sqlite3* db)
@@ -1066,7 +1085,8 @@ void JetFunktionenRegistrieren(sqlite3* db)
     sqlite3_create_collation_v2(db, JetTextKollation, SQLITE_UTF8, nullptr, kollationJetText, nullptr);
     for (const Skalar& s : skalare()) {
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (s.deterministisch ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, s.name, s.argumente, flags, nullptr, s.fn, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, s.name, s.argumente, flags, reinterpret_cast<void*>(s.fn), skalarAufrufen,
+                                   nullptr, nullptr, nullptr);
     }
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "JETSUM", 1, flags, nullptr, nullptr, summeSchritt, summeEnde, nullptr);

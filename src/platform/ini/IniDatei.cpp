@@ -39,40 +39,54 @@ bool gleich(const QString& a, const QString& b) { return a.compare(b, Qt::CaseIn
 
 bool hatZeilenumbruch(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
-enum class Kodierung { Cp1252, Utf8, Utf8Bom, Utf16LeBom };
+using Kodierung = IniDatei::Kodierung;
 
 struct Dateiinhalt {
     bool vorhanden = false;  // a regular file exists at the path
     bool lesbar = false;     // and was read completely
-    Kodierung kodierung = Kodierung::Cp1252;
-    QString text;
+    QByteArray bytes;
 };
 
-QString dekodieren(const QByteArray& bytes, Kodierung* kodierung)
+// The encoding of a file's bytes and the length of its byte order mark.
+Kodierung kodierungErkennen(const QByteArray& bytes, qsizetype* bom)
 {
+    *bom = 0;
     if (bytes.startsWith("\xFF\xFE")) {
-        *kodierung = Kodierung::Utf16LeBom;
-        QStringDecoder d(QStringDecoder::Utf16LE);
-        return d(bytes.mid(2));
+        *bom = 2;
+        return Kodierung::Utf16LeBom;
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        *kodierung = Kodierung::Utf8Bom;
-        QStringDecoder d(QStringDecoder::Utf8);
-        return d(bytes.mid(3));
+        *bom = 3;
+        return Kodierung::Utf8Bom;
     }
     // A file edited with a UTF-8 editor: German text in code page 1252 (an umlaut byte followed
     // by a plain letter) is never valid UTF-8, so valid UTF-8 with non-ASCII bytes is taken as such.
-    bool nurAscii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
+    const bool nurAscii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
     if (!nurAscii) {
         QStringDecoder d(QStringDecoder::Utf8);
-        QString s = d(bytes);
-        if (!d.hasError()) {
-            *kodierung = Kodierung::Utf8;
-            return s;
-        }
+        (void)QString(d(bytes));
+        if (!d.hasError())
+            return Kodierung::Utf8;
     }
-    *kodierung = Kodierung::Cp1252;
-    return VonCp1252(bytes);
+    return Kodierung::Cp1252;
+}
+
+QString dekodieren(const QByteArray& bytes, Kodierung kodierung)
+{
+    switch (kodierung) {
+    case Kodierung::Cp1252:
+        return VonCp1252(bytes);
+    case Kodierung::Utf8:
+    case Kodierung::Utf8Bom: {
+        QStringDecoder d(QStringDecoder::Utf8);
+        return d(bytes);
+    }
+    case Kodierung::Utf16LeBom: {
+        QStringDecoder d(QStringDecoder::Utf16LE);
+        return d(bytes);
+    }
+    }
+    return {};
 }
 
 std::optional<QByteArray> kodieren(const QString& text, Kodierung kodierung)
@@ -86,15 +100,23 @@ std::optional<QByteArray> kodieren(const QString& text, Kodierung kodierung)
         return b;
     }
     case Kodierung::Utf8:
-        return text.toUtf8();
     case Kodierung::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        return text.toUtf8();
     case Kodierung::Utf16LeBom: {
         QStringEncoder e(QStringEncoder::Utf16LE);
-        return QByteArray("\xFF\xFE") + QByteArray(e(text));
+        return QByteArray(e(text));
     }
     }
     return std::nullopt;
+}
+
+QByteArray bomVon(Kodierung kodierung)
+{
+    switch (kodierung) {
+    case Kodierung::Utf8Bom: return QByteArray("\xEF\xBB\xBF");
+    case Kodierung::Utf16LeBom: return QByteArray("\xFF\xFE");
+    default: return {};
+    }
 }
 
 Dateiinhalt dateiLesen(const QString& pfad)
@@ -109,10 +131,19 @@ Dateiinhalt dateiLesen(const QString& pfad)
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly))
         return inhalt;
-    QByteArray bytes = f.read(kGrößteDatei + 1);
-    if (f.error() != QFileDevice::NoError || bytes.size() > kGrößteDatei)
-        return inhalt;
-    inhalt.text = dekodieren(bytes, &inhalt.kodierung);
+    // Read what the file holds, in pieces: a buffer of the largest size would be allocated for
+    // every read of a file of a few bytes.
+    char stück[16384];
+    for (;;) {
+        const qint64 n = f.read(stück, sizeof stück);
+        if (n < 0)
+            return inhalt;
+        if (n == 0)
+            break;
+        inhalt.bytes.append(stück, n);
+        if (inhalt.bytes.size() > kGrößteDatei)
+            return inhalt;
+    }
     inhalt.lesbar = true;
     return inhalt;
 }
@@ -236,13 +267,13 @@ bool dateiÄndern(const QString& pfad, F ändern)
     Dateiinhalt inhalt = dateiLesen(datei);
     if (inhalt.vorhanden && !inhalt.lesbar)
         return false;  // never replace a file we could not read whole
-    IniDatei ini = IniDatei::ausText(inhalt.text);
+    IniDatei ini = IniDatei::ausBytes(inhalt.bytes);
     bool geändert = false;
     if (!ändern(ini, geändert))
         return false;
     if (!geändert)
         return true;
-    auto bytes = kodieren(ini.text(), inhalt.kodierung);
+    auto bytes = ini.bytes();
     if (!bytes)
         return false;
     return atomarErsetzen(datei, *bytes);
@@ -252,39 +283,42 @@ bool dateiÄndern(const QString& pfad, F ändern)
 
 // ---------------------------------------------------------------------------------------------
 
+IniDatei::Zeile IniDatei::zeileLesen(QString roh, QString ende)
+{
+    Zeile z;
+    z.roh = std::move(roh);
+    z.ende = std::move(ende);
+    const QString t = kürzen(z.roh);
+    if (t.startsWith(u'[')) {
+        z.art = Art::Sektion;
+        qsizetype schluss = t.indexOf(u']');
+        z.name = kürzen(schluss < 0 ? t.mid(1) : t.mid(1, schluss - 1));
+    } else if (!t.startsWith(u';')) {
+        qsizetype gleichheit = t.indexOf(u'=');
+        if (gleichheit >= 0) {
+            z.art = Art::Eintrag;
+            z.name = kürzen(t.left(gleichheit));
+            z.wert = kürzen(t.mid(gleichheit + 1));
+        }
+    }
+    return z;
+}
+
 IniDatei IniDatei::ausText(const QString& text)
 {
     IniDatei ini;
-    if (text.contains(QStringLiteral("\r\n")))
-        ini.zeilenende_ = QStringLiteral("\r\n");
-    if (text.isEmpty()) {
-        ini.endetMitZeilenende_ = true;
-        return ini;
-    }
-    QStringList zeilen = text.split(u'\n');
-    ini.endetMitZeilenende_ = zeilen.last().isEmpty();
-    if (ini.endetMitZeilenende_)
-        zeilen.removeLast();
-    ini.zeilen_.reserve(zeilen.size());
-    for (QString& roh : zeilen) {
-        if (roh.endsWith(u'\r'))
-            roh.chop(1);
-        Zeile z;
-        z.roh = roh;
-        const QString t = kürzen(roh);
-        if (t.startsWith(u'[')) {
-            z.art = Art::Sektion;
-            qsizetype ende = t.indexOf(u']');
-            z.name = kürzen(ende < 0 ? t.mid(1) : t.mid(1, ende - 1));
-        } else if (!t.startsWith(u';')) {
-            qsizetype gleichheit = t.indexOf(u'=');
-            if (gleichheit >= 0) {
-                z.art = Art::Eintrag;
-                z.name = kürzen(t.left(gleichheit));
-                z.wert = kürzen(t.mid(gleichheit + 1));
-            }
+    qsizetype anfang = 0;
+    while (anfang < text.size()) {
+        const qsizetype lf = text.indexOf(u'\n', anfang);
+        if (lf < 0) {
+            ini.zeilen_.push_back(zeileLesen(text.mid(anfang), QString()));
+            break;
         }
-        ini.zeilen_.push_back(std::move(z));
+        const bool cr = lf > anfang && text[lf - 1] == u'\r';
+        const qsizetype inhaltEnde = cr ? lf - 1 : lf;
+        ini.zeilen_.push_back(zeileLesen(text.mid(anfang, inhaltEnde - anfang),
+                                         cr ? QStringLiteral("\r\n") : QStringLiteral("\n")));
+        anfang = lf + 1;
     }
     return ini;
 }
@@ -292,12 +326,95 @@ IniDatei IniDatei::ausText(const QString& text)
 QString IniDatei::text() const
 {
     QString s;
-    for (size_t i = 0; i < zeilen_.size(); ++i) {
-        s += zeilen_[i].roh;
-        if (i + 1 < zeilen_.size() || endetMitZeilenende_)
-            s += zeilenende_;
-    }
+    for (const Zeile& z : zeilen_)
+        s += z.roh + z.ende;
     return s;
+}
+
+IniDatei IniDatei::ausBytes(const QByteArray& bytes)
+{
+    IniDatei ini;
+    qsizetype bom = 0;
+    ini.kodierung_ = kodierungErkennen(bytes, &bom);
+    // Line ends are found in the bytes, so that each line keeps exactly the bytes it had (also
+    // bytes its encoding does not allow, and a lone last byte of a UTF-16 file).
+    const bool utf16 = ini.kodierung_ == Kodierung::Utf16LeBom;
+    const qsizetype schritt = utf16 ? 2 : 1;
+    qsizetype anfang = bom;
+    while (anfang < bytes.size()) {
+        qsizetype lf = -1;
+        for (qsizetype i = anfang; i + schritt <= bytes.size(); i += schritt) {
+            if (bytes[i] == '\n' && (!utf16 || bytes[i + 1] == '\0')) {
+                lf = i;
+                break;
+            }
+        }
+        const qsizetype ende = lf < 0 ? bytes.size() : lf + schritt;
+        qsizetype inhaltEnde = ende;
+        QString zeilenende;
+        if (lf >= 0) {
+            inhaltEnde = lf;
+            zeilenende = QStringLiteral("\n");
+            if (lf - schritt >= anfang && bytes[lf - schritt] == '\r' && (!utf16 || bytes[lf - 1] == '\0')) {
+                inhaltEnde = lf - schritt;
+                zeilenende = QStringLiteral("\r\n");
+            }
+        }
+        const QByteArray zeile = bytes.mid(anfang, ende - anfang);
+        Zeile z = zeileLesen(dekodieren(bytes.mid(anfang, inhaltEnde - anfang), ini.kodierung_),
+                             std::move(zeilenende));
+        z.bytes = zeile;
+        ini.zeilen_.push_back(std::move(z));
+        anfang = ende;
+    }
+    return ini;
+}
+
+std::optional<QByteArray> IniDatei::bytes() const
+{
+    QByteArray b = bomVon(kodierung_);
+    for (const Zeile& z : zeilen_) {
+        if (!z.bytes.isEmpty()) {
+            b += z.bytes;
+            continue;
+        }
+        auto neu = kodieren(z.roh + z.ende, kodierung_);
+        if (!neu)
+            return std::nullopt;
+        b += *neu;
+    }
+    return b;
+}
+
+QString IniDatei::üblichesEnde() const
+{
+    int crlf = 0, lf = 0;
+    for (const Zeile& z : zeilen_) {
+        if (z.ende == u"\r\n")
+            ++crlf;
+        else if (!z.ende.isEmpty())
+            ++lf;
+    }
+    return crlf > lf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}
+
+void IniDatei::einfügen(int vor, Zeile z)
+{
+    if (vor > 0) {
+        Zeile& davor = zeilen_[size_t(vor - 1)];
+        if (davor.ende.isEmpty()) {
+            // The last line of a file without a final line break gets one; its own bytes stay.
+            davor.ende = üblichesEnde();
+            if (!davor.bytes.isEmpty()) {
+                auto ende = kodieren(davor.ende, kodierung_);
+                davor.bytes += ende ? *ende : QByteArray("\n");
+            }
+        }
+        z.ende = davor.ende;
+    } else {
+        z.ende = üblichesEnde();
+    }
+    zeilen_.insert(zeilen_.begin() + vor, std::move(z));
 }
 
 int IniDatei::sektionsZeile(const QString& sektion) const
@@ -358,6 +475,10 @@ bool IniDatei::eintragZulässig(const QString& sektion, const QString& schlüsse
     const QString s = kürzen(sektion), k = kürzen(schlüssel);
     if (hatZeilenumbruch(sektion) || hatZeilenumbruch(schlüssel) || hatZeilenumbruch(wert))
         return false;
+    // A zero character would cut the value for every reader of the file.
+    const QChar null(u'\0');
+    if (sektion.contains(null) || schlüssel.contains(null) || wert.contains(null))
+        return false;
     if (s.contains(u']'))
         return false;
     if (k.isEmpty() || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';'))
@@ -376,8 +497,7 @@ bool IniDatei::setzen(const QString& sektion, const QString& schlüssel, const Q
         z.art = Art::Sektion;
         z.name = s;
         z.roh = u'[' + s + u']';
-        zeilen_.push_back(std::move(z));
-        endetMitZeilenende_ = true;
+        einfügen(int(zeilen_.size()), std::move(z));
         kopf = int(zeilen_.size()) - 1;
     }
     const int zeile = eintragsZeile(kopf, k);
@@ -385,6 +505,7 @@ bool IniDatei::setzen(const QString& sektion, const QString& schlüssel, const Q
         Zeile& z = zeilen_[size_t(zeile)];
         z.wert = kürzen(wert);
         z.roh = z.name + u'=' + wert;
+        z.bytes.clear();
         return true;
     }
     // New entries go after the last entry of the section (or right after its header), so that
@@ -399,9 +520,7 @@ bool IniDatei::setzen(const QString& sektion, const QString& schlüssel, const Q
     z.name = k;
     z.wert = kürzen(wert);
     z.roh = k + u'=' + wert;
-    if (nach + 1 == int(zeilen_.size()))
-        endetMitZeilenende_ = true;
-    zeilen_.insert(zeilen_.begin() + nach + 1, std::move(z));
+    einfügen(nach + 1, std::move(z));
     return true;
 }
 
@@ -449,7 +568,7 @@ std::optional<QString> IniEintragLesen(const QString& pfad, const QString& sekti
     Dateiinhalt inhalt = dateiLesen(IniDateiFinden(pfad));
     if (!inhalt.lesbar)
         return std::nullopt;
-    auto w = IniDatei::ausText(inhalt.text).wert(sektion, schlüssel);
+    auto w = IniDatei::ausBytes(inhalt.bytes).wert(sektion, schlüssel);
     if (w) {
         // A value ends at a zero character, as a text handed through a character buffer does.
         const qsizetype null = w->indexOf(QChar(u'\0'));
@@ -489,7 +608,7 @@ QStringList IniSchlüsselLesen(const QString& pfad, const QString& sektion)
     Dateiinhalt inhalt = dateiLesen(IniDateiFinden(pfad));
     if (!inhalt.lesbar)
         return {};
-    return IniDatei::ausText(inhalt.text).schlüssel(sektion);
+    return IniDatei::ausBytes(inhalt.bytes).schlüssel(sektion);
 }
 
 QString IniWertLesen(const QString& /*anwendung*/, const QString& sektion, const QString& schlüssel,

@@ -26,7 +26,9 @@
 inline constexpr int IniWertMaximalLänge = 1023;
 
 // The text of one profile file, parsed into lines. Used by the file functions below; usable on
-// its own where a text is at hand.
+// its own where a text is at hand. Every line keeps its own line ending ("\r\n", "\n" or none
+// at the end); a line that is not changed comes out exactly as it went in, also byte for byte
+// when it was read from bytes (ausBytes), whatever they hold.
 class IniDatei {
 public:
     IniDatei() = default;
@@ -36,6 +38,14 @@ public:
     // The text again, every untouched line exactly as it was read.
     QString text() const;
 
+    // Parses the bytes of a file: code page 1252, UTF-8 (with or without byte order mark) or
+    // UTF-16LE with byte order mark, recognised as the file functions describe it.
+    static IniDatei ausBytes(const QByteArray& bytes);
+    // The bytes again in the encoding they were read in: untouched lines byte for byte, changed and
+    // new lines encoded. Nothing when a changed line holds a character the encoding cannot keep
+    // (a character outside code page 1252).
+    std::optional<QByteArray> bytes() const;
+
     // Value of an entry (trimmed, not cut), or nothing when the section or key is missing.
     std::optional<QString> wert(const QString& sektion, const QString& schlüssel) const;
     // Key names of a section in file order (empty when the section is missing).
@@ -43,8 +53,9 @@ public:
     bool hatSektion(const QString& sektion) const;
 
     // Sets an entry, creating the section at the end when it is missing. Refuses (false, nothing
-    // changed) names and values that would break the file's structure: a line break anywhere,
-    // "]" in a section name, "=" in a key, an empty key, a key that starts with "[" or ";".
+    // changed) names and values that would break the file's structure: a line break or a zero
+    // character anywhere, "]" in a section name, "=" in a key, an empty key, a key that starts
+    // with "[" or ";". A new line takes the line ending of the line before it.
     bool setzen(const QString& sektion, const QString& schlüssel, const QString& wert);
     // Removes an entry; true when there was one.
     bool löschen(const QString& sektion, const QString& schlüssel);
@@ -52,23 +63,32 @@ public:
     // Whether setzen() would accept these names and this value.
     static bool eintragZulässig(const QString& sektion, const QString& schlüssel, const QString& wert);
 
+    enum class Kodierung { Cp1252, Utf8, Utf8Bom, Utf16LeBom };
+    Kodierung kodierung() const { return kodierung_; }
+
 private:
     enum class Art { Sonstiges, Sektion, Eintrag };
     struct Zeile {
-        QString roh;   // the line without its line ending
+        QString roh;      // the line without its line ending
+        QString ende;     // its line ending: "\r\n", "\n" or empty (last line)
+        QByteArray bytes; // the line with its ending as read; empty for a new or changed line
         Art art = Art::Sonstiges;
         QString name;  // section name or key, trimmed
         QString wert;  // value of an entry, trimmed
     };
+    static Zeile zeileLesen(QString roh, QString ende);
     // Index of the header line of the first section of that name, or -1.
     int sektionsZeile(const QString& sektion) const;
     // One past the last line that belongs to the section whose header is at `kopf`.
     int sektionsEnde(int kopf) const;
     int eintragsZeile(int kopf, const QString& schlüssel) const;
+    // Inserts a new line before index `vor`, giving the line before it an ending when it has none.
+    void einfügen(int vor, Zeile z);
+    // The line ending most lines of the file use ("\n" for a file without any).
+    QString üblichesEnde() const;
 
     std::vector<Zeile> zeilen_;
-    QString zeilenende_ = QStringLiteral("\n");
-    bool endetMitZeilenende_ = true;
+    Kodierung kodierung_ = Kodierung::Cp1252;
 };
 
 // The path of an existing file that matches `pfad` without regard to the letter case of its file

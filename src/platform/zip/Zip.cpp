@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -184,70 +187,157 @@ Ergebnis Auflisten(const QString& archiv, std::vector<Eintrag>& eintraege)
     return {};
 }
 
-Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList* geschrieben)
+namespace {
+
+QString MB(int64_t bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
+// The nearest folder of `pfad` (itself or an ancestor) that exists.
+QString VorhandenerOrdner(QString pfad)
+{
+    pfad = QDir::cleanPath(QFileInfo(pfad).absoluteFilePath());
+    while (!QFileInfo(pfad).exists()) {
+        const QString oben = QFileInfo(pfad).absolutePath();
+        if (oben == pfad)
+            break;
+        pfad = oben;
+    }
+    return pfad;
+}
+
+} // namespace
+
+Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList* geschrieben, int64_t grenze)
 {
     if (geschrieben)
         geschrieben->clear();
     ::zip_t* z = nullptr;
     if (Ergebnis r = OeffnenLesen(archiv, z); !r.ok())
         return r;
+    auto abbrechen = [&](Ergebnis r) {
+        zip_discard(z);
+        return r;
+    };
+    auto unsicher = [&](const QString& name) {
+        return abbrechen(Fehler(FehlerUnsichererPfad, QStringLiteral("Unzulässiger Pfad im Archiv: ") + name));
+    };
 
-    // Check every name before anything is written.
+    // 1. Names and sizes, before anything is written.
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::vector<QString> pfade(size_t(n < 0 ? 0 : n));
+    std::vector<zip_uint64_t> größen(pfade.size(), 0);
+    QSet<QString> dateien, ordner;
+    int64_t gesamt = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         const QString name = EintragsName(z, zip_uint64_t(i));
         const QString rel = SichererEintragspfad(name);
-        if (rel.isEmpty()) {
-            zip_discard(z);
-            return Fehler(FehlerUnsichererPfad, QStringLiteral("Unzulässiger Pfad im Archiv: ") + name);
+        if (rel.isEmpty())
+            return unsicher(name);
+        const bool istOrdner = name.endsWith(u'/') || name.endsWith(u'\\');
+        pfade[size_t(i)] = istOrdner ? rel + u'/' : rel;
+        // Every folder on the way, and the entry itself, must not also be a file of the archive.
+        const QStringList teile = rel.split(u'/');
+        for (qsizetype t = 1; t < teile.size(); ++t)
+            ordner.insert(teile.mid(0, t).join(u'/'));
+        (istOrdner ? ordner : dateien).insert(rel);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0)
+            return abbrechen(LibzipFehler(z));
+        if (!istOrdner && (st.valid & ZIP_STAT_SIZE)) {
+            größen[size_t(i)] = st.size;
+            if (st.size > zip_uint64_t(std::numeric_limits<int64_t>::max() - gesamt))
+                gesamt = std::numeric_limits<int64_t>::max();
+            else
+                gesamt += int64_t(st.size);
         }
-        pfade[size_t(i)] = name.endsWith(u'/') || name.endsWith(u'\\') ? rel + u'/' : rel;
+    }
+    for (const QString& d : std::as_const(dateien))
+        if (ordner.contains(d))
+            return unsicher(d);
+    if (gesamt > grenze)
+        return abbrechen(Fehler(FehlerZuGross, QStringLiteral("Das Archiv ist entpackt zu groß (") + MB(gesamt) +
+                                                   QStringLiteral(" MB, höchstens ") + MB(grenze) +
+                                                   QStringLiteral(" MB): ") + archiv));
+    const QString vorhanden = VorhandenerOrdner(zielordner);
+    const QStorageInfo speicher(vorhanden);
+    if (speicher.isValid() && gesamt > speicher.bytesAvailable())
+        return abbrechen(Fehler(FehlerZuGross, QStringLiteral("Nicht genug freier Speicherplatz zum Entpacken (") +
+                                                   MB(gesamt) + QStringLiteral(" MB nötig, ") +
+                                                   MB(speicher.bytesAvailable()) + QStringLiteral(" MB frei): ") +
+                                                   zielordner));
+
+    // 2. Every folder and file that exists already on the way must resolve inside the target.
+    // The target itself may not exist yet: then nothing below it does either.
+    const QFileInfo zielInfo(zielordner);
+    if (zielInfo.exists() && !zielInfo.isDir())
+        return abbrechen(Fehler(FehlerSchreiben, QStringLiteral("Zielordner kann nicht angelegt werden: ") + zielordner));
+    const QString zielAbsolut = QDir::cleanPath(zielInfo.absoluteFilePath());
+    if (zielInfo.exists()) {
+        const QString zielEcht = zielInfo.canonicalFilePath();
+        auto innerhalb = [&](const QString& echt) {
+            return !echt.isEmpty() && (echt == zielEcht || echt.startsWith(zielEcht + u'/'));
+        };
+        for (const QString& rel : pfade) {
+            const bool istOrdner = rel.endsWith(u'/');
+            const QStringList teile = (istOrdner ? rel.chopped(1) : rel).split(u'/');
+            QString weg = zielAbsolut;
+            for (qsizetype t = 0; t < teile.size(); ++t) {
+                weg += u'/' + teile[t];
+                const QFileInfo info(weg);
+                if (!info.exists() && !info.isSymLink())
+                    break;   // created below by us, inside a checked folder
+                const bool letzte = t + 1 == teile.size();
+                if (letzte && !istOrdner) {
+                    // A file is replaced, never written through a link.
+                    if (info.isSymLink() || !info.isFile())
+                        return unsicher(rel);
+                } else if (!innerhalb(info.canonicalFilePath()) || !info.isDir()) {
+                    return unsicher(rel);
+                }
+            }
+        }
     }
 
-    QDir ziel(zielordner);
-    if (!ziel.exists() && !QDir().mkpath(zielordner)) {
-        zip_discard(z);
-        return Fehler(FehlerSchreiben, QStringLiteral("Zielordner kann nicht angelegt werden: ") + zielordner);
-    }
+    // 3. Writing.
+    if (!zielInfo.exists() && !QDir().mkpath(zielordner))
+        return abbrechen(Fehler(FehlerSchreiben, QStringLiteral("Zielordner kann nicht angelegt werden: ") + zielordner));
     const QString zielEcht = QFileInfo(zielordner).canonicalFilePath();
     auto innerhalb = [&](const QString& pfad) {
         const QString echt = QFileInfo(pfad).canonicalFilePath();
         return !echt.isEmpty() && (echt == zielEcht || echt.startsWith(zielEcht + u'/'));
     };
-
     for (zip_int64_t i = 0; i < n; ++i) {
         const QString& rel = pfade[size_t(i)];
-        const bool ordner = rel.endsWith(u'/');
-        const QString voll = zielEcht + u'/' + (ordner ? rel.chopped(1) : rel);
-        const QString elternordner = ordner ? voll : QFileInfo(voll).absolutePath();
-        // Folders on the way may exist already as links to elsewhere: resolve and check.
-        if (!QDir().mkpath(elternordner) || !innerhalb(elternordner)) {
-            zip_discard(z);
-            return Fehler(FehlerUnsichererPfad, QStringLiteral("Unzulässiger Pfad im Archiv: ") + rel);
-        }
-        if (ordner)
+        const bool istOrdner = rel.endsWith(u'/');
+        const QString voll = zielEcht + u'/' + (istOrdner ? rel.chopped(1) : rel);
+        const QString elternordner = istOrdner ? voll : QFileInfo(voll).absolutePath();
+        if (!QDir().mkpath(elternordner) || !innerhalb(elternordner))
+            return unsicher(rel);
+        if (istOrdner)
             continue;
-        if (QFileInfo(voll).isSymLink()) {
-            zip_discard(z);
-            return Fehler(FehlerUnsichererPfad, QStringLiteral("Unzulässiger Pfad im Archiv: ") + rel);
-        }
+        if (QFileInfo(voll).isSymLink())
+            return unsicher(rel);
         zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (!f) {
-            Ergebnis r = LibzipFehler(z);
-            zip_discard(z);
-            return r;
-        }
+        if (!f)
+            return abbrechen(LibzipFehler(z));
         QSaveFile aus(voll);
         if (!aus.open(QIODevice::WriteOnly)) {
             zip_fclose(f);
-            zip_discard(z);
-            return Fehler(FehlerSchreiben, QStringLiteral("Datei kann nicht geschrieben werden: ") + voll);
+            return abbrechen(Fehler(FehlerSchreiben, QStringLiteral("Datei kann nicht geschrieben werden: ") + voll));
         }
         char puffer[65536];
         zip_int64_t gelesen;
-        bool schreibfehler = false;
+        zip_uint64_t summe = 0;
+        bool schreibfehler = false, zuViel = false;
         while ((gelesen = zip_fread(f, puffer, sizeof puffer)) > 0) {
+            summe += zip_uint64_t(gelesen);
+            if (summe > größen[size_t(i)]) {
+                zuViel = true;
+                break;
+            }
             if (aus.write(puffer, gelesen) != gelesen) {
                 schreibfehler = true;
                 break;
@@ -256,14 +346,14 @@ Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList
         if (gelesen < 0) {
             Ergebnis r = LibzipFehler(zip_file_get_error(f));
             zip_fclose(f);
-            zip_discard(z);
-            return r;
+            return abbrechen(r);
         }
         zip_fclose(f);
-        if (schreibfehler || !aus.commit()) {
-            zip_discard(z);
-            return Fehler(FehlerSchreiben, QStringLiteral("Datei kann nicht geschrieben werden: ") + voll);
-        }
+        if (zuViel)
+            return abbrechen(Fehler(FehlerBeschaedigt, QStringLiteral("Das Archiv ist beschädigt: ") + rel +
+                                                           QStringLiteral(" ist größer als angegeben")));
+        if (schreibfehler || !aus.commit())
+            return abbrechen(Fehler(FehlerSchreiben, QStringLiteral("Datei kann nicht geschrieben werden: ") + voll));
         if (geschrieben)
             geschrieben->append(voll);
     }

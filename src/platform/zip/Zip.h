@@ -18,7 +18,12 @@ enum : int {
     FehlerSchreiben = 1002,        // a target file or folder could not be written
     FehlerUmbenennen = 1003,       // the finished archive could not be put in place
     FehlerKeineDateien = 1004,     // nothing to pack
+    FehlerZuGross = 1005,          // the unpacked entries exceed the limit or the free space
+    FehlerBeschaedigt = 1006,      // an entry holds more data than the archive says
 };
+
+// Largest total unpacked size Entpacken accepts unless the caller gives another limit.
+inline constexpr int64_t StandardEntpackgrenze = int64_t(4) << 30;   // 4 GiB
 
 // Result of an operation: Nummer 0 means success.
 struct Ergebnis {
@@ -50,11 +55,15 @@ Ergebnis DateiPacken(const QString& archiv, const QString& datei);
 Ergebnis Auflisten(const QString& archiv, std::vector<Eintrag>& eintraege);
 
 // Extracts every entry below `zielordner` (created when missing). Before anything is written,
-// all entry names are checked: an absolute name, a drive letter, a ".." step or a path that
-// would resolve outside the target refuses the whole archive. Each file is written completely
-// or not at all. `geschrieben` receives the paths of the files written.
+// not even a folder, the whole archive is checked: an absolute name, a drive letter, a ".." step,
+// a folder or file on the way that already exists as a link resolving outside the target, or a
+// name that is a file and a folder at once refuses it (FehlerUnsichererPfad); so does a total
+// unpacked size above `grenze` or above the free space of the target's file system
+// (FehlerZuGross). An entry that yields more data than its stated size stops the extraction
+// (FehlerBeschaedigt). Each file is written completely or not at all. `geschrieben` receives the
+// paths of the files written.
 Ergebnis Entpacken(const QString& archiv, const QString& zielordner,
-                   QStringList* geschrieben = nullptr);
+                   QStringList* geschrieben = nullptr, int64_t grenze = StandardEntpackgrenze);
 
 // The relative path an entry name stands for below a target folder, or an empty text when the
 // name is unsafe (absolute, drive letter, "..", empty). Backslashes count as separators.

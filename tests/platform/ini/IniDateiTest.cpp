@@ -113,6 +113,49 @@ TEST(IniDatei, WritesKeepEveryOtherLineAndTheLineEndings)
     }
 }
 
+TEST(IniDatei, UntouchedLinesStayByteForByteInEveryEncoding)
+{
+    // Each file is written once (x=2 in section A); every other byte must stay as it was.
+    struct Fall { const char* name; QByteArray vorher; QByteArray nachher; };
+    const Fall fälle[] = {
+        {"one CRLF line among LF lines",
+         QByteArray("; Kopf\r\n[A]\nx=1\ny=3\n[B]\nz=4\n"),
+         QByteArray("; Kopf\r\n[A]\nx=2\ny=3\n[B]\nz=4\n")},
+        {"a changed CRLF line keeps its CRLF",
+         QByteArray("[A]\r\nx=1\r\n[B]\nz=4\n"),
+         QByteArray("[A]\r\nx=2\r\n[B]\nz=4\n")},
+        {"final lone CR",
+         QByteArray("[A]\nx=1\n; Ende\r"),
+         QByteArray("[A]\nx=2\n; Ende\r")},
+        {"code page 1252 bytes in a comment of a UTF-8 file with byte order mark",
+         QByteArray("\xEF\xBB\xBF; Gr\xF6\xDF" "e \x80\n[A]\nx=1\n"),
+         QByteArray("\xEF\xBB\xBF; Gr\xF6\xDF" "e \x80\n[A]\nx=2\n")},
+        {"UTF-16 with an odd number of bytes",
+         QByteArray("\xFF\xFE[\0A\0]\0\n\0x\0=\0" "1\0\n\0;\0Z", 21),
+         QByteArray("\xFF\xFE[\0A\0]\0\n\0x\0=\0" "2\0\n\0;\0Z", 21)},
+        {"UTF-16 with CRLF and a byte that is no character",
+         QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0" "1\0\r\0\n\0\x00\xD8\n\0", 26),
+         QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0" "2\0\r\0\n\0\x00\xD8\n\0", 26)},
+        {"NUL and control bytes in an unknown line",
+         QByteArray("[A]\nx=1\nm\0\x01\x7F\n", 13),
+         QByteArray("[A]\nx=2\nm\0\x01\x7F\n", 13)},
+    };
+    for (const auto& f : fälle) {
+        TempDir dir;
+        const QString pfad = dir.file("QZBUCH.INI");
+        ASSERT_TRUE(writeFile(pfad, f.vorher));
+        EXPECT_TRUE(IniWertSchreiben({}, u("A"), u("x"), u("2"), pfad)) << f.name;
+        EXPECT_EQ(readFile(pfad).toHex(' '), f.nachher.toHex(' ')) << f.name;
+    }
+    // A new entry after a last line without line break: that line gets the file's usual ending,
+    // its own bytes stay.
+    TempDir dir;
+    const QString pfad = dir.file("QZBUCH.INI");
+    ASSERT_TRUE(writeFile(pfad, QByteArray("[A]\r\nx=1\r\n; \xFC")));
+    EXPECT_TRUE(IniWertSchreiben({}, u("B"), u("y"), u("ä"), pfad));
+    EXPECT_EQ(readFile(pfad), QByteArray("[A]\r\nx=1\r\n; \xFC\r\n[B]\r\ny=\xE4\r\n"));
+}
+
 TEST(IniDatei, CreatesTheFileAndDeletesEntries)
 {
     TempDir dir;
@@ -222,6 +265,11 @@ TEST(IniDatei, FailedWritesLeaveTheOldFileWhole)
     for (const auto& f : unzulässig) {
         EXPECT_FALSE(IniWertSchreiben({}, u(f.sektion), u(f.schlüssel), u(f.wert), pfad)) << f.sektion << "/" << f.schlüssel;
     }
+    // A zero character would cut the entry for every reader: refused in value, key and section.
+    const QString null(QChar(u'\0'));
+    EXPECT_FALSE(IniWertSchreiben({}, u("A"), u("x"), u("vor") + null + u("nach"), pfad));
+    EXPECT_FALSE(IniWertSchreiben({}, u("A"), u("x") + null, u("1"), pfad));
+    EXPECT_FALSE(IniWertSchreiben({}, u("A") + null, u("x"), u("1"), pfad));
     EXPECT_EQ(readFile(pfad), alt);
 
     // A read-only file is not replaced, not even by the administrator.

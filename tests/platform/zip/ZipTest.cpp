@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -183,6 +184,96 @@ TEST(Zip, EntpackenFolgtKeinemLinkNachAussen)
     RohesArchiv(d.file("l.zip"), {{"link/x.txt", "x"}});
     EXPECT_EQ(Zip::Entpacken(d.file("l.zip"), d.file("ziel")).Nummer, Zip::FehlerUnsichererPfad);
     EXPECT_FALSE(QFile::exists(d.file("draussen/x.txt")));
+}
+
+TEST(Zip, EntpackenLegtVorDerPruefungNichtsAn)
+{
+    // A link inside the target pointing out: "link/neu/datei.txt" used to make the folder "neu"
+    // outside the target before the entry was refused.
+    struct Fall { const char* name; std::vector<std::pair<std::string, std::string>> eintraege; };
+    const Fall fälle[] = {
+        {"folder below a link", {{"gut.txt", "gut"}, {"link/neu/datei.txt", "x"}}},
+        {"folder entry below a link", {{"gut.txt", "gut"}, {"link/neu/", ""}}},
+        {"link itself as folder", {{"gut.txt", "gut"}, {"link/", ""}, {"link/a.txt", "a"}}},
+        {"file replacing a link", {{"gut.txt", "gut"}, {"dateilink", "x"}}},
+        {"a name that is file and folder", {{"gut.txt", "gut"}, {"a", "x"}, {"a/b.txt", "y"}}},
+    };
+    for (const Fall& f : fälle) {
+        TempDir d;
+        QDir().mkpath(d.file("ziel"));
+        QDir().mkpath(d.file("draussen"));
+        ASSERT_TRUE(testutil::writeFile(d.file("draussen/datei"), "alt"));
+        ASSERT_TRUE(QFile::link(d.file("draussen"), d.file("ziel/link")));
+        ASSERT_TRUE(QFile::link(d.file("draussen/datei"), d.file("ziel/dateilink")));
+        RohesArchiv(d.file("l.zip"), f.eintraege);
+        EXPECT_EQ(Zip::Entpacken(d.file("l.zip"), d.file("ziel")).Nummer, Zip::FehlerUnsichererPfad) << f.name;
+        EXPECT_EQ(QDir(d.file("draussen")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("datei")})
+            << f.name;
+        EXPECT_EQ(testutil::readFile(d.file("draussen/datei")), QByteArray("alt")) << f.name;
+        EXPECT_EQ(QDir(d.file("ziel")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  (QStringList{QStringLiteral("dateilink"), QStringLiteral("link")}))
+            << f.name << ": nothing written for a refused archive";
+    }
+    // A link that stays inside the target is a folder like any other.
+    TempDir d;
+    QDir().mkpath(d.file("ziel/echt"));
+    ASSERT_TRUE(QFile::link(d.file("ziel/echt"), d.file("ziel/innen")));
+    RohesArchiv(d.file("i.zip"), {{"innen/x.txt", "x"}});
+    EXPECT_TRUE(Zip::Entpacken(d.file("i.zip"), d.file("ziel")).ok());
+    EXPECT_EQ(testutil::readFile(d.file("ziel/echt/x.txt")), QByteArray("x"));
+}
+
+TEST(Zip, EntpackenVerweigertArchiveUeberDerGrenze)
+{
+    // 2 MB of zeros pack to a few kilobytes; the limit is checked on the stated sizes before
+    // anything is written, not even the target folder.
+    const std::string nullen(2 << 20, '\0');
+    TempDir d;
+    const QString archiv = d.file("bombe.zip");
+    RohesArchiv(archiv, {{"klein.txt", "x"}, {"a.bin", nullen}, {"b.bin", nullen}});
+    ASSERT_LT(QFileInfo(archiv).size(), 100000);
+    struct Fall { int64_t grenze; int nummer; };
+    const Fall fälle[] = {
+        {(4 << 20) + 1, 0},
+        {4 << 20, Zip::FehlerZuGross},
+        {1 << 20, Zip::FehlerZuGross},
+        {0, Zip::FehlerZuGross},
+    };
+    for (const Fall& f : fälle) {
+        const QString ziel = d.file(QStringLiteral("ziel%1").arg(f.grenze));
+        const Zip::Ergebnis r = Zip::Entpacken(archiv, ziel, nullptr, f.grenze);
+        EXPECT_EQ(r.Nummer, f.nummer) << f.grenze << " " << r.Text.toStdString();
+        if (f.nummer != 0) {
+            EXPECT_TRUE(r.Text.startsWith(QStringLiteral("Das Archiv ist entpackt zu groß ("))) << r.Text.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(ziel)) << f.grenze;
+        } else {
+            EXPECT_EQ(QFileInfo(ziel + "/b.bin").size(), 2 << 20);
+        }
+    }
+    // Under the default limit the archive unpacks.
+    EXPECT_TRUE(Zip::Entpacken(archiv, d.file("standard")).ok());
+}
+
+TEST(Zip, EntpackenStopptBeiMehrDatenAlsAngegeben)
+{
+    // The stated size of an entry is lowered in the archive: the extra data is not written.
+    TempDir d;
+    const QString archiv = d.file("luege.zip");
+    RohesArchiv(archiv, {{"a.txt", std::string(1000, 'a')}});
+    QByteArray bytes = testutil::readFile(archiv);
+    // Local header (offset 22) and central directory entry (offset 24 after its signature) hold
+    // the uncompressed size; set both to 10.
+    const QByteArray zehn("\x0A\0\0\0", 4);
+    ASSERT_TRUE(bytes.startsWith("PK\x03\x04"));
+    bytes.replace(22, 4, zehn);
+    const qsizetype zentral = bytes.indexOf("PK\x01\x02");
+    ASSERT_GT(zentral, 0);
+    bytes.replace(zentral + 24, 4, zehn);
+    ASSERT_TRUE(testutil::writeFile(archiv, bytes));
+    const Zip::Ergebnis r = Zip::Entpacken(archiv, d.file("ziel"));
+    EXPECT_NE(r.Nummer, 0);
+    EXPECT_FALSE(QFileInfo::exists(d.file("ziel/a.txt")));
 }
 
 TEST(Zip, KeinArchiv)

@@ -1,0 +1,6 @@
+#include "base/Laufzeitfehler.h"
+
+void UeberlaufAusloesen()
+{
+    throw Laufzeitfehler(Laufzeitfehlernummer::Ueberlauf, QStringLiteral("Überlauf"));
+}

@@ -383,6 +383,11 @@ std::optional<QByteArray> IniDatei::bytes() const
             return std::nullopt;
         b += *neu;
     }
+    // Code page 1252 bytes that happen to form valid UTF-8 ("Ä€" is C4 80) would be read back
+    // as other characters: such a file cannot hold the change.
+    qsizetype bom = 0;
+    if (kodierungErkennen(b, &bom) != kodierung_ && kodierung_ == Kodierung::Cp1252)
+        return std::nullopt;
     return b;
 }
 

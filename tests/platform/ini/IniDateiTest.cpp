@@ -185,6 +185,13 @@ TEST(IniDatei, UmlautsAreSingleCp1252BytesOnDisk)
     // A character outside the code page is refused instead of being stored as "?".
     EXPECT_FALSE(IniWertSchreiben({}, u("AlleMandanten"), u("Datenlaufwerk"), u("/home/Łódź/"), pfad));
     EXPECT_EQ(IniWertLesen({}, u("AlleMandanten"), u("Datenlaufwerk"), u("fehlt"), pfad), u("fehlt"));
+    // "Ä€" is C4 80 in code page 1252, which is also valid UTF-8 ("Ā"): a file of nothing but such
+    // bytes would read back as other text, so the write is refused and the file stays.
+    TempDir zweiter;
+    const QString ascii = zweiter.file("QZBUCH.INI");
+    ASSERT_TRUE(writeFile(ascii, "[A]\nx=1\n"));
+    EXPECT_FALSE(IniWertSchreiben({}, u("A"), u("y"), u("Ä€"), ascii));
+    EXPECT_EQ(readFile(ascii), QByteArray("[A]\nx=1\n"));
 }
 
 TEST(IniDatei, FilesInOtherEncodingsStayInTheirEncoding)

@@ -1,5 +1,5 @@
 #pragma once
-// Writes a picture of a window into the build folder's screenshots, for a reviewer to look at.
+// Pictures of windows for a reviewer, and helpers to drive modal dialogs from inside their loop.
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -7,11 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "testutil.h"
+
 inline bool BildschirmfotoSchreiben(QWidget* fenster, const QString& name)
 {
-    const QString ordner = QStringLiteral(QZ_SCREENSHOT_DIR);
-    QDir().mkpath(ordner);
-    return fenster->grab().save(ordner + u'/' + name + QStringLiteral(".png"));
+    return !testutil::Bildschirmfoto(fenster, name).isEmpty();
 }
 
 // Runs `f` with the modal window that the next exec() shows, from inside its event loop.

@@ -1,0 +1,176 @@
+#include "updater/Aktualisierung.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "platform/http/Signatur.h"
+#include "platform/ui/Meldungen.h"
+
+namespace updater {
+
+namespace {
+
+const QString Titel = QStringLiteral("QZ-Updater");
+
+bool EinfacherName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._ -]{0,120}$"));
+    return re.match(name).hasMatch() && !name.contains(QStringLiteral("..")) && !name.contains(u'\\');
+}
+
+QString Fehlerschwanz(int nummer)
+{
+    return QStringLiteral("\rNr: ") + QString::number(nummer) + QStringLiteral("\rBeschreibung: ") + QString::fromLocal8Bit(std::strerror(nummer));
+}
+
+int Meldung(const QString& text, int flags = vbOKOnly)
+{
+    return MsgBox(text, flags, Titel);
+}
+
+// True while the program holds its single-instance lock.
+bool ProgrammLaeuft(const QString& sperrdatei)
+{
+    if (sperrdatei.isEmpty())
+        return false;
+    QLockFile sperre(sperrdatei);
+    sperre.setStaleLockTime(0);
+    if (sperre.tryLock(0)) {
+        sperre.unlock();
+        return false;
+    }
+    return sperre.error() == QLockFile::LockFailedError;
+}
+
+bool Signiert(const QString& datei, const Umgebung& u)
+{
+    return Http::SignaturPruefen(datei, datei + QStringLiteral(".sig"), Http::SchluesselLesen(u.Schluesseldatei));
+}
+
+void SignaturUngueltig(const QString& datei)
+{
+    QFile::remove(datei);
+    QFile::remove(datei + QStringLiteral(".sig"));
+    Meldung(QStringLiteral("Die Signatur der heruntergeladenen Datei ist ungültig. Die Datei wurde gelöscht."), vbExclamation);
+}
+
+} // namespace
+
+Aufruf AufrufLesen(const QString& argumenttext)
+{
+    Aufruf a;
+    if (argumenttext.trimmed().isEmpty())
+        return a;
+    for (const QString& roh : argumenttext.split(u'/')) {
+        const QString teil = roh.trimmed();
+        QString* ziel = nullptr;
+        int länge = 0;
+        if (teil.contains(QStringLiteral("Prog:"), Qt::CaseInsensitive)) {
+            ziel = &a.Prog;
+            länge = 5;
+        } else if (teil.contains(QStringLiteral("Download:"), Qt::CaseInsensitive)) {
+            ziel = &a.Download;
+            länge = 9;
+        } else if (teil.contains(QStringLiteral("ProgBackup:"), Qt::CaseInsensitive)) {
+            ziel = &a.ProgBackup;
+            länge = 11;
+        }
+        if (!ziel)
+            continue;
+        const QString wert = teil.mid(länge).trimmed();
+        *ziel = EinfacherName(wert) ? wert : QString();
+    }
+    return a;
+}
+
+Ergebnis Ausfuehren(const Aufruf& a, const Umgebung& u)
+{
+    Ergebnis e;
+    if (a.Prog.isEmpty() && !a.Download.isEmpty()) {
+        Meldung(QStringLiteral("Aufruffehler! Das Hilfsprogramm QZ-Updater.Exe wird nur für interne Hilfszwecke zum Umkopieren von Anwendungsprogrammen verwendet."));
+        return e;
+    }
+    // Wait for the program to end: it holds its lock while it runs.
+    while (ProgrammLaeuft(u.Sperrdatei)) {
+        if (Meldung(QStringLiteral("Die Programmdatei ") + a.Prog + QStringLiteral(" ist noch aktiviert. Möchten Sie auf das Programmende warten?"),
+                    vbYesNo | vbExclamation | vbDefaultButton2)
+            != vbYes)
+            return e;   // the program still runs: nothing is replaced and nothing started beside it
+        QThread::msleep(static_cast<unsigned long>(u.PauseMs));
+    }
+
+    QString starten = a.Prog;
+    const QString alt = u.Programmordner + a.Prog;
+    const QString neu = u.Updateordner + a.Download;
+    if (a.Download.contains(QStringLiteral(".e32"), Qt::CaseInsensitive) && !a.Prog.isEmpty()) {
+        if (!QFileInfo(neu).isFile()) {
+            Meldung(QStringLiteral("Fehler beim Umbenennen der heruntergeladenen Programmdatei!") + Fehlerschwanz(ENOENT));
+        } else if (!Signiert(neu, u)) {
+            SignaturUngueltig(neu);
+        } else if (!QFileInfo(u.Programmordner).isWritable()) {
+            Meldung(QStringLiteral("Der Programmordner ") + u.Programmordner
+                    + QStringLiteral(" ist schreibgeschützt. Die Programmdatei wurde nicht ersetzt.\rBitte lassen Sie das Update von einem Benutzer mit Schreibrecht auf diesen Ordner durchführen."));
+        } else {
+            bool gesichert = true;
+            if (QFileInfo::exists(alt)) {
+                if (a.ProgBackup.isEmpty()) {
+                    gesichert = false;
+                    Meldung(QStringLiteral("Fehler beim Umbenennen der alten Programmdatei in eine Sicherungsdatei!") + Fehlerschwanz(EINVAL));
+                } else {
+                    const QString sicherung = u.Programmordner + a.ProgBackup;
+                    QFile::remove(sicherung);
+                    // The old file keeps its place until the new one replaces it in one step.
+                    if (::link(QFile::encodeName(alt).constData(), QFile::encodeName(sicherung).constData()) != 0) {
+                        const int fehler = errno;
+                        gesichert = false;
+                        Meldung(QStringLiteral("Fehler beim Umbenennen der alten Programmdatei in eine Sicherungsdatei!") + Fehlerschwanz(fehler));
+                    }
+                }
+            }
+            if (gesichert) {
+                const QString temp = alt + QStringLiteral(".neu");
+                QFile::remove(temp);
+                int fehler = 0;
+                if (!QFile::copy(neu, temp))
+                    fehler = EIO;
+                else if (!QFile::setPermissions(temp, QFile::permissions(temp) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
+                                                          | QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+                    fehler = EPERM;
+                else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(alt).constData()) != 0)
+                    fehler = errno;
+                if (fehler != 0) {
+                    QFile::remove(temp);
+                    Meldung(QStringLiteral("Fehler beim Umbenennen der heruntergeladenen Programmdatei!") + Fehlerschwanz(fehler));
+                } else {
+                    e.Ersetzt = true;
+                    QFile::remove(neu);
+                    QFile::remove(neu + QStringLiteral(".sig"));
+                }
+            }
+        }
+    } else if (a.Download.contains(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
+        if (QFileInfo(neu).isFile()) {
+            if (!Signiert(neu, u)) {
+                SignaturUngueltig(neu);
+            } else {
+                QFile::setPermissions(neu, QFile::permissions(neu) | QFile::ExeOwner);
+                if (u.Starten && u.Starten(neu)) {
+                    e.InstallerGestartet = true;
+                    starten.clear();
+                }
+            }
+        }
+    }
+    if (!starten.isEmpty() && QFileInfo(u.Programmordner + starten).isFile() && u.Starten && u.Starten(u.Programmordner + starten))
+        e.Gestartet = u.Programmordner + starten;
+    return e;
+}
+
+} // namespace updater

@@ -1,0 +1,41 @@
+#pragma once
+// The update program's run: waits until the program has ended, puts a downloaded program file in
+// the place of the old one (kept under the backup name) or runs a downloaded installer, and
+// starts the program again. Every downloaded file is used only when its signature checks.
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+namespace updater {
+
+struct Aufruf {
+    QString Prog;         // program file name
+    QString Download;     // downloaded file name
+    QString ProgBackup;   // name the old program file keeps
+};
+
+// Reads "/Download:x /Prog:y /ProgBackup:z": split at "/", keys without regard to case, values
+// trimmed; a later key replaces an earlier value. Values that are no plain file names are dropped.
+Aufruf AufrufLesen(const QString& argumenttext);
+
+struct Umgebung {
+    QString Programmordner;   // ending in "/"
+    QString Updateordner;     // where the download lies, ending in "/"
+    QString Schluesseldatei;  // public key of the installation
+    QString Sperrdatei;       // the program's single-instance lock
+    int PauseMs = 1000;       // between two questions while the program still runs
+    // Starts a program file (detached); true when it runs.
+    std::function<bool(const QString& pfad)> Starten;
+};
+
+// What the run did, for the caller and the tests.
+struct Ergebnis {
+    bool Ersetzt = false;
+    bool InstallerGestartet = false;
+    QString Gestartet;        // program started at the end, or empty
+};
+
+Ergebnis Ausfuehren(const Aufruf& a, const Umgebung& u);
+
+} // namespace updater

@@ -1,0 +1,32 @@
+// qzupdater: finishes a web update after the program has ended.
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "platform/http/Signatur.h"
+#include "platform/ini/IniDatei.h"
+#include "updater/Aktualisierung.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QZ-Updater"));
+    QStringList argumente = QApplication::arguments();
+    argumente.removeFirst();
+
+    updater::Umgebung u;
+    u.Programmordner = QDir(QApplication::applicationDirPath()).absolutePath() + u'/';
+    const QString daten = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString einstellungen = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/qzbuch/");
+    u.Updateordner = daten + QStringLiteral("/qzbuch/Update/");
+    u.Sperrdatei = einstellungen + QStringLiteral("qzbuch.lock");
+    QString schlüssel = IniWertLesen(QString(), QStringLiteral("WebUpdate"), QStringLiteral("Schlüsseldatei"), QStringLiteral("update.pub"),
+                                     IniDateiFinden(einstellungen + QStringLiteral("QZBUCH.INI")));
+    if (schlüssel.isEmpty() || schlüssel.contains(u'/') || schlüssel.contains(QStringLiteral("..")))
+        schlüssel = QStringLiteral("update.pub");
+    u.Schluesseldatei = u.Programmordner + schlüssel;
+    u.Starten = [&u](const QString& pfad) { return QProcess::startDetached(pfad, {}, u.Programmordner); };
+    updater::Ausfuehren(updater::AufrufLesen(argumente.join(u' ')), u);
+    return 0;
+}

@@ -1,0 +1,182 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "Signierer.h"
+#include "platform/ui/Testskript.h"
+#include "testutil.h"
+#include "updater/Aktualisierung.h"
+
+using namespace updater;
+
+TEST(Aufruf, SchalterLesen)
+{
+    struct Fall {
+        const char* text;
+        const char* prog;
+        const char* download;
+        const char* backup;
+    };
+    const Fall fälle[] = {
+        {"/Download:qzbuch.e32 /Prog:qzbuch /ProgBackup:qzbuchV36R2", "qzbuch", "qzbuch.e32", "qzbuchV36R2"},
+        {"/PROG:x /prog:y", "y", "", ""},
+        {"/Download:x.e32", "", "x.e32", ""},
+        {"", "", "", ""},
+        {"/Prog:.. /Download:..\\x.e32", "", "", ""},
+        {"/Prog:a b", "a b", "", ""},
+    };
+    for (const Fall& f : fälle) {
+        const Aufruf a = AufrufLesen(QString::fromUtf8(f.text));
+        EXPECT_EQ(a.Prog, QString::fromUtf8(f.prog)) << f.text;
+        EXPECT_EQ(a.Download, QString::fromUtf8(f.download)) << f.text;
+        EXPECT_EQ(a.ProgBackup, QString::fromUtf8(f.backup)) << f.text;
+    }
+}
+
+namespace {
+
+struct Ordner {
+    testutil::TempDir tmp;
+    Signierer signierer;
+    Umgebung u;
+    QStringList gestartet;
+    Ordner()
+    {
+        u.Programmordner = tmp.path() + QStringLiteral("prog/");
+        u.Updateordner = tmp.path() + QStringLiteral("update/");
+        QDir().mkpath(u.Programmordner);
+        QDir().mkpath(u.Updateordner);
+        u.Schluesseldatei = u.Programmordner + QStringLiteral("update.pub");
+        u.Sperrdatei = tmp.path() + QStringLiteral("qzbuch.lock");
+        u.PauseMs = 1;
+        u.Starten = [this](const QString& p) {
+            gestartet << p;
+            return true;
+        };
+        testutil::writeFile(u.Schluesseldatei, signierer.Oeffentlich());
+        testutil::writeFile(u.Programmordner + QStringLiteral("qzbuch"), "altes Programm");
+    }
+    void Download(const QString& name, const QByteArray& inhalt, bool signiert = true)
+    {
+        testutil::writeFile(u.Updateordner + name, inhalt);
+        if (signiert)
+            testutil::writeFile(u.Updateordner + name + QStringLiteral(".sig"), signierer.Signatur(inhalt));
+    }
+    QByteArray Programm() { return testutil::readFile(u.Programmordner + QStringLiteral("qzbuch")); }
+};
+
+const Aufruf NeuesProgramm{QStringLiteral("qzbuch"), QStringLiteral("qzbuch.e32"), QStringLiteral("qzbuchV36R2")};
+
+} // namespace
+
+TEST(Aktualisierung, ErsetztProgrammBehaeltSicherungUndStartetNeu)
+{
+    Ordner o;
+    o.Download(QStringLiteral("qzbuch.e32"), "neues Programm");
+    testutil::writeFile(o.u.Programmordner + QStringLiteral("qzbuchV36R2"), "ganz alt");
+    Testskript skript;
+    const Ergebnis e = Ausfuehren(NeuesProgramm, o.u);
+    EXPECT_TRUE(e.Ersetzt);
+    EXPECT_EQ(o.Programm(), QByteArray("neues Programm"));
+    EXPECT_TRUE(QFileInfo(o.u.Programmordner + QStringLiteral("qzbuch")).isExecutable());
+    EXPECT_EQ(testutil::readFile(o.u.Programmordner + QStringLiteral("qzbuchV36R2")), QByteArray("altes Programm"));
+    EXPECT_FALSE(QFileInfo::exists(o.u.Updateordner + QStringLiteral("qzbuch.e32")));
+    EXPECT_EQ(o.gestartet, QStringList{o.u.Programmordner + QStringLiteral("qzbuch")});
+}
+
+TEST(Aktualisierung, NichtsUnbestaetigtesWirdVerwendet)
+{
+    struct Fall {
+        const char* name;
+        Aufruf aufruf;
+        std::function<void(Ordner&)> einrichten;
+        std::vector<int> antworten;
+        QString meldung;
+        bool gestartet;
+    };
+    const std::vector<Fall> fälle = {
+        {"unsigniert", NeuesProgramm, [](Ordner& o) { o.Download(QStringLiteral("qzbuch.e32"), "boese", false); }, {vbOK},
+         QStringLiteral("Die Signatur der heruntergeladenen Datei ist ungültig. Die Datei wurde gelöscht."), true},
+        {"fehlt", NeuesProgramm, [](Ordner&) {}, {vbOK}, QStringLiteral("Fehler beim Umbenennen der heruntergeladenen Programmdatei!"), true},
+        {"Installer unsigniert", Aufruf{QStringLiteral("qzbuch"), QStringLiteral("setup.exe"), {}},
+         [](Ordner& o) { o.Download(QStringLiteral("setup.exe"), "installer", false); }, {vbOK},
+         QStringLiteral("Die Signatur der heruntergeladenen Datei ist ungültig. Die Datei wurde gelöscht."), true},
+        {"nur Download", Aufruf{{}, QStringLiteral("x.e32"), {}}, [](Ordner&) {}, {vbOK},
+         QStringLiteral("Aufruffehler! Das Hilfsprogramm QZ-Updater.Exe wird nur für interne Hilfszwecke zum Umkopieren von Anwendungsprogrammen verwendet."),
+         false},
+    };
+    for (const Fall& f : fälle) {
+        Ordner o;
+        f.einrichten(o);
+        Testskript skript(f.antworten);
+        const Ergebnis e = Ausfuehren(f.aufruf, o.u);
+        EXPECT_FALSE(e.Ersetzt) << f.name;
+        EXPECT_FALSE(e.InstallerGestartet) << f.name;
+        EXPECT_EQ(o.Programm(), QByteArray("altes Programm")) << f.name;
+        ASSERT_EQ(skript.gezeigt().size(), 1u) << f.name;
+        EXPECT_TRUE(skript.gezeigt()[0].text.startsWith(f.meldung)) << f.name;
+        EXPECT_EQ(skript.gezeigt()[0].titel, QStringLiteral("QZ-Updater"));
+        EXPECT_EQ(o.gestartet.size(), f.gestartet ? 1 : 0) << f.name;
+    }
+}
+
+TEST(Aktualisierung, SignierterInstallerLaeuftOhneProgrammstart)
+{
+    Ordner o;
+    o.Download(QStringLiteral("setup.exe"), "installer");
+    Testskript skript;
+    const Ergebnis e = Ausfuehren(Aufruf{QStringLiteral("qzbuch"), QStringLiteral("setup.exe"), {}}, o.u);
+    EXPECT_TRUE(e.InstallerGestartet);
+    EXPECT_EQ(o.gestartet, QStringList{o.u.Updateordner + QStringLiteral("setup.exe")});
+}
+
+TEST(Aktualisierung, WartetAufDasProgrammendeUndStartetNachNeinNichts)
+{
+    Ordner o;
+    o.Download(QStringLiteral("qzbuch.e32"), "neu");
+    QLockFile sperre(o.u.Sperrdatei);
+    ASSERT_TRUE(sperre.tryLock(0));
+    {
+        Testskript skript({vbYes, vbNo});
+        const Ergebnis e = Ausfuehren(NeuesProgramm, o.u);
+        ASSERT_EQ(skript.gezeigt().size(), 2u);
+        EXPECT_EQ(skript.gezeigt()[0].text, QStringLiteral("Die Programmdatei qzbuch ist noch aktiviert. Möchten Sie auf das Programmende warten?"));
+        EXPECT_EQ(skript.gezeigt()[0].vorgabeKnopf(), vbDefaultButton2);
+        EXPECT_FALSE(e.Ersetzt);
+        EXPECT_TRUE(o.gestartet.isEmpty());
+        EXPECT_EQ(o.Programm(), QByteArray("altes Programm"));
+    }
+    sperre.unlock();
+    Testskript skript;
+    EXPECT_TRUE(Ausfuehren(NeuesProgramm, o.u).Ersetzt);
+}
+
+TEST(Aktualisierung, SchreibgeschuetzterProgrammordnerBleibtUnveraendert)
+{
+    Ordner o;
+    o.Download(QStringLiteral("qzbuch.e32"), "neu");
+    testutil::GesperrterOrdner gesperrt(o.u.Programmordner);
+    if (!gesperrt.gesperrt())
+        GTEST_SKIP() << "folder cannot be made read-only here";
+    Testskript skript({vbOK});
+    const Ergebnis e = Ausfuehren(NeuesProgramm, o.u);
+    EXPECT_FALSE(e.Ersetzt);
+    ASSERT_EQ(skript.gezeigt().size(), 1u);
+    EXPECT_TRUE(skript.gezeigt()[0].text.contains(QStringLiteral("schreibgeschützt")));
+    EXPECT_EQ(o.Programm(), QByteArray("altes Programm"));
+    EXPECT_TRUE(QFileInfo::exists(o.u.Updateordner + QStringLiteral("qzbuch.e32")));
+}
+
+TEST(Aktualisierung, ProgrammMeldetAufruffehler)
+{
+    QProcess p;
+    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    p.start(QStringLiteral(QZ_UPDATER), {QStringLiteral("/Download:x.e32")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Aufruffehler!")));
+}

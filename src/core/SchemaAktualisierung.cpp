@@ -66,8 +66,8 @@ void LeerErlauben(dao::Database& db, const QString& tabelle, const QString& name
     }
 }
 
-// Allows the empty text on every Text and Memo field of the table.
-void LeerDurchgang(dao::Database& db, const QString& tabelle)
+// Allows the empty text on every Text and Memo field of the table but those named in `ausser`.
+void LeerDurchgang(dao::Database& db, const QString& tabelle, const QStringList& ausser = {})
 {
     try {
         dao::TableDefPtr td = Tabelle(db, tabelle);
@@ -75,7 +75,7 @@ void LeerDurchgang(dao::Database& db, const QString& tabelle)
             return;
         for (dao::Field& f : td->Fields()) {
             try {
-                if (IstText(f.Type()) && !f.AllowZeroLength())
+                if (IstText(f.Type()) && !f.AllowZeroLength() && !ausser.contains(f.Name(), Qt::CaseInsensitive))
                     f.SetAllowZeroLength(true);
             } catch (const dao::Fehler&) {
             }
@@ -148,6 +148,25 @@ int32_t FeldGröße(dao::Database& db, const QString& tabelle, const QString& na
     return vorgabe;
 }
 
+void SplittkennzeichenErgänzen(dao::Database& db)
+{
+    if (db.ReadOnly())
+        return;
+    try {
+        dao::RecordsetPtr rs = db.OpenRecordset(
+            QStringLiteral("SELECT Count(*) FROM Journal WHERE Splittbuchung IS NULL AND LfdNr IN (SELECT LfdNr FROM Splittbuchungen)"),
+            dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        const bool offen = !rs->Eof() && rs->Value(0).toLong() > 0;
+        rs->Close();
+        if (offen)
+            db.Execute(QStringLiteral("UPDATE Journal SET Splittbuchung = True WHERE Splittbuchung IS NULL"
+                                      " AND LfdNr IN (SELECT LfdNr FROM Splittbuchungen)"),
+                       dao::dbFailOnError);
+    } catch (const dao::Fehler&) {
+        // A file without those tables or fields: nothing to keep.
+    }
+}
+
 } // namespace
 
 void SchemaAktualisieren(dao::Database& db)
@@ -164,6 +183,9 @@ void SchemaAktualisieren(dao::Database& db)
     const QString geändertDurch = QStringLiteral("Geändert_durch");
     const QString geändertAm = QStringLiteral("Geändert_am");
 
+    // Before any Yes/No field of an older file becomes False: a booking whose split flag is Null
+    // but which has split lines is a split booking, so its lines are never taken for strays.
+    SplittkennzeichenErgänzen(db);
     // 1-2
     FeldWennFehlend(db, einstellungen, QStringLiteral("Memowert"), dbMemo);
     LeerErlauben(db, einstellungen, QStringLiteral("Wert"), true);
@@ -176,7 +198,8 @@ void SchemaAktualisieren(dao::Database& db)
                     FeldGröße(db, konten, QStringLiteral("KontoNr"), 10));
     FeldWennFehlend(db, konten, geändertDurch, dbText, 100);
     FeldWennFehlend(db, konten, geändertAm, dbDate);
-    LeerDurchgang(db, konten);
+    // The account number never takes the empty text; the other texts of Konten do.
+    LeerDurchgang(db, konten, {QStringLiteral("KontoNr")});
     LeerErlauben(db, konten, QStringLiteral("KontoNr"), false);
     // 11-13
     FeldWennFehlend(db, vorlagen, geändertDurch, dbText, 100);
@@ -230,6 +253,13 @@ void SchemaAktualisieren(dao::Database& db)
     LeerDurchgang(db, QStringLiteral("SplittbuchungenHistorie"));
     FeldWennFehlend(db, gwg, geändertDurch, dbText, 100, true);
     FeldWennFehlend(db, gwg, geändertAm, dbDate);
+    // Yes/No fields of older files that still allow Null: Null becomes False, and stays so.
+    try {
+        if (!db.ReadOnly())
+            db.JaNeinFelderFestlegen();
+    } catch (const dao::Fehler&) {
+        // Tried again at the next opening.
+    }
 }
 
 void ProtokollTabellenPruefen(dao::Database& db)

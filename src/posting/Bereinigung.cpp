@@ -16,6 +16,7 @@
 #include "core/Waehrung.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "posting/Kontenpflege.h"
 #include "posting/PruefungIntern.h"
 
 using namespace pruefung;
@@ -199,8 +200,19 @@ std::vector<int32_t> DatenbankBereinigen()
                                  + NummernText(behalten));
 
     Statustext(QStringLiteral("Bitte warten! Kontenwerte und Konten werden geprüft..."));
-    InTransaktion(*db, QStringLiteral("DELETE FROM Kontenwerte WHERE KontoNr NOT IN (SELECT KontoNr FROM Konten)"), {},
-                  QStringLiteral("Fehler beim Löschen von Kontenwerten für nicht vorhandene Konten!"));
+    // Account values of an account missing from Konten hold opening balances and budgets that no
+    // rebuild restores: the account is created again instead of its values being deleted.
+    try {
+        const long angelegt = FehlkontenAnlegen();
+        if (angelegt > 0) {
+            const bool sanduhr = SanduhrAktiv();
+            Sanduhr(false);
+            MsgBox(FehlkontenMeldung(angelegt));
+            Sanduhr(sanduhr);
+        }
+    } catch (const dao::Fehler& f) {
+        FehlerMelden(QStringLiteral("Fehler beim Anlegen fehlender Konten für vorhandene Kontenwerte!"), f);
+    }
 
     Statustext(QStringLiteral("Bitte warten! Kostenstellenbezogene Kontenbudgetwerte werden geprüft..."));
     InTransaktion(*db,
@@ -222,8 +234,8 @@ void SplittbuchungenPruefen()
         return;
     }
 
-    // Lines without a booking, and lines of bookings that are no split bookings (a Null flag keeps
-    // them; so does a lock: those are named in the action log).
+    // Lines without a booking, and lines of bookings that are no split bookings (a lock keeps
+    // them: those are named in the action log).
     try {
         const std::vector<int32_t> gesperrt = Nummern(
             *db, QStringLiteral("SELECT DISTINCT LfdNr FROM Splittbuchungen WHERE LfdNr IN (SELECT LfdNr FROM Journal"

@@ -13,6 +13,63 @@
 #include "posting/Kontenabfragen.h"
 #include "core/Protokoll.h"
 
+long FehlkontenAnlegen()
+{
+    Mandantstatus& m = OffenerMandant();
+    if (!m.MandantDatenbank)
+        return 0;
+    dao::Database& db = *m.MandantDatenbank;
+    std::vector<QString> fehlkonten;
+    {
+        dao::RecordsetPtr rs = db.OpenRecordset(
+            QStringLiteral("SELECT DISTINCT KontoNr FROM Kontenwerte WHERE KontoNr NOT IN (SELECT KontoNr FROM Konten)"),
+            dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const Variant v = rs->Value(0);
+            if (!v.isNullOrEmpty() && !v.toString().trimmed().isEmpty())
+                fehlkonten.push_back(v.toString());
+        }
+        rs->Close();
+    }
+    if (fehlkonten.empty())
+        return 0;
+    dao::RecordsetPtr konten = m.KontenTabelle;
+    if (!konten || !konten->IsOpen()) {
+        konten = db.OpenRecordset(QStringLiteral("Konten"), dao::RecordsetTyp::Table);
+        konten->SetIndex(QStringLiteral("PrimaryKey"));
+        m.KontenTabelle = konten;
+    }
+    dao::Workspace& ws = ArbeitsbereichHolen();
+    ws.BeginTrans();
+    try {
+        for (const QString& k : fehlkonten) {
+            konten->AddNew();
+            konten->SetValue(QStringLiteral("KontoNr"), Variant(k));
+            konten->SetValue(QStringLiteral("Bezeichnung"), Variant(QStringLiteral("<Fehl-Konto Reorg-Lauf>")));
+            konten->SetValue(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
+            konten->Update();
+        }
+        ws.CommitTrans();
+    } catch (const dao::Fehler&) {
+        try {
+            if (konten->EditMode() != dao::dbEditNone)
+                konten->CancelUpdate();
+        } catch (const dao::Fehler&) {
+        }
+        try {
+            ws.Rollback();
+        } catch (const dao::Fehler&) {
+        }
+        throw;
+    }
+    return long(fehlkonten.size());
+}
+
+QString FehlkontenMeldung(long angelegt)
+{
+    return QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt) + QStringLiteral(" Fehlkonten neu angelegt!");
+}
+
 namespace {
 
 Currency Betrag(const Variant& v)
@@ -94,9 +151,8 @@ void KontenwertePrüfen(const QString& konto, int16_t jahr, bool anzeige, QStrin
     const Date letzter = erster.addMonths(11).monthEnd();
     const QString k = SQLText(konto);
     const QString sql = JournalAbfrageSQL(Journalabfrage::Kontoansicht, konto, false)
-                        + QStringLiteral(" WHERE ") + QStringLiteral(" (Belegdatum BETWEEN ")
-                        + SQLDatum(Variant(erster)) + QStringLiteral(" AND ") + SQLDatum(Variant(letzter))
-                        + QStringLiteral(")") + QStringLiteral(" AND ((Journal.Splittbuchung AND ") + k
+                        + QStringLiteral(" WHERE ") + TageBedingung(QStringLiteral("Belegdatum"), erster, letzter)
+                        + QStringLiteral(" AND ((Journal.Splittbuchung AND ") + k
                         + QStringLiteral(" = Splittbuchungen.Kontonr) OR (NOT Journal.Splittbuchung AND ") + k
                         + QStringLiteral(" IN(Ausgangskonto, Gegenkonto, UStkonto)))")
                         + QStringLiteral(" ORDER BY Belegdatum ASC, Journal.LfdNr ASC, Splittbuchungen.LfdZeile ASC");

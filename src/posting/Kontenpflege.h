@@ -12,6 +12,15 @@
 // `anzeige` the outcome is shown in a message (busy cursor and status text meanwhile).
 void KontenwertePrüfen(const QString& konto, int16_t jahr, bool anzeige, QString& ergebnis);
 
+// Creates in Konten every account number that Kontenwerte uses but Konten lacks, so that their
+// values (opening balances and budgets among them) keep an account: a balance account (Kontoart
+// "B") named "<Fehl-Konto Reorg-Lauf>", added through KontenTabelle (opened when it is not), all in
+// one transaction. Returns the number of accounts created; on an error that transaction is rolled
+// back (the caller's stays open) and the error is thrown.
+long FehlkontenAnlegen();
+// The message that names the created accounts: "Achtung! Es wurden 2 Fehlkonten neu angelegt!".
+QString FehlkontenMeldung(long angelegt);
+
 // Carries the account number `alt` over to `neu` in one transaction: the Konten row itself (when
 // no other row holds `neu` yet; a change of letter case alone is made on the row), the automatic
 // VAT, private-share and consolidation accounts of Konten, Kontenwerte (empty rows already made

@@ -2,6 +2,7 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "MandantTestHilfe.h"
 #include "core/Schema.h"
@@ -303,4 +304,136 @@ TEST_F(SchemaAktualisierung, CategoryRelationCascadesAndIsAddedToAnExistingTable
                {Variant(int32_t(nr))});
     db.Execute("DELETE FROM KategorienDefinition", dao::dbFailOnError);
     EXPECT_EQ(ErsterWert(db, "SELECT Count(*) FROM KategorienKontoNr").toLong(), 0);
+}
+
+namespace {
+
+// The file change counter of an SQLite file (header bytes 24 to 27): every committed write
+// transaction counts it up.
+uint32_t Änderungszähler(const QString& pfad)
+{
+    const QByteArray kopf = testutil::readFile(pfad).left(28);
+    if (kopf.size() < 28)
+        return 0;
+    auto b = [&](int i) { return uint32_t(uint8_t(kopf[i])); };
+    return (b(24) << 24) | (b(25) << 16) | (b(26) << 8) | b(27);
+}
+
+int SqlGanzzahl(const QString& pfad, const char* sql)
+{
+    sqlite3* roh = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(pfad.toUtf8().constData(), &roh, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(roh, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(roh);
+    return n;
+}
+
+// Makes the tables of a closed file allow Null in their Yes/No fields, as files of earlier
+// versions do, then leaves every Yes/No field of the journal Null and adds two accounts without
+// any of their flags.
+void JaNeinFelderOhneRegel(const QString& pfad)
+{
+    sqlite3* roh = nullptr;
+    ASSERT_EQ(sqlite3_open(pfad.toUtf8().constData(), &roh), SQLITE_OK);
+    const char* sql =
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET sql = replace(sql, ' NOT NULL ON CONFLICT REPLACE DEFAULT 0', '') WHERE type = 'table';"
+        "PRAGMA writable_schema = OFF;";
+    ASSERT_EQ(sqlite3_exec(roh, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(roh);
+    sqlite3_close(roh);
+    dao::DatabasePtr db = ArbeitsbereichHolen().OpenDatabase(pfad);
+    db->Execute("UPDATE Journal SET EA = Null, Korrekturbuchung = Null",
+                dao::dbFailOnError);
+    db->Execute("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('1000', 'Kasse', 'B')", dao::dbFailOnError);
+    db->Execute("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('8400', 'Erlöse', 'E')", dao::dbFailOnError);
+    db->Close();
+}
+
+} // namespace
+
+TEST_F(SchemaAktualisierung, YesNoFieldsOfAnOlderFileBecomeFalseAndHiddenAccountsStayListed)
+{
+    AlteDateiAnlegen(Pfad(7), 7);
+    JaNeinFelderOhneRegel(Pfad(7));
+    ASSERT_EQ(SqlGanzzahl(Pfad(7), "SELECT COUNT(*) FROM Journal WHERE EA IS NULL"), 6) << "the file holds Null";
+    ASSERT_EQ(SqlGanzzahl(Pfad(7), "SELECT COUNT(*) FROM pragma_table_info('Konten') WHERE name = 'Ausblenden'"), 0);
+    auto gelistet = [] {
+        Mandantstatus& m = OffenerMandant();
+        EXPECT_EQ(m.KontenAusblendenFilter, QStringLiteral(" AND (Not Konten.Ausblenden)")) << "the hide filter is on";
+        dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT KontoNr FROM Konten WHERE KontoNr > ''")
+                                                                     + m.KontenAusblendenFilter + QStringLiteral(" ORDER BY KontoNr"),
+                                                                 dao::RecordsetTyp::Snapshot);
+        QStringList konten;
+        for (; !rs->Eof(); rs->MoveNext())
+            konten << rs->Value(0).toString();
+        rs->Close();
+        return konten;
+    };
+    auto schließen = [] {
+        Meldungsskript still;
+        MandantSchließen();
+        OffenerMandant().AktuellerMandant = -1;
+    };
+    {
+        Testskript s;
+        s.eingabe("DM");
+        ASSERT_TRUE(Öffnen(7));
+    }
+    EXPECT_EQ(gelistet(), (QStringList{"1000", "8400"}));
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    EXPECT_EQ(ErsterWert(db, "SELECT COUNT(*) FROM Konten WHERE Saldierung = False AND Ausblenden = False").toLong(), 2);
+    EXPECT_EQ(ErsterWert(db, "SELECT COUNT(*) FROM Journal WHERE EA = False AND Korrekturbuchung = False").toLong(), 6);
+    schließen();
+    for (const char* tabelle : {"Konten", "Journal", "Buchungsvorlagen", "Mandant", "Kontenwerte", "JournalHistorie"})
+        EXPECT_EQ(SqlGanzzahl(Pfad(7), QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1') WHERE type = 'BOOLEAN'"
+                                                      " AND \"notnull\" = 0").arg(tabelle).toUtf8().constData()),
+                  0)
+            << tabelle;
+
+    // The second opening finds the file up to date and writes nothing.
+    const uint32_t vorher = Änderungszähler(Pfad(7));
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(7));
+    }
+    EXPECT_EQ(Änderungszähler(Pfad(7)), vorher);
+
+    // An account added later without its flags, or given Null for one, is listed too.
+    dao::Database& wieder = *OffenerMandant().MandantDatenbank;
+    wieder.Execute("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('1200', 'Bank', 'B')", dao::dbFailOnError);
+    wieder.Execute("UPDATE Konten SET Saldierung = Null, Ausblenden = Null WHERE KontoNr = '1200'", dao::dbFailOnError);
+    EXPECT_EQ(gelistet(), (QStringList{"1000", "1200", "8400"}));
+    EXPECT_EQ(ErsterWert(wieder, "SELECT COUNT(*) FROM Konten WHERE Saldierung = False AND Ausblenden = False").toLong(), 3);
+}
+
+TEST_F(SchemaAktualisierung, OpeningAnUpToDateClientWritesNothing)
+{
+    Anlegen(4);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(4));
+    }
+    {
+        Meldungsskript still;
+        MandantSchließen();
+    }
+    const uint32_t vorher = Änderungszähler(Pfad(4));
+    const QString schema = [&] {
+        dao::DatabasePtr db = Datei(4);
+        const QString s = SchemaListe(*db);
+        db->Close();
+        return s;
+    }();
+    OffenerMandant().AktuellerMandant = -1;
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(4));
+    }
+    EXPECT_EQ(Änderungszähler(Pfad(4)), vorher) << "no write transaction at all";
+    EXPECT_EQ(SchemaListe(*OffenerMandant().MandantDatenbank), schema);
 }

@@ -84,7 +84,7 @@ protected:
 
 // ----- clean-up -------------------------------------------------------------------------------
 
-TEST_F(BereinigungTest, CleanUpRemovesOrphanRowsAndKeepsLockedPlaceholders)
+TEST_F(BereinigungTest, CleanUpRemovesOrphanRowsKeepsLockedPlaceholdersAndValuesOfMissingAccounts)
 {
     OffenerMandant().GoBDProtokollmodus = 2;
     KontoAnlegen(QStringLiteral("1200"));
@@ -94,15 +94,27 @@ TEST_F(BereinigungTest, CleanUpRemovesOrphanRowsAndKeepsLockedPlaceholders)
     BuchungSchreiben(4, {{QStringLiteral("Neubuchung"), Variant(true)}, {QStringLiteral("StapelNr"), Variant(int16_t(-1))}});
     KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("ABSoll"), Variant(Currency::fromUnits(5)));
     KontenwertSetzen(QStringLiteral("4711"), 2024, QStringLiteral("ABSoll"), Variant(Currency::fromUnits(5)));
+    KontenwertSetzen(QStringLiteral("4711"), 2023, QStringLiteral("Budget"), Variant(Currency::fromUnits(70)));
+    KontenwertSetzen(QStringLiteral("0815"), 2022, QStringLiteral("ABHaben"), Variant(Currency::fromUnits(3)));
     Einfügen(QStringLiteral("Kostenstellen"), {{QStringLiteral("Kostenstelle"), Variant(10.0)}, {QStringLiteral("Text"), Variant("KS")}});
     Einfügen(QStringLiteral("KostenstellenKontenBudget"), {{QStringLiteral("Kostenstelle"), Variant(10.0)}, {QStringLiteral("KontoNr"), Variant("1200")}});
     Einfügen(QStringLiteral("KostenstellenKontenBudget"), {{QStringLiteral("Kostenstelle"), Variant(11.0)}, {QStringLiteral("KontoNr"), Variant("1200")}});
 
-    const std::vector<int32_t> behalten = DatenbankBereinigen();
+    std::vector<int32_t> behalten;
+    {
+        Testskript s({vbOK});
+        behalten = DatenbankBereinigen();
+        EXPECT_EQ(s.texte(), QStringList{QStringLiteral("Achtung! Es wurden 2 Fehlkonten neu angelegt!")});
+    }
     EXPECT_EQ(behalten, (std::vector<int32_t>{3, 4}));
     EXPECT_EQ(Journalnummern(), (std::vector<int>{1, 3, 4}));
     EXPECT_TRUE(ZeileVorhanden(QStringLiteral("1200"), 2024));
-    EXPECT_FALSE(ZeileVorhanden(QStringLiteral("4711"), 2024));
+    // Values of accounts missing from Konten stay in every year, under accounts made for them.
+    EXPECT_EQ(Wert(QStringLiteral("4711"), 2024, QStringLiteral("ABSoll")), Currency::fromUnits(5));
+    EXPECT_EQ(Wert(QStringLiteral("4711"), 2023, QStringLiteral("Budget")), Currency::fromUnits(70));
+    EXPECT_EQ(Wert(QStringLiteral("0815"), 2022, QStringLiteral("ABHaben")), Currency::fromUnits(3));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Konten WHERE KontoNr IN ('4711', '0815') AND Kontoart = 'B'"
+                                    " AND Bezeichnung = '<Fehl-Konto Reorg-Lauf>' AND NOT Ausblenden")), 2);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM KostenstellenKontenBudget")), 1);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM KostenstellenKontenBudget WHERE Kostenstelle = 10")), 1);
     // The deleted placeholder is recorded in the history as deleted.
@@ -123,6 +135,7 @@ TEST_F(BereinigungTest, SplitLineCheckRemovesOrphansRenumbersAndFixesSigns)
     ZeileMitText(99, 1, QStringLiteral("ohne Buchung"));
     BuchungSchreiben(20);  // no split booking
     ZeileMitText(20, 1, QStringLiteral("fremd"));
+    // The flag is never Null: written as Null it is False, so the line goes.
     BuchungSchreiben(21, {{QStringLiteral("Splittbuchung"), Variant::null()}});
     ZeileMitText(21, 1, QStringLiteral("Null-Kennzeichen"));
     // Lines 0 and 1 become 1 and 2 although the new number 1 is still in use.
@@ -136,7 +149,6 @@ TEST_F(BereinigungTest, SplitLineCheckRemovesOrphansRenumbersAndFixesSigns)
     SplittbuchungenPruefen();
     const std::vector<std::tuple<int, int, QString>> erwartet{
         {17, 1, QStringLiteral("a")}, {17, 2, QStringLiteral("b")}, {17, 3, QStringLiteral("c")},
-        {21, 1, QStringLiteral("Null-Kennzeichen")},
         {30, 1, QStringLiteral("x")}, {30, 2, QStringLiteral("y")},
         {40, 3, QStringLiteral("gesperrt")}};
     EXPECT_EQ(Zeilen(), erwartet);
@@ -305,7 +317,7 @@ TEST_F(BereinigungTest, CompactionReportsBothSizesAndReopensTheClient)
     EXPECT_EQ(GrößeText(5242880), QStringLiteral("5.242.880"));
 }
 
-TEST_F(BereinigungTest, CompactionAnsweredNoOrFailingToReplaceTheFileKeepsTheOriginal)
+TEST_F(BereinigungTest, CompactionAnsweredNoOrFailingToReplaceTheFileKeepsTheFileAsItWas)
 {
     BuchungSchreiben(1);
     {
@@ -324,7 +336,7 @@ TEST_F(BereinigungTest, CompactionAnsweredNoOrFailingToReplaceTheFileKeepsTheOri
         EXPECT_TRUE(s.gezeigt()[1].text.startsWith(QStringLiteral("Fehler beim Komprimieren der Datenbank!\r\rDatenbank: ")));
     }
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("TempQZBU001.MDB"))));
-    ASSERT_TRUE(OffenerMandant().MandantDatenbank) << "the original file opens again";
+    ASSERT_TRUE(OffenerMandant().MandantDatenbank) << "the file as it was opens again";
     EXPECT_EQ(Journalnummern(), (std::vector<int>{1}));
 }
 

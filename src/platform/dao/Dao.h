@@ -115,7 +115,7 @@ inline constexpr int TypKonvertierung = 3421;        // data type conversion err
 
 // ----- error ----------------------------------------------------------------------------------
 
-// An error of the database engine: the number the Parts test and a German text.
+// An error of the database engine: its error number (3022 duplicate key, …) and a German text.
 class Fehler : public std::exception {
 public:
     Fehler(int nummer, QString beschreibung);
@@ -161,7 +161,7 @@ public:
     int16_t Type() const { return typ_; }
     void SetType(int16_t type);
     // Characters for Text; for the other types the storage size in bytes (1 Boolean, 2 Integer,
-    // 4 Long, 8 Currency, 4 Single, 8 Double, 8 Date, 0 Memo), as the original reports them.
+    // 4 Long, 8 Currency, 4 Single, 8 Double, 8 Date, 0 Memo).
     int32_t Size() const;
     void SetSize(int32_t size);
     int32_t Attributes() const { return attribute_; }
@@ -170,7 +170,7 @@ public:
     void SetAllowZeroLength(bool allow);
     bool Required() const { return pflicht_; }
     void SetRequired(bool required);
-    // Expression text as the original keeps it: "0", "\"abc\"", "Date()", "Now()", empty for none.
+    // Expression text as the schema code writes it: "0", "\"abc\"", "Date()", "Now()", empty for none.
     const QString& DefaultValue() const { return vorgabe_; }
     void SetDefaultValue(const QString& expression);
     int16_t OrdinalPosition() const { return ordinal_; }
@@ -229,7 +229,7 @@ public:
     bool Primary = false;   // a primary index is also unique and its fields required
     bool IgnoreNulls = false;
 
-    // The field list as the original's Fields property takes it: "+KontoNr;+Buchungsjahr",
+    // The field list as text, each field with its sort sign: "+KontoNr;+Buchungsjahr",
     // "-Datum", a name without sign is ascending.
     QString Fields() const;
     void SetFields(const QString& text);
@@ -412,7 +412,7 @@ public:
     bool Exclusive() const;
 
     // Runs one Jet statement that returns no rows. Parameters are bound to the "?" in order.
-    // Without dbFailOnError rows that break a key or field rule are skipped, as the original does.
+    // Without dbFailOnError rows that break a key or field rule are skipped and the others written.
     void Execute(const QString& sql, int options = 0, const std::vector<Variant>& params = {});
     long RecordsAffected() const;
 
@@ -448,6 +448,11 @@ public:
     // without a matching primary row refuse it (3201).
     void AppendRelation(const Relation& relation);
     void DeleteRelation(const QString& name);
+
+    // Makes every Yes/No field of the file's tables hold True or False only: a table whose Yes/No
+    // field still allows Null (made before that rule) is built anew, its Nulls becoming False.
+    // Returns the number of tables built anew; a file whose tables all keep the rule is not written.
+    int JaNeinFelderFestlegen();
 
     void Close();
     // The SQLite connection, for the dialect's helpers. Valid while the database is open.
@@ -510,9 +515,9 @@ void RepairDatabase(const QString& path);
 // before the call returns, and `source` is left as it is.
 void CompactDatabase(const QString& source, const QString& target, const QString& locale = {});
 // Compacts a file in place: into a temporary file in the same folder (`tempPath` when given, which
-// must not exist yet; 3204 otherwise), verified, then renamed over the original in one step. The
-// original is locked against other processes from before the copy is made until it is replaced
-// (3045 when another process keeps it busy). On any failure the original stays untouched.
+// must not exist yet; 3204 otherwise), verified, then renamed over the file in one step. The
+// file is locked against other processes from before the copy is made until it is replaced
+// (3045 when another process keeps it busy). On any failure the file stays untouched.
 void CompactDatabaseInPlace(const QString& path, const QString& tempPath = {});
 // True when the file starts like a database of this engine (no integrity check).
 bool IsDatabaseFile(const QString& path);

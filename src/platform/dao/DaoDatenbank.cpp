@@ -27,6 +27,13 @@ sqlite3* Database::Handle() const
     return v_->db;
 }
 
+int Database::JaNeinFelderFestlegen()
+{
+    v_->pruefeOffen();
+    if (v_->nurLesen) wirf(N::NurLesen, v_->pfad);
+    return v_->jaNeinFelderFestlegen();
+}
+
 void Database::Close()
 {
     v_->schliessen();
@@ -39,15 +46,18 @@ void Database::Execute(const QString& sql, int options, const std::vector<Varian
     if (u.auswahl) throw Fehler(3065, QStringLiteral("Eine Auswahlabfrage kann nicht ausgeführt werden. (") + sql + QLatin1Char(')'));
     if (v_->nurLesen) wirf(N::NurLesen, v_->pfad);
     v_->anhaengen(u.dateien);
-    QString text = u.sql;
+    const QString text = u.sql;
     // Without dbFailOnError rows that break a key or a field rule are left out and the others are
-    // written, as the original engine does.
+    // written: a statement that breaks a rule runs again with OR IGNORE. It runs first as it
+    // stands, so that Null written into a Yes/No field still becomes False instead of leaving the
+    // row out.
     const QString erstes = erstesSchluesselwort(text);
+    QString ausweich;
     if (!(options & dbFailOnError) && (erstes == QLatin1String("INSERT") || erstes == QLatin1String("UPDATE"))) {
         const int pos = int(text.indexOf(erstes, 0, Qt::CaseInsensitive));
         const QString danach = text.mid(pos + erstes.size()).trimmed();
         if (!danach.startsWith(QLatin1String("OR "), Qt::CaseInsensitive))
-            text.insert(pos + erstes.size(), QStringLiteral(" OR IGNORE"));
+            ausweich = QString(text).insert(pos + erstes.size(), QStringLiteral(" OR IGNORE"));
     }
     if (v_->anweisungen.size() > 400) {
         // Statements built with literal values would fill the cache without end.
@@ -70,8 +80,19 @@ void Database::Execute(const QString& sql, int options, const std::vector<Varian
     Schreibvorgang w(*v_, true);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
-    if (rc != SQLITE_DONE) sqliteFehler(v_->db, rc, sql);
-    v_->betroffen = long(sqlite3_changes64(v_->db));
+    if ((rc & 0xff) == SQLITE_CONSTRAINT && !ausweich.isEmpty()) {
+        // The failed statement has undone its own rows; the caller's transaction stays.
+        sqlite3_reset(st);
+        sqlite3_stmt* zweiter = v_->vorbereiten(ausweich);
+        Zuruecksetzen z2(zweiter);
+        for (int i = 0; i < sqlite3_bind_parameter_count(zweiter); ++i) parameterWert(params[size_t(i)]).binden(zweiter, i + 1);
+        while ((rc = sqlite3_step(zweiter)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) sqliteFehler(v_->db, rc, sql);
+        v_->betroffen = long(sqlite3_changes64(v_->db));
+    } else {
+        if (rc != SQLITE_DONE) sqliteFehler(v_->db, rc, sql);
+        v_->betroffen = long(sqlite3_changes64(v_->db));
+    }
     w.abschliessen();
     if (erstes == QLatin1String("CREATE") || erstes == QLatin1String("DROP") || erstes == QLatin1String("ALTER")) {
         // Definitions of tables and indexes that SQL has dropped must not apply to new ones of the same name.

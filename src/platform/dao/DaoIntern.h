@@ -192,6 +192,8 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     void zaehlerAusloeserErzeugen(const QString& tabelle, const QString& feld);
     // ausdruecke: per column name the SELECT expression that converts the old values.
     void tabelleNeuAufbauen(const QString& tabelle, const QHash<QString, QString>& ausdruecke = {});
+    // Builds anew every table whose Yes/No fields still allow Null; returns how many.
+    int jaNeinFelderFestlegen();
     // Changes type and size of a field; the rows are converted (3421 when a value does not convert,
     // 3163 when a text does not fit), nothing changes on failure.
     void feldAendern(const QString& tabelle, const QString& feld, int16_t typ, int32_t groesse);

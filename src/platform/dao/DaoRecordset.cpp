@@ -649,8 +649,8 @@ void RecordsetImpl::neu()
             const int64_t naechste =
                 v->ganzzahl(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(quote(f.name), quote(t.name)));
             puffer[size_t(i)] = Variant::fromInt64(naechste);
-        } else if (!f.vorgabe.isEmpty()) {
-            puffer[size_t(i)] = vorgabeWert(f);
+        } else if (!f.vorgabe.isEmpty() || f.typ == dbBoolean) {
+            puffer[size_t(i)] = vorgabeWert(f);   // a Yes/No field without default shows False
         }
     }
     editMode = dbEditAdd;

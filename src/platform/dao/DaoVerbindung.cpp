@@ -419,6 +419,12 @@ QString Verbindung::spaltenDefinition(const FeldInfo& f, bool alsRowid) const
                  .arg(groesse);
     }
     const QString vorgabe = vorgabeSql(f.vorgabe);
+    if (f.typ == dbBoolean) {
+        // A Yes/No field holds True or False, False unless said otherwise; a statement that writes
+        // Null into it writes the default instead.
+        s += QStringLiteral(" NOT NULL ON CONFLICT REPLACE DEFAULT ") + (vorgabe.isEmpty() ? QStringLiteral("0") : vorgabe);
+        return s;
+    }
     if (!vorgabe.isEmpty()) s += QStringLiteral(" DEFAULT ") + vorgabe;
     return s;
 }
@@ -702,6 +708,54 @@ void Verbindung::tabelleNeuAufbauen(const QString& tab, const QHash<QString, QSt
     katalogVerwerfen();
 }
 
+int Verbindung::jaNeinFelderFestlegen()
+{
+    katalogPruefen();
+    QStringList offen;
+    for (const auto& [schluessel, t] : katalog) {
+        (void)schluessel;
+        bool mitJaNein = false;
+        for (const auto& f : t.felder) mitJaNein = mitJaNein || f.typ == dbBoolean;
+        if (!mitJaNein) continue;
+        // Column name → NOT NULL, as SQLite keeps the table's definition.
+        QHash<QString, bool> pflicht;
+        const QString sql = QStringLiteral("PRAGMA main.table_info(%1)").arg(quote(t.name));
+        sqlite3_stmt* st = vorbereiten(sql);
+        {
+            Zuruecksetzen z(st);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                pflicht.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toLower(),
+                               sqlite3_column_int(st, 3) != 0);
+            if (rc != SQLITE_DONE) sqliteFehler(db, rc, sql);
+        }
+        anweisungen.remove(sql);
+        sqlite3_finalize(st);
+        for (const auto& f : t.felder)
+            if (f.typ == dbBoolean && !pflicht.value(f.name.toLower(), true)) {
+                offen << t.name;
+                break;
+            }
+    }
+    if (offen.isEmpty()) return 0;
+    Schreibvorgang w(*this);
+    katalogTabellenAnlegen();
+    for (const QString& name : std::as_const(offen)) {
+        katalogVerwerfen();
+        const std::vector<FeldInfo> felder = tabelleOderFehler(name).felder;
+        // A table known only from SQLite gets its catalogue rows, so that it is built from them.
+        for (size_t i = 0; i < felder.size(); ++i) feldZeileSchreiben(name, felder[i], int(i));
+        QHash<QString, QString> ausdruecke;
+        for (const auto& f : felder)
+            if (f.typ == dbBoolean)
+                ausdruecke.insert(f.name, QStringLiteral("coalesce(%1, 0)").arg(quote(f.name)));
+        tabelleNeuAufbauen(name, ausdruecke);
+    }
+    w.abschliessen();
+    katalogVerwerfen();
+    return int(offen.size());
+}
+
 void Verbindung::feldAendern(const QString& tab, const QString& feld, int16_t typ, int32_t groesse)
 {
     const TabelleInfo t = tabelleOderFehler(tab);
@@ -721,7 +775,7 @@ void Verbindung::feldAendern(const QString& tab, const QString& feld, int16_t ty
     const bool warText = alt.typ == dbText || alt.typ == dbMemo;
     QString ausdruck = c;
     if (alsText && !warText) {
-        // Whole numbers without ".0", as the original's conversion writes them.
+        // Whole numbers without ".0", as a number converted to text is written.
         ausdruck = QStringLiteral("CASE WHEN typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) AS TEXT)"
                                   " ELSE CAST(%1 AS TEXT) END").arg(c);
     } else if (!alsText && typ != dbDate) {

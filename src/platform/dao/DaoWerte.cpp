@@ -115,7 +115,8 @@ RohWert parameterWert(const Variant& v)
 
 RohWert speicherWert(const FeldInfo& f, const Variant& v)
 {
-    if (v.isNullOrEmpty()) return {};
+    // A Yes/No field holds True or False only: Null is stored as False.
+    if (v.isNullOrEmpty()) return f.typ == dbBoolean ? ganz(0) : RohWert{};
     bool ok = true;
     switch (f.typ) {
     case dbBoolean: {
@@ -197,7 +198,8 @@ RohWert speicherWert(const FeldInfo& f, const Variant& v)
 
 Variant leseWert(const FeldInfo& f, const RohWert& r)
 {
-    if (r.typ == SQLITE_NULL) return Variant::null();
+    // A Yes/No field that a file still holds as Null reads as False.
+    if (r.typ == SQLITE_NULL) return f.typ == dbBoolean ? Variant(false) : Variant::null();
     bool ok = true;
     switch (f.typ) {
     case dbBoolean: {
@@ -387,7 +389,7 @@ Variant vorgabeWert(const FeldInfo& f)
         r.text = wert.toUtf8();
         return leseWert(f, r);
     }
-    default: return Variant::null();
+    default: return f.typ == dbBoolean ? Variant(false) : Variant::null();
     }
 }
 

@@ -156,7 +156,7 @@ int kollationJetText(void*, int na, const void* a, int nb, const void* b)
 }
 
 // ---------------------------------------------------------------------------------------------
-// LIKE with the original's wildcards.
+// LIKE with the dialect's wildcards.
 
 struct MusterElement {
     enum class Art { Zeichen, Beliebig, Ziffer, Klasse, Stern } art = Art::Zeichen;
@@ -442,7 +442,7 @@ Wert datumWert(const Date& d)
     return w;
 }
 
-// a + b or a - b as the original computes them: Null gives Null; two texts are joined ("+");
+// a + b or a - b by the dialect's rules: Null gives Null; two texts are joined ("+");
 // a date plus or minus days is a date, a date minus a date the days between; numbers are added,
 // exactly when both have at most four decimals. False for a type mismatch.
 bool plusMinus(const Wert& a, const Wert& b, bool minus, Wert& ergebnis)

@@ -341,16 +341,69 @@ TEST_F(DaoTest, JederTypKommtSoZurueckWieErGeschriebenWurde)
         EXPECT_EQ(rs->Value(i), werte[size_t(i)]);
     }
     rs->MoveNext();
-    for (int i = 0; i < rs->FieldCount(); ++i) EXPECT_TRUE(rs->Value(i).isNull());
-    // Storage as the SQL of the Parts expects it: Boolean -1, dates as ISO text, amounts as REAL.
+    // A Yes/No field is never Null: it holds False; every other field holds Null.
+    EXPECT_EQ(rs->Value(0), Variant(false));
+    for (int i = 1; i < rs->FieldCount(); ++i) EXPECT_TRUE(rs->Value(i).isNull());
+    // Storage as the program's SQL expects it: Boolean -1, dates as ISO text, amounts as REAL.
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db->Handle(), "SELECT B, T, typeof(C), typeof(S) FROM Werte WHERE B IS NOT NULL", -1, &st, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db->Handle(), "SELECT B, T, typeof(C), typeof(S) FROM Werte WHERE B <> 0", -1, &st, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(st, 0), -1);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "2024-02-29 13:45:10");
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), "real");
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), "real");
+    sqlite3_finalize(st);
+}
+
+TEST_F(DaoTest, JaNeinFelderSindNieNull)
+{
+    auto td = db->CreateTableDef(QStringLiteral("Flaggen"));
+    td->AppendField(feld(QStringLiteral("Nr"), dbLong));
+    td->AppendField(feld(QStringLiteral("A"), dbBoolean));
+    Field wahr = feld(QStringLiteral("W"), dbBoolean);
+    wahr.SetDefaultValue(QStringLiteral("True"));
+    td->AppendField(wahr);
+    db->AppendTableDef(td);
+    // Every way of writing a row without the flags, or with Null in them.
+    db->Execute(QStringLiteral("INSERT INTO Flaggen (Nr) VALUES (1)"), dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Flaggen (Nr, A, W) VALUES (2, Null, Null)"), dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Flaggen (Nr, A) VALUES (3, Null)"));   // without dbFailOnError
+    db->Execute(QStringLiteral("INSERT INTO Flaggen (Nr, A, W) VALUES (4, True, False)"), dbFailOnError);
+    db->Execute(QStringLiteral("UPDATE Flaggen SET A = Null, W = Null WHERE Nr = 4"), dbFailOnError);
+    auto rs = db->OpenRecordset(QStringLiteral("Flaggen"));
+    rs->AddNew();
+    EXPECT_EQ(rs->Value(QStringLiteral("A")), Variant(false));
+    EXPECT_EQ(rs->Value(QStringLiteral("W")), Variant(true));
+    rs->SetValue(QStringLiteral("Nr"), Variant(int32_t(5)));
+    rs->Update();
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("Nr"), Variant(int32_t(6)));
+    rs->SetValue(QStringLiteral("A"), Variant::null());
+    rs->SetValue(QStringLiteral("W"), Variant::null());
+    rs->Update();
+    rs->Close();
+    struct Zeile {
+        int nr;
+        bool a, w;
+    };
+    const Zeile erwartet[] = {{1, false, true}, {2, false, true}, {3, false, true}, {4, false, true}, {5, false, true}, {6, false, false}};
+    auto alle = db->OpenRecordset(QStringLiteral("SELECT Nr, A, W FROM Flaggen ORDER BY Nr"), RecordsetTyp::Snapshot);
+    for (const Zeile& z : erwartet) {
+        ASSERT_FALSE(alle->Eof());
+        EXPECT_EQ(alle->Value(0).toLong(), z.nr);
+        EXPECT_EQ(alle->Value(1), Variant(z.a)) << z.nr;
+        EXPECT_EQ(alle->Value(2), Variant(z.w)) << z.nr;
+        alle->MoveNext();
+    }
+    EXPECT_TRUE(alle->Eof());
+    // Not <flag> selects every row whose flag is False.
+    auto nicht = db->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Flaggen WHERE Not A"), RecordsetTyp::Snapshot);
+    EXPECT_EQ(nicht->Value(0).toLong(), 6);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->Handle(), "SELECT count(*) FROM Flaggen WHERE A IS NULL OR W IS NULL", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 0) << "nothing stored as Null";
     sqlite3_finalize(st);
 }
 
@@ -883,7 +936,7 @@ TEST_F(DaoTest, SelectIntoUebernimmtDieFelddefinitionenAuchInEineAndereDatei)
         EXPECT_EQ(td->Fields()[3].Type(), dbDouble);
     };
     pruefen(db->FindTableDef(QStringLiteral("KW2024")));
-    // Text comparison and the field size hold in the copy as in the original.
+    // Text comparison and the field size hold in the copy as in the source.
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM KW2024 WHERE KontoNr = '1200'"));
     EXPECT_EQ(rs->Value(QStringLiteral("Monat01Soll")), Variant(Currency::fromUnits(24)));
     rs->Edit();

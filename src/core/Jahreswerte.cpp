@@ -4,6 +4,7 @@
 
 #include "base/Format.h"
 #include "base/Variant.h"
+#include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Werte.h"
 #include "platform/dao/Dao.h"
@@ -215,8 +216,8 @@ bool KontoJahreswerteErmitteln(const QString& kontoNr, int16_t jahr, int16_t von
     const Date anfang = Date::serial(jahr, f + s - 1, 1);
     const Date ende = Date::serial(jahr, s + bisMonat, 1).addDays(-1);
 
-    BewegungenSummieren(*db, kontoNr, QStringLiteral("(Journal.Belegdatum >= ? AND Journal.Belegdatum <= ?)"),
-                        {Variant(anfang), Variant(ende)}, sollSumme, habenSumme);
+    BewegungenSummieren(*db, kontoNr, TageBedingung(QStringLiteral("Journal.Belegdatum"), anfang, ende), {}, sollSumme,
+                        habenSumme);
     if (vortrag && SaldierendesBestandskonto(kontoNr))
         BewegungenSummieren(*db, kontoNr, QStringLiteral("(Journal.Belegdatum < ?)"), {Variant(anfang)}, sollSumme,
                             habenSumme);
@@ -248,9 +249,7 @@ Currency AnlageWertaenderungSumme(int16_t anlageNr, int16_t jahr, const QString&
         sql += QStringLiteral("Datum < ?");
         parameter.push_back(Variant(von));
     } else {
-        sql += QStringLiteral("Datum >= ? AND Datum <= ?");
-        parameter.push_back(Variant(von));
-        parameter.push_back(Variant(bis));
+        sql += TageBedingung(QStringLiteral("Datum"), von, bis);
     }
     try {
         dao::RecordsetPtr rs = db->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, parameter);
@@ -277,8 +276,9 @@ void AnlageWertaenderungenLesen(int16_t anlageNr, int16_t jahr, std::array<QStri
     try {
         dao::RecordsetPtr rs = db->OpenRecordset(
             QStringLiteral("SELECT Nr, Datum, Bemerkung, Anschaffungswert, AfaWert FROM AnlageWertänderungen "
-                           "WHERE AnlageNr = ? AND Datum >= ? AND Datum <= ? ORDER BY Nr, LfdNr"),
-            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(anlageNr), Variant(von), Variant(bis)});
+                           "WHERE AnlageNr = ? AND ")
+                + TageBedingung(QStringLiteral("Datum"), von, bis) + QStringLiteral(" ORDER BY Nr, LfdNr"),
+            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(anlageNr)});
         for (bool erste = true; !rs->Eof(); rs->MoveNext(), erste = false) {
             for (int v = 0; v < 5; ++v) {
                 if (!erste)

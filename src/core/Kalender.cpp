@@ -6,6 +6,7 @@
 #include "core/Einstellungen.h"
 #include "platform/ui/Meldungen.h"
 #include "core/Programmstatus.h"
+#include "core/Werte.h"
 
 namespace {
 
@@ -74,6 +75,12 @@ void GeschäftsjahrZeitraumSetzen(int16_t jahr)
     const int e = m.Geschäftsjahrbeginn.Abweichend ? m.Geschäftsjahrbeginn.Monat + 11 : 12;
     m.ZeitraumVon = Date::serial(jahr, e - 11, 1);
     m.ZeitraumBis = Date::serial(jahr, e + 1, 0);
+}
+
+QString TageBedingung(const QString& feld, Date von, Date bis)
+{
+    return QStringLiteral("(%1 >= %2 AND %1 < %3)")
+        .arg(feld, SQLDatum(Variant(von.dateOnly())), SQLDatum(Variant(bis.dateOnly().addDays(1))));
 }
 
 std::array<bool, 13> MonatssperrenAusText(const QString& wert)

@@ -24,6 +24,12 @@ void ZeitraumSetzen(int16_t code);
 // ZeitraumVon/ZeitraumBis for the whole fiscal year of booking year `jahr`.
 void GeschäftsjahrZeitraumSetzen(int16_t jahr);
 
+// SQL condition that the date field `feld` lies on one of the days `von` … `bis` at any time of day:
+// from the start of `von` to before the start of the day after `bis`, the bound by which a booking
+// belongs to its year and month when it is posted. Every query over a booking year or a period
+// builds its date range here: "(Belegdatum >= #01-01-2024# AND Belegdatum < #01-01-2025#)".
+QString TageBedingung(const QString& feld, Date von, Date bis);
+
 // Sets GeschäftsjahrVon/Bis and reloads Monatssperren from "MonatSperre" + booking year.
 void MonatssperrenLaden();
 // Month locks of a setting value "1;0;1;…" (index 1..12; index 0 unused).

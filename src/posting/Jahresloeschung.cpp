@@ -1,6 +1,7 @@
 // Deleting the current booking year: its bookings, split lines and monthly totals.
 #include "posting/Jahresloeschung.h"
 
+#include "core/Jahreswerte.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Protokoll.h"
@@ -18,6 +19,36 @@ void BuchungsjahrLoeschen()
     if (!m.MandantDatenbank)
         return;
     const int16_t jahr = m.AktuellesBuchungsjahr;
+    dao::Database& db = *m.MandantDatenbank;
+    // The first and the last day of the fiscal year, a booking with a time of day included.
+    Date erster, letzter;
+    GeschäftsjahrGrenzen(jahr, erster, letzter);
+    const QString imJahr = TageBedingung(QStringLiteral("Belegdatum"), erster, letzter);
+
+    // Locked bookings are kept by every path: a year that holds any is not deleted.
+    int32_t festgeschrieben = 0;
+    try {
+        dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Journal WHERE ") + imJahr
+                                                    + QStringLiteral(" AND (Festschreibungsdatum IS NOT NULL OR StapelNr = -1)"),
+                                                dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        festgeschrieben = rs->Eof() ? 0 : rs->Value(0).toLong();
+        rs->Close();
+    } catch (const dao::Fehler& f) {
+        MsgBox(QStringLiteral("Fehler beim Löschen des Buchungsjahres!") + QStringLiteral("\r\r") + Fehlerzeilen(f)
+                   + QStringLiteral("\r\r") + QStringLiteral("Es wurde nichts gelöscht."),
+               vbExclamation, QStringLiteral("Buchungsjahr löschen"));
+        return;
+    }
+    if (festgeschrieben > 0) {
+        MsgBox(QStringLiteral("Das Buchungsjahr ") + QString::number(jahr) + QStringLiteral(" enthält ")
+                   + QString::number(festgeschrieben)
+                   + (festgeschrieben == 1 ? QStringLiteral(" festgeschriebene Buchung.") : QStringLiteral(" festgeschriebene Buchungen."))
+                   + QStringLiteral("\r\r") + QStringLiteral("Festgeschriebene Buchungen dürfen nicht gelöscht werden.")
+                   + QStringLiteral("\r") + QStringLiteral("Es wurde nichts gelöscht."),
+               vbExclamation, QStringLiteral("Buchungsjahr löschen"));
+        return;
+    }
+
     if (MsgBox(QStringLiteral("Möchten Sie\r\r") + QStringLiteral("das aktuelle Buchungsjahr: ") + QString::number(jahr)
                    + QStringLiteral("\r") + QStringLiteral("beim aktuellen Mandanten: ") + QString::number(m.AktuellerMandant)
                    + QStringLiteral("\r\r") + QStringLiteral("jetzt löschen?"),
@@ -27,11 +58,8 @@ void BuchungsjahrLoeschen()
     Sanduhr(true);
     Statustext(QStringLiteral("Bitte warten! Das Jahr wird gelöscht..."));
     ZeitraumSetzen(0);
-    dao::Database& db = *m.MandantDatenbank;
     dao::Workspace& ws = ArbeitsbereichHolen();
-    // The first and the last day of the fiscal year, a booking with a time of day included.
-    const std::vector<Variant> zeitraum{Variant(m.ZeitraumVon.dateOnly()), Variant(m.ZeitraumBis.dateOnly().addDays(1))};
-    const QString imJahr = QStringLiteral("Belegdatum >= ? AND Belegdatum < ?");
+    const std::vector<Variant> zeitraum;
 
     QString monateNull;
     QStringList werte{QStringLiteral("ABSoll"), QStringLiteral("ABHaben"), QStringLiteral("Budget")};

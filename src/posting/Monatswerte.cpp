@@ -150,9 +150,8 @@ void KontoSummenErmitteln(const QString& konto, Date von, Date, Kontosummen& sum
     const Date vortag = von.dateOnly().addDays(-1);
     const QString basis = JournalAbfrageSQL(Journalabfrage::Kontosummen, konto);
     if (vortag >= jahresbeginn)
-        SummenLesen(basis + QStringLiteral(" WHERE ") + kontoBedingung + QStringLiteral(" AND (Belegdatum BETWEEN ")
-                        + SQLDatum(Variant(jahresbeginn)) + QStringLiteral(" AND ") + SQLDatum(Variant(vortag))
-                        + QStringLiteral(")"),
+        SummenLesen(basis + QStringLiteral(" WHERE ") + kontoBedingung + QStringLiteral(" AND ")
+                        + TageBedingung(QStringLiteral("Belegdatum"), jahresbeginn, vortag),
                     summen.VorSoll, summen.VorHaben);
     if (ohneZeitraumsummen)
         return;

@@ -108,8 +108,8 @@ void Prüfungsrechner::Einzelprüfung()
     GeschäftsjahrZeitraumSetzen(Prüfungsjahr);
     const Date von = m.ZeitraumVon;
     const Date bis = m.ZeitraumBis;
-    const QString sql = JournalAbfrageSQL(Journalabfrage::Journalansicht) + QStringLiteral(" WHERE (Belegdatum BETWEEN ")
-                        + SQLDatum(Variant(von)) + QStringLiteral(" AND ") + SQLDatum(Variant(bis)) + QStringLiteral(")")
+    const QString sql = JournalAbfrageSQL(Journalabfrage::Journalansicht) + QStringLiteral(" WHERE ")
+                        + TageBedingung(QStringLiteral("Belegdatum"), von, bis)
                         + QStringLiteral(" ORDER BY Belegdatum ASC, Journal.LfdNr ASC, Splittbuchungen.LfdZeile ASC");
 
     Infotextfeld& info = Infotext[0];
@@ -200,7 +200,7 @@ void Prüfungsrechner::Einzelprüfung()
                     const Date d = pflicht(fDatum).toDate(&ok);
                     if (!ok)
                         throw dao::Fehler(dao::Fehlernummer::TypKonvertierung, QString());
-                    return d < von || d > bis.addDays(1).addSeconds(-1);
+                    return d < von.dateOnly() || d >= bis.dateOnly().addDays(1);
                 });
                 if (code != 0)
                     sofort = true;

@@ -253,9 +253,8 @@ void Prüfungsrechner::Schnellprüfung()
 
     // Pass 2: the journal of the check year's fiscal year.
     GeschäftsjahrZeitraumSetzen(Prüfungsjahr);
-    const QString sql = JournalAbfrageSQL(Journalabfrage::Journalansicht) + QStringLiteral(" WHERE (Belegdatum BETWEEN ")
-                        + SQLDatum(Variant(m.ZeitraumVon)) + QStringLiteral(" AND ") + SQLDatum(Variant(m.ZeitraumBis))
-                        + QStringLiteral(")");
+    const QString sql = JournalAbfrageSQL(Journalabfrage::Journalansicht) + QStringLiteral(" WHERE ")
+                        + TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
     GeschäftsjahrZeitraumSetzen(m.AktuellesBuchungsjahr);
     Nachrichten();
     Sanduhr(true);
@@ -392,8 +391,8 @@ std::optional<Vorprüfung> KontenMitMöglicherDifferenz(int16_t jahr)
         const Date erster = Date::fromYmd(jahr, m.Geschäftsjahrbeginn.Monat, 1);
         const Date letzter = erster.addMonths(11).monthEnd();
         rs = m.MandantDatenbank->OpenRecordset(JournalAbfrageSQL(Journalabfrage::MitSplittzeilen)
-                                                   + QStringLiteral(" WHERE (Belegdatum BETWEEN ") + SQLDatum(Variant(erster))
-                                                   + QStringLiteral(" AND ") + SQLDatum(Variant(letzter)) + QStringLiteral(")"),
+                                                   + QStringLiteral(" WHERE ")
+                                                   + TageBedingung(QStringLiteral("Belegdatum"), erster, letzter),
                                                dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
         auto f = [&rs](const char* name) { return Feld(*rs, QString::fromUtf8(name)); };
         dao::Field* fDatum = f("Belegdatum");

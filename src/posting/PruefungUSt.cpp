@@ -170,8 +170,7 @@ void Prüfungsrechner::UStVerprobungJournal()
     Nachrichten();
     Sanduhr(true);
     Ergebnistabelle& t = Ergebnisliste[Pruefseite::UStJournal];
-    const QString zeitraum = QStringLiteral(" WHERE (Belegdatum BETWEEN ") + SQLDatum(Variant(m.ZeitraumVon))
-                             + QStringLiteral(" AND ") + SQLDatum(Variant(m.ZeitraumBis)) + QStringLiteral(")");
+    const QString zeitraum = QStringLiteral(" WHERE ") + TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
     const QString filter[6] = {
         QString(),
         QStringLiteral(" AND (NOT Splittbuchung) AND (Rechenart = 'U' OR Rechenart = 'S')"),

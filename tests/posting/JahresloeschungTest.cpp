@@ -95,3 +95,47 @@ TEST_F(JahresloeschungTest, AnsweringNoOrAFailureChangesNothing)
     EXPECT_EQ(Wert(QStringLiteral("8400"), 2023, QStringLiteral("Monat01Haben")), Currency::fromUnits(100));
     EXPECT_TRUE(Protokoll().empty());
 }
+
+struct Sperrfall {
+    const char* name;
+    std::vector<std::pair<int, const char*>> sperren;   // booking, SQL assignment that locks it
+    const char* meldung;                                 // empty: the year is deleted
+};
+
+class JahresloeschungGesperrt : public JahresloeschungTest, public ::testing::WithParamInterface<Sperrfall> {};
+
+TEST_P(JahresloeschungGesperrt, LockedBookingsOfTheYearRefuseTheDeletionAndChangeNothing)
+{
+    const Sperrfall& fall = GetParam();
+    for (const auto& [nr, zuweisung] : fall.sperren)
+        db().Execute(QStringLiteral("UPDATE Journal SET %1 WHERE LfdNr = %2").arg(QString::fromUtf8(zuweisung)).arg(nr),
+                     dao::dbFailOnError);
+    const QString meldung = QString::fromUtf8(fall.meldung);
+    Testskript s({meldung.isEmpty() ? vbYes : vbOK});
+    BuchungsjahrLoeschen();
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    if (meldung.isEmpty()) {
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Möchten Sie")));
+        EXPECT_EQ(Journalnummern(), (std::vector<int>{1, 4}));
+        return;
+    }
+    EXPECT_EQ(s.gezeigt()[0].text,
+              meldung + QStringLiteral("\r\rFestgeschriebene Buchungen dürfen nicht gelöscht werden.\rEs wurde nichts gelöscht."));
+    EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("Buchungsjahr löschen"));
+    EXPECT_EQ(Journalnummern(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Splittbuchungen")), 4);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie")), 0);
+    EXPECT_EQ(Wert(QStringLiteral("8400"), 2023, QStringLiteral("Monat01Haben")), Currency::fromUnits(100));
+    EXPECT_TRUE(Protokoll().empty());
+    EXPECT_FALSE(SanduhrAktiv());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sperren, JahresloeschungGesperrt,
+    ::testing::Values(
+        Sperrfall{"DatumAmLetztenTagAbends", {{3, "Festschreibungsdatum = #07-15-2024#"}},
+                  "Das Buchungsjahr 2023 enthält 1 festgeschriebene Buchung."},
+        Sperrfall{"StapelUndDatum", {{2, "StapelNr = -1"}, {3, "Festschreibungsdatum = #07-15-2024#"}},
+                  "Das Buchungsjahr 2023 enthält 2 festgeschriebene Buchungen."},
+        Sperrfall{"NurInAnderenJahren", {{4, "StapelNr = -1"}}, ""}),
+    [](const ::testing::TestParamInfo<Sperrfall>& i) { return std::string(i.param.name); });

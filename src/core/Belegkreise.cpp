@@ -26,6 +26,12 @@ QString AktionSchlüssel()
 
 } // namespace
 
+int16_t AktuellerBelegkreis()
+{
+    const Mandantstatus& m = OffenerMandant();
+    return m.Beleghochzählen && m.Belegkreislauf >= 0 ? m.Belegkreislauf : int16_t(-1);
+}
+
 int16_t BelegkreisHöchsterIndex(int32_t länge)
 {
     const int64_t l = std::max<int64_t>(länge, 0);

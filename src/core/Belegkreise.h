@@ -23,6 +23,11 @@ inline constexpr int32_t BelegnummerStandardlänge = 5;
 // At most this many circles.
 inline constexpr int BelegkreiseHöchstzahl = 30;
 
+// The current circle: Belegkreislauf while counting is on (Beleghochzählen), -1 when no circle is
+// chosen (counting off, or a negative index). Without a current circle no number is proposed and
+// no circle changes.
+int16_t AktuellerBelegkreis();
+
 // The highest circle index for receipt numbers of `länge` characters: (255 div (L + 1)) - 1, at
 // most 29. A field of 255 characters (or more), for which the formula leaves no circle, still
 // gets one circle (index 0).

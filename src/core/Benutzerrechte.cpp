@@ -70,6 +70,10 @@ bool BenutzerPasswortGesetzt(int16_t benutzer)
 bool BenutzerPasswortPrüfen(int16_t benutzer, const QString& eingabe)
 {
     const Benutzersatz s = SatzLesen(benutzer);
+    // Only a user with a record logs in. The guest, where every failed login ends, stays
+    // possible: without a record it has no rights.
+    if (!s.vorhanden)
+        return benutzer == 1 && eingabe.isEmpty();
     if (!PasswortVergleichen(s.passwort, eingabe))
         return false;
     if (!s.passwort.isEmpty() && !IstPasswortHash(s.passwort)) {

@@ -22,7 +22,7 @@ QString BenutzerBezeichnung(int16_t benutzer);
 bool BenutzerPasswortGesetzt(int16_t benutzer);
 // Compares an entry with the record's password (constant time). An old scrambled password is
 // replaced by a hash at the first correct entry. A record without password accepts only the
-// empty entry.
+// empty entry. A missing record accepts nothing, except the guest's with the empty entry.
 bool BenutzerPasswortPrüfen(int16_t benutzer, const QString& eingabe);
 
 // The rights of a record, indexed by right number. A missing record has no rights; a short

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/Dateien.h"
+#include "core/Einstellungsdatei.h"
 #include "core/Programmstatus.h"
 
 namespace {
@@ -58,6 +59,24 @@ QString DatenStandardverzeichnis()
     return XdgVerzeichnis("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("qzbuch/");
 }
 
+QString ZusatzverzeichnisWählen(const QString& wert, const QString& standard)
+{
+    const QString w = wert.trimmed();
+    if (!w.isEmpty() && QDir::isAbsolutePath(w) && QFileInfo(w).isDir())
+        return PfadMitBackslash(QDir::cleanPath(w));
+    return PfadMitBackslash(standard);
+}
+
+void LokalesVerzeichnisWählen()
+{
+    Programmstatus& p = Programm();
+    const QString start = LokalesStandardverzeichnis();
+    p.LokalesVerzeichnis = start;
+    const QString wert = IniLesen(QStringLiteral("QZ-Buch für Windows"), QStringLiteral("AlleMandanten"),
+                                  QStringLiteral("VerzeichnisZusatzdateienLokal"), QString());
+    p.LokalesVerzeichnis = ZusatzverzeichnisWählen(wert, start);
+}
+
 void StandardverzeichnisseSetzen()
 {
     Programmstatus& p = Programm();
@@ -67,7 +86,7 @@ void StandardverzeichnisseSetzen()
     QDir().mkpath(lokal);
     QDir().mkpath(daten);
 
-    p.LokalesVerzeichnis = lokal;
+    LokalesVerzeichnisWählen();
     p.Programmverzeichnis = daten;
     p.Datenverzeichnis = daten;
     p.ReportVerzeichnis = daten;

@@ -17,9 +17,19 @@ QString LokalesStandardverzeichnis();
 // $XDG_DATA_HOME/qzbuch/ (an unset, empty or relative value counts as ~/.local/share).
 QString DatenStandardverzeichnis();
 
+// The directory a settings value names, with a trailing "/", when the value is an absolute path of
+// an existing directory; otherwise `standard` with a trailing "/".
+QString ZusatzverzeichnisWählen(const QString& wert, const QString& standard);
+// Chooses the local settings directory: reads AlleMandanten / "VerzeichnisZusatzdateienLokal"
+// from the QZBUCH.INI of the settings folder (LokalesStandardverzeichnis) and sets
+// LokalesVerzeichnis to the directory it names, or to the settings folder when it names none
+// that exists. That key counts only in the settings folder's file; all later reads and writes
+// use the file in the chosen directory.
+void LokalesVerzeichnisWählen();
+
 // Sets the directories of Programm() to their defaults and makes sure the two user folders exist:
 // Programmverzeichnis, Datenverzeichnis and the report, printer and global directories = the data
-// folder; LokalesVerzeichnis = the settings folder; Grafikverzeichnis = the installation folder's
+// folder; LokalesVerzeichnis = as LokalesVerzeichnisWählen chooses it; Grafikverzeichnis = the installation folder's
 // "Grafik/"; Hilfedatei = "QZBuch.CHM" in the installation folder when it exists, else empty.
 // The start-up and the program options then replace what the settings file configures.
 void StandardverzeichnisseSetzen();

@@ -66,9 +66,20 @@ int SystemNachkommastellen()
     return ok && n >= 0 ? n : 2;
 }
 
+namespace {
+
+// The program is German whatever the system's locale: input, display and storage of numbers and
+// dates follow the German rules, as the formatting does.
+QLocale DeutschesGebietsschema()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
+} // namespace
+
 QString LocaleInfoLesen(int32_t informationstyp)
 {
-    const QLocale l;
+    const QLocale l = DeutschesGebietsschema();
     switch (informationstyp) {
     case 14:   // decimal separator
         return l.decimalPoint();
@@ -121,7 +132,7 @@ void ZahlenformateSetzen()
     for (int n = 1; n <= 4; ++n)
         m.Nachkommaformate[size_t(n + 1)] = ganz + u'.' + QString(n, u'0');
 
-    const QLocale l;
+    const QLocale l = DeutschesGebietsschema();
     m.Dezimaltrennzeichen = l.decimalPoint();
     m.Tausendertrennzeichen = l.groupSeparator();
     m.Datumsformat = DatumsformatKurz();

@@ -16,11 +16,11 @@ void ZahlenformateSetzen();
 
 // Number of decimals of the system's standard number format.
 int SystemNachkommastellen();
-// The user's short date pattern in lower case with a four-digit year ("dd.mm.yyyy").
+// The German short date pattern in lower case with a four-digit year ("dd.mm.yyyy").
 QString DatumsformatKurz();
-// One locale text of the user's locale by the information type numbers of the original:
+// One text of the German locale, whatever the system's locale is, by information type number:
 // 14 decimal separator, 15 thousands separator, 16 number of decimals, 31 short date pattern.
-// Empty for any other type or when the locale gives none.
+// Empty for any other type.
 QString LocaleInfoLesen(int32_t informationstyp);
 
 // Result of a rate lookup.

@@ -236,7 +236,7 @@ bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString
     try {
         journal.Update();
         neueZeile = false;
-        const int kreis = m.Belegkreislauf;
+        const int kreis = AktuellerBelegkreis();
         if (kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()
             && BelegnummerFolgtAuf(belegnummer, m.LetzteBelegnummern[size_t(kreis)])) {
             const QString bisher = m.LetzteBelegnummern[size_t(kreis)];

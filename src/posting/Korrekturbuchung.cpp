@@ -114,7 +114,7 @@ void Korrekturbuchung::Laden()
         }
     }
     // The receipt number proposed by the current circle.
-    const int kreis = m.Belegkreislauf;
+    const int kreis = AktuellerBelegkreis();
     if (kreis >= 0)
         Belegkreisläufe(false);
     if (kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()) {

@@ -649,12 +649,9 @@ void QZXPButton::keyPressEvent(QKeyEvent* e)
     case 40:
         focusNextPrevChild(true);
         break;
-    case 13:
-        // Enter on the focused button clicks it, as on the form's default button.
-        d->LastButton = 1;
-        d->platformClick();
-        break;
     default:
+        // Space is the button's key; Enter and the other keys do nothing here (Enter goes on to
+        // the window, whose default button answers it).
         genommen = false;
         break;
     }

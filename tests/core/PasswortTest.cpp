@@ -280,22 +280,41 @@ TEST_F(Passwort, FalschesPasswortBeiDerAnmeldung)
     }
 }
 
-TEST_F(Passwort, FehlendeSätzeGebenKeineRechte)
+TEST_F(Passwort, OhneSatzKeineAnmeldungUndKeineRechte)
 {
-    // Neither administrator nor guest record: the administrator logs in without a password
-    // but holds no rights; the guest holds none either.
-    passwort w;
-    w.BenutzerAnmelden();
-    w.show();
-    EXPECT_EQ(Einträge(w.Combo1), QStringList({"Gast", "Administrator"}));
-    w.Combo1->setCurrentIndex(1);
-    QTest::keyClick(w.Text1, Qt::Key_Return);
-    EXPECT_EQ(w.GewählterBenutzer(), 0);
-    EXPECT_TRUE(OffenerMandant().AdministratorAngemeldet);
-    OffenerMandant().Benutzerrechte.fill(true);
-    w.BenutzerZuweisen();
-    for (bool b : OffenerMandant().Benutzerrechte)
-        EXPECT_FALSE(b);
+    // Neither administrator nor guest record: the administrator cannot log in, with or without
+    // a password; the login ends as guest, who holds no rights.
+    for (const char* eingabe : {"", "admin"}) {
+        SCOPED_TRACE(eingabe);
+        OffenerMandant().AdministratorAngemeldet = true;
+        passwort w;
+        w.BenutzerAnmelden();
+        w.show();
+        EXPECT_EQ(Einträge(w.Combo1), QStringList({"Gast", "Administrator"}));
+        w.Combo1->setCurrentIndex(1);
+        Testskript skript({vbNo});
+        QTest::keyClicks(w.Text1, eingabe);
+        if (w.isVisible())
+            QTest::keyClick(w.Text1, Qt::Key_Return);
+        ASSERT_EQ(skript.gezeigt().size(), 1u);
+        EXPECT_TRUE(skript.gezeigt()[0].text.startsWith("Leider wurde nicht das richtige Passwort eingegeben!\r"));
+        EXPECT_EQ(w.GewählterBenutzer(), 1);
+        EXPECT_FALSE(OffenerMandant().AdministratorAngemeldet);
+        OffenerMandant().Benutzerrechte.fill(true);
+        w.BenutzerZuweisen();
+        for (bool b : OffenerMandant().Benutzerrechte)
+            EXPECT_FALSE(b);
+    }
+    EXPECT_FALSE(BenutzerPasswortPrüfen(0, ""));
+    EXPECT_FALSE(BenutzerPasswortPrüfen(9, ""));
+    EXPECT_TRUE(BenutzerPasswortPrüfen(1, "")) << "the guest stays the way out";
+
+    // The same through an answer script.
+    OffenerMandant().AdministratorAngemeldet = true;
+    PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{"", 0}; });
+    Testskript skript({vbNo});
+    EXPECT_EQ(BenutzerAnmeldungDurchführen(), 1);
+    EXPECT_FALSE(OffenerMandant().AdministratorAngemeldet);
 }
 
 TEST_F(Passwort, AbfragenUndAnmeldenMitSkript)

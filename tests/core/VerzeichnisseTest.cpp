@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/Einstellungsdatei.h"
 #include "core/Programmstatus.h"
 #include "core/Verzeichnisse.h"
 #include "testutil.h"
@@ -106,4 +107,51 @@ TEST(Verzeichnisse, FallbacksWhenVariablesAreMissingOrRelative)
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/relativ"));
     EXPECT_EQ(p.Grafikverzeichnis, tmp.file("sys/qzbuch/Grafik/"));
     EXPECT_EQ(p.Hilfedatei, QString());
+}
+
+TEST(Verzeichnisse, LocalSettingsFolderFollowsTheKeyInTheSettingsFolder)
+{
+    testutil::TempDir tmp;
+    ASSERT_TRUE(QDir().mkpath(tmp.file("woanders")));
+    ASSERT_TRUE(QDir().mkpath(tmp.file("dritter")));
+    const QString start = tmp.file("cfg/qzbuch/");
+    struct Fall {
+        const char* name;
+        QString wert;   // null: no settings file at all
+        QString erwartet;
+    };
+    const Fall fälle[] = {
+        {"no file", QString(), start},
+        {"empty value", QStringLiteral(""), start},
+        {"existing folder", tmp.file("woanders"), tmp.file("woanders/")},
+        {"existing folder with slash", tmp.file("woanders/"), tmp.file("woanders/")},
+        {"folder that no longer exists", tmp.file("weg"), start},
+        {"relative path", QStringLiteral("woanders"), start},
+        {"a file, not a folder", tmp.file("cfg/qzbuch/QZBUCH.INI"), start},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        Umgebung u({{"XDG_CONFIG_HOME", tmp.file("cfg")}, {"XDG_DATA_HOME", tmp.file("data")}});
+        QFile::remove(start + "QZBUCH.INI");
+        if (!f.wert.isNull()) {
+            ASSERT_TRUE(testutil::writeFile(start + "QZBUCH.INI",
+                                            "[AlleMandanten]\r\nVerzeichnisZusatzdateienLokal=" + f.wert.toLocal8Bit() + "\r\n"));
+        }
+        StandardverzeichnisseSetzen();
+        EXPECT_EQ(Programm().LokalesVerzeichnis, f.erwartet);
+    }
+
+    // Only the settings folder's file decides: the key in the chosen folder's file is not followed,
+    // and the later reads use the chosen folder's file.
+    Umgebung u({{"XDG_CONFIG_HOME", tmp.file("cfg")}, {"XDG_DATA_HOME", tmp.file("data")}});
+    ASSERT_TRUE(testutil::writeFile(start + "QZBUCH.INI",
+                                    "[AlleMandanten]\r\nVerzeichnisZusatzdateienLokal=" + tmp.file("woanders").toLocal8Bit()
+                                        + "\r\nDatenlaufwerk=start\r\n"));
+    ASSERT_TRUE(testutil::writeFile(tmp.file("woanders/QZBUCH.INI"),
+                                    "[AlleMandanten]\r\nVerzeichnisZusatzdateienLokal=" + tmp.file("dritter").toLocal8Bit()
+                                        + "\r\nDatenlaufwerk=gewaehlt\r\n"));
+    LokalesVerzeichnisWählen();
+    EXPECT_EQ(Programm().LokalesVerzeichnis, tmp.file("woanders/"));
+    EXPECT_EQ(IniLesen(QStringLiteral("QZ-Buch für Windows"), QStringLiteral("AlleMandanten"), QStringLiteral("Datenlaufwerk"), {}),
+              QStringLiteral("gewaehlt"));
 }

@@ -5,6 +5,7 @@
 #include "EinstellungenTestHilfe.h"
 #include "core/Programmstatus.h"
 #include "core/Waehrung.h"
+#include "base/Format.h"
 
 namespace {
 
@@ -63,18 +64,28 @@ TEST_F(Waehrung, Zahlenformate)
     EXPECT_EQ(m.Zahlenformate[5], "###,###,##0.0000;-###,###,##0.0000");
 }
 
-TEST_F(Waehrung, TrennzeichenUndDatumsformat)
+TEST_F(Waehrung, SeparatorsAndDateFormatAreGermanWhateverTheSystemLocale)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    ZahlenformateSetzen();
-    EXPECT_EQ(OffenerMandant().Dezimaltrennzeichen, ",");
-    EXPECT_EQ(OffenerMandant().Tausendertrennzeichen, ".");
-    EXPECT_EQ(OffenerMandant().Datumsformat, "dd.mm.yyyy");
-    EXPECT_EQ(LocaleInfoLesen(99), "");
-
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(DatumsformatKurz(), "m/d/yyyy");
-    EXPECT_EQ(LocaleInfoLesen(14), ".");
+    const QLocale systeme[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::French, QLocale::Switzerland), QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& system : systeme) {
+        SCOPED_TRACE(system.name().toStdString());
+        QLocale::setDefault(system);
+        OffenerMandant() = Mandantstatus{};
+        ZahlenformateSetzen();
+        EXPECT_EQ(OffenerMandant().Dezimaltrennzeichen, ",");
+        EXPECT_EQ(OffenerMandant().Tausendertrennzeichen, ".");
+        EXPECT_EQ(OffenerMandant().Datumsformat, "dd.mm.yyyy");
+        EXPECT_EQ(DatumsformatKurz(), "dd.mm.yyyy");
+        EXPECT_EQ(LocaleInfoLesen(14), ",");
+        EXPECT_EQ(LocaleInfoLesen(15), ".");
+        EXPECT_EQ(LocaleInfoLesen(16), "2");
+        EXPECT_EQ(LocaleInfoLesen(99), "");
+        // Display and the separators agree.
+        const QString text = Format(Variant(1234.5), QStringLiteral("#,##0.00"));
+        EXPECT_EQ(text, QStringLiteral("1") + OffenerMandant().Tausendertrennzeichen + QStringLiteral("234")
+                            + OffenerMandant().Dezimaltrennzeichen + QStringLiteral("50"));
+    }
 }
 
 TEST_F(Waehrung, UStKuerzelEinlesen)

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "BuchenTestHilfe.h"
+#include "core/Belegkreise.h"
 #include "core/Einstellungen.h"
 #include "posting/Generalumkehr.h"
 
@@ -99,11 +100,18 @@ TEST_F(GeneralumkehrTest, ReceiptCircleAdvancesOnlyForALaterNumber)
         EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QString::fromUtf8(f.danach)) << f.bisher << " / " << f.neu;
         ++nr;
     }
-    // Without a current circle nothing is advanced.
+    // Without a current circle nothing is advanced: no index, or counting switched off.
     OffenerMandant().Belegkreislauf = -1;
     dao::RecordsetPtr rs = Journal(1);
     ASSERT_TRUE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QStringLiteral("Z9"), QString(), QString(), nullptr));
     EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("A1"));
+    OffenerMandant().Belegkreislauf = 0;
+    OffenerMandant().Beleghochzählen = false;
+    rs = Journal(2);
+    ASSERT_TRUE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QStringLiteral("Z9"), QString(), QString(), nullptr));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("A1"));
+    Belegkreisläufe(false);
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("A1")) << "nor stored";
 }
 
 TEST(Belegnummern, CountingOrder)

@@ -57,6 +57,12 @@ TEST_F(KorrekturbuchungTest, PresetsFromTheCallerAndTheReceiptCircle)
     EXPECT_EQ(Element<QLineEdit>(*Dialog(), "Text1(0)")->text(), QStringLiteral("K0001")) << "copied, not counted up";
     OffenerMandant().Belegkreislauf = -1;
     EXPECT_TRUE(Element<QLineEdit>(*Dialog(), "Text1(0)")->text().isEmpty());
+    // Counting switched off: no circle is chosen, whatever index was chosen last.
+    for (int16_t kreis : {int16_t(0), int16_t(1)}) {
+        OffenerMandant().Belegkreislauf = kreis;
+        OffenerMandant().Beleghochzählen = false;
+        EXPECT_TRUE(Element<QLineEdit>(*Dialog(), "Text1(0)")->text().isEmpty()) << kreis;
+    }
 }
 
 TEST_F(KorrekturbuchungTest, ButtonsAndEscapeHideTheDialogWithTheirAnswer)

@@ -117,15 +117,16 @@ TEST(XPDemoDialog, AccessKeyAndSpaceToggleTheCheckButton)
     ASSERT_TRUE(merken->hasFocus());
     QTest::keyClick(merken, Qt::Key_Space);
     EXPECT_FALSE(merken->Value());
-    // Enter on the focused check button clicks it, not the default button.
-    QSignalSpy ok(o.knopf("cmdOK"), &QZXPButton::Click);
-    QTest::keyClick(merken, Qt::Key_Return);
-    EXPECT_TRUE(merken->Value());
-    EXPECT_EQ(ok.count(), 0);
-    EXPECT_TRUE(o.dlg.isVisible());
-    // Right arrow moves on to the next button.
+    // Right arrow moves on to the next button and left arrow back.
     QTest::keyClick(merken, Qt::Key_Right);
     EXPECT_TRUE(o.knopf("cmdOK")->hasFocus());
+    QTest::keyClick(o.knopf("cmdOK"), Qt::Key_Left);
+    ASSERT_TRUE(merken->hasFocus());
+    // Enter on the focused check button leaves it as it is: the window's default button answers.
+    QSignalSpy ok(o.knopf("cmdOK"), &QZXPButton::Click);
+    QTest::keyClick(merken, Qt::Key_Return);
+    EXPECT_FALSE(merken->Value());
+    EXPECT_EQ(ok.count(), 1);
 }
 
 TEST(XPDemoDialog, DefaultLookFollowsTheFocus)

@@ -122,6 +122,26 @@ TEST(XPEreignis, MouseDownHandlerCanCancelTheClick)
     EXPECT_EQ(klick.count(), 0);
 }
 
+TEST(XPEreignis, OnlySpaceClicksTheFocusedButton)
+{
+    UrlZeuge zeuge;
+    AktiverKnopf k;
+    k.b->setUrl(QStringLiteral("https://www.example.org/"));
+    QSignalSpy klick(k.b, &QZXPButton::Click);
+    QSignalSpy taste(k.b, &QZXPButton::KeyDown);
+    const Qt::Key tasten[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_A, Qt::Key_Escape, Qt::Key_F5, Qt::Key_Delete};
+    for (Qt::Key t : tasten) {
+        QTest::keyClick(k.b, t);
+        EXPECT_EQ(klick.count(), 0) << t;
+        EXPECT_EQ(k.b->LastState(), 0) << t;
+    }
+    EXPECT_EQ(taste.count(), int(std::size(tasten))) << "each key still raises KeyDown";
+    EXPECT_TRUE(zeuge.geoeffnet.isEmpty());
+    QTest::keyClick(k.b, Qt::Key_Space);
+    EXPECT_EQ(klick.count(), 1);
+    EXPECT_TRUE(zeuge.geoeffnet.isEmpty());
+}
+
 TEST(XPEreignis, SpacePressesAndItsReleaseClicks)
 {
     AktiverKnopf k;
@@ -396,8 +416,11 @@ TEST(XPEreignis, HandlerMayDeleteTheButton)
         {"Click by Space", beiKlick, leertaste},
         {"Click by access key", beiKlick,
          [](QPointer<QZXPButton>&, QLineEdit* f) { QTest::keyClick(f, Qt::Key_V, Qt::AltModifier); }, true},
-        {"Click by Enter", beiKlick,
-         [](QPointer<QZXPButton>& b, QLineEdit*) { QTest::keyClick(b.data(), Qt::Key_Return); }},
+        {"Click by Enter on the focused default button", beiKlick,
+         [](QPointer<QZXPButton>& b, QLineEdit*) {
+             b->setDefault(true);
+             QTest::keyClick(b.data(), Qt::Key_Return);
+         }},
         {"Click as default button", beiKlick,
          [](QPointer<QZXPButton>& b, QLineEdit* f) {
              b->setDefault(true);

@@ -60,7 +60,7 @@ int Date::daysInMonth(int year, int month)
 
 Date Date::serial(int year, int month, int day)
 {
-    // Two-digit years as the original's DateSerial reads them.
+    // Two-digit years as DateSerial reads them.
     if (year >= 0 && year < 30)
         year += 2000;
     else if (year >= 30 && year < 100)
@@ -90,7 +90,7 @@ Date Date::fromQDateTime(const QDateTime& dt)
 
 Date Date::fromSerial(double days)
 {
-    // Negative values count the day backwards and the fraction forwards, as the original does.
+    // Negative values count the day backwards and the fraction forwards.
     // Values far beyond any date (and NaN) give the serial 0 instead of an undefined conversion.
     if (!(std::abs(days) < 1e11))
         return {};

@@ -139,7 +139,7 @@ Dec decFromChars(const char* p, const char* end)
     return d;
 }
 
-// A double as its shortest decimal text, limited to the 15 significant digits the original's
+// A double as its shortest decimal text, limited to the 15 significant digits the program's
 // conversions show.
 std::optional<Dec> decFromDouble(double v)
 {

@@ -68,7 +68,7 @@ void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGloba
     Statustext(QStringLiteral("Komprimierung von: ") + pfad);
     QCoreApplication::processEvents();
     try {
-        // The original stays locked from before the copy until the verified copy has taken its
+        // The file stays locked from before the copy until the verified copy has taken its
         // place in one step, so that no other station's write is lost under the copy.
         dao::CompactDatabaseInPlace(pfad, temp);
     } catch (const dao::Fehler& f) {

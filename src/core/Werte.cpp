@@ -117,7 +117,7 @@ Currency AufStellenRunden(double wert, int16_t stellen)
 
 namespace {
 
-// value + 1 with the original's arithmetic on variants: the type widens where the sum does not
+// value + 1 with the arithmetic on variants: the type widens where the sum does not
 // fit (Integer → Long → Double); Null stays Null; a text counts as the number it reads as.
 std::optional<Variant> plusEins(const Variant& wert)
 {

@@ -93,7 +93,7 @@ TEST(Variant, NumbersBeyondTheDateRangeAreNoDate)
     EXPECT_EQ(Date::fromSerial(1e200), Date{});
 }
 
-TEST(Variant, ValReadsLikeTheOriginal)
+TEST(Variant, ValReadsNumbersByItsRules)
 {
     struct Case { const char* text; double value; };
     const Case cases[] = {

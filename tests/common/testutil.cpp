@@ -18,9 +18,15 @@ TempDir::TempDir() : dir_(QDir::tempPath() + "/qzbuch-test-XXXXXX") {}
 
 QString TempDir::path() const { return dir_.path() + "/"; }
 
+QString fixturesOrdner()
+{
+    const QString ordner = qEnvironmentVariable("QZ_TEST_FIXTURES");
+    return ordner.isEmpty() ? QStringLiteral(QZ_TEST_FIXTURES_DIR) : ordner;
+}
+
 QString fixture(const QString& name)
 {
-    return qEnvironmentVariable("QZ_TEST_FIXTURES") + "/" + name;
+    return fixturesOrdner() + "/" + name;
 }
 
 QString Bildschirmfoto(QWidget* widget, const QString& name)

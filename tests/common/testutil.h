@@ -21,7 +21,10 @@ private:
     QTemporaryDir dir_;
 };
 
-// Path of a file under tests/fixtures.
+// The fixtures folder: QZ_TEST_FIXTURES when set, otherwise tests/fixtures of this source tree,
+// so a test binary run on its own finds its files.
+QString fixturesOrdner();
+// Path of a file under the fixtures folder.
 QString fixture(const QString& name);
 
 // Saves a picture of the widget as build/screenshots/<name>.png (the folder comes from

@@ -251,7 +251,7 @@ TEST_F(MandantAnlegenTest, CompactionReplacesTheFileOnlyWhenTheCopyIsComplete)
     EXPECT_EQ(GrößeText(999), "999");
 }
 
-TEST_F(MandantAnlegenTest, CompactionThatFailsHalfWayKeepsTheOriginal)
+TEST_F(MandantAnlegenTest, CompactionThatFailsHalfWayKeepsTheFile)
 {
     Anlegen(1);
     {

@@ -82,6 +82,20 @@ TEST(SchemaDefinitionen, NumbersOutsideTheTablesHaveNoDefinition)
 
 using Schema = MandantUmgebung;
 
+TEST(Testumgebung, GoldenFilesAreFoundWithoutTheEnvironmentVariable)
+{
+    const QByteArray alt = qgetenv("QZ_TEST_FIXTURES");
+    qunsetenv("QZ_TEST_FIXTURES");
+    const QString ohne = testutil::fixture(QStringLiteral("schema/neuer_mandant.txt"));
+    qputenv("QZ_TEST_FIXTURES", "/kein/solcher/ordner");
+    const QString umgelenkt = testutil::fixture(QStringLiteral("schema/neuer_mandant.txt"));
+    if (alt.isNull()) qunsetenv("QZ_TEST_FIXTURES");
+    else qputenv("QZ_TEST_FIXTURES", alt);
+
+    EXPECT_TRUE(QFile::exists(ohne)) << ohne.toStdString();
+    EXPECT_EQ(umgelenkt, QStringLiteral("/kein/solcher/ordner/schema/neuer_mandant.txt")) << "the variable still overrides";
+}
+
 TEST_F(Schema, NewClientHasTheGoldenSchemaAndOneClientRecord)
 {
     Anlegen(7, 2024, QStringLiteral("EUR"), 2);

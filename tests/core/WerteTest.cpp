@@ -250,7 +250,7 @@ TEST(Werte, FeldWertPlusEinsProposesTheNextNumber)
     EXPECT_TRUE(FeldWertPlusEins(*z.geordnet(), QStringLiteral("Text")).isEmpty());
 }
 
-TEST(Werte, FeldWertPlusEinsWidensLikeTheOriginal)
+TEST(Werte, FeldWertPlusEinsWidensTheTypeWhereTheSumNeedsIt)
 {
     // The last value of a recordset is read through the field; the sum widens where it must.
     Zeilendatenbank z;

@@ -167,7 +167,7 @@ bool allesSchreiben(int fd, const QByteArray& daten)
 
 // Replaces the file at `ziel` by `daten`: temporary file in the same folder, fsync, rename, fsync
 // of the folder. A file without any write permission counts as read-only and is not replaced
-// (also for the administrator, as on the original platform).
+// (also for the administrator).
 bool atomarErsetzen(const QString& zielIn, const QByteArray& daten)
 {
     QByteArray ziel = QFile::encodeName(zielIn);

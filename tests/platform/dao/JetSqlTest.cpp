@@ -134,7 +134,7 @@ struct Fall {
 };
 
 // Every statement form the program's SQL uses, with the rows it must return.
-TEST_F(JetSql, StatementFormsReturnTheRowsOfTheOriginalEngine)
+TEST_F(JetSql, StatementFormsReturnTheRowsTheDialectDefines)
 {
     const Fall faelle[] = {
         // Date literals between "#", in the month-day-year form and ISO; a time counts.

@@ -1,6 +1,7 @@
 #include "platform/dao/JetSql.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,6 +89,13 @@ std::vector<Token> zerlegen(const QString& s, int fehlerNummer)
             const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
             if (e < 0) fehler(fehlerNummer, s, s.mid(i, 20));
             i = e + 2;
+            continue;
+        }
+        // After the statement's ";" nothing but comments may follow, and there "--" starts one
+        // that runs to the end of the line.
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-' && !aus.empty() && aus.back().art == Token::Art::Zeichen
+            && aus.back().wert == u";") {
+            while (i < n && s[i] != u'\n') ++i;
             continue;
         }
         Token t;
@@ -1734,9 +1742,20 @@ sqlite3_stmt* JetBenutzerAbfrageVorbereiten(sqlite3* db, const QString& sqliteSq
     };
     if (rc != SQLITE_OK || !st)
         return ablehnen(e.verweigert.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : e.verweigert);
-    // Nothing but blanks, semicolons and comments may follow the one statement.
+    // Nothing but blanks, semicolons and comments ("-- …" to the end of the line, "/* … */", an
+    // unclosed one to the end) may follow the one statement.
     for (const char* p = rest; p && *p; ++p) {
-        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';') continue;
+        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == ';') continue;
+        if (p[0] == '-' && p[1] == '-') {
+            while (p[1] && p[1] != '\n') ++p;
+            continue;
+        }
+        if (p[0] == '/' && p[1] == '*') {
+            const char* ende = std::strstr(p + 2, "*/");
+            if (!ende) break;
+            p = ende + 1;
+            continue;
+        }
         return ablehnen(QStringLiteral("nur eine Anweisung ist erlaubt"));
     }
     if (!sqlite3_stmt_readonly(st)) return ablehnen(QStringLiteral("Die Bedingung darf nur lesen"));

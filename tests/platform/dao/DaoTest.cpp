@@ -1061,6 +1061,20 @@ TEST_F(DaoTest, BenutzerabfrageDarfNurErlaubteTabellenLesen)
                                                            "PIVOT Bezeichnung"), erlaubt),
                       Fehlernummer::UngueltigeOperation);
     EXPECT_EQ(db->OpenUserRecordset(QStringLiteral(" /* Suche */ select KontoNr FROM Konten"), erlaubt)->RecordCount(), 5);
+    // Comments may follow the one statement ("--" only after its semicolon: before it, it is minus
+    // minus); a second statement may not hide behind them.
+    for (const char* mitKommentar : {"SELECT KontoNr FROM Konten; -- Notiz", "SELECT KontoNr FROM Konten; /* Notiz */",
+                                     "SELECT KontoNr FROM Konten /* Notiz */",
+                                     "SELECT KontoNr FROM Konten; -- Notiz\n;", "SELECT KontoNr FROM Konten;; /* a */ -- b"}) {
+        SCOPED_TRACE(mitKommentar);
+        EXPECT_EQ(db->OpenUserRecordset(QString::fromUtf8(mitKommentar), erlaubt)->RecordCount(), 5);
+    }
+    for (const char* versteckt : {"SELECT KontoNr FROM Konten; -- Notiz\nDELETE FROM Konten",
+                                  "SELECT KontoNr FROM Konten; /* Notiz */ DELETE FROM Konten",
+                                  "SELECT KontoNr FROM Konten; /* Notiz */ SELECT * FROM Einstellungen"}) {
+        SCOPED_TRACE(versteckt);
+        EXPECT_THROW(db->OpenUserRecordset(QString::fromUtf8(versteckt), erlaubt), Fehler);
+    }
     EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
 }
 

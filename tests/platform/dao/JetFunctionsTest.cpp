@@ -96,6 +96,9 @@ TEST_F(JetFunktionen, ConversionsAndTextFunctions)
         {"JETROUND(1234567.891, 2) = 1234567.89", "1"}, {"JETROUND(-98765432.125, 2) = -98765432.12", "1"},
         {"CLNG(2.5)", "2"}, {"CLNG(3.5)", "4"}, {"CLNG('1.234,6')", "1235"},
         {"CINT(40000)", "<fehler: Überlauf.>"},
+        // A hexadecimal or octal number beyond 64 bits is an overflow, never a wrapped -1.
+        {"VAL('&HFFFFFFFFFFFFFFFFF')", "<fehler: Überlauf.>"}, {"VAL('&O7777777777777777777777')", "<fehler: Überlauf.>"},
+        {"VAL('&H7FFFFFFFFFFFFFFF') = 9223372036854775807.0", "1"}, {"VAL('&H1F')", "31"},
         {"INT(-2.5)", "-3"}, {"FIX(-2.5)", "-2"}, {"INT(7)", "7"}, {"SGN(-0.1)", "-1"},
         {"CCUR(1.23456) = 1.2346", "1"}, {"CCUR(0.00005)", "0"}, {"CCUR(0.00015)", "0.00020000000000000001"},
         {"CCUR('1,5')", "1.5"}, {"CDBL('1.234,5')", "1234.5"}, {"CDBL(NULL)", "<fehler: Datentypen in Kriterienausdruck unverträglich.>"},

@@ -793,7 +793,9 @@ std::optional<Dec> numberOf(const Variant& value)
         return decFromDouble(value.toDate().toSerial());
     }
     case Variant::Type::String:
-        if (auto d = DezimalAusText(value.stringRef()))
+        // A text beyond the range of every number ("1e3100") is no number: it would otherwise
+        // come out with thousands of digits.
+        if (auto d = DezimalAusText(value.stringRef()); d && d->exp10 <= 308)
             return decFromDecimal(*d);
         return std::nullopt;
     }

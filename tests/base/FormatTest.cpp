@@ -220,6 +220,8 @@ TEST(Format, OtherValueKindsUnderNumberPatterns)
         {int16_t(-32768), u"#,##0", u"-32.768"},
         {u"1.234,5", u"#,##0.00", u"1.234,50"},
         {u"abc", u"0.00", u"abc"},
+        {u"1e308", u"0.00E+00", u"1,00E+308"},
+        {u"1e3100", u"00", u"1e3100"},          // beyond every number: the text comes back unchanged
         {Date::fromYmd(1900, 1, 1), u"0", u"2"},
         {Date::fromYmdHms(1900, 1, 1, 12, 0, 0), u"0.0", u"2,5"},
     });

@@ -374,6 +374,10 @@ std::optional<QByteArray> IniDatei::bytes() const
 {
     QByteArray b = bomVon(kodierung_);
     for (const Zeile& z : zeilen_) {
+        // A UTF-16 file of an odd number of bytes ends in a byte that is no character: nothing
+        // can follow it without shifting every later character.
+        if (kodierung_ == Kodierung::Utf16LeBom && b.size() % 2 != 0)
+            return std::nullopt;
         if (!z.bytes.isEmpty()) {
             b += z.bytes;
             continue;

@@ -154,6 +154,11 @@ TEST(IniDatei, UntouchedLinesStayByteForByteInEveryEncoding)
     ASSERT_TRUE(writeFile(pfad, QByteArray("[A]\r\nx=1\r\n; \xFC")));
     EXPECT_TRUE(IniWertSchreiben({}, u("B"), u("y"), u("ä"), pfad));
     EXPECT_EQ(readFile(pfad), QByteArray("[A]\r\nx=1\r\n; \xFC\r\n[B]\r\ny=\xE4\r\n"));
+    // Nothing can follow the lone last byte of a UTF-16 file: such a write is refused.
+    const QByteArray ungerade("\xFF\xFE[\0A\0]\0\n\0\xFF", 11);
+    ASSERT_TRUE(writeFile(pfad, ungerade));
+    EXPECT_FALSE(IniWertSchreiben({}, u("B"), u("y"), u("1"), pfad));
+    EXPECT_EQ(readFile(pfad), ungerade);
 }
 
 TEST(IniDatei, CreatesTheFileAndDeletesEntries)

@@ -55,6 +55,65 @@ bool InTransaktion(dao::Database& db, const QString& sql, const std::vector<Vari
     }
 }
 
+// One run of a clean-up as a single write transaction. Begin waits for other stations' locks up
+// to the lock timeout; a failure to begin or to commit is reported and leaves the file as it was.
+// The caller's own transaction levels are never ended here.
+class Lauf {
+public:
+    Lauf(dao::Workspace& ws, QString meldung) : ws_(ws), ebene_(ws.TransactionLevel()), meldung_(std::move(meldung))
+    {
+        try {
+            ws_.BeginTrans();
+            begonnen_ = true;
+        } catch (const dao::Fehler& f) {
+            FehlerMelden(meldung_, f);
+        }
+    }
+    ~Lauf() { zurück(); }
+    Lauf(const Lauf&) = delete;
+    Lauf& operator=(const Lauf&) = delete;
+
+    bool begonnen() const { return begonnen_; }
+
+    bool abschließen()
+    {
+        if (!begonnen_)
+            return false;
+        // Levels a failed step left open are its own: they are undone, the run's level committed.
+        while (ws_.TransactionLevel() > ebene_ + 1)
+            ws_.Rollback();
+        try {
+            ws_.CommitTrans();
+            begonnen_ = false;
+            return true;
+        } catch (const dao::Fehler& f) {
+            zurück();
+            FehlerMelden(meldung_ + QStringLiteral("\r\rEs wurde nichts geändert."), f);
+            return false;
+        }
+    }
+
+private:
+    void zurück()
+    {
+        if (!begonnen_)
+            return;
+        begonnen_ = false;
+        while (ws_.TransactionLevel() > ebene_) {
+            try {
+                ws_.Rollback();
+            } catch (const dao::Fehler&) {
+                return;
+            }
+        }
+    }
+
+    dao::Workspace& ws_;
+    const int ebene_;
+    QString meldung_;
+    bool begonnen_ = false;
+};
+
 std::vector<int32_t> Nummern(dao::Database& db, const QString& sql, const std::vector<Variant>& params = {})
 {
     std::vector<int32_t> n;
@@ -172,6 +231,11 @@ std::vector<int32_t> DatenbankBereinigen()
     if (!db)
         return behalten;
     dao::Workspace& ws = ArbeitsbereichHolen();
+    // The clean-up is one write transaction: other stations wait for it, and an interrupted run
+    // leaves the file as it was. Each step nests in it and undoes only itself when it fails.
+    Lauf lauf(ws, QStringLiteral("Die Datenbank kann nicht bereinigt werden!"));
+    if (!lauf.begonnen())
+        return behalten;
 
     // Step 1: unfinished new bookings, each recorded in the history before it goes. Locked ones
     // stay and are reported to the caller.
@@ -219,6 +283,8 @@ std::vector<int32_t> DatenbankBereinigen()
                   QStringLiteral("DELETE FROM Kostenstellenkontenbudget WHERE Kostenstelle NOT IN (SELECT Kostenstelle FROM Kostenstellen)"),
                   {},
                   QStringLiteral("Fehler beim Löschen von Kostenstellenbezogenen Kontenbudgetwerte für nicht vorhandene Kostenstellen!"));
+    if (!lauf.abschließen())
+        behalten.clear();
     return behalten;
 }
 
@@ -230,6 +296,11 @@ void SplittbuchungenPruefen()
     Sanduhr(true);
     const dao::DatabasePtr db = OffenerMandant().MandantDatenbank;
     if (!db) {
+        Sanduhr(false);
+        return;
+    }
+    Lauf lauf(ArbeitsbereichHolen(), QStringLiteral("Die Splittbuchungen können nicht geprüft werden!"));
+    if (!lauf.begonnen()) {
         Sanduhr(false);
         return;
     }
@@ -322,6 +393,7 @@ void SplittbuchungenPruefen()
     InTransaktion(*db, QStringLiteral("UPDATE Splittbuchungen SET SollW = -(SollW) WHERE Soll < 0 AND SollW > 0"), {}, QString());
     InTransaktion(*db, QStringLiteral("UPDATE Splittbuchungen SET HabenW = -(HabenW) WHERE Haben < 0 AND HabenW > 0"), {},
                   QString());
+    lauf.abschließen();
     Sanduhr(false);
 }
 

@@ -19,20 +19,20 @@ using namespace pruefung;
 
 namespace {
 
-// Bookings posted between two commits of the surrounding transaction. Each posting nests in it
-// and undoes only itself when it fails; the block keeps the file's write-backs few.
-constexpr int BuchungenJeBlock = 2000;
-
 void Nachrichten()
 {
     QCoreApplication::processEvents();
 }
 
-void Zurückrollen(dao::Workspace& ws)
+// Undoes the open transaction levels above `ebene`; the levels of the caller stay open.
+void ZurückrollenBis(dao::Workspace& ws, int ebene)
 {
-    try {
-        ws.Rollback();
-    } catch (const dao::Fehler&) {
+    while (ws.TransactionLevel() > ebene) {
+        try {
+            ws.Rollback();
+        } catch (const dao::Fehler&) {
+            return;
+        }
     }
 }
 
@@ -169,17 +169,21 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
     for (int16_t mon = 1; mon <= 12; ++mon)
         nullen += (mon > 1 ? QStringLiteral(", ") : QString()) + MonatSollFeld(mon) + QStringLiteral(" = 0, ")
                   + MonatHabenFeld(mon) + QStringLiteral(" = 0");
+    // The whole run is one write transaction: other stations wait for it, and a run that is
+    // interrupted (even by a crash) leaves the account values as they were. Its steps nest in it
+    // and undo only themselves when they fail; the caller's own levels are never ended here.
+    const int aufrufEbene = ws.TransactionLevel();
+    const int laufEbene = aufrufEbene + 1;
     QString fehlertext;
-    ws.BeginTrans();
     try {
+        ws.BeginTrans();
         if (alleJahre)
             db.Execute(QStringLiteral("UPDATE Kontenwerte SET ") + nullen, dao::dbFailOnError);
         else
             db.Execute(QStringLiteral("UPDATE Kontenwerte SET ") + nullen + QStringLiteral(" WHERE Buchungsjahr = ?"),
                        dao::dbFailOnError, {Variant(m.AktuellesBuchungsjahr)});
-        ws.CommitTrans();
     } catch (const dao::Fehler& f) {
-        Zurückrollen(ws);
+        ZurückrollenBis(ws, aufrufEbene);
         Sanduhr(false);
         MsgBox(QStringLiteral("Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten!\r\r") + Fehlerzeilen(f));
         fehlertext = QStringLiteral("Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten! Nr: ")
@@ -222,10 +226,8 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
             dao::Field* fNr = Feld(*rs, QStringLiteral("LfdNr"));
             dao::Field* fFest = Feld(*rs, QStringLiteral("Festschreibungsdatum"));
             dao::Field* fStapel = Feld(*rs, QStringLiteral("StapelNr"));
-            int imBlock = 0;
+            long gelesen = 0;
             while (!rs->Eof()) {
-                if (imBlock == 0)
-                    ws.BeginTrans();
                 Buchungspaar paar;
                 BuchungsWerteLaden(2, paar, *rs);
                 dao::RecordsetPtr zeilen;
@@ -249,25 +251,19 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
                             BuchungLöschenMitHistorie(db, nr);
                             ws.CommitTrans();
                         } catch (const dao::Fehler&) {
-                            Zurückrollen(ws);
+                            ZurückrollenBis(ws, laufEbene);
                         }
                     }
                 }
                 if (zeilen)
                     zeilen->Close();
-                if (++imBlock == BuchungenJeBlock) {
-                    ws.CommitTrans();
-                    imBlock = 0;
+                if (++gelesen % 2000 == 0)
                     Nachrichten();
-                }
                 rs->MoveNext();
             }
-            if (imBlock > 0)
-                ws.CommitTrans();
             rs->Close();
         } catch (const dao::Fehler&) {
-            while (ws.TransactionLevel() > 0)
-                ws.CommitTrans();
+            ZurückrollenBis(ws, laufEbene);
         }
 
         // Accounts that the account values use but Konten lacks.
@@ -320,8 +316,7 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
                 }
             }
         } catch (const dao::Fehler&) {
-            while (ws.TransactionLevel() > 0)
-                ws.CommitTrans();
+            ZurückrollenBis(ws, laufEbene);
         }
 
         // Opening balances over the years of the journal.
@@ -352,6 +347,7 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
                     }
                 }
             } catch (const dao::Fehler&) {
+                ZurückrollenBis(ws, laufEbene);
             }
         }
 
@@ -367,6 +363,22 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
             hinweis += QStringLiteral(". Festgeschriebene Buchungen nicht entfernt: ") + n.join(QStringLiteral(", "));
         }
         AktionProtokollieren(QStringLiteral("Buchungs-Reorganisation"), hinweis);
+        ZurückrollenBis(ws, laufEbene);
+        try {
+            ws.CommitTrans();
+        } catch (const dao::Fehler& f) {
+            // Nothing of the run is kept: the values stay as they were before it.
+            ZurückrollenBis(ws, aufrufEbene);
+            fehlerhafte = 0;
+            gesperrtBehalten.clear();
+            m.AbgeglicheneJahre.clear();
+            Sanduhr(false);
+            MsgBox(QStringLiteral("Die Buchungs-Reorganisation konnte nicht abgeschlossen werden!\r\r") + Fehlerzeilen(f)
+                   + QStringLiteral("\r\rEs wurde nichts geändert."));
+            AktionProtokollieren(QStringLiteral("Buchungs-Reorganisation"),
+                                 QStringLiteral("Ergebnis: Nicht abgeschlossen, nichts geändert. Nr: ") + QString::number(f.Nummer)
+                                     + QStringLiteral(" Beschreibung: ") + f.Beschreibung);
+        }
     } else {
         AktionProtokollieren(QStringLiteral("Buchungs-Reorganisation"), QStringLiteral("Ergebnis: ") + fehlertext);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers for tests: a temporary folder that is removed afterwards, fixture paths.
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -64,5 +66,11 @@ private:
     rlimit vorher_{};
     void (*vorherSignal_)(int) = nullptr;
 };
+
+// Runs `arbeit` in a child process (fork) and returns its pid; the child ends with _exit and the
+// value `arbeit` returns (2 when it throws), never running the rest of the test program.
+pid_t kindprozess(const std::function<int()>& arbeit);
+// Waits for the child; its exit code, or -1 when a signal ended it.
+int kindWarten(pid_t pid);
 
 } // namespace testutil

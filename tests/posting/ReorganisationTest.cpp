@@ -1,5 +1,10 @@
 // The booking reorganisation: garbled account values rebuilt, one year or all, missing accounts,
 // faulty and locked bookings, and opening balances carried forward.
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include "PruefungTestHilfe.h"
@@ -12,6 +17,57 @@ protected:
         KontoAnlegen(QStringLiteral("1200"));
         KontoAnlegen(QStringLiteral("8400"));
         KontoAnlegen(QStringLiteral("1776"));
+    }
+
+    // Many correct bookings over the months of 2024, posted; the values of 1200 garbled after.
+    void VieleBuchungen(int anzahl)
+    {
+        Standard();
+        ArbeitsbereichHolen().BeginTrans();
+        for (int i = 1; i <= anzahl; ++i)
+            BuchungSchreiben(i, {{QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2024, 1 + i % 12, 1 + i % 28))}});
+        ArbeitsbereichHolen().CommitTrans();
+        AllesVerbuchen();
+    }
+
+    // In a child process: lets go of the client the test process opened (without writing to it)
+    // and opens it afresh through a connection of its own.
+    static void ImKindNeuÖffnen()
+    {
+        Mandantstatus& m = OffenerMandant();
+        m.KontenTabelle.reset();
+        m.KontenwerteTabelle.reset();
+        m.EinstellungenTabelle.reset();
+        m.MandantDatenbank.reset();
+        Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
+        DatenbankAktualisieren();
+    }
+
+    // Starts the reorganisation of all years in a child process that stops for `pause` ms when
+    // it begins to post the bookings again; returns once it got there, with its pid.
+    pid_t ReorganisationImKind(int pause)
+    {
+        int rohr[2];
+        if (pipe(rohr) != 0)
+            return -1;
+        const pid_t pid = testutil::kindprozess([&] {
+            close(rohr[0]);
+            ImKindNeuÖffnen();
+            StatustextZielSetzen([&](const QString& text) {
+                if (text.contains(QStringLiteral("neu verbucht"))) {
+                    (void)!write(rohr[1], "x", 1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                }
+            });
+            Meldungsskript still({vbNo, vbNo, vbNo, vbNo});
+            BuchungsReorganisation(false, true);
+            return 0;
+        });
+        close(rohr[1]);
+        char c;
+        const bool bereit = read(rohr[0], &c, 1) == 1;
+        close(rohr[0]);
+        return bereit ? pid : -1;
     }
 
     // An income of `betrag` from 1200 to `gegen` without VAT.
@@ -259,4 +315,68 @@ TEST_F(ReorganisationTest, FailedZeroingIsReportedAndChangesNothingElse)
         QStringLiteral("Ergebnis: Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten! Nr: ")));
     EXPECT_TRUE(OffenerMandant().KontenwerteTabelle && OffenerMandant().KontenwerteTabelle->IsOpen());
     EXPECT_FALSE(SanduhrAktiv());
+}
+
+// A run that is killed half-way leaves the account values exactly as they were before it.
+TEST_F(ReorganisationTest, AKilledRunLeavesTheValuesAsTheyWereBefore)
+{
+    VieleBuchungen(300);
+    KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(5)));
+    const auto vorher = AlleMonatswerte();
+    const pid_t pid = ReorganisationImKind(5000);
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGKILL);
+    EXPECT_EQ(testutil::kindWarten(pid), -1);
+    {
+        Meldungsskript still;
+        ASSERT_TRUE(DatenbankAktualisieren());
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Aktionsprotokoll WHERE Aktion = 'Buchungs-Reorganisation'")), 0);
+}
+
+// While one station reorganises, another cannot post in between: its write waits for the lock
+// and then fails with 3218, and its later posting counts once in the rebuilt values.
+TEST_F(ReorganisationTest, AnotherStationCannotPostDuringTheRun)
+{
+    VieleBuchungen(100);
+    const Currency märz = Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"));
+    BuchungSchreiben(1000);  // 15.03.2024, 119 on 1200, not yet posted
+    ArbeitsbereichHolen().SetLockTimeout(200);
+    const pid_t pid = ReorganisationImKind(1500);
+    ASSERT_GT(pid, 0);
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(NeuVerbuchen(1000, 1));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].contains(QStringLiteral("Nr: 3218"))) << s.texte()[0].toStdString();
+    }
+    ASSERT_EQ(testutil::kindWarten(pid), 0);
+    // The run posted booking 1000 with the others; posting it again would count it twice.
+    EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), märz + Currency::fromUnits(119));
+}
+
+// A caller's own transaction stays open after the run, also when a step of it failed, and the
+// caller's rollback undoes the whole run.
+TEST_F(ReorganisationTest, TheCallersTransactionStaysOpenAfterAFailedStep)
+{
+    Standard();
+    BuchungSchreiben(1, {{QStringLiteral("Gegenkonto"), Variant("4711")}});
+    AllesVerbuchen();
+    KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(5)));
+    const auto vorher = AlleMonatswerte();
+    // The missing account cannot be created: the table view of Konten cannot take its index.
+    OffenerMandant().KontenTabelle->Close();
+    OffenerMandant().KontenTabelle.reset();
+    db().TableDefs(QStringLiteral("Konten"))->DeleteIndex(QStringLiteral("PrimaryKey"));
+    dao::Workspace& ws = ArbeitsbereichHolen();
+    ws.BeginTrans();
+    {
+        Meldungsskript still({vbNo, vbNo, vbOK});
+        BuchungsReorganisation(false, false);
+    }
+    EXPECT_EQ(ws.TransactionLevel(), 1);
+    EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(119));
+    ws.Rollback();
+    EXPECT_EQ(AlleMonatswerte(), vorher);
 }

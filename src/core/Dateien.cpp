@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -452,4 +453,24 @@ void TabSenden()
         return;
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
+}
+
+int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden)
+{
+    static const QRegularExpression muster(
+        QStringLiteral("^(\\..+\\.neu-[0-9a-f]+|\\..+\\.BAK\\.[A-Za-z0-9]{6}|\\..+\\.MDB\\.kopie-[A-Za-z0-9]{6}"
+                       "|\\.qzkomp-[A-Za-z0-9]{6}|\\.qzrep-[A-Za-z0-9]{6}|TempQZBU[^/]*\\.MDB)(-journal)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(ordner);
+    if (ordner.isEmpty() || !dir.exists())
+        return 0;
+    const QDateTime grenze = QDateTime::currentDateTimeUtc().addSecs(-alterSekunden);
+    int entfernt = 0;
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!muster.match(f.fileName()).hasMatch() || f.lastModified().toUTC() > grenze)
+            continue;
+        if (QFile::remove(f.absoluteFilePath()))
+            ++entfernt;
+    }
+    return entfernt;
 }

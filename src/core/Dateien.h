@@ -94,6 +94,13 @@ void TabSenden();
 
 // Like VerzeichnisAusPfad, with the given directory in place of the program directory.
 QString VerzeichnisErmitteln(const QString& pfad, const QString& vorgabeverzeichnis);
+
+// Removes the temporary files this program makes beside the files it replaces (settings files
+// ".<name>.neu-…", archives ".<name>.BAK.……", database copies ".<name>.MDB.kopie-……",
+// ".qzkomp-……", ".qzrep-……", "TempQZBU….MDB", with their journals) that a run ended by a crash
+// or kill left in `ordner`. Only files untouched for `alterSekunden` go: another station may be
+// writing one right now. Returns how many were removed.
+int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden = 600);
 inline bool DateiExistiert(const QString& pfad) { return DateiVorhanden(pfad); }
 inline void TabTasteSenden() { TabSenden(); }
 inline int16_t WertImBereich(int16_t wert, int16_t minimum, int16_t maximum, int16_t vorgabe)

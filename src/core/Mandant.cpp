@@ -328,7 +328,27 @@ std::optional<Verbindung> DatenbankVorbereiten(const QString& pfad)
 {
     Verbindung v;
     try {
-        v.db = ArbeitsbereichHolen().OpenDatabase(pfad, Programm().ExklusivÖffnen, false);
+        dao::Workspace& ws = ArbeitsbereichHolen();
+        v.db = ws.OpenDatabase(pfad, Programm().ExklusivÖffnen, false);
+        if (ws.TransactionLevel() == 0) {
+            // The opening writes (completion of tables and account values): while another station
+            // holds the write lock, it waits the lock timeout and then says so, instead of going
+            // on with a client it cannot complete.
+            try {
+                ws.BeginTrans();
+                ws.CommitTrans();
+            } catch (const dao::Fehler& f) {
+                if (f.Nummer != dao::Fehlernummer::Gesperrt)
+                    throw;
+                v.schließen();
+                Sanduhr(false);
+                MsgBox(QStringLiteral("Der Mandant wird gerade an einem anderen Arbeitsplatz bearbeitet und kann im Moment "
+                                      "nicht geöffnet werden.")
+                       + QStringLiteral("\r\r") + pfad + QStringLiteral("\r\r")
+                       + QStringLiteral("Bitte versuchen Sie es in Kürze noch einmal."));
+                return std::nullopt;
+            }
+        }
         for (int16_t nr = 1; nr <= TabellenAnzahl; ++nr)
             TabelleErzeugen(nr, *v.db);
         SchemaAktualisieren(*v.db);

@@ -1,5 +1,7 @@
 #include "core/Mandantenliste.h"
 
+#include <QFileInfo>
+
 #include "core/Mandantendateien.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
@@ -34,6 +36,14 @@ void MandantenEinlesen()
         try {
             db = ArbeitsbereichHolen().OpenDatabase(p.Datenverzeichnis + name, false, true);
         } catch (const dao::Fehler& f) {
+            if (QFileInfo::exists(p.Datenverzeichnis + name + QStringLiteral("-journal"))) {
+                // Left by a crash in the middle of a write: the reading opening cannot undo that
+                // write, the next writing opening does. The client is listed with its number.
+                ++gezählt;
+                MandantenlistenZeile& z = gezählt == 1 ? p.MandantenListe.Zeile(1) : p.MandantenListe.ZeileAnfügen();
+                z.MandantNr = nummer;
+                continue;
+            }
             if (f.Nummer == dao::Fehlernummer::Beschaedigt) {
                 if (!p.BeschädigteMandanten.isEmpty())
                     p.BeschädigteMandanten += QStringLiteral(", ");

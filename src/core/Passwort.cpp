@@ -195,15 +195,21 @@ bool PasswortPrüfen(int16_t art, const QString& eingabe)
     return true;
 }
 
-void PasswortSpeichern(int16_t art, const QString& passwort)
+bool PasswortSpeichern(int16_t art, const QString& passwort)
 {
+    if (passwort.size() > PasswortHöchstlänge) {
+        MsgBox(QStringLiteral("Das Passwort darf höchstens %1 Zeichen lang sein!").arg(PasswortHöchstlänge)
+               + QStringLiteral("\r\r") + QStringLiteral("Das bisherige Passwort bleibt bestehen."));
+        return false;
+    }
     const QString hash = PasswortHash(passwort);
     if (!passwort.isEmpty() && hash.isEmpty())
-        return;   // hashing failed: keep what is stored
+        return false;   // hashing failed: keep what is stored
     EinstellungSchreiben(PasswortSchlüssel(art), hash);
     // The old key must not bring the old password back.
     if (art == 1 && !EinstellungLesen(AlterSchlüssel, QString(), false, true).isEmpty())
         EinstellungSchreiben(AlterSchlüssel, QString());
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -234,7 +240,7 @@ passwort::passwort(QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setEchoMode(QLineEdit::Password);
     Text1->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    Text1->setMaxLength(5);
+    Text1->setMaxLength(PasswortHöchstlänge);
 
     Command1 = new QPushButton(QStringLiteral("Anmelden"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -48,8 +48,12 @@ bool PasswortGesetzt(int16_t art);
 // Checks an entry against the stored password of the kind; a correct entry of an old scrambled
 // value stores its hash in its place (and clears the old key).
 bool PasswortPrüfen(int16_t art, const QString& eingabe);
-// Stores a new password of the kind as a hash; the empty text removes the password.
-void PasswortSpeichern(int16_t art, const QString& passwort);
+// The most characters a password may have: the entry field takes no more, so a longer password
+// could be stored but never typed.
+inline constexpr int PasswortHöchstlänge = 5;
+// Stores a new password of the kind as a hash; the empty text removes the password. A password
+// longer than PasswortHöchstlänge is refused with a message and nothing changes (false).
+bool PasswortSpeichern(int16_t art, const QString& passwort);
 
 // The window `passwort`. Callers set a mode (psw or BenutzerAnmelden), show it modally and then
 // read ok (prompt mode) or BenutzerZuweisen (login mode).

@@ -45,6 +45,7 @@ void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGloba
         }
     }
     Sanduhr(true);
+    VeralteteTempdateienEntfernen(ordner);
     const qint64 alteGröße = QFileInfo(pfad).size();
 
     auto ende = [] {

@@ -260,6 +260,10 @@ void SchemaAktualisieren(dao::Database& db)
     } catch (const dao::Fehler&) {
         // Tried again at the next opening.
     }
+    // The rules of the field types inside the file, so that no way of writing stores a value of
+    // the wrong type (once for a file of an earlier version; new tables have them already).
+    if (!db.ReadOnly())
+        db.TypregelnErgaenzen();
 }
 
 void ProtokollTabellenPruefen(dao::Database& db)

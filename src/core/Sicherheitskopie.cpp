@@ -1,13 +1,16 @@
 #include "core/Sicherheitskopie.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 
 #include "base/Programm.h"
 #include "base/Uhr.h"
 #include "core/Dateien.h"
 #include "core/Programmstatus.h"
+#include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/zip/Zip.h"
 
@@ -48,14 +51,39 @@ int SicherheitskopieErstellen(const QString& datenbankpfad, int tage, Date heute
 {
     int nummer = 0;
     const QString kopie = SicherheitskopieName(datenbankpfad, heute);
-    if (!VorhandenOhneGroßKlein(kopie) && QFileInfo(datenbankpfad).isFile()) {
-        const Zip::Ergebnis r = Zip::DateiPacken(kopie, datenbankpfad);
-        nummer = r.Nummer;
+    const QFileInfo datei(datenbankpfad);
+    VeralteteTempdateienEntfernen(datei.absolutePath() + u'/');
+    if (!VorhandenOhneGroßKlein(kopie) && datei.isFile()) {
+        // Another station may be writing to the file: it is copied as one consistent state
+        // through the database engine and checked before it is packed, never packed as it lies.
+        QString beschreibung;
+        QString stand;
+        {
+            QTemporaryFile t(datei.absolutePath() + QStringLiteral("/.") + datei.fileName() + QStringLiteral(".kopie-XXXXXX"));
+            t.setAutoRemove(false);
+            if (t.open())
+                stand = t.fileName();
+        }
+        if (stand.isEmpty()) {
+            nummer = Zip::FehlerSchreiben;
+        } else {
+            QFile::remove(stand);
+            try {
+                dao::BackupDatabase(datei.absoluteFilePath(), stand, ArbeitsbereichHolen().LockTimeout());
+                const Zip::Ergebnis r = Zip::Packen(kopie, {Zip::Quelle{stand, datei.fileName()}});
+                nummer = r.Nummer;
+            } catch (const dao::Fehler& f) {
+                nummer = f.Nummer;
+                beschreibung = f.Beschreibung;
+            }
+            QFile::remove(stand);
+        }
         if (nummer != 0)
             MsgBox(
                 QStringLiteral("Fehler beim Packen der aktuellen Datenbank in die Sicherheitskopie(.BAK). "
                                "Die Datei könnte beschädigt sein.") +
-                QStringLiteral("\r\r") + QStringLiteral("Fehler-Nr: ") + QString::number(nummer));
+                QStringLiteral("\r\r") + QStringLiteral("Fehler-Nr: ") + QString::number(nummer)
+                + (beschreibung.isEmpty() ? QString() : QStringLiteral("\r") + beschreibung));
     }
 
     if (tage > 0) {

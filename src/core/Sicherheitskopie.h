@@ -1,7 +1,8 @@
 #pragma once
-// The dated safety copy of a client database: before a client is opened, its file is packed
-// into "<name>_yyyymmdd.BAK" (a ZIP archive holding the database) at most once a day, and copies
-// older than the configured number of days are removed.
+// The dated safety copy of a client database: before a client is opened, its file is copied as
+// one consistent state (while other stations may write to it), checked whole, and packed into
+// "<name>_yyyymmdd.BAK" (a ZIP archive holding the database) at most once a day; copies older
+// than the configured number of days are removed.
 #include <QString>
 
 #include "base/Date.h"
@@ -10,8 +11,9 @@
 QString SicherheitskopieName(const QString& datenbankpfad, Date tag);
 
 // Makes the copy of the file `datenbankpfad` for `heute` unless it exists, then, when `tage` is
-// above 0, deletes the copies of the same client older than `tage` days. A packing error is
-// shown in a message; nothing else is reported. Returns the number of the packing error
+// above 0, deletes the copies of the same client older than `tage` days. A copy that cannot be
+// made whole (the file is damaged, another station holds it longer than the lock timeout) or
+// packed is not made, and the error is shown in a message; nothing else is reported. Returns the number of the packing error
 // (0 when packed, already there, or nothing to pack).
 int SicherheitskopieErstellen(const QString& datenbankpfad, int tage, Date heute);
 

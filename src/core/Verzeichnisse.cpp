@@ -85,6 +85,9 @@ void StandardverzeichnisseSetzen()
     const QString installation = Installationsverzeichnis();
     QDir().mkpath(lokal);
     QDir().mkpath(daten);
+    // Temporary files a run that was ended by a crash or kill left behind.
+    VeralteteTempdateienEntfernen(lokal);
+    VeralteteTempdateienEntfernen(daten);
 
     LokalesVerzeichnisWählen();
     p.Programmverzeichnis = daten;

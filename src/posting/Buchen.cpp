@@ -244,6 +244,11 @@ void ZeileBuchen(Verbuchung& v, const Variant& konto, const Variant& soll, const
 void StandBuchen(Verbuchung& v, const BuchungsWerte& w, int element, dao::Recordset* zeilen,
                  const Splittzeilenkopie* vorherigeZeilen)
 {
+    // The document date decides year and month: without a valid one nothing can be posted (an
+    // unset date would post into the year 1899).
+    if (w.Belegdatum == Date() || w.Belegdatum.year() < 100 || w.Belegdatum.year() > 9999)
+        throw Buchungsfehler{dao::Fehlernummer::TypKonvertierung,
+                             QStringLiteral("Die Buchung %1 hat kein gültiges Belegdatum.").arg(w.LfdNr), false, true};
     const Buchungsperiode p = BuchungsperiodeVonDatum(w.Belegdatum);
     const int vorzeichen = element == 1 ? -1 : 1;
     if (!w.Splittbuchung) {

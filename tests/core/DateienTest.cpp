@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -378,4 +379,29 @@ TEST(System, TabMovesTheFocusToTheNextControl)
     TabTasteSenden();
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), erstes);
+}
+
+// Temporary files left by a run that was ended by a crash are removed once nobody has touched
+// them for a while; files still being written, and every other file, stay.
+TEST(VeralteteTempdateien, NurEigeneUndNurAlte)
+{
+    TempDir dir;
+    const QStringList eigene = {".QZBUCH.INI.neu-3fa9c1", ".QZBU001_20241231.BAK.a1B2c3", ".QZBU001.MDB.kopie-Xy12Zz",
+                                ".qzkomp-AbC123", ".qzrep-Q1w2E3", ".qzrep-Q1w2E3-journal", "TempQZBU001.MDB"};
+    const QStringList fremde = {"QZBU001.MDB", "QZBU001_20241231.BAK", "QZBUCH.INI", ".versteckt", "Notizen.neu-abc.txt",
+                                "QZBU001.MDB-journal"};
+    for (const QString& n : eigene + fremde) {
+        ASSERT_TRUE(writeFile(dir.file(n), "x"));
+        QFile f(dir.file(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(writeFile(dir.file(".QZBUCH.INI.neu-77aa"), "wird gerade geschrieben"));
+    EXPECT_EQ(VeralteteTempdateienEntfernen(dir.path()), eigene.size());
+    QStringList übrig = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    übrig.sort();
+    QStringList erwartet = fremde;
+    erwartet << ".QZBUCH.INI.neu-77aa";
+    erwartet.sort();
+    EXPECT_EQ(übrig, erwartet);
 }

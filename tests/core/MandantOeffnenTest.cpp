@@ -259,7 +259,7 @@ TEST_F(MandantÖffnenTest, RefusedPasswordKeepsThePreviousClient)
     {
         Testskript s;
         ASSERT_TRUE(Öffnen(2));
-        PasswortSpeichern(1, "geheim");
+        PasswortSpeichern(1, "gehei");
         ASSERT_TRUE(Öffnen(1));
     }
     OffenerMandant().Belegkreislauf = 3;
@@ -277,7 +277,7 @@ TEST_F(MandantÖffnenTest, RefusedPasswordKeepsThePreviousClient)
     ASSERT_TRUE(m.MandantDatenbank);
     EXPECT_EQ(ErsterWert(*m.MandantDatenbank, "SELECT MandantNr FROM Mandant").toInt16(), 1);
 
-    PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{QStringLiteral("geheim"), 0}; });
+    PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{QStringLiteral("gehei"), 0}; });
     {
         Testskript s;
         bool ergebnis = false;
@@ -531,7 +531,7 @@ TEST_F(MandantÖffnenTest, StatusBarAndReminderFollowTheOpening)
         Testskript s;
         ASSERT_TRUE(Öffnen(1));   // without the interactive steps: no reminder
         EXPECT_EQ(erinnert, 0);
-        PasswortSpeichern(1, "geheim");
+        PasswortSpeichern(1, "gehei");
         bool ergebnis = false;
         MandantÖffnen(2, ergebnis, true);
         ASSERT_TRUE(ergebnis);
@@ -598,7 +598,7 @@ TEST_F(MandantÖffnenTest, RefusedPasswordOnReopeningKeepsTheFileOpen)
     {
         Testskript s;
         ASSERT_TRUE(Öffnen(1));
-        PasswortSpeichern(1, "geheim");
+        PasswortSpeichern(1, "gehei");
     }
     Mandantstatus& m = OffenerMandant();
     m.AktuellerZeitraum = 5;
@@ -623,7 +623,7 @@ TEST_F(MandantÖffnenTest, RefusedPasswordOnReopeningKeepsTheFileOpen)
     EXPECT_EQ(ErsterWert(*m.MandantDatenbank, "SELECT MandantNr FROM Mandant").toInt16(), 1);
 
     // The right password makes it current again.
-    PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{QStringLiteral("geheim"), 0}; });
+    PasswortSkriptSetzen([](const QString&) { return PasswortAntwort{QStringLiteral("gehei"), 0}; });
     {
         Testskript s;
         bool ergebnis = false;

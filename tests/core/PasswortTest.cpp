@@ -88,6 +88,24 @@ TEST_F(Passwort, GespeichertWirdNurEinHash)
     EXPECT_TRUE(PasswortPrüfen(2, ""));
 }
 
+// One limit for the entry field and for what is stored: a password that could not be typed is
+// refused where it is set, and the stored one stays.
+TEST_F(Passwort, EinZuLangesPasswortWirdNichtGespeichert)
+{
+    ASSERT_TRUE(PasswortSpeichern(1, "12345"));
+    const QString vorher = Gespeichert("VGStatus1:");
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(PasswortSpeichern(1, "123456"));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith("Das Passwort darf höchstens 5 Zeichen lang sein!"));
+    }
+    EXPECT_EQ(Gespeichert("VGStatus1:"), vorher);
+    EXPECT_TRUE(PasswortPrüfen(1, "12345"));
+    passwort fenster;
+    EXPECT_EQ(fenster.findChild<QLineEdit*>("Text1")->maxLength(), PasswortHöchstlänge);
+}
+
 TEST_F(Passwort, AlterVerschlüsselterWertWirdÜbernommen)
 {
     mandant.Setzen("VersionsInfo", "36");
@@ -332,7 +350,7 @@ TEST_F(Passwort, AbfragenUndAnmeldenMitSkript)
     EXPECT_EQ(gefragt, 0);
     PasswortSpeichern(1, "geh1m");
     EXPECT_TRUE(PasswortAbfragen(1, "Haupt-Passwort Mandanten-Aktivierung"));
-    PasswortSpeichern(1, "anders");
+    PasswortSpeichern(1, "ander");
     {
         Testskript skript({vbOK});
         EXPECT_FALSE(PasswortAbfragen(1, "Haupt-Passwort Mandanten-Aktivierung"));

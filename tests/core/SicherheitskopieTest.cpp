@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <sqlite3.h>
 
 #include "base/Uhr.h"
 #include "core/Programmstatus.h"
 #include "core/Sicherheitskopie.h"
+#include "platform/dao/Dao.h"
 #include "platform/ui/Testskript.h"
 #include "platform/zip/Zip.h"
 #include "testutil.h"
@@ -32,6 +37,34 @@ QStringList Sortiert(QStringList l)
 
 using testutil::Dateigrößenlimit;
 
+// A database file with a table of `zeilen` rows, the first holding `text`.
+void Datenbank(const QString& pfad, const QString& text, int zeilen = 1)
+{
+    dao::Workspace ws;
+    auto db = ws.CreateDatabase(pfad);
+    auto td = db->CreateTableDef(QStringLiteral("T"));
+    td->AppendField(dao::Field(QStringLiteral("Nr"), dao::dbLong));
+    td->AppendField(dao::Field(QStringLiteral("Text"), dao::dbMemo));
+    db->AppendTableDef(td);
+    ws.BeginTrans();
+    for (int i = 1; i <= zeilen; ++i)
+        db->Execute(QStringLiteral("INSERT INTO T (Nr, Text) VALUES (?, ?)"), dao::dbFailOnError,
+                    {Variant(int32_t(i)), Variant(i == 1 ? text : QString(200, QChar(u'a' + i % 26)))});
+    ws.CommitTrans();
+    db->Close();
+}
+
+QVariant Abfrage(const QString& pfad, const QString& sql)
+{
+    dao::Workspace ws;
+    auto db = ws.OpenDatabase(pfad);
+    auto rs = db->OpenRecordset(sql);
+    const Variant v = rs->Eof() ? Variant() : rs->Value(0);
+    rs->Close();
+    db->Close();
+    return v.isNullOrEmpty() ? QVariant() : QVariant(v.toString());
+}
+
 } // namespace
 
 TEST(Sicherheitskopie, Name)
@@ -45,8 +78,7 @@ TEST(Sicherheitskopie, Name)
 TEST(Sicherheitskopie, HöchstensEineKopieAmTag)
 {
     TempDir d;
-    const QByteArray inhalt = "SQLite format 3\0 und noch mehr";
-    ASSERT_TRUE(testutil::writeFile(d.file("QZBU001.MDB"), inhalt));
+    Datenbank(d.file("QZBU001.MDB"), QStringLiteral("am Morgen"));
     Programm().Datenverzeichnis = d.path();
     OffenerMandant().MandantDateiname = "QZBU001.MDB";
     Programm().SicherheitskopieTage = 30;
@@ -61,11 +93,12 @@ TEST(Sicherheitskopie, HöchstensEineKopieAmTag)
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].Name, "QZBU001.MDB");
     ASSERT_TRUE(Zip::Entpacken(kopie, d.file("aus")).ok());
-    EXPECT_EQ(testutil::readFile(d.file("aus/QZBU001.MDB")), inhalt);
+    EXPECT_EQ(Abfrage(d.file("aus/QZBU001.MDB"), "SELECT Text FROM T"), QVariant("am Morgen"));
 
     // Later the same day: the copy of the morning stays as it is.
     const QByteArray ersteKopie = testutil::readFile(kopie);
-    ASSERT_TRUE(testutil::writeFile(d.file("QZBU001.MDB"), "geändert"));
+    QFile::remove(d.file("QZBU001.MDB"));
+    Datenbank(d.file("QZBU001.MDB"), QStringLiteral("geändert"));
     DatenbankSicherheitskopie();
     EXPECT_EQ(testutil::readFile(kopie), ersteKopie);
 
@@ -81,7 +114,7 @@ TEST(Sicherheitskopie, HöchstensEineKopieAmTag)
 TEST(Sicherheitskopie, DateiInAndererSchreibweise)
 {
     TempDir d;
-    ASSERT_TRUE(testutil::writeFile(d.file("qzbu002.mdb"), "db"));
+    Datenbank(d.file("qzbu002.mdb"), QStringLiteral("db"));
     Programm().Datenverzeichnis = d.path();
     OffenerMandant().MandantDateiname = "QZBU002.MDB";
     FesteUhr uhr(Date::fromYmd(2024, 12, 31));
@@ -98,7 +131,7 @@ TEST(Sicherheitskopie, DateiInAndererSchreibweise)
 TEST(Sicherheitskopie, AlteKopienWerdenEntfernt)
 {
     TempDir d;
-    ASSERT_TRUE(testutil::writeFile(d.file("QZBU001.MDB"), "db"));
+    Datenbank(d.file("QZBU001.MDB"), QStringLiteral("db"));
     const QStringList vorhanden = {
         "QZBU001_20200101.BAK",     // old: goes
         "QZBU001_20241130.BAK",     // 31 days before: goes
@@ -129,28 +162,76 @@ TEST(Sicherheitskopie, AlteKopienWerdenEntfernt)
 TEST(Sicherheitskopie, FehlgeschlagenesPackenHinterlässtNichts)
 {
     TempDir d;
-    QByteArray zufall(200000, '\0');
-    QRandomGenerator gen(4711);
-    for (char& c : zufall)
-        c = char(gen.bounded(256));
-    ASSERT_TRUE(testutil::writeFile(d.file("QZBU001.MDB"), zufall));
+    Datenbank(d.file("QZBU001.MDB"), QStringLiteral("groß"), 1000);
+    const QByteArray vorher = testutil::readFile(d.file("QZBU001.MDB"));
 
     Testskript skript({vbOK});
     int nummer = 0;
     {
-        // The archive cannot be written completely (as on a full disk).
+        // The copy cannot be written completely (as on a full disk).
         Dateigrößenlimit limit(4096);
         nummer = SicherheitskopieErstellen(d.file("QZBU001.MDB"), 30, Date::fromYmd(2024, 12, 31));
     }
     EXPECT_NE(nummer, 0);
     ASSERT_EQ(skript.gezeigt().size(), 1u);
-    EXPECT_EQ(skript.gezeigt()[0].text,
-              "Fehler beim Packen der aktuellen Datenbank in die Sicherheitskopie(.BAK). Die Datei könnte "
-              "beschädigt sein.\r\rFehler-Nr: " + QString::number(nummer));
+    EXPECT_TRUE(skript.gezeigt()[0].text.startsWith(
+        "Fehler beim Packen der aktuellen Datenbank in die Sicherheitskopie(.BAK). Die Datei könnte "
+        "beschädigt sein.\r\rFehler-Nr: " + QString::number(nummer)));
     EXPECT_EQ(skript.gezeigt()[0].flags, vbOKOnly);
     // No partial archive and no temporary file; the database is untouched.
     EXPECT_EQ(Dateien(d.path()), QStringList({"QZBU001.MDB"}));
+    EXPECT_EQ(testutil::readFile(d.file("QZBU001.MDB")), vorher);
+}
+
+// A file that is damaged gives no copy that would only look like one: the failure is shown.
+TEST(Sicherheitskopie, BeschädigteDateiGibtKeineKopie)
+{
+    TempDir d;
+    QByteArray zufall(200000, '\0');
+    QRandomGenerator gen(4711);
+    for (char& c : zufall)
+        c = char(gen.bounded(256));
+    ASSERT_TRUE(testutil::writeFile(d.file("QZBU001.MDB"), zufall));
+    Testskript skript({vbOK});
+    EXPECT_EQ(SicherheitskopieErstellen(d.file("QZBU001.MDB"), 30, Date::fromYmd(2024, 12, 31)), dao::Fehlernummer::Beschaedigt);
+    ASSERT_EQ(skript.gezeigt().size(), 1u);
+    EXPECT_EQ(Dateien(d.path()), QStringList({"QZBU001.MDB"}));
     EXPECT_EQ(testutil::readFile(d.file("QZBU001.MDB")), zufall);
+}
+
+// While another station writes (its transaction already partly in the file), the copy holds the
+// last committed state, whole: the rows of the open transaction are not in it.
+TEST(Sicherheitskopie, KopieWährendEinAndererArbeitsplatzSchreibt)
+{
+    TempDir d;
+    Datenbank(d.file("QZBU001.MDB"), QStringLiteral("festgeschrieben"), 50);
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t pid = testutil::kindprozess([&] {
+        close(rohr[0]);
+        dao::Workspace ws;
+        auto db = ws.OpenDatabase(d.file("QZBU001.MDB"));
+        sqlite3_exec(db->Handle(), "PRAGMA cache_size = 2", nullptr, nullptr, nullptr);
+        ws.BeginTrans();
+        for (int i = 1000; i < 3000; ++i)
+            db->Execute(QStringLiteral("INSERT INTO T (Nr, Text) VALUES (?, 'halb')"), dao::dbFailOnError, {Variant(int32_t(i))});
+        (void)!write(rohr[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ws.Rollback();
+        return 0;
+    });
+    close(rohr[1]);
+    char c;
+    ASSERT_EQ(read(rohr[0], &c, 1), 1);
+    close(rohr[0]);
+    {
+        Testskript keineMeldung;
+        EXPECT_EQ(SicherheitskopieErstellen(d.file("QZBU001.MDB"), 30, Date::fromYmd(2024, 12, 31)), 0);
+    }
+    ASSERT_EQ(testutil::kindWarten(pid), 0);
+    ASSERT_TRUE(Zip::Entpacken(d.file("QZBU001_20241231.BAK"), d.file("aus")).ok());
+    EXPECT_EQ(Abfrage(d.file("aus/QZBU001.MDB"), "SELECT Count(*) FROM T"), QVariant("50"));
+    EXPECT_EQ(Abfrage(d.file("aus/QZBU001.MDB"), "SELECT Count(*) FROM T WHERE Text = 'halb'"), QVariant("0"));
 }
 
 TEST(Sicherheitskopie, OhneDatenbankdateiKeineKopie)

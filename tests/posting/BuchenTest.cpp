@@ -1,5 +1,7 @@
 // Posting of booking changes into Kontenwerte: sides, months, booking years, split lines,
 // missing rows, reading the posting record from its three sources, failures and atomicity.
+#include <limits>
+
 #include <sqlite3.h>
 
 #include "BuchenTestHilfe.h"
@@ -432,17 +434,15 @@ TEST_F(BuchenTest, FailedPostingInsideTheCallersTransactionKeepsTheCallersEarlie
 
 TEST_F(BuchenTest, AMonthTotalBeyondTheAmountTypeIsAnOverflowAndPostsNothing)
 {
-    // Two bookings of 6·10^14 on one account and month: the sum leaves the amount type. It used
-    // to wrap around to a negative month total and report success.
-    Testbuchung gross{1, Date::fromYmd(2024, 3, 15), false, "1200", "8400", nullptr,
-                      Currency::fromUnits(600000000000000), Currency::fromUnits(600000000000000), Currency()};
+    // A month total and a booking whose sum leaves the amount type. It used to wrap around to a
+    // negative month total and report success.
     Buchungspaar erst;
-    erst[2] = Stand(gross);
+    erst[2] = Stand(Standardbuchung);
     ASSERT_TRUE(KontenwerteVerbuchen(erst, nullptr, nullptr, 1));
     const auto vorher = AlleMonatswerte();
-    ASSERT_EQ(Wert("1200", 2024, "Monat03Soll"), Currency::fromUnits(600000000000000));
 
-    gross.LfdNr = 2;
+    const Testbuchung gross{2, Date::fromYmd(2024, 3, 15), false, "1200", "8400", nullptr,
+                            Currency::fromRaw(std::numeric_limits<int64_t>::max() - 10), Currency::fromUnits(100), Currency()};
     Buchungspaar zweit;
     zweit[2] = Stand(gross);
     {
@@ -453,4 +453,57 @@ TEST_F(BuchenTest, AMonthTotalBeyondTheAmountTypeIsAnOverflowAndPostsNothing)
                   QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!\r\rNr: 6\rBeschreibung: Überlauf"));
     }
     EXPECT_EQ(AlleMonatswerte(), vorher);
+}
+
+// Values at the limits: a booking without a valid document date and a total the file cannot hold
+// exactly (two bookings of 6·10^14 included). Each is refused with the posting's message and posts
+// nothing.
+TEST_F(BuchenTest, ValuesAtTheLimitsAreRefusedAndPostNothing)
+{
+    Buchungspaar erste;
+    erste[2] = Stand(Standardbuchung);
+    ASSERT_TRUE(KontenwerteVerbuchen(erste, nullptr, nullptr, 1));
+    const auto vorher = AlleMonatswerte();
+
+    struct Fall {
+        const char* was;
+        Date datum;
+        Currency brutto;
+        int nummer;
+    };
+    const Fall fälle[] = {
+        {"ohne Belegdatum", Date(), Currency::fromUnits(119), dao::Fehlernummer::TypKonvertierung},
+        {"Jahr 99", *Date::fromIso(QStringLiteral("0099-12-31")), Currency::fromUnits(119), dao::Fehlernummer::TypKonvertierung},
+        {"Jahr 10000", Date::fromYmd(10000, 1, 1), Currency::fromUnits(119), dao::Fehlernummer::TypKonvertierung},
+        {"Summe über 900 Mrd.", Date::fromYmd(2024, 3, 15), Currency::fromUnits(900000000000LL), dao::Fehlernummer::NumerischerUeberlauf},
+        {"6·10^14", Date::fromYmd(2024, 3, 15), Currency::fromUnits(600000000000000LL), dao::Fehlernummer::NumerischerUeberlauf},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.was);
+        Testbuchung b = Standardbuchung;
+        b.LfdNr = 2;
+        b.Belegdatum = f.datum;
+        b.Brutto = f.brutto;
+        Buchungspaar paar;
+        paar[2] = Stand(b);
+        Testskript s({vbOK});
+        EXPECT_FALSE(KontenwerteVerbuchen(paar, nullptr, nullptr, 1));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!\r\rNr: %1\rBeschreibung: ")
+                                                .arg(f.nummer)))
+            << s.texte()[0].toStdString();
+        EXPECT_EQ(AlleMonatswerte(), vorher);
+    }
+    // A journal row whose date cannot be read posts nothing either.
+    db().Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Ausgangskonto, Gegenkonto, Brutto, Netto, EA, Splittbuchung)"
+                                " VALUES (3, '1200', '8400', 10, 10, False, False)"),
+                 dao::dbFailOnError);
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(NeuVerbuchen(3, 1));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].endsWith(QStringLiteral("Die Buchung 3 hat kein gültiges Belegdatum.")));
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+    EXPECT_FALSE(ZeileVorhanden(QStringLiteral("1200"), 1899));
 }

@@ -15,6 +15,7 @@
 // Not thread-safe: one thread uses a workspace and everything opened in it.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,7 @@ inline constexpr int FeldErforderlich = 3314;        // required field is Null
 inline constexpr int LeereZeichenfolge = 3315;       // zero-length text not allowed
 inline constexpr int NumerischerUeberlauf = 3349;
 inline constexpr int ObjektUngueltig = 3420;         // object closed / no longer set
+inline constexpr int TypenUnvertraeglich = 3464;     // value of another type than the field's
 inline constexpr int TypKonvertierung = 3421;        // data type conversion error
 }  // namespace Fehlernummer
 
@@ -430,6 +432,16 @@ public:
     RecordsetPtr OpenUserRecordset(const QString& sql, const QStringList& allowedTables,
                                    const std::vector<Variant>& params = {});
 
+    // Gives every table the rules of its fields' types inside the file itself, so that every
+    // way of writing (statements with parameters included) refuses a value of the wrong type
+    // (3464) or beyond the type's range (3349): numbers (Boolean, Integer, Long, Single, Double,
+    // Currency) only as numbers, Integer, Long and Boolean within their ranges, amounts within
+    // ±900 000 000 000, dates only as dates of the years 100 to 9999. Tables made by this layer
+    // have the rules from the start; a table of an older file is rebuilt once with them. A table
+    // holding a value that breaks a rule keeps its rows and stays without the rules. Returns the
+    // number of tables rebuilt.
+    int TypregelnErgaenzen();
+
     // Table definitions (the layer's own catalogue tables are not listed). Names are compared
     // without regard to letter case. TableDefs(name) throws 3265 when missing.
     std::vector<TableDefPtr> TableDefs();
@@ -505,20 +517,40 @@ private:
     std::shared_ptr<Daten> d_;
 };
 
+// ----- limits of the user's own statements -----------------------------------------------------
+
+// A statement whose text comes from the user (OpenUserRecordset) runs under these limits: it ends
+// with error 3059 and a message after `Millisekunden`, or as soon as `Abbrechen` answers true
+// (the windows install a check of the Esc key; it is called every few thousand steps of the
+// statement), and no text value in it may grow beyond `TextBytes` bytes (3072).
+struct Benutzergrenzen {
+    int Millisekunden = 30000;
+    int TextBytes = 1000000;
+    std::function<bool()> Abbrechen;
+};
+Benutzergrenzen& BenutzerabfrageGrenzen();
+
 // ----- file operations ------------------------------------------------------------------------
 
 // Checks the file: 3024 when missing, 3049 when it is not a database of this engine or fails the
-// integrity check. Rebuilds damaged indexes when that makes the file whole. The file must not be
-// open anywhere.
+// integrity check. Rebuilds damaged indexes in a copy and puts the copy in the file's place only
+// when it checks clean; a failed repair leaves the file as it was. The file must not be open
+// anywhere: 3045 when any connection (of this or another process) has it open.
 void RepairDatabase(const QString& path);
 // Compacts `source` into the new file `target` (3204 when it exists); the copy is verified
 // before the call returns, and `source` is left as it is.
 void CompactDatabase(const QString& source, const QString& target, const QString& locale = {});
 // Compacts a file in place: into a temporary file in the same folder (`tempPath` when given, which
 // must not exist yet; 3204 otherwise), verified, then renamed over the file in one step. The
-// file is locked against other processes from before the copy is made until it is replaced
-// (3045 when another process keeps it busy). On any failure the file stays untouched.
+// file must not be open anywhere else (3045 when any other connection has it open), and it stays
+// locked from before the copy is made until it is replaced. On any failure the file stays
+// untouched.
 void CompactDatabaseInPlace(const QString& path, const QString& tempPath = {});
+// Copies the file as one consistent state into the new file `target` (3204 when it exists) while
+// other stations may go on working with it: a write under way is waited for (up to `wartezeit`
+// ms, then 3218), never copied half. The copy is checked whole (3049 when it fails the check);
+// on any failure `target` is removed.
+void BackupDatabase(const QString& source, const QString& target, int wartezeit = 5000);
 // True when the file starts like a database of this engine (no integrity check).
 bool IsDatabaseFile(const QString& path);
 

@@ -1,4 +1,5 @@
 // Database: statements, recordsets and closing.
+#include <chrono>
 #include "platform/dao/DaoIntern.h"
 #include "platform/dao/DaoRecordsetIntern.h"
 #include "platform/dao/JetSql.h"
@@ -160,6 +161,58 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
     return RecordsetPtr(new Recordset(std::move(impl)));
 }
 
+namespace {
+
+// A user's statement while it runs: a time limit and the Esc check through the progress handler,
+// and a limit on the size of every text value.
+class Benutzerlauf {
+public:
+    explicit Benutzerlauf(sqlite3* db) : db_(db), anfang_(std::chrono::steady_clock::now())
+    {
+        const Benutzergrenzen& g = BenutzerabfrageGrenzen();
+        laengeVorher_ = sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, std::max(1000, g.TextBytes));
+        sqlite3_progress_handler(db_, 4000, &Benutzerlauf::fortschritt, this);
+    }
+    ~Benutzerlauf()
+    {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, laengeVorher_);
+    }
+    Benutzerlauf(const Benutzerlauf&) = delete;
+    Benutzerlauf& operator=(const Benutzerlauf&) = delete;
+
+    // Gives an error of the statement the text of the limit that ended it.
+    [[noreturn]] void fehlerUebersetzen(const Fehler& f) const
+    {
+        const Benutzergrenzen& g = BenutzerabfrageGrenzen();
+        if (grund_ == 1)
+            throw Fehler(3059, QStringLiteral("Die Abfrage wurde abgebrochen, weil sie länger als %1 Sekunden gedauert hat.")
+                                   .arg(std::max(1, g.Millisekunden / 1000)));
+        if (grund_ == 2) throw Fehler(3059, QStringLiteral("Die Abfrage wurde abgebrochen."));
+        if (f.Beschreibung.contains(QLatin1String("too big")))
+            throw Fehler(N::AusdruckZuKomplex, QStringLiteral("Ein Text im Ergebnis der Abfrage wäre größer als %1 Zeichen.")
+                                                   .arg(std::max(1000, g.TextBytes)));
+        throw f;
+    }
+
+private:
+    static int fortschritt(void* p)
+    {
+        auto* l = static_cast<Benutzerlauf*>(p);
+        const Benutzergrenzen& g = BenutzerabfrageGrenzen();
+        if (std::chrono::steady_clock::now() - l->anfang_ > std::chrono::milliseconds(g.Millisekunden)) l->grund_ = 1;
+        else if (g.Abbrechen && g.Abbrechen()) l->grund_ = 2;
+        return l->grund_;
+    }
+
+    sqlite3* db_;
+    std::chrono::steady_clock::time_point anfang_;
+    int laengeVorher_ = 0;
+    int grund_ = 0;  // 1 time limit, 2 cancelled
+};
+
+}  // namespace
+
 RecordsetPtr Database::OpenUserRecordset(const QString& sql, const QStringList& allowedTables,
                                          const std::vector<Variant>& params)
 {
@@ -181,8 +234,29 @@ RecordsetPtr Database::OpenUserRecordset(const QString& sql, const QStringList& 
     q.nurLesen = true;
     q.typ = RecordsetTyp::Snapshot;
     q.sql = u.sql;
-    auto impl = std::make_unique<RecordsetImpl>(v_, q);
-    return RecordsetPtr(new Recordset(std::move(impl)));
+    // Read whole at once, under the limits of the user's statements: nothing of it runs later.
+    q.ganzLesen = true;
+    Benutzerlauf lauf(v_->db);
+    try {
+        auto impl = std::make_unique<RecordsetImpl>(v_, q);
+        return RecordsetPtr(new Recordset(std::move(impl)));
+    } catch (const Fehler& f) {
+        lauf.fehlerUebersetzen(f);
+        throw;
+    }
+}
+
+int Database::TypregelnErgaenzen()
+{
+    v_->pruefeOffen();
+    if (v_->nurLesen) wirf(N::NurLesen);
+    return v_->typregelnErgaenzen();
+}
+
+Benutzergrenzen& BenutzerabfrageGrenzen()
+{
+    static Benutzergrenzen g;
+    return g;
 }
 
 }  // namespace dao

@@ -60,6 +60,8 @@ QString FehlerText(int nummer)
     case N::NumerischerUeberlauf: return QStringLiteral("Numerischer Feldüberlauf.");
     case N::ObjektUngueltig: return QStringLiteral("Das Objekt ist ungültig oder nicht mehr festgelegt.");
     case N::TypKonvertierung: return QStringLiteral("Datentypkonvertierungsfehler.");
+    case N::TypenUnvertraeglich: return QStringLiteral("Datentypen im Ausdruck unverträglich.");
+    case 3059: return QStringLiteral("Vorgang vom Benutzer abgebrochen.");
     case 3026: return QStringLiteral("Nicht genügend Speicherplatz auf dem Datenträger.");
     case 3043: return QStringLiteral("Datenträger- oder Netzwerkfehler.");
     case 3085: return QStringLiteral("Undefinierte Funktion im Ausdruck.");
@@ -86,6 +88,8 @@ void sqliteFehler(sqlite3* db, int rc, const QString& sql)
     switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT:
         if (meldung.contains(QLatin1String("qz3163"))) nummer = N::FeldZuKlein;
+        else if (meldung.contains(QLatin1String("qz3464"))) nummer = N::TypenUnvertraeglich;
+        else if (meldung.contains(QLatin1String("qz3349"))) nummer = N::NumerischerUeberlauf;
         else if (meldung.contains(QLatin1String("qz3200"))) nummer = N::VerknuepfteDatensaetze;
         else if (meldung.contains(QLatin1String("qz3201"))) nummer = N::VerknuepfterDatensatzFehlt;
         else if (erweitert == SQLITE_CONSTRAINT_UNIQUE || erweitert == SQLITE_CONSTRAINT_PRIMARYKEY)

@@ -85,6 +85,10 @@ QString deklarierterTyp(const FeldInfo& f);
 FeldInfo feldAusDeklaration(const QString& name, const QString& deklTyp);
 int32_t speicherGroesse(int16_t typ);
 
+// The CHECK constraints of a column of this type ("qz3464 Feld": only values of the type;
+// "qz3349 Feld": within its range); empty for texts.
+QString typregeln(const FeldInfo& f);
+
 QString quote(const QString& bezeichner);   // "name" with doubled quotes
 QString literal(const QString& text);       // 'text' with doubled quotes
 bool gleicherName(const QString& a, const QString& b);
@@ -121,6 +125,9 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     bool nurLesen = false;
     bool exklusiv = false;
     int sperrWartezeit = 5000;
+    // Marked as present on the file (see anmelden); device and inode of the file.
+    bool angemeldet = false;
+    std::pair<uint64_t, uint64_t> anwesenheit{0, 0};
 
     // Workspace transaction levels this connection takes part in: its BEGIN was at level
     // transBasis (0 = none); each deeper level is a savepoint.
@@ -184,6 +191,10 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     void relationAnlegen(const Relation& r);
     void relationLoeschen(const QString& name);
 
+    // Rebuilds the tables whose columns lack the rules of their types (typregeln); a table
+    // whose rows break a rule stays as it is. Returns the number of tables rebuilt.
+    int typregelnErgaenzen();
+
     // Internal helpers of the schema changes.
     QString spaltenDefinition(const FeldInfo& f, bool alsRowid) const;
     void indexSqlErzeugen(const TabelleInfo& t, const IndexInfo& ix);
@@ -224,6 +235,29 @@ private:
     Verbindung& v_;
     bool eigeneTransaktion_ = false;
     bool fertig_ = false;
+};
+
+// ----- presence on a file -------------------------------------------------------------------
+
+// Marks the connection as present on its file for as long as it is open; 3045 when another
+// station holds the file alone (compaction, repair) beyond the connection's lock timeout.
+void anmelden(Verbindung& v);
+void abmelden(Verbindung& v);
+// The change counter and page count from the file's header, read through the handle that holds
+// the presence lock (so that no other handle is opened and closed); empty when not present.
+QByteArray anwesenheitsKopf(const Verbindung& v);
+
+// Holds the file alone for this object's lifetime: 3045 with a clear text when any connection,
+// of this process or of another, has it open.
+class AlleinigerZugriff {
+public:
+    explicit AlleinigerZugriff(const QString& pfad);
+    ~AlleinigerZugriff();
+    AlleinigerZugriff(const AlleinigerZugriff&) = delete;
+    AlleinigerZugriff& operator=(const AlleinigerZugriff&) = delete;
+
+private:
+    int fd_ = -1;
 };
 
 // ----- statement analysis ---------------------------------------------------------------------

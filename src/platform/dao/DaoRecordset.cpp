@@ -284,7 +284,7 @@ void RecordsetImpl::aufbauen()
         return;
     }
     const EinfacheAbfrage a = abfrageAnalysieren(q.sql);
-    if (a.einfach && !a.angehaengt && v->tabelle(a.tabelle)) {
+    if (!q.ganzLesen && a.einfach && !a.angehaengt && v->tabelle(a.tabelle)) {
         const QString schl = q.sql.left(a.listeAnfang) + quote(a.alias) + QStringLiteral(".rowid AS qz_rowid, ") + q.sql.mid(a.listeAnfang);
         if (!enthaeltAggregat(*v, schl)) {
             schluesselModus = true;

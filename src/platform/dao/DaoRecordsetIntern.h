@@ -18,6 +18,7 @@ struct RecordsetQuelle {
     RecordsetTyp typ = RecordsetTyp::Dynaset;
     std::vector<Variant> params;
     bool nurLesen = false;
+    bool ganzLesen = false;  // every row read when the recordset opens (no later statements)
 };
 
 // Rows of a statement held in memory, compactly: one small cell per value, texts in one buffer.

@@ -46,6 +46,7 @@ void Verbindung::schliessen()
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     db = nullptr;
+    abmelden(*this);
     transBasis = 0;
     transTiefe = 0;
 }
@@ -418,6 +419,7 @@ QString Verbindung::spaltenDefinition(const FeldInfo& f, bool alsRowid) const
                  .arg(quote(QStringLiteral("qz3163 ") + f.name), quote(f.name))
                  .arg(groesse);
     }
+    s += typregeln(f);
     const QString vorgabe = vorgabeSql(f.vorgabe);
     if (f.typ == dbBoolean) {
         // A Yes/No field holds True or False, False unless said otherwise; a statement that writes
@@ -427,6 +429,70 @@ QString Verbindung::spaltenDefinition(const FeldInfo& f, bool alsRowid) const
     }
     if (!vorgabe.isEmpty()) s += QStringLiteral(" DEFAULT ") + vorgabe;
     return s;
+}
+
+QString typregeln(const FeldInfo& f)
+{
+    const QString c = quote(f.name);
+    const QString typName = quote(QStringLiteral("qz3464 ") + f.name), bereichName = quote(QStringLiteral("qz3349 ") + f.name);
+    QString bereich;
+    switch (f.typ) {
+    case dbBoolean: bereich = QStringLiteral("%1 BETWEEN -1 AND 1"); break;
+    case dbInteger: bereich = QStringLiteral("%1 BETWEEN -32768 AND 32767"); break;
+    case dbLong: bereich = QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647"); break;
+    case dbCurrency: bereich = QStringLiteral("%1 BETWEEN -900000000000 AND 900000000000"); break;
+    case dbSingle: bereich = QStringLiteral("abs(%1) <= 3.4028234663852886e38"); break;
+    case dbDouble: break;
+    case dbDate:
+        // "yyyy-mm-dd" with or without a time; the year has four digits and is 100 or later.
+        return QStringLiteral(" CONSTRAINT %1 CHECK (%3 IS NULL OR typeof(%3) <> 'text' OR %3 NOT GLOB '*[0-9]-[0-9][0-9]-[0-9][0-9]*'"
+                              " OR (%3 GLOB '[0-9][0-9][0-9][0-9]-*' AND %3 >= '0100'))"
+                              " CONSTRAINT %2 CHECK (%3 IS NULL OR (typeof(%3) = 'text'"
+                              " AND %3 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*'))")
+            .arg(bereichName, typName, c);
+    default: return {};
+    }
+    QString r = QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) IN ('null', 'integer', 'real'))").arg(typName, c);
+    if (!bereich.isEmpty())
+        r += QStringLiteral(" CONSTRAINT %1 CHECK (%2 IS NULL OR ").arg(bereichName, c) + bereich.arg(c) + QLatin1Char(')');
+    return r;
+}
+
+int Verbindung::typregelnErgaenzen()
+{
+    katalogPruefen();
+    std::vector<QString> namen;
+    for (const auto& [schluessel, t] : katalog) {
+        const QString sql = [&] {
+            RohWert n;
+            n.typ = SQLITE_TEXT;
+            n.text = t.name.toUtf8();
+            sqlite3_stmt* st = vorbereiten(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            Zuruecksetzen z(st);
+            n.binden(st, 1);
+            return sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                                  : QString();
+        }();
+        bool fehlt = false;
+        for (size_t i = 0; i < t.felder.size() && !fehlt; ++i)
+            if (int(i) != t.rowidSpalte && !typregeln(t.felder[i]).isEmpty())
+                fehlt = !sql.contains(QStringLiteral("qz3464 ") + t.felder[i].name);
+        if (fehlt) namen.push_back(t.name);
+    }
+    int umgebaut = 0;
+    for (const QString& name : namen) {
+        // Each table on its own: one whose rows break a rule stays as it is, with every row.
+        Schreibvorgang w(*this);
+        try {
+            tabelleNeuAufbauen(name);
+            w.abschliessen();
+            ++umgebaut;
+        } catch (const Fehler& e) {
+            if (e.Nummer != N::TypenUnvertraeglich && e.Nummer != N::NumerischerUeberlauf) throw;
+        }
+        katalogVerwerfen();
+    }
+    return umgebaut;
 }
 
 void Verbindung::feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position, const QString& schema)

@@ -62,6 +62,36 @@ bool RohWert::gleich(const RohWert& o) const
 namespace {
 
 RohWert ganz(int64_t v) { RohWert r; r.typ = SQLITE_INTEGER; r.i = v; return r; }
+
+// An amount as the REAL it is stored as. Beyond about ±900 000 000 000 a REAL no longer holds
+// four decimals exactly; such an amount is refused rather than stored as another one.
+double betragAlsReal(const QString& feld, Currency c)
+{
+    const double d = double(c.raw()) / double(Currency::Scale);
+    if (Currency::fromDouble(d).raw() != c.raw() || std::abs(d) > 9.0e11)
+        wirf(N::NumerischerUeberlauf, QStringLiteral("Feld %1: Der Betrag %2 ist zu groß, um genau gespeichert zu werden "
+                                                     "(höchstens 900.000.000.000).")
+                                          .arg(feld, c.toPlainString()));
+    return d;
+}
+
+// A date as the text it is stored as: the years 100 to 9999 only, so that the text always has
+// four digits for the year and sorts as the dates do.
+QString datumAlsText(const QString& feld, const Date& d)
+{
+    if (d.year() < 100 || d.year() > 9999)
+        wirf(N::NumerischerUeberlauf, QStringLiteral("Feld %1: Das Datum liegt außerhalb des gültigen Bereichs "
+                                                     "(01.01.0100 bis 31.12.9999).").arg(feld));
+    return d.toIso();
+}
+
+// A stored REAL as an amount when it lies within the range of amounts; otherwise nullopt (the
+// value is then read as it is, never as 0).
+std::optional<Currency> realAlsBetrag(double d)
+{
+    if (!std::isfinite(d) || std::abs(d) >= 922337203685477.0) return std::nullopt;
+    return Currency::fromDouble(d);
+}
 RohWert reell(double v) { RohWert r; r.typ = SQLITE_FLOAT; r.d = v; return r; }
 RohWert text(const QString& s) { RohWert r; r.typ = SQLITE_TEXT; r.text = s.toUtf8(); return r; }
 
@@ -106,8 +136,8 @@ RohWert parameterWert(const Variant& v)
     case Variant::Type::Long: return ganz(v.toLong());
     case Variant::Type::Single:
     case Variant::Type::Double: return reell(v.toDouble());
-    case Variant::Type::Currency: return reell(double(v.toCurrency().raw()) / double(Currency::Scale));
-    case Variant::Type::Date: return text(v.toDate().toIso());
+    case Variant::Type::Currency: return reell(betragAlsReal(QStringLiteral("Parameter"), v.toCurrency()));
+    case Variant::Type::Date: return text(datumAlsText(QStringLiteral("Parameter"), v.toDate()));
     case Variant::Type::String: return text(v.stringRef());
     }
     return {};
@@ -155,7 +185,7 @@ RohWert speicherWert(const FeldInfo& f, const Variant& v)
                 konvertierungsFehler(f, v);
             }
         }
-        return reell(double(c.raw()) / double(Currency::Scale));
+        return reell(betragAlsReal(f.name, c));
     }
     case dbSingle: {
         const double d = v.toDouble(&ok);
@@ -180,7 +210,7 @@ RohWert speicherWert(const FeldInfo& f, const Variant& v)
             d = v.toDate(&ok);
             if (!ok) konvertierungsFehler(f, v);
         }
-        return text(d.toIso());
+        return text(datumAlsText(f.name, d));
     }
     case dbText:
     case dbMemo:
@@ -219,8 +249,14 @@ Variant leseWert(const FeldInfo& f, const RohWert& r)
         return Variant::fromInt64(std::llround(d));
     }
     case dbCurrency: {
-        if (r.typ == SQLITE_INTEGER) return Variant(Currency::fromUnits(r.i));
-        if (r.typ == SQLITE_FLOAT) return Variant(Currency::fromDouble(r.d));
+        if (r.typ == SQLITE_INTEGER) {
+            if (r.i > -922337203685477 && r.i < 922337203685477) return Variant(Currency::fromUnits(r.i));
+            return leseFreienWert(r);
+        }
+        if (r.typ == SQLITE_FLOAT) {
+            if (auto c = realAlsBetrag(r.d)) return Variant(*c);
+            return leseFreienWert(r);
+        }
         if (auto c = Currency::parseDot(QString::fromUtf8(r.text))) return Variant(*c);
         return leseFreienWert(r);
     }

@@ -1,5 +1,9 @@
 // Workspace: opening and creating database files, transactions over them, repair and compaction.
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <thread>
+#include <tuple>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -99,7 +103,9 @@ void aenderung(void* daten, int, const char*, const char* tabelle, sqlite3_int64
     ++v->generation[QByteArray(tabelle)];
 }
 
-std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklusiv, int wartezeit)
+// anmelden: the connection marks itself as present on the file (false only for the connection of
+// an operation that already holds the file alone).
+std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklusiv, int wartezeit, bool anmelden = true)
 {
     auto v = std::make_shared<Verbindung>();
     v->pfad = QFileInfo(pfad).absoluteFilePath();
@@ -116,6 +122,7 @@ std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklu
     sqlite3_busy_timeout(v->db, wartezeit);
     JetFunktionenRegistrieren(v->db);
     sqlite3_update_hook(v->db, aenderung, v.get());
+    if (anmelden) detail::anmelden(*v);
     try {
         if (exklusiv) v->ausfuehren(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         if (!v->nurLesen) {
@@ -136,6 +143,54 @@ std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklu
         throw;
     }
     return v;
+}
+
+// The mark of this program's files in the file header ("QZBU").
+constexpr int64_t Anwendungskennung = 1364870229;
+
+// A file of another program is refused before anything is written into it: ours carry our mark,
+// or (made before the mark) the layer's catalogue tables; an empty file may become ours.
+void eigeneDateiPruefen(Verbindung& v)
+{
+    const int64_t kennung = v.ganzzahl(QStringLiteral("PRAGMA application_id"));
+    if (kennung == Anwendungskennung) return;
+    const int64_t tabellen = v.ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+    const int64_t katalog = v.ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'QZSysFelder'"));
+    if (kennung == 0 && (katalog > 0 || tabellen == 0)) return;
+    throw Fehler(N::Beschaedigt, FehlerText(N::Beschaedigt) + QLatin1Char(' ') + v.pfad
+                                     + QStringLiteral(" (Die Datei gehört zu einem anderen Programm.)"));
+}
+
+// Files that passed the page check, by device, inode and the header's change counter and page
+// count: a file opened again unchanged is not read through a second time.
+std::map<std::tuple<uint64_t, uint64_t, QByteArray>, bool>& geprüfteDateien()
+{
+    static std::map<std::tuple<uint64_t, uint64_t, QByteArray>, bool> m;
+    return m;
+}
+
+// Reads every page of the file's tables and indexes once (quick_check) before the first write of
+// an opening: a file with damaged pages behind an intact header is refused with 3049.
+void seitenPruefen(Verbindung& v)
+{
+    const QByteArray kopf = anwesenheitsKopf(v);
+    const auto schluessel = std::make_tuple(v.anwesenheit.first, v.anwesenheit.second, kopf);
+    if (!kopf.isEmpty() && geprüfteDateien().count(schluessel)) return;
+    QString ergebnis;
+    {
+        // The pages, not the rules of the fields' values: those were checked when each row was
+        // written, and checking them again for every row would make the opening slow.
+        v.ausfuehren(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        sqlite3_stmt* st = v.vorbereiten(QStringLiteral("PRAGMA quick_check(1)"));
+        Zuruecksetzen z(st);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) ergebnis = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_reset(st);
+        sqlite3_exec(v.db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_ROW) sqliteFehler(v.db, rc);
+    }
+    if (ergebnis != QLatin1String("ok")) wirf(N::Beschaedigt, v.pfad + QStringLiteral(" (") + ergebnis + QLatin1Char(')'));
+    if (!kopf.isEmpty()) geprüfteDateien()[schluessel] = true;
 }
 
 bool dateiSynchronisieren(const QString& pfad)
@@ -195,18 +250,22 @@ DatabasePtr Workspace::OpenDatabase(const QString& path, bool exclusive, bool re
     kopfPruefen(path);
     if (!journal) lesendPruefen(path, d_->wartezeit, false);
     auto v = verbinden(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, exclusive, d_->wartezeit);
-    if (journal) {
+    try {
         // The journal has been rolled back by now; the file must be whole again.
-        try {
-            kopfPruefen(path, true);
-        } catch (...) {
-            v->schliessen();
-            throw;
-        }
+        if (journal) kopfPruefen(path, true);
+        // Nothing is written into a file before it is known to be ours and whole.
+        eigeneDateiPruefen(*v);
+        seitenPruefen(*v);
+    } catch (...) {
+        v->schliessen();
+        throw;
     }
     if (!readOnly) {
         try {
             v->katalogTabellenAnlegen();
+            // Files of earlier versions get the mark of this program at their first writable opening.
+            if (v->ganzzahl(QStringLiteral("PRAGMA application_id")) != Anwendungskennung)
+                v->ausfuehren(QStringLiteral("PRAGMA application_id = %1").arg(Anwendungskennung));
         } catch (const Fehler& e) {
             if (e.Nummer != N::NurLesen) throw;
         }
@@ -224,7 +283,7 @@ DatabasePtr Workspace::CreateDatabase(const QString& path, const QString& locale
     if (info.exists()) wirf(N::DatenbankExistiert, path);
     if (!info.absoluteDir().exists()) throw Fehler(3044, QStringLiteral("Der Pfad ist ungültig: ") + info.absolutePath());
     auto v = verbinden(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false, d_->wartezeit);
-    v->ausfuehren(QStringLiteral("PRAGMA application_id = 1364870229"));
+    v->ausfuehren(QStringLiteral("PRAGMA application_id = %1").arg(Anwendungskennung));
     v->katalogTabellenAnlegen();
     d_->beitreten(*v);
     d_->verbindungen.push_back(v);
@@ -346,29 +405,64 @@ bool IsDatabaseFile(const QString& path)
 void RepairDatabase(const QString& path)
 {
     kopfPruefen(path);
+    // The file must be this station's alone: a repair under another connection would pull the
+    // file from under it.
+    AlleinigerZugriff allein(path);
     // A crash journal is rolled back first; that is the engine's own repair of an interrupted write.
+    auto pruefen = [](Verbindung& v) {
+        sqlite3_stmt* st = v.vorbereiten(QStringLiteral("PRAGMA integrity_check(1)"));
+        Zuruecksetzen z(st);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) sqliteFehler(v.db, rc);
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    };
+    QString ergebnis;
     {
-        auto v = verbinden(path, SQLITE_OPEN_READWRITE, false, 2000);
+        auto v = verbinden(path, SQLITE_OPEN_READWRITE, false, 2000, false);
         v->ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         kopfPruefen(path, true);
-        const QString ergebnis = [&] {
-            sqlite3_stmt* st = v->vorbereiten(QStringLiteral("PRAGMA integrity_check(1)"));
-            Zuruecksetzen z(st);
-            const int rc = sqlite3_step(st);
-            if (rc != SQLITE_ROW) sqliteFehler(v->db, rc);
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        }();
-        if (ergebnis != QLatin1String("ok")) {
-            // Damaged indexes are rebuilt from the table rows.
-            try {
-                v->ausfuehren(QStringLiteral("REINDEX"));
-            } catch (const Fehler&) {
-                wirf(N::Beschaedigt, path + QStringLiteral(" (") + ergebnis + QLatin1Char(')'));
-            }
-        }
+        ergebnis = pruefen(*v);
         v->schliessen();
     }
-    lesendPruefen(path, 2000, true);
+    if (ergebnis == QLatin1String("ok")) return;
+
+    // Damaged indexes are rebuilt from the table rows, in a copy beside the file; the copy takes
+    // the original's place only when it checks clean, so a failed repair changes nothing.
+    const QFileInfo info(path);
+    QString kopie;
+    {
+        QTemporaryFile t(info.absolutePath() + QStringLiteral("/.qzrep-XXXXXX"));
+        t.setAutoRemove(false);
+        if (!t.open()) throw Fehler(N::DateiNichtOeffenbar, FehlerText(N::DateiNichtOeffenbar) + QLatin1Char(' ') + info.absolutePath());
+        kopie = t.fileName();
+    }
+    QFile::remove(kopie);
+    auto verwerfen = [&] { QFile::remove(kopie); QFile::remove(kopie + QStringLiteral("-journal")); };
+    if (!QFile::copy(info.absoluteFilePath(), kopie)) {
+        verwerfen();
+        throw Fehler(3043, FehlerText(3043) + QLatin1Char(' ') + kopie);
+    }
+    try {
+        auto v = verbinden(kopie, SQLITE_OPEN_READWRITE, false, 2000, false);
+        try {
+            v->ausfuehren(QStringLiteral("REINDEX"));
+            const QString danach = pruefen(*v);
+            v->schliessen();
+            if (danach != QLatin1String("ok")) wirf(N::Beschaedigt, path + QStringLiteral(" (") + ergebnis + QLatin1Char(')'));
+        } catch (const Fehler& e) {
+            v->schliessen();
+            if (e.Nummer == N::Beschaedigt) throw;
+            wirf(N::Beschaedigt, path + QStringLiteral(" (") + ergebnis + QLatin1Char(')'));
+        }
+        lesendPruefen(kopie, 2000, true);
+        if (!dateiSynchronisieren(kopie)
+            || ::rename(QFile::encodeName(kopie).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+            throw Fehler(3043, FehlerText(3043) + QLatin1Char(' ') + path);
+    } catch (...) {
+        verwerfen();
+        throw;
+    }
+    dateiSynchronisieren(info.absolutePath());
 }
 
 namespace {
@@ -400,7 +494,7 @@ std::shared_ptr<Verbindung> quelleOeffnen(const QString& source, bool exklusiv)
     const bool journal = heissesJournal(source);
     kopfPruefen(source);
     if (!journal) lesendPruefen(source, 2000, false);
-    auto v = verbinden(source, SQLITE_OPEN_READWRITE, false, 2000);
+    auto v = verbinden(source, SQLITE_OPEN_READWRITE, false, 2000, !exklusiv);
     try {
         if (journal) kopfPruefen(source, true);
         if (exklusiv) {
@@ -420,6 +514,46 @@ std::shared_ptr<Verbindung> quelleOeffnen(const QString& source, bool exklusiv)
 }
 
 }  // namespace
+
+void BackupDatabase(const QString& source, const QString& target, int wartezeit)
+{
+    if (QFileInfo::exists(target)) wirf(N::DatenbankExistiert, target);
+    kopfPruefen(source);
+    auto q = verbinden(source, SQLITE_OPEN_READONLY, false, wartezeit);
+    sqlite3* ziel = nullptr;
+    auto aufraeumen = [&] {
+        if (ziel) sqlite3_close_v2(ziel);
+        ziel = nullptr;
+        q->schliessen();
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
+    };
+    try {
+        if (sqlite3_open_v2(QFile::encodeName(QFileInfo(target).absoluteFilePath()).constData(), &ziel,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            throw Fehler(N::DateiNichtOeffenbar, FehlerText(N::DateiNichtOeffenbar) + QLatin1Char(' ') + target);
+        // One step over all pages under one read lock: a state between two commits cannot get
+        // into the copy. While another station commits, the step is tried again.
+        sqlite3_backup* b = sqlite3_backup_init(ziel, "main", q->db, "main");
+        if (!b) sqliteFehler(ziel, sqlite3_errcode(ziel), target);
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(wartezeit);
+        int rc;
+        while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (std::chrono::steady_clock::now() >= ende) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) sqliteFehler(ziel, rc, source);
+        sqlite3_close_v2(ziel);
+        ziel = nullptr;
+        q->schliessen();
+        lesendPruefen(target, wartezeit, true);
+        if (!dateiSynchronisieren(target)) throw Fehler(3043, FehlerText(3043) + QLatin1Char(' ') + target);
+    } catch (...) {
+        aufraeumen();
+        throw;
+    }
+}
 
 void CompactDatabase(const QString& source, const QString& target, const QString& locale)
 {
@@ -443,8 +577,11 @@ void CompactDatabaseInPlace(const QString& path, const QString& tempPath)
         if (QFileInfo::exists(tempPath)) wirf(N::DatenbankExistiert, tempPath);
         if (QFileInfo(tempPath).absolutePath() != info.absolutePath()) wirf(N::UngueltigesArgument, tempPath);
     }
-    // The file stays locked from before the copy is made until the copy has taken its place: a
-    // change another process makes in between would be lost with the old file.
+    // The file must be this station's alone: another connection would keep the old file after
+    // the rename and lose every later write. It also stays locked from before the copy is made
+    // until the copy has taken its place.
+    kopfPruefen(path);
+    AlleinigerZugriff allein(path);
     auto v = quelleOeffnen(path, true);
     QString temp = tempPath.isEmpty() ? QString() : QFileInfo(tempPath).absoluteFilePath();
     if (temp.isEmpty()) {

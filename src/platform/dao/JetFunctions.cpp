@@ -760,7 +760,17 @@ void fnReplace(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (istNull(argv[0])) { sqlite3_result_null(ctx); return; }
     QString s = textVon(argv[0]);
     const QString such = textVon(argv[1]);
-    if (!such.isEmpty()) s.replace(such, textVon(argv[2]), Qt::CaseInsensitive);
+    if (!such.isEmpty()) {
+        const QString mit = textVon(argv[2]);
+        // The result's size is known before it is made: beyond the connection's limit of a text
+        // the statement ends instead of filling the memory.
+        const qint64 groesse = qint64(s.size()) + qint64(s.count(such, Qt::CaseInsensitive)) * (qint64(mit.size()) - such.size());
+        if (groesse > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1)) {
+            sqlite3_result_error_toobig(ctx);
+            return;
+        }
+        s.replace(such, mit, Qt::CaseInsensitive);
+    }
     textSetzen(ctx, s);
 }
 

@@ -32,27 +32,14 @@ int fehlerNummer(const std::function<void()>& f)
     return 0;
 }
 
-// Runs `arbeit` in a child process; returns its pid. The child ends with _exit, never returns.
 pid_t kind(const std::function<int()>& arbeit)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int rc = 1;
-        try {
-            rc = arbeit();
-        } catch (...) {
-            rc = 2;
-        }
-        _exit(rc);
-    }
-    return pid;
+    return testutil::kindprozess(arbeit);
 }
 
 int warten(pid_t pid)
 {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testutil::kindWarten(pid);
 }
 
 class DaoDateiTest : public ::testing::Test {
@@ -172,6 +159,9 @@ TEST_F(DaoDateiTest, ReparaturFindetZerstoerteSeiten)
     for (int i = 20000; i < 36000; ++i) inhalt[i] = char(i * 7);
     ASSERT_TRUE(testutil::writeFile(datei(), inhalt));
     EXPECT_EQ(fehlerNummer([&] { RepairDatabase(datei()); }), Fehlernummer::Beschaedigt);
+    // A repair that fails changes nothing, and leaves no copy behind.
+    EXPECT_EQ(testutil::readFile(datei()), inhalt);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QZBU001.MDB")});
     const QString ziel = dir.file(QStringLiteral("TempQZBU001.MDB"));
     EXPECT_NE(fehlerNummer([&] { CompactDatabase(datei(), ziel); }), 0);
     EXPECT_FALSE(QFileInfo::exists(ziel));
@@ -225,19 +215,58 @@ TEST_F(DaoDateiTest, KomprimierungBehaeltDenInhaltUndErsetztAtomar)
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 100);
 }
 
-// A write of another process that is under way when the compaction starts is not lost under the
-// renamed copy: the compaction waits for it to end and takes it into the copy.
-TEST_F(DaoDateiTest, KomprimierungVerliertKeineGleichzeitigeAenderung)
+// Compaction and repair need the file for this station alone: while another connection has it
+// open (writing, or only open, in another process or in this one) they are refused with 3045 and
+// the file stays byte for byte as it was; the other station's change is kept.
+TEST_F(DaoDateiTest, KomprimierungUndReparaturNurOhneAndereVerbindung)
 {
     anlegen(2000);
     const pid_t pid = sperreHalten(QStringLiteral("UPDATE Journal SET Buchungstext = 'geändert' WHERE LfdNr = 7"), 600);
     ASSERT_GT(pid, 0);
-    const int nummer = fehlerNummer([&] { CompactDatabaseInPlace(datei()); });
+    EXPECT_EQ(fehlerNummer([&] { CompactDatabaseInPlace(datei()); }), Fehlernummer::DateiInBenutzung);
     ASSERT_EQ(warten(pid), 0);
-    EXPECT_EQ(nummer, 0);
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal WHERE Buchungstext = 'geändert'")), 1);
+
+    // Another process that only has the file open.
+    const QByteArray vorher = testutil::readFile(datei());
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t offen = kind([&] {
+        close(rohr[0]);
+        Workspace w;
+        auto d = w.OpenDatabase(datei());
+        (void)!write(rohr[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        d->Close();
+        return 0;
+    });
+    close(rohr[1]);
+    char c;
+    ASSERT_EQ(read(rohr[0], &c, 1), 1);
+    close(rohr[0]);
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde == 0 ? "anderer Prozess" : "dieser Prozess");
+        Workspace hier;
+        DatabasePtr db;
+        if (runde == 1) db = hier.OpenDatabase(datei());
+        try {
+            CompactDatabaseInPlace(datei());
+            ADD_FAILURE() << "compacted";
+        } catch (const Fehler& e) {
+            EXPECT_EQ(e.Nummer, Fehlernummer::DateiInBenutzung);
+            EXPECT_TRUE(e.Beschreibung.contains(QStringLiteral("noch an einem Arbeitsplatz geöffnet"))) << e.what();
+        }
+        EXPECT_EQ(fehlerNummer([&] { RepairDatabase(datei()); }), Fehlernummer::DateiInBenutzung);
+        EXPECT_EQ(testutil::readFile(datei()), vorher);
+        if (runde == 0) {
+            ASSERT_EQ(warten(offen), 0);
+        }
+    }
+    // Alone again: both work, and the change is in the compacted file.
+    EXPECT_EQ(fehlerNummer([&] { CompactDatabaseInPlace(datei()); }), 0);
+    EXPECT_EQ(fehlerNummer([&] { RepairDatabase(datei()); }), 0);
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal WHERE Buchungstext = 'geändert'")), 1);
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 2000);
-    EXPECT_EQ(fehlerNummer([&] { RepairDatabase(datei()); }), 0);
 }
 
 // ----- crashes --------------------------------------------------------------------------------

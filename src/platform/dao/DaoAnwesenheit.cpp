@@ -1,0 +1,133 @@
+// Who has a database file open: every connection of this program to a file holds a shared lock on
+// one byte of it, and an operation that needs the file for itself alone (compaction, repair) takes
+// that byte exclusively. The byte lies beyond the bytes the engine locks for its transactions, so
+// the two never meet. The locks belong to an open file description (not to the process), so that
+// closing any other handle of the file never releases them, and they are seen between processes
+// and between the connections of one process alike.
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "platform/dao/DaoIntern.h"
+
+namespace dao::detail {
+
+namespace {
+
+constexpr off_t AnwesenheitsByte = 0x40000000 + 0x1000;
+
+struct Eintrag {
+    int fd = -1;
+    int anzahl = 0;
+};
+
+std::map<std::pair<uint64_t, uint64_t>, Eintrag>& register_()
+{
+    static std::map<std::pair<uint64_t, uint64_t>, Eintrag> r;
+    return r;
+}
+
+bool sperren(int fd, short art)
+{
+    struct flock fl {};
+    fl.l_type = art;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = AnwesenheitsByte;
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+std::pair<uint64_t, uint64_t> schluessel(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return {0, 0};
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+[[noreturn]] void inBenutzung(const QString& pfad, const QString& grund)
+{
+    throw Fehler(Fehlernummer::DateiInBenutzung, FehlerText(Fehlernummer::DateiInBenutzung) + QLatin1Char(' ') + grund
+                                                     + QStringLiteral(" (") + pfad + QLatin1Char(')'));
+}
+
+}  // namespace
+
+void anmelden(Verbindung& v)
+{
+    if (v.angemeldet) return;
+    const int fd = ::open(QFile::encodeName(v.pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;  // a file the engine can open but we cannot read: nothing to mark
+    const auto k = schluessel(fd);
+    auto& r = register_();
+    if (auto it = r.find(k); it != r.end()) {
+        ::close(fd);  // the lock of this process's first connection stands for every further one
+        ++it->second.anzahl;
+    } else {
+        // Waits as a write does when the file is held alone by someone else for a moment.
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(v.sperrWartezeit);
+        while (!sperren(fd, F_RDLCK)) {
+            const bool belegt = errno == EAGAIN || errno == EACCES;
+            if (!belegt || std::chrono::steady_clock::now() >= ende) {
+                ::close(fd);
+                if (!belegt) return;  // no locks on this file system
+                inBenutzung(v.pfad, QStringLiteral("Sie wird an einem anderen Arbeitsplatz repariert oder komprimiert."));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        r[k] = Eintrag{fd, 1};
+    }
+    v.angemeldet = true;
+    v.anwesenheit = k;
+}
+
+void abmelden(Verbindung& v)
+{
+    if (!v.angemeldet) return;
+    v.angemeldet = false;
+    auto& r = register_();
+    auto it = r.find(v.anwesenheit);
+    if (it == r.end()) return;
+    if (--it->second.anzahl > 0) return;
+    ::close(it->second.fd);
+    r.erase(it);
+}
+
+QByteArray anwesenheitsKopf(const Verbindung& v)
+{
+    if (!v.angemeldet) return {};
+    const auto it = register_().find(v.anwesenheit);
+    if (it == register_().end()) return {};
+    char kopf[8];
+    // Bytes 24 to 31 of the header: the change counter and the page count.
+    if (::pread(it->second.fd, kopf, sizeof kopf, 24) != ssize_t(sizeof kopf)) return {};
+    return QByteArray(kopf, sizeof kopf);
+}
+
+AlleinigerZugriff::AlleinigerZugriff(const QString& pfad)
+{
+    // An exclusive lock needs a handle open for writing.
+    fd_ = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) return;  // missing or not writable: the caller's own checks report it
+    const bool hierOffen = register_().count(schluessel(fd_)) > 0;
+    if (hierOffen || !sperren(fd_, F_WRLCK)) {
+        const int e = errno;
+        if (!hierOffen && e != EAGAIN && e != EACCES) return;  // no locks on this file system
+        ::close(fd_);
+        fd_ = -1;
+        inBenutzung(pfad, QStringLiteral("Sie ist noch an einem Arbeitsplatz geöffnet; dafür muss sie überall geschlossen sein."));
+    }
+}
+
+AlleinigerZugriff::~AlleinigerZugriff()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace dao::detail

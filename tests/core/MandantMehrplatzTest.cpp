@@ -1,0 +1,186 @@
+// A client file shared by several stations, and damaged or foreign files: an opening while another
+// station writes, torn pages behind an intact header, another program's file and a journal left
+// by a crash — each file compared byte for byte before and after.
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "MandantTestHilfe.h"
+#include "core/Mandantenliste.h"
+
+namespace {
+
+// Starts a process that changes the client file with `sql` in a transaction and holds the write
+// lock for `ms` milliseconds before it commits; returns once the change is made.
+pid_t SchreibsperreHalten(const QString& pfad, const QString& sql, int ms)
+{
+    int rohr[2];
+    if (pipe(rohr) != 0)
+        return -1;
+    const pid_t pid = testutil::kindprozess([&] {
+        close(rohr[0]);
+        dao::Workspace ws;
+        auto db = ws.OpenDatabase(pfad);
+        ws.BeginTrans();
+        db->Execute(sql, dao::dbFailOnError);
+        (void)!write(rohr[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ws.CommitTrans();
+        return 0;
+    });
+    close(rohr[1]);
+    char c;
+    const bool bereit = read(rohr[0], &c, 1) == 1;
+    close(rohr[0]);
+    return bereit ? pid : -1;
+}
+
+} // namespace
+
+using MandantMehrplatzTest = MandantUmgebung;
+
+// An opening while another station holds the write lock waits the lock timeout and then says
+// that the client is busy; the previous client stays, and once the lock is gone the opening
+// completes the account values as always.
+TEST_F(MandantMehrplatzTest, OpeningWhileAnotherStationWritesSaysTheClientIsBusy)
+{
+    Anlegen(1);
+    Anlegen(2);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));
+    }
+    Programm().Arbeitsbereich->SetLockTimeout(300);
+    const pid_t pid = SchreibsperreHalten(Pfad(2), QStringLiteral("UPDATE Mandant SET Suchname = 'anderswo'"), 2000);
+    ASSERT_GT(pid, 0);
+    {
+        Testskript s({vbOK});
+        const auto anfang = std::chrono::steady_clock::now();
+        EXPECT_FALSE(Öffnen(2));
+        EXPECT_GE(std::chrono::steady_clock::now() - anfang, std::chrono::milliseconds(250)) << "waits the lock timeout";
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Der Mandant wird gerade an einem anderen Arbeitsplatz bearbeitet")))
+            << s.texte()[0].toStdString();
+    }
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
+    EXPECT_TRUE(OffenerMandant().MandantDatenbank);
+    ASSERT_EQ(testutil::kindWarten(pid), 0);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(2));
+    }
+    EXPECT_EQ(ErsterWert(*OffenerMandant().MandantDatenbank, QStringLiteral("SELECT Suchname FROM Mandant")).toString(),
+              QStringLiteral("anderswo"));
+    {
+        Testskript s;
+        MandantSchließen();
+        EXPECT_TRUE(s.texte().isEmpty()) << "the close writes its settings without 3218";
+    }
+}
+
+// Damaged and foreign files are refused before anything is written into them, and the refusal
+// leaves every byte as it was. A journal left by a crash keeps its client in the list; the next
+// writing opening undoes the interrupted write.
+TEST_F(MandantMehrplatzTest, DamagedForeignAndCrashedFilesAreNeverWrittenBlind)
+{
+    Anlegen(1);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));
+    }
+
+    // 2: torn pages behind an intact header.
+    Anlegen(2);
+    {
+        dao::DatabasePtr db = Datei(2);
+        Programm().Arbeitsbereich->BeginTrans();
+        for (int i = 1; i <= 3000; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Buchungstext) VALUES (?, ?)"), dao::dbFailOnError,
+                        {Variant(int32_t(i)), Variant(QStringLiteral("Buchung %1 mit etwas mehr Text").arg(i))});
+        Programm().Arbeitsbereich->CommitTrans();
+        db->Close();
+    }
+    {
+        QByteArray b = testutil::readFile(Pfad(2));
+        ASSERT_GT(b.size(), 200000);
+        for (qsizetype i = b.size() - 60000; i < b.size() - 20000; ++i)
+            b[i] = char(i * 13);
+        ASSERT_TRUE(testutil::writeFile(Pfad(2), b));
+    }
+
+    // 3: another program's database under a client file name.
+    {
+        sqlite3* f = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(Pfad(3)).constData(), &f), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(f, "CREATE TABLE Kunden(Nr INTEGER, Name TEXT); INSERT INTO Kunden VALUES (1, 'Meier');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(f);
+    }
+
+    // 4: a crash in the middle of a write leaves a journal beside the file.
+    Anlegen(4, 2024, QStringLiteral("EUR"), 2, QStringLiteral("Vier"));
+    {
+        const pid_t pid = testutil::kindprozess([&] {
+            dao::Workspace ws;
+            auto db = ws.OpenDatabase(Pfad(4));
+            sqlite3_exec(db->Handle(), "PRAGMA cache_size = 2", nullptr, nullptr, nullptr);
+            ws.BeginTrans();
+            db->Execute(QStringLiteral("UPDATE Mandant SET Suchname = 'halb'"), dao::dbFailOnError);
+            for (int i = 1; i <= 2000; ++i)
+                db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Buchungstext) VALUES (?, 'verloren')"),
+                            dao::dbFailOnError, {Variant(int32_t(i))});
+            raise(SIGKILL);
+            return 0;
+        });
+        ASSERT_EQ(testutil::kindWarten(pid), -1);
+    }
+    ASSERT_TRUE(QFileInfo::exists(Pfad(4) + QStringLiteral("-journal")));
+
+    struct Fall {
+        int16_t nr;
+        const char* was;
+        bool listet;
+    };
+    for (const Fall& fall : {Fall{2, "zerrissene Seiten", false}, Fall{3, "fremde Datei", false}}) {
+        SCOPED_TRACE(fall.was);
+        const QByteArray vorher = testutil::readFile(Pfad(fall.nr));
+        {
+            Testskript s({vbNo});  // the offered repair is declined
+            EXPECT_FALSE(Öffnen(fall.nr));
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_TRUE(s.texte()[0].contains(QStringLiteral("Nr: 3049"))) << s.texte()[0].toStdString();
+        }
+        EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
+        {
+            Testskript s;
+            MandantenEinlesen();
+        }
+        EXPECT_EQ(Programm().MandantenListe.Suchen(fall.nr), 0);
+        EXPECT_TRUE(Programm().BeschädigteMandanten.contains(QString::number(fall.nr)));
+        EXPECT_EQ(testutil::readFile(Pfad(fall.nr)), vorher);
+        EXPECT_FALSE(QFileInfo::exists(Pfad(fall.nr) + QStringLiteral("-journal")));
+    }
+
+    // The crashed client: listed, and its file untouched by the listing.
+    const QByteArray vorher = testutil::readFile(Pfad(4));
+    {
+        Testskript s;
+        MandantenEinlesen();
+    }
+    EXPECT_GT(Programm().MandantenListe.Suchen(4), 0);
+    EXPECT_EQ(testutil::readFile(Pfad(4)), vorher);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(4));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Pfad(4) + QStringLiteral("-journal")));
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    EXPECT_EQ(ErsterWert(db, QStringLiteral("SELECT Suchname FROM Mandant")).toString(), QStringLiteral("Vier"));
+    EXPECT_EQ(ErsterWert(db, QStringLiteral("SELECT COUNT(*) FROM Journal")).toLong(), 0);
+}

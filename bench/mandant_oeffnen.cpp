@@ -1,6 +1,7 @@
 // Opening a client whose journal holds 200 000 bookings and whose chart has 1 000 accounts: the
+// check of every page of the file (changed before each opening, as by another station), the
 // upgrade check of every table, the hidden-account check over the journal and the completion of
-// the account values of a booking year that has none yet.
+// the account values of a booking year that has none yet. Target: under 0.5 s.
 // Run: build/bench/bench_mandant_oeffnen
 #include <benchmark/benchmark.h>
 

@@ -494,8 +494,11 @@ public:
     Workspace& operator=(const Workspace&) = delete;
 
     // Opens an existing database file. A file that is not a database of this engine (text, empty,
-    // truncated, damaged) gives 3049 and is left as it is; a missing file gives 3024. Exclusive:
-    // no other process can use the file while it is open (3045 when someone else holds it).
+    // truncated, damaged pages behind an intact header, another program's database) gives 3049
+    // and is left as it is: nothing is written before every page has been checked (once for a
+    // file that has not changed since). A missing file gives 3024. Exclusive: no other process
+    // can use the file while it is open (3045 when someone else holds it). A crash journal beside
+    // the file is rolled back by a writable opening; a read-only opening cannot do that (error).
     DatabasePtr OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
     // Creates a new database file (3204 when the file exists). The locale is accepted and ignored.
     DatabasePtr CreateDatabase(const QString& path, const QString& locale = {}, int options = 0);

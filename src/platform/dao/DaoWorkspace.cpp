@@ -427,7 +427,7 @@ void RepairDatabase(const QString& path)
     if (ergebnis == QLatin1String("ok")) return;
 
     // Damaged indexes are rebuilt from the table rows, in a copy beside the file; the copy takes
-    // the original's place only when it checks clean, so a failed repair changes nothing.
+    // the file's place only when it checks clean, so a failed repair changes nothing.
     const QFileInfo info(path);
     QString kopie;
     {

@@ -1,13 +1,14 @@
 // Entry of the program qzbuch.
 #include <QApplication>
 
-#include "shell/MDIForm1.h"
+#include "shell/Programmstart.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzbuch"));
-    MDIForm1 hauptfenster;
-    hauptfenster.show();
+    QApplication::setQuitOnLastWindowClosed(true);
+    if (!Main(QApplication::arguments().mid(1)))
+        return 0;
     return QApplication::exec();
 }

@@ -27,7 +27,7 @@ namespace {
 // Version of the program, written to "VersionsInfo" when a client is closed.
 constexpr int VersionHaupt = 36;
 constexpr int VersionNeben = 0;
-constexpr int VersionRevision = 0;
+constexpr int VersionRevision = 2;
 
 const QString Gebietsschema = QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0");
 

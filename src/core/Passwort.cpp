@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <sodium.h>
@@ -19,6 +17,7 @@
 #include "core/Benutzerrechte.h"
 #include "core/Einstellungen.h"
 #include "core/Programmstatus.h"
+#include "platform/ui/Hilfe.h"
 #include "platform/ui/Meldungen.h"
 
 namespace {
@@ -262,9 +261,7 @@ passwort::passwort(QWidget* parent)
 
 void passwort::Hilfe()
 {
-    const QString datei = Programm().Hilfedatei;
-    if (datei.isEmpty() || !QFileInfo(datei).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
-        Statustext(QStringLiteral("Es ist keine Hilfedatei installiert."));
+    HilfeAnzeigen(Programm().Hilfedatei);
 }
 
 void passwort::keyPressEvent(QKeyEvent* ev)

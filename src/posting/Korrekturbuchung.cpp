@@ -1,6 +1,5 @@
 #include "posting/Korrekturbuchung.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -8,13 +7,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 #include "core/Belegkreise.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
 #include "platform/dao/Dao.h"
+#include "platform/ui/Hilfe.h"
 #include "platform/ui/Meldungen.h"
 
 KorrekturDatumsfeld::KorrekturDatumsfeld(QWidget* parent) : QLineEdit(parent)
@@ -145,9 +144,7 @@ void Korrekturbuchung::Daten(Date bDatum, const QString& bBelegNr, const QFont& 
 
 void Korrekturbuchung::Hilfe()
 {
-    const QString datei = Programm().Hilfedatei;
-    if (datei.isEmpty() || !QFileInfo(datei).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
-        Statustext(QStringLiteral("Es ist keine Hilfedatei installiert."));
+    HilfeAnzeigen(Programm().Hilfedatei);
 }
 
 void Korrekturbuchung::Hervorheben(QWidget* feld, bool an)

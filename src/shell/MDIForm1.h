@@ -1,16 +1,137 @@
 #pragma once
-// The main window: an MDI frame that holds the work windows.
+// The main window: an MDI frame with the menus, the main tool bar "mtbHauptleiste" and the status
+// bar "msb", all built from the menu layout (Menuelayout.h). Every tool is a QAction whose
+// objectName is the tool's name (the same name may stand in several bands; the property "Band"
+// tells them apart); every status panel is a clickable label named like its tool. A click on any
+// of them runs the command of that name (Befehl).
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include "shell/Menuelayout.h"
 
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+// A status panel: a label that runs its command when clicked.
+class Statusfeld : public QLabel {
+    Q_OBJECT
+public:
+    explicit Statusfeld(const QString& name, QWidget* parent = nullptr);
+Q_SIGNALS:
+    void geklickt(const QString& name);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* ev) override;
+};
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
     explicit MDIForm1(QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // The main window of the run (the last one made), or none.
+    static MDIForm1* Instanz();
 
     QMdiArea* mdiArea() const { return mdi_; }
 
+    // ---- load and shutdown ----
+    // Default size, report job, menu layout (unless OhneMenülayout), status bar setting, the
+    // tools later versions added, tool-bar set-up and the main-menu mode.
+    void MDIForm_Load();
+    // The shutdown: closes the client and saves options and window state (unless the start was
+    // cancelled), saves the menu layout (unless switched off), closes the report job.
+    void MDIForm_Unload();
+
+    // ---- status text and popup menus ----
+    // Shows a status text ("&" removed, empty → "Bereit"); Hilfe() reads the panel back.
+    void Hilfe(const QString& text);
+    QString Hilfe() const;
+    int PopupAuswahl(const QStringList& menuTexte, bool mitIconCheck, QWidget* aufrufForm, const QString& popupTitel,
+                     int xWert, int yWert);
+
+    // ---- the menu layout ----
+    Menülayout& Layout() { return layout_; }
+    Menünutzung& Nutzung() { return nutzung_; }
+    // Rebuilds menus, tool bars and status bar from the layout.
+    void MenüsAufbauen();
+    // Fonts, icons, caption display and the check marks of the display popups; with
+    // nurIconAnzeige false also the short-cut of "Direkthilfe".
+    void ToolbarGrundeinstellung(bool nurIconAnzeige);
+    // Client panels, their widths and tool tips; hides "OptionenEuroassistent", checks
+    // "OptionenBelegorientiert".
+    void StatuszeileAktualisieren(bool geöffnet, const QString& suchname);
+    // Enables the menu entries of the main-menu mode "HauptMenuForm".
+    void MenüEinstellen();
+    // Asks, deletes both layout files and keeps the layout from being saved at the end of the run.
+    void MenülayoutZurücksetzen();
+    // The customise dialog (locked without right 58).
+    void MenüAnpassen();
+
+    // The action of a tool in a band (nullptr when there is none) and a status panel.
+    QAction* Werkzeugaktion(const QString& band, const QString& name) const;
+    Statusfeld* Statuspanel(const QString& name) const;
+    QToolBar* Symbolleiste(const QString& band) const;
+    QMenu* Bandmenü(const QString& band) const;
+
+    // ---- commands ----
+    // The command dispatcher: runs the command of the tool `name` (exact, case-sensitive).
+    void Befehl(const QString& name);
+    // Resets the client settings to their defaults (keeps receipt circles, month locks, VAT keys).
+    void GrundwerteEinstellen();
+    // Whether what's-this mode waits for a tool.
+    bool DirekthilfeAktiv() const { return direkthilfe_; }
+
+    // ---- window helpers ----
+    // The loaded windows besides the main window, oldest first: work windows and the registered
+    // top-level forms (dialogs), visible or hidden.
+    std::vector<QWidget*> GeladeneFenster() const;
+    // Registers a top-level form as loaded until it is destroyed.
+    void FormRegistrieren(QWidget* form);
+    bool FensterAktivieren(const QString& formName, const QString& titel, const QString& art = QString());
+    bool AlleFensterSchließen(int32_t recht);
+    void StammdatenLaden(int16_t index, const QString& mSuche, int32_t benutzerNr);
+    void AuswertungsfensterÖffnen(int16_t listentyp, int32_t recht, const QString& titel);
+    void SchriftartEinstellen();
+    // Shows a work window modeless inside the frame and gives it the focus.
+    QMdiSubWindow* Arbeitsfenster(QWidget* fenster);
+
+protected:
+    void closeEvent(QCloseEvent* ev) override;
+    void changeEvent(QEvent* ev) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+    QMenu* createPopupMenu() override;
+
 private:
+    void menüBauen(QMenu* menü, const Band& band, int tiefe);
+    QAction* aktionBauen(const Werkzeug& w, const Band& band, QObject* eltern);
+    void fensterlisteFüllen(QMenu* menü);
+    bool tasteBehandeln(QKeyEvent* ev);
+    void direkthilfeAusführen(const Werkzeug* w);
+    void textanzeigeSetzen(const QString& name);
+    void symbolgrößeSetzen(const QString& name);
+    void texteAnpassen();
+    void personalisiertUmschalten();
+    void fensterAnordnen(const QString& art);
+    bool befehlAusTabelle(const QString& name);
+
     QMdiArea* mdi_;
+    Menülayout layout_;
+    Menünutzung nutzung_;
+    std::vector<QToolBar*> leisten_;
+    std::map<QString, QMenu*> menüs_;
+    std::map<QString, Statusfeld*> panels_;
+    std::vector<QPointer<QWidget>> formen_;
+    QString hilfstext_ = QStringLiteral("Bereit");
+    bool direkthilfe_ = false;
+    bool entladen_ = false;
 };

@@ -34,7 +34,7 @@ QString Bildschirmfoto(QWidget* widget, const QString& name)
 {
     QString ordner = qEnvironmentVariable("QZ_SCREENSHOTS");
     if (ordner.isEmpty())
-        ordner = QDir::currentPath() + "/screenshots";
+        ordner = QStringLiteral(QZ_SCREENSHOT_DIR);
     QDir().mkpath(ordner);
     const QString datei = ordner + "/" + name + ".png";
     return widget->grab().save(datei) ? datei : QString();

@@ -1,0 +1,26 @@
+#include "platform/ui/Hilfe.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "platform/ui/Meldungen.h"
+
+namespace {
+Hilfeart g_art = Hilfeart::Inhalt;
+int g_kontext = 0;
+} // namespace
+
+bool HilfeAnzeigen(const QString& hilfedatei, Hilfeart art, int kontext)
+{
+    g_art = art;
+    g_kontext = kontext;
+    if (!hilfedatei.isEmpty() && QFileInfo(hilfedatei).isFile()
+        && QDesktopServices::openUrl(QUrl::fromLocalFile(hilfedatei)))
+        return true;
+    Statustext(QStringLiteral("Es ist keine Hilfedatei installiert."));
+    return false;
+}
+
+Hilfeart LetzteHilfeart() { return g_art; }
+int LetzterHilfekontext() { return g_kontext; }

@@ -1,0 +1,175 @@
+// Window helpers of the main window: finding an open window again, closing all windows,
+// opening master-data and list windows, the font of the work windows.
+#include <cmath>
+#include <map>
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "core/Benutzerrechte.h"
+#include "core/Programmstatus.h"
+#include "platform/ui/Meldungen.h"
+#include "shell/Fensterregister.h"
+#include "shell/MDIForm1.h"
+#include "shell/Schriftwahl.h"
+
+namespace {
+const QString wird_geladen = QStringLiteral("Bitte warten! Programmteil wird geladen...");
+}
+
+std::vector<QWidget*> MDIForm1::GeladeneFenster() const
+{
+    std::vector<QWidget*> liste;
+    for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (s->widget())
+            liste.push_back(s->widget());
+    for (const QPointer<QWidget>& f : formen_)
+        if (f && std::find(liste.begin(), liste.end(), f.data()) == liste.end())
+            liste.push_back(f.data());
+    return liste;
+}
+
+void MDIForm1::FormRegistrieren(QWidget* form)
+{
+    formen_.erase(std::remove_if(formen_.begin(), formen_.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }),
+                  formen_.end());
+    formen_.emplace_back(form);
+}
+
+bool MDIForm1::FensterAktivieren(const QString& formName, const QString& titel, const QString& art)
+{
+    Sanduhr(true);
+    Hilfe(wird_geladen);
+    QWidget* gefunden = nullptr;
+    for (QWidget* w : GeladeneFenster()) {
+        const QString form = w->property("Form").toString().isEmpty() ? w->objectName() : w->property("Form").toString();
+        if (form != formName)
+            continue;
+        // A window of a kind is found by its kind, so that a title that is part of another
+        // window's caption ("Anlagen" in "Anlagenliste") never brings back the wrong window.
+        if (!art.isEmpty()) {
+            if (w->property("Daten").toString() != art)
+                continue;
+        } else if (!titel.isEmpty() && !w->windowTitle().contains(titel, Qt::CaseInsensitive)) {
+            continue;
+        }
+        gefunden = w;
+        break;
+    }
+    if (gefunden) {
+        if (auto* s = qobject_cast<QMdiSubWindow*>(gefunden->parentWidget())) {
+            if (s->isMinimized()) {
+                if (Programm().ArbeitsfensterMaximiert)
+                    s->showMaximized();
+                else
+                    s->showNormal();
+            }
+            if (s->isHidden())
+                s->show();
+            mdi_->setActiveSubWindow(s);
+        } else {
+            if (gefunden->isMinimized())
+                gefunden->showNormal();
+            gefunden->show();
+            gefunden->activateWindow();
+        }
+        gefunden->setFocus();
+        Sanduhr(false);
+    }
+    Hilfe(QString());
+    return gefunden != nullptr;
+}
+
+bool MDIForm1::AlleFensterSchließen(int32_t recht)
+{
+    if (recht >= 0 && !BenutzerrechtPrüfen(recht))
+        return false;
+    if (GeladeneFenster().empty())
+        return true;
+    if (MsgBox(QStringLiteral("Die aktuelle Aktion kann nur durchgeführt werden,\rwenn alle Fenster geschlossen sind!\r\r"
+                              "Sollen alle Fenster jetzt geschlossen werden?"),
+               vbYesNo | vbQuestion)
+        != vbYes)
+        return false;
+    for (;;) {
+        const std::vector<QWidget*> geladen = GeladeneFenster();
+        if (geladen.empty())
+            break;
+        QPointer<QWidget> w = geladen.front();
+        QPointer<QWidget> ziel = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w.data();
+        if (!ziel->close())
+            return false;
+        delete ziel.data();
+        if (w)
+            delete w.data();
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void MDIForm1::StammdatenLaden(int16_t index, const QString& mSuche, int32_t benutzerNr)
+{
+    if (!BenutzerrechtPrüfen(benutzerNr))
+        return;
+    if (FensterAktivieren(QStringLiteral("StammMaske"), mSuche, QString::number(index)))
+        return;
+    const Fensterfabrik f = Fensterfabrik_(QStringLiteral("StammMaske"));
+    if (!f) {
+        Sanduhr(false);
+        ProgrammteilFolgtMelden(mSuche);
+        return;
+    }
+    Hilfe(wird_geladen);
+    Sanduhr(true);
+    if (QWidget* w = f(Fensteraufruf{QStringLiteral("StammMaske"), index, mSuche, this})) {
+        w->setProperty("Form", QStringLiteral("StammMaske"));
+        w->setProperty("Daten", QString::number(index));
+        Arbeitsfenster(w);
+    }
+    Sanduhr(false);
+}
+
+void MDIForm1::AuswertungsfensterÖffnen(int16_t listentyp, int32_t recht, const QString& titel)
+{
+    if (!BenutzerrechtPrüfen(recht))
+        return;
+    if (!titel.isEmpty() && FensterAktivieren(QStringLiteral("StammTabellen"), titel, QString::number(listentyp)))
+        return;
+    const Fensterfabrik f = Fensterfabrik_(QStringLiteral("StammTabellen"));
+    if (!f) {
+        Sanduhr(false);
+        QString name = titel;
+        if (name.isEmpty()) {
+            static const std::map<int, QString> namen = {
+                {705, QStringLiteral("BWA")}, {706, QStringLiteral("Summen- und Saldenliste")},
+                {707, QStringLiteral("Kontenaufteilung")}, {709, QStringLiteral("Budget")},
+                {411, QStringLiteral("GuV-Jahresverlauf")}, {710, QStringLiteral("Umsatzsteuer-Voranmeldung")},
+                {711, QStringLiteral("UStVA-Jahresübersicht")}};
+            const auto it = namen.find(listentyp);
+            name = it == namen.end() ? QStringLiteral("Auswertung %1").arg(listentyp) : it->second;
+        }
+        ProgrammteilFolgtMelden(name);
+        return;
+    }
+    Sanduhr(true);
+    Hilfe(wird_geladen);
+    if (QWidget* w = f(Fensteraufruf{QStringLiteral("StammTabellen"), listentyp, titel, this})) {
+        w->setProperty("Form", QStringLiteral("StammTabellen"));
+        w->setProperty("Daten", QString::number(listentyp));
+        Arbeitsfenster(w);
+    }
+    Sanduhr(false);
+}
+
+void MDIForm1::SchriftartEinstellen()
+{
+    Schriftangabe& s = Programm().Programmschrift;
+    QString name = s.Name;
+    int größe = SchriftgrößeGerundet(s.Groesse);
+    if (SchriftWählen(this, name, größe)) {
+        s.Name = name;
+        s.Groesse = größe;
+    }
+}

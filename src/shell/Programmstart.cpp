@@ -1,0 +1,306 @@
+#include "shell/Programmstart.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include "base/Uhr.h"
+#include "base/Variant.h"
+#include "core/Befehlszeile.h"
+#include "core/Dateien.h"
+#include "core/Einstellungsdatei.h"
+#include "core/Mandant.h"
+#include "core/Mandantendateien.h"
+#include "core/Mandantenliste.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "core/Verzeichnisse.h"
+#include "platform/ui/Meldungen.h"
+#include "shell/Fensterregister.h"
+#include "shell/Infofenster.h"
+#include "shell/MDIForm1.h"
+
+namespace {
+
+const QString App = QStringLiteral("QZ-Buch für Windows");
+const QString AlleMandanten = QStringLiteral("AlleMandanten");
+const QString FensterStatus = QStringLiteral("FensterStatus");
+
+std::unique_ptr<QLockFile> g_sperre;
+
+QString ohneTrenner(QString pfad)
+{
+    while (pfad.size() > 1 && pfad.endsWith(u'/'))
+        pfad.chop(1);
+    return pfad;
+}
+
+QString ZusatzverzeichnisWählen(const QString& konfiguriert, const QString& ersatz)
+{
+    if (!konfiguriert.isEmpty() && QFileInfo::exists(konfiguriert))
+        return PfadMitBackslash(konfiguriert);
+    return PfadMitBackslash(ersatz);
+}
+
+// Step 28: the automatic update question.
+void UpdatePrüfung()
+{
+    const QString tage = IniLesen(App, QStringLiteral("WebUpdate"), QStringLiteral("AutoPrüfung"), QStringLiteral("0"));
+    const QString zuletzt = IniLesen(App, QStringLiteral("WebUpdate"), QStringLiteral("Zuletztgeprüftam"), QString());
+    if (!UpdatePrüfungFällig(tage, zuletzt, Heute()))
+        return;
+    if (MsgBox(QStringLiteral("Die automatische Update-Prüfung ist eingeschaltet\rund die letzte Prüfung war am: ") + zuletzt
+                   + QStringLiteral("\r\rMöchten Sie jetzt nach einem neuen Update suchen?"),
+               vbYesNo | vbQuestion, QStringLiteral("QZ-Buch / Web-Update"))
+        == vbYes)
+        WebUpdateStarten();
+}
+
+void neuenMandantenAnlegenUndÖffnen(int16_t& nr, bool& erfolg)
+{
+    nr = NiedrigsterFreierMandant(Programm().Datenverzeichnis);
+    if (nr < 0)
+        return;
+    MandantAnlegen(nr, int16_t(Heute().year()), Programm().VorgabeWährung, 2, erfolg, QString());
+    MandantÖffnen(nr, erfolg, true);
+}
+
+} // namespace
+
+void WebUpdateStarten()
+{
+    if (const Fremdbefehl b = Fremdbefehl_(QStringLiteral("WebUpdateStarten")))
+        b();
+    else
+        ProgrammteilFolgtMelden(QStringLiteral("Web-Update"));
+}
+
+bool EinzelinstanzSichern()
+{
+    const QString ordner = LokalesStandardverzeichnis();
+    QDir().mkpath(ordner);
+    auto sperre = std::make_unique<QLockFile>(ordner + QStringLiteral("qzbuch.lock"));
+    sperre->setStaleLockTime(0);
+    if (!sperre->tryLock(0)) {
+        MsgBox(QStringLiteral("Das Programm QZ-Buch ist bereits aktiviert!\rBitte das Programm von der Startleiste/Taskliste aus aktivieren."));
+        return false;
+    }
+    g_sperre = std::move(sperre);
+    return true;
+}
+
+void EinzelinstanzFreigeben() { g_sperre.reset(); }
+
+bool Main(const QStringList& argumente)
+{
+    if (!EinzelinstanzSichern())
+        return false;
+    return Startablauf(BefehlszeileBilden(argumente));
+}
+
+bool Startablauf(const QString& befehlszeile)
+{
+    Programmstatus& p = Programm();
+    Mandantstatus& m = OffenerMandant();
+
+    // 2–4: styles, hourglass, directories.
+    p.ThemaAktiv = 0;
+    Sanduhr(true);
+    StandardverzeichnisseSetzen();
+
+    // 5: start screen.
+    p.DruckmodulVersion = -1;
+    auto start = std::make_unique<about>();
+    start->WeiterZeigen(false);
+    start->setModal(false);
+    start->show();
+    QCoreApplication::processEvents();
+    p.DruckmodulVersion = 0;
+
+    // 6: picture folder; the fallback is the user's data folder.
+    if (!DateiVorhanden(p.Grafikverzeichnis + QStringLiteral("Fehler.ico"))) {
+        const QString ersatz = DatenStandardverzeichnis();
+        if (DateiVorhanden(ersatz + QStringLiteral("Grafik/Fehler.ico"))) {
+            p.Programmverzeichnis = ersatz;
+            p.Grafikverzeichnis = ersatz + QStringLiteral("Grafik/");
+        } else {
+            MsgBox(QStringLiteral("Achtung! Der Zugriff auf die Grafiksymbole ist nicht möglich.\r\r"
+                                  "Falls der Programmaufruf nicht von dem bei der Installation angegebenen Verzeichnis\r"
+                                  "erfolgt, sollte der Aufruf von dort vorgenommen werden, da sonst die Symbole\r"
+                                  "und auch diverse Zusatzdateien wie Reports etc. nicht zur Verfügung stehen.\r"
+                                  "Im Zweifel sollte das Programm einmal neu installiert werden, damit die\r"
+                                  "Menüdarstellung, Druckausgaben etc. wieder ordnungsgemäß funktionieren.\r\r"
+                                  "Der momentane Aufrufpfad ist: ")
+                   + ohneTrenner(QCoreApplication::applicationDirPath()));
+        }
+    }
+
+    // 8: the local settings folder may be configured elsewhere.
+    p.LokalesVerzeichnis = ZusatzverzeichnisWählen(
+        IniLesen(App, AlleMandanten, QStringLiteral("VerzeichnisZusatzdateienLokal"), QString()), LokalesStandardverzeichnis());
+
+    // 9: first start.
+    const bool ersterStart = IniLesen(App, FensterStatus, QStringLiteral("State"), QString()).isEmpty();
+
+    // 10: defaults and options.
+    p.KontoartFilter = Programmstatus().KontoartFilter;
+    p.ExklusivÖffnen = false;
+    p.AktuellesReportdatum = Heute();
+    p.VorgabeWährung = Heute().year() <= 2001 ? QStringLiteral("DM") : QStringLiteral("EUR");
+    OptionenLesen();
+    p.OhneMenülayout = OhneMenülayoutVerlangt(befehlszeile);
+
+    // 11: main window.
+    auto* haupt = new MDIForm1;
+    haupt->setAttribute(Qt::WA_DeleteOnClose);
+    haupt->MDIForm_Load();
+    const QString zustand = IniLesen(App, FensterStatus, QStringLiteral("State"), QStringLiteral("0"));
+    if (zustand == u"2") {
+        haupt->setWindowState(Qt::WindowMaximized);
+    } else if (zustand == u"0") {
+        const double tpp = TwipsProPixel() > 0 ? TwipsProPixel() : 15.0;
+        QRect g = haupt->geometry();
+        auto wert = [&](const char* schlüssel, auto setzen) {
+            const QString t = IniLesen(App, FensterStatus, QString::fromUtf8(schlüssel), QString());
+            if (!t.isEmpty())
+                setzen(int(Val(t) / tpp));
+        };
+        wert("Top", [&g](int v) { g.moveTop(v); });
+        wert("Left", [&g](int v) { g.moveLeft(v); });
+        wert("Height", [&g](int v) { g.setHeight(v); });
+        wert("Width", [&g](int v) { g.setWidth(v); });
+        haupt->setGeometry(g);
+    }
+    haupt->show();
+
+    // 12: data directory and last client.
+    p.Datenverzeichnis = IniLesen(App, AlleMandanten, QStringLiteral("Datenlaufwerk"), QString());
+    int32_t aktuell = 0;
+    if (const std::optional<int32_t> n = GanzzahlAusText(IniLesen(App, AlleMandanten, QStringLiteral("Aktiver Mandant"), QStringLiteral("0"))))
+        aktuell = *n;
+
+    // 13: the start screen goes.
+    QCoreApplication::processEvents();
+    start.reset();
+    QCoreApplication::processEvents();
+
+    // 14–15.
+    haupt->Hilfe(QStringLiteral("Aktuelle Mandanten-Daten werden eingelesen! Bitte warten..."));
+    ArbeitsbereichHolen();
+    m.Zahlenformate = {};
+    int16_t nr = (aktuell >= 0 && aktuell <= 9999) ? int16_t(aktuell) : 0;
+    p.ExklusivÖffnen = false;
+    p.Satzsperrmodus = 2;
+
+    // 16: command line.
+    const Befehlszeilenangaben a = BefehlszeileAuswerten(befehlszeile);
+    if (a.MandantNr)
+        nr = *a.MandantNr;
+    if (a.MandantAusBefehlszeile)
+        p.MandantAusBefehlszeile = true;
+    if (a.Satzsperrmodus)
+        p.Satzsperrmodus = *a.Satzsperrmodus;
+    if (a.Datenverzeichnis)
+        p.Datenverzeichnis = *a.Datenverzeichnis;
+    if (a.ExklusivÖffnen)
+        p.ExklusivÖffnen = true;
+    if (a.MenülayoutNichtSpeichern)
+        p.MenülayoutNichtSpeichern = true;
+
+    // 17: data directory.
+    const QString startverzeichnis = DatenStandardverzeichnis();
+    if (!p.Datenverzeichnis.isEmpty())
+        p.Datenverzeichnis = PfadMitBackslash(p.Datenverzeichnis);
+    if (p.Datenverzeichnis.isEmpty() || !QFileInfo(p.Datenverzeichnis).isDir()) {
+        if (!p.Datenverzeichnis.isEmpty()) {
+            const QString frage =
+                QStringLiteral("Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!\r\r") + p.Datenverzeichnis
+                + QStringLiteral("\r\rWählen Sie <OK> um das Programmverzeichnis einzustellen. Das wäre dieses Verzeichnis:\r\r")
+                + ohneTrenner(startverzeichnis)
+                + QStringLiteral("\r\roder wählen Sie <Abbrechen> um den Programmstart abzubrechen, um dann "
+                                 "das eventuell bestehende Zugriffsproblem zu beheben und erneut starten zu können.\r\r"
+                                 "Beachten Sie bitte, dass durch die Änderung des Datenlaufwerks die alten Mandanten "
+                                 "nicht mehr vorhanden sein könnten. Sie müssen daher eventuell für den Zugriff wieder das alte "
+                                 "Datenlaufwerk einstellen (Optionen / Datenlaufwerk) und zusätzlich den korrekten "
+                                 "Mandanten auswählen (Stammdaten / Mandanten-Wechsel).");
+            if (MsgBox(frage, vbOKCancel | vbExclamation | vbDefaultButton2) != vbOK) {
+                p.StartAbgebrochen = true;
+                Sanduhr(false);
+                haupt->close();
+                return false;
+            }
+        }
+        p.Datenverzeichnis = ohneTrenner(startverzeichnis);
+        IniSchreiben(App, AlleMandanten, QStringLiteral("Datenlaufwerk"), Variant(p.Datenverzeichnis));
+        p.Datenverzeichnis = PfadMitBackslash(p.Datenverzeichnis);
+        QDir().mkpath(p.Datenverzeichnis);
+    }
+
+    bool erfolg = false;
+    // 18: first start: the lowest existing client, or a new one.
+    if (ersterStart) {
+        nr = NiedrigsterVorhandenerMandant(p.Datenverzeichnis);
+        if (nr < 0)
+            neuenMandantenAnlegenUndÖffnen(nr, erfolg);
+    }
+
+    // 19–20: open the wanted client, else another, else a new one.
+    m.AktuellerMandant = -1;
+    erfolg = false;
+    const int16_t gewünscht = nr;
+    if (nr >= 0)
+        MandantÖffnen(nr, erfolg, true);
+    if (!erfolg) {
+        int16_t anderer = nr;
+        AndererMandantSuchen(anderer);
+        if (anderer >= 0)
+            MandantÖffnen(anderer, erfolg, true);
+        else
+            neuenMandantenAnlegenUndÖffnen(anderer, erfolg);
+    }
+
+    // 21–23.
+    if (!erfolg && m.AktuellerMandant < 0) {
+        Sanduhr(false);
+        MsgBox(QStringLiteral("Leider konnte keine Mandanten-Datenbank geöffnet werden!\r"
+                              "Bitte das System oder die Installation prüfen u. erneut starten."),
+               vbOKOnly | vbCritical);
+        p.StartAbgebrochen = true;
+        p.OhneMenülayout = true;
+        haupt->close();
+        return false;
+    }
+    if (m.AktuellerMandant != gewünscht && !ersterStart)
+        MsgBox(QStringLiteral("Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: %1 aktiviert!").arg(m.AktuellerMandant));
+
+    // 24.
+    Sanduhr(false);
+    if (p.AlleMandantenEinlesen)
+        MandantenEinlesen();
+    else
+        p.MandantenListeVeraltet = true;
+
+    // 25: the booking-mask layout number is kept; its layouts come with the booking mask.
+    int32_t maskenform = 0;
+    if (const std::optional<int32_t> n = GanzzahlAusText(IniLesen(App, QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Maskenform"), QStringLiteral("0"))))
+        maskenform = *n;
+    p.AktuelleMaskenform = int16_t(std::clamp<int32_t>(maskenform, INT16_MIN, INT16_MAX));
+    IniSchreiben(App, QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Maskenform"), Variant(p.AktuelleMaskenform));
+
+    // 26–27: dates are formatted by the program itself with four-digit years, so the two-digit
+    // year check of the system setting asks nothing.
+    haupt->Hilfe(QString());
+    p.Druckfusstexte = {QStringLiteral("Erstellt mit QZ-Buch"), QStringLiteral("QZ-Buch Grundversion"),
+                        QStringLiteral("Ausdruck der Buchführung")};
+    p.Programmtitel = QStringLiteral("QZ-Buch 36 Grundversion ");
+    haupt->setWindowTitle(p.Programmtitel);
+    haupt->Hilfe(QString());
+
+    // 28–29.
+    UpdatePrüfung();
+    haupt->Hilfe(QString());
+    return true;
+}

@@ -1,0 +1,189 @@
+// The start of the program in this process: folders, first start, client choice, command line.
+#include <QFile>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "core/Einstellungsdatei.h"
+#include "ShellTestHilfe.h"
+
+namespace {
+// A script that records every box without failing the test (the start may show notices whose
+// number depends on the files found); answers come in order, OK for any box left over.
+struct Mitschrift {
+    QStringList fehler;
+    Meldungsskript skript;
+    explicit Mitschrift(std::vector<int> antworten = {})
+        : skript(std::move(antworten), [this](const QString& m) { fehler << m; })
+    {
+    }
+};
+} // namespace
+
+TEST_F(Startumgebung, FirstStartCreatesClientZeroAndTheSettingsFileAndShowsAllMenus)
+{
+    Testskript s;
+    ASSERT_TRUE(Startablauf(QString()));
+    EXPECT_TRUE(QFile::exists(Daten("QZBU000.MDB")));
+    EXPECT_TRUE(QFile::exists(Konfig("QZBUCH.INI")));
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 0);
+    ASSERT_NE(Haupt(), nullptr);
+    EXPECT_EQ(Haupt()->windowTitle(), u("QZ-Buch 36 Grundversion "));
+    EXPECT_EQ(Haupt()->Hilfe(), u("Bereit"));
+    EXPECT_TRUE(s.gezeigt().empty());
+
+    QStringList hauptmenü;
+    for (QAction* a : Haupt()->menuBar()->actions())
+        hauptmenü << a->text();
+    EXPECT_EQ(hauptmenü, (QStringList{u("&Buchen"), u("&Auswerten"), u("&Stammdaten"), u("&Optionen"), u("Fenster"), u("?")}));
+    // Every tool of every band of the layout has its action, named like the tool.
+    for (const Band& b : Haupt()->Layout().Bänder) {
+        if (b.Art == Bandart::Statuszeile || b.Name == u"MDIListe")
+            continue;
+        for (const Werkzeug& w : b.Werkzeuge) {
+            if (w.Art != Werkzeugart::Knopf)
+                continue;
+            EXPECT_NE(Haupt()->Werkzeugaktion(b.Name, w.Name), nullptr) << b.Name.toStdString() << " " << w.Name.toStdString();
+        }
+    }
+    EXPECT_EQ(Haupt()->Werkzeugaktion(u("Buchen"), u("BuchenBuchungsjahr"))->text(), u("Jahreswechsel / Monatsabschluss"));
+    ASSERT_NE(Haupt()->Symbolleiste(u("mtbHauptleiste")), nullptr);
+    EXPECT_EQ(Haupt()->Statuspanel(u("AktiverMandant"))->text(), u("  0  "));
+    EXPECT_EQ(Haupt()->Statuspanel(u("Buchungsjahr"))->text(), u("  2025  "));
+
+    Haupt()->resize(1100, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(testutil::Bildschirmfoto(Haupt(), u("MDIForm1")).isEmpty());
+}
+
+TEST_F(Startumgebung, WantedClientMissingOpensAnotherWithANotice)
+{
+    MandantVorgeben(3);
+    IniVorgeben("[FensterStatus]\nState=1\n[AlleMandanten]\nAktiver Mandant=7\n");
+    Mitschrift m({vbOK, vbOK, vbOK});
+    ASSERT_TRUE(Startablauf(QString()));
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 3);
+    EXPECT_TRUE(m.skript.texte().contains(u("Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 3 aktiviert!")))
+        << m.skript.texte().join(u" | ").toStdString();
+}
+
+TEST_F(Startumgebung, BadSettingsAndDamagedClientFilesStillStart)
+{
+    // "Aktiver Mandant" that is no number: client 0.
+    MandantVorgeben(0);
+    IniVorgeben("[FensterStatus]\nState=1\n[AlleMandanten]\nAktiver Mandant=abc\n");
+    {
+        Testskript s;
+        ASSERT_TRUE(Startablauf(QString()));
+    }
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 0);
+    Beenden();
+    Zurücksetzen();
+
+    // A damaged file of the wanted client: another client opens, with the notice.
+    ASSERT_TRUE(testutil::writeFile(Daten("QZBU005.MDB"), QByteArray(4096, 'x')));
+    IniVorgeben("[FensterStatus]\nState=1\n[AlleMandanten]\nAktiver Mandant=5\n");
+    Mitschrift m({vbOK, vbOK, vbOK, vbOK});
+    ASSERT_TRUE(Startablauf(QString()));
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 0);
+    EXPECT_TRUE(m.skript.texte().contains(u("Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 0 aktiviert!")));
+    EXPECT_EQ(testutil::readFile(Daten("QZBU005.MDB")), QByteArray(4096, 'x'));
+}
+
+TEST_F(Startumgebung, FirstStartWithFilesOpensTheLowestWhateverTheCommandLineSays)
+{
+    MandantVorgeben(4);
+    MandantVorgeben(2);
+    Testskript s;
+    ASSERT_TRUE(Startablauf(u("/NR:4")));
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 2);
+    EXPECT_FALSE(QFile::exists(Daten("QZBU000.MDB")));
+}
+
+TEST_F(Startumgebung, CommandLineClientNumberHasNoRangeCheckButTheSettingHas)
+{
+    MandantVorgeben(0);
+    IniVorgeben("[FensterStatus]\nState=1\n[AlleMandanten]\nAktiver Mandant=12000\n");
+    {
+        Testskript s;
+        ASSERT_TRUE(Startablauf(QString()));   // 12000 from the settings counts as 0: no notice
+    }
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 0);
+    Beenden();
+    Zurücksetzen();
+
+    Mitschrift m({vbOK, vbOK, vbOK});
+    ASSERT_TRUE(Startablauf(u("/NR:12000")));
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 0);
+    EXPECT_TRUE(Programm().MandantAusBefehlszeile);
+    EXPECT_TRUE(m.skript.texte().contains(u("Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: 0 aktiviert!")));
+}
+
+TEST_F(Startumgebung, MissingDataFolderAndCancelWritesNothing)
+{
+    IniVorgeben("[FensterStatus]\nState=1\n[AlleMandanten]\nDatenlaufwerk=/gibt/es/nicht\n");
+    const QByteArray vorher = testutil::readFile(Konfig("QZBUCH.INI"));
+    Testskript s({vbCancel});
+    EXPECT_FALSE(Startablauf(QString()));
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_TRUE(s.gezeigt()[0].text.startsWith(u("Das zuletzt eingestellte Datenlaufwerk/Verzeichnis ist nicht vorhanden/verfügbar!\r\r/gibt/es/nicht/")));
+    EXPECT_EQ(s.gezeigt()[0].vorgabeKnopf(), vbDefaultButton2);
+    EXPECT_TRUE(Programm().StartAbgebrochen);
+    EXPECT_EQ(testutil::readFile(Konfig("QZBUCH.INI")), vorher);
+    EXPECT_TRUE(QDir(dir.path() + u("data/qzbuch")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Startumgebung, DataFolderFromTheCommandLineHoldsForThisRunOnly)
+{
+    testutil::TempDir anderer;
+    IniVorgeben("[AlleMandanten]\nDatenlaufwerk=/gibt/es/auch/nicht\n");
+    {
+        Testskript s;
+        ASSERT_TRUE(Startablauf(u("/DLW:") + anderer.path() + u(" /NR:0")));
+        EXPECT_EQ(Programm().Datenverzeichnis, anderer.path());
+        EXPECT_TRUE(QFile::exists(anderer.file(u("QZBU000.MDB"))));
+    }
+    Beenden();
+    EXPECT_EQ(IniLesen(u("QZ-Buch für Windows"), u("AlleMandanten"), u("Datenlaufwerk"), QString()), u("/gibt/es/auch/nicht"));
+}
+
+TEST_F(Startumgebung, UpdateQuestionAfterTheSetDays)
+{
+    MandantVorgeben(0);
+    IniVorgeben("[FensterStatus]\nState=1\n[WebUpdate]\nAutoPrüfung=7\nZuletztgeprüftam=08.03.2025\n");
+    Testskript s({vbNo});
+    ASSERT_TRUE(Startablauf(QString()));
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_EQ(s.gezeigt()[0].titel, u("QZ-Buch / Web-Update"));
+    EXPECT_EQ(s.gezeigt()[0].text, u("Die automatische Update-Prüfung ist eingeschaltet\rund die letzte Prüfung war am: 08.03.2025\r\r"
+                                     "Möchten Sie jetzt nach einem neuen Update suchen?"));
+}
+
+TEST_F(Startumgebung, WindowStateOfTheSettings)
+{
+    MandantVorgeben(0);
+    struct Fall { const char* ini; bool maximiert; bool gespeicherteGeometrie; };
+    const Fall fälle[] = {
+        {"[FensterStatus]\nState=2\n", true, false},
+        {"[FensterStatus]\nState=0\nTop=1500\nLeft=3000\nHeight=6000\nWidth=9000\n", false, true},
+        {"[FensterStatus]\nState=1\nTop=1500\nLeft=3000\nHeight=6000\nWidth=9000\n", false, false},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.ini);
+        IniVorgeben(f.ini);
+        {
+            Testskript s;
+            ASSERT_TRUE(Startablauf(QString()));
+        }
+        EXPECT_EQ(Haupt()->isMaximized(), f.maximiert);
+        const double tpp = TwipsProPixel();
+        const QRect g = Haupt()->geometry();
+        if (f.gespeicherteGeometrie) {
+            EXPECT_EQ(g, QRect(int(3000 / tpp), int(1500 / tpp), int(9000 / tpp), int(6000 / tpp)));
+        } else if (!f.maximiert) {
+            EXPECT_NE(g.width(), int(9000 / tpp));
+        }
+        Beenden();
+        Zurücksetzen();
+    }
+}

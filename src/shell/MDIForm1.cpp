@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,6 +73,10 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(thi
     PopupGrafikverzeichnisSetzen(Programm().Grafikverzeichnis);
     LayoutErgänzen(layout_);
     MenüsAufbauen();
+    // Ctrl+F6 steps through the work windows.
+    auto* nächstes = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+    nächstes->setObjectName(QStringLiteral("Nächstes Fenster"));
+    connect(nächstes, &QShortcut::activated, this, [this] { Befehl(QStringLiteral("Nächstes Fenster")); });
 }
 
 MDIForm1::~MDIForm1()
@@ -180,13 +185,24 @@ void MDIForm1::fensterlisteFüllen(QMenu* menü)
 
 void MDIForm1::MenüsAufbauen()
 {
-    // Everything from an earlier build goes; the layout is the only source.
+    // Everything from an earlier build goes; the layout is the only source. The old menus and
+    // bars may be inside a click being handled, so they lose their names at once and go later.
+    auto entnennen = [](QObject* o) {
+        o->setObjectName(QString());
+        for (QAction* a : o->findChildren<QAction*>()) {
+            a->setObjectName(QString());
+            a->setProperty("Band", QVariant());
+        }
+    };
     menuBar()->clear();
     for (auto& [name, m] : menüs_)
-        if (m && m->parent() == this)
+        if (m && m->parent() == this) {
+            entnennen(m);
             m->deleteLater();
+        }
     menüs_.clear();
     for (QToolBar* t : leisten_) {
+        entnennen(t);
         removeToolBar(t);
         t->hide();
         t->deleteLater();

@@ -10,6 +10,7 @@ enum class Hilfeart { Inhalt = 1, Index = 2, Thema = 15 };
 // Returns whether a viewer was started.
 bool HilfeAnzeigen(const QString& hilfedatei, Hilfeart art = Hilfeart::Inhalt, int kontext = 0);
 
-// The last request (tests): its kind and context number.
+// The last request (tests): its kind and context number, and the number of requests so far.
 Hilfeart LetzteHilfeart();
 int LetzterHilfekontext();
+int HilfeAufrufe();

@@ -1,0 +1,380 @@
+// The main window's services: status text, menu keys, layout files, tool-bar set-up, status
+// panels, menu modes, the settings reset, the about box and the customise dialog.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "core/Einstellungen.h"
+#include "shell/Infofenster.h"
+#include "shell/MenueAnpassen.h"
+#include "shell/Schriftwahl.h"
+#include "ShellTestHilfe.h"
+
+namespace {
+
+class Hauptfensterumgebung : public Startumgebung {
+protected:
+    void SetUp() override
+    {
+        Startumgebung::SetUp();
+        StandardverzeichnisseSetzen();
+        Optionen().IconHauptToolbarTextanzeige = 4;
+    }
+    // A main window as the start makes it, without a client.
+    MDIForm1* Laden()
+    {
+        auto* h = new MDIForm1;
+        h->MDIForm_Load();
+        h->resize(1000, 700);
+        h->show();
+        return h;
+    }
+    QString Layoutdatei() const { return Programm().LokalesVerzeichnis + u("QZBuchMenu.cb2"); }
+    QString Änderungsdatei() const { return Programm().LokalesVerzeichnis + u("QZBuchMenu.chg"); }
+};
+
+QStringList Namen(const Band& b)
+{
+    QStringList n;
+    for (const Werkzeug& w : b.Werkzeuge)
+        n << (w.Art == Werkzeugart::Trenner ? u("-") : w.Name);
+    return n;
+}
+
+} // namespace
+
+TEST_F(Hauptfensterumgebung, StatusTextDropsAmpersandsAndShowsBereitWhenEmpty)
+{
+    MDIForm1* h = Laden();
+    struct Fall { const char* text; const char* gezeigt; };
+    for (const Fall& f : {Fall{"&Drucken", "Drucken"}, Fall{"", "Bereit"}, Fall{"A&&B", "AB"}}) {
+        h->Hilfe(u(f.text));
+        EXPECT_EQ(h->Hilfe(), u(f.gezeigt));
+        EXPECT_EQ(h->Statuspanel(u("Hilfstext"))->text(), u(f.gezeigt));
+    }
+    // Every module's status text reaches the panel.
+    Statustext(u("Bitte warten!"));
+    EXPECT_EQ(h->Hilfe(), u("Bitte warten!"));
+}
+
+TEST_F(Hauptfensterumgebung, CtrlShiftF12ResetsTheLayoutF12AloneDoesNothing)
+{
+    MDIForm1* h = Laden();
+    ASSERT_TRUE(testutil::writeFile(Layoutdatei(), h->Layout().AlsJson()));
+    ASSERT_TRUE(testutil::writeFile(Änderungsdatei(), NutzungAlsJson({{u("BuchenBearbeiten"), 3}})));
+    {
+        Testskript s;   // no box may come
+        for (auto m : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)})
+            QTest::keyClick(h, Qt::Key_F12, m);
+    }
+    EXPECT_TRUE(QFile::exists(Layoutdatei()));
+    {
+        Testskript s({vbNo});
+        QTest::keyClick(h, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].titel, u("QZ-Buch -> Menüsystem zurücksetzen"));
+        EXPECT_EQ(s.gezeigt()[0].vorgabeKnopf(), vbDefaultButton2);
+    }
+    EXPECT_TRUE(QFile::exists(Layoutdatei()));
+    EXPECT_FALSE(Programm().OhneMenülayout);
+    {
+        Testskript s({vbYes});
+        QTest::keyClick(h, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    EXPECT_FALSE(QFile::exists(Layoutdatei()));
+    EXPECT_FALSE(QFile::exists(Änderungsdatei()));
+    Beenden();
+    EXPECT_FALSE(QFile::exists(Layoutdatei()));
+    EXPECT_FALSE(QFile::exists(Änderungsdatei()));
+}
+
+TEST_F(Hauptfensterumgebung, ToolsOfLaterVersionsAreAddedOnceInTheirPlaces)
+{
+    Menülayout l = Entwurfslayout();
+    EXPECT_EQ(l.BandSuchen(u("Auswerten"))->WerkzeugSuchen(u("GWGListe")), nullptr);
+    LayoutErgänzen(l);
+    EXPECT_EQ(Namen(*l.BandSuchen(u("Optionen"))).mid(14),
+              (QStringList{u("-"), u("OptionenMenupersonalisiert"), u("OptionenMenuanpassen"), u("OptionenWebupdate")}));
+    EXPECT_EQ(Namen(*l.BandSuchen(u("Optionen"))).at(7), u("ErweitertesSicherheitskonzept"));
+    const QStringList auswerten = Namen(*l.BandSuchen(u("Auswerten")));
+    EXPECT_EQ(auswerten.at(3), u("Buchungshistorie"));
+    EXPECT_EQ(auswerten.at(6), u("GuVJahresverlauf"));
+    EXPECT_EQ(auswerten.at(12), u("UStVAJahresübersicht"));
+    EXPECT_EQ(auswerten.indexOf(u("GWGListe")), 26);
+    EXPECT_EQ(Namen(*l.BandSuchen(u("Stammdaten"))).mid(2, 3),
+              (QStringList{u("KostenstellenBudget"), u("StammdatenVorlagen"), u("StammdatenAnlagegüter")}));
+    EXPECT_EQ(Namen(*l.BandSuchen(u("Stammdaten"))).at(5), u("GWGBearbeiten"));
+    EXPECT_EQ(l.BandSuchen(u("mi?"))->WerkzeugSuchen(u("Benutzeranmeldung"))->Tastenkürzel, u("Ctrl+Shift+B"));
+    EXPECT_NE(l.BandSuchen(u("MDIListe")), nullptr);
+    EXPECT_EQ(l.BandSuchen(u("Buchen"))->WerkzeugSuchen(u("BuchenBuchungsjahr"))->Beschriftung, u("Jahreswechsel / Monatsabschluss"));
+
+    // Saved and loaded again, nothing is added a second time.
+    const std::optional<Menülayout> wieder = Menülayout::AusJson(l.AlsJson());
+    ASSERT_TRUE(wieder);
+    Menülayout zweite = *wieder;
+    LayoutErgänzen(zweite);
+    EXPECT_EQ(zweite.AlsJson(), l.AlsJson());
+
+    // The options group is tested once: a layout with "OptionenMenuanpassen" gets no web update.
+    Menülayout alt = Entwurfslayout();
+    Werkzeug anpassen;
+    anpassen.Name = u("OptionenMenuanpassen");
+    alt.BandSuchen(u("Optionen"))->Werkzeuge.push_back(anpassen);
+    LayoutErgänzen(alt);
+    EXPECT_EQ(alt.BandSuchen(u("Optionen"))->WerkzeugSuchen(u("OptionenWebupdate")), nullptr);
+}
+
+TEST_F(Hauptfensterumgebung, LayoutFilesAreLoadedAndSavedByTheRules)
+{
+    // A change file without the layout file is not loaded.
+    ASSERT_TRUE(testutil::writeFile(Änderungsdatei(), NutzungAlsJson({{u("BuchenBearbeiten"), 5}})));
+    Menülayout l = Entwurfslayout();
+    Menünutzung n;
+    EXPECT_FALSE(MenülayoutLaden(l, n));
+    EXPECT_TRUE(n.empty());
+
+    // A saved layout with an older caption: loaded, relabelled, saved at the end.
+    Menülayout gespeichert = Entwurfslayout();
+    gespeichert.BandSuchen(u("mtbHauptleiste"))->WerkzeugSuchen(u("StammdatenKonten"))->Beschriftung = u("Kontenpflege");
+    gespeichert.BandSuchen(u("Buchen"))->WerkzeugSuchen(u("BuchenBuchungsjahr"))->Beschriftung = u("Buchungsjahr");
+    ASSERT_TRUE(testutil::writeFile(Layoutdatei(), gespeichert.AlsJson()));
+    MDIForm1* h = Laden();
+    EXPECT_EQ(h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"))->text(), u("Kontenpflege"));
+    EXPECT_EQ(h->Werkzeugaktion(u("Buchen"), u("BuchenBuchungsjahr"))->text(), u("Jahreswechsel / Monatsabschluss"));
+    EXPECT_EQ(h->Nutzung().at(u("BuchenBearbeiten")), 5);
+    Beenden();
+    const std::optional<Menülayout> danach = Menülayout::AusJson(testutil::readFile(Layoutdatei()));
+    ASSERT_TRUE(danach);
+    EXPECT_NE(danach->BandSuchen(u("Auswerten"))->WerkzeugSuchen(u("GWGListe")), nullptr);
+
+    // "/NOMENU": the designed layout, nothing saved; "NOSPEICHERNMENU": loaded, nothing saved.
+    const QByteArray vorher = testutil::readFile(Layoutdatei());
+    for (bool ohneMenü : {true, false}) {
+        Zurücksetzen();
+        StandardverzeichnisseSetzen();
+        Programm().OhneMenülayout = ohneMenü;
+        Programm().MenülayoutNichtSpeichern = !ohneMenü;
+        h = Laden();
+        EXPECT_EQ(h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"))->text(), ohneMenü ? u("Konten") : u("Kontenpflege"));
+        h->Layout().BandSuchen(u("mtbHauptleiste"))->Beschriftung = u("Geändert");
+        Beenden();
+        EXPECT_EQ(testutil::readFile(Layoutdatei()), vorher);
+    }
+}
+
+TEST_F(Hauptfensterumgebung, ToolBarSetUpFollowsTheDisplayOptions)
+{
+    Optionen().IconHauptToolbarTextanzeige = 0;
+    Optionen().IconHauptToolbarKlein = true;
+    MDIForm1* h = Laden();
+    QToolBar* t = h->Symbolleiste(u("mtbHauptleiste"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(t->iconSize(), QSize(16, 16));
+    EXPECT_TRUE(h->Werkzeugaktion(u("mpAnpassenText"), u("mpTextaus"))->isChecked());
+    EXPECT_FALSE(h->Werkzeugaktion(u("mpAnpassenText"), u("mpTextunten"))->isChecked());
+    EXPECT_TRUE(h->Werkzeugaktion(u("mpAnpassenGröße"), u("mpklein"))->isChecked());
+    // Small icon files on the tool bar, 32-pixel ones in the menus.
+    EXPECT_TRUE(h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("Konten16.ico")));
+    EXPECT_TRUE(h->Werkzeugaktion(u("Stammdaten"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("Konten32.ico")));
+    EXPECT_EQ(h->Werkzeugaktion(u("mi?"), u("Direkthilfe"))->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+
+    Testskript s;
+    h->Befehl(u("mpTextunten"));
+    h->Befehl(u("mpgross"));
+    EXPECT_EQ(Optionen().IconHauptToolbarTextanzeige, 4);
+    EXPECT_EQ(t->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(t->iconSize(), QSize(32, 32));
+    EXPECT_TRUE(h->Werkzeugaktion(u("mpAnpassenText"), u("mpTextunten"))->isChecked());
+    EXPECT_FALSE(h->Werkzeugaktion(u("mpAnpassenText"), u("mpTextaus"))->isChecked());
+    EXPECT_TRUE(h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("Konten32.ico")));
+}
+
+TEST_F(Hauptfensterumgebung, StatusPanelsShowTheClientAsWideAsTheirTexts)
+{
+    MDIForm1* h = Laden();
+    OffenerMandant().AktuellerMandant = 7;
+    OffenerMandant().AktuellesBuchungsjahr = 2024;
+    OffenerMandant().AktuelleHauptwährung = u("EUR");
+    OffenerMandant().MandantDateiname = u("QZBU007.MDB");
+    h->StatuszeileAktualisieren(true, u("  Muster GmbH "));
+    const QFontMetrics maß(h->statusBar()->font());
+    struct Fall { const char* panel; const char* text; };
+    for (const Fall& f : {Fall{"AktiverMandant", "  7  "}, Fall{"Buchungsjahr", "  2024  "}, Fall{"Hauptwährung", " EUR "},
+                          Fall{"MandantSuchname", " Muster GmbH "}}) {
+        Statusfeld* p = h->Statuspanel(u(f.panel));
+        EXPECT_EQ(p->text(), u(f.text)) << f.panel;
+        EXPECT_EQ(p->width(), maß.horizontalAdvance(u(f.text)) + 2 * p->frameWidth()) << f.panel;
+    }
+    EXPECT_TRUE(h->Statuspanel(u("AktiverMandant"))->toolTip().endsWith(u(" Datenbank: ") + Programm().Datenverzeichnis + u("QZBU007.MDB")));
+    EXPECT_FALSE(h->Werkzeugaktion(u("Optionen"), u("OptionenEuroassistent"))->isVisible());
+
+    h->StatuszeileAktualisieren(false, u("Muster GmbH"));
+    for (const char* p : {"AktiverMandant", "Buchungsjahr", "Hauptwährung", "MandantSuchname"})
+        EXPECT_TRUE(h->Statuspanel(u(p))->text().isEmpty()) << p;
+    EXPECT_EQ(h->Statuspanel(u("AktiverMandant"))->toolTip(), u("Aktiver Mandant (Wechsel per Mausklick)"));
+}
+
+TEST_F(Hauptfensterumgebung, MenuModesEnableExactlyTheirEntries)
+{
+    MDIForm1* h = Laden();
+    auto an = [&h](const char* band, const char* name) {
+        QAction* a = h->Werkzeugaktion(u(band), u(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a && a->isEnabled();
+    };
+    Optionen().HauptMenuForm = 1;
+    h->MenüEinstellen();
+    EXPECT_TRUE(an("Buchen", "BuchenBearbeiten"));
+    EXPECT_TRUE(an("Buchen", "BuchenTabelle"));
+    EXPECT_FALSE(an("Buchen", "BuchenBuchungsjahr"));
+    EXPECT_FALSE(an("Import", "ImportQZ-Buch"));
+    for (const char* n : {"AuswertenJournal", "AuswertenEGListen", "AuswertenKontoblatt", "AuswertenUStVA"})
+        EXPECT_TRUE(an("Auswerten", n)) << n;
+    for (const char* n : {"AuswertenKontenplan", "AuswertenGuV", "AuswertenBWA", "GWGListe"})
+        EXPECT_FALSE(an("Auswerten", n)) << n;
+    EXPECT_TRUE(an("Stammdaten", "StammdatenMandanten-Wechsel"));
+    EXPECT_FALSE(an("Stammdaten", "StammdatenKonten"));
+    EXPECT_TRUE(an("Optionen", "OptionenDatensicherung"));
+    EXPECT_FALSE(an("Optionen", "OptionenDatenlaufwerk"));
+    EXPECT_FALSE(h->Statuspanel(u("Buchungsjahr"))->isEnabled());
+
+    Optionen().HauptMenuForm = 2;
+    h->MenüEinstellen();
+    EXPECT_TRUE(an("Buchen", "BuchenBuchungsjahr"));
+    EXPECT_TRUE(an("Import", "ImportKontoauszug"));
+    for (const char* n : {"StammdatenKonten", "StammdatenVorlagen", "StammdatenKostenstellen", "StammdatenUStKürzel",
+                          "StammdatenAnlagegüter", "StammdatenMandantenAllgemein", "StammdatenGliederungstexte",
+                          "StammdatenKonten-Budget"})
+        EXPECT_TRUE(an("Stammdaten", n)) << n;
+    for (const char* n : {"GWGBearbeiten", "KostenstellenBudget", "StammdatenMandantNeu", "StammdatenReparatur"})
+        EXPECT_FALSE(an("Stammdaten", n)) << n;
+    EXPECT_TRUE(an("Auswerten", "AuswertenKontenplan"));
+    EXPECT_FALSE(an("Auswerten", "AuswertenGuV"));
+
+    // The mode holds from the start, also when no layout is loaded.
+    Beenden();
+    Zurücksetzen();
+    StandardverzeichnisseSetzen();
+    Optionen().HauptMenuForm = 1;
+    Programm().OhneMenülayout = true;
+    h = Laden();
+    EXPECT_FALSE(an("Auswerten", "AuswertenGuV"));
+}
+
+TEST_F(Hauptfensterumgebung, SettingsResetKeepsCirclesLocksAndVatKeys)
+{
+    MandantVorgeben(1);
+    Programm().Datenverzeichnis = dir.path() + u("data/qzbuch/");
+    Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
+    {
+        Testskript s;
+        bool ok = false;
+        MandantÖffnen(1, ok, false);
+        ASSERT_TRUE(ok);
+        for (const char* k : {"BelegKreislauf2024", "MonatSperre2024", "UStVAErinnerung", "VGStatus2:", "FormZustandA01",
+                              "BelegKreisKopierAktion2024"})
+            ASSERT_TRUE(EinstellungSchreiben(u(k), u("1")));
+    }
+    MDIForm1* h = Laden();
+    {
+        Testskript s({vbYes});
+        // No options password is set: the question comes at once.
+        EinstellungSchreiben(u("VGStatus2:"), QString());
+        h->Befehl(u("ReparaturGrundwerte"));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].titel, u("Grundwerte einstellen"));
+    }
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
+    for (const char* k : {"BelegKreislauf2024", "MonatSperre2024", "UStVAErinnerung"})
+        EXPECT_EQ(EinstellungLesen(u(k)), u("1")) << k;
+    for (const char* k : {"VGStatus2:", "FormZustandA01", "BelegKreisKopierAktion2024"})
+        EXPECT_EQ(EinstellungLesen(u(k)), QString()) << k;
+}
+
+TEST_F(Hauptfensterumgebung, FontSizesAndTextChangeOfTheOnlyToolBar)
+{
+    EXPECT_EQ(SchriftgrößeGerundet(10.5), 10);
+    EXPECT_EQ(SchriftgrößeGerundet(11.5), 12);
+    EXPECT_EQ(SchriftgrößeGerundet(9.4), 9);
+
+    MDIForm1* h = Laden();
+    Programm().Programmschrift = Schriftangabe{u("DejaVu Sans"), 10.5, true};
+    int angeboten = 0;
+    SchriftwahlSkriptSetzen([&angeboten](QString& name, int& größe) {
+        angeboten = größe;
+        name = u("DejaVu Serif");
+        größe = 14;
+        return true;
+    });
+    h->Befehl(u("Schriftart"));
+    SchriftwahlSkriptSetzen({});
+    EXPECT_EQ(angeboten, 10);
+    EXPECT_EQ(Programm().Programmschrift.Name, u("DejaVu Serif"));
+    EXPECT_EQ(Programm().Programmschrift.Groesse, 14);
+    EXPECT_TRUE(Programm().Programmschrift.Fett);
+
+    // One ordinary tool bar: its text dialog opens without a popup.
+    QVariant band;
+    FensterfabrikRegistrieren(u("TexteSymbolleiste"), [&band](const Fensteraufruf& a) -> QWidget* {
+        band = a.Daten;
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+    TestPopupskript p;
+    Testskript s;
+    h->Befehl(u("mTextanpassen"));
+    EXPECT_EQ(band.toString(), u("mtbHauptleiste"));
+    EXPECT_TRUE(p.gezeigt().empty());
+}
+
+TEST_F(Hauptfensterumgebung, AboutBoxTextsAndPicture)
+{
+    const QString text = InfoText(27);
+    EXPECT_TRUE(text.startsWith(u("QZ-Buch Version: 36  Release: 2\n")));
+    EXPECT_TRUE(text.endsWith(u("\nReport-/Druckmodul Version 27")));
+    EXPECT_TRUE(InfoText(-1).endsWith(u("Report-/Druckmodul Version \nnoch nicht festgestellt.")));
+    EXPECT_TRUE(InfoText(0).endsWith(u("Report-/Druckmodul Version \nnicht feststellbar, Druckausgaben nicht möglich.\n"
+                                       "Bitte die Installation prüfen/wiederholen.")));
+    Programm().DruckmodulVersion = 0;
+    about box;
+    box.WeiterZeigen(true);
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.Label1->text(), InfoText(0));
+    EXPECT_TRUE(box.Command1->isVisible());
+    EXPECT_FALSE(testutil::Bildschirmfoto(&box, u("about")).isEmpty());
+}
+
+TEST_F(Hauptfensterumgebung, CustomiseDialogIsLockedWithoutTheRightAndHasAPicture)
+{
+    MDIForm1* h = Laden();
+    {
+        Anpassen offen(h->Layout(), false, h);
+        offen.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(offen.Neu->isEnabled());
+        EXPECT_GT(offen.Befehle->count(), 0);
+        EXPECT_FALSE(testutil::Bildschirmfoto(&offen, u("Anpassen")).isEmpty());
+        offen.Register->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(testutil::Bildschirmfoto(&offen, u("Anpassen_Befehle")).isEmpty());
+        offen.Register->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(testutil::Bildschirmfoto(&offen, u("Anpassen_Optionen")).isEmpty());
+    }
+    Anpassen zu(h->Layout(), true, h);
+    EXPECT_FALSE(zu.Neu->isEnabled());
+    EXPECT_FALSE(zu.Hinzufügen->isEnabled());
+    EXPECT_FALSE(zu.ZuletztVerwendete->isEnabled());
+    EXPECT_TRUE(zu.Schließen->isEnabled());
+}

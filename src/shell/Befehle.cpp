@@ -87,7 +87,7 @@ void MDIForm1::Befehl(const QString& name)
         direkthilfeAusführen(gefunden);
         return;
     }
-    if (!name.isEmpty())
+    if (BefehlSuchen(name))
         ++nutzung_[name];
     befehlAusTabelle(name);
 }

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "base/Programm.h"
@@ -133,6 +134,10 @@ QAction* MDIForm1::aktionBauen(const Werkzeug& w, const Band& band, QObject* elt
 void MDIForm1::menüBauen(QMenu* menü, const Band& band, int tiefe)
 {
     menüs_[band.Name] = menü;
+    connect(menü, &QMenu::aboutToShow, this, [this, menü] {
+        menü->setProperty("Erweitert", false);
+        menüPersonalisieren(menü);
+    });
     menü->setObjectName(band.Name);
     menü->setToolTipsVisible(true);
     for (const Werkzeug& w : band.Werkzeuge) {
@@ -162,6 +167,49 @@ void MDIForm1::menüBauen(QMenu* menü, const Band& band, int tiefe)
         }
         menü->addAction(aktionBauen(w, band, menü));
     }
+}
+
+void MDIForm1::menüPersonalisieren(QMenu* menü)
+{
+    for (QAction* a : menü->actions())
+        if (a->property("Erweitern").toBool()) {
+            menü->removeAction(a);
+            a->deleteLater();
+        }
+    const bool alle = layout_.PersonalisierteMenüs == 0 || menü->property("Erweitert").toBool();
+    bool verborgen = false;
+    for (QAction* a : menü->actions()) {
+        if (a->isSeparator() || a->objectName().isEmpty() || a->property("Fensterlisteneintrag").toBool())
+            continue;
+        bool sichtbar = true;
+        if (const Band* b = layout_.BandSuchen(a->property("Band").toString()))
+            if (const Werkzeug* w = b->WerkzeugSuchen(a->objectName()))
+                sichtbar = w->Sichtbar;
+        const auto n = nutzung_.find(a->objectName());
+        const bool genutzt = n != nutzung_.end() && n->second > 0;
+        const bool zeigen = sichtbar && (alle || genutzt || a->menu() != nullptr);
+        verborgen = verborgen || (sichtbar && !zeigen);
+        a->setVisible(zeigen);
+    }
+    if (!verborgen)
+        return;
+    QAction* mehr = menü->addAction(QStringLiteral("Alle Befehle anzeigen"));
+    mehr->setObjectName(QStringLiteral("MenueErweitern"));
+    mehr->setProperty("Erweitern", true);
+    auto erweitern = [this, menü] {
+        menü->setProperty("Erweitert", true);
+        menüPersonalisieren(menü);
+    };
+    connect(mehr, &QAction::hovered, menü, erweitern);
+    connect(mehr, &QAction::triggered, menü, [menü, erweitern] {
+        erweitern();
+        menü->popup(menü->pos());
+    });
+    if (layout_.VollständigNachVerzögerung)
+        QTimer::singleShot(3000, menü, [menü, erweitern] {
+            if (menü->isVisible())
+                erweitern();
+        });
 }
 
 void MDIForm1::fensterlisteFüllen(QMenu* menü)
@@ -390,12 +438,15 @@ bool MDIForm1::eventFilter(QObject* obj, QEvent* ev)
                                || qobject_cast<QToolButton*>(w) || w->window() == this)) {
             const bool inArbeitsfenster = mdi_->isAncestorOf(w) && k->key() == Qt::Key_F1;
             if (!inArbeitsfenster) {
+                const Qt::KeyboardModifiers m = k->modifiers();
+                const bool unsere = (k->key() == Qt::Key_F12 && (m & Qt::ControlModifier) && (m & Qt::ShiftModifier))
+                                    || (k->key() == Qt::Key_F1 && !(m & Qt::ShiftModifier));
                 if (ev->type() == QEvent::ShortcutOverride) {
-                    if (k->key() == Qt::Key_F12 || k->key() == Qt::Key_F1) {
+                    if (unsere) {
                         ev->accept();
                         return false;
                     }
-                } else if (tasteBehandeln(k)) {
+                } else if (unsere && tasteBehandeln(k)) {
                     return true;
                 }
             }

@@ -115,6 +115,8 @@ private:
     void menüBauen(QMenu* menü, const Band& band, int tiefe);
     QAction* aktionBauen(const Werkzeug& w, const Band& band, QObject* eltern);
     void fensterlisteFüllen(QMenu* menü);
+    // Personalised menus: a menu shows the commands used so far and an entry that shows all.
+    void menüPersonalisieren(QMenu* menü);
     bool tasteBehandeln(QKeyEvent* ev);
     void direkthilfeAusführen(const Werkzeug* w);
     void textanzeigeSetzen(const QString& name);

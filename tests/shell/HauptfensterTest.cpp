@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QKeyEvent>
@@ -377,4 +378,47 @@ TEST_F(Hauptfensterumgebung, CustomiseDialogIsLockedWithoutTheRightAndHasAPictur
     EXPECT_FALSE(zu.Hinzufügen->isEnabled());
     EXPECT_FALSE(zu.ZuletztVerwendete->isEnabled());
     EXPECT_TRUE(zu.Schließen->isEnabled());
+}
+
+TEST_F(Hauptfensterumgebung, PersonalisedMenusShowUsedCommandsAndOnRequestAll)
+{
+    MDIForm1* h = Laden();
+    h->Layout().VollständigNachVerzögerung = false;
+    h->Nutzung()[u("BuchenBearbeiten")] = 2;
+    {
+        Testskript s;
+        h->Befehl(u("OptionenMenupersonalisiert"));
+    }
+    EXPECT_EQ(h->Layout().PersonalisierteMenüs, 1);
+    EXPECT_TRUE(h->Werkzeugaktion(u("Optionen"), u("OptionenMenupersonalisiert"))->isChecked());
+    QMenu* m = h->Bandmenü(u("Buchen"));
+    ASSERT_NE(m, nullptr);
+    auto sichtbar = [h](const char* name) { return h->Werkzeugaktion(u("Buchen"), u(name))->isVisible(); };
+    auto erweiterung = [m]() -> QAction* {
+        for (QAction* a : m->actions())
+            if (a->property("Erweitern").toBool())
+                return a;
+        return nullptr;
+    };
+    Q_EMIT m->aboutToShow();
+    EXPECT_TRUE(sichtbar("BuchenBearbeiten"));
+    EXPECT_FALSE(sichtbar("BuchenTabelle"));
+    EXPECT_TRUE(sichtbar("BuchenImport"));   // opens a menu of its own
+    QAction* mehr = erweiterung();
+    ASSERT_NE(mehr, nullptr);
+    EXPECT_EQ(mehr->text(), u("Alle Befehle anzeigen"));
+    Q_EMIT mehr->hovered();
+    EXPECT_TRUE(sichtbar("BuchenTabelle"));
+    EXPECT_EQ(erweiterung(), nullptr);
+
+    // Switched off again, every entry shows.
+    {
+        Testskript s;
+        h->Befehl(u("OptionenMenupersonalisiert"));
+    }
+    EXPECT_EQ(h->Layout().PersonalisierteMenüs, 0);
+    Q_EMIT m->aboutToShow();
+    EXPECT_TRUE(sichtbar("BuchenTabelle"));
+    EXPECT_TRUE(sichtbar("BuchenStapelbearbeitung"));
+    EXPECT_EQ(erweiterung(), nullptr);
 }

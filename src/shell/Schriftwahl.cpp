@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <QFontDialog>
+#include "comdlg/Dialoge.h"
 
 namespace {
 std::function<bool(QString&, int&)> g_skript;
@@ -16,15 +16,13 @@ bool SchriftWählen(QWidget* eltern, QString& name, int& größe)
 {
     if (g_skript)
         return g_skript(name, größe);
-    QFont vorgabe(name);
-    if (größe > 0)
-        vorgabe.setPointSize(größe);
-    QFontDialog dialog(vorgabe, eltern);
-    dialog.setObjectName(QStringLiteral("FontViewDLG"));
-    dialog.setWindowTitle(QStringLiteral("Schriftart"));
-    if (dialog.exec() != QDialog::Accepted)
+    comdlg::FontViewDLG dialog;
+    dialog.setFontName(name);
+    dialog.setFontSize(größe);
+    dialog.setOwner(eltern);
+    if (!dialog.Show())
         return false;
-    name = dialog.selectedFont().family();
-    größe = dialog.selectedFont().pointSize();
+    name = dialog.FontName();
+    größe = dialog.FontSize();
     return true;
 }

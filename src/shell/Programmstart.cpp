@@ -38,13 +38,6 @@ QString ohneTrenner(QString pfad)
     return pfad;
 }
 
-QString ZusatzverzeichnisWählen(const QString& konfiguriert, const QString& ersatz)
-{
-    if (!konfiguriert.isEmpty() && QFileInfo::exists(konfiguriert))
-        return PfadMitBackslash(konfiguriert);
-    return PfadMitBackslash(ersatz);
-}
-
 // Step 28: the automatic update question.
 void UpdatePrüfung()
 {

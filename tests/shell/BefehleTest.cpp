@@ -316,6 +316,10 @@ TEST_F(Befehlsumgebung, UserLoginAndSettingsResetFollowUserManagement)
         ASSERT_EQ(s.gezeigt().size(), 1u);
         EXPECT_TRUE(s.gezeigt()[0].text.startsWith(u("Bei eingeschalteter Benutzerverwaltung ist diese Funktion gesperrt.")));
     }
-    haupt->Befehl(u("Benutzeranmeldung"));
+    {
+        // The login window's own messages about the entered password are not the subject here.
+        Meldungsskript beliebig({}, [](const QString&) {});
+        haupt->Befehl(u("Benutzeranmeldung"));
+    }
     EXPECT_EQ(b.anmeldungen, 1);
 }

@@ -10,41 +10,9 @@
 
 #include <QString>
 
+#include "base/ArrayObjekt.h"
 #include "base/Currency.h"
 #include "base/Variant.h"
-
-// Data type of a result column, used by the grid when it sorts or searches the column.
-enum class Spaltentyp { Keiner, Text, Betrag, Wahrheitswert, Datum, Ganzzahl, Langzahl };
-
-// A two-dimensional result table: rows counted from 1, columns from 0, each column with a type.
-class Ergebnistabelle {
-public:
-    // Empties the table to `zeilen` empty rows of the columns 0 … `spalten` - 1; the column types
-    // are reset to Keiner.
-    void Einrichten(int zeilen, int spalten);
-    // Types of the columns from column 0 on; columns beyond the list keep Keiner.
-    void TypenSetzen(const std::vector<Spaltentyp>& typen);
-
-    int Zeilen() const { return int(zeilen_.size()); }
-    int Spalten() const { return spalten_; }
-    Spaltentyp Typ(int spalte) const;
-
-    // Cell (zeile, spalte); Empty outside the table.
-    Variant Wert(int zeile, int spalte) const;
-    // Sets a cell; a cell outside the table is ignored.
-    void Setzen(int zeile, int spalte, const Variant& wert);
-
-    // Appends an empty row and returns its number.
-    int ZeileAnfügen();
-    // Inserts an empty row before row `zeile` (1 … Zeilen() + 1).
-    void ZeileEinfügen(int zeile);
-    void ZeileLöschen(int zeile);
-
-private:
-    std::vector<std::vector<Variant>> zeilen_;
-    std::vector<Spaltentyp> typen_;
-    int spalten_ = 0;
-};
 
 // An info panel of the check window: its text and whether it is shown in light red.
 struct Infotextfeld {
@@ -95,7 +63,7 @@ public:
     // Working table of the quick check: rows 0 … 13 (13 = totals), columns 0 account-values
     // debit, 1 account-values credit, 2 journal debit, 3 journal credit.
     std::array<std::array<Currency, 4>, 14> Prüfwerte{};
-    std::array<Ergebnistabelle, 5> Ergebnisliste;
+    std::array<ArrayObjekt, 5> Ergebnisliste;
     // Info panels of pages 1 … 4 (index 0 … 3).
     std::array<Infotextfeld, 4> Infotext;
     // The result line of the last run of pages 1 and 2 ("Anzahl der Buchungen: …").

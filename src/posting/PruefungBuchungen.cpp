@@ -121,7 +121,7 @@ void Prüfungsrechner::Einzelprüfung()
     Nachrichten();
     Sanduhr(true);
 
-    Ergebnistabelle& t = Ergebnisliste[Pruefseite::Einzelpruefung];
+    ArrayObjekt& t = Ergebnisliste[Pruefseite::Einzelpruefung];
     long gelesen = 0;
     int fehler = 0;
     dao::RecordsetPtr rs;
@@ -315,17 +315,17 @@ void Prüfungsrechner::Einzelprüfung()
 
             if (code != 0) {
                 ++fehler;
-                const int z = t.ZeileAnfügen();
-                t.Setzen(z, 0, Lesen(fDatum));
-                t.Setzen(z, 1, Lesen(fBelegnr));
-                t.Setzen(z, 2, Lesen(fText));
-                t.Setzen(z, 3, Lesen(fSollKto));
-                t.Setzen(z, 4, Lesen(fSollBetrag));
-                t.Setzen(z, 5, Lesen(fHabenKto));
-                t.Setzen(z, 6, Lesen(fHabenBetrag));
-                t.Setzen(z, 7, Lesen(fUStKto));
-                t.Setzen(z, 8, Variant(code));
-                t.Setzen(z, 9, Lesen(fJLfdNr));
+                const int z = t.AppendRow();
+                t.SetValue(z, 0, Lesen(fDatum));
+                t.SetValue(z, 1, Lesen(fBelegnr));
+                t.SetValue(z, 2, Lesen(fText));
+                t.SetValue(z, 3, Lesen(fSollKto));
+                t.SetValue(z, 4, Lesen(fSollBetrag));
+                t.SetValue(z, 5, Lesen(fHabenKto));
+                t.SetValue(z, 6, Lesen(fHabenBetrag));
+                t.SetValue(z, 7, Lesen(fUStKto));
+                t.SetValue(z, 8, Variant(code));
+                t.SetValue(z, 9, Lesen(fJLfdNr));
                 if (fehler % 10 == 0)
                     Nachrichten();
             }

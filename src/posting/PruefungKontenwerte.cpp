@@ -18,60 +18,6 @@
 #include "posting/Pruefung.h"
 #include "posting/PruefungIntern.h"
 
-// ----- result table ---------------------------------------------------------------------------
-
-void Ergebnistabelle::Einrichten(int zeilen, int spalten)
-{
-    spalten_ = spalten < 0 ? 0 : spalten;
-    zeilen_.assign(size_t(zeilen < 0 ? 0 : zeilen), std::vector<Variant>(size_t(spalten_)));
-    typen_.assign(size_t(spalten_), Spaltentyp::Keiner);
-}
-
-void Ergebnistabelle::TypenSetzen(const std::vector<Spaltentyp>& typen)
-{
-    for (size_t i = 0; i < typen.size() && i < typen_.size(); ++i)
-        typen_[i] = typen[i];
-}
-
-Spaltentyp Ergebnistabelle::Typ(int spalte) const
-{
-    return spalte >= 0 && spalte < spalten_ ? typen_[size_t(spalte)] : Spaltentyp::Keiner;
-}
-
-Variant Ergebnistabelle::Wert(int zeile, int spalte) const
-{
-    if (zeile < 1 || zeile > Zeilen() || spalte < 0 || spalte >= spalten_)
-        return {};
-    return zeilen_[size_t(zeile - 1)][size_t(spalte)];
-}
-
-void Ergebnistabelle::Setzen(int zeile, int spalte, const Variant& wert)
-{
-    if (zeile < 1 || zeile > Zeilen() || spalte < 0 || spalte >= spalten_)
-        return;
-    zeilen_[size_t(zeile - 1)][size_t(spalte)] = wert;
-}
-
-int Ergebnistabelle::ZeileAnfügen()
-{
-    zeilen_.emplace_back(size_t(spalten_));
-    return Zeilen();
-}
-
-void Ergebnistabelle::ZeileEinfügen(int zeile)
-{
-    if (zeile < 1 || zeile > Zeilen() + 1)
-        return;
-    zeilen_.insert(zeilen_.begin() + (zeile - 1), std::vector<Variant>(size_t(spalten_)));
-}
-
-void Ergebnistabelle::ZeileLöschen(int zeile)
-{
-    if (zeile < 1 || zeile > Zeilen())
-        return;
-    zeilen_.erase(zeilen_.begin() + (zeile - 1));
-}
-
 // ----- helpers shared by the checks -----------------------------------------------------------
 
 namespace pruefung {
@@ -116,7 +62,7 @@ using namespace pruefung;
 Prüfungsrechner::Prüfungsrechner()
 {
     for (auto& t : Ergebnisliste)
-        t.Einrichten(0, 0);
+        t.ReDim(1, 0, 0, -1);
 }
 
 void Prüfungsrechner::Nachrichten()
@@ -138,28 +84,27 @@ bool Prüfungsrechner::PrüfungBerechnen(int16_t seite)
     SeiteBerechnet[size_t(seite)] = true;
     PrüfungLäuft = true;
 
-    Ergebnistabelle& t = Ergebnisliste[size_t(seite)];
-    using T = Spaltentyp;
+    ArrayObjekt& t = Ergebnisliste[size_t(seite)];
     switch (seite) {
     case Pruefseite::Schnellpruefung:
-        t.Einrichten(13, 6);
-        t.TypenSetzen({T::Text, T::Betrag, T::Betrag, T::Betrag, T::Betrag, T::Wahrheitswert});
+        t.ReDim(1, 13, 0, 5);
+        t.SetColumnTypes({Arraytyp::String, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Boolean});
         break;
     case Pruefseite::Einzelpruefung:
-        t.Einrichten(0, 10);
-        t.TypenSetzen({T::Datum, T::Text, T::Text, T::Text, T::Betrag, T::Text, T::Betrag, T::Text, T::Text});
+        t.ReDim(1, 0, 0, 9);
+        t.SetColumnTypes({Arraytyp::Date, Arraytyp::String, Arraytyp::String, Arraytyp::String, Arraytyp::Currency, Arraytyp::String, Arraytyp::Currency, Arraytyp::String, Arraytyp::String});
         break;
     case Pruefseite::Einzelkonten:
-        t.Einrichten(0, 3);
+        t.ReDim(1, 0, 0, 2);
         break;
     case Pruefseite::UStKonten:
-        t.Einrichten(0, 8);
-        t.TypenSetzen({T::Text, T::Text, T::Betrag, T::Ganzzahl, T::Betrag, T::Betrag, T::Betrag, T::Betrag});
+        t.ReDim(1, 0, 0, 7);
+        t.SetColumnTypes({Arraytyp::String, Arraytyp::String, Arraytyp::Currency, Arraytyp::Integer, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Currency});
         break;
     default:
-        t.Einrichten(0, 10);
-        t.TypenSetzen({T::Datum, T::Text, T::Text, T::Text, T::Text, T::Betrag, T::Betrag, T::Betrag, T::Ganzzahl,
-                       T::Langzahl});
+        t.ReDim(1, 0, 0, 9);
+        t.SetColumnTypes({Arraytyp::Date, Arraytyp::String, Arraytyp::String, Arraytyp::String, Arraytyp::String, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Integer,
+                       Arraytyp::Long});
         break;
     }
 
@@ -293,18 +238,18 @@ void Prüfungsrechner::Schnellprüfung()
     }
 
     // Output: twelve months and the totals.
-    Ergebnistabelle& t = Ergebnisliste[Pruefseite::Schnellpruefung];
+    ArrayObjekt& t = Ergebnisliste[Pruefseite::Schnellpruefung];
     bool irgendeinFehler = false;
     for (size_t mon = 1; mon <= 12; ++mon)
         for (size_t s = 0; s < 4; ++s)
             Prüfwerte[13][s] += Prüfwerte[mon][s];
     for (int16_t mon = 1; mon <= 13; ++mon) {
         const auto& w = Prüfwerte[size_t(mon)];
-        t.Setzen(mon, 0, Variant(mon == 13 ? QStringLiteral("Summen") : ZeitraumText(mon, true)));
+        t.SetValue(mon, 0, Variant(mon == 13 ? QStringLiteral("Summen") : ZeitraumText(mon, true)));
         for (int s = 0; s < 4; ++s)
-            t.Setzen(mon, s + 1, Variant(w[size_t(s)]));
+            t.SetValue(mon, s + 1, Variant(w[size_t(s)]));
         const bool status = w[0] != w[2] || w[1] != w[3];
-        t.Setzen(mon, 5, Variant(status));
+        t.SetValue(mon, 5, Variant(status));
         irgendeinFehler = irgendeinFehler || status;
     }
     // The result looks at every month: differences that cancel over the year are still errors.
@@ -475,7 +420,7 @@ void Prüfungsrechner::Einzelkontenprüfung()
     info.Text = QStringLiteral("Die Prüfung zeigt alle Konten an, die eine Differenz zwischen Konten- und Journalwerten aufweisen. ")
                 + QStringLiteral("Die Ergebnisspalte zeigt dabei den ersten Monat an, ")
                 + QStringLiteral("der eine Differenz zwischen Konten- und Journalwerten aufweist.");
-    Ergebnistabelle& t = Ergebnisliste[Pruefseite::Einzelkonten];
+    ArrayObjekt& t = Ergebnisliste[Pruefseite::Einzelkonten];
     int fehler = 0;
     long anzahl = 0;
     dao::RecordsetPtr konten = m.KontenTabelle;
@@ -506,11 +451,11 @@ void Prüfungsrechner::Einzelkontenprüfung()
                     konten->SetBookmark(marke);
             }
             if (!text.isEmpty()) {
-                const int z = t.ZeileAnfügen();
+                const int z = t.AppendRow();
                 ++fehler;
-                t.Setzen(z, 0, Variant(nr));
-                t.Setzen(z, 1, konten->Value(QStringLiteral("Bezeichnung")));
-                t.Setzen(z, 2, Variant(text));
+                t.SetValue(z, 0, Variant(nr));
+                t.SetValue(z, 1, konten->Value(QStringLiteral("Bezeichnung")));
+                t.SetValue(z, 2, Variant(text));
             }
             konten->MoveNext();
         } catch (const dao::Fehler&) {

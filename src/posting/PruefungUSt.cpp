@@ -71,27 +71,27 @@ void Prüfungsrechner::UStVerprobungKonten()
     const Automatikkontenliste liste = AutomatikkontenLesen(QStringLiteral("AutomatikUST, KontoNr"));
 
     // One group row per VAT account.
-    Ergebnistabelle& t = Ergebnisliste[Pruefseite::UStKonten];
+    ArrayObjekt& t = Ergebnisliste[Pruefseite::UStKonten];
     QString letztes;
     bool erstes = true;
     for (const auto& [konto, ust] : liste) {
         if (erstes || ust != letztes) {
-            const int z = t.ZeileAnfügen();
-            t.Setzen(z, 0, Variant(konto));
-            t.Setzen(z, 1, Variant(ust));
+            const int z = t.AppendRow();
+            t.SetValue(z, 0, Variant(konto));
+            t.SetValue(z, 1, Variant(ust));
             letztes = ust;
             erstes = false;
         } else {
-            const int z = t.Zeilen();
-            t.Setzen(z, 0, Variant(t.Wert(z, 0).toString() + QStringLiteral(", ") + konto));
+            const int z = t.UpperBound(1);
+            t.SetValue(z, 0, Variant(t.Value(z, 0).toString() + QStringLiteral(", ") + konto));
         }
     }
 
     // One row per fiscal month in which the group's accounts or its VAT account have a balance.
     int r = 1;
-    while (r <= t.Zeilen()) {
-        const Variant konten = t.Wert(r, 0);
-        const QString ustKonto = t.Wert(r, 1).toString();
+    while (r <= t.UpperBound(1)) {
+        const Variant konten = t.Value(r, 0);
+        const QString ustKonto = t.Value(r, 1).toString();
         // A group whose VAT account is missing or has no rate gets 0 %, never another group's rate.
         Currency prozent;
         try {
@@ -106,19 +106,19 @@ void Prüfungsrechner::UStVerprobungKonten()
         } catch (const dao::Fehler&) {
             prozent = Currency();
         }
-        t.Setzen(r, 2, Variant(prozent));
+        t.SetValue(r, 2, Variant(prozent));
         QStringList automatik;
         for (const QString& k : konten.toString().split(QLatin1Char(',')))
             automatik << k.trimmed();
         for (int16_t mon = 1; mon <= 12; ++mon) {
             if (mon >= 2) {
                 ++r;
-                t.ZeileEinfügen(r);
-                t.Setzen(r, 0, konten);
-                t.Setzen(r, 1, Variant(ustKonto));
-                t.Setzen(r, 2, Variant(prozent));
+                t.InsertRows(r);
+                t.SetValue(r, 0, konten);
+                t.SetValue(r, 1, Variant(ustKonto));
+                t.SetValue(r, 2, Variant(prozent));
             }
-            t.Setzen(r, 3, Variant(mon));
+            t.SetValue(r, 3, Variant(mon));
             Currency summeAutomatik, summeUSt;
             for (const QString& k : automatik)
                 if (const auto s = Monatssaldo(k, Prüfungsjahr, mon))
@@ -127,12 +127,12 @@ void Prüfungsrechner::UStVerprobungKonten()
                 summeUSt = *s;
             if (!summeAutomatik.isZero() || !summeUSt.isZero()) {
                 const Currency berechnet = BetragAusWert(Variant(summeAutomatik.abs().mul(prozent).divBy(100)));
-                t.Setzen(r, 4, Variant(summeAutomatik));
-                t.Setzen(r, 5, Variant(summeUSt));
-                t.Setzen(r, 6, Variant(berechnet));
-                t.Setzen(r, 7, Variant(berechnet - summeUSt.abs()));
+                t.SetValue(r, 4, Variant(summeAutomatik));
+                t.SetValue(r, 5, Variant(summeUSt));
+                t.SetValue(r, 6, Variant(berechnet));
+                t.SetValue(r, 7, Variant(berechnet - summeUSt.abs()));
             } else {
-                t.ZeileLöschen(r);
+                t.DeleteRows(r);
                 --r;
             }
         }
@@ -169,7 +169,7 @@ void Prüfungsrechner::UStVerprobungJournal()
     int n = 0;
     Nachrichten();
     Sanduhr(true);
-    Ergebnistabelle& t = Ergebnisliste[Pruefseite::UStJournal];
+    ArrayObjekt& t = Ergebnisliste[Pruefseite::UStJournal];
     const QString zeitraum = QStringLiteral(" WHERE ") + TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
     const QString filter[6] = {
         QString(),
@@ -227,23 +227,23 @@ void Prüfungsrechner::UStVerprobungJournal()
                 }
                 if (listen) {
                     ++n;
-                    const int z = t.ZeileAnfügen();
-                    t.Setzen(z, 0, Lesen(fDatum));
-                    t.Setzen(z, 1, Lesen(fBelegnr));
+                    const int z = t.AppendRow();
+                    t.SetValue(z, 0, Lesen(fDatum));
+                    t.SetValue(z, 1, Lesen(fBelegnr));
                     if (art == 5) {
-                        t.Setzen(z, 2, Lesen(fKonto));
-                        t.Setzen(z, 3, Variant(QStringLiteral("SSSS")));
-                        t.Setzen(z, 5, Lesen(fSoll));
+                        t.SetValue(z, 2, Lesen(fKonto));
+                        t.SetValue(z, 3, Variant(QStringLiteral("SSSS")));
+                        t.SetValue(z, 5, Lesen(fSoll));
                     } else {
-                        t.Setzen(z, 2, Lesen(fAusgang));
-                        t.Setzen(z, 3, Lesen(fGegen));
-                        t.Setzen(z, 4, Lesen(fUSt));
-                        t.Setzen(z, 5, Lesen(fBrutto));
-                        t.Setzen(z, 6, Lesen(fNetto));
-                        t.Setzen(z, 7, Lesen(fUStBetrag));
+                        t.SetValue(z, 2, Lesen(fAusgang));
+                        t.SetValue(z, 3, Lesen(fGegen));
+                        t.SetValue(z, 4, Lesen(fUSt));
+                        t.SetValue(z, 5, Lesen(fBrutto));
+                        t.SetValue(z, 6, Lesen(fNetto));
+                        t.SetValue(z, 7, Lesen(fUStBetrag));
                     }
-                    t.Setzen(z, 8, Variant(art));
-                    t.Setzen(z, 9, Lesen(fLfdNr));
+                    t.SetValue(z, 8, Variant(art));
+                    t.SetValue(z, 9, Lesen(fLfdNr));
                 }
                 if (n % 10 == 0)
                     Nachrichten();

@@ -43,9 +43,9 @@ protected:
     std::vector<int> Codes()
     {
         std::vector<int> codes;
-        const Ergebnistabelle& t = rechner.Ergebnisliste[Pruefseite::Einzelpruefung];
-        for (int z = 1; z <= t.Zeilen(); ++z)
-            codes.push_back(t.Wert(z, 8).toInt16());
+        const ArrayObjekt& t = rechner.Ergebnisliste[Pruefseite::Einzelpruefung];
+        for (int z = 1; z <= t.UpperBound(1); ++z)
+            codes.push_back(t.Value(z, 8).toInt16());
         return codes;
     }
 
@@ -69,20 +69,20 @@ TEST_F(PruefungTest, QuickCheckOfAnEmptyYearShowsTwelveMonthsAndTotalsWithoutErr
     EXPECT_TRUE(sanduhrImLauf);
     EXPECT_FALSE(SanduhrAktiv());
     EXPECT_EQ(beendet, Pruefseite::Schnellpruefung);
-    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
-    ASSERT_EQ(t.Zeilen(), 13);
-    ASSERT_EQ(t.Spalten(), 6);
-    EXPECT_EQ(t.Wert(1, 0).toString(), QStringLiteral("Januar"));
-    EXPECT_EQ(t.Wert(12, 0).toString(), QStringLiteral("Dezember"));
-    EXPECT_EQ(t.Wert(13, 0).toString(), QStringLiteral("Summen"));
+    const ArrayObjekt& t = rechner.Ergebnisliste[0];
+    ASSERT_EQ(t.UpperBound(1), 13);
+    ASSERT_EQ(t.Count(2), 6);
+    EXPECT_EQ(t.Value(1, 0).toString(), QStringLiteral("Januar"));
+    EXPECT_EQ(t.Value(12, 0).toString(), QStringLiteral("Dezember"));
+    EXPECT_EQ(t.Value(13, 0).toString(), QStringLiteral("Summen"));
     for (int z = 1; z <= 13; ++z) {
         for (int s = 1; s <= 4; ++s)
-            EXPECT_EQ(t.Wert(z, s).toCurrency(), Currency()) << z << "/" << s;
-        EXPECT_FALSE(t.Wert(z, 5).toBool()) << z;
+            EXPECT_EQ(t.Value(z, s).toCurrency(), Currency()) << z << "/" << s;
+        EXPECT_FALSE(t.Value(z, 5).toBool()) << z;
     }
-    EXPECT_EQ(t.Typ(0), Spaltentyp::Text);
-    EXPECT_EQ(t.Typ(1), Spaltentyp::Betrag);
-    EXPECT_EQ(t.Typ(5), Spaltentyp::Wahrheitswert);
+    EXPECT_EQ(t.DefaultColumnType(0), Arraytyp::String);
+    EXPECT_EQ(t.DefaultColumnType(1), Arraytyp::Currency);
+    EXPECT_EQ(t.DefaultColumnType(5), Arraytyp::Boolean);
     EXPECT_TRUE(rechner.SeiteBerechnet[0]);
     EXPECT_FALSE(rechner.PrüfungLäuft);
     const auto p = Protokoll();
@@ -104,15 +104,15 @@ TEST_F(PruefungTest, QuickCheckSumsPostedBookingsAndSplitLinesPerMonth)
     AllesVerbuchen();
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
-    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
-    EXPECT_EQ(t.Wert(3, 1).toCurrency(), Currency::fromUnits(169));
-    EXPECT_EQ(t.Wert(3, 2).toCurrency(), Currency::fromUnits(169));
-    EXPECT_EQ(t.Wert(3, 3).toCurrency(), Currency::fromUnits(169));
-    EXPECT_EQ(t.Wert(3, 4).toCurrency(), Currency::fromUnits(169));
-    EXPECT_EQ(t.Wert(5, 3).toCurrency(), Currency::fromUnits(119));
-    EXPECT_EQ(t.Wert(13, 1).toCurrency(), Currency::fromUnits(288));
+    const ArrayObjekt& t = rechner.Ergebnisliste[0];
+    EXPECT_EQ(t.Value(3, 1).toCurrency(), Currency::fromUnits(169));
+    EXPECT_EQ(t.Value(3, 2).toCurrency(), Currency::fromUnits(169));
+    EXPECT_EQ(t.Value(3, 3).toCurrency(), Currency::fromUnits(169));
+    EXPECT_EQ(t.Value(3, 4).toCurrency(), Currency::fromUnits(169));
+    EXPECT_EQ(t.Value(5, 3).toCurrency(), Currency::fromUnits(119));
+    EXPECT_EQ(t.Value(13, 1).toCurrency(), Currency::fromUnits(288));
     for (int z = 1; z <= 13; ++z)
-        EXPECT_FALSE(t.Wert(z, 5).toBool()) << z;
+        EXPECT_FALSE(t.Value(z, 5).toBool()) << z;
     EXPECT_EQ(Protokoll().back().second, QStringLiteral("Ergebnis: OK"));
 }
 
@@ -160,11 +160,11 @@ TEST_F(PruefungTest, QuickCheckReportsAnErrorWhenMonthsDifferEvenIfTheYearBalanc
         KontenwertSetzen(k, 2024, QStringLiteral("Monat03") + seite, Variant::null());
     }
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
-    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
-    EXPECT_TRUE(t.Wert(3, 5).toBool());
-    EXPECT_TRUE(t.Wert(4, 5).toBool());
-    EXPECT_FALSE(t.Wert(5, 5).toBool());
-    EXPECT_FALSE(t.Wert(13, 5).toBool());
+    const ArrayObjekt& t = rechner.Ergebnisliste[0];
+    EXPECT_TRUE(t.Value(3, 5).toBool());
+    EXPECT_TRUE(t.Value(4, 5).toBool());
+    EXPECT_FALSE(t.Value(5, 5).toBool());
+    EXPECT_FALSE(t.Value(13, 5).toBool());
     EXPECT_EQ(Protokoll().back().second, QStringLiteral("Ergebnis: Fehler"));
 }
 
@@ -178,13 +178,13 @@ TEST_F(PruefungTest, QuickCheckFollowsTheFiscalYearAndIgnoresValuesOfMissingAcco
     KontenwertSetzen(QStringLiteral("9999"), 2024, QStringLiteral("Monat01Soll"), Variant(Currency::fromUnits(5)));
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
-    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
-    EXPECT_EQ(t.Wert(1, 0).toString(), QStringLiteral("Juli"));
-    EXPECT_EQ(t.Wert(12, 0).toString(), QStringLiteral("Juni"));
-    EXPECT_EQ(t.Wert(1, 1).toCurrency(), Currency::fromUnits(119)) << "9999 is not in Konten";
-    EXPECT_EQ(t.Wert(1, 3).toCurrency(), Currency::fromUnits(119));
-    EXPECT_EQ(t.Wert(13, 3).toCurrency(), Currency::fromUnits(119));
-    EXPECT_FALSE(t.Wert(13, 5).toBool());
+    const ArrayObjekt& t = rechner.Ergebnisliste[0];
+    EXPECT_EQ(t.Value(1, 0).toString(), QStringLiteral("Juli"));
+    EXPECT_EQ(t.Value(12, 0).toString(), QStringLiteral("Juni"));
+    EXPECT_EQ(t.Value(1, 1).toCurrency(), Currency::fromUnits(119)) << "9999 is not in Konten";
+    EXPECT_EQ(t.Value(1, 3).toCurrency(), Currency::fromUnits(119));
+    EXPECT_EQ(t.Value(13, 3).toCurrency(), Currency::fromUnits(119));
+    EXPECT_FALSE(t.Value(13, 5).toBool());
     // The global period is the current booking year's again.
     EXPECT_EQ(OffenerMandant().ZeitraumVon, Date::fromYmd(2024, 7, 1));
 }
@@ -205,10 +205,10 @@ TEST_F(PruefungTest, QuickCheckReportsAnUnreadableQueryAndStillSumsTheJournal)
         EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("Prüfung"));
         EXPECT_EQ(s.gezeigt()[0].symbol(), vbInformation);
     }
-    const Ergebnistabelle& t = rechner.Ergebnisliste[0];
-    EXPECT_EQ(t.Wert(3, 1).toCurrency(), Currency());
-    EXPECT_EQ(t.Wert(3, 3).toCurrency(), Currency::fromUnits(119));
-    EXPECT_TRUE(t.Wert(3, 5).toBool());
+    const ArrayObjekt& t = rechner.Ergebnisliste[0];
+    EXPECT_EQ(t.Value(3, 1).toCurrency(), Currency());
+    EXPECT_EQ(t.Value(3, 3).toCurrency(), Currency::fromUnits(119));
+    EXPECT_TRUE(t.Value(3, 5).toBool());
     EXPECT_EQ(Protokoll().back().second, QStringLiteral("Ergebnis: Fehler"));
 }
 
@@ -223,11 +223,11 @@ TEST_F(PruefungTest, PerAccountCheckListsAccountsWhoseValuesDifferFromTheJournal
     KontenwertSetzen(K8400, 2024, QStringLiteral("Monat03Haben"), Variant(Currency::fromUnits(90)));
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
-    const Ergebnistabelle& t = rechner.Ergebnisliste[2];
-    ASSERT_EQ(t.Zeilen(), 1);
-    EXPECT_EQ(t.Wert(1, 0).toString(), K8400);
-    EXPECT_EQ(t.Wert(1, 1).toString(), QStringLiteral("Konto 8400"));
-    EXPECT_TRUE(t.Wert(1, 2).toString().contains(QStringLiteral("3.")));
+    const ArrayObjekt& t = rechner.Ergebnisliste[2];
+    ASSERT_EQ(t.UpperBound(1), 1);
+    EXPECT_EQ(t.Value(1, 0).toString(), K8400);
+    EXPECT_EQ(t.Value(1, 1).toString(), QStringLiteral("Konto 8400"));
+    EXPECT_TRUE(t.Value(1, 2).toString().contains(QStringLiteral("3.")));
     EXPECT_EQ(rechner.Ergebniszeile[2], QStringLiteral("Anzahl der Konten: 4   davon mit Fehler: 1"));
     EXPECT_TRUE(rechner.Infotext[1].Rot);
     EXPECT_TRUE(rechner.Infotext[1].Text.endsWith(QStringLiteral("\n\nAnzahl der Konten: 4   davon mit Fehler: 1")));
@@ -253,7 +253,7 @@ TEST_F(PruefungTest, PerAccountCheckWithoutAccountsAndStoppedByEsc)
             rechner.PrüfungAbbrechen();
     };
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
-    EXPECT_EQ(rechner.Ergebnisliste[2].Zeilen(), 1);
+    EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 1);
     EXPECT_EQ(rechner.Ergebniszeile[2],
               QStringLiteral("Anzahl der Konten: 3   davon mit Fehler: 1  Prüfung abgebrochen"));
     EXPECT_EQ(Protokoll().back().second,
@@ -293,9 +293,9 @@ TEST_F(PruefungTest, PerAccountCheckListsExactlyTheAccountsTheAccountCheckFindsF
     ASSERT_TRUE(erwartet.count(K1776)) << "the garbled account is found";
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
     std::set<QString> gefunden;
-    const Ergebnistabelle& t = rechner.Ergebnisliste[2];
-    for (int z = 1; z <= t.Zeilen(); ++z)
-        gefunden.insert(t.Wert(z, 0).toString());
+    const ArrayObjekt& t = rechner.Ergebnisliste[2];
+    for (int z = 1; z <= t.UpperBound(1); ++z)
+        gefunden.insert(t.Value(z, 0).toString());
     EXPECT_EQ(gefunden, erwartet);
 }
 
@@ -393,18 +393,18 @@ TEST_F(PruefungTest, SingleCheckRowsCarryTheBookingAndTheResultLineCountsEveryRo
     SplittzeileSchreiben(3, 2, K8400, std::nullopt, Currency::fromUnits(100), std::nullopt, Currency::fromUnits(100));
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelpruefung));
-    const Ergebnistabelle& t = rechner.Ergebnisliste[1];
-    ASSERT_EQ(t.Zeilen(), 1);
-    EXPECT_EQ(t.Wert(1, 0).toDate(), Date::fromYmd(2024, 3, 15));
-    EXPECT_EQ(t.Wert(1, 1).toString(), QStringLiteral("R-2"));
-    EXPECT_EQ(t.Wert(1, 2).toString(), QStringLiteral("Buchung 2"));
-    EXPECT_EQ(t.Wert(1, 3).toString(), K1200);
-    EXPECT_EQ(t.Wert(1, 4).toCurrency(), Currency::fromUnits(119));
-    EXPECT_EQ(t.Wert(1, 7).toString(), K1776);
-    EXPECT_EQ(t.Wert(1, 8).toInt16(), 21);
-    EXPECT_EQ(t.Wert(1, 9).toLong(), 2);
-    EXPECT_EQ(t.Typ(0), Spaltentyp::Datum);
-    EXPECT_EQ(t.Typ(9), Spaltentyp::Keiner);
+    const ArrayObjekt& t = rechner.Ergebnisliste[1];
+    ASSERT_EQ(t.UpperBound(1), 1);
+    EXPECT_EQ(t.Value(1, 0).toDate(), Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(t.Value(1, 1).toString(), QStringLiteral("R-2"));
+    EXPECT_EQ(t.Value(1, 2).toString(), QStringLiteral("Buchung 2"));
+    EXPECT_EQ(t.Value(1, 3).toString(), K1200);
+    EXPECT_EQ(t.Value(1, 4).toCurrency(), Currency::fromUnits(119));
+    EXPECT_EQ(t.Value(1, 7).toString(), K1776);
+    EXPECT_EQ(t.Value(1, 8).toInt16(), 21);
+    EXPECT_EQ(t.Value(1, 9).toLong(), 2);
+    EXPECT_EQ(t.DefaultColumnType(0), Arraytyp::Date);
+    EXPECT_EQ(t.DefaultColumnType(9), Arraytyp::String);
     EXPECT_EQ(rechner.Ergebniszeile[1], QStringLiteral("Anzahl der Buchungen: 4   davon mit Fehler: 1"));
     EXPECT_TRUE(rechner.Infotext[0].Text.startsWith(QStringLiteral("Die Prüfung erfolgt für die folgenden Sachverhalte:\n1-Belegdatum  2-Konto fehlt")));
     EXPECT_TRUE(rechner.Infotext[0].Rot);
@@ -457,8 +457,8 @@ TEST_F(PruefungTest, VatByAccountsComputesTheVatOfTheAutomaticBalance)
     KontenwertSetzen(K1776, 2024, QStringLiteral("Monat07Haben"), Variant(Currency::fromUnits(5)));
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStKonten));
-    const Ergebnistabelle& t = rechner.Ergebnisliste[3];
-    ASSERT_EQ(t.Zeilen(), 3) << "months without balances give no row";
+    const ArrayObjekt& t = rechner.Ergebnisliste[3];
+    ASSERT_EQ(t.UpperBound(1), 3) << "months without balances give no row";
     struct Erwartet {
         int monat;
         Currency automatik, ust, berechnet, differenz;
@@ -470,14 +470,14 @@ TEST_F(PruefungTest, VatByAccountsComputesTheVatOfTheAutomaticBalance)
     };
     for (int z = 1; z <= 3; ++z) {
         SCOPED_TRACE(z);
-        EXPECT_EQ(t.Wert(z, 0).toString(), K8400);
-        EXPECT_EQ(t.Wert(z, 1).toString(), K1776);
-        EXPECT_EQ(t.Wert(z, 2).toCurrency(), Currency::fromUnits(19));
-        EXPECT_EQ(t.Wert(z, 3).toInt16(), e[z - 1].monat);
-        EXPECT_EQ(t.Wert(z, 4).toCurrency(), e[z - 1].automatik);
-        EXPECT_EQ(t.Wert(z, 5).toCurrency(), e[z - 1].ust);
-        EXPECT_EQ(t.Wert(z, 6).toCurrency(), e[z - 1].berechnet);
-        EXPECT_EQ(t.Wert(z, 7).toCurrency(), e[z - 1].differenz);
+        EXPECT_EQ(t.Value(z, 0).toString(), K8400);
+        EXPECT_EQ(t.Value(z, 1).toString(), K1776);
+        EXPECT_EQ(t.Value(z, 2).toCurrency(), Currency::fromUnits(19));
+        EXPECT_EQ(t.Value(z, 3).toInt16(), e[z - 1].monat);
+        EXPECT_EQ(t.Value(z, 4).toCurrency(), e[z - 1].automatik);
+        EXPECT_EQ(t.Value(z, 5).toCurrency(), e[z - 1].ust);
+        EXPECT_EQ(t.Value(z, 6).toCurrency(), e[z - 1].berechnet);
+        EXPECT_EQ(t.Value(z, 7).toCurrency(), e[z - 1].differenz);
     }
     EXPECT_TRUE(Protokoll().empty());
 }
@@ -495,14 +495,14 @@ TEST_F(PruefungTest, VatByAccountsGroupsAccountsOfOneVatAccountAndKeepsRatesApar
     KontenwertSetzen(QStringLiteral("8300"), 2024, QStringLiteral("Monat02Haben"), Variant(Currency::fromUnits(100)));
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStKonten));
-    const Ergebnistabelle& t = rechner.Ergebnisliste[3];
-    ASSERT_EQ(t.Zeilen(), 2);
-    EXPECT_EQ(t.Wert(1, 0).toString(), QStringLiteral("8300"));
-    EXPECT_EQ(t.Wert(1, 2).toCurrency(), Currency());
-    EXPECT_EQ(t.Wert(1, 6).toCurrency(), Currency());
-    EXPECT_EQ(t.Wert(2, 0).toString(), QStringLiteral("8400, 8401"));
-    EXPECT_EQ(t.Wert(2, 4).toCurrency(), -Currency::fromUnits(1000));
-    EXPECT_EQ(t.Wert(2, 7).toCurrency(), Currency());
+    const ArrayObjekt& t = rechner.Ergebnisliste[3];
+    ASSERT_EQ(t.UpperBound(1), 2);
+    EXPECT_EQ(t.Value(1, 0).toString(), QStringLiteral("8300"));
+    EXPECT_EQ(t.Value(1, 2).toCurrency(), Currency());
+    EXPECT_EQ(t.Value(1, 6).toCurrency(), Currency());
+    EXPECT_EQ(t.Value(2, 0).toString(), QStringLiteral("8400, 8401"));
+    EXPECT_EQ(t.Value(2, 4).toCurrency(), -Currency::fromUnits(1000));
+    EXPECT_EQ(t.Value(2, 7).toCurrency(), Currency());
 }
 
 TEST_F(PruefungTest, VatByJournalListsTheFiveKinds)
@@ -530,17 +530,17 @@ TEST_F(PruefungTest, VatByJournalListsTheFiveKinds)
     BuchungSchreiben(7);
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStJournal));
-    const Ergebnistabelle& t = rechner.Ergebnisliste[4];
+    const ArrayObjekt& t = rechner.Ergebnisliste[4];
     std::vector<std::pair<int, int>> zeilen;
-    for (int z = 1; z <= t.Zeilen(); ++z)
-        zeilen.emplace_back(t.Wert(z, 8).toInt16(), t.Wert(z, 9).toLong());
+    for (int z = 1; z <= t.UpperBound(1); ++z)
+        zeilen.emplace_back(t.Value(z, 8).toInt16(), t.Value(z, 9).toLong());
     const std::vector<std::pair<int, int>> erwartet{{1, 1}, {2, 2}, {3, 2}, {3, 4}, {4, 5}, {5, 6}};
     EXPECT_EQ(zeilen, erwartet);
-    const int z5 = t.Zeilen();
-    EXPECT_EQ(t.Wert(z5, 2).toString(), K8400);
-    EXPECT_EQ(t.Wert(z5, 3).toString(), QStringLiteral("SSSS"));
-    EXPECT_TRUE(t.Wert(z5, 5).isNull()) << "a credit-only line shows no amount";
-    EXPECT_EQ(t.Typ(9), Spaltentyp::Langzahl);
+    const int z5 = t.UpperBound(1);
+    EXPECT_EQ(t.Value(z5, 2).toString(), K8400);
+    EXPECT_EQ(t.Value(z5, 3).toString(), QStringLiteral("SSSS"));
+    EXPECT_TRUE(t.Value(z5, 5).isNull()) << "a credit-only line shows no amount";
+    EXPECT_EQ(t.DefaultColumnType(9), Arraytyp::Long);
     EXPECT_TRUE(rechner.Infotext[3].Text.contains(QStringLiteral("5-Automatik-Konto in einer Splittbuchung\n")));
     EXPECT_TRUE(Protokoll().empty());
 }
@@ -560,9 +560,9 @@ TEST_F(PruefungTest, VatByJournalStoppedByEscLetsEachLaterKindReadOneRow)
 
     auto zeilen = [this] {
         std::vector<std::pair<int, int>> z;
-        const Ergebnistabelle& t = rechner.Ergebnisliste[4];
-        for (int i = 1; i <= t.Zeilen(); ++i)
-            z.emplace_back(t.Wert(i, 8).toInt16(), t.Wert(i, 9).toLong());
+        const ArrayObjekt& t = rechner.Ergebnisliste[4];
+        for (int i = 1; i <= t.UpperBound(1); ++i)
+            z.emplace_back(t.Value(i, 8).toInt16(), t.Value(i, 9).toLong());
         return z;
     };
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::UStJournal));

@@ -637,3 +637,23 @@ bool IniWertSchreiben(const QString& /*anwendung*/, const QString& sektion, cons
         return false;
     return IniEintragSchreiben(pfad, sektion, schlüssel, wert);
 }
+
+bool DateiUnterOrdnersperreErsetzen(const QString& pfad,
+                                    const std::function<std::optional<QByteArray>(const std::optional<QByteArray>&)>& ändern)
+{
+    if (pfad.isEmpty())
+        return false;
+    const Ordnersperre sperre(pfad);
+    std::optional<QByteArray> alt;
+    QFile f(pfad);
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        alt = f.readAll();
+        f.close();
+    }
+    const std::optional<QByteArray> neu = ändern(alt);
+    if (!neu)
+        return true;
+    return atomarErsetzen(pfad, *neu);
+}

@@ -16,9 +16,11 @@
 //    from Windows is the same file as "QZBUCH.INI") and created in the case given.
 // Nothing here reports errors to the user: reading falls back to the default, writing returns
 // false and leaves the old file whole.
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -113,3 +115,10 @@ QString IniWertLesen(const QString& anwendung, const QString& sektion, const QSt
                      const QString& vorgabe, const QString& pfad);
 bool IniWertSchreiben(const QString& anwendung, const QString& sektion, const QString& schlüssel,
                       const QString& wert, const QString& pfad);
+
+// Replaces a file of a settings folder whole, under the same folder lock as the settings writers:
+// `ändern` gets the file's bytes (nothing when it is missing) and returns the new bytes, or nothing
+// to leave the file as it is. The new file is written beside the old one and renamed over it, so
+// a crash leaves the old or the new file. False when the file could not be read or written.
+bool DateiUnterOrdnersperreErsetzen(const QString& pfad,
+                                    const std::function<std::optional<QByteArray>(const std::optional<QByteArray>&)>& ändern);

@@ -1,0 +1,237 @@
+#include "platform/controls/Eingabefelder.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+
+#include "base/Format.h"
+
+// ----- common ---------------------------------------------------------------------------------
+
+TDBFeld::TDBFeld(QWidget* parent) : QLineEdit(parent)
+{
+}
+
+void TDBFeld::keyPressEvent(QKeyEvent* e)
+{
+    if (ArrowKeys == 1 && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && e->modifiers() == Qt::NoModifier) {
+        focusNextPrevChild(e->key() == Qt::Key_Down);
+        return;
+    }
+    if (e->key() == Qt::Key_F8 || e->key() == Qt::Key_F7) {
+        emit FunctionKey(e->key() == Qt::Key_F8 ? 8 : 7);
+        return;
+    }
+    const QString t = e->text();
+    if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & Qt::ControlModifier) && !zeichenErlaubt(t[0])) {
+        QApplication::beep();
+        return;   // refused: the field keeps its text
+    }
+    const QString vorher = text();
+    QLineEdit::keyPressEvent(e);
+    if (text() != vorher)
+        DataChanged = true;
+}
+
+// ----- number field ---------------------------------------------------------------------------
+
+TDBNumber::TDBNumber(QWidget* parent) : TDBFeld(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+bool TDBNumber::zeichenErlaubt(QChar c) const
+{
+    return c.isDigit() || c == DecimalPoint || c == Separator || c == QLatin1Char('-') || c == QLatin1Char('+');
+}
+
+void TDBNumber::SetValue(const Variant& wert)
+{
+    wert_ = wert.isNullOrEmpty() ? Variant::null() : Variant(wert.toDouble());
+    Anzeigen();
+}
+
+void TDBNumber::Anzeigen()
+{
+    const QString format = hasFocus() ? EditFormat : DisplayFormat;
+    setText(wert_.isNull() ? QString() : (format.isEmpty() ? wert_.toString() : Format(wert_, format)));
+}
+
+bool TDBNumber::Übernehmen()
+{
+    QString t = text().trimmed();
+    if (t.isEmpty()) {
+        wert_ = Variant::null();
+        return true;
+    }
+    t.remove(Separator);
+    t.replace(DecimalPoint, QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return false;
+    if (d < MinValue || d > MaxValue) {
+        emit InvalidRange();
+        return false;
+    }
+    wert_ = Variant(d);
+    return true;
+}
+
+void TDBNumber::focusInEvent(QFocusEvent* e)
+{
+    TDBFeld::focusInEvent(e);
+    Anzeigen();
+}
+
+void TDBNumber::focusOutEvent(QFocusEvent* e)
+{
+    TDBFeld::focusOutEvent(e);
+    if (Übernehmen())
+        Anzeigen();
+}
+
+void TDBNumber::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        Übernehmen();
+    TDBFeld::keyPressEvent(e);
+}
+
+// ----- date field -----------------------------------------------------------------------------
+
+TDBDate::TDBDate(QWidget* parent) : TDBFeld(parent)
+{
+    setMaxLength(10);
+}
+
+bool TDBDate::zeichenErlaubt(QChar c) const
+{
+    return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('-');
+}
+
+void TDBDate::SetValue(const Variant& wert)
+{
+    wert_ = wert.isNullOrEmpty() ? Variant::null() : Variant(wert.toDate());
+    Anzeigen();
+}
+
+void TDBDate::Anzeigen()
+{
+    const QString format = hasFocus() ? EditFormat : DisplayFormat;
+    setText(wert_.isNull() ? QString() : Format(wert_, format.isEmpty() ? QStringLiteral("dd.mm.yyyy") : format));
+}
+
+bool TDBDate::Übernehmen()
+{
+    const QString t = text().trimmed();
+    if (t.isEmpty()) {
+        wert_ = Variant::null();
+        return true;
+    }
+    const auto d = Date::parseGerman(t);
+    if (!d)
+        return false;
+    if (*d < MinDate || *d > MaxDate) {
+        emit InvalidRange();
+        return false;
+    }
+    wert_ = Variant(*d);
+    return true;
+}
+
+void TDBDate::focusInEvent(QFocusEvent* e)
+{
+    TDBFeld::focusInEvent(e);
+    Anzeigen();
+}
+
+void TDBDate::focusOutEvent(QFocusEvent* e)
+{
+    TDBFeld::focusOutEvent(e);
+    if (Übernehmen())
+        Anzeigen();
+}
+
+void TDBDate::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        Übernehmen();
+    TDBFeld::keyPressEvent(e);
+}
+
+// ----- record navigator -----------------------------------------------------------------------
+
+SSDBData::SSDBData(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(1, 1, 1, 1);
+    l->setSpacing(0);
+    l->addWidget(knopf(3, QStringLiteral("|◀"), QStringLiteral("Erster")));
+    l->addWidget(knopf(5, QStringLiteral("◀◀"), QStringLiteral("SeiteZurueck")));
+    l->addWidget(knopf(7, QStringLiteral("◀"), QStringLiteral("Zurueck")));
+    anzeige_ = new QLabel(this);
+    anzeige_->setObjectName(QStringLiteral("Anzeige"));
+    anzeige_->setAlignment(Qt::AlignCenter);
+    anzeige_->setMinimumWidth(80);
+    l->addWidget(anzeige_, 1);
+    teile_.emplace_back(anzeige_, 1);
+    l->addWidget(knopf(8, QStringLiteral("▶"), QStringLiteral("Vor")));
+    l->addWidget(knopf(6, QStringLiteral("▶▶"), QStringLiteral("SeiteVor")));
+    l->addWidget(knopf(4, QStringLiteral("▶|"), QStringLiteral("Letzter")));
+}
+
+QToolButton* SSDBData::knopf(int teil, const QString& zeichen, const QString& name)
+{
+    auto* k = new QToolButton(this);
+    k->setObjectName(name);
+    k->setText(zeichen);
+    k->setAutoRaise(true);
+    connect(k, &QToolButton::clicked, this, [this, teil] { emit Clicked(teil); });
+    teile_.emplace_back(k, teil);
+    return k;
+}
+
+int SSDBData::HitTest(double x, double y) const
+{
+    const QPoint p{int(x), int(y)};
+    for (const auto& [w, teil] : teile_)
+        if (w->isVisible() ? w->geometry().contains(p) : false)
+            return teil;
+    return 0;
+}
+
+QString SSDBData::DisplayText() const
+{
+    return anzeige_->text();
+}
+
+void SSDBData::SetDisplayText(const QString& text)
+{
+    anzeige_->setText(text);
+}
+
+// ----- panel ----------------------------------------------------------------------------------
+
+C1Elastic::C1Elastic(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(4, 2, 4, 2);
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("Caption"));
+    l->addWidget(text_);
+}
+
+QString C1Elastic::Caption() const
+{
+    return text_->text();
+}
+
+void C1Elastic::SetCaption(const QString& text)
+{
+    text_->setText(text);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// Input fields of the windows: number field (TDBNumber), date field (TDBDate), text field
+// (TDBText), the record navigator (SSDBData) and the resizing panel with a caption (C1Elastic).
+// A number or date field shows its value in the display format and, while it has the focus, in
+// the edit format; a value outside MinValue/MaxValue (MinDate/MaxDate) is not taken: the field
+// keeps the typed text and raises InvalidRange, from which the window reports it.
+#include <QFrame>
+#include <QLineEdit>
+#include <QString>
+
+#include "base/Date.h"
+#include "base/Variant.h"
+
+class QLabel;
+class QToolButton;
+
+// Key settings of a field: the key text of F8, of F7 (date fields) and of the cleared function.
+struct TDBTasten {
+    QString F8;
+    QString F7;
+    QString Clear;
+};
+
+// What number, date and text fields share.
+class TDBFeld : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDBFeld(QWidget* parent = nullptr);
+    virtual QString TypeName() const = 0;
+
+    QString Tag;
+    QString DataField;
+    TDBTasten Keys;
+    int16_t Gemeinsam12 = 0;   // the common setting the set-up writes
+    int16_t ArrowKeys = 0;     // 1: Up and Down move to the previous or next field
+    bool DataChanged = false;
+
+signals:
+    void InvalidRange();
+    void FunctionKey(int taste);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    // Characters a field takes; others are refused.
+    virtual bool zeichenErlaubt(QChar) const { return true; }
+};
+
+class TDBNumber : public TDBFeld {
+    Q_OBJECT
+public:
+    explicit TDBNumber(QWidget* parent = nullptr);
+    QString TypeName() const override { return QStringLiteral("TDBNumber"); }
+
+    QChar DecimalPoint = QLatin1Char(',');
+    QChar Separator = QLatin1Char('.');
+    QString DisplayFormat = QStringLiteral("#,##0.00");
+    QString EditFormat = QStringLiteral("0.00");
+    double MinValue = -1e15;
+    double MaxValue = 1e15;
+
+    Variant Value() const { return wert_; }
+    // Sets the value (Null empties the field) and shows it; not range-checked.
+    void SetValue(const Variant& wert);
+    // Takes the typed text: true when it was taken, false when it is no number or outside the
+    // range (InvalidRange is raised for the latter).
+    bool Übernehmen();
+    // Shows the value in the display or edit format (after a change of the formats).
+    void Anzeigen();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool zeichenErlaubt(QChar c) const override;
+
+private:
+    Variant wert_ = Variant::null();
+};
+
+class TDBDate : public TDBFeld {
+    Q_OBJECT
+public:
+    explicit TDBDate(QWidget* parent = nullptr);
+    QString TypeName() const override { return QStringLiteral("TDBDate"); }
+
+    QString DisplayFormat = QStringLiteral("dd.mm.yyyy");
+    QString EditFormat = QStringLiteral("dd.mm.yyyy");
+    Date MinDate = Date::fromYmd(1900, 1, 1);
+    Date MaxDate = Date::fromYmd(2099, 12, 31);
+
+    Variant Value() const { return wert_; }
+    void SetValue(const Variant& wert);
+    bool Übernehmen();
+    void Anzeigen();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool zeichenErlaubt(QChar c) const override;
+
+private:
+    Variant wert_ = Variant::null();
+};
+
+class TDBText : public TDBFeld {
+    Q_OBJECT
+public:
+    explicit TDBText(QWidget* parent = nullptr) : TDBFeld(parent) {}
+    QString TypeName() const override { return QStringLiteral("TDBText"); }
+};
+
+// Record navigator: first, previous page, previous, the current record, next, next page, last.
+class SSDBData : public QFrame {
+    Q_OBJECT
+public:
+    explicit SSDBData(QWidget* parent = nullptr);
+    static QString TypeName() { return QStringLiteral("SSDBData"); }
+
+    // The part under a point: 0 none, 1 the current record, 3 first, 4 last, 5 previous page,
+    // 6 next page, 7 previous, 8 next.
+    int HitTest(double x, double y) const;
+    QString DisplayText() const;
+    void SetDisplayText(const QString& text);
+    QString ToolTipText() const { return toolTip(); }
+    void SetToolTipText(const QString& text) { setToolTip(text); }
+    int16_t Delay = 0;
+
+signals:
+    void Clicked(int teil);
+
+private:
+    QToolButton* knopf(int teil, const QString& zeichen, const QString& name);
+    QLabel* anzeige_;
+    std::vector<std::pair<QWidget*, int>> teile_;
+};
+
+// A panel whose caption shows a text (the status help of lookup lists).
+class C1Elastic : public QFrame {
+    Q_OBJECT
+public:
+    explicit C1Elastic(QWidget* parent = nullptr);
+    QString Caption() const;
+    void SetCaption(const QString& text);
+
+private:
+    QLabel* text_;
+};

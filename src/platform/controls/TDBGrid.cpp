@@ -1,0 +1,650 @@
+#include "platform/controls/TDBGrid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+
+#include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Twips.h"
+
+double twips::ProPixel()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
+{
+    modell_ = new GridModell(this);
+    kopf_ = new GridKopf(this);
+    setHorizontalHeader(kopf_);
+    setModel(modell_);
+    setItemDelegate(new GridZellenDelegat(this));
+    fusszeile_ = new GridFusszeile(this);
+    fusszeile_->hide();
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(14);
+    kopf_->setSectionsMovable(false);
+    kopf_->setStretchLastSection(false);
+    kopf_->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
+    if (auto* ecke = findChild<QAbstractButton*>())
+        ecke->installEventFilter(this);
+    AddStyle(QStringLiteral("Normal"), QString());
+    AddStyle(QStringLiteral("Heading"), QStringLiteral("Normal"));
+    connect(kopf_, &QHeaderView::sectionClicked, this, [this](int i) { emit HeadClick(i); });
+    connect(kopf_, &QHeaderView::sectionMoved, this, [this] { emit ColMove(); });
+    connect(kopf_, &QHeaderView::sectionResized, this, [this](int i, int, int neu) {
+        if (i >= 0 && i < SpaltenAnzahl() && neu > 0)
+            spalten_[size_t(i)].Width = twips::AusPixel(neu);
+        fusszeile_->update();
+        emit ColResize();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { emit RowResize(); });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int zeile) {
+        if (MultiSelect == 0)
+            return;
+        const QByteArray m = ZeilenBookmark(zeile);
+        if (markiertSet_.contains(m)) {
+            markiertSet_.remove(m);
+            markiert_.erase(std::find(markiert_.begin(), markiert_.end(), m));
+        } else {
+            SelBookmarksAdd(m);
+        }
+        viewport()->update();
+        emit SelChange();
+    });
+}
+
+TDBGrid::~TDBGrid() = default;
+
+// ----- data -----------------------------------------------------------------------------------
+
+void TDBGrid::DatenQuelleSetzen(const dao::RecordsetPtr& rs)
+{
+    array_ = nullptr;
+    rs_ = rs;
+    modell_->binden(rs);
+    if (spalten_.empty())
+        ClearFields();
+    else
+        neuAufbauen();
+    PositionAusDatenQuelle();
+}
+
+void TDBGrid::ArraySetzen(ArrayObjekt* array)
+{
+    rs_.reset();
+    modell_->binden(nullptr);
+    array_ = array;
+    if (spalten_.empty())
+        ClearFields();
+    ReBind();
+}
+
+void TDBGrid::ReBind()
+{
+    modell_->neuLaden();
+    neuAufbauen();
+}
+
+void TDBGrid::Refresh()
+{
+    viewport()->update();
+    kopf_->viewport()->update();
+    fusszeile_->update();
+}
+
+long TDBGrid::ZeilenAnzahl() const
+{
+    return modell_->rowCount();
+}
+
+QByteArray TDBGrid::Bookmark() const
+{
+    return ZeilenBookmark(Row());
+}
+
+bool TDBGrid::SetBookmark(const QByteArray& bookmark)
+{
+    const long z = ZeileVonBookmark(bookmark);
+    if (z < 0)
+        return false;
+    SetRow(z);
+    return true;
+}
+
+long TDBGrid::Row() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void TDBGrid::SetRow(long zeile)
+{
+    if (zeile < 0 || zeile >= ZeilenAnzahl())
+        return;
+    const int spalte = std::max(0, Col());
+    setCurrentIndex(modell_->index(int(zeile), spalte));
+}
+
+QByteArray TDBGrid::ZeilenBookmark(long zeile) const
+{
+    return modell_->marke(zeile);
+}
+
+long TDBGrid::ZeileVonBookmark(const QByteArray& bookmark) const
+{
+    return modell_->zeileVon(bookmark);
+}
+
+void TDBGrid::PositionAusDatenQuelle()
+{
+    if (!rs_)
+        return;
+    try {
+        if (rs_->IsOpen() && !rs_->Bof() && !rs_->Eof())
+            SetRow(rs_->AbsolutePosition());
+    } catch (const dao::Fehler&) {
+    }
+}
+
+QByteArray TDBGrid::BookmarkDarueber() const
+{
+    const long z = Row();
+    return z > 0 ? ZeilenBookmark(z - 1) : QByteArray();
+}
+
+QString TDBGrid::CellText(int spalte, const QByteArray& bookmark) const
+{
+    const long z = ZeileVonBookmark(bookmark);
+    return z < 0 ? QString() : modell_->text(z, spalte);
+}
+
+Variant TDBGrid::CellValue(int spalte, long zeile) const
+{
+    return modell_->wert(zeile, spalte);
+}
+
+int16_t TDBGrid::FeldTyp(int spalte) const
+{
+    return modell_->feldTyp(feldIndex(spalte));
+}
+
+int TDBGrid::feldIndex(int spalte) const
+{
+    if (spalte < 0 || spalte >= SpaltenAnzahl())
+        return -1;
+    return modell_->feldVon(spalten_[size_t(spalte)].DataField);
+}
+
+// ----- columns --------------------------------------------------------------------------------
+
+TDBSpalte* TDBGrid::Spalte(const QString& dataField)
+{
+    const int i = SpaltenIndex(dataField);
+    return i < 0 ? nullptr : &spalten_[size_t(i)];
+}
+
+int TDBGrid::SpaltenIndex(const QString& dataField) const
+{
+    for (int i = 0; i < SpaltenAnzahl(); ++i)
+        if (spalten_[size_t(i)].DataField.compare(dataField, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TDBGrid::AddColumn(const QString& dataField, const QString& caption, double breite)
+{
+    TDBSpalte s;
+    s.DataField = dataField;
+    s.Caption = caption.isNull() ? dataField : caption;
+    s.Width = breite;
+    spalten_.push_back(s);
+    neuAufbauen();
+    return SpaltenAnzahl() - 1;
+}
+
+void TDBGrid::RemoveColumn(int index)
+{
+    if (index < 0 || index >= SpaltenAnzahl())
+        return;
+    spalten_.erase(spalten_.begin() + index);
+    neuAufbauen();
+}
+
+int TDBGrid::Order(int index) const
+{
+    return kopf_->visualIndex(index);
+}
+
+void TDBGrid::SetOrder(int index, int position)
+{
+    if (index < 0 || index >= SpaltenAnzahl() || position < 0 || position >= SpaltenAnzahl())
+        return;
+    kopf_->moveSection(kopf_->visualIndex(index), position);
+}
+
+int TDBGrid::Col() const
+{
+    if (const int f = kopf_->fokusSpalte(); f >= 0)
+        return f;
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void TDBGrid::SetCol(int index)
+{
+    if (index < 0 || index >= SpaltenAnzahl())
+        return;
+    if (currentIndex().isValid()) {
+        if (currentIndex().column() != index)
+            setCurrentIndex(modell_->index(currentIndex().row(), index));
+    } else if (ZeilenAnzahl() > 0) {
+        setCurrentIndex(modell_->index(0, index));
+    } else {
+        letzteSpalte_ = index;
+    }
+}
+
+void TDBGrid::ClearFields()
+{
+    spalten_.clear();
+    const QStringList namen = array_ ? QStringList() : modell_->feldNamen();
+    if (array_) {
+        for (int c = array_->LowerBound(2); c <= array_->UpperBound(2); ++c) {
+            TDBSpalte s;
+            s.Caption = QStringLiteral("Spalte %1").arg(c);
+            spalten_.push_back(s);
+        }
+    }
+    for (const QString& n : namen) {
+        TDBSpalte s;
+        s.DataField = n;
+        s.Caption = n;
+        spalten_.push_back(s);
+    }
+    neuAufbauen();
+}
+
+void TDBGrid::SpaltenAnwenden()
+{
+    neuAufbauen();
+}
+
+void TDBGrid::neuAufbauen()
+{
+    // The model's columns follow spalten_; the view takes widths and visibility from them.
+    const int alt = modell_->columnCount();
+    Q_UNUSED(alt);
+    modell_->neuLaden();
+    for (int i = 0; i < SpaltenAnzahl(); ++i) {
+        const TDBSpalte& s = spalten_[size_t(i)];
+        setColumnHidden(i, !s.Visible);
+        const int px = std::max(1, twips::ZuPixel(s.Width));
+        if (kopf_->sectionSize(i) != px)
+            kopf_->resizeSection(i, px);
+    }
+    if (ExtendRightColumn)
+        kopf_->setStretchLastSection(true);
+    kopf_->editorenAufbauen();
+    if (letzteSpalte_ >= 0 && ZeilenAnzahl() > 0 && !currentIndex().isValid()) {
+        setCurrentIndex(modell_->index(0, std::min(letzteSpalte_, SpaltenAnzahl() - 1)));
+        letzteSpalte_ = -1;
+    }
+    updateGeometries();
+    Refresh();
+}
+
+// ----- styles ---------------------------------------------------------------------------------
+
+TDBStil* TDBGrid::Styles(const QString& name)
+{
+    for (TDBStil& s : stile_)
+        if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+TDBStil& TDBGrid::AddStyle(const QString& name, const QString& parent)
+{
+    if (TDBStil* s = Styles(name))
+        return *s;
+    TDBStil s;
+    s.Name = name;
+    s.Parent = parent;
+    stile_.push_back(s);
+    return stile_.back();
+}
+
+QColor TDBGrid::stilFarbe(const QString& name, QColor TDBStil::*farbe) const
+{
+    QString n = name;
+    for (int tiefe = 0; tiefe < 8 && !n.isEmpty(); ++tiefe) {
+        const TDBStil* gefunden = nullptr;
+        for (const TDBStil& s : stile_)
+            if (s.Name.compare(n, Qt::CaseInsensitive) == 0)
+                gefunden = &s;
+        if (!gefunden)
+            return {};
+        if ((gefunden->*farbe).isValid())
+            return gefunden->*farbe;
+        n = gefunden->Parent;
+    }
+    return {};
+}
+
+// ----- properties -----------------------------------------------------------------------------
+
+void TDBGrid::SetCaption(const QString& text)
+{
+    caption_ = text;
+    setAccessibleName(text);
+}
+
+void TDBGrid::SetFilterBar(bool an)
+{
+    filterBar_ = an;
+    kopf_->editorenAufbauen();
+    updateGeometries();
+    viewport()->update();
+}
+
+bool TDBGrid::FilterBarHatFokus() const
+{
+    return kopf_->fokusSpalte() >= 0;
+}
+
+void TDBGrid::SetFilterBarFokus(bool an)
+{
+    if (an) {
+        int spalte = std::max(0, currentIndex().isValid() ? currentIndex().column() : 0);
+        if (spalte < int(kopf_->editoren.size()) && filterBar_)
+            kopf_->editoren[size_t(spalte)]->setFocus(Qt::OtherFocusReason);
+    } else {
+        kopf_->bearbeitung = false;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TDBGrid::FilterZelleInBearbeitung() const
+{
+    return FilterBarHatFokus() && kopf_->bearbeitung;
+}
+
+void TDBGrid::SetFilterZelleInBearbeitung(bool an)
+{
+    kopf_->bearbeitung = an;
+}
+
+void TDBGrid::SetFilterCaret(int position)
+{
+    const int spalte = Col();
+    if (spalte >= 0 && spalte < int(kopf_->editoren.size())) {
+        QLineEdit* e = kopf_->editoren[size_t(spalte)];
+        e->setCursorPosition(std::min(position, int(e->text().size())));
+    }
+}
+
+int TDBGrid::FilterCaret() const
+{
+    const int spalte = kopf_->fokusSpalte();
+    return spalte >= 0 ? kopf_->editoren[size_t(spalte)]->cursorPosition() : 0;
+}
+
+void TDBGrid::SetMarqueeStyle(int16_t stil)
+{
+    marquee_ = stil;
+    viewport()->update();
+}
+
+bool TDBGrid::AllowColMove() const
+{
+    return kopf_->sectionsMovable();
+}
+
+void TDBGrid::SetAllowColMove(bool an)
+{
+    kopf_->setSectionsMovable(an);
+}
+
+void TDBGrid::SetColumnFooters(bool an)
+{
+    footers_ = an;
+    fusszeile_->setVisible(an);
+    updateGeometries();
+}
+
+bool TDBGrid::RecordSelectors() const
+{
+    return !verticalHeader()->isHidden();
+}
+
+void TDBGrid::SetRecordSelectors(bool an)
+{
+    verticalHeader()->setVisible(an);
+}
+
+double TDBGrid::WidthTwips() const
+{
+    return twips::AusPixel(width());
+}
+
+double TDBGrid::RowHeightTwips() const
+{
+    return twips::AusPixel(verticalHeader()->defaultSectionSize());
+}
+
+void TDBGrid::SetRowHeightTwips(double tw)
+{
+    verticalHeader()->setDefaultSectionSize(std::max(4, twips::ZuPixel(tw)));
+}
+
+void TDBGrid::SelBookmarksClear()
+{
+    markiert_.clear();
+    markiertSet_.clear();
+    viewport()->update();
+}
+
+void TDBGrid::SelBookmarksAdd(const QByteArray& bookmark)
+{
+    if (bookmark.isEmpty() || markiertSet_.contains(bookmark))
+        return;
+    markiert_.push_back(bookmark);
+    markiertSet_.insert(bookmark);
+}
+
+// ----- geometry -------------------------------------------------------------------------------
+
+void TDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (footers_) {
+        const int h = fusszeile_->hoehe();
+        const QRect vg = viewport()->geometry();
+        const int links = verticalHeader()->isHidden() ? vg.left() : vg.left() - verticalHeader()->width();
+        fusszeile_->setGeometry(links, vg.bottom() + 1 - h, vg.right() + 1 - links, h);
+        fusszeile_->raise();
+        // The last rows can scroll up above the footer.
+        verticalScrollBar()->setMaximum(verticalScrollBar()->maximum() + h);
+        fusszeile_->update();
+    }
+    kopf_->editorenAnordnen();
+}
+
+void TDBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0) {
+        kopf_->editorenAnordnen();
+        fusszeile_->update();
+    }
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    updateGeometries();
+}
+
+void TDBGrid::PunktAbfragen(const QPoint& p, int& zeile, int& spalte) const
+{
+    const QRect vg = viewport()->geometry();
+    const QPoint v = p - vg.topLeft();
+    spalte = p.x() < vg.left() ? -1 : columnAt(v.x());
+    if (footers_ && fusszeile_->geometry().contains(p))
+        zeile = -6;
+    else if (p.y() < vg.top())
+        zeile = -1;
+    else
+        zeile = rowAt(v.y());
+}
+
+void TDBGrid::Scroll(int spalten, int zeilen)
+{
+    if (spalten != 0) {
+        const int erste = columnAt(0);
+        int ziel = kopf_->visualIndex(std::max(0, erste)) + spalten;
+        ziel = std::clamp(ziel, 0, std::max(0, SpaltenAnzahl() - 1));
+        const int logisch = kopf_->logicalIndex(ziel);
+        if (logisch >= 0)
+            horizontalScrollBar()->setValue(kopf_->sectionPosition(logisch));
+    }
+    if (zeilen != 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + zeilen * verticalHeader()->defaultSectionSize());
+}
+
+void TDBGrid::PostMsg(int nummer)
+{
+    QTimer::singleShot(0, this, [this, nummer] { emit PostEvent(nummer); });
+}
+
+// ----- events ---------------------------------------------------------------------------------
+
+void TDBGrid::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher)
+{
+    QTableView::currentChanged(aktuell, vorher);
+    if (rs_ && aktuell.isValid() && (!vorher.isValid() || vorher.row() != aktuell.row())) {
+        try {
+            const QByteArray m = ZeilenBookmark(aktuell.row());
+            if (!m.isEmpty())
+                rs_->SetBookmark(m);
+        } catch (const dao::Fehler&) {
+        }
+    }
+    emit RowColChange();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (KeyDown) {
+        int vk = 0;
+        switch (e->key()) {
+        case Qt::Key_Left: vk = 37; break;
+        case Qt::Key_Up: vk = 38; break;
+        case Qt::Key_Right: vk = 39; break;
+        case Qt::Key_Down: vk = 40; break;
+        case Qt::Key_PageDown: vk = 34; break;
+        case Qt::Key_PageUp: vk = 33; break;
+        case Qt::Key_Escape: vk = 27; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: vk = 13; break;
+        default: break;
+        }
+        if (vk != 0) {
+            int code = vk;
+            KeyDown(code, 0);
+            if (code == 0)
+                return;
+        }
+    }
+    const QString t = e->text();
+    if (KeyPress && t.size() == 1 && t[0].unicode() >= 32 && t[0].unicode() <= 255 && !(e->modifiers() & Qt::ControlModifier)) {
+        int ascii = t[0].unicode();
+        KeyPress(ascii);
+        if (ascii == 0)
+            return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void TDBGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTableView::mouseReleaseEvent(e);
+    emit ClickEvent();
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    emit DblClick();
+}
+
+bool TDBGrid::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease) {
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            emit MouseUpEvent(int(m->button()), w->mapTo(this, m->position().toPoint()));
+        }
+    }
+    return QTableView::eventFilter(o, e);
+}
+
+long TDBGrid::GeleseneBloecke() const
+{
+    return modell_->gelesenBloecke;
+}
+
+bool TDBGrid::event(QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease) {
+        // Releases over the heading, the record selectors and the corner reach the grid here.
+        auto* m = static_cast<QMouseEvent*>(e);
+        emit MouseUpEvent(int(m->button()), m->position().toPoint());
+    } else if (e->type() == QEvent::ToolTip) {
+        auto* h = static_cast<QHelpEvent*>(e);
+        if (zeigeTip(h->pos(), h->globalPos()))
+            return true;
+    }
+    return QTableView::event(e);
+}
+
+bool TDBGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        emit MouseUpEvent(int(m->button()), viewport()->mapTo(this, m->position().toPoint()));
+    } else if (e->type() == QEvent::ToolTip) {
+        auto* h = static_cast<QHelpEvent*>(e);
+        if (zeigeTip(viewport()->mapTo(this, h->pos()), h->globalPos()))
+            return true;
+    }
+    return QTableView::viewportEvent(e);
+}
+
+bool TDBGrid::zeigeTip(const QPoint& p, const QPoint& global)
+{
+    if (CellTips == 0 || !FetchCellTips)
+        return false;
+    int zeile = 0, spalte = 0;
+    PunktAbfragen(p, zeile, spalte);
+    QString tip;
+    FetchCellTips(spalte, zeile, tip);
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(global, QString(tip).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+    return true;
+}

@@ -1,0 +1,316 @@
+#pragma once
+// TDBGrid: the data grid of the program's lists. A QTableView whose model reads rows on demand
+// from a recordset (by position through a clone, so the owner's current record never moves;
+// only the rows on screen are read and a bounded number of blocks is kept) or from an
+// ArrayObjekt. Above the rows sits the filter bar, below them the column footers.
+//
+// Names follow the grid the windows were designed for: columns with Caption, DataField,
+// DefaultValue, HeadingStyle, FooterText …; styles by name; layouts in a file of named layouts;
+// events as signals (ASCII names) or, where the handler answers, as callbacks.
+// Widths are in twips. Bookmarks are the recordset's bookmarks, or the row number as decimal
+// text when the grid shows an array.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QColor>
+#include <QPixmap>
+#include <QSet>
+#include <QString>
+#include <QTableView>
+
+#include "base/ArrayObjekt.h"
+#include "base/Variant.h"
+#include "platform/dao/Dao.h"
+
+class QLineEdit;
+class TDBGrid;
+class GridModell;
+class GridKopf;
+class GridFusszeile;
+class QPrinter;
+
+// A value item: a stored value and the text shown for it.
+struct TDBValueItem {
+    Variant Value;
+    QString DisplayValue;
+};
+
+struct TDBValueItems {
+    std::vector<TDBValueItem> Items;
+    bool Translate = false;
+    int16_t Presentation = 0;   // 0 normal, 4 check box
+};
+
+// A named style. Colours invalid = inherited from the parent (finally from the grid).
+struct TDBStil {
+    QString Name;
+    QString Parent;
+    QColor BackColor, ForeColor;
+    int16_t VerticalAlignment = 2;    // 0 top, 1 bottom, 2 centre
+    QString PictureFile;              // picture shown in a heading with this style
+    QPixmap Picture;
+    int16_t PicturePosition = 3;
+    bool TransparentPicture = true;
+    bool Bold = false, Italic = false;
+};
+
+// A row style the window sets in FetchRowStyle.
+struct TDBZeilenstil {
+    QColor BackColor, ForeColor;
+    bool Bold = false;
+};
+
+// One column.
+struct TDBSpalte {
+    QString Caption;        // may hold a line break
+    QString DataField;      // may be qualified: "Journal.Buchungstext"
+    QString DefaultValue;   // the program keeps the column's SQL expression here, before ";"
+    QString TableText;      // the column's table text (sort field = TableText + "." + DataField)
+    bool Visible = true;
+    bool Locked = false;
+    bool AllowFocus = true;
+    bool AllowSizing = true;
+    double Width = 1440;    // twips
+    QString NumberFormat;
+    int16_t Alignment = 3;      // 0 left, 1 right, 2 centre, 3 by data type
+    int16_t HeadAlignment = 3;
+    QString HeadingStyle = QStringLiteral("Heading");
+    QString FooterText;
+    QString FilterText;
+    int16_t Merge = 0;          // 1: equal neighbouring cells shown as one
+    int16_t ConvertEmptyCell = 0;
+    QColor BackColor, ForeColor, HeadBackColor, HeadForeColor, FooterBackColor, FooterForeColor;
+    bool Bold = false, Italic = false;
+    TDBValueItems ValueItems;
+    bool MinusRot = false;      // cells whose text holds "-" are drawn red
+};
+
+// Page set-up and texts of the grid's print engine.
+struct TDBDruckeinstellungen {
+    QString PreviewCaption;
+    QString PageHeader;              // parts separated by "\t"; "\p" page, "\P" page count
+    QFont PageHeaderFont;
+    QString PageOfText = QStringLiteral("Seite \\p von \\P");
+    std::map<int, QString> PreviewTexts;
+    // Margins in 1/100 mm: left, top, right, bottom; negative = the engine's default.
+    int32_t Margins[4] = {-1, -1, -1, -1};
+    int16_t Orientation = 1;         // 1 portrait, 2 landscape
+    QString PrinterName;
+};
+
+// The named layouts of one layout file.
+class TDBLayouts {
+public:
+    explicit TDBLayouts(TDBGrid* grid) : grid_(grid) {}
+    // Stores the grid's current layout under the name (replacing one of that name; creates the
+    // file). False when the file could not be written.
+    bool Add(const QString& name);
+    bool Remove(const QString& name);
+    // The name when the file holds a layout of that name, nothing otherwise.
+    std::optional<QString> Item(const QString& name) const;
+    std::optional<QString> Item(int index) const;
+    int Count() const;
+
+private:
+    TDBGrid* grid_;
+};
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+    ~TDBGrid() override;
+
+    static QString TypeName() { return QStringLiteral("TDBGrid"); }
+
+    // ----- data ---------------------------------------------------------------------------
+    // Binds a recordset (the grid reads a clone of it). Columns whose DataField is not in the
+    // recordset show nothing; without columns the grid makes one per field (ClearFields).
+    void DatenQuelleSetzen(const dao::RecordsetPtr& rs);
+    dao::RecordsetPtr DatenQuelle() const { return rs_; }
+    // Binds an array; the grid keeps the pointer (the owner keeps the array alive).
+    void ArraySetzen(ArrayObjekt* array);
+    ArrayObjekt* Array() const { return array_; }
+    // Re-reads the data (after the array or the recordset's rows changed).
+    void ReBind();
+    void Refresh();
+    long ZeilenAnzahl() const;
+    // Current row: its bookmark (empty without one) and its position from 0.
+    QByteArray Bookmark() const;
+    bool SetBookmark(const QByteArray& bookmark);
+    long Row() const;
+    void SetRow(long zeile);
+    QByteArray ZeilenBookmark(long zeile) const;
+    long ZeileVonBookmark(const QByteArray& bookmark) const;
+    static QByteArray ArrayBookmark(int zeile) { return QByteArray::number(zeile); }
+    // The recordset's current record becomes the grid's current row.
+    void PositionAusDatenQuelle();
+    // Bookmark of the row above the current one, empty at the first row.
+    QByteArray BookmarkDarueber() const;
+    // Cell text as shown, in the row of a bookmark.
+    QString CellText(int spalte, const QByteArray& bookmark) const;
+    Variant CellValue(int spalte, long zeile) const;
+    // The type of the recordset field behind a column (0 when there is none).
+    int16_t FeldTyp(int spalte) const;
+
+    // ----- columns ------------------------------------------------------------------------
+    int SpaltenAnzahl() const { return int(spalten_.size()); }
+    TDBSpalte& Columns(int index) { return spalten_.at(size_t(index)); }
+    const TDBSpalte& Columns(int index) const { return spalten_.at(size_t(index)); }
+    TDBSpalte* Spalte(const QString& dataField);
+    int SpaltenIndex(const QString& dataField) const;
+    int AddColumn(const QString& dataField, const QString& caption = {}, double breite = 1440);
+    void RemoveColumn(int index);
+    // Display position of a column (0 over all columns) and moving it there.
+    int Order(int index) const;
+    void SetOrder(int index, int position);
+    // Current column index (-1 without one).
+    int Col() const;
+    void SetCol(int index);
+    // After a change of column properties: applies widths, visibility and texts to the view.
+    void SpaltenAnwenden();
+    // One column per field of the bound data, all default properties.
+    void ClearFields();
+
+    // ----- styles -------------------------------------------------------------------------
+    TDBStil* Styles(const QString& name);
+    TDBStil& AddStyle(const QString& name, const QString& parent = QStringLiteral("Heading"));
+    const std::vector<TDBStil>& AlleStile() const { return stile_; }
+    TDBStil HighlightRowStyle, EvenRowStyle, OddRowStyle, FilterBarStyle, FooterStyle;
+    bool AlternatingRowStyle = false;
+    QColor SelectedBackColor, SelectedForeColor;
+
+    // ----- properties ---------------------------------------------------------------------
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& text);
+    int16_t HeadLines = 1;
+    bool AllowUpdate = false;
+    int16_t MultiSelect = 0;       // 0 none, 1 simple, 2 extended
+    bool FilterBar() const { return filterBar_; }
+    void SetFilterBar(bool an);
+    bool FilterBarHatFokus() const;
+    void SetFilterBarFokus(bool an);
+    bool FilterZelleInBearbeitung() const;
+    void SetFilterZelleInBearbeitung(bool an);
+    void SetFilterCaret(int position);
+    int FilterCaret() const;
+    int16_t MarqueeStyle() const { return marquee_; }
+    void SetMarqueeStyle(int16_t stil);
+    bool AllowColSelect = false;
+    bool AllowColMove() const;
+    void SetAllowColMove(bool an);
+    int16_t CellTips = 1;
+    bool ColumnFooters() const { return footers_; }
+    void SetColumnFooters(bool an);
+    bool AllowRowSizing = false;
+    bool RecordSelectors() const;
+    void SetRecordSelectors(bool an);
+    bool ExtendRightColumn = false;
+    int16_t Appearance = 1;
+    QColor BackColor, ForeColor;
+    double WidthTwips() const;
+    double RowHeightTwips() const;
+    void SetRowHeightTwips(double tw);
+    QString LayoutFileName;
+    QString LayoutName;
+    TDBLayouts& Layouts() { return layouts_; }
+    // The SQL expression of a computed column by its data field: the built-in columns of the
+    // list. Loading a layout takes expressions only from here, never from the file.
+    std::function<QString(const QString& dataField)> SpaltenAusdruck;
+    // Set when the stored layout was removed while the window is open: the owning classes then
+    // store nothing until the window closes, so that the removal holds.
+    bool LayoutZurückgesetzt = false;
+    // Applies the layout named LayoutName from LayoutFileName; false when there is none.
+    bool LoadLayout();
+    // The layout as JSON (what Layouts().Add stores) and applying one.
+    QByteArray LayoutAlsJson() const;
+    bool LayoutAnwenden(const QByteArray& json);
+
+    // Selected rows by bookmark.
+    int SelBookmarksCount() const { return int(markiert_.size()); }
+    void SelBookmarksClear();
+    void SelBookmarksAdd(const QByteArray& bookmark);
+    QByteArray SelBookmarksItem(int i) const { return markiert_.at(size_t(i)); }
+    bool IstMarkiert(const QByteArray& bookmark) const { return markiertSet_.contains(bookmark); }
+
+    // ----- geometry -----------------------------------------------------------------------
+    // Row and column under a point of the grid widget: row -1 for the heading and filter bar,
+    // -6 for the footer; column -1 over the record selectors.
+    void PunktAbfragen(const QPoint& p, int& zeile, int& spalte) const;
+    void Scroll(int spalten, int zeilen);
+
+    // Blocks of rows read from the recordset since it was bound.
+    long GeleseneBloecke() const;
+
+    // Posts a message number; PostEvent hands it back after the current event.
+    void PostMsg(int nummer);
+
+    // ----- print engine -------------------------------------------------------------------
+    TDBDruckeinstellungen PrintInfo;
+    // Paints the visible columns, the rows and the footers page by page.
+    int Drucken(QPrinter& drucker);
+
+    // ----- events that the handler answers --------------------------------------------------
+    std::function<void(int& keyCode, int shift)> KeyDown;
+    std::function<void(int& keyAscii)> KeyPress;
+    // Tip of a place: column, row (-1 heading, -6 footer); the handler sets the text.
+    std::function<void(int spalte, int zeile, QString& tip)> FetchCellTips;
+    std::function<void(int spalte, const QByteArray& bookmark, QString& tip)> FetchScrollTips;
+    std::function<void(long zeile, const QByteArray& bookmark, TDBZeilenstil& stil)> FetchRowStyle;
+
+signals:
+    void HeadClick(int spalte);
+    void FilterChange();
+    void ColMove();
+    void ColResize();
+    void RowResize();
+    void RowColChange();
+    void SelChange();
+    void PostEvent(int nummer);
+    void MouseUpEvent(int knopf, QPoint punkt);
+    void ClickEvent();
+    void DblClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    friend class GridModell;
+    friend class GridKopf;
+    friend class GridFusszeile;
+    friend class GridZellenDelegat;
+    friend class TDBLayouts;
+    void neuAufbauen();
+    int feldIndex(int spalte) const;   // column of the recordset behind a grid column, -1
+    QColor stilFarbe(const QString& name, QColor TDBStil::*farbe) const;
+    bool zeigeTip(const QPoint& p, const QPoint& global);
+
+    QString caption_;
+    std::vector<TDBSpalte> spalten_;
+    std::vector<TDBStil> stile_;
+    dao::RecordsetPtr rs_;
+    ArrayObjekt* array_ = nullptr;
+    GridModell* modell_;
+    GridKopf* kopf_;
+    GridFusszeile* fusszeile_;
+    bool filterBar_ = false;
+    bool footers_ = false;
+    int16_t marquee_ = 3;
+    int letzteSpalte_ = -1;
+    std::vector<QByteArray> markiert_;
+    QSet<QByteArray> markiertSet_;
+    TDBLayouts layouts_{this};
+};

@@ -1,0 +1,115 @@
+// The grid's print engine: the visible columns in their order, the rows and the footers, page by
+// page, with the header line of three parts and the page-of text at the foot of each page.
+#include <QPainter>
+#include <QPrinter>
+
+#include "platform/controls/TDBGridIntern.h"
+
+namespace {
+
+QString seitenText(QString text, int seite, int seiten)
+{
+    return text.replace(QStringLiteral("\\p"), QString::number(seite)).replace(QStringLiteral("\\P"), QString::number(seiten));
+}
+
+}  // namespace
+
+int TDBGrid::Drucken(QPrinter& drucker)
+{
+    QPainter p;
+    if (!p.begin(&drucker))
+        return 0;
+    const QRectF seite = drucker.pageLayout().paintRectPixels(drucker.resolution());
+    const QRectF flaeche(0, 0, seite.width(), seite.height());
+    QFont schrift = font();
+    schrift.setPointSizeF(std::max(7.0, schrift.pointSizeF() > 0 ? schrift.pointSizeF() : 9.0));
+    p.setFont(schrift);
+    const QFontMetricsF fm(p.font());
+    const double zeilenHoehe = fm.height() * 1.35;
+
+    // Visible columns in display order, scaled to the page width.
+    std::vector<int> spalten;
+    double summe = 0;
+    for (int v = 0; v < SpaltenAnzahl(); ++v) {
+        const int i = horizontalHeader()->logicalIndex(v);
+        if (i >= 0 && spalten_[size_t(i)].Visible) {
+            spalten.push_back(i);
+            summe += spalten_[size_t(i)].Width;
+        }
+    }
+    const double faktor = summe > 0 ? flaeche.width() / summe : 1;
+
+    const QString kopf = PrintInfo.PageHeader;
+    const QStringList teile = kopf.split(QStringLiteral("\\t"));
+    const double kopfHoehe = zeilenHoehe * 2;
+    const double fussHoehe = zeilenHoehe * 1.5;
+    const long zeilen = ZeilenAnzahl();
+    const double platz = flaeche.height() - kopfHoehe - fussHoehe - zeilenHoehe * (HeadLines + 0.5);
+    const long proSeite = std::max<long>(1, long(platz / zeilenHoehe) - (footers_ ? 1 : 0));
+    const int seiten = int(std::max<long>(1, (zeilen + proSeite - 1) / proSeite));
+
+    auto zelle = [&](double x, double y, double b, const QString& text, int ausrichtung, bool fett) {
+        QFont f = schrift;
+        f.setBold(fett);
+        p.setFont(f);
+        p.drawText(QRectF(x + 2, y, b - 4, zeilenHoehe), ausrichtung | Qt::AlignVCenter, text);
+    };
+    for (int s = 1; s <= seiten; ++s) {
+        if (s > 1)
+            drucker.newPage();
+        // Header: left, centre and right part.
+        QFont kf = PrintInfo.PageHeaderFont.family().isEmpty() ? schrift : PrintInfo.PageHeaderFont;
+        p.setFont(kf);
+        const QRectF kopfRect(0, 0, flaeche.width(), zeilenHoehe);
+        p.drawText(kopfRect, Qt::AlignLeft | Qt::AlignVCenter, seitenText(teile.value(0), s, seiten));
+        p.drawText(kopfRect, Qt::AlignHCenter | Qt::AlignVCenter, seitenText(teile.value(1), s, seiten));
+        p.drawText(kopfRect, Qt::AlignRight | Qt::AlignVCenter, seitenText(teile.value(2), s, seiten));
+        double y = kopfHoehe;
+        // Column headings.
+        double x = 0;
+        const double kopfZeile = zeilenHoehe * HeadLines;
+        for (int i : spalten) {
+            const double b = spalten_[size_t(i)].Width * faktor;
+            p.fillRect(QRectF(x, y, b, kopfZeile), QColor(230, 230, 230));
+            p.drawRect(QRectF(x, y, b, kopfZeile));
+            QFont f = schrift;
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(QRectF(x + 2, y, b - 4, kopfZeile), Qt::AlignCenter | Qt::TextWordWrap, spalten_[size_t(i)].Caption);
+            x += b;
+        }
+        y += kopfZeile;
+        const long von = long(s - 1) * proSeite;
+        const long bis = std::min(zeilen, von + proSeite);
+        for (long z = von; z < bis; ++z) {
+            x = 0;
+            for (int i : spalten) {
+                const double b = spalten_[size_t(i)].Width * faktor;
+                const Variant w = modell_->wert(z, i);
+                int a = spalten_[size_t(i)].Alignment;
+                if (a == 3)
+                    a = w.isNumber() ? 1 : 0;
+                zelle(x, y, b, modell_->text(z, i), a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft), false);
+                x += b;
+            }
+            p.setPen(QColor(200, 200, 200));
+            p.drawLine(QPointF(0, y + zeilenHoehe), QPointF(x, y + zeilenHoehe));
+            p.setPen(Qt::black);
+            y += zeilenHoehe;
+        }
+        if (footers_ && s == seiten) {
+            x = 0;
+            p.drawLine(QPointF(0, y), QPointF(flaeche.width(), y));
+            for (int i : spalten) {
+                const double b = spalten_[size_t(i)].Width * faktor;
+                zelle(x, y, b, spalten_[size_t(i)].FooterText, Qt::AlignRight, true);
+                x += b;
+            }
+        }
+        p.setFont(schrift);
+        p.drawText(QRectF(0, flaeche.height() - fussHoehe, flaeche.width(), fussHoehe), Qt::AlignHCenter | Qt::AlignBottom,
+                   seitenText(PrintInfo.PageOfText, s, seiten));
+    }
+    p.end();
+    return seiten;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The inner parts of TDBGrid: the model that reads rows on demand, the heading with the filter
+// bar, the footer and the cell painter.
+#include <list>
+#include <unordered_map>
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include "platform/controls/TDBGrid.h"
+
+// Reads rows in blocks through a clone of the recordset (by position) or from the array.
+class GridModell : public QAbstractTableModel {
+public:
+    explicit GridModell(TDBGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    void binden(const dao::RecordsetPtr& rs);
+    void neuLaden();   // rows and columns again, cache emptied
+    int rowCount(const QModelIndex& = {}) const override;
+    int columnCount(const QModelIndex& = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    Variant wert(long zeile, int spalte) const;
+    QString text(long zeile, int spalte) const;
+    QByteArray marke(long zeile) const;
+    long zeileVon(const QByteArray& marke) const;
+    int16_t feldTyp(int feld) const;
+    int feldVon(const QString& dataField) const;
+    QStringList feldNamen() const;
+    long anzahl() const { return anzahl_; }
+    // Blocks read since the model was bound (for the benchmark and tests of on-demand reading).
+    long gelesenBloecke = 0;
+
+    static constexpr int Blockgroesse = 64;
+    static constexpr size_t MaxBloecke = 64;
+
+private:
+    struct Block {
+        std::vector<std::vector<Variant>> werte;   // [row][field]
+        std::vector<QByteArray> marken;
+    };
+    const Block& block(long nummer) const;
+
+    TDBGrid* grid_;
+    dao::RecordsetPtr klon_;
+    long anzahl_ = 0;
+    std::vector<int16_t> typen_;
+    QStringList namen_;
+    mutable std::unordered_map<long, Block> bloecke_;
+    mutable std::list<long> lru_;
+};
+
+// The heading: captions with the sort arrow of their style, and the filter bar below them.
+class GridKopf : public QHeaderView {
+public:
+    explicit GridKopf(TDBGrid* grid);
+    QSize sizeHint() const override;
+    void editorenAufbauen();
+    void editorenAnordnen();
+    int filterHoehe() const;
+    int kopfHoehe() const;
+    std::vector<QLineEdit*> editoren;
+    int fokusSpalte() const;
+    bool bearbeitung = false;
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    TDBGrid* grid_;
+};
+
+// The footers of the columns, at the bottom of the rows.
+class GridFusszeile : public QWidget {
+public:
+    explicit GridFusszeile(TDBGrid* grid) : QWidget(grid), grid_(grid) {}
+    int hoehe() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    TDBGrid* grid_;
+};
+
+// Paints merged cells (equal neighbours shown once) and red negative numbers.
+class GridZellenDelegat : public QStyledItemDelegate {
+public:
+    explicit GridZellenDelegat(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    TDBGrid* grid_;
+};
+
+// The text of a value as a column shows it: value items, number format, default forms.
+QString SpaltenText(const TDBSpalte& spalte, const Variant& wert);
+// The arrow pictures drawn when a sort style has no picture file.
+QPixmap SortPfeil(bool aufsteigend);

@@ -1,0 +1,534 @@
+// The grid's model, heading, footer and cell painter.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "base/Format.h"
+#include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Twips.h"
+
+namespace {
+
+bool istZahl(const Variant& v)
+{
+    return v.isNumber();
+}
+
+}  // namespace
+
+QString SpaltenText(const TDBSpalte& spalte, const Variant& wert)
+{
+    if (spalte.ValueItems.Translate) {
+        for (const TDBValueItem& it : spalte.ValueItems.Items)
+            if (ArrayObjekt::Vergleichen(it.Value, wert, Arraytyp::String) == 0 || it.Value == wert)
+                return it.DisplayValue;
+    }
+    if (wert.isNullOrEmpty())
+        return {};
+    if (!spalte.NumberFormat.isEmpty())
+        return Format(wert, spalte.NumberFormat);
+    if (wert.isDate()) {
+        const Date d = wert.toDate();
+        return Format(wert, d.dateOnly() == d ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+    }
+    return wert.toString();
+}
+
+QPixmap SortPfeil(bool aufsteigend)
+{
+    QPixmap bild(10, 8);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    QPolygon dreieck;
+    if (aufsteigend)
+        dreieck << QPoint(5, 0) << QPoint(10, 8) << QPoint(0, 8);
+    else
+        dreieck << QPoint(0, 0) << QPoint(10, 0) << QPoint(5, 8);
+    p.drawPolygon(dreieck);
+    return bild;
+}
+
+// ----- model ----------------------------------------------------------------------------------
+
+void GridModell::binden(const dao::RecordsetPtr& rs)
+{
+    beginResetModel();
+    bloecke_.clear();
+    lru_.clear();
+    gelesenBloecke = 0;
+    klon_.reset();
+    typen_.clear();
+    namen_.clear();
+    anzahl_ = 0;
+    try {
+        if (rs && rs->IsOpen()) {
+            klon_ = rs->Clone();
+            anzahl_ = klon_->RecordCount();
+            for (int i = 0; i < klon_->FieldCount(); ++i) {
+                typen_.push_back(klon_->Fields(i).Type());
+                namen_ << klon_->Fields(i).Name();
+            }
+        }
+    } catch (const dao::Fehler&) {
+        klon_.reset();
+        anzahl_ = 0;
+    }
+    endResetModel();
+}
+
+void GridModell::neuLaden()
+{
+    beginResetModel();
+    bloecke_.clear();
+    lru_.clear();
+    if (klon_) {
+        try {
+            anzahl_ = klon_->RecordCount();
+        } catch (const dao::Fehler&) {
+            anzahl_ = 0;
+        }
+    }
+    endResetModel();
+}
+
+int GridModell::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    if (grid_->array_)
+        return grid_->array_->Count(1);
+    return int(anzahl_);
+}
+
+int GridModell::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : grid_->SpaltenAnzahl();
+}
+
+const GridModell::Block& GridModell::block(long nummer) const
+{
+    auto it = bloecke_.find(nummer);
+    if (it != bloecke_.end()) {
+        lru_.remove(nummer);
+        lru_.push_front(nummer);
+        return it->second;
+    }
+    Block b;
+    try {
+        const long von = nummer * Blockgroesse;
+        const long bis = std::min(anzahl_, von + Blockgroesse);
+        if (von < bis) {
+            klon_->SetAbsolutePosition(von);
+            const int felder = klon_->FieldCount();
+            for (long z = von; z < bis && !klon_->Eof(); ++z) {
+                b.marken.push_back(klon_->Bookmark());
+                std::vector<Variant> zeile(static_cast<size_t>(felder));
+                for (int f = 0; f < felder; ++f)
+                    zeile[size_t(f)] = klon_->Value(f);
+                b.werte.push_back(std::move(zeile));
+                klon_->MoveNext();
+            }
+        }
+    } catch (const dao::Fehler&) {
+    }
+    ++const_cast<GridModell*>(this)->gelesenBloecke;
+    if (bloecke_.size() >= MaxBloecke) {
+        bloecke_.erase(lru_.back());
+        lru_.pop_back();
+    }
+    lru_.push_front(nummer);
+    return bloecke_.emplace(nummer, std::move(b)).first->second;
+}
+
+Variant GridModell::wert(long zeile, int spalte) const
+{
+    if (ArrayObjekt* a = grid_->array_)
+        return a->Value(a->LowerBound(1) + int(zeile), a->LowerBound(2) + spalte);
+    const int feld = grid_->feldIndex(spalte);
+    if (!klon_ || feld < 0 || zeile < 0 || zeile >= anzahl_)
+        return {};
+    const Block& b = block(zeile / Blockgroesse);
+    const size_t i = size_t(zeile % Blockgroesse);
+    return i < b.werte.size() ? b.werte[i][size_t(feld)] : Variant();
+}
+
+QString GridModell::text(long zeile, int spalte) const
+{
+    if (spalte < 0 || spalte >= grid_->SpaltenAnzahl())
+        return {};
+    return SpaltenText(grid_->Columns(spalte), wert(zeile, spalte));
+}
+
+QByteArray GridModell::marke(long zeile) const
+{
+    if (ArrayObjekt* a = grid_->array_)
+        return zeile >= 0 && zeile < a->Count(1) ? TDBGrid::ArrayBookmark(a->LowerBound(1) + int(zeile)) : QByteArray();
+    if (!klon_ || zeile < 0 || zeile >= anzahl_)
+        return {};
+    const Block& b = block(zeile / Blockgroesse);
+    const size_t i = size_t(zeile % Blockgroesse);
+    return i < b.marken.size() ? b.marken[i] : QByteArray();
+}
+
+long GridModell::zeileVon(const QByteArray& marke) const
+{
+    if (ArrayObjekt* a = grid_->array_) {
+        bool ok = false;
+        const int z = marke.toInt(&ok);
+        return ok && z >= a->LowerBound(1) && z <= a->UpperBound(1) ? z - a->LowerBound(1) : -1;
+    }
+    if (!klon_ || marke.isEmpty())
+        return -1;
+    for (const auto& [nummer, b] : bloecke_)
+        for (size_t i = 0; i < b.marken.size(); ++i)
+            if (b.marken[i] == marke)
+                return nummer * Blockgroesse + long(i);
+    try {
+        klon_->SetBookmark(marke);
+        return klon_->AbsolutePosition();
+    } catch (const dao::Fehler&) {
+        return -1;
+    }
+}
+
+int16_t GridModell::feldTyp(int feld) const
+{
+    return feld >= 0 && feld < int(typen_.size()) ? typen_[size_t(feld)] : 0;
+}
+
+int GridModell::feldVon(const QString& dataField) const
+{
+    if (dataField.isEmpty())
+        return -1;
+    for (int i = 0; i < namen_.size(); ++i)
+        if (namen_[i].compare(dataField, Qt::CaseInsensitive) == 0)
+            return i;
+    if (klon_) {
+        try {
+            if (dao::Field* f = klon_->FindField(dataField))
+                for (int i = 0; i < klon_->FieldCount(); ++i)
+                    if (&klon_->Fields(i) == f)
+                        return i;
+        } catch (const dao::Fehler&) {
+        }
+    }
+    return -1;
+}
+
+QStringList GridModell::feldNamen() const
+{
+    return namen_;
+}
+
+QVariant GridModell::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const long zeile = index.row();
+    const int spalte = index.column();
+    const TDBSpalte& s = grid_->Columns(spalte);
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (s.ValueItems.Presentation == 4)
+            return {};
+        return text(zeile, spalte);
+    }
+    case Qt::CheckStateRole:
+        if (s.ValueItems.Presentation == 4)
+            return wert(zeile, spalte).toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole: {
+        int a = s.Alignment;
+        if (a == 3)
+            a = istZahl(wert(zeile, spalte)) ? 1 : 0;
+        const Qt::Alignment h = a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+        return QVariant::fromValue(h | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        const bool hinten = role == Qt::BackgroundRole;
+        const QByteArray m = (grid_->markiert_.empty() && !grid_->FetchRowStyle) ? QByteArray() : marke(zeile);
+        if (!m.isEmpty() && grid_->markiertSet_.contains(m)) {
+            QColor c = hinten ? grid_->SelectedBackColor : grid_->SelectedForeColor;
+            if (!c.isValid())
+                c = hinten ? grid_->palette().color(QPalette::Highlight) : grid_->palette().color(QPalette::HighlightedText);
+            return c;
+        }
+        if (grid_->FetchRowStyle) {
+            TDBZeilenstil stil;
+            grid_->FetchRowStyle(zeile, m, stil);
+            const QColor c = hinten ? stil.BackColor : stil.ForeColor;
+            if (c.isValid())
+                return c;
+        }
+        if (!hinten && s.MinusRot && text(zeile, spalte).contains(QLatin1Char('-')))
+            return QColor(255, 0, 0);
+        QColor c = hinten ? s.BackColor : s.ForeColor;
+        if (c.isValid())
+            return c;
+        if (grid_->AlternatingRowStyle) {
+            const TDBStil& z = zeile % 2 == 0 ? grid_->EvenRowStyle : grid_->OddRowStyle;
+            c = hinten ? z.BackColor : z.ForeColor;
+            if (c.isValid())
+                return c;
+        }
+        c = hinten ? grid_->BackColor : grid_->ForeColor;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::FontRole:
+        if (s.Bold || s.Italic) {
+            QFont f = grid_->font();
+            f.setBold(s.Bold);
+            f.setItalic(s.Italic);
+            return f;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant GridModell::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    if (section < 0 || section >= grid_->SpaltenAnzahl())
+        return {};
+    if (role == Qt::DisplayRole)
+        return grid_->Columns(section).Caption;
+    return {};
+}
+
+Qt::ItemFlags GridModell::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.isValid() && grid_->AllowUpdate && !grid_->Columns(index.column()).Locked)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ----- heading with the filter bar ------------------------------------------------------------
+
+GridKopf::GridKopf(TDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+    connect(this, &QHeaderView::sectionResized, this, [this] { editorenAnordnen(); });
+    connect(this, &QHeaderView::sectionMoved, this, [this] { editorenAnordnen(); });
+    connect(this, &QHeaderView::geometriesChanged, this, [this] { editorenAnordnen(); });
+}
+
+int GridKopf::filterHoehe() const
+{
+    return grid_->filterBar_ ? fontMetrics().height() + 8 : 0;
+}
+
+int GridKopf::kopfHoehe() const
+{
+    return fontMetrics().height() * std::max<int>(1, grid_->HeadLines) + 8;
+}
+
+QSize GridKopf::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    s.setHeight(kopfHoehe() + filterHoehe());
+    return s;
+}
+
+void GridKopf::editorenAufbauen()
+{
+    for (QLineEdit* e : editoren)
+        delete e;
+    editoren.clear();
+    for (int i = 0; i < grid_->SpaltenAnzahl(); ++i) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Filter%1").arg(i));
+        e->setFrame(false);
+        e->setText(grid_->Columns(i).FilterText);
+        QPalette pal = e->palette();
+        if (grid_->FilterBarStyle.BackColor.isValid())
+            pal.setColor(QPalette::Base, grid_->FilterBarStyle.BackColor);
+        if (grid_->FilterBarStyle.ForeColor.isValid())
+            pal.setColor(QPalette::Text, grid_->FilterBarStyle.ForeColor);
+        e->setPalette(pal);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (i >= grid_->SpaltenAnzahl())
+                return;
+            grid_->Columns(i).FilterText = text;
+            bearbeitung = true;
+            grid_->SetCol(i);
+            emit grid_->FilterChange();
+        });
+        editoren.push_back(e);
+    }
+    editorenAnordnen();
+}
+
+void GridKopf::editorenAnordnen()
+{
+    const int fh = filterHoehe();
+    for (int i = 0; i < int(editoren.size()); ++i) {
+        QLineEdit* e = editoren[size_t(i)];
+        const bool sichtbar = fh > 0 && i < grid_->SpaltenAnzahl() && !isSectionHidden(i);
+        e->setVisible(sichtbar);
+        if (sichtbar)
+            e->setGeometry(sectionViewportPosition(i) + 1, kopfHoehe() + 1, sectionSize(i) - 2, fh - 2);
+    }
+}
+
+int GridKopf::fokusSpalte() const
+{
+    for (int i = 0; i < int(editoren.size()); ++i)
+        if (editoren[size_t(i)]->hasFocus())
+            return i;
+    return -1;
+}
+
+void GridKopf::resizeEvent(QResizeEvent* e)
+{
+    QHeaderView::resizeEvent(e);
+    editorenAnordnen();
+}
+
+bool GridKopf::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        int code = k->key();
+        if (grid_->KeyDown) {
+            int vk = 0;
+            switch (k->key()) {
+            case Qt::Key_Left: vk = 37; break;
+            case Qt::Key_Up: vk = 38; break;
+            case Qt::Key_Right: vk = 39; break;
+            case Qt::Key_Down: vk = 40; break;
+            case Qt::Key_PageDown: vk = 34; break;
+            case Qt::Key_Escape: vk = 27; break;
+            default: break;
+            }
+            if (vk != 0) {
+                code = vk;
+                grid_->KeyDown(code, int(k->modifiers() >> 25));
+                if (code == 0)
+                    return true;
+            }
+        }
+    } else if (e->type() == QEvent::FocusIn) {
+        for (int i = 0; i < int(editoren.size()); ++i)
+            if (editoren[size_t(i)] == o && grid_->Col() != i)
+                grid_->SetCol(i);
+        emit grid_->RowColChange();
+    }
+    return QHeaderView::eventFilter(o, e);
+}
+
+void GridKopf::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const
+{
+    const QRect oben(rect.left(), rect.top(), rect.width(), kopfHoehe());
+    p->save();
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = oben;
+    opt.section = logicalIndex;
+    opt.textAlignment = Qt::AlignCenter;
+    if (logicalIndex >= 0 && logicalIndex < grid_->SpaltenAnzahl()) {
+        const TDBSpalte& s = grid_->Columns(logicalIndex);
+        opt.text = s.Caption;
+        if (s.HeadAlignment == 0)
+            opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        else if (s.HeadAlignment == 1)
+            opt.textAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        QColor hinten = s.HeadBackColor.isValid() ? s.HeadBackColor : grid_->stilFarbe(s.HeadingStyle, &TDBStil::BackColor);
+        QColor vorn = s.HeadForeColor.isValid() ? s.HeadForeColor : grid_->stilFarbe(s.HeadingStyle, &TDBStil::ForeColor);
+        if (hinten.isValid())
+            opt.palette.setColor(QPalette::Button, hinten);
+        if (vorn.isValid())
+            opt.palette.setColor(QPalette::ButtonText, vorn);
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
+        QRect textRect = oben.adjusted(4, 0, -4, 0);
+        if (const TDBStil* st = grid_->Styles(s.HeadingStyle); st && !st->Picture.isNull()) {
+            const QPixmap& bild = st->Picture;
+            p->drawPixmap(oben.right() - bild.width() - 4, oben.center().y() - bild.height() / 2, bild);
+            textRect.adjust(0, 0, -bild.width() - 4, 0);
+        }
+        p->setPen(vorn.isValid() ? vorn : palette().color(QPalette::ButtonText));
+        p->drawText(textRect, int(opt.textAlignment) | Qt::TextWordWrap, s.Caption);
+    } else {
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
+    }
+    p->restore();
+    if (filterHoehe() > 0) {
+        const QRect unten(rect.left(), kopfHoehe(), rect.width(), filterHoehe());
+        QColor c = grid_->FilterBarStyle.BackColor.isValid() ? grid_->FilterBarStyle.BackColor : palette().color(QPalette::Base);
+        p->fillRect(unten, c);
+        p->setPen(palette().color(QPalette::Mid));
+        p->drawRect(unten.adjusted(0, 0, -1, -1));
+    }
+}
+
+// ----- footer ---------------------------------------------------------------------------------
+
+int GridFusszeile::hoehe() const
+{
+    return fontMetrics().height() + 8;
+}
+
+void GridFusszeile::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QColor grund = grid_->FooterStyle.BackColor.isValid() ? grid_->FooterStyle.BackColor : palette().color(QPalette::Button);
+    p.fillRect(rect(), grund);
+    QHeaderView* kopf = grid_->horizontalHeader();
+    const int links = grid_->viewport()->geometry().left() - geometry().left();
+    for (int i = 0; i < grid_->SpaltenAnzahl(); ++i) {
+        if (kopf->isSectionHidden(i))
+            continue;
+        const TDBSpalte& s = grid_->Columns(i);
+        const QRect r(links + kopf->sectionViewportPosition(i), 0, kopf->sectionSize(i), height());
+        if (s.FooterBackColor.isValid())
+            p.fillRect(r, s.FooterBackColor);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        QColor vorn = s.FooterForeColor.isValid() ? s.FooterForeColor
+                      : (grid_->FooterStyle.ForeColor.isValid() ? grid_->FooterStyle.ForeColor : palette().color(QPalette::ButtonText));
+        p.setPen(vorn);
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        const int a = s.Alignment == 3 ? 1 : s.Alignment;
+        const Qt::Alignment h = a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+        p.drawText(r.adjusted(4, 0, -4, 0), int(h | Qt::AlignVCenter), s.FooterText);
+    }
+}
+
+// ----- cells ----------------------------------------------------------------------------------
+
+void GridZellenDelegat::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int spalte = index.column();
+    if (spalte >= 0 && spalte < grid_->SpaltenAnzahl() && grid_->Columns(spalte).Merge == 1 && index.row() > 0) {
+        const int oben = grid_->rowAt(0);
+        if (index.row() > oben && grid_->modell_->text(index.row() - 1, spalte) == grid_->modell_->text(index.row(), spalte)) {
+            // Same text as the row above: the cell continues the one above, without text or line.
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            opt.text.clear();
+            QStyle* st = opt.widget ? opt.widget->style() : QApplication::style();
+            st->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+            p->save();
+            const QColor grund = opt.backgroundBrush.style() != Qt::NoBrush ? opt.backgroundBrush.color()
+                                                                            : grid_->palette().color(QPalette::Base);
+            p->setPen(grund);
+            p->drawLine(option.rect.topLeft() + QPoint(0, -1), option.rect.topRight() + QPoint(-1, -1));
+            p->restore();
+            return;
+        }
+    }
+    QStyledItemDelegate::paint(p, option, index);
+}

@@ -1,0 +1,308 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "JournalTabelle.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/controls/Twips.h"
+#include "testutil.h"
+
+namespace {
+
+QString screenshotPfad(const QString& name)
+{
+    const QString ordner = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/");
+    QDir().mkpath(ordner);
+    return ordner + name;
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = testutil::JournalDatenbank(ws, dir.file(QStringLiteral("QZBU001.MDB")), 1000);
+        rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Journal ORDER BY LfdNr"), dao::RecordsetTyp::Dynaset);
+    }
+    testutil::TempDir dir;
+    dao::Workspace ws;
+    dao::DatabasePtr db;
+    dao::RecordsetPtr rs;
+};
+
+TEST(TwipsTest, FifteenTwipsPerPixelAtNinetySixDpi)
+{
+    EXPECT_DOUBLE_EQ(twips::ProPixel(), 15.0);
+    EXPECT_EQ(twips::ZuPixel(1500), 100);
+    EXPECT_DOUBLE_EQ(twips::AusPixel(239), 3585.0);
+}
+
+TEST_F(GridTest, ReadsOnlyTheRowsItShowsAndFollowsTheRecordset)
+{
+    TDBGrid grid;
+    grid.resize(600, 300);
+    grid.DatenQuelleSetzen(rs);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.ZeilenAnzahl(), 1000);
+    EXPECT_EQ(grid.SpaltenAnzahl(), 6) << "one column per field without a layout";
+    EXPECT_LE(grid.GeleseneBloecke(), 2) << "only the rows on screen are read";
+    EXPECT_EQ(grid.CellValue(1, 0).toString(), QStringLiteral("Buchung 1"));
+
+    grid.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.CellValue(0, 999).toLong(), 1000);
+    EXPECT_LE(grid.GeleseneBloecke(), 5);
+
+    // Moving the grid's row moves the recordset; a bookmark finds its row again.
+    grid.SetRow(500);
+    EXPECT_EQ(rs->Value(QStringLiteral("LfdNr")).toLong(), 501);
+    const QByteArray m = grid.Bookmark();
+    grid.SetRow(3);
+    EXPECT_TRUE(grid.SetBookmark(m));
+    EXPECT_EQ(grid.Row(), 500);
+    EXPECT_EQ(grid.BookmarkDarueber(), grid.ZeilenBookmark(499));
+    // The recordset's own position is taken over when the owner moved it.
+    rs->SetAbsolutePosition(42);
+    grid.PositionAusDatenQuelle();
+    EXPECT_EQ(grid.Row(), 42);
+}
+
+TEST_F(GridTest, ColumnsShowFormatsValueItemsAndTheFooter)
+{
+    TDBGrid grid;
+    grid.AddColumn(QStringLiteral("LfdNr"), QStringLiteral("Nr"), 700);
+    const int text = grid.AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Buchungstext"), 2500);
+    const int datum = grid.AddColumn(QStringLiteral("Belegdatum"), QStringLiteral("Datum"), 1400);
+    const int betrag = grid.AddColumn(QStringLiteral("Brutto"), QStringLiteral("Betrag"), 1500);
+    const int split = grid.AddColumn(QStringLiteral("Splittbuchung"), QStringLiteral("Split"), 900);
+    grid.Columns(betrag).NumberFormat = QStringLiteral("#,##0.00");
+    grid.Columns(split).ValueItems.Translate = true;
+    grid.Columns(split).ValueItems.Items = {{Variant(true), QStringLiteral("ja")}, {Variant(false), QStringLiteral("nein")}};
+    grid.AddColumn(QStringLiteral("GibtEsNicht"), QStringLiteral("Fehlt"), 800);
+    grid.DatenQuelleSetzen(rs);
+    EXPECT_EQ(grid.CellText(datum, grid.ZeilenBookmark(0)), QStringLiteral("02.01.2024"));
+    EXPECT_EQ(grid.CellText(betrag, grid.ZeilenBookmark(1)), QStringLiteral("-2,25"));
+    EXPECT_EQ(grid.CellText(betrag, grid.ZeilenBookmark(1199 % 1000)), QStringLiteral("-200,25"));
+    EXPECT_EQ(grid.CellText(split, grid.ZeilenBookmark(6)), QStringLiteral("ja"));
+    EXPECT_EQ(grid.CellText(split, grid.ZeilenBookmark(5)), QStringLiteral("nein"));
+    EXPECT_EQ(grid.CellText(6, grid.ZeilenBookmark(0)), QString()) << "a missing field shows nothing";
+    EXPECT_EQ(grid.FeldTyp(text), dao::dbText);
+    EXPECT_EQ(grid.FeldTyp(6), 0);
+    // Width in twips reaches the view.
+    EXPECT_EQ(grid.columnWidth(text), 167);
+}
+
+TEST_F(GridTest, PostedMessagesArriveAfterTheCurrentEvent)
+{
+    TDBGrid grid;
+    std::vector<int> folge;
+    QObject::connect(&grid, &TDBGrid::PostEvent, [&](int n) { folge.push_back(n); });
+    grid.PostMsg(1);
+    grid.PostMsg(20);
+    folge.push_back(0);
+    EXPECT_EQ(folge, std::vector<int>{0});
+    QTest::qWait(20);
+    EXPECT_EQ(folge, (std::vector<int>{0, 1, 20}));
+}
+
+TEST_F(GridTest, FilterBarTypingRaisesFilterChangeWithTheColumnsText)
+{
+    TDBGrid grid;
+    grid.AddColumn(QStringLiteral("LfdNr"));
+    grid.AddColumn(QStringLiteral("Buchungstext"));
+    grid.SetFilterBar(true);
+    grid.DatenQuelleSetzen(rs);
+    grid.resize(500, 300);
+    grid.show();
+    QApplication::processEvents();
+    auto* filter = grid.findChild<QLineEdit*>(QStringLiteral("Filter1"));
+    ASSERT_NE(filter, nullptr);
+    QSignalSpy spy(&grid, &TDBGrid::FilterChange);
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("Mi"));
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(grid.Columns(1).FilterText, QStringLiteral("Mi"));
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_TRUE(grid.FilterBarHatFokus());
+}
+
+TEST_F(GridTest, LayoutsAreStoredByNameAndComeBack)
+{
+    const QString datei = dir.file(QStringLiteral("QZBuchTabellenLayout.GRD"));
+    TDBGrid grid;
+    grid.LayoutFileName = datei;
+    grid.LayoutName = QStringLiteral("Buchungsliste");
+    EXPECT_FALSE(grid.LoadLayout()) << "no file: nothing loaded";
+    EXPECT_EQ(grid.Layouts().Count(), 0);
+
+    grid.AddColumn(QStringLiteral("LfdNr"), QStringLiteral("Nr"), 700);
+    grid.AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Text"), 3000);
+    grid.AddColumn(QStringLiteral("Brutto"), QStringLiteral("Betrag"), 1500);
+    grid.Columns(0).DefaultValue = QStringLiteral("LfdNr; 9000");
+    grid.Columns(1).DefaultValue = QStringLiteral("IIF(NOT Splittbuchung, Journal.Buchungstext, Splittbuchungen.Buchungstext)");
+    grid.Columns(1).HeadingStyle = QStringLiteral("Absteigend");
+    grid.Columns(2).HeadBackColor = QColor(200, 230, 255);
+    grid.AddStyle(QStringLiteral("Absteigend"));
+    grid.SpaltenAnwenden();
+    grid.SetOrder(2, 0);
+    ASSERT_TRUE(grid.Layouts().Add(QStringLiteral("Buchungsliste")));
+    EXPECT_TRUE(QFile::exists(datei)) << "the first store creates the file";
+    grid.Columns(1).Caption = QStringLiteral("Buchungstext neu");
+    ASSERT_TRUE(grid.Layouts().Add(QStringLiteral("Buchungsliste")));
+    ASSERT_TRUE(grid.Layouts().Add(QStringLiteral("Kontenliste")));
+    EXPECT_EQ(grid.Layouts().Count(), 2) << "a name stored twice is one layout";
+    EXPECT_FALSE(testutil::readFile(datei).contains("Splittbuchungen")) << "no SQL expression in the file";
+
+    TDBGrid neu;
+    neu.LayoutFileName = datei;
+    neu.LayoutName = QStringLiteral("Buchungsliste");
+    neu.SpaltenAusdruck = [](const QString& feld) {
+        return feld == QStringLiteral("Buchungstext") ? QStringLiteral("IIF(NOT Splittbuchung, Journal.Buchungstext, Splittbuchungen.Buchungstext)")
+                                                      : QString();
+    };
+    ASSERT_TRUE(neu.LoadLayout());
+    ASSERT_EQ(neu.SpaltenAnzahl(), 3);
+    EXPECT_EQ(neu.Columns(1).Caption, QStringLiteral("Buchungstext neu"));
+    EXPECT_DOUBLE_EQ(neu.Columns(1).Width, 3000);
+    EXPECT_EQ(neu.Columns(1).HeadingStyle, QStringLiteral("Absteigend"));
+    EXPECT_EQ(neu.Columns(2).HeadBackColor, QColor(200, 230, 255));
+    EXPECT_EQ(neu.Order(2), 0);
+    EXPECT_EQ(neu.Columns(0).DefaultValue, QStringLiteral("; 9000")) << "only the width comes from the file";
+    EXPECT_TRUE(neu.Columns(1).DefaultValue.startsWith(QStringLiteral("IIF(NOT Splittbuchung")));
+    EXPECT_TRUE(neu.Styles(QStringLiteral("Absteigend")) != nullptr);
+
+    EXPECT_TRUE(neu.Layouts().Remove(QStringLiteral("Kontenliste")));
+    EXPECT_TRUE(neu.Layouts().Remove(QStringLiteral("GibtEsNicht"))) << "removing a missing name changes nothing";
+    EXPECT_EQ(neu.Layouts().Count(), 1);
+    EXPECT_EQ(neu.Layouts().Item(0).value_or(QString()), QStringLiteral("Buchungsliste"));
+}
+
+TEST_F(GridTest, DamagedLayoutFileHoldsNoLayouts)
+{
+    const QString datei = dir.file(QStringLiteral("QZBuchTabellenLayout.GRD"));
+    for (const QByteArray& inhalt : {QByteArray("{\"Buchungsliste\": [1, 2"), QByteArray("\x00\x01\x02", 3), QByteArray("[]"),
+                                      QByteArray("{\"Buchungsliste\": 5}")}) {
+        ASSERT_TRUE(testutil::writeFile(datei, inhalt));
+        TDBGrid grid;
+        grid.AddColumn(QStringLiteral("LfdNr"));
+        grid.LayoutFileName = datei;
+        grid.LayoutName = QStringLiteral("Buchungsliste");
+        EXPECT_FALSE(grid.Layouts().Item(QStringLiteral("Buchungsliste")).has_value());
+        EXPECT_FALSE(grid.LoadLayout());
+        EXPECT_EQ(grid.SpaltenAnzahl(), 1) << "the grid keeps its columns";
+    }
+}
+
+TEST(EingabefelderTest, NumberFieldRefusesLettersAndReportsItsRange)
+{
+    TDBNumber feld;
+    feld.MinValue = 0;
+    feld.MaxValue = 1000;
+    feld.show();
+    feld.setFocus();
+    QTest::keyClicks(&feld, QStringLiteral("1a5x0,5"));
+    EXPECT_EQ(feld.text(), QStringLiteral("150,5")) << "letters are refused";
+    EXPECT_TRUE(feld.DataChanged);
+    EXPECT_TRUE(feld.Übernehmen());
+    EXPECT_DOUBLE_EQ(feld.Value().toDouble(), 150.5);
+
+    QSignalSpy bereich(&feld, &TDBFeld::InvalidRange);
+    feld.setText(QStringLiteral("1500"));
+    EXPECT_FALSE(feld.Übernehmen());
+    EXPECT_EQ(bereich.count(), 1);
+    EXPECT_DOUBLE_EQ(feld.Value().toDouble(), 150.5) << "a value outside the range is not taken";
+    EXPECT_EQ(feld.text(), QStringLiteral("1500")) << "the typed text stays for the message";
+}
+
+TEST(EingabefelderTest, DateFieldTakesGermanDatesWithinItsRange)
+{
+    TDBDate feld;
+    feld.MinDate = Date::fromYmd(2024, 1, 1);
+    feld.MaxDate = Date::fromYmd(2024, 12, 31);
+    QSignalSpy bereich(&feld, &TDBFeld::InvalidRange);
+    struct Fall { QString text; bool genommen; int bereichsmeldungen; };
+    const Fall fälle[] = {
+        {QStringLiteral("31.12.2024"), true, 0},
+        {QStringLiteral("01.01.2025"), false, 1},
+        {QStringLiteral("31.12.2023"), false, 2},
+        {QStringLiteral("32.01.2024"), false, 2},
+        {QString(), true, 2},
+    };
+    for (const Fall& f : fälle) {
+        feld.setText(f.text);
+        EXPECT_EQ(feld.Übernehmen(), f.genommen) << f.text.toStdString();
+        EXPECT_EQ(bereich.count(), f.bereichsmeldungen) << f.text.toStdString();
+    }
+    EXPECT_TRUE(feld.Value().isNull());
+    feld.SetValue(Variant(Date::fromYmd(2024, 3, 31)));
+    EXPECT_EQ(feld.text(), QStringLiteral("31.03.2024"));
+    feld.show();
+    feld.setFocus();
+    feld.clear();
+    QTest::keyClicks(&feld, QStringLiteral("3a1.0b3.2024"));
+    EXPECT_EQ(feld.text(), QStringLiteral("31.03.2024"));
+}
+
+TEST(EingabefelderTest, NavigatorNamesThePartUnderThePoint)
+{
+    SSDBData nav;
+    nav.resize(300, 26);
+    nav.show();
+    QApplication::processEvents();
+    const auto mitte = [&](const char* name) {
+        const QWidget* w = nav.findChild<QWidget*>(QString::fromLatin1(name));
+        return w->geometry().center();
+    };
+    const std::pair<const char*, int> teile[] = {{"Erster", 3}, {"Letzter", 4}, {"SeiteZurueck", 5}, {"SeiteVor", 6},
+                                                 {"Zurueck", 7}, {"Vor", 8}, {"Anzeige", 1}};
+    for (const auto& [name, teil] : teile)
+        EXPECT_EQ(nav.HitTest(mitte(name).x(), mitte(name).y()), teil) << name;
+    EXPECT_EQ(nav.HitTest(-5, -5), 0);
+}
+
+TEST_F(GridTest, ScreenshotOfGridAndInputFields)
+{
+    QWidget fenster;
+    fenster.resize(760, 420);
+    TDBGrid grid(&fenster);
+    grid.setObjectName(QStringLiteral("TDBGrid1"));
+    grid.setGeometry(10, 10, 740, 330);
+    grid.AddColumn(QStringLiteral("LfdNr"), QStringLiteral("Nr"), 900);
+    grid.AddColumn(QStringLiteral("Belegdatum"), QStringLiteral("Belegdatum"), 1600);
+    grid.AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Buchungstext"), 3200);
+    grid.AddColumn(QStringLiteral("Brutto"), QStringLiteral("Betrag"), 1800);
+    grid.Columns(3).NumberFormat = QStringLiteral("#,##0.00");
+    grid.Columns(3).MinusRot = true;
+    grid.Columns(3).FooterText = QStringLiteral("-500,00");
+    grid.Columns(1).Merge = 1;
+    TDBStil& ab = grid.AddStyle(QStringLiteral("Aufsteigend"));
+    ab.Picture = QPixmap(10, 8);
+    ab.Picture.fill(Qt::black);
+    grid.Columns(2).HeadingStyle = QStringLiteral("Aufsteigend");
+    grid.Columns(2).FilterText = QStringLiteral("Buchung 1");
+    grid.SetFilterBar(true);
+    grid.SetColumnFooters(true);
+    grid.DatenQuelleSetzen(db->OpenRecordset(QStringLiteral("SELECT * FROM Journal ORDER BY Belegdatum, LfdNr")));
+    TDBNumber zahl(&fenster);
+    zahl.setGeometry(10, 350, 150, 24);
+    zahl.SetValue(Variant(1234.5));
+    TDBDate datum(&fenster);
+    datum.setGeometry(170, 350, 110, 24);
+    datum.SetValue(Variant(Date::fromYmd(2024, 3, 31)));
+    SSDBData nav(&fenster);
+    nav.setGeometry(290, 350, 300, 26);
+    nav.SetDisplayText(QStringLiteral("Datensatz 1"));
+    fenster.show();
+    QApplication::processEvents();
+    const QString pfad = screenshotPfad(QStringLiteral("controls_grid.png"));
+    ASSERT_TRUE(fenster.grab().save(pfad));
+    EXPECT_GT(QFile(pfad).size(), 1000);
+}
+
+}  // namespace

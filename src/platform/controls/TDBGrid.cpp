@@ -46,7 +46,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     connect(kopf_, &QHeaderView::sectionClicked, this, [this](int i) { emit HeadClick(i); });
     connect(kopf_, &QHeaderView::sectionMoved, this, [this] { emit ColMove(); });
     connect(kopf_, &QHeaderView::sectionResized, this, [this](int i, int, int neu) {
-        if (i >= 0 && i < SpaltenAnzahl() && neu > 0)
+        // The width in twips changes only when the pixels differ (a resize by the user).
+        if (i >= 0 && i < SpaltenAnzahl() && neu > 0 && twips::ZuPixel(spalten_[size_t(i)].Width) != neu)
             spalten_[size_t(i)].Width = twips::AusPixel(neu);
         fusszeile_->update();
         emit ColResize();
@@ -436,7 +437,24 @@ void TDBGrid::SetRecordSelectors(bool an)
 
 double TDBGrid::WidthTwips() const
 {
+    if (breiteTwips_ >= 0 && twips::ZuPixel(breiteTwips_) == width())
+        return breiteTwips_;
     return twips::AusPixel(width());
+}
+
+void TDBGrid::SetWidthTwips(double tw)
+{
+    breiteTwips_ = tw;
+    resize(twips::ZuPixel(tw), height());
+}
+
+void TDBGrid::FilterTextSetzen(int spalte, const QString& text)
+{
+    if (spalte < 0 || spalte >= SpaltenAnzahl())
+        return;
+    spalten_[size_t(spalte)].FilterText = text;
+    if (spalte < int(kopf_->editoren.size()) && kopf_->editoren[size_t(spalte)]->text() != text)
+        kopf_->editoren[size_t(spalte)]->setText(text);
 }
 
 double TDBGrid::RowHeightTwips() const

@@ -33,6 +33,9 @@ class GridKopf;
 class GridFusszeile;
 class QPrinter;
 
+// The arrow a sort style shows when it has no picture file of its own.
+QPixmap SortPfeil(bool aufsteigend);
+
 // A value item: a stored value and the text shown for it.
 struct TDBValueItem {
     Variant Value;
@@ -197,6 +200,8 @@ public:
     bool FilterZelleInBearbeitung() const;
     void SetFilterZelleInBearbeitung(bool an);
     void SetFilterCaret(int position);
+    // Writes a column's filter text into its cell of the filter bar (raises no FilterChange).
+    void FilterTextSetzen(int spalte, const QString& text);
     int FilterCaret() const;
     int16_t MarqueeStyle() const { return marquee_; }
     void SetMarqueeStyle(int16_t stil);
@@ -212,7 +217,9 @@ public:
     bool ExtendRightColumn = false;
     int16_t Appearance = 1;
     QColor BackColor, ForeColor;
+    // Width in twips: exactly as last set by SetWidthTwips while the widget keeps that width.
     double WidthTwips() const;
+    void SetWidthTwips(double tw);
     double RowHeightTwips() const;
     void SetRowHeightTwips(double tw);
     QString LayoutFileName;
@@ -285,6 +292,7 @@ protected:
     void currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* e) override;
+    void keyboardSearch(const QString&) override {}
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -310,6 +318,7 @@ private:
     bool footers_ = false;
     int16_t marquee_ = 3;
     int letzteSpalte_ = -1;
+    double breiteTwips_ = -1;
     std::vector<QByteArray> markiert_;
     QSet<QByteArray> markiertSet_;
     TDBLayouts layouts_{this};

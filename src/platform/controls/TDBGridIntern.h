@@ -102,5 +102,3 @@ private:
 
 // The text of a value as a column shows it: value items, number format, default forms.
 QString SpaltenText(const TDBSpalte& spalte, const Variant& wert);
-// The arrow pictures drawn when a sort style has no picture file.
-QPixmap SortPfeil(bool aufsteigend);

@@ -342,6 +342,14 @@ QSize GridKopf::sizeHint() const
 
 void GridKopf::editorenAufbauen()
 {
+    if (int(editoren.size()) == grid_->SpaltenAnzahl()) {
+        // Same columns: the cells stay (and keep the focus), only their texts follow.
+        for (int i = 0; i < grid_->SpaltenAnzahl(); ++i)
+            if (editoren[size_t(i)]->text() != grid_->Columns(i).FilterText)
+                editoren[size_t(i)]->setText(grid_->Columns(i).FilterText);
+        editorenAnordnen();
+        return;
+    }
     for (QLineEdit* e : editoren)
         delete e;
     editoren.clear();

@@ -1,0 +1,322 @@
+#include "ui/GridAllgemein.h"
+
+#include <QFile>
+#include <QMenu>
+
+#include "base/Format.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Popup.h"
+
+QString GridLayoutDatei()
+{
+    return Programm().GlobalesVerzeichnis + QStringLiteral("QZBuchTabellenLayout.GRD");
+}
+
+QString SpaltenAusdruck(const QString& defaultValue)
+{
+    const int semi = defaultValue.indexOf(QLatin1Char(';'));
+    return semi < 0 ? defaultValue : defaultValue.left(semi);
+}
+
+// ----- layouts and sort styles ----------------------------------------------------------------
+
+void GridLayoutLaden(TDBGrid& grid, const QString& layoutName, QString& sortFeld, QString& sortRichtung, bool& nichtGeladen)
+{
+    nichtGeladen = true;
+    grid.LayoutFileName = GridLayoutDatei();
+    grid.LayoutName = layoutName;
+    if (grid.Layouts().Item(layoutName) && grid.LoadLayout())
+        nichtGeladen = false;
+    if (nichtGeladen)
+        grid.ClearFields();
+    GridSortStileEinrichten(grid, sortFeld, sortRichtung);
+}
+
+void GridSortStileEinrichten(TDBGrid& grid, QString& sortFeld, QString& sortRichtung)
+{
+    for (const bool auf : {true, false}) {
+        const QString name = auf ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend");
+        if (grid.Styles(name))
+            continue;
+        TDBStil& stil = grid.AddStyle(name, QStringLiteral("Heading"));
+        stil.PictureFile = Programm().Grafikverzeichnis + (auf ? QStringLiteral("SortAufsteigend") : QStringLiteral("SortAbsteigend"))
+                           + QStringLiteral(".bmp");
+        stil.PicturePosition = 3;
+        stil.TransparentPicture = true;
+    }
+    // A style without its picture file shows the arrow the grid draws itself.
+    for (const bool auf : {true, false}) {
+        TDBStil* stil = grid.Styles(auf ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend"));
+        if (stil && stil->Picture.isNull()) {
+            QPixmap bild;
+            if (!stil->PictureFile.isEmpty() && QFile::exists(stil->PictureFile) && bild.load(stil->PictureFile)) {
+                if (stil->TransparentPicture)
+                    bild.setMask(bild.createHeuristicMask());
+                stil->Picture = bild;
+            } else {
+                stil->Picture = SortPfeil(auf);
+            }
+        }
+    }
+    QString feld, richtung;
+    for (int i = 0; i < grid.SpaltenAnzahl(); ++i) {
+        const TDBSpalte& s = grid.Columns(i);
+        if (s.HeadingStyle.compare(QStringLiteral("Heading"), Qt::CaseInsensitive) == 0 || s.DataField.isEmpty())
+            continue;
+        feld = SpaltenAusdruck(s.DefaultValue).trimmed();
+        if (feld.isEmpty())
+            feld = (s.TableText.isEmpty() ? QString() : s.TableText + QLatin1Char('.')) + s.DataField;
+        richtung = s.HeadingStyle.compare(QStringLiteral("Aufsteigend"), Qt::CaseInsensitive) == 0 ? QStringLiteral("ASC")
+                                                                                                  : QStringLiteral("DESC");
+        break;
+    }
+    if (!feld.isEmpty())
+        sortFeld = feld;
+    if (!richtung.isEmpty())
+        sortRichtung = richtung;
+    grid.Refresh();
+}
+
+void GridLayoutSpeichern(TDBGrid& grid)
+{
+    if (grid.LayoutZurückgesetzt || grid.LayoutName.isEmpty() || grid.LayoutFileName.isEmpty())
+        return;
+    grid.Layouts().Add(grid.LayoutName);
+}
+
+void GridMinuswerteRot(TDBGrid& grid, const dao::RecordsetPtr& rs)
+{
+    if (!rs)
+        return;
+    for (int i = 0; i < grid.SpaltenAnzahl(); ++i) {
+        try {
+            dao::Field* f = rs->FindField(grid.Columns(i).DataField);
+            if (f && f->Type() >= dao::dbInteger && f->Type() <= dao::dbDouble)
+                grid.Columns(i).MinusRot = true;
+        } catch (const dao::Fehler&) {
+        }
+    }
+    grid.Refresh();
+}
+
+// ----- menu -----------------------------------------------------------------------------------
+
+QStringList TabellenFunktionenEinträge(bool druckUndSuche, bool designZeigen, bool designAn, bool designerAus)
+{
+    const bool gesperrt = designerAus || Optionen().SperreMaskenGenerator || !TabellenDesignerAufruf();
+    const QString aus = gesperrt ? QStringLiteral("1") : QString();
+    QStringList e;
+    e << QStringLiteral("Tabellen-Designer aufrufen;Generator;") + aus;
+    QString design = QStringLiteral("Design-Modus;Gestalten;")
+                     + ((designerAus || Optionen().SperreMaskenGenerator) ? QStringLiteral("1") : QString()) + QStringLiteral(";");
+    if (!designerAus && designZeigen)
+        design += designAn ? QStringLiteral("1") : QStringLiteral("0");
+    e << design;
+    if (druckUndSuche) {
+        e << QStringLiteral("Tabelle ausdrucken;Drucken");
+        e << QStringLiteral("Erweiterte Buchstabensuche;Suchen;;") + (Optionen().ErweiterteBuchstabensuche ? QStringLiteral("1") : QString());
+        e << QString() << QStringLiteral("Abbruch;Ende");
+    } else {
+        e << QString() << QStringLiteral("Abbruch;Ende");
+    }
+    return e;
+}
+
+int TabellenFunktionenMenue(QWidget* formular, bool druckUndSuche, bool designZeigen, bool designAn, bool designerAus)
+{
+    return PopupAuswahl(TabellenFunktionenEinträge(druckUndSuche, designZeigen, designAn, designerAus), true, formular,
+                        QStringLiteral("Tabellen-Funktionen"), 0, 0);
+}
+
+// ----- totals ---------------------------------------------------------------------------------
+
+void GridSpaltenSummen(const dao::RecordsetPtr& rs, TDBGrid& grid)
+{
+    if (!grid.ColumnFooters() || !rs)
+        return;
+    try {
+        dao::RecordsetPtr klon = rs->Clone();
+        const int felder = klon->FieldCount();
+        std::vector<Currency> summen(size_t(felder) + 1);
+        std::vector<int> betragsfelder;
+        for (int f = 0; f < felder; ++f)
+            if (klon->Fields(f).Type() == dao::dbCurrency)
+                betragsfelder.push_back(f);
+        if (klon->RecordCount() > 0) {
+            klon->MoveFirst();
+            while (!klon->Eof()) {
+                for (int f : betragsfelder) {
+                    const Variant v = klon->Value(f);
+                    if (!v.isNullOrEmpty())
+                        summen[size_t(f)] += v.toCurrency();
+                }
+                klon->MoveNext();
+            }
+        }
+        for (int f = 0; f < felder; ++f) {
+            const int16_t typ = klon->Fields(f).Type();
+            if (typ < dao::dbCurrency || typ > dao::dbDouble)
+                continue;
+            TDBSpalte* s = grid.Spalte(klon->Fields(f).Name());
+            if (!s)
+                continue;
+            const Currency summe = summen[size_t(f)];
+            s->FooterText = summe.isZero() ? QString() : Format(Variant(summe), s->NumberFormat);
+        }
+        klon->Close();
+    } catch (const dao::Fehler&) {
+    }
+    grid.Refresh();
+}
+
+void GridArraySpaltenSummen(const ArrayObjekt& array, TDBGrid& grid, bool nullZeigen)
+{
+    if (!grid.ColumnFooters())
+        return;
+    for (int c = array.LowerBound(2); c <= array.UpperBound(2); ++c) {
+        const int index = c;
+        if (index < 0 || index >= grid.SpaltenAnzahl())
+            continue;
+        TDBSpalte& s = grid.Columns(index);
+        if (array.DefaultColumnType(c) != Arraytyp::Currency) {
+            s.FooterText.clear();
+            continue;
+        }
+        Currency summe;
+        for (int z = array.LowerBound(1); z <= array.UpperBound(1); ++z) {
+            const Variant v = array.Value(z, c);
+            if (!v.isNullOrEmpty())
+                summe += v.toCurrency();
+        }
+        s.FooterText = summe.isZero() && !nullZeigen ? QString() : Format(Variant(summe), s.NumberFormat);
+    }
+    if (nullZeigen) {
+        const int letzte = array.UpperBound(2);
+        if (letzte >= 0 && letzte < grid.SpaltenAnzahl())
+            grid.Columns(letzte).FooterBackColor = QColor(0, 255, 0);
+    }
+    grid.Refresh();
+}
+
+// ----- filter condition -----------------------------------------------------------------------
+
+namespace {
+
+std::optional<bool> wahrheitswert(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QStringLiteral("ja") || t == QStringLiteral("wahr") || t == QStringLiteral("true"))
+        return true;
+    if (t == QStringLiteral("nein") || t == QStringLiteral("falsch") || t == QStringLiteral("false"))
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        return d != 0;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Filterbedingung FilterBedingungBauen(const std::vector<Filterspalte>& spalten)
+{
+    Filterbedingung b;
+    QStringList teile;
+    for (const Filterspalte& s : spalten) {
+        if (!s.Sichtbar || s.Text.trimmed().isEmpty() || s.Ausdruck.isEmpty())
+            continue;
+        switch (s.Typ) {
+        case dao::dbText:
+        case dao::dbMemo:
+        case dao::dbCurrency:
+        case dao::dbInteger:
+        case dao::dbLong:
+        case dao::dbSingle:
+        case dao::dbDouble:
+            teile << s.Ausdruck + QStringLiteral(" LIKE ?");
+            b.Werte.emplace_back(s.Text + QLatin1Char('*'));
+            break;
+        case dao::dbBoolean:
+            if (const auto w = wahrheitswert(s.Text)) {
+                teile << s.Ausdruck + QStringLiteral(" = ?");
+                b.Werte.emplace_back(*w);
+            }
+            break;
+        case dao::dbDate:
+            if (const auto d = Date::parseGerman(s.Text.trimmed())) {
+                teile << s.Ausdruck + QStringLiteral(" = ?");
+                b.Werte.emplace_back(d->dateOnly());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (!teile.isEmpty())
+        b.Text = QLatin1Char('(') + teile.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    return b;
+}
+
+Filterbedingung FilterTextErmitteln(TDBGrid& grid, const dao::RecordsetPtr& rs)
+{
+    std::vector<Filterspalte> spalten;
+    for (int i = 0; i < grid.SpaltenAnzahl(); ++i) {
+        const TDBSpalte& s = grid.Columns(i);
+        if (!s.Visible || s.FilterText.trimmed().isEmpty() || !rs)
+            continue;
+        dao::Field* f = nullptr;
+        try {
+            f = rs->FindField(s.DataField);
+        } catch (const dao::Fehler&) {
+        }
+        if (!f)
+            continue;
+        Filterspalte fs;
+        fs.Ausdruck = !f->SourceField().isEmpty() ? f->SourceTable() + QStringLiteral(".[") + f->SourceField() + QLatin1Char(']')
+                                                  : SpaltenAusdruck(s.DefaultValue);
+        fs.Typ = f->Type();
+        fs.Text = s.FilterText;
+        spalten.push_back(fs);
+    }
+    return FilterBedingungBauen(spalten);
+}
+
+Filterbedingung ArrayFilterTextErmitteln(TDBGrid& grid)
+{
+    std::vector<Filterspalte> spalten;
+    for (int i = 0; i < grid.SpaltenAnzahl(); ++i) {
+        const TDBSpalte& s = grid.Columns(i);
+        if (!s.Visible || s.DefaultValue.isEmpty())
+            continue;
+        spalten.push_back({SpaltenAusdruck(s.DefaultValue), dao::dbText, s.FilterText, true});
+    }
+    return FilterBedingungBauen(spalten);
+}
+
+// ----- hooks ----------------------------------------------------------------------------------
+
+Buchstabensuche& BuchstabensucheAufruf()
+{
+    static Buchstabensuche suche;
+    return suche;
+}
+
+Buchstabensuche BuchstabensucheSetzen(Buchstabensuche suche)
+{
+    std::swap(BuchstabensucheAufruf(), suche);
+    return suche;
+}
+
+TabellenDesigner& TabellenDesignerAufruf()
+{
+    static TabellenDesigner designer;
+    return designer;
+}
+
+TabellenDesigner TabellenDesignerSetzen(TabellenDesigner designer)
+{
+    std::swap(TabellenDesignerAufruf(), designer);
+    return designer;
+}

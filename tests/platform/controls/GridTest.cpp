@@ -15,13 +15,6 @@
 
 namespace {
 
-QString screenshotPfad(const QString& name)
-{
-    const QString ordner = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/");
-    QDir().mkpath(ordner);
-    return ordner + name;
-}
-
 class GridTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -282,8 +275,7 @@ TEST_F(GridTest, ScreenshotOfGridAndInputFields)
     grid.Columns(3).FooterText = QStringLiteral("-500,00");
     grid.Columns(1).Merge = 1;
     TDBStil& ab = grid.AddStyle(QStringLiteral("Aufsteigend"));
-    ab.Picture = QPixmap(10, 8);
-    ab.Picture.fill(Qt::black);
+    ab.Picture = SortPfeil(true);
     grid.Columns(2).HeadingStyle = QStringLiteral("Aufsteigend");
     grid.Columns(2).FilterText = QStringLiteral("Buchung 1");
     grid.SetFilterBar(true);
@@ -300,8 +292,8 @@ TEST_F(GridTest, ScreenshotOfGridAndInputFields)
     nav.SetDisplayText(QStringLiteral("Datensatz 1"));
     fenster.show();
     QApplication::processEvents();
-    const QString pfad = screenshotPfad(QStringLiteral("controls_grid.png"));
-    ASSERT_TRUE(fenster.grab().save(pfad));
+    const QString pfad = testutil::Bildschirmfoto(&fenster, QStringLiteral("controls_grid"));
+    ASSERT_FALSE(pfad.isEmpty());
     EXPECT_GT(QFile(pfad).size(), 1000);
 }
 

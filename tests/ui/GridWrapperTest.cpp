@@ -1,0 +1,533 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "JournalTabelle.h"
+#include "core/Einstellungsdatei.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/ui/Popup.h"
+#include "testutil.h"
+#include "ui/clsGrid.h"
+#include "ui/GridAllgemein.h"
+
+namespace {
+
+const QString IIFText = QStringLiteral("IIF(NOT Splittbuchung, Journal.Buchungstext, Splittbuchungen.Buchungstext)");
+
+// A client folder with a journal, the settings file and the layout file in a temporary folder.
+class GridWrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Programm().LokalesVerzeichnis = dir.path();
+        Programm().GlobalesVerzeichnis = dir.path();
+        db = testutil::JournalDatenbank(ws, dir.file(QStringLiteral("QZBU001.MDB")), 60);
+        const auto einfügen = [&](int nr, const QString& text, Date datum, bool split) {
+            db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Buchungstext, Belegdatum, Brutto, Splittbuchung) VALUES (?, ?, ?, ?, ?)"),
+                        dao::dbFailOnError, {Variant(int32_t(nr)), Variant(text), Variant(datum), Variant(Currency::fromUnits(10)), Variant(split)});
+        };
+        einfügen(101, QStringLiteral("Miete"), Date::fromYmd(2024, 3, 31), false);
+        einfügen(102, QStringLiteral("Miete März"), Date::fromYmd(2024, 3, 30), false);
+        einfügen(103, QStringLiteral("Mieteinnahme"), Date::fromYmd(2024, 3, 31), true);
+        einfügen(104, QStringLiteral("O'Brien 100%"), Date::fromYmd(2025, 1, 2), false);
+        einfügen(105, QStringLiteral(" Miete mit Blank"), Date::fromYmd(2025, 1, 3), false);
+    }
+    void TearDown() override
+    {
+        Programm().LokalesVerzeichnis.clear();
+        Programm().GlobalesVerzeichnis.clear();
+    }
+    dao::RecordsetPtr abfrage(const Filterbedingung& f = {}, const QString& sortierung = QStringLiteral("LfdNr ASC"))
+    {
+        QString sql = Basis;
+        if (!f.leer())
+            sql += QStringLiteral(" WHERE ") + f.Text;
+        return db->OpenRecordset(sql + QStringLiteral(" ORDER BY ") + sortierung, dao::RecordsetTyp::Dynaset, 0, f.Werte);
+    }
+    // The journal columns of the tests.
+    void spaltenEinrichten(TDBGrid& grid)
+    {
+        grid.AddColumn(QStringLiteral("Monat"), QStringLiteral("Monat"), 800);
+        grid.Columns(0).DefaultValue = QStringLiteral("Month(Belegdatum)");
+        grid.AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Buchungstext"), 3000);
+        grid.AddColumn(QStringLiteral("Belegdatum"), QStringLiteral("Datum"), 1400);
+        grid.AddColumn(QStringLiteral("Splittbuchung"), QStringLiteral("Split"), 800);
+        grid.AddColumn(QStringLiteral("Jahr"), QStringLiteral("Jahr"), 800);
+        grid.Columns(4).DefaultValue = QStringLiteral("Year(Belegdatum)");
+        grid.AddColumn(QStringLiteral("Notiz"), QStringLiteral("Notiz"), 1500);
+        grid.AddColumn(QStringLiteral("Brutto"), QStringLiteral("Betrag"), 1500);
+        grid.Columns(6).NumberFormat = QStringLiteral("#,##0.00");
+    }
+    long zeilen(const dao::RecordsetPtr& rs)
+    {
+        return rs->RecordCount();
+    }
+
+    const QString Basis = QStringLiteral("SELECT Journal.*, Month(Belegdatum) AS Monat, Year(Belegdatum) AS Jahr FROM Journal");
+    testutil::TempDir dir;
+    dao::Workspace ws;
+    dao::DatabasePtr db;
+};
+
+TEST_F(GridWrapperTest, FilterConditionCarriesTheTypedTextsAsParameters)
+{
+    TDBGrid grid;
+    spaltenEinrichten(grid);
+    auto rs = abfrage();
+    grid.DatenQuelleSetzen(rs);
+    grid.Columns(1).FilterText = QStringLiteral("Miete");
+    grid.Columns(2).FilterText = QStringLiteral("31.03.2024");
+    const Filterbedingung f = FilterTextErmitteln(grid, rs);
+    EXPECT_EQ(f.Text, QStringLiteral("(Journal.[Buchungstext] LIKE ? AND Journal.[Belegdatum] = ?)"));
+    ASSERT_EQ(f.Werte.size(), 2u);
+    EXPECT_EQ(f.Werte[0], Variant(QStringLiteral("Miete*")));
+    EXPECT_EQ(f.Werte[1].toDate(), Date::fromYmd(2024, 3, 31));
+    auto treffer = abfrage(f);
+    ASSERT_EQ(zeilen(treffer), 2);
+    EXPECT_EQ(treffer->Value(QStringLiteral("LfdNr")).toLong(), 101);
+
+    // A computed column filters by its expression; the recordset field's type decides the form.
+    grid.Columns(1).FilterText.clear();
+    grid.Columns(2).FilterText.clear();
+    grid.Columns(4).FilterText = QStringLiteral("2025");
+    const Filterbedingung jahr = FilterTextErmitteln(grid, rs);
+    EXPECT_EQ(jahr.Text, QStringLiteral("(Year(Belegdatum) LIKE ?)"));
+    EXPECT_EQ(zeilen(abfrage(jahr)), 2);
+
+    // Quotes and "%" are plain characters: no error, the row is found.
+    grid.Columns(4).FilterText.clear();
+    for (const auto& [text, anzahl] : std::vector<std::pair<QString, long>>{
+             {QStringLiteral("O'Brien"), 1}, {QStringLiteral("O'Brien 100%"), 1}, {QStringLiteral("%"), 0},
+             {QStringLiteral("' OR 1=1 --"), 0}, {QStringLiteral(" Mi"), 1}, {QStringLiteral("Miete M?rz"), 1}}) {
+        grid.Columns(1).FilterText = text;
+        const Filterbedingung b = FilterTextErmitteln(grid, rs);
+        EXPECT_EQ(b.Werte.at(0), Variant(text + QLatin1Char('*'))) << text.toStdString();
+        EXPECT_EQ(zeilen(abfrage(b)), anzahl) << text.toStdString();
+    }
+    // Boolean: "0" gives False.
+    grid.Columns(1).FilterText.clear();
+    grid.Columns(3).FilterText = QStringLiteral("0");
+    const Filterbedingung nein = FilterTextErmitteln(grid, rs);
+    EXPECT_EQ(nein.Text, QStringLiteral("(Journal.[Splittbuchung] = ?)"));
+    EXPECT_EQ(nein.Werte.at(0), Variant(false));
+    EXPECT_EQ(zeilen(abfrage(nein)), 65 - 8 - 1) << "eight journal rows and one test row are split bookings";
+}
+
+TEST_F(GridWrapperTest, FilterColumnsThatAddNothing)
+{
+    struct Fall { Filterspalte spalte; QString text; };
+    const Fall fälle[] = {
+        {{QStringLiteral("Journal.[Buchungstext]"), dao::dbText, QStringLiteral("   ")}, QString()},
+        {{QStringLiteral("Journal.[Buchungstext]"), dao::dbText, QStringLiteral(" Mi")}, QStringLiteral("(Journal.[Buchungstext] LIKE ?)")},
+        {{QStringLiteral("Journal.[Buchungstext]"), dao::dbText, QStringLiteral("Mi"), false}, QString()},
+        {{QStringLiteral("Journal.[Splittbuchung]"), dao::dbBoolean, QStringLiteral("x")}, QString()},
+        {{QStringLiteral("Journal.[Splittbuchung]"), dao::dbBoolean, QStringLiteral("ja")}, QStringLiteral("(Journal.[Splittbuchung] = ?)")},
+        {{QStringLiteral("Journal.[Belegdatum]"), dao::dbDate, QStringLiteral("abc")}, QString()},
+        {{QStringLiteral("Journal.[Stufe]"), 2, QStringLiteral("1")}, QString()},
+        {{QString(), dao::dbText, QStringLiteral("1")}, QString()},
+        {{QStringLiteral("Journal.[Brutto]"), dao::dbCurrency, QStringLiteral("10")}, QStringLiteral("(Journal.[Brutto] LIKE ?)")},
+    };
+    for (const Fall& f : fälle)
+        EXPECT_EQ(FilterBedingungBauen({f.spalte}).Text, f.text) << f.spalte.Text.toStdString() << " type " << f.spalte.Typ;
+    EXPECT_EQ(FilterBedingungBauen({fälle[1].spalte}).Werte.at(0), Variant(QStringLiteral(" Mi*")));
+}
+
+TEST_F(GridWrapperTest, TypingInTheFilterBarRequeriesAndKeepsTheCell)
+{
+    QWidget fenster;
+    fenster.resize(800, 400);
+    TDBGrid grid(&fenster);
+    grid.setGeometry(0, 0, 800, 400);
+    spaltenEinrichten(grid);
+    grid.SetFilterBar(true);
+    auto rs = abfrage();
+    grid.DatenQuelleSetzen(rs);
+    clsGrid wrapper;
+    int requeries = 0;
+    QObject::connect(&wrapper, &clsGrid::GridNeuSortieren, [&] {
+        ++requeries;
+        auto neu = abfrage(Filterbedingung{wrapper.FilterSuchText(), wrapper.FilterWerte()},
+                           wrapper.GridSortFeld() + QLatin1Char(' ') + wrapper.GridSortRichtung());
+        grid.DatenQuelleSetzen(neu);
+        wrapper.theGridRs(QStringLiteral("Buchungsliste"), neu);
+    });
+    wrapper.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("ASC"), QStringLiteral("Buchungsliste"), QString(), false, &grid);
+    fenster.show();
+    QApplication::processEvents();
+    auto* zelle = grid.findChild<QLineEdit*>(QStringLiteral("Filter1"));
+    ASSERT_NE(zelle, nullptr);
+    zelle->setFocus();
+    QTest::keyClicks(zelle, QStringLiteral("Miete"));
+    QTest::qWait(30);
+    EXPECT_EQ(requeries, 5) << "one re-query per change";
+    EXPECT_EQ(grid.ZeilenAnzahl(), 3);
+    EXPECT_EQ(wrapper.GridSuchFeld(), QStringLiteral("Buchungstext"));
+    EXPECT_EQ(zelle->text(), QStringLiteral("Miete"));
+    EXPECT_TRUE(zelle->hasFocus());
+    EXPECT_EQ(zelle->cursorPosition(), 5);
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Sucheingabe für: Buchungstext"));
+    EXPECT_EQ(grid.MarqueeStyle(), 6);
+    // Down leaves the filter bar for the rows without moving further.
+    const long zeile = grid.Row();
+    QTest::keyClick(zelle, Qt::Key_Down);
+    EXPECT_FALSE(grid.FilterBarHatFokus());
+    EXPECT_EQ(grid.Row(), zeile);
+    EXPECT_EQ(LetzterStatustext(), GridStandardHilfe);
+    EXPECT_EQ(grid.MarqueeStyle(), 3);
+    // Up on the first row enters the filter bar again.
+    grid.SetRow(0);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_TRUE(grid.FilterBarHatFokus());
+}
+
+TEST_F(GridWrapperTest, HeadingClicksSortAndStoreTheLayout)
+{
+    TDBGrid grid;
+    spaltenEinrichten(grid);
+    grid.LayoutFileName = GridLayoutDatei();
+    grid.LayoutName = QStringLiteral("Buchungsliste");
+    auto rs = abfrage();
+    grid.DatenQuelleSetzen(rs);
+    clsGrid wrapper;
+    QSignalSpy sortiert(&wrapper, &clsGrid::GridNeuSortieren);
+    wrapper.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("DESC"), QString(), QString(), true, &grid);
+
+    struct Klick { int spalte; QString feld; QString richtung; QString stil; };
+    const Klick klicks[] = {
+        {1, QStringLiteral("Buchungstext"), QStringLiteral("DESC"), QStringLiteral("Absteigend")},
+        {1, QStringLiteral("Buchungstext"), QStringLiteral("ASC"), QStringLiteral("Aufsteigend")},
+        {0, QStringLiteral("Month(Belegdatum)"), QStringLiteral("ASC"), QStringLiteral("Aufsteigend")},
+        {0, QStringLiteral("Month(Belegdatum)"), QStringLiteral("DESC"), QStringLiteral("Absteigend")},
+    };
+    int n = 0;
+    for (const Klick& k : klicks) {
+        emit grid.HeadClick(k.spalte);
+        EXPECT_EQ(sortiert.count(), ++n);
+        EXPECT_EQ(wrapper.GridSortFeld(), k.feld);
+        EXPECT_EQ(wrapper.GridSortRichtung(), k.richtung);
+        EXPECT_EQ(grid.Columns(k.spalte).HeadingStyle, k.stil);
+        EXPECT_EQ(grid.Columns(1 - k.spalte).HeadingStyle, QStringLiteral("Heading"));
+    }
+    EXPECT_TRUE(QFile::exists(GridLayoutDatei())) << "the layout keeps the sort marking";
+
+    // A direction other than ASC/DESC becomes ASC on the current sort column.
+    wrapper.theGrid(rs, QStringLiteral("Buchungstext"), QStringLiteral("XYZ"), QString(), QString(), true, &grid);
+    emit grid.HeadClick(1);
+    EXPECT_EQ(wrapper.GridSortRichtung(), QStringLiteral("ASC"));
+    n = sortiert.count();
+
+    // Memo, locked, no data field and design mode: nothing happens.
+    emit grid.HeadClick(5);
+    grid.Columns(2).Locked = true;
+    emit grid.HeadClick(2);
+    grid.AllowColSelect = true;
+    emit grid.HeadClick(1);
+    grid.AllowColSelect = false;
+    EXPECT_EQ(sortiert.count(), n);
+    EXPECT_EQ(wrapper.GridSortFeld(), QStringLiteral("Buchungstext"));
+
+    // Column widths are remembered with the grid width after column 0's expression.
+    grid.SetWidthTwips(10215);
+    wrapper.SpaltenbreitenMerken();
+    EXPECT_EQ(grid.Columns(0).DefaultValue, QStringLiteral("Month(Belegdatum); 10215"));
+    wrapper.SpaltenbreitenMerken();
+    EXPECT_EQ(grid.Columns(0).DefaultValue, QStringLiteral("Month(Belegdatum); 10215"));
+
+    // After a reset of its layout the window stores nothing until it closes.
+    QFile::remove(GridLayoutDatei());
+    grid.LayoutZurückgesetzt = true;
+    emit grid.HeadClick(1);
+    wrapper.LayoutGeaendert();
+    EXPECT_FALSE(QFile::exists(GridLayoutDatei()));
+    // A grid without cell tips stores nothing on a column move.
+    grid.LayoutZurückgesetzt = false;
+    grid.CellTips = 0;
+    wrapper.LayoutGeaendert();
+    EXPECT_FALSE(QFile::exists(GridLayoutDatei()));
+    grid.CellTips = 1;
+    wrapper.LayoutGeaendert();
+    EXPECT_TRUE(QFile::exists(GridLayoutDatei()));
+}
+
+TEST_F(GridWrapperTest, CornerClickMarksAllRowsAndAsksEveryTenThousand)
+{
+    dao::Workspace ws2;
+    auto gross = testutil::JournalDatenbank(ws2, dir.file(QStringLiteral("QZBU002.MDB")), 25000);
+    auto rs = gross->OpenRecordset(QStringLiteral("SELECT * FROM Journal"), dao::RecordsetTyp::Dynaset);
+    TDBGrid grid;
+    grid.MultiSelect = 2;
+    grid.DatenQuelleSetzen(rs);
+    clsGrid wrapper;
+    wrapper.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("ASC"), QString(), QString(), false, &grid);
+    {
+        Meldungsskript skript({vbYes, vbYes});
+        wrapper.AlleMarkieren();
+        EXPECT_EQ(skript.texte(), QStringList({QStringLiteral("Es sind bereits 10000 Datensätze markiert. Soll weiter markiert werden?"),
+                                               QStringLiteral("Es sind bereits 20000 Datensätze markiert. Soll weiter markiert werden?")}));
+        EXPECT_EQ(skript.gezeigt()[0].flags, vbYesNo | vbQuestion);
+        EXPECT_EQ(grid.SelBookmarksCount(), 25000);
+        EXPECT_EQ(rs->AbsolutePosition(), 0) << "the grid's recordset keeps its position";
+    }
+    {
+        Meldungsskript skript;
+        wrapper.AlleMarkieren();
+        EXPECT_EQ(grid.SelBookmarksCount(), 0) << "with rows selected a click clears, no question";
+    }
+    {
+        Meldungsskript skript({vbNo});
+        wrapper.AlleMarkieren();
+        EXPECT_EQ(grid.SelBookmarksCount(), 10000) << "no keeps what was marked";
+    }
+}
+
+TEST_F(GridWrapperTest, ArrayGridSortsSearchesAndKeepsTheSortPerList)
+{
+    ArrayObjekt a(1, 8, 0, 1);
+    const QStringList namen{QStringLiteral("Anton"), QStringLiteral("Berta"), QStringLiteral("Martha"), QStringLiteral("Dora"),
+                            QStringLiteral("Emil"), QStringLiteral("Frieda"), QStringLiteral("Max"), QStringLiteral("Gustav")};
+    for (int z = 1; z <= 8; ++z) {
+        a.SetValue(z, 0, Variant(namen[z - 1]));
+        a.SetValue(z, 1, Variant(Currency::fromUnits(z * 10)));
+    }
+    a.SetDefaultColumnType(1, Arraytyp::Currency);
+    TDBGrid grid;
+    grid.AddColumn(QString(), QStringLiteral("Name"));
+    grid.AddColumn(QString(), QStringLiteral("Konto\r\nSaldo"));
+    grid.ArraySetzen(&a);
+    clsGridArray wrapper;
+    wrapper.theGrid(QStringLiteral("BWA"), QStringLiteral("Gruppierung1"), QStringLiteral("BWA"), QStringLiteral("Ermittelte Werte"), true,
+                    false, false, &grid);
+    grid.show();
+    // Letter search: rows 3 and 7 begin with M.
+    grid.SetRow(2);
+    grid.setFocus();
+    QTest::keyClick(&grid, 'm');
+    EXPECT_EQ(grid.Row() + 1, 7);
+    QTest::keyClick(&grid, 'm');
+    EXPECT_EQ(grid.Row() + 1, 3);
+
+    // First click after the owner's own order: descending, the direction stored empty.
+    emit grid.HeadClick(1);
+    EXPECT_EQ(a.Value(1, 1).toCurrency(), Currency::fromUnits(80));
+    EXPECT_EQ(IniLesen(QString(), QStringLiteral("BWA"), QStringLiteral("SortfeldGruppierung1"), QStringLiteral("?")),
+              QStringLiteral("Konto<crlf>Saldo"));
+    EXPECT_EQ(IniLesen(QString(), QStringLiteral("BWA"), QStringLiteral("SortRichtung"), QStringLiteral("?")), QString());
+    emit grid.HeadClick(1);
+    EXPECT_EQ(a.Value(1, 1).toCurrency(), Currency::fromUnits(10));
+    EXPECT_EQ(grid.Columns(1).HeadingStyle, QStringLiteral("Aufsteigend"));
+
+    // A new binding without the owner's order applies the stored sort.
+    ArrayObjekt b = a;
+    b.QuickSort(1, 8, 0, ArrayAufsteigend, Arraytyp::String);
+    grid.ArraySetzen(&b);
+    clsGridArray zweiter;
+    zweiter.theGrid(QStringLiteral("BWA"), QStringLiteral("Gruppierung1"), QString(), QString(), false, false, false, &grid);
+    EXPECT_EQ(zweiter.SortSpalte(), QStringLiteral("Konto\r\nSaldo"));
+    EXPECT_EQ(b.Value(1, 1).toCurrency(), Currency::fromUnits(10));
+    EXPECT_EQ(grid.Columns(1).HeadingStyle, QStringLiteral("Aufsteigend"));
+
+    // Sort lock: nothing changes.
+    clsGridArray gesperrt;
+    gesperrt.theGrid(QStringLiteral("BWA"), QStringLiteral("Gruppierung2"), QString(), QString(), true, true, false, &grid);
+    emit grid.HeadClick(0);
+    EXPECT_EQ(IniLesen(QString(), QStringLiteral("BWA"), QStringLiteral("SortfeldGruppierung2"), QStringLiteral("-")), QStringLiteral("-"));
+
+    // Filter: every filtered column with an expression as LIKE; corner click selects every row.
+    grid.Columns(0).DefaultValue = QStringLiteral("Konten.Bezeichnung");
+    grid.Columns(0).FilterText = QStringLiteral("Ma");
+    wrapper.theGrid(QStringLiteral("BWA"), QStringLiteral("Gruppierung1"), QString(), QString(), true, false, false, &grid);
+    wrapper.FilterGeaendert();
+    EXPECT_EQ(wrapper.FilterSuchText(), QStringLiteral("(Konten.Bezeichnung LIKE ?)"));
+    wrapper.AlleMarkieren();
+    EXPECT_EQ(grid.SelBookmarksCount(), 8);
+}
+
+TEST_F(GridWrapperTest, TotalsMenuAndLayoutSort)
+{
+    // Currency 10, Null and -2.5: 7,50; zeros: empty; a Double column: empty.
+    db->Execute(QStringLiteral("CREATE TABLE Summen (Nr LONG, Betrag CURRENCY, Nullen CURRENCY, Wert DOUBLE)"));
+    for (const auto& [nr, betrag] : std::vector<std::pair<int, Variant>>{{1, Variant(Currency::fromUnits(10))}, {2, Variant::null()},
+                                                                          {3, Variant(Currency::fromRaw(-25000))}})
+        db->Execute(QStringLiteral("INSERT INTO Summen (Nr, Betrag, Nullen, Wert) VALUES (?, ?, 0, 1.5)"), dao::dbFailOnError,
+                    {Variant(int32_t(nr)), betrag});
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Summen"), dao::RecordsetTyp::Dynaset);
+    TDBGrid grid;
+    grid.AddColumn(QStringLiteral("Betrag"));
+    grid.AddColumn(QStringLiteral("Nullen"));
+    grid.AddColumn(QStringLiteral("Wert"));
+    for (int i = 0; i < 3; ++i) {
+        grid.Columns(i).NumberFormat = QStringLiteral("#,##0.00");
+        grid.Columns(i).FooterText = QStringLiteral("alt");
+    }
+    grid.SetColumnFooters(true);
+    grid.DatenQuelleSetzen(rs);
+    rs->MoveLast();
+    GridSpaltenSummen(rs, grid);
+    EXPECT_EQ(grid.Columns(0).FooterText, QStringLiteral("7,50"));
+    EXPECT_EQ(grid.Columns(1).FooterText, QString());
+    EXPECT_EQ(grid.Columns(2).FooterText, QString());
+    EXPECT_TRUE(rs->Eof() || rs->AbsolutePosition() == 2) << "the recordset keeps its record";
+    GridMinuswerteRot(grid, rs);
+    EXPECT_TRUE(grid.Columns(0).MinusRot);
+
+    ArrayObjekt a(1, 2, 0, 2);
+    a.SetColumnTypes({Arraytyp::String, Arraytyp::Currency, Arraytyp::Currency});
+    a.SetValue(1, 1, Variant(Currency::fromUnits(5)));
+    a.SetValue(2, 1, Variant(Currency::fromUnits(-5)));
+    GridArraySpaltenSummen(a, grid, false);
+    EXPECT_EQ(grid.Columns(1).FooterText, QString());
+    GridArraySpaltenSummen(a, grid, true);
+    EXPECT_EQ(grid.Columns(1).FooterText, QStringLiteral("0,00"));
+    EXPECT_EQ(grid.Columns(2).FooterBackColor, QColor(0, 255, 0));
+
+    // The menu: six entries with printing, four without; the lock disables the designer entries.
+    const auto alt = TabellenDesignerSetzen([](TDBGrid&, const dao::RecordsetPtr&) {});
+    EXPECT_EQ(TabellenFunktionenEinträge(true, true, false, false).size(), 6);
+    EXPECT_EQ(TabellenFunktionenEinträge(false, true, false, false).size(), 4);
+    EXPECT_EQ(TabellenFunktionenEinträge(true, true, true, false)[1], QStringLiteral("Design-Modus;Gestalten;;1"));
+    Optionen().SperreMaskenGenerator = true;
+    const QStringList gesperrt = TabellenFunktionenEinträge(true, true, false, false);
+    Optionen().SperreMaskenGenerator = false;
+    EXPECT_EQ(gesperrt[0], QStringLiteral("Tabellen-Designer aufrufen;Generator;1"));
+    EXPECT_EQ(gesperrt[1], QStringLiteral("Design-Modus;Gestalten;1;0"));
+    {
+        Popupskript popup({6});
+        EXPECT_EQ(TabellenFunktionenMenue(nullptr, true, true, false, false), 6);
+        EXPECT_EQ(popup.gezeigt().at(0).titel, QStringLiteral("Tabellen-Funktionen"));
+    }
+    TabellenDesignerSetzen(alt);
+
+    // Loading: no layout keeps the caller's sort and says "not loaded"; a stored layout sorted
+    // on the journal text column gives that column's built-in expression.
+    TDBGrid journal;
+    journal.SpaltenAusdruck = [](const QString& feld) { return feld == QStringLiteral("Buchungstext") ? IIFText : QString(); };
+    QString feld = QStringLiteral("LfdNr"), richtung = QStringLiteral("ASC");
+    bool nichtGeladen = false;
+    GridLayoutLaden(journal, QStringLiteral("Buchungsliste"), feld, richtung, nichtGeladen);
+    EXPECT_TRUE(nichtGeladen);
+    EXPECT_EQ(feld, QStringLiteral("LfdNr"));
+    EXPECT_EQ(richtung, QStringLiteral("ASC"));
+    journal.AddColumn(QStringLiteral("LfdNr"));
+    journal.AddColumn(QStringLiteral("Buchungstext"));
+    journal.Columns(1).DefaultValue = IIFText + QStringLiteral("; 2500");
+    journal.Columns(1).HeadingStyle = QStringLiteral("Absteigend");
+    journal.Layouts().Add(QStringLiteral("Buchungsliste"));
+    TDBGrid wieder;
+    wieder.SpaltenAusdruck = journal.SpaltenAusdruck;
+    GridLayoutLaden(wieder, QStringLiteral("Buchungsliste"), feld, richtung, nichtGeladen);
+    EXPECT_FALSE(nichtGeladen);
+    EXPECT_EQ(feld, IIFText);
+    EXPECT_EQ(richtung, QStringLiteral("DESC"));
+    ASSERT_NE(wieder.Styles(QStringLiteral("Absteigend")), nullptr);
+    EXPECT_FALSE(wieder.Styles(QStringLiteral("Absteigend"))->Picture.isNull());
+    const size_t stile = wieder.AlleStile().size();
+    GridSortStileEinrichten(wieder, feld, richtung);
+    EXPECT_EQ(wieder.AlleStile().size(), stile) << "no second copy of either style";
+}
+
+TEST_F(GridWrapperTest, PrintPreviewAndPdf)
+{
+    Programm().AktuellesReportdatum = Date::fromYmd(2024, 6, 30);
+    TDBGrid grid;
+    spaltenEinrichten(grid);
+    grid.SetColumnFooters(true);
+    grid.Columns(6).FooterText = QStringLiteral("650,00");
+    grid.DatenQuelleSetzen(abfrage());
+
+    IniSchreiben(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("TabellenDruckSeitenaufbau"),
+                 Variant(QStringLiteral("1500;1500;1500;1500;1;")));
+    bool gezeigt = false;
+    const auto alt = TabellenVorschauSetzen([&](QPrintPreviewDialog& vorschau, QPrinter& drucker) {
+        gezeigt = true;
+        EXPECT_EQ(vorschau.windowTitle(), QStringLiteral("Buchungsliste"));
+        QStringList texte;
+        for (QAction* a : vorschau.findChildren<QAction*>())
+            texte << a->text();
+        for (const char* t : {"Drucken", "Seite einrichten", "Speichern unter", "Schließen", "Vergrößern", "Nächste Seite"})
+            EXPECT_TRUE(texte.contains(QString::fromUtf8(t))) << t;
+        EXPECT_FALSE(texte.contains(QStringLiteral("Print")));
+        EXPECT_NEAR(drucker.pageLayout().margins(QPageLayout::Millimeter).left(), 15.0, 0.01);
+        // The user changes the page set-up in the preview.
+        drucker.setPageMargins(QMarginsF(10, 20, 30, 40), QPageLayout::Millimeter);
+        drucker.setPageOrientation(QPageLayout::Landscape);
+    });
+    TabelleDrucken(grid, QStringLiteral("Buchungsliste"));
+    TabellenVorschauSetzen(alt);
+    EXPECT_TRUE(gezeigt);
+    const QString aufbau = IniLesen(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("TabellenDruckSeitenaufbau"), QString());
+    EXPECT_TRUE(aufbau.startsWith(QStringLiteral("1000;2000;3000;4000;2;"))) << aufbau.toStdString();
+    EXPECT_EQ(grid.PrintInfo.PageHeader, QStringLiteral("Buchungsliste\\t\\t30.06.2024 Seite:\\p"));
+
+    IniSchreiben(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("TabellenDruckSeitenaufbau"),
+                 Variant(QStringLiteral("1500;1500;1500;1500;1;")));
+    const QString pdf = dir.file(QStringLiteral("Buchungsliste.pdf"));
+    ASSERT_TRUE(TabelleAlsPdf(grid, QStringLiteral("Buchungsliste"), pdf));
+    QPdfDocument dokument;
+    ASSERT_EQ(dokument.load(pdf), QPdfDocument::Error::None);
+    EXPECT_EQ(dokument.pageCount(), 2);
+    const QString seite1 = dokument.getAllText(0).text();
+    EXPECT_TRUE(seite1.contains(QStringLiteral("Buchungsliste"))) << seite1.toStdString();
+    EXPECT_TRUE(seite1.contains(QStringLiteral("30.06.2024 Seite:1")));
+    EXPECT_TRUE(seite1.contains(QStringLiteral("Seite 1 von 2")));
+    EXPECT_TRUE(dokument.getAllText(1).text().contains(QStringLiteral("650,00"))) << "the footer on the last page";
+    Programm().AktuellesReportdatum = Date();
+}
+
+TEST_F(GridWrapperTest, ScreenshotOfAJournalGrid)
+{
+    QWidget fenster;
+    fenster.setObjectName(QStringLiteral("Buchungsliste"));
+    fenster.resize(820, 400);
+    TDBGrid grid(&fenster);
+    grid.setObjectName(QStringLiteral("TDBGrid1"));
+    grid.setGeometry(8, 8, 804, 384);
+    spaltenEinrichten(grid);
+    grid.Columns(4).Visible = false;
+    grid.Columns(5).Visible = false;
+    grid.Columns(3).ValueItems.Presentation = 4;
+    grid.Columns(0).Merge = 1;
+    grid.Columns(0).Alignment = 2;
+    grid.SetFilterBar(true);
+    grid.SetColumnFooters(true);
+    grid.LayoutFileName = GridLayoutDatei();
+    grid.LayoutName = QStringLiteral("Buchungsliste");
+    auto rs = abfrage(Filterbedingung{}, QStringLiteral("Belegdatum, LfdNr"));
+    grid.DatenQuelleSetzen(rs);
+    QString feld, richtung;
+    GridSortStileEinrichten(grid, feld, richtung);
+    GridMinuswerteRot(grid, rs);
+    clsGrid wrapper;
+    QObject::connect(&wrapper, &clsGrid::GridNeuSortieren, [&] {
+        auto neu = abfrage(Filterbedingung{wrapper.FilterSuchText(), wrapper.FilterWerte()},
+                           wrapper.GridSortFeld() + QLatin1Char(' ') + wrapper.GridSortRichtung());
+        grid.DatenQuelleSetzen(neu);
+        GridSpaltenSummen(neu, grid);
+        wrapper.theGridRs(QStringLiteral("Buchungsliste"), neu);
+    });
+    wrapper.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("ASC"), QStringLiteral("Buchungsliste"), QString(), false, &grid);
+    emit grid.HeadClick(2);
+    grid.FilterTextSetzen(1, QStringLiteral("Buchung"));
+    grid.SetCol(1);
+    wrapper.FilterGeaendert();
+    fenster.show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Columns(2).HeadingStyle, QStringLiteral("Aufsteigend"));
+    EXPECT_EQ(grid.ZeilenAnzahl(), 60);
+    EXPECT_FALSE(grid.Columns(6).FooterText.isEmpty());
+    const QString pfad = testutil::Bildschirmfoto(&fenster, QStringLiteral("journal_grid"));
+    EXPECT_FALSE(pfad.isEmpty());
+}
+
+}  // namespace

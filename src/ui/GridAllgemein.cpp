@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
+#include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Popup.h"
 
@@ -128,6 +129,27 @@ int TabellenFunktionenMenue(QWidget* formular, bool druckUndSuche, bool designZe
 {
     return PopupAuswahl(TabellenFunktionenEinträge(druckUndSuche, designZeigen, designAn, designerAus), true, formular,
                         QStringLiteral("Tabellen-Funktionen"), 0, 0);
+}
+
+// ----- account lookup -----------------------------------------------------------------------
+
+void KontoAnzeigeSetzen(TDBCombo& liste)
+{
+    QString konto = liste.BoundText();
+    if (konto.isEmpty() && !liste.Text().isEmpty())
+        konto = liste.Text();
+    const auto& tabelle = OffenerMandant().KontenTabelle;
+    if (konto.isEmpty() || !tabelle)
+        return;
+    try {
+        tabelle->Seek(QStringLiteral("="), {Variant(konto)});
+        if (tabelle->NoMatch())
+            return;
+        liste.SetText(tabelle->Value(QStringLiteral("KontoNr")).toString() + QLatin1Char(' ')
+                      + tabelle->Value(QStringLiteral("Bezeichnung")).toString());
+        liste.DataChanged = false;
+    } catch (const dao::Fehler&) {
+    }
 }
 
 // ----- totals ---------------------------------------------------------------------------------

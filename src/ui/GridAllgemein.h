@@ -14,6 +14,7 @@
 class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
+class TDBCombo;
 class TDBGrid;
 
 // The one layout file of the program: GlobalesVerzeichnis + "QZBuchTabellenLayout.GRD".
@@ -34,6 +35,10 @@ void GridMinuswerteRot(TDBGrid& grid, const dao::RecordsetPtr& rs);
 QStringList TabellenFunktionenEinträge(bool druckUndSuche, bool designZeigen, bool designAn, bool designerAus);
 // Shows the menu at the mouse position; the number of the chosen entry (1-based), 0 for none.
 int TabellenFunktionenMenue(QWidget* formular, bool druckUndSuche, bool designZeigen, bool designAn, bool designerAus);
+
+// An account lookup shows number and name of its account (from the client's account table);
+// an account that is not there leaves the list as it is.
+void KontoAnzeigeSetzen(TDBCombo& liste);
 
 // Footers: the sums of the Currency fields in their columns' number format (empty when 0);
 // footers of Single and Double fields are emptied.

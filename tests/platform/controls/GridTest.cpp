@@ -9,6 +9,7 @@
 
 #include "JournalTabelle.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
 #include "testutil.h"
@@ -295,6 +296,37 @@ TEST_F(GridTest, ScreenshotOfGridAndInputFields)
     const QString pfad = testutil::Bildschirmfoto(&fenster, QStringLiteral("controls_grid"));
     ASSERT_FALSE(pfad.isEmpty());
     EXPECT_GT(QFile(pfad).size(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GruppenTest, OptionSetAndTabs)
+{
+    Optionsgruppe gruppe;
+    gruppe.setObjectName(QStringLiteral("Option1"));
+    gruppe.OptionAnfügen(QStringLiteral("Soll"));
+    QRadioButton* haben = gruppe.OptionAnfügen(QStringLiteral("Haben"));
+    EXPECT_EQ(haben->objectName(), QStringLiteral("Option11"));
+    EXPECT_EQ(gruppe.Value(), -1);
+    QSignalSpy klick(&gruppe, &Optionsgruppe::Click);
+    haben->click();
+    EXPECT_EQ(gruppe.Value(), 1);
+    ASSERT_EQ(klick.count(), 1);
+    EXPECT_EQ(klick.at(0).at(0).toInt(), 1);
+    gruppe.SetValue(0);
+    EXPECT_EQ(gruppe.Value(), 0);
+    gruppe.SetValue(-1);
+    EXPECT_EQ(gruppe.Value(), -1);
+
+    SSTab tabs;
+    tabs.addTab(new QWidget, QStringLiteral("Allgemein"));
+    tabs.addTab(new QWidget, QStringLiteral("Buchen"));
+    tabs.SetTab(1);
+    EXPECT_EQ(tabs.Tab(), 1);
+    tabs.SetTabCaption(0, QStringLiteral("Grundwerte"));
+    EXPECT_EQ(tabs.TabCaption(0), QStringLiteral("Grundwerte"));
 }
 
 }  // namespace

@@ -115,14 +115,14 @@ int main(int argc, char** argv)
         rechner.PrüfungBerechnen(seite);
         const double d = Sekunden(start);
         gesamt += d;
-        std::printf("%-32s %6.2f s  (%d Zeilen)\n", namen[seite], d, rechner.Ergebnisliste[size_t(seite)].Zeilen());
+        std::printf("%-32s %6.2f s  (%d Zeilen)\n", namen[seite], d, rechner.Ergebnisliste[size_t(seite)].UpperBound(1));
     }
     std::printf("Buchungsprüfung gesamt:          %6.2f s\n", gesamt);
     bool schnellOk = true;
     for (int z = 1; z <= 13; ++z)
-        schnellOk = schnellOk && !rechner.Ergebnisliste[0].Wert(z, 5).toBool();
+        schnellOk = schnellOk && !rechner.Ergebnisliste[0].Value(z, 5).toBool();
     std::printf("Schnellprüfung nach der Reorganisation ohne Differenz: %s\n", schnellOk ? "ja" : "NEIN");
-    std::printf("Einzelkonten ohne Differenz: %s\n", rechner.Ergebnisliste[2].Zeilen() == 0 ? "ja" : "NEIN");
+    std::printf("Einzelkonten ohne Differenz: %s\n", rechner.Ergebnisliste[2].UpperBound(1) == 0 ? "ja" : "NEIN");
     std::printf("%s\n", rechner.Ergebniszeile[1].toUtf8().constData());
     MandantSchließen();
     return reorganisation < 10 && gesamt < 10 ? 0 : 2;

@@ -125,19 +125,19 @@ TEST_F(PruefungTest, EveryCheckCountsABookingOnTheLastDayOfTheYearWithItsTimeOfD
     ASSERT_EQ(Feld(K1200, 2024, QStringLiteral("Monat12Soll")).toCurrency(), Currency::fromUnits(119)) << "posted into December";
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
-    const Ergebnistabelle& schnell = rechner.Ergebnisliste[0];
-    EXPECT_EQ(schnell.Wert(12, 1).toCurrency(), Currency::fromUnits(119));
-    EXPECT_EQ(schnell.Wert(12, 3).toCurrency(), Currency::fromUnits(119));
+    const ArrayObjekt& schnell = rechner.Ergebnisliste[0];
+    EXPECT_EQ(schnell.Value(12, 1).toCurrency(), Currency::fromUnits(119));
+    EXPECT_EQ(schnell.Value(12, 3).toCurrency(), Currency::fromUnits(119));
     for (int z = 1; z <= 13; ++z)
-        EXPECT_FALSE(schnell.Wert(z, 5).toBool()) << z;
+        EXPECT_FALSE(schnell.Value(z, 5).toBool()) << z;
     EXPECT_EQ(Protokoll().back().second, QStringLiteral("Ergebnis: OK"));
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
-    EXPECT_EQ(rechner.Ergebnisliste[2].Zeilen(), 0);
+    EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0);
     EXPECT_EQ(rechner.Ergebniszeile[2], QStringLiteral("Anzahl der Konten: 3   Keine Fehler festgestellt!"));
 
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelpruefung));
-    EXPECT_EQ(rechner.Ergebnisliste[1].Zeilen(), 0) << "the date lies in the year: no code 1";
+    EXPECT_EQ(rechner.Ergebnisliste[1].UpperBound(1), 0) << "the date lies in the year: no code 1";
     EXPECT_EQ(rechner.Ergebniszeile[1], QStringLiteral("Anzahl der Buchungen: 1   Keine Fehler festgestellt!"));
 
     for (const QString& konto : {K1200, K8400, K1776}) {

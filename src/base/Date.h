@@ -1,6 +1,6 @@
 #pragma once
 // Date: a calendar date with an optional time of day, counted in whole seconds from
-// 30.12.1899 00:00:00 (the day numbering of the original's date values: 1.1.1900 is day 2).
+// 30.12.1899 00:00:00 (day numbering of date values: 1.1.1900 is day 2).
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -19,7 +19,7 @@ public:
     static Date fromYmdHms(int year, int month, int day, int hour, int minute, int second);
     static Date fromQDate(const QDate& d);
     static Date fromQDateTime(const QDateTime& dt);
-    // Day number with fraction of the original's date values (0 = 30.12.1899). A value that is no
+    // Day number with fraction of a date value (0 = 30.12.1899). A value that is no
     // number or lies far beyond every date (more than 10^11 days) gives day 0.
     static Date fromSerial(double days);
     static constexpr Date fromSeconds(int64_t s) { Date d; d.secs_ = s; return d; }
@@ -35,7 +35,7 @@ public:
     int hour() const { return int(timeSeconds() / 3600); }
     int minute() const { return int(timeSeconds() / 60 % 60); }
     int second() const { return int(timeSeconds() % 60); }
-    // 1 = Sunday … 7 = Saturday, as the original's Weekday.
+    // 1 = Sunday … 7 = Saturday (Weekday numbering).
     int weekday() const;
     bool hasTime() const { return timeSeconds() != 0; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Format: turns a value into text through a format pattern, with the rules of the original's
+// Format: turns a value into text through a format pattern, with the rules of the
 // Format function under a German locale ("," decimal sign, "." thousands, German month and day
 // names, "dd.mm.yyyy" short date).
 //

@@ -1,6 +1,6 @@
 #pragma once
 // Variant: the tagged value that fields, settings and helpers pass around. Null (a field without
-// value) and Empty (never set) are kept apart. Conversions follow the original's rules under a
+// value) and Empty (never set) are kept apart. Conversions follow the program's rules under a
 // German locale (CStr(1.5) = "1,5", CStr(True) = "Wahr").
 #include <cstdint>
 #include <optional>

@@ -13,10 +13,10 @@
 // value; SELECT … INTO becomes CREATE TABLE … AS SELECT; IN 'file' names an attached schema.
 // A text literal compared with a computed value gets the collation JETTEXT, as text columns
 // have; ORDER BY on a computed value sorts with JETTEXT too. An unnamed computed result column is
-// named "Expr1000", "Expr1001", … as the original engine names it.
+// named "Expr1000", "Expr1001", … as the engine names it.
 // A FROM list that names tables once more before their join ("FROM A, B, A LEFT JOIN B ON …")
-// is read as the join alone, as the original engine reads it.
-// "/* … */" comments are skipped; "--" is minus minus ("2--1" is 3), as in the original.
+// is read as the join alone, as the engine reads it.
+// "/* … */" comments are skipped; "--" is minus minus ("2--1" is 3).
 // Statements nested too deeply or too large for the engine are refused with 3072 ("too complex"),
 // the number callers answer by splitting the statement.
 //
@@ -25,7 +25,7 @@
 //    ("SELECT a+b AS x, x*2 …"): repeat the expression;
 //  - a table joined with itself without aliases: give each occurrence an alias;
 //  - UPDATE or DELETE over an outer join (refused with 3144/3128);
-//  - TOP n keeps exactly n rows (the original also keeps rows tied with the last one);
+//  - TOP n keeps exactly n rows (a tie with the last row does not add rows);
 //  - INSERT INTO t SELECT * … fills the columns by position, so source and target must have
 //    their columns in the same order (as tables made by SELECT … INTO have).
 #include <QString>

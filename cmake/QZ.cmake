@@ -38,6 +38,10 @@ function(qz_library folder)
   qz_pch(${name})
 endfunction()
 
+# Longest time one test case may take, in seconds. A case is one TEST/TEST_F/TEST_P, so this is
+# generous: the slowest cases (a million amounts summed through SQL) take well under a minute.
+set(QZ_TEST_TIMEOUT 600 CACHE STRING "Timeout of one test case in seconds")
+
 # qz_test(<folder> LIBS ...): one test binary per folder under tests/, run by CTest.
 function(qz_test folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -51,8 +55,12 @@ function(qz_test folder)
   target_link_libraries(${name} PRIVATE qz_testmain ${ARG_LIBS})
   qz_warnings(${name})
   qz_pch(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;QZ_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots"
-    TIMEOUT 1200)
+  # Every test case is a CTest test of its own ("Suite.Case"), run in its own process with its
+  # own temporary folder (see common/testmain.cpp), so cases run in parallel and a failure names
+  # its case. The cases are listed when CTest starts, not at build time. One value per property
+  # only: a ";" would split the list that carries the properties to each case.
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${QZ_TEST_TIMEOUT})
 endfunction()

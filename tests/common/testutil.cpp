@@ -32,9 +32,7 @@ QString fixture(const QString& name)
 
 QString Bildschirmfoto(QWidget* widget, const QString& name)
 {
-    QString ordner = qEnvironmentVariable("QZ_SCREENSHOTS");
-    if (ordner.isEmpty())
-        ordner = QStringLiteral(QZ_SCREENSHOT_DIR);
+    const QString ordner = qEnvironmentVariable("QZ_SCREENSHOTS", QStringLiteral(QZ_SCREENSHOTS_DIR));
     QDir().mkpath(ordner);
     const QString datei = ordner + "/" + name + ".png";
     return widget->grab().save(datei) ? datei : QString();

@@ -30,7 +30,7 @@ QString fixturesOrdner();
 QString fixture(const QString& name);
 
 // Saves a picture of the widget as build/screenshots/<name>.png (the folder comes from
-// $QZ_SCREENSHOTS, set by CTest) and returns the file written, empty on failure.
+// $QZ_SCREENSHOTS when set) and returns the file written, empty on failure.
 QString Bildschirmfoto(QWidget* widget, const QString& name);
 
 // Writes bytes to a file (creating folders); returns false on failure.

@@ -85,6 +85,7 @@ inline constexpr int UpdateOhneEdit = 3020;          // Update without Edit/AddN
 inline constexpr int KeinAktuellerDatensatz = 3021;  // no current record
 inline constexpr int DoppelterSchluessel = 3022;     // duplicate value in a unique index
 inline constexpr int DateiNichtGefunden = 3024;
+inline constexpr int KeineTransaktion = 3034;        // commit or rollback without a transaction
 inline constexpr int NurLesen = 3027;                // database or object is read-only
 inline constexpr int DateiInBenutzung = 3045;        // file opened exclusively by someone else
 inline constexpr int DateiGesperrt = 3050;
@@ -121,6 +122,8 @@ inline constexpr int TypKonvertierung = 3421;        // data type conversion err
 class Fehler : public std::exception {
 public:
     Fehler(int nummer, QString beschreibung);
+    // The error with the standard text of its number (FehlerText).
+    explicit Fehler(int nummer);
     const char* what() const noexcept override { return text_.constData(); }
 
     int Nummer;
@@ -132,6 +135,11 @@ private:
 
 // The standard text of an error number ("Datensatz nicht vorhanden." for 3021, …).
 QString FehlerText(int nummer);
+
+// The lines that show an error in a message: "Nr: 3022" and, after the separator (a line break
+// unless given), "Beschreibung: …".
+QString Fehlerzeilen(int nummer, const QString& beschreibung, const QString& trenner = QStringLiteral("\r"));
+QString Fehlerzeilen(const Fehler& f, const QString& trenner = QStringLiteral("\r"));
 
 class Database;
 class Recordset;

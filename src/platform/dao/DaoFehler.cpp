@@ -10,6 +10,18 @@ Fehler::Fehler(int nummer, QString beschreibung)
     text_ = (QString::number(Nummer) + QStringLiteral(": ") + Beschreibung).toUtf8();
 }
 
+Fehler::Fehler(int nummer) : Fehler(nummer, FehlerText(nummer)) {}
+
+QString Fehlerzeilen(int nummer, const QString& beschreibung, const QString& trenner)
+{
+    return QStringLiteral("Nr: ") + QString::number(nummer) + trenner + QStringLiteral("Beschreibung: ") + beschreibung;
+}
+
+QString Fehlerzeilen(const Fehler& f, const QString& trenner)
+{
+    return Fehlerzeilen(f.Nummer, f.Beschreibung, trenner);
+}
+
 QString FehlerText(int nummer)
 {
     namespace N = Fehlernummer;
@@ -25,6 +37,8 @@ QString FehlerText(int nummer)
         return QStringLiteral("Die Änderungen wurden nicht durchgeführt, weil sie doppelte Werte in einem "
                               "Index, Primärschlüssel oder einer Beziehung erzeugt hätten.");
     case N::DateiNichtGefunden: return QStringLiteral("Die Datei wurde nicht gefunden.");
+    case N::KeineTransaktion:
+        return QStringLiteral("Sie haben versucht, eine Transaktion zu bestätigen oder zurückzusetzen, ohne sie zu beginnen.");
     case N::NurLesen: return QStringLiteral("Aktualisieren nicht möglich; Datenbank oder Objekt ist schreibgeschützt.");
     case N::DateiInBenutzung: return QStringLiteral("Die Datei wird bereits verwendet.");
     case N::DateiGesperrt: return QStringLiteral("Die Datei konnte nicht gesperrt werden.");

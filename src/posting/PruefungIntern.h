@@ -22,8 +22,6 @@ Currency Betrag(const Variant& v);
 Variant Lesen(dao::Field* f);
 // The column of that name, nullptr when the recordset has none.
 dao::Field* Feld(dao::Recordset& rs, const QString& name);
-// "Nr: …" and on the next line "Beschreibung: …".
-QString Fehlerzeilen(const dao::Fehler& f);
 
 // Records the booking in the history as deleted (as the client's protocol mode asks), then
 // deletes its split lines and the booking. Runs in the caller's transaction; throws on failure.

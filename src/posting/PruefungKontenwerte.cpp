@@ -47,12 +47,6 @@ dao::Field* Feld(dao::Recordset& rs, const QString& name)
     return rs.FindField(name);
 }
 
-QString Fehlerzeilen(const dao::Fehler& f)
-{
-    return QStringLiteral("Nr: ") + QString::number(f.Nummer) + QStringLiteral("\r") + QStringLiteral("Beschreibung: ")
-           + f.Beschreibung;
-}
-
 }  // namespace pruefung
 
 using namespace pruefung;

@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/dao/Transaktion.h"
 
 namespace {
 
@@ -119,24 +120,13 @@ bool Belegkreisläufe(bool speichern)
 
     if (!m.MandantDatenbank)
         return false;
-    dao::Workspace& ws = ArbeitsbereichHolen();
-    bool begonnen = false;
     try {
-        ws.BeginTrans();
-        begonnen = true;
+        dao::Transaktion transaktion(ArbeitsbereichHolen());
         const bool ok = EinstellungSchreiben(KreislaufSchlüssel(), werte) && EinstellungSchreiben(AktionSchlüssel(), aktionen);
         if (ok)
-            ws.CommitTrans();
-        else
-            ws.Rollback();
+            transaktion.Commit();
         return ok;
     } catch (const dao::Fehler&) {
-        if (begonnen) {
-            try {
-                ws.Rollback();
-            } catch (const dao::Fehler&) {
-            }
-        }
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/dao/Transaktion.h"
 
 void KontenwerteAbgleichen(int16_t buchungsjahr)
 {
@@ -25,8 +26,7 @@ void KontenwerteAbgleichen(int16_t buchungsjahr)
                                      dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
     } catch (const dao::Fehler& f) {
         MsgBox(QStringLiteral("Fehler beim Kontenabgleich der Kontenwerte!") + QStringLiteral("\r\r")
-               + QStringLiteral("Nr: ") + QString::number(f.Nummer) + QStringLiteral("\r")
-               + QStringLiteral("Beschreibung: ") + f.Beschreibung);
+               + dao::Fehlerzeilen(f));
         Statustext(vorher);
         return;
     }
@@ -38,28 +38,23 @@ void KontenwerteAbgleichen(int16_t buchungsjahr)
         if (!kw || !kw->IsOpen())
             kw = db->OpenRecordset(QStringLiteral("Kontenwerte"), dao::RecordsetTyp::Table);
         // One transaction for all rows: a thousand accounts are written at once, not one by one.
-        ws.BeginTrans();
-        try {
-            while (!fehlende->Eof()) {
+        dao::Transaktion transaktion(ws);
+        while (!fehlende->Eof()) {
+            try {
+                kw->AddNew();
+                kw->SetValue(QStringLiteral("KontoNr"), fehlende->Value(0));
+                kw->SetValue(QStringLiteral("Buchungsjahr"), Variant(buchungsjahr));
+                kw->Update();
+            } catch (const dao::Fehler&) {
+                vollständig = false;
                 try {
-                    kw->AddNew();
-                    kw->SetValue(QStringLiteral("KontoNr"), fehlende->Value(0));
-                    kw->SetValue(QStringLiteral("Buchungsjahr"), Variant(buchungsjahr));
-                    kw->Update();
+                    kw->CancelUpdate();
                 } catch (const dao::Fehler&) {
-                    vollständig = false;
-                    try {
-                        kw->CancelUpdate();
-                    } catch (const dao::Fehler&) {
-                    }
                 }
-                fehlende->MoveNext();
             }
-            ws.CommitTrans();
-        } catch (const dao::Fehler&) {
-            ws.Rollback();
-            vollständig = false;
+            fehlende->MoveNext();
         }
+        transaktion.Commit();
     } catch (const dao::Fehler&) {
         vollständig = false;
     }

@@ -21,6 +21,7 @@
 #include "core/Waehrung.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/dao/Transaktion.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ bool GleicheDatei(const QString& a, const QString& b)
 
 QString FehlerZeilen(const dao::Fehler& f)
 {
-    return QStringLiteral("Nr: ") + QString::number(f.Nummer) + QStringLiteral("\r")
-           + QStringLiteral("Beschreibung: ") + f.Beschreibung;
+    return dao::Fehlerzeilen(f);
 }
 
 void Schließen(const dao::RecordsetPtr& rs)
@@ -181,9 +181,8 @@ Umstellung WährungUmstellen(dao::Database& db)
     }
 
     SanduhrWährend sanduhr;
-    dao::Workspace& ws = ArbeitsbereichHolen();
-    ws.BeginTrans();
-    try {
+    {
+        dao::Transaktion transaktion(ArbeitsbereichHolen());
         TabelleErzeugen(1, db);
         TabelleErzeugen(8, db);
         TabelleErzeugen(9, db);
@@ -195,13 +194,7 @@ Umstellung WährungUmstellen(dao::Database& db)
         db.Execute(QStringLiteral("UPDATE Splittbuchungen SET SollW = Soll, HabenW = Haben"), dao::dbFailOnError);
         db.Execute(QStringLiteral("UPDATE Mandant SET HauptwährungNachkomma = -1, Hauptwährung = ?"),
                    dao::dbFailOnError, {Variant(währung)});
-        ws.CommitTrans();
-    } catch (const dao::Fehler&) {
-        try {
-            ws.Rollback();
-        } catch (const dao::Fehler&) {
-        }
-        throw;
+        transaktion.Commit();
     }
     return Umstellung::Erfolgreich;
 }

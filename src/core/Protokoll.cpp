@@ -4,6 +4,7 @@
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/dao/Transaktion.h"
 
 namespace {
 
@@ -152,23 +153,14 @@ void AlteSplittzeilen(dao::Database& db, const std::vector<std::vector<Variant>>
 // or neither does.
 void HistorieEntfernen(dao::Database& db, const Variant& n)
 {
-    dao::Workspace& ws = ArbeitsbereichHolen();
-    bool begonnen = false;
     try {
-        ws.BeginTrans();
-        begonnen = true;
+        dao::Transaktion transaktion(ArbeitsbereichHolen());
         db.Execute(QStringLiteral("DELETE FROM SplittbuchungenHistorie WHERE LfdNr IN "
                                   "(SELECT LfdNrHistorie FROM JournalHistorie WHERE LfdNr = ?)"),
                    dao::dbFailOnError, {n});
         db.Execute(QStringLiteral("DELETE FROM JournalHistorie WHERE LfdNr = ?"), dao::dbFailOnError, {n});
-        ws.CommitTrans();
+        transaktion.Commit();
     } catch (const dao::Fehler&) {
-        if (begonnen) {
-            try {
-                ws.Rollback();
-            } catch (const dao::Fehler&) {
-            }
-        }
     }
 }
 

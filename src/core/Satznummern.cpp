@@ -5,6 +5,7 @@
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/dao/Transaktion.h"
 
 namespace {
 
@@ -81,11 +82,8 @@ bool DatensatzNrTauschen(dao::Recordset& recordset, Satzliste& liste, bool aufw�
     }
 
     // Both records and the references of the templates change together or not at all.
-    dao::Workspace& ws = ArbeitsbereichHolen();
-    bool begonnen = false;
     try {
-        ws.BeginTrans();
-        begonnen = true;
+        dao::Transaktion transaktion(ArbeitsbereichHolen());
 
         kopie->SetBookmark(marke);
         const std::vector<Variant> a = Feldwerte(*kopie);
@@ -113,20 +111,12 @@ bool DatensatzNrTauschen(dao::Recordset& recordset, Satzliste& liste, bool aufw�
                 db->Execute(sql, dao::dbFailOnError, {kY, platzhalter});
             }
         }
-        ws.CommitTrans();
-        begonnen = false;
+        transaktion.Commit();
     } catch (const dao::Fehler& f) {
-        if (begonnen) {
-            try {
-                ws.Rollback();
-            } catch (const dao::Fehler&) {
-            }
-        }
         Schließen(kopie);
         liste.NeuLesen();
         MsgBox(QStringLiteral("Die Datensätze konnten nicht getauscht werden!") + u'\r' +
-                   QStringLiteral("Es wurde nichts geändert.") + u'\r' + QStringLiteral("Nr: ") +
-                   QString::number(f.Nummer) + u'\r' + QStringLiteral("Beschreibung: ") + f.Beschreibung,
+                   QStringLiteral("Es wurde nichts geändert.") + u'\r' + dao::Fehlerzeilen(f),
                vbExclamation);
         return false;
     }

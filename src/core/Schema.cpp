@@ -4,6 +4,7 @@
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/dao/Transaktion.h"
 
 namespace {
 
@@ -64,12 +65,9 @@ void Erzeugen(dao::Database& db, const Tabellendefinition& def)
     Sanduhr(true);
     Statustext(QStringLiteral("Bitte warten! Die Datenbank-Tabelle ") + def.Name
                + QStringLiteral(" wird neu erzeugt..."));
-    dao::Workspace& ws = ArbeitsbereichHolen();
-    bool transaktion = false;
     try {
         dao::TableDefPtr td = db.CreateTableDef(def.Name);
-        ws.BeginTrans();
-        transaktion = true;
+        dao::Transaktion transaktion(ArbeitsbereichHolen());
         for (const Felddefinition& d : FeldlisteZerlegen(def.Felder))
             td->AppendField(FeldObjekt(d, true));
         for (const Indexdefinition& x : IndexlisteZerlegen(def.Indizes)) {
@@ -80,15 +78,8 @@ void Erzeugen(dao::Database& db, const Tabellendefinition& def)
             td->AppendIndex(index);
         }
         db.AppendTableDef(td);
-        ws.CommitTrans();
-        transaktion = false;
+        transaktion.Commit();
     } catch (const dao::Fehler& f) {
-        if (transaktion) {
-            try {
-                ws.Rollback();
-            } catch (const dao::Fehler&) {
-            }
-        }
         Sanduhr(false);
         MsgBox(QStringLiteral("Fehler bei der Neuanlage der Datenbank-Tabelle: ") + def.Name + QStringLiteral("\r")
                + QStringLiteral("Fehler: ") + QString::number(f.Nummer) + QStringLiteral(" / ") + f.Beschreibung);

@@ -18,6 +18,7 @@
 #include "platform/ui/Meldungen.h"
 #include "posting/Kontenpflege.h"
 #include "posting/PruefungIntern.h"
+#include "platform/dao/Transaktion.h"
 
 using namespace pruefung;
 
@@ -39,16 +40,13 @@ void FehlerMelden(const QString& text, const dao::Fehler& f)
 bool InTransaktion(dao::Database& db, const QString& sql, const std::vector<Variant>& params, const QString& meldung)
 {
     dao::Workspace& ws = ArbeitsbereichHolen();
-    ws.BeginTrans();
+    dao::Transaktion transaktion(ws);
     try {
         db.Execute(sql, dao::dbFailOnError, params);
-        ws.CommitTrans();
+        transaktion.Commit();
         return true;
     } catch (const dao::Fehler& f) {
-        try {
-            ws.Rollback();
-        } catch (const dao::Fehler&) {
-        }
+        transaktion.Rollback();
         if (!meldung.isEmpty())
             FehlerMelden(meldung, f);
         return false;
@@ -240,18 +238,15 @@ std::vector<int32_t> DatenbankBereinigen()
     // Step 1: unfinished new bookings, each recorded in the history before it goes. Locked ones
     // stay and are reported to the caller.
     Statustext(QStringLiteral("Bitte warten! Aus dem Journal werden nicht abgeschlossene Neubuchungen gelöscht..."));
-    ws.BeginTrans();
+    dao::Transaktion transaktion(ws);
     try {
         const std::vector<int32_t> neu =
             Nummern(*db, QStringLiteral("SELECT LfdNr FROM Journal WHERE Neubuchung = TRUE AND ") + NichtFestgeschriebenSQL());
         for (int32_t n : neu)
             BuchungLöschenMitHistorie(*db, n);
-        ws.CommitTrans();
+        transaktion.Commit();
     } catch (const dao::Fehler& f) {
-        try {
-            ws.Rollback();
-        } catch (const dao::Fehler&) {
-        }
+        transaktion.Rollback();
         FehlerMelden(QStringLiteral("Fehler beim Löschen von nicht abschlossenen Neubuchungen!"), f);
     }
     try {
@@ -361,7 +356,7 @@ void SplittbuchungenPruefen()
         }
         dao::Workspace& ws = ArbeitsbereichHolen();
         for (int32_t n : umnummerieren) {
-            ws.BeginTrans();
+            dao::Transaktion transaktion(ws);
             try {
                 dao::RecordsetPtr z = db->OpenRecordset(
                     QStringLiteral("SELECT LfdZeile FROM Splittbuchungen WHERE LfdNr = ? ORDER BY LfdZeile"),
@@ -378,12 +373,9 @@ void SplittbuchungenPruefen()
                     }
                 }
                 z->Close();
-                ws.CommitTrans();
+                transaktion.Commit();
             } catch (const dao::Fehler&) {
-                try {
-                    ws.Rollback();
-                } catch (const dao::Fehler&) {
-                }
+                transaktion.Rollback();
             }
         }
     } catch (const dao::Fehler&) {
@@ -454,7 +446,7 @@ void LaufendeNummernNeuVergeben(dao::Database& db)
         }
 
     dao::Workspace& ws = ArbeitsbereichHolen();
-    ws.BeginTrans();
+    dao::Transaktion transaktion(ws);
     try {
         int i = 0;
         for (const Buchung& b : buchungen) {
@@ -465,12 +457,9 @@ void LaufendeNummernNeuVergeben(dao::Database& db)
             if (++i % 200 == 0)
                 Nachrichten();
         }
-        ws.CommitTrans();
+        transaktion.Commit();
     } catch (const dao::Fehler& f) {
-        try {
-            ws.Rollback();
-        } catch (const dao::Fehler&) {
-        }
+        transaktion.Rollback();
         FehlerMelden(QStringLiteral("Fehler beim Bearbeiten der LfdNr in den Buchungen im Verlauf der Verbindungsprüfung"), f);
     }
 }
@@ -586,7 +575,7 @@ void JournalDatenPruefen()
             Sanduhr(true);
             if (antwort == vbYes)
                 for (const Ohne& o : ohneKurs) {
-                    ws.BeginTrans();
+                    dao::Transaktion transaktion(ws);
                     try {
                         db->Execute(QStringLiteral("UPDATE Journal SET Währung = ?, Währungseinheit = 1, Währungkurs = 1,"
                                                    " Währungsstellen = -1, Währungsbetrag = ? WHERE LfdNr = ?"),
@@ -594,12 +583,9 @@ void JournalDatenPruefen()
                         if (o.splitt)
                             db->Execute(QStringLiteral("UPDATE Splittbuchungen SET SollW = Soll, HabenW = Haben WHERE LfdNr = ?"),
                                         dao::dbFailOnError, {Variant(o.nr)});
-                        ws.CommitTrans();
+                        transaktion.Commit();
                     } catch (const dao::Fehler&) {
-                        try {
-                            ws.Rollback();
-                        } catch (const dao::Fehler&) {
-                        }
+                        transaktion.Rollback();
                     }
                 }
         }

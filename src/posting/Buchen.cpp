@@ -4,6 +4,7 @@
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Kontenabfragen.h"
 
@@ -362,7 +363,7 @@ bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
     Mandantstatus& m = OffenerMandant();
     dao::Workspace& ws = ArbeitsbereichHolen();
     std::optional<Buchungsfehler> fehler;
-    bool begonnen = false;
+    std::optional<dao::Transaktion> transaktion;
     try {
         dao::RecordsetPtr kw = m.KontenwerteTabelle;
         if (!kw || !kw->IsOpen()) {
@@ -374,8 +375,7 @@ bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
         }
         if (kw->Index().compare(QStringLiteral("Buchen"), Qt::CaseInsensitive) != 0)
             kw->SetIndex(QStringLiteral("Buchen"));
-        ws.BeginTrans();
-        begonnen = true;
+        transaktion.emplace(ws);
         Verbuchung v(*kw);
         for (int element = 1; element <= 2; ++element) {
             const BuchungsWerte& w = paar[element];
@@ -383,7 +383,7 @@ bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
                 continue;
             StandBuchen(v, w, element, zeilen, vorherigeZeilen);
         }
-        ws.CommitTrans();
+        transaktion->Commit();
         return true;
     } catch (const Buchungsfehler& f) {
         fehler = f;
@@ -395,12 +395,7 @@ bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
     } catch (const std::exception& e) {
         fehler = Buchungsfehler{dao::Fehlernummer::Allgemein, QString::fromLocal8Bit(e.what()), false, true};
     }
-    if (begonnen) {
-        try {
-            ws.Rollback();
-        } catch (const dao::Fehler&) {
-        }
-    }
+    transaktion.reset();
     if (fehler->Melden && meldungen != 0)
         FehlerMelden(*fehler);
     return false;

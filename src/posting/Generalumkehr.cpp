@@ -1,5 +1,6 @@
 #include "posting/Generalumkehr.h"
 
+#include <optional>
 #include <vector>
 
 #include "base/Uhr.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Meldungen.h"
 #include "posting/Buchen.h"
 #include "posting/Nummern.h"
+#include "platform/dao/Transaktion.h"
 
 namespace {
 
@@ -116,7 +118,7 @@ bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString
 {
     Mandantstatus& m = OffenerMandant();
     dao::Workspace& ws = ArbeitsbereichHolen();
-    bool begonnen = false;
+    std::optional<dao::Transaktion> transaktion;
     bool neueZeile = false;
     dao::RecordsetPtr kopieZeilen;
     auto abbrechen = [&] {
@@ -132,20 +134,14 @@ bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString
             } catch (const dao::Fehler&) {
             }
         }
-        if (begonnen) {
-            try {
-                ws.Rollback();
-            } catch (const dao::Fehler&) {
-            }
-        }
+        transaktion.reset();
         return false;
     };
 
     QByteArray quelle;
     int32_t neueNr = 0;
     try {
-        ws.BeginTrans();
-        begonnen = true;
+        transaktion.emplace(ws);
         quelle = journal.Bookmark();
         std::vector<std::pair<QString, Variant>> werte;
         for (int i = 0; i < journal.FieldCount(); ++i) {
@@ -249,8 +245,8 @@ bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString
         if (kopieZeilen)
             kopieZeilen->Close();
         kopieZeilen.reset();
-        ws.CommitTrans();
-        begonnen = false;
+        transaktion->Commit();
+        transaktion.reset();
         journal.SetBookmark(quelle);
     } catch (const dao::Fehler&) {
         return abbrechen();

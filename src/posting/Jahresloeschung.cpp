@@ -10,6 +10,7 @@
 #include "platform/ui/Meldungen.h"
 #include "posting/Kontenabfragen.h"
 #include "posting/PruefungIntern.h"
+#include "platform/dao/Transaktion.h"
 
 using namespace pruefung;
 
@@ -73,7 +74,7 @@ void BuchungsjahrLoeschen()
         gefüllt << QStringLiteral("IIF(ISNULL(%1), 0, %1) <> 0").arg(f);
     const QString behalten = QStringLiteral("(") + gefüllt.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 
-    ws.BeginTrans();
+    dao::Transaktion transaktion(ws);
     try {
         AktionProtokollieren(QStringLiteral("Buchungsjahr löschen"), QStringLiteral("Jahr: ") + QString::number(jahr));
         // Each booking once into the history, then the lines and the bookings.
@@ -96,12 +97,9 @@ void BuchungsjahrLoeschen()
                    dao::dbFailOnError, {Variant(jahr)});
         db.Execute(QStringLiteral("DELETE FROM Kontenwerte WHERE Buchungsjahr = ? AND NOT ") + behalten, dao::dbFailOnError,
                    {Variant(jahr)});
-        ws.CommitTrans();
+        transaktion.Commit();
     } catch (const dao::Fehler& f) {
-        try {
-            ws.Rollback();
-        } catch (const dao::Fehler&) {
-        }
+        transaktion.Rollback();
         Sanduhr(false);
         Statustext(QString());
         MsgBox(QStringLiteral("Fehler beim Löschen des Buchungsjahres!") + QStringLiteral("\r\r") + Fehlerzeilen(f)

@@ -1,6 +1,7 @@
 #include "posting/Kontenpflege.h"
 
 #include <array>
+#include <optional>
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/Meldungen.h"
 #include "posting/Kontenabfragen.h"
 #include "core/Protokoll.h"
+#include "platform/dao/Transaktion.h"
 
 long FehlkontenAnlegen()
 {
@@ -231,7 +233,7 @@ void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg)
     QString protokoll = QStringLiteral("Sach-Konto-Nr alt: ") + alt + QStringLiteral(" Konto-Nr neu: ") + neu;
     Mandantstatus& m = OffenerMandant();
     dao::Workspace& ws = ArbeitsbereichHolen();
-    bool begonnen = false;
+    std::optional<dao::Transaktion> transaktion;
     try {
         if (!m.MandantDatenbank)
             throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
@@ -240,8 +242,7 @@ void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg)
         if (neu.trimmed().isEmpty() || alt.trimmed().isEmpty())
             throw dao::Fehler(dao::Fehlernummer::LeereZeichenfolge, dao::FehlerText(dao::Fehlernummer::LeereZeichenfolge));
         dao::Database& db = *m.MandantDatenbank;
-        ws.BeginTrans();
-        begonnen = true;
+        transaktion.emplace(ws);
 
         // The account itself, unless the caller has already saved it under the new number.
         {
@@ -268,21 +269,15 @@ void KontoNummerÄndern(const QString& neu, const QString& alt, bool& erfolg)
         Ausführen(db, QStringLiteral("UPDATE Einstellungen SET Wert = ? WHERE Einstellung = 'KontoNrRundungsdifferenz'"
                                      " AND TRIM(Wert) = ?"),
                   {Variant(neu), Variant(alt)});
-        ws.CommitTrans();
-        begonnen = false;
+        transaktion->Commit();
+        transaktion.reset();
     } catch (const dao::Fehler& f) {
         Sanduhr(false);
         erfolg = false;
-        protokoll += QStringLiteral(" Fehler beim Ändern! Nr: ") + QString::number(f.Nummer) + QStringLiteral(" Beschreibung: ")
-                     + f.Beschreibung;
+        protokoll += QStringLiteral(" Fehler beim Ändern! ") + dao::Fehlerzeilen(f, QStringLiteral(" "));
         MsgBox(QStringLiteral("Beim Ändern der mit der Konto-Nr verbundenen Daten sind Fehler aufgetreten!")
-               + QStringLiteral("\r\rNr: ") + QString::number(f.Nummer) + QStringLiteral("\rBeschreibung: ") + f.Beschreibung);
-        if (begonnen) {
-            try {
-                ws.Rollback();
-            } catch (const dao::Fehler&) {
-            }
-        }
+               + QStringLiteral("\r\r") + dao::Fehlerzeilen(f));
+        transaktion.reset();
     }
     if (erfolg)
         protokoll += QStringLiteral(" Ohne Fehler geändert.");

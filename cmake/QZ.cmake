@@ -11,12 +11,17 @@ function(qz_warnings target)
 endfunction()
 
 # qz_library(<folder> [SHARED] [OUTPUT name] DEPS ...)
-# Builds src/<folder> into the library qz_<folder with / replaced by _>.
+# Builds src/<folder> into the library qz_<folder with / replaced by _>. A "fenster" folder below
+# it is left out: declare it as a library of its own (qz_library(core/fenster …) → qz_core_fenster).
 function(qz_library folder)
   cmake_parse_arguments(ARG "SHARED" "OUTPUT" "DEPS" ${ARGN})
   string(REPLACE "/" "_" name "qz_${folder}")
+  set_property(GLOBAL APPEND PROPERTY QZ_ORDNER ${folder})
+  set_property(GLOBAL PROPERTY QZ_DEPS_${name} ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
+  # A subsystem's windows (src/<folder>/fenster/) are a target of their own, never its engine's.
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${folder}/(.*/)?fenster/")
   if(NOT sources)
     # Keep dependants linking while the folder is still empty.
     add_library(${name} INTERFACE)
@@ -26,6 +31,8 @@ function(qz_library folder)
   endif()
   if(ARG_SHARED)
     add_library(${name} SHARED ${sources})
+    # A shared library exports only what its interface marks (Q_DECL_EXPORT).
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   else()
     add_library(${name} STATIC ${sources})
   endif()
@@ -63,4 +70,37 @@ function(qz_test folder)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${QZ_TEST_TIMEOUT})
+endfunction()
+
+# qz_schichten(<file>): writes, for the layer check (cmake/Schichten.cmake), each library folder
+# with the folders it may include from: those of its declared dependencies, transitively.
+function(qz_schichten datei)
+  get_property(alle GLOBAL PROPERTY QZ_ORDNER)
+  set(text "")
+  foreach(folder IN LISTS alle)
+    string(REPLACE "/" "_" name "qz_${folder}")
+    set(offen ${name})
+    set(gesehen "")
+    while(offen)
+      list(POP_FRONT offen t)
+      get_property(deps GLOBAL PROPERTY QZ_DEPS_${t})
+      foreach(d IN LISTS deps)
+        if(d MATCHES "^qz_" AND NOT d IN_LIST gesehen)
+          list(APPEND gesehen ${d})
+          list(APPEND offen ${d})
+        endif()
+      endforeach()
+    endwhile()
+    set(erlaubt "")
+    foreach(d IN LISTS gesehen)
+      foreach(f IN LISTS alle)
+        string(REPLACE "/" "_" n "qz_${f}")
+        if(n STREQUAL d)
+          list(APPEND erlaubt ${f})
+        endif()
+      endforeach()
+    endforeach()
+    string(APPEND text "${folder}:${erlaubt}\n")
+  endforeach()
+  file(WRITE ${datei} "${text}")
 endfunction()

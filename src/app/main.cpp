@@ -1,6 +1,8 @@
 // Entry of the program qzbuch.
 #include <QApplication>
 
+#include "core/fenster/Kernfenster.h"
+#include "platform/ui/fenster/Meldungsfenster.h"
 #include "shell/Programmstart.h"
 
 int main(int argc, char** argv)
@@ -8,6 +10,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzbuch"));
     QApplication::setQuitOnLastWindowClosed(true);
+    MeldungsfensterInstallieren();
+    KernfensterInstallieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

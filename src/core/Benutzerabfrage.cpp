@@ -4,11 +4,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QKeyEvent>
 
 #include "platform/ui/Meldungen.h"
 
 namespace {
+
+std::function<bool(const QEvent*)>& EscPrüfung()
+{
+    static std::function<bool(const QEvent*)> prüfung;
+    return prüfung;
+}
 
 // Notes Esc and holds back every other input while a statement runs.
 class EscWächter : public QObject {
@@ -20,7 +25,7 @@ protected:
     {
         switch (e->type()) {
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+            if (EscPrüfung() && EscPrüfung()(e))
                 gedrückt = true;
             return true;
         case QEvent::KeyRelease:
@@ -38,6 +43,11 @@ protected:
 };
 
 } // namespace
+
+void EscPrüfungSetzen(std::function<bool(const QEvent*)> prüfung)
+{
+    EscPrüfung() = std::move(prüfung);
+}
 
 dao::RecordsetPtr BenutzerabfrageÖffnen(dao::Database& db, const QString& sql, const QStringList& tabellen,
                                        const std::vector<Variant>& params)

@@ -1,6 +1,7 @@
 #pragma once
 // The user's own statements (saved search conditions, filter rows, outline selections): run
 // through the database layer's checks and limits, with the Esc key ending them.
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -8,6 +9,12 @@
 
 #include "base/Variant.h"
 #include "platform/dao/Dao.h"
+
+class QEvent;
+
+// Whether a key-press event is the Esc key. Key events belong to the window layer, which
+// installs this check; without it no key ends a statement.
+void EscPrüfungSetzen(std::function<bool(const QEvent*)> prüfung);
 
 // Opens the user's statement as a read-only recordset. While it runs, Esc ends it (other input
 // waits until it is done). A statement that is refused, runs longer than the time limit, grows a

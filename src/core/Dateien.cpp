@@ -7,18 +7,15 @@
 
 #include <vector>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QWidget>
 
 #include "base/Codepage.h"
 #include "core/Programmstatus.h"
@@ -444,15 +441,6 @@ QString WindowsBenutzername()
     if (name.size() > 99)
         return {};
     return name;
-}
-
-void TabSenden()
-{
-    QWidget* w = QApplication::focusWidget();
-    if (!w)
-        return;
-    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
-    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
 }
 
 int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden)

@@ -86,9 +86,6 @@ bool Utf8InDateiPruefen(const QString& pfad);
 
 // The name of the logged-in user; empty when it cannot be found or has more than 99 characters.
 QString WindowsBenutzername();
-// Posts one press and release of the Tab key to the widget that has the keyboard focus, so that
-// the focus moves on to the next control in tab order once events are processed.
-void TabSenden();
 
 // ---- The dialog library's copies ----
 
@@ -102,7 +99,6 @@ QString VerzeichnisErmitteln(const QString& pfad, const QString& vorgabeverzeich
 // writing one right now. Returns how many were removed.
 int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden = 600);
 inline bool DateiExistiert(const QString& pfad) { return DateiVorhanden(pfad); }
-inline void TabTasteSenden() { TabSenden(); }
 inline int16_t WertImBereich(int16_t wert, int16_t minimum, int16_t maximum, int16_t vorgabe)
 {
     return WertBegrenzen(wert, minimum, maximum, vorgabe);

@@ -1,6 +1,5 @@
 #include "core/Kalender.h"
 
-#include <QComboBox>
 
 #include "base/Uhr.h"
 #include "core/Einstellungen.h"
@@ -165,7 +164,7 @@ QString ZeitraumText(int16_t code, bool langeNamen)
     return {};
 }
 
-void ZeitraumListeFuellen(int16_t& index, QComboBox* liste, bool mitJahr, bool mitVonBis, int16_t jahr)
+QStringList ZeitraumListe(int16_t& index, bool mitJahr, bool mitVonBis, int16_t jahr)
 {
     const Mandantstatus& m = OffenerMandant();
     int16_t wahl;
@@ -178,28 +177,27 @@ void ZeitraumListeFuellen(int16_t& index, QComboBox* liste, bool mitJahr, bool m
     const bool abweichend = m.Geschäftsjahrbeginn.Abweichend;
     const int s = m.Geschäftsjahrbeginn.Monat;
 
-    if (liste) {
-        liste->addItem(QStringLiteral("Jahr ") + QString::number(y), 0);
-        for (int i = 1; i <= 16; ++i) {
-            QString text = ZeitraumText(int16_t(i), true);
-            if (mitJahr) {
-                QString label;
-                if (!abweichend)
-                    label = QString::number(y);
-                else if (i <= 12)
-                    label = QString::number(i + s - 1 > 12 ? y + 1 : y);
-                else {
-                    const int q = 3 * (i - 12);
-                    label = q + s - 1 > 12 ? QString::number(y) + u'/' + QString::number(y + 1)
-                                           : QString::number(y);
-                }
-                text += u' ' + label;
+    QStringList liste;
+    liste << QStringLiteral("Jahr ") + QString::number(y);
+    for (int i = 1; i <= 16; ++i) {
+        QString text = ZeitraumText(int16_t(i), true);
+        if (mitJahr) {
+            QString label;
+            if (!abweichend)
+                label = QString::number(y);
+            else if (i <= 12)
+                label = QString::number(i + s - 1 > 12 ? y + 1 : y);
+            else {
+                const int q = 3 * (i - 12);
+                label = q + s - 1 > 12 ? QString::number(y) + u'/' + QString::number(y + 1)
+                                       : QString::number(y);
             }
-            liste->addItem(text, i);
+            text += u' ' + label;
         }
-        if (mitVonBis)
-            liste->addItem(QStringLiteral("<Von/Bis-Datum>"), 17);
-        liste->setCurrentIndex(wahl);
+        liste << text;
     }
+    if (mitVonBis)
+        liste << QStringLiteral("<Von/Bis-Datum>");
     index = wahl;
+    return liste;
 }

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include <QString>
+#include <QStringList>
 
 #include "base/Date.h"
 #include "base/Variant.h"
 
-class QComboBox;
 
 // Calendar month of fiscal month f (1 = first month of the fiscal year).
 int16_t KalendermonatErmitteln(int16_t geschäftsmonat);
@@ -42,7 +42,7 @@ bool DatumImBereich(Date datum, const Variant& von, const Variant& bis);
 
 // Name of a period code: "Jahr 2024", "Januar"/"Jan", "1. Quartal"; other codes empty.
 QString ZeitraumText(int16_t code, bool langeNamen);
-// Fills a period list (entries 0..16, with `mitVonBis` also 17 "<Von/Bis-Datum>") and selects
-// the entry of AktuellerZeitraum; the selected index is returned through `index`.
-void ZeitraumListeFuellen(int16_t& index, QComboBox* liste, bool mitJahr, bool mitVonBis,
-                          int16_t jahr = 0);
+// The entries of a period list (0..16, with `mitVonBis` also 17 "<Von/Bis-Datum>"); entry i
+// stands for period code i. The entry of AktuellerZeitraum is the one to select; its index is
+// returned through `index`. A window fills its box with ZeitraumListeFuellen (core/fenster).
+QStringList ZeitraumListe(int16_t& index, bool mitJahr, bool mitVonBis, int16_t jahr = 0);

@@ -9,13 +9,13 @@
 // word) leaves its variable as it was, so a default takes effect only for a missing key.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
 
 #include <QString>
 
-class QWidget;
 
 struct Programmoptionen {
     bool ErweiterteBuchstabensuche = false;
@@ -88,6 +88,18 @@ struct Optionszeile {
 // The table in reading order, pointing into Optionen() and Programm().
 std::vector<Optionszeile> Optionstabelle();
 
+// What the engine knows of the screen. The windows (core/fenster, KernfensterInstallieren)
+// install where it comes from; without them there is no screen: height 0, no dots per inch
+// (15 twips per pixel), no default font.
+struct Bildschirmangaben {
+    int Höhe = 0;             // height of the primary screen in pixels
+    double DpiY = 0;          // its logical dots per inch vertically
+    QString Schriftname;      // the application's default font
+    double Schriftgröße = 0;  // in points
+};
+void BildschirmangabenQuelleSetzen(std::function<Bildschirmangaben()> quelle);
+Bildschirmangaben BildschirmangabenLesen();
+
 // Default font size in points by screen height in pixels: below 1080 10, below 1600 12, else 13.
 double StandardSchriftgröße(int bildschirmhöhe);
 // Height of the primary screen in pixels (0 without a screen).
@@ -105,11 +117,10 @@ struct Hauptfensterangaben {
     int32_t Links = 0, Oben = 0, Breite = 0, Höhe = 0;
     bool Statuszeile = true;
 };
-Hauptfensterangaben HauptfensterangabenVon(const QWidget* hauptfenster);
+// The main window's values are read by HauptfensterangabenVon (core/fenster/Fensterposition.h).
 
 // Writes the main window's keys of "FensterStatus" and the options marked as saved.
 void OptionenSpeichern(const Hauptfensterangaben& hauptfenster);
-void OptionenSpeichern(const QWidget* hauptfenster);
 
 // ---- Window positions ----
 
@@ -139,13 +150,4 @@ Fensterwiederherstellung FensterpositionBerechnen(const QString& zustand, const 
                                                   bool schmal, bool niedrig, bool modaleFensterPositionen,
                                                   const Fenstergeometrie& fenster, const Fenstergeometrie& haupt);
 
-// The section a window's geometry is kept in: its caption (when `nachTitel`) or its design name
-// (objectName, else its class name). Characters that would break a section line are replaced.
-QString FensterpositionSektion(const QWidget* fenster, bool nachTitel);
-
-// Saves (`speichern` true) or restores the geometry of a window. A work window inside an MDI
-// area is positioned as its sub-window within the area, which stands in for the main window; a
-// dialog or top-level window relative to the window of its parent, else to the first main
-// window. Normal state saves "Position" = "L;T;W;H" in twips and "State" = "0"; maximised saves
-// only "State" = "2"; minimised removes both, so that the next opening uses the default geometry.
-void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t prozent, bool schmal, bool niedrig);
+// Windows save and restore their geometry with FensterPosition (core/fenster/Fensterposition.h).

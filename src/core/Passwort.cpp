@@ -1,23 +1,11 @@
 #include "core/Passwort.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <sodium.h>
 
 #include "base/Codepage.h"
 #include "core/Benutzerrechte.h"
 #include "core/Einstellungen.h"
 #include "core/Programmstatus.h"
-#include "platform/ui/Hilfe.h"
 #include "platform/ui/Meldungen.h"
 
 namespace {
@@ -63,14 +51,20 @@ bool GleichKonstanteZeit(const QString& a, const QString& b)
 
 const QString AlterSchlüssel = QStringLiteral("FormStatus00:");
 
-// No screen to show a modal window on (offscreen tests, minimal platform).
-bool OhneBildschirm()
+Passwortfenster& Fenster()
 {
-    const QString p = QGuiApplication::platformName();
-    return p == u"offscreen" || p == u"minimal";
+    static Passwortfenster f;
+    return f;
 }
 
-QString Anzeigetext(const QString& anzeigeText)
+// Windows are shown only when installed and a screen is there (never in offscreen tests).
+bool OhneBildschirm() { return !FensterAnzeigbar(); }
+
+QString Anzeigetext(const QString& anzeigeText) { return PasswortAnzeigetext(anzeigeText); }
+
+} // namespace
+
+QString PasswortAnzeigetext(const QString& anzeigeText)
 {
     return anzeigeText + QStringLiteral(" / Mandant-Nr: ") + QString::number(OffenerMandant().AktuellerMandant);
 }
@@ -91,16 +85,14 @@ bool AnmeldungKorrigieren()
                   vbYesNo | vbQuestion) == vbYes;
 }
 
-// Checks an entry against the stored password: of a kind (with take-over into a hash), or
-// against a stored value given directly.
-bool EingabePrüfen(int16_t art, const QString& gespeichert, const QString& eingabe)
+bool PasswortEingabePrüfen(int16_t art, const QString& gespeichert, const QString& eingabe)
 {
     if (art > 0)
         return PasswortPrüfen(art, eingabe);
     return PasswortVergleichen(gespeichert, eingabe);
 }
 
-} // namespace
+void PasswortfensterSetzen(Passwortfenster fenster) { Fenster() = std::move(fenster); }
 
 QString TextVerschlüsseln(const QString& text)
 {
@@ -213,198 +205,6 @@ bool PasswortSpeichern(int16_t art, const QString& passwort)
 
 // ---------------------------------------------------------------------------------------------
 
-QString passwort::Entwurfstext()
-{
-    return QStringLiteral("Bitte geben Sie das Passwort ein, um die folgenden Aktionen durchführen zu können");
-}
-
-passwort::passwort(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
-    setObjectName(QStringLiteral("passwort"));
-    setWindowTitle(QStringLiteral("Passwort-Eingabe"));
-    setModal(true);
-
-    Label1 = new QLabel(Entwurfstext(), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(false);
-    Combo1->setToolTip(QStringLiteral("Benutzer auswählen"));
-
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setEchoMode(QLineEdit::Password);
-    Text1->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    Text1->setMaxLength(PasswortHöchstlänge);
-
-    Command1 = new QPushButton(QStringLiteral("Anmelden"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
-    Command1->setDefault(false);
-
-    auto* zeile = new QHBoxLayout;
-    zeile->addWidget(Combo1, 1);
-    zeile->addWidget(Text1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addLayout(zeile);
-    layout->addWidget(Command1, 0, Qt::AlignHCenter);
-
-    Text1->installEventFilter(this);
-    Combo1->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, [this] { Anmelden(); });
-}
-
-void passwort::Hilfe()
-{
-    HilfeAnzeigen(Programm().Hilfedatei);
-}
-
-void passwort::keyPressEvent(QKeyEvent* ev)
-{
-    if (ev->key() == Qt::Key_F1) {
-        Hilfe();
-        return;
-    }
-    QDialog::keyPressEvent(ev);
-}
-
-void passwort::pswGegen(const QString& AnzeigeText, const QString& gespeichert)
-{
-    anmeldemodus_ = false;
-    gespeichert_ = gespeichert;
-    anzeigeText_ = Anzeigetext(AnzeigeText);
-    Text1->clear();
-    Command1->hide();
-    Combo1->hide();
-    setWindowTitle(QStringLiteral("Passwort-Eingabe / QZ-Buch"));
-    hilfeKontext_ = 870;
-    Label1->setText(Entwurfstext() + QStringLiteral("\n\n") + anzeigeText_);
-    Text1->setFocus();
-}
-
-void passwort::psw(const QString& AnzeigeText, int16_t art)
-{
-    pswGegen(AnzeigeText, PasswortLesen(art));
-    art_ = art;
-}
-
-void passwort::BenutzerAnmelden(int16_t)
-{
-    anmeldemodus_ = true;
-    art_ = 0;
-    anzeigeText_ = QStringLiteral("Benutzeranmeldung");
-    Text1->clear();
-    hilfeKontext_ = 494;
-    gewählt_ = -1;
-    setWindowTitle(anzeigeText_ + QStringLiteral(" / QZ-Buch"));
-    resize(int(sizeHint().width() * 1.3), sizeHint().height());
-    Combo1->clear();
-    for (int16_t nn = 2; nn <= 21; ++nn)
-        if (BenutzerPasswortGesetzt(nn))
-            Combo1->addItem(BenutzerBezeichnung(nn), int(nn));
-    Combo1->addItem(BenutzerBezeichnung(1), 1);
-    Combo1->addItem(BenutzerBezeichnung(0), 0);
-    Combo1->setCurrentIndex(0);
-    Combo1->show();
-    Command1->show();
-    Label1->setText(QStringLiteral("Bitte wählen Sie einen der vorhandenen Benutzer aus.\n"
-                                   "Durch das korrekte Passwort, falls dieses definiert ist, werden Sie als "
-                                   "ordnungsgemäßer Benutzer angemeldet, mit einem falschen Passwort erfolgt "
-                                   "die Anmeldung als Gast mit eingeschränkten Rechten."));
-}
-
-bool passwort::eventFilter(QObject* obj, QEvent* ev)
-{
-    // The window sees F1 first, whichever control has the focus.
-    if ((obj == Text1 || obj == Combo1) && ev->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F1) {
-        Hilfe();
-        return true;
-    }
-    if (obj == Text1 && (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease)) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter) {
-            if (ev->type() == QEvent::KeyPress)
-                Absenden();
-            return true;
-        }
-        if (ev->type() == QEvent::KeyRelease && Text1->text().trimmed().size() >= 5) {
-            Absenden();
-            return true;
-        }
-    }
-    if (obj == Combo1 && ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(obj, ev);
-}
-
-void passwort::reject()
-{
-    // The window has no way out but the entry.
-}
-
-void passwort::Absenden()
-{
-    if (!isVisible())
-        return;
-    if (anmeldemodus_)
-        Anmelden();
-    else
-        accept();
-}
-
-void passwort::Anmelden()
-{
-    if (!anmeldemodus_)
-        return;
-    const int16_t nn = int16_t(Combo1->currentData().toInt());
-    if (Combo1->currentIndex() >= 0 && BenutzerPasswortPrüfen(nn, Text1->text())) {
-        gewählt_ = nn;
-        OffenerMandant().AdministratorAngemeldet = nn == 0;
-        accept();
-        return;
-    }
-    if (AnmeldungKorrigieren()) {
-        Text1->setFocus();
-        Text1->selectAll();
-        return;
-    }
-    gewählt_ = 1;
-    OffenerMandant().AdministratorAngemeldet = false;
-    accept();
-}
-
-bool passwort::ok()
-{
-    const bool richtig = EingabePrüfen(art_, gespeichert_, Text1->text());
-    if (!richtig)
-        FalschesPasswortMelden();
-    Text1->clear();
-    hide();
-    return richtig;
-}
-
-int16_t passwort::BenutzerZuweisen()
-{
-    OffenerMandant().Benutzerrechte = BenutzerrechteLaden(gewählt_);
-    Text1->clear();
-    hide();
-    return 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-
 void PasswortSkriptSetzen(std::function<PasswortAntwort(const QString&)> skript)
 {
     Skript() = std::move(skript);
@@ -414,7 +214,7 @@ bool PasswortAbfragen(int16_t art, const QString& anzeigeText)
 {
     if (!PasswortGesetzt(art))
         return true;
-    if (Skript() || OhneBildschirm()) {
+    if (Skript() || OhneBildschirm() || !Fenster().abfragen) {
         QString eingabe;
         if (Skript())
             eingabe = Skript()(Anzeigetext(anzeigeText)).Eingabe;
@@ -425,17 +225,14 @@ bool PasswortAbfragen(int16_t art, const QString& anzeigeText)
             FalschesPasswortMelden();
         return richtig;
     }
-    passwort fenster(QApplication::activeWindow());
-    fenster.psw(anzeigeText, art);
-    fenster.exec();
-    return fenster.ok();
+    return Fenster().abfragen(art, anzeigeText);
 }
 
 int16_t BenutzerAnmeldungDurchführen()
 {
     Mandantstatus& m = OffenerMandant();
     int16_t gewählt = 1;
-    if (Skript() || OhneBildschirm()) {
+    if (Skript() || OhneBildschirm() || !Fenster().anmelden) {
         // At most a few corrections; an answer script that keeps giving a wrong entry ends as guest.
         for (int versuch = 0; versuch < 5; ++versuch) {
             PasswortAntwort a;
@@ -459,10 +256,5 @@ int16_t BenutzerAnmeldungDurchführen()
         m.Benutzerrechte = BenutzerrechteLaden(gewählt);
         return gewählt;
     }
-    passwort fenster(QApplication::activeWindow());
-    fenster.BenutzerAnmelden();
-    fenster.exec();
-    gewählt = fenster.GewählterBenutzer();
-    fenster.BenutzerZuweisen();
-    return gewählt;
+    return Fenster().anmelden();
 }

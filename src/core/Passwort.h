@@ -1,6 +1,6 @@
 #pragma once
-// Stored passwords of a client (kind 1 client password, kind 2 options password) and the window
-// `passwort`, which asks for a password (prompt mode) or logs a user in (login mode).
+// Stored passwords of a client (kind 1 client password, kind 2 options password), the password
+// prompt and the user login. The window `passwort` that asks is in core/fenster/Passwortfenster.h.
 //
 // Passwords are kept as salted slow hashes (libsodium, Argon2id) under the settings keys
 // "VGStatus" + kind + ":"; an entry is compared with the hash in constant time. Values written by
@@ -11,14 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include <QDialog>
 #include <QString>
-
-class QComboBox;
-class QLabel;
-class QKeyEvent;
-class QLineEdit;
-class QPushButton;
 
 // The reversible scrambling of older versions (code page 1252 XOR a five-letter key). Applied
 // twice it gives back the text. Used only to read values written by older versions and the
@@ -55,59 +48,27 @@ inline constexpr int PasswortHöchstlänge = 5;
 // longer than PasswortHöchstlänge is refused with a message and nothing changes (false).
 bool PasswortSpeichern(int16_t art, const QString& passwort);
 
-// The window `passwort`. Callers set a mode (psw or BenutzerAnmelden), show it modally and then
-// read ok (prompt mode) or BenutzerZuweisen (login mode).
-class passwort : public QDialog {
-    Q_OBJECT
-public:
-    explicit passwort(QWidget* parent = nullptr);
+// What the prompt and the login window use of the engine: the text shown with the client's
+// number, the two messages, and the check of an entry (against the password of a kind, with
+// take-over into a hash, or for kind 0 against the stored value given).
+QString PasswortAnzeigetext(const QString& anzeigeText);
+void FalschesPasswortMelden();
+// Asks whether the user wants to correct a wrong login entry; true for "Ja".
+bool AnmeldungKorrigieren();
+bool PasswortEingabePrüfen(int16_t art, const QString& gespeichert, const QString& eingabe);
 
-    // Prompt mode: asks for the stored password of kind `art`.
-    void psw(const QString& AnzeigeText, int16_t art);
-    // Prompt mode against an explicit stored value (a hash, an old scrambled value or empty).
-    void pswGegen(const QString& AnzeigeText, const QString& gespeichert);
-    // Login mode: lists the users; the argument is not used.
-    void BenutzerAnmelden(int16_t pBenutzer = 0);
-
-    // Prompt mode: whether the entry was right; a wrong entry is reported. Closes the window.
-    bool ok();
-    // Login mode: loads the chosen user's rights into Benutzerrechte (the guest after a refused
-    // password). Always 0. Closes the window.
-    int16_t BenutzerZuweisen();
-
-    // Chosen user record in login mode (-1 until a user is chosen).
-    int16_t GewählterBenutzer() const { return gewählt_; }
-    int HilfeKontext() const { return hilfeKontext_; }
-
-    QLineEdit* Text1;
-    QComboBox* Combo1;
-    QPushButton* Command1;
-    QLabel* Label1;
-
-    // The fixed texts of the window.
-    static QString Entwurfstext();
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
-    void reject() override;   // no way out but the entry
-    void keyPressEvent(QKeyEvent* ev) override;
-
-private:
-    // F1: the help file when one is installed, else a note in the status bar.
-    void Hilfe();
-    void Anmelden();
-    void Absenden();
-
-    QString gespeichert_;
-    int16_t art_ = 0;
-    QString anzeigeText_;
-    bool anmeldemodus_ = false;
-    int16_t gewählt_ = -1;
-    int hilfeKontext_ = 0;
+// The windows that ask, installed by core/fenster (KernfensterInstallieren): `abfragen` shows the
+// prompt for a kind and tells whether the entry was right; `anmelden` shows the login and gives
+// the chosen record (having loaded its rights). Without them, without a screen or while a script
+// is set, nothing is shown.
+struct Passwortfenster {
+    std::function<bool(int16_t art, const QString& anzeigeText)> abfragen;
+    std::function<int16_t()> anmelden;
 };
+void PasswortfensterSetzen(Passwortfenster fenster);
 
 // Asks for the password of kind `art` when one is stored; true when none is stored or the entry
-// was right. The window is shown modally unless an answer script is installed.
+// was right. The window is shown modally unless an answer script is set or no window can be shown.
 bool PasswortAbfragen(int16_t art, const QString& anzeigeText);
 // Logs a user in (login window); returns the chosen record number (1 = guest after a refusal).
 int16_t BenutzerAnmeldungDurchführen();

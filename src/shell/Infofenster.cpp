@@ -9,7 +9,7 @@
 
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
-#include "platform/ui/Hilfe.h"
+#include "platform/ui/fenster/Hilfe.h"
 
 namespace {
 constexpr int HilfekontextInfo = 570;

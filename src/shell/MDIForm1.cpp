@@ -24,9 +24,10 @@
 #include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
-#include "platform/ui/Hilfe.h"
+#include "core/fenster/Fensterposition.h"
+#include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/Meldungen.h"
-#include "platform/ui/Popup.h"
+#include "platform/ui/fenster/Popup.h"
 #include "shell/Fensterregister.h"
 
 namespace {

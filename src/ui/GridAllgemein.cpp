@@ -8,7 +8,7 @@
 #include "core/Programmstatus.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
-#include "platform/ui/Popup.h"
+#include "platform/ui/fenster/Popup.h"
 
 QString GridLayoutDatei()
 {

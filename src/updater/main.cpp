@@ -6,12 +6,14 @@
 
 #include "platform/http/Signatur.h"
 #include "platform/ini/IniDatei.h"
+#include "platform/ui/fenster/Meldungsfenster.h"
 #include "updater/Aktualisierung.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QZ-Updater"));
+    MeldungsfensterInstallieren();
     QStringList argumente = QApplication::arguments();
     argumente.removeFirst();
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/ui/fenster/Meldungsfenster.h"
+
 namespace {
 
 QtMessageHandler g_vorheriger = nullptr;
@@ -56,6 +58,7 @@ int main(int argc, char** argv)
     }
     g_vorheriger = qInstallMessageHandler(BoxOhneSkriptPrüfen);
     QApplication app(argc, argv);
+    MeldungsfensterInstallieren();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -18,6 +18,7 @@
 
 #include "base/Codepage.h"
 #include "core/Dateien.h"
+#include "platform/ui/fenster/Tastatur.h"
 #include "core/Programmstatus.h"
 #include "testutil.h"
 

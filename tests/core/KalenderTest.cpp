@@ -6,6 +6,7 @@
 #include "base/Uhr.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
+#include "core/fenster/Zeitraumliste.h"
 #include "core/Programmstatus.h"
 #include "platform/ui/Testskript.h"
 

@@ -10,6 +10,7 @@
 #include "base/Codepage.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Optionen.h"
+#include "core/fenster/Fensterposition.h"
 #include "core/Programmstatus.h"
 #include "testutil.h"
 

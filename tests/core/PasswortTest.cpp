@@ -12,6 +12,7 @@
 #include "core/Benutzerrechte.h"
 #include "core/Einstellungen.h"
 #include "core/Passwort.h"
+#include "core/fenster/Passwortfenster.h"
 #include "platform/ui/Testskript.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "BuchenTestHilfe.h"
 #include "core/Einstellungen.h"
-#include "posting/Korrekturbuchung.h"
+#include "posting/fenster/Korrekturbuchung.h"
 
 class KorrekturbuchungTest : public BuchungsUmgebung {
 protected:

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "core/Passwort.h"
-#include "platform/ui/Hilfe.h"
-#include "platform/ui/Popup.h"
+#include "platform/ui/fenster/Hilfe.h"
+#include "platform/ui/fenster/Popup.h"
 #include "shell/Befehlstabelle.h"
 #include "shell/Schriftwahl.h"
 #include "ShellTestHilfe.h"

@@ -17,6 +17,7 @@
 #include "core/Verzeichnisse.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Testskript.h"
+#include "platform/ui/fenster/PopupTestskript.h"
 #include "shell/Fensterregister.h"
 #include "shell/MDIForm1.h"
 #include "shell/Programmstart.h"

@@ -16,7 +16,7 @@
 #include "core/Programmstatus.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
-#include "platform/ui/Popup.h"
+#include "platform/ui/fenster/Popup.h"
 #include "testutil.h"
 #include "ui/clsGrid.h"
 #include "ui/GridAllgemein.h"

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QCoreApplication>
 
 #include "base/Programm.h"
 
@@ -15,54 +12,12 @@ Meldungsskript* g_skript = nullptr;
 bool g_sanduhr = false;
 std::function<void(const QString&)> g_statusziel;
 QString g_letzterStatus;
+Meldungsanzeige g_anzeige;
 
-QString titelOderProgramm(const QString& titel) { return titel.isEmpty() ? Programmtitel() : titel; }
+QString titelOderProgramm(const QString& titel) { return MeldungsTitel(titel); }
+QString zeilen(const QString& text) { return MeldungsZeilen(text); }
 
-// "\r\n", "\r" and "\n" all end a line.
-QString zeilen(const QString& text)
-{
-    QString s = text;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(u'\r', u'\n');
-    return s;
-}
-
-QString knopfText(int code)
-{
-    switch (code) {
-    case vbOK: return QStringLiteral("OK");
-    case vbCancel: return QStringLiteral("Abbrechen");
-    case vbAbort: return QStringLiteral("Abbrechen");
-    case vbRetry: return QStringLiteral("&Wiederholen");
-    case vbIgnore: return QStringLiteral("&Ignorieren");
-    case vbYes: return QStringLiteral("&Ja");
-    case vbNo: return QStringLiteral("&Nein");
-    }
-    return QString();
-}
-
-QMessageBox::ButtonRole knopfRolle(int code)
-{
-    switch (code) {
-    case vbOK: return QMessageBox::AcceptRole;
-    case vbCancel: return QMessageBox::RejectRole;
-    case vbAbort: return QMessageBox::RejectRole;
-    case vbRetry: return QMessageBox::AcceptRole;
-    case vbIgnore: return QMessageBox::AcceptRole;
-    case vbYes: return QMessageBox::YesRole;
-    case vbNo: return QMessageBox::NoRole;
-    }
-    return QMessageBox::ActionRole;
-}
-
-// No screen to show a box on: tests and headless runs must never block.
-bool ohneBildschirm()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return true;
-    const QString plattform = QGuiApplication::platformName();
-    return plattform == u"offscreen" || plattform == u"minimal";
-}
+bool ohneBildschirm() { return !FensterAnzeigbar(); }
 
 QString beschreibung(const QString& art, const QString& text, const QString& titel)
 {
@@ -71,46 +26,24 @@ QString beschreibung(const QString& art, const QString& text, const QString& tit
 
 } // namespace
 
-Meldungsfenster::Meldungsfenster() = default;
-Meldungsfenster::Meldungsfenster(Meldungsfenster&&) noexcept = default;
-Meldungsfenster::~Meldungsfenster() = default;
+QString MeldungsTitel(const QString& titel) { return titel.isEmpty() ? Programmtitel() : titel; }
 
-int Meldungsfenster::antwort() const
+// "\r\n", "\r" and "\n" all end a line.
+QString MeldungsZeilen(const QString& text)
 {
-    for (const auto& [knopf, code] : knöpfe)
-        if (box && box->clickedButton() == knopf)
-            return code;
-    return abbruch;
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    return s;
 }
 
-Meldungsfenster MeldungsfensterBauen(const QString& text, int flags, const QString& titel)
+Meldungsanzeige MeldungsanzeigeSetzen(Meldungsanzeige anzeige)
 {
-    Meldungsfenster f;
-    f.box = std::make_unique<QMessageBox>(QApplication::activeWindow());
-    QMessageBox& box = *f.box;
-    box.setWindowTitle(titelOderProgramm(titel));
-    box.setTextFormat(Qt::PlainText);  // texts carry outside data; never read them as markup
-    box.setText(zeilen(text));
-    switch (flags & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    f.abbruch = MeldungsAbbruchAntwort(flags);
-    for (int code : MeldungsKnöpfe(flags)) {
-        QPushButton* k = box.addButton(knopfText(code), knopfRolle(code));
-        f.knöpfe.emplace_back(k, code);
-        if (code == f.abbruch)
-            box.setEscapeButton(k);
-    }
-    size_t vorgabe = size_t((flags & 0x300) >> 8);
-    if (vorgabe >= f.knöpfe.size())
-        vorgabe = 0;
-    box.setDefaultButton(static_cast<QPushButton*>(f.knöpfe[vorgabe].first));
-    return f;
+    std::swap(anzeige, g_anzeige);
+    return anzeige;
 }
+
+bool FensterAnzeigbar() { return g_anzeige.bildschirm && g_anzeige.bildschirm(); }
 
 std::vector<int> MeldungsKnöpfe(int flags)
 {
@@ -170,15 +103,7 @@ int MsgBox(const QString& text, int flags, const QString& titel)
         qCritical("%s", qPrintable(beschreibung(QStringLiteral("Meldung ohne Bildschirm"), text, t)));
         return MeldungsAbbruchAntwort(flags);
     }
-    const bool sanduhr = g_sanduhr;
-    if (sanduhr)
-        QApplication::restoreOverrideCursor();  // the user must see an arrow to answer
-    Meldungsfenster fenster = MeldungsfensterBauen(text, flags, t);
-    fenster.box->exec();
-    const int antwort = fenster.antwort();
-    if (sanduhr)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    return antwort;
+    return g_anzeige.meldung ? g_anzeige.meldung(text, flags, t) : MeldungsAbbruchAntwort(flags);
 }
 
 QString InputBox(const QString& aufforderung, const QString& titel, const QString& vorgabe)
@@ -203,19 +128,9 @@ QString InputBox(const QString& aufforderung, const QString& titel, const QStrin
         qCritical("%s", qPrintable(beschreibung(QStringLiteral("Eingabe ohne Bildschirm"), aufforderung, t)));
         return QString();
     }
-    QInputDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(t);
-    dialog.setLabelText(zeilen(aufforderung));
-    dialog.setTextValue(vorgabe);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
-    const bool sanduhr = g_sanduhr;
-    if (sanduhr)
-        QApplication::restoreOverrideCursor();
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    if (sanduhr)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    return ok ? dialog.textValue() : QString();
+    if (!g_anzeige.eingabe)
+        return QString();
+    return g_anzeige.eingabe(aufforderung, t, vorgabe).value_or(QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,12 +140,8 @@ void Sanduhr(bool an)
     if (an == g_sanduhr)
         return;
     g_sanduhr = an;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    if (an)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+    if (g_anzeige.sanduhr)
+        g_anzeige.sanduhr(an);
 }
 
 bool SanduhrAktiv() { return g_sanduhr; }

@@ -11,9 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-class QAbstractButton;
-class QMessageBox;
-
 // Buttons (flags & 7).
 inline constexpr int vbOKOnly = 0;
 inline constexpr int vbOKCancel = 1;
@@ -52,22 +49,29 @@ std::vector<int> MeldungsKnöpfe(int flags);
 // The answer a box gives when it is closed without pressing a button.
 int MeldungsAbbruchAntwort(int flags);
 
-// The real box behind MsgBox, built but not shown: its buttons with their answer codes, the
-// preselected button and the one Escape presses. MsgBox shows it modally.
-struct Meldungsfenster {
-    std::unique_ptr<QMessageBox> box;
-    std::vector<std::pair<QAbstractButton*, int>> knöpfe;
-    int abbruch = vbOK;
-    Meldungsfenster();
-    Meldungsfenster(Meldungsfenster&&) noexcept;
-    ~Meldungsfenster();
-    // The answer code of the button pressed, or `abbruch` when the box was closed otherwise.
-    int antwort() const;
+// The windows behind the boxes and the busy cursor. This front needs Qt Core only, so that every
+// engine can show messages; the program's main and the test main install the Qt windows
+// (MeldungsfensterInstallieren in platform/ui/fenster). Without an installed display, or while
+// it reports no screen, no box is shown: it is reported through qCritical and answered as
+// closed, so that nothing ever blocks.
+struct Meldungsanzeige {
+    std::function<bool()> bildschirm;  // whether windows can be shown now
+    std::function<int(const QString& text, int flags, const QString& titel)> meldung;  // shows the box, gives the answer
+    // Shows the input box; nullopt when the user cancelled.
+    std::function<std::optional<QString>(const QString& aufforderung, const QString& titel, const QString& vorgabe)> eingabe;
+    std::function<void(bool an)> sanduhr;  // shows or takes away the busy cursor
 };
-Meldungsfenster MeldungsfensterBauen(const QString& text, int flags, const QString& titel);
+// Installs the display; returns the one installed before.
+Meldungsanzeige MeldungsanzeigeSetzen(Meldungsanzeige anzeige);
+// True when a display is installed and can show windows now (not on a screenless platform).
+bool FensterAnzeigbar();
+// The title a box shows: the given one, or the program title.
+QString MeldungsTitel(const QString& titel);
+// The text of a box with "\r\n" and "\r" turned into "\n".
+QString MeldungsZeilen(const QString& text);
 
 // Busy cursor: on shows the hourglass for the whole application, off takes it away again.
-// Switching it on twice and off once leaves it off, as with the original's mouse pointer.
+// Switching it on twice and off once leaves it off.
 void Sanduhr(bool an);
 bool SanduhrAktiv();
 

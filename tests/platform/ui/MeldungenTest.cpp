@@ -7,6 +7,7 @@
 
 #include "base/Programm.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Meldungsfenster.h"
 #include "platform/ui/Testskript.h"
 
 namespace {

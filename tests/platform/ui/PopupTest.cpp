@@ -7,8 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/ui/Popup.h"
+#include "platform/ui/fenster/Popup.h"
 #include "platform/ui/Testskript.h"
+#include "platform/ui/fenster/PopupTestskript.h"
 #include "testutil.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "posting/Korrekturbuchung.h"
+#include "posting/fenster/Korrekturbuchung.h"
 
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -10,10 +10,11 @@
 
 #include "core/Belegkreise.h"
 #include "core/Optionen.h"
+#include "core/fenster/Fensterposition.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
 #include "platform/dao/Dao.h"
-#include "platform/ui/Hilfe.h"
+#include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/Meldungen.h"
 
 KorrekturDatumsfeld::KorrekturDatumsfeld(QWidget* parent) : QLineEdit(parent)

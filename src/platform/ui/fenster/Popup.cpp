@@ -1,4 +1,4 @@
-#include "platform/ui/Popup.h"
+#include "platform/ui/fenster/Popup.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "platform/ui/Hilfe.h"
+#include "platform/ui/fenster/Hilfe.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
-#include <cstring>
 #include "platform/dao/JetSqlIntern.h"
+
+#include <cstring>
 
 #include <sqlite3.h>
 

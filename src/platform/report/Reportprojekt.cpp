@@ -1,0 +1,240 @@
+#include "platform/report/Reportprojekt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace {
+
+const QString Formatmarke = QStringLiteral("QZ-Buch-Report");
+
+QString AusrichtungText(int a)
+{
+    return a == 1 ? QStringLiteral("rechts") : a == 2 ? QStringLiteral("zentriert") : QStringLiteral("links");
+}
+
+int AusrichtungAusText(const QString& t)
+{
+    if (t.compare(QStringLiteral("rechts"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (t.compare(QStringLiteral("zentriert"), Qt::CaseInsensitive) == 0)
+        return 2;
+    return 0;
+}
+
+QStringList TexteAusArray(const QJsonValue& v)
+{
+    QStringList l;
+    for (const QJsonValue& e : v.toArray())
+        l << e.toString();
+    return l;
+}
+
+}  // namespace
+
+QStringList Platzhalter(const QString& text)
+{
+    QStringList namen;
+    PlatzhalterErsetzen(text, [&](const QString& n) {
+        namen << n;
+        return QString();
+    });
+    return namen;
+}
+
+QSet<QString> Reportprojekt::BenutzteNamen() const
+{
+    QSet<QString> namen;
+    auto aus = [&](const QString& t) {
+        for (const QString& n : Platzhalter(t))
+            namen.insert(n);
+    };
+    for (const QString& t : Kopf)
+        aus(t);
+    for (const QString& t : Fuß)
+        aus(t);
+    for (const Reportspalte& s : Spalten) {
+        if (!s.Feld.isEmpty())
+            namen.insert(s.Feld);
+        aus(s.Überschrift);
+    }
+    for (const Reportelement& e : Elemente)
+        aus(e.Text);
+    return namen;
+}
+
+QByteArray Reportprojekt::AlsJson() const
+{
+    QJsonObject o;
+    o[QStringLiteral("Format")] = Formatmarke;
+    o[QStringLiteral("Version")] = 1;
+    o[QStringLiteral("Projektart")] = Projektart;
+    o[QStringLiteral("Description")] = QJsonObject{{QStringLiteral("Text"), Beschreibung}};
+    o[QStringLiteral("Seite")] = QJsonObject{
+        {QStringLiteral("Breite"), Seitenbreite},
+        {QStringLiteral("Höhe"), Seitenhöhe},
+        {QStringLiteral("Ränder"), QJsonArray{Ränder[0], Ränder[1], Ränder[2], Ränder[3]}}};
+    o[QStringLiteral("Schrift")] = QJsonObject{{QStringLiteral("Name"), Schriftname}, {QStringLiteral("Größe"), Schriftgröße}};
+    o[QStringLiteral("Kopf")] = QJsonArray::fromStringList(Kopf);
+    o[QStringLiteral("Fuß")] = QJsonArray::fromStringList(Fuß);
+    QJsonArray spalten;
+    for (const Reportspalte& s : Spalten)
+        spalten.append(QJsonObject{{QStringLiteral("Feld"), s.Feld},
+                                   {QStringLiteral("Überschrift"), s.Überschrift},
+                                   {QStringLiteral("Breite"), s.Breite},
+                                   {QStringLiteral("Ausrichtung"), AusrichtungText(s.Ausrichtung)},
+                                   {QStringLiteral("Format"), s.Format},
+                                   {QStringLiteral("Summe"), s.Summe}});
+    o[QStringLiteral("Spalten")] = spalten;
+    QJsonArray elemente;
+    for (const Reportelement& e : Elemente)
+        elemente.append(QJsonObject{{QStringLiteral("Text"), e.Text},
+                                    {QStringLiteral("X"), e.X},
+                                    {QStringLiteral("Y"), e.Y},
+                                    {QStringLiteral("Breite"), e.Breite},
+                                    {QStringLiteral("Höhe"), e.Höhe},
+                                    {QStringLiteral("Ausrichtung"), AusrichtungText(e.Ausrichtung)},
+                                    {QStringLiteral("Fett"), e.Fett}});
+    o[QStringLiteral("Elemente")] = elemente;
+    o[QStringLiteral("Etikett")] = QJsonObject{{QStringLiteral("Spalten"), EtikettSpalten}, {QStringLiteral("Zeilen"), EtikettZeilen}};
+    o[QStringLiteral("Sortierungen")] = QJsonArray::fromStringList(Sortierungen);
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+int ProjektLesen(const QString& pfad, Reportprojekt& p)
+{
+    QFile f(pfad);
+    if (pfad.isEmpty() || !QFileInfo(pfad).isFile() || !f.open(QIODevice::ReadOnly))
+        return -22;
+    QJsonParseError fehler{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &fehler);
+    if (fehler.error != QJsonParseError::NoError || !doc.isObject())
+        return -24;
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("Format")).toString() != Formatmarke)
+        return -24;
+    p = Reportprojekt{};
+    p.Projektart = o.value(QStringLiteral("Projektart")).toInt(2);
+    if (p.Projektart < 1 || p.Projektart > 3)
+        return -24;
+    p.Beschreibung = o.value(QStringLiteral("Description")).toObject().value(QStringLiteral("Text")).toString();
+    const QJsonObject seite = o.value(QStringLiteral("Seite")).toObject();
+    p.Seitenbreite = qBound(50.0, seite.value(QStringLiteral("Breite")).toDouble(210), 2000.0);
+    p.Seitenhöhe = qBound(30.0, seite.value(QStringLiteral("Höhe")).toDouble(297), 2000.0);
+    const QJsonArray ränder = seite.value(QStringLiteral("Ränder")).toArray();
+    for (int i = 0; i < 4 && i < ränder.size(); ++i)
+        p.Ränder[i] = qBound(0.0, ränder.at(i).toDouble(15), 100.0);
+    const QJsonObject schrift = o.value(QStringLiteral("Schrift")).toObject();
+    p.Schriftname = schrift.value(QStringLiteral("Name")).toString(p.Schriftname);
+    p.Schriftgröße = qBound(4.0, schrift.value(QStringLiteral("Größe")).toDouble(9), 72.0);
+    p.Kopf = TexteAusArray(o.value(QStringLiteral("Kopf")));
+    p.Fuß = TexteAusArray(o.value(QStringLiteral("Fuß")));
+    for (const QJsonValue& v : o.value(QStringLiteral("Spalten")).toArray()) {
+        const QJsonObject s = v.toObject();
+        Reportspalte sp;
+        sp.Feld = s.value(QStringLiteral("Feld")).toString();
+        sp.Überschrift = s.value(QStringLiteral("Überschrift")).toString();
+        sp.Breite = qBound(1.0, s.value(QStringLiteral("Breite")).toDouble(30), 2000.0);
+        sp.Ausrichtung = AusrichtungAusText(s.value(QStringLiteral("Ausrichtung")).toString());
+        sp.Format = s.value(QStringLiteral("Format")).toString();
+        sp.Summe = s.value(QStringLiteral("Summe")).toString();
+        p.Spalten.push_back(sp);
+    }
+    for (const QJsonValue& v : o.value(QStringLiteral("Elemente")).toArray()) {
+        const QJsonObject s = v.toObject();
+        Reportelement e;
+        e.Text = s.value(QStringLiteral("Text")).toString();
+        e.X = s.value(QStringLiteral("X")).toDouble();
+        e.Y = s.value(QStringLiteral("Y")).toDouble();
+        e.Breite = qBound(1.0, s.value(QStringLiteral("Breite")).toDouble(50), 2000.0);
+        e.Höhe = qBound(1.0, s.value(QStringLiteral("Höhe")).toDouble(5), 2000.0);
+        e.Ausrichtung = AusrichtungAusText(s.value(QStringLiteral("Ausrichtung")).toString());
+        e.Fett = s.value(QStringLiteral("Fett")).toBool();
+        p.Elemente.push_back(e);
+    }
+    const QJsonObject et = o.value(QStringLiteral("Etikett")).toObject();
+    p.EtikettSpalten = qBound(1, et.value(QStringLiteral("Spalten")).toInt(2), 20);
+    p.EtikettZeilen = qBound(1, et.value(QStringLiteral("Zeilen")).toInt(8), 50);
+    p.Sortierungen = TexteAusArray(o.value(QStringLiteral("Sortierungen")));
+    return 0;
+}
+
+bool ProjektSchreiben(const QString& pfad, const Reportprojekt& p)
+{
+    QSaveFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray daten = p.AlsJson();
+    if (f.write(daten) != daten.size())
+        return false;
+    return f.commit();
+}
+
+QString ProjektBeschreibung(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray daten = f.read(4 << 20);
+    const QJsonDocument doc = QJsonDocument::fromJson(daten);
+    if (doc.isObject())
+        return doc.object().value(QStringLiteral("Description")).toObject().value(QStringLiteral("Text")).toString();
+    // A profile-style file: [Description] … Text=…
+    bool imAbschnitt = false;
+    QString text = QString::fromLatin1(daten);
+    if (daten.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(daten.mid(3));
+    for (QString zeile : text.split(QLatin1Char('\n'))) {
+        zeile = zeile.trimmed();
+        if (zeile.startsWith(QLatin1Char('['))) {
+            imAbschnitt = zeile.compare(QStringLiteral("[Description]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int gleich = zeile.indexOf(QLatin1Char('='));
+        if (imAbschnitt && gleich > 0 && zeile.left(gleich).trimmed().compare(QStringLiteral("Text"), Qt::CaseInsensitive) == 0)
+            return zeile.mid(gleich + 1).trimmed();
+    }
+    return {};
+}
+
+Reportprojekt StandardprojektErzeugen(int projektart, const QString& titel, const QStringList& felder,
+                                      const QStringList& variablen)
+{
+    Reportprojekt p;
+    p.Projektart = projektart;
+    p.Beschreibung = titel;
+    const bool mandant = variablen.contains(QStringLiteral("Mandant.Suchname"));
+    p.Kopf << (mandant ? QStringLiteral("«Mandant.Suchname»") : QString()) + QStringLiteral("\t") + titel +
+                  QStringLiteral("\tSeite «Seite»");
+    if (variablen.contains(QStringLiteral("Allgemeines.AusgabeZeitraum")))
+        p.Kopf << QStringLiteral("\t«Allgemeines.AusgabeZeitraum»\t");
+    if (projektart == 2) {
+        const int anzahl = std::min<int>(8, felder.size());
+        const double breite = anzahl > 0 ? (p.Seitenbreite - p.Ränder[0] - p.Ränder[2]) / anzahl : 30;
+        for (int i = 0; i < anzahl; ++i) {
+            Reportspalte s;
+            s.Feld = felder.at(i);
+            s.Überschrift = felder.at(i).mid(felder.at(i).lastIndexOf(QLatin1Char('.')) + 1);
+            s.Breite = breite;
+            p.Spalten.push_back(s);
+        }
+    } else {
+        double y = 0;
+        for (const QString& v : variablen) {
+            if (v.startsWith(QStringLiteral("Mandant.")) || v.startsWith(QStringLiteral("Allgemeines.")))
+                continue;
+            Reportelement e;
+            e.Text = v + QStringLiteral(": «") + v + QStringLiteral("»");
+            e.Y = y;
+            e.Breite = 90;
+            y += 5;
+            p.Elemente.push_back(e);
+            if (y > 30 && projektart == 1)
+                break;
+        }
+    }
+    return p;
+}

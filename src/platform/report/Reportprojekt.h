@@ -1,0 +1,96 @@
+#pragma once
+// Report projects: JSON files under the names the program gives them (".LST" lists, ".CRD" cards,
+// ".LBL" labels). A project holds its description ("Description" / "Text"), the page set-up, the
+// header and footer lines, the list columns or the card and label items, and its sort orders.
+//
+// Document layout (all lengths in millimetres):
+//   { "Format": "QZ-Buch-Report", "Version": 1, "Projektart": 2,
+//     "Description": { "Text": "Journal" },
+//     "Seite": { "Breite": 210, "Höhe": 297, "Ränder": [15, 15, 15, 15] },   // left top right bottom
+//     "Schrift": { "Name": "DejaVu Sans", "Größe": 9 },
+//     "Kopf": [ "«Mandant.Suchname»\tJournal\tSeite «Seite»" ],   // per line left \t centre \t right
+//     "Fuß": [ "Summe: «@Summe01»" ],
+//     "Spalten": [ { "Feld": "Journal.Belegdatum", "Überschrift": "Datum", "Breite": 22,
+//                    "Ausrichtung": "links"|"rechts"|"zentriert", "Format": "dd.mm.yyyy",
+//                    "Summe": "@Summe01" } ],
+//     "Elemente": [ { "Text": "«Konto01»", "X": 10, "Y": 20, "Breite": 60, "Höhe": 5,
+//                     "Ausrichtung": "links", "Fett": false } ],
+//     "Etikett": { "Spalten": 2, "Zeilen": 8 },
+//     "Sortierungen": [ "Journal.Belegdatum ASC" ] }
+// «Name» stands for the variable or field of that name, «Seite» for the page number.
+#include <cstdint>
+#include <vector>
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+struct Reportspalte {
+    QString Feld;
+    QString Überschrift;
+    double Breite = 30;
+    int Ausrichtung = 0;   // 0 left, 1 right, 2 centre
+    QString Format;
+    QString Summe;         // "@Summe01": the column's values add up into this sum variable
+};
+
+struct Reportelement {
+    QString Text;
+    double X = 0, Y = 0, Breite = 50, Höhe = 5;
+    int Ausrichtung = 0;
+    bool Fett = false;
+};
+
+struct Reportprojekt {
+    int Projektart = 2;
+    QString Beschreibung;
+    double Seitenbreite = 210, Seitenhöhe = 297;
+    double Ränder[4] = {15, 15, 15, 15};
+    QString Schriftname = QStringLiteral("DejaVu Sans");
+    double Schriftgröße = 9;
+    QStringList Kopf, Fuß;
+    std::vector<Reportspalte> Spalten;
+    std::vector<Reportelement> Elemente;
+    int EtikettSpalten = 2, EtikettZeilen = 8;
+    QStringList Sortierungen;
+
+    // Every name the project shows: the fields of its columns and every «Name» of its texts.
+    QSet<QString> BenutzteNamen() const;
+    QByteArray AlsJson() const;
+};
+
+// Reads a project. 0 on success, -22 when the file is missing or unreadable, -24 when it is no
+// project of this program (not JSON, another format marker, an unknown project type).
+int ProjektLesen(const QString& pfad, Reportprojekt& projekt);
+// Writes the project beside its place and renames it over the old one when complete; false when
+// the file could not be written (the old file stays).
+bool ProjektSchreiben(const QString& pfad, const Reportprojekt& projekt);
+// The description of a project file; empty when the file has none or cannot be read. A file in
+// the layout of a profile file (section "Description", key "Text") is read as well.
+QString ProjektBeschreibung(const QString& pfad);
+// A starting project from the defined names: a list shows up to eight fields as columns, a card or
+// label one item per variable.
+Reportprojekt StandardprojektErzeugen(int projektart, const QString& titel, const QStringList& felder,
+                                      const QStringList& variablen);
+
+// «Name» placeholders of a text.
+QStringList Platzhalter(const QString& text);
+// Replaces each «Name» by wert(Name).
+template <typename F>
+QString PlatzhalterErsetzen(const QString& text, F wert)
+{
+    QString aus;
+    int i = 0;
+    while (i < text.size()) {
+        const int a = text.indexOf(QChar(0x00AB), i);
+        const int e = a < 0 ? -1 : text.indexOf(QChar(0x00BB), a + 1);
+        if (a < 0 || e < 0) {
+            aus += text.mid(i);
+            break;
+        }
+        aus += text.mid(i, a - i);
+        aus += wert(text.mid(a + 1, e - a - 1));
+        i = e + 1;
+    }
+    return aus;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Surroundings of the report tests: a client made by the program's own creation routine in a
+// temporary folder, the recording job in place of the engine, and helpers that write bookings and
+// build small recordsets and grids.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "base/Uhr.h"
+#include "core/Mandant.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "platform/dao/Dao.h"
+#include "platform/report/Reportaufzeichnung.h"
+#include "platform/ui/Testskript.h"
+#include "reports/ReportDrucken.h"
+#include "testutil.h"
+
+class ReportUmgebung : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OffenerMandant() = Mandantstatus{};
+        Programmstatus& p = Programm();
+        p.Arbeitsbereich = std::make_shared<dao::Workspace>();
+        p.Datenverzeichnis = dir.path();
+        p.GlobalesVerzeichnis = dir.path();
+        p.LokalesVerzeichnis = dir.path();
+        p.ReportVerzeichnis = dir.path();
+        p.DruckmodulVersion = ReportengineVersion;
+        p.ExklusivÖffnen = false;
+        p.ErweitertesSicherheitskonzept = false;
+        Optionen() = Programmoptionen{};
+        DruckParameter() = Druckparameter{};
+        uhr = std::make_unique<FesteUhr>(Date::fromYmd(2025, 1, 1));
+        {
+            Testskript s;
+            bool erfolg = false;
+            MandantAnlegen(1, 2025, QStringLiteral("EUR"), 2, erfolg);
+            ASSERT_TRUE(erfolg);
+            bool offen = false;
+            MandantÖffnen(1, offen, false);
+            ASSERT_TRUE(offen);
+        }
+        auto f = std::make_unique<Reportaufzeichnung>();
+        fake = f.get();
+        vorher = DruckjobSetzen(std::move(f));
+    }
+
+    void TearDown() override
+    {
+        DruckjobSetzen(std::move(vorher));
+        {
+            Meldungsskript still;
+            MandantSchließen();
+        }
+        OffenerMandant() = Mandantstatus{};
+        Programm().Arbeitsbereich.reset();
+        uhr.reset();
+    }
+
+    dao::Database& db() { return *OffenerMandant().MandantDatenbank; }
+
+    // A table "Daten" (Nr Long, Text, Betrag Currency, Datum, Flag Boolean) with n rows; row i has
+    // Nr i, "Zeile i", i,50 and 1.1.2025 + i days.
+    dao::RecordsetPtr Datentabelle(int n, bool mitNullzeile = false)
+    {
+        auto td = db().CreateTableDef(QStringLiteral("Daten"));
+        td->AppendField(dao::Field(QStringLiteral("Nr"), dao::dbLong));
+        td->AppendField(dao::Field(QStringLiteral("Text"), dao::dbText, 50));
+        td->AppendField(dao::Field(QStringLiteral("Betrag"), dao::dbCurrency));
+        td->AppendField(dao::Field(QStringLiteral("Datum"), dao::dbDate));
+        td->AppendField(dao::Field(QStringLiteral("Flag"), dao::dbBoolean));
+        db().AppendTableDef(td);
+        for (int i = 1; i <= n; ++i)
+            db().Execute(QStringLiteral("INSERT INTO Daten (Nr, Text, Betrag, Datum, Flag) VALUES (?, ?, ?, ?, ?)"), dao::dbFailOnError,
+                         {Variant(int32_t(i)), Variant(QStringLiteral("Zeile %1").arg(i)),
+                          Variant(Currency::fromRaw(int64_t(i) * 10000 + 5000)),
+                          Variant(Date::fromYmd(2025, 1, 1).addDays(i)), Variant(i % 2 == 0)});
+        if (mitNullzeile)
+            db().Execute(QStringLiteral("INSERT INTO Daten (Nr) VALUES (99)"));
+        return db().OpenRecordset(QStringLiteral("SELECT * FROM Daten ORDER BY Nr"), dao::RecordsetTyp::Dynaset);
+    }
+
+    // Runs the print job with the parameters as set in DruckParameter().
+    void Drucken(dao::Recordset* rs, const Reportgitter* gitter = nullptr, const Variablenliste& v = {},
+                 bool nurMarkierte = false, const std::vector<QByteArray>& lesezeichen = {}, const QString& sortierfolgen = {})
+    {
+        Druckparameter& dp = DruckParameter();
+        if (dp.Reportdatei.isEmpty())
+            dp.Reportdatei = dir.file(QStringLiteral("Test.LST"));
+        int16_t kopien = dp.Kopienanzahl;
+        ReportDrucken(rs, dp.Projektart, nurMarkierte, lesezeichen, dp.DesignerAufrufen, dp.Reportdatei, dp.Ausgabeziel, v, kopien,
+                      QStringLiteral("Testfenster"), gitter, sortierfolgen);
+        dp.Kopienanzahl = kopien;
+    }
+
+    // The output calls only.
+    QStringList Ausgabe() const
+    {
+        return fake->Nur({QStringLiteral("Print"), QStringLiteral("PrintFields"), QStringLiteral("PrintFieldsEnd"),
+                          QStringLiteral("PrintResetObjectStates"), QStringLiteral("PrintResetProjectState")});
+    }
+
+    testutil::TempDir dir;
+    std::unique_ptr<FesteUhr> uhr;
+    Reportaufzeichnung* fake = nullptr;
+    std::unique_ptr<Reportengine> vorher;
+};

@@ -29,6 +29,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Popup.h"
 #include "shell/Fensterregister.h"
+#include "platform/report/Reportengine.h"
 
 namespace {
 MDIForm1* g_instanz = nullptr;
@@ -652,8 +653,8 @@ void MDIForm1::MDIForm_Load()
             const int b = r.width() * 60 / 100, h = r.height() * 80 / 100;
             setGeometry(r.x() + (r.width() - b) / 2, r.y() + (r.height() - h) / 2, b, h);
         }
-    // No report engine is loaded in this build: its version stays 0, which the about box reports.
-    Programm().DruckmodulVersion = 0;
+    // The report engine is built in; its major version decides which export parameters it gets.
+    Programm().DruckmodulVersion = ReportengineVersion;
     if (!Programm().OhneMenülayout) {
         Menülayout geladen = layout_;
         if (MenülayoutLaden(geladen, nutzung_))

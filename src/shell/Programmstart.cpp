@@ -22,6 +22,7 @@
 #include "shell/Fensterregister.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
+#include "platform/report/Reportengine.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ bool Startablauf(const QString& befehlszeile)
     start->setModal(false);
     start->show();
     QCoreApplication::processEvents();
-    p.DruckmodulVersion = 0;
+    p.DruckmodulVersion = ReportengineVersion;
 
     // 6: picture folder; the fallback is the user's data folder.
     if (!DateiVorhanden(p.Grafikverzeichnis + QStringLiteral("Fehler.ico"))) {

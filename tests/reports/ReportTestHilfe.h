@@ -16,6 +16,12 @@
 #include "reports/ReportDrucken.h"
 #include "testutil.h"
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 class ReportUmgebung : public ::testing::Test {
 protected:
     void SetUp() override

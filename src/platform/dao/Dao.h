@@ -142,15 +142,18 @@ QString Fehlerzeilen(int nummer, const QString& beschreibung, const QString& tre
 QString Fehlerzeilen(const Fehler& f, const QString& trenner = QStringLiteral("\r"));
 
 class Database;
+class QueryDef;
 class Recordset;
 class TableDef;
 class Workspace;
 using DatabasePtr = std::shared_ptr<Database>;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 using TableDefPtr = std::shared_ptr<TableDef>;
+using QueryDefPtr = std::shared_ptr<QueryDef>;
 
 namespace detail {
 struct Verbindung;     // the open SQLite connection and its caches
+struct Befehlsdaten;   // the prepared statement of a QueryDef
 class RecordsetImpl;
 }
 
@@ -426,6 +429,10 @@ public:
     void Execute(const QString& sql, int options = 0, const std::vector<Variant>& params = {});
     long RecordsAffected() const;
 
+    // A statement that returns no rows (INSERT, UPDATE, DELETE), translated and prepared once, to be
+    // run many times with new parameters. Errors of the statement's text are raised here.
+    QueryDefPtr CreateQueryDef(const QString& sql);
+
     // A table name (Table kind by default) or a Jet SELECT statement (Dynaset by default).
     // 3078 for an unknown table.
     RecordsetPtr OpenRecordset(const QString& source, int type = dbOpenDefault, int options = 0,
@@ -482,6 +489,29 @@ private:
     friend class Workspace;
     explicit Database(std::shared_ptr<detail::Verbindung> v);
     std::shared_ptr<detail::Verbindung> v_;
+};
+
+// ----- prepared statement -------------------------------------------------------------------
+
+// A statement of CreateQueryDef. Execute runs it as Database::Execute with dbFailOnError does: all
+// or nothing, inside the workspace's transaction when one is open, else as a transaction of its
+// own. After its database is closed Execute gives 3420.
+class QueryDef {
+public:
+    ~QueryDef();
+    QueryDef(const QueryDef&) = delete;
+    QueryDef& operator=(const QueryDef&) = delete;
+
+    // Parameters are bound to the "?" in order (3061 when too few are given).
+    void Execute(const std::vector<Variant>& params = {});
+    long RecordsAffected() const;
+    QString SQL() const;
+    bool IsOpen() const;
+
+private:
+    friend class Database;
+    explicit QueryDef(std::shared_ptr<detail::Befehlsdaten> d);
+    std::shared_ptr<detail::Befehlsdaten> d_;
 };
 
 // ----- workspace ------------------------------------------------------------------------------

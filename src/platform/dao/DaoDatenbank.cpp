@@ -120,6 +120,62 @@ void Database::Execute(const QString& sql, int options, const std::vector<Varian
     }
 }
 
+QueryDefPtr Database::CreateQueryDef(const QString& sql)
+{
+    v_->pruefeOffen();
+    const Verbindung::Uebersetzt u = v_->uebersetzen(sql);
+    const QString erstes = erstesSchluesselwort(u.sql);
+    if (u.auswahl) throw Fehler(3065, QStringLiteral("Eine Auswahlabfrage kann nicht ausgeführt werden. (") + sql + QLatin1Char(')'));
+    if (erstes != QLatin1String("INSERT") && erstes != QLatin1String("UPDATE") && erstes != QLatin1String("DELETE"))
+        wirf(N::UngueltigeOperation, sql);
+    if (v_->nurLesen) wirf(N::NurLesen, v_->pfad);
+    v_->anhaengen(u.dateien);
+    auto d = std::make_shared<Befehlsdaten>();
+    d->sql = sql;
+    d->dateien = u.dateien;
+    const QByteArray text = u.sql.toUtf8();
+    const char* rest = nullptr;
+    const int rc = sqlite3_prepare_v3(v_->db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &d->st, &rest);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(d->st);
+        d->st = nullptr;
+        sqliteFehler(v_->db, rc, sql);
+    }
+    if (!d->st) wirf(N::SyntaxfehlerAusdruck, sql);
+    if (rest && QByteArray(rest).trimmed().size() > 0 && QByteArray(rest).trimmed() != ";")
+        throw Fehler(3142, QStringLiteral("Zeichen nach dem Ende der SQL-Anweisung gefunden. (") + sql + QLatin1Char(')'));
+    d->v = v_;
+    v_->befehle.insert(d.get());
+    return QueryDefPtr(new QueryDef(std::move(d)));
+}
+
+QueryDef::QueryDef(std::shared_ptr<Befehlsdaten> d) : d_(std::move(d)) {}
+QueryDef::~QueryDef() = default;
+
+QString QueryDef::SQL() const { return d_->sql; }
+long QueryDef::RecordsAffected() const { return d_->betroffen; }
+bool QueryDef::IsOpen() const { return d_->st && d_->v && d_->v->offen(); }
+
+void QueryDef::Execute(const std::vector<Variant>& params)
+{
+    if (!IsOpen()) wirf(N::ObjektUngueltig, d_->sql);
+    Verbindung& v = *d_->v;
+    if (!d_->dateien.isEmpty()) v.anhaengen(d_->dateien);
+    sqlite3_stmt* st = d_->st;
+    Zuruecksetzen z(st);
+    const int noetig = sqlite3_bind_parameter_count(st);
+    if (noetig > int(params.size()))
+        wirf(N::ZuWenigParameter, QStringLiteral("%1 erwartet, %2 angegeben. (%3)").arg(noetig).arg(params.size()).arg(d_->sql));
+    for (int i = 0; i < noetig; ++i) parameterWert(params[size_t(i)]).binden(st, i + 1);
+    Schreibvorgang w(v, true);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) sqliteFehler(v.db, rc, d_->sql);
+    d_->betroffen = long(sqlite3_changes64(v.db));
+    v.betroffen = d_->betroffen;
+    w.abschliessen();
+}
+
 RecordsetPtr Database::OpenRecordset(const QString& source, RecordsetTyp type, int options,
                                      const std::vector<Variant>& params)
 {

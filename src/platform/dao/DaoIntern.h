@@ -1,6 +1,7 @@
 #pragma once
 // Inner parts of the database layer shared by its source files: the connection with its statement
 // cache and catalogue, raw values, value conversion and error mapping.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -114,6 +115,17 @@ private:
 };
 
 class RecordsetImpl;
+struct Verbindung;
+
+// The prepared statement of a QueryDef; the connection finalizes it when it closes.
+struct Befehlsdaten {
+    std::shared_ptr<Verbindung> v;
+    sqlite3_stmt* st = nullptr;
+    QString sql;          // as the caller gave it
+    QStringList dateien;  // files the statement reads (IN 'file')
+    long betroffen = 0;
+    ~Befehlsdaten();
+};
 
 // ----- connection -----------------------------------------------------------------------------
 
@@ -155,6 +167,16 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     QHash<QByteArray, uint64_t> generation;
 
     std::set<RecordsetImpl*> recordsets;
+    std::set<Befehlsdaten*> befehle;
+    // The update hook saw a change of `rowid` in `tabelle`: recordsets holding that row read it again.
+    void zeileGeaendert(const char* tabelle, int64_t rowid);
+
+    // Nested transaction levels: SAVEPOINT, RELEASE and ROLLBACK TO of level n, prepared once.
+    enum class Ebene { Beginnen = 0, Freigeben = 1, Zuruecknehmen = 2 };
+    void ebene(Ebene art, int n);
+    std::vector<std::array<sqlite3_stmt*, 3>> ebenenAnweisungen;
+    // Whether a statement (by its SQLite text) aggregates rows, as EXPLAIN shows it; cached.
+    QHash<QString, bool> aggregiert;
     QStringList angehaengt;  // paths attached as ext0, ext1, …
 
     bool offen() const { return db != nullptr; }

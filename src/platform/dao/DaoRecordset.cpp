@@ -34,6 +34,8 @@ bool markeLesen(const QByteArray& b, int64_t* wert)
 
 bool enthaeltAggregat(Verbindung& v, const QString& sql)
 {
+    if (auto it = v.aggregiert.constFind(sql); it != v.aggregiert.constEnd()) return it.value();
+    if (v.aggregiert.size() > 2000) v.aggregiert.clear();
     sqlite3_stmt* st = nullptr;
     const QByteArray u = (QStringLiteral("EXPLAIN ") + sql).toUtf8();
     if (sqlite3_prepare_v2(v.db, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK) {
@@ -46,7 +48,19 @@ bool enthaeltAggregat(Verbindung& v, const QString& sql)
         if (op && std::strncmp(op, "Agg", 3) == 0) { gefunden = true; break; }
     }
     sqlite3_finalize(st);
+    v.aggregiert.insert(sql, gefunden);
     return gefunden;
+}
+
+// Hash of a name with letter case folded and brackets left out, as names are compared.
+size_t namensHash(QStringView name)
+{
+    size_t h = 1469598103934665603ULL;
+    for (QChar c : name) {
+        if (c == QLatin1Char('[') || c == QLatin1Char(']')) continue;
+        h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ULL;
+    }
+    return h;
 }
 
 }  // namespace
@@ -130,10 +144,10 @@ RecordsetImpl::RecordsetImpl(std::shared_ptr<Verbindung> verbindung, RecordsetQu
 
 RecordsetImpl::RecordsetImpl(const RecordsetImpl& o, int)
     : v(o.v), q(o.q), aktualisierbar(o.aktualisierbar), info(o.info), basis(o.basis), frei(o.frei),
-      basisTabelle(o.basisTabelle), schluesselModus(o.schluesselModus), schluesselSql(o.schluesselSql),
+      basisTabelle(o.basisTabelle), basisUtf8(o.basisUtf8), schluesselModus(o.schluesselModus), schluesselSql(o.schluesselSql),
       suchBasisSql(o.suchBasisSql), holSql(o.holSql), holParameter(o.holParameter), keys(o.keys), keysGeladen(o.keysGeladen),
       stand(o.stand), datenVersion(o.datenVersion), hatIndex(o.hatIndex), index(o.index), spaltenZahl(o.spaltenZahl),
-      zeilen(o.zeilen)
+      zeilen(o.zeilen), namensIndex(o.namensIndex), indexFeldNr(o.indexFeldNr)
 {
     v->recordsets.insert(this);
     felder = o.felder;
@@ -154,6 +168,7 @@ void RecordsetImpl::schliessen()
     for (auto* st : std::as_const(eigene)) sqlite3_finalize(st);
     eigene.clear();
     verweise.clear();
+    aenderungsAnweisungen.clear();
     seekAnweisungen.clear();
     if (v) v->recordsets.erase(this);
     keys.clear();
@@ -265,6 +280,19 @@ void RecordsetImpl::spaltenLesen(sqlite3_stmt* st, bool ausKatalogTabelle)
             felder[size_t(i)].name_ = felder[size_t(i)].quellTabelle_ + QLatin1Char('.') + felder[size_t(i)].quellFeld_;
     }
     spaltenZahl = n;
+    namensIndexBauen();
+}
+
+void RecordsetImpl::namensIndexBauen()
+{
+    namensIndex.clear();
+    namensIndex.reserve(qsizetype(felder.size()) * 2);
+    for (size_t i = 0; i < felder.size(); ++i) {
+        const Field& f = felder[i];
+        namensIndex.insert(namensHash(f.name_), int(i));
+        if (!f.quellTabelle_.isEmpty())
+            namensIndex.insert(namensHash(QString(f.quellTabelle_ + QLatin1Char('.') + f.quellFeld_)), int(i));
+    }
 }
 
 void RecordsetImpl::aufbauen()
@@ -272,7 +300,9 @@ void RecordsetImpl::aufbauen()
     if (!q.tabelle.isEmpty()) {
         // A table by name: rows by row id.
         schluesselModus = true;
-        basisTabelle = q.tabelle;
+        const TabelleInfo* ti = v->tabelle(q.tabelle);
+        basisTabelle = ti ? ti->name : q.tabelle;
+        basisUtf8 = basisTabelle.toUtf8();
         holSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quote(q.tabelle));
         holParameter = 0;
         schluesselSql = QStringLiteral("SELECT rowid FROM ") + quote(q.tabelle);
@@ -289,6 +319,7 @@ void RecordsetImpl::aufbauen()
         if (!enthaeltAggregat(*v, schl)) {
             schluesselModus = true;
             basisTabelle = v->tabelle(a.tabelle)->name;
+            basisUtf8 = basisTabelle.toUtf8();
             schluesselSql = schl;
             suchBasisSql = schl;
             holSql = QStringLiteral("SELECT ") + q.sql.mid(a.listeAnfang, a.listeEnde - a.listeAnfang) + QStringLiteral(" FROM ")
@@ -560,7 +591,14 @@ void RecordsetImpl::setzeTextmarke(const QByteArray& b)
 void RecordsetImpl::zeileLesen()
 {
     const int64_t id = posUnbekannt ? rowid : keys[size_t(pos)];
-    if (aktuellGeladen && aktuellRowid == id) return;
+    if (aktuellGeladen && aktuellRowid == id && !aktuellVeraltet) return;
+    const bool andereZeile = !aktuellGeladen || aktuellRowid != id;
+    zeileHolen(id);
+    if (andereZeile) gelesen.assign(size_t(spaltenZahl), 0);
+}
+
+void RecordsetImpl::zeileHolen(int64_t id)
+{
     sqlite3_stmt* st = anweisung(holSql);
     Zuruecksetzen z(st);
     bindeParameter(st, holParameter);
@@ -571,6 +609,7 @@ void RecordsetImpl::zeileLesen()
     aktuell.resize(size_t(spaltenZahl));
     for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)] = RohWert::aus(st, i);
     aktuellGeladen = true;
+    aktuellVeraltet = false;
     aktuellRowid = id;
 }
 
@@ -581,6 +620,7 @@ Variant RecordsetImpl::wert(int spalte)
     if (editMode != dbEditNone) {
         // Set fields and the row being edited are held raw and converted when read.
         if (editMode == dbEditAdd && !gesetzt[size_t(spalte)]) return puffer[size_t(spalte)];
+        if (editMode == dbEditInProgress && !gesetzt[size_t(spalte)] && size_t(spalte) < gelesen.size()) gelesen[size_t(spalte)] = 1;
         const RohWert& r = pufferRoh[size_t(spalte)];
         return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
     }
@@ -590,24 +630,41 @@ Variant RecordsetImpl::wert(int spalte)
         return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
     }
     zeileLesen();
+    gelesen[size_t(spalte)] = 1;
     const RohWert& r = aktuell[size_t(spalte)];
     return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
 }
 
 int RecordsetImpl::spalteVon(const QString& roh) const
 {
-    QString name = roh.trimmed();
-    name.remove(QLatin1Char('['));
-    name.remove(QLatin1Char(']'));
-    for (size_t i = 0; i < felder.size(); ++i)
-        if (gleicherName(felder[i].name_, name)) return int(i);
-    const int punkt = int(name.lastIndexOf(QLatin1Char('.')));
-    if (punkt > 0) {
-        const QString t = name.left(punkt), f = name.mid(punkt + 1);
-        for (size_t i = 0; i < felder.size(); ++i)
-            if (gleicherName(felder[i].quellTabelle_, t) && gleicherName(felder[i].quellFeld_, f)) return int(i);
+    QStringView name = QStringView(roh).trimmed();
+    QString ohneKlammern;
+    if (name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']'))) {
+        ohneKlammern = name.toString();
+        ohneKlammern.remove(QLatin1Char('['));
+        ohneKlammern.remove(QLatin1Char(']'));
+        name = ohneKlammern;
     }
-    return -1;
+    // The first field of that name; else the first whose table and field are meant ("Journal.LfdNr").
+    const size_t h = namensHash(name);
+    int gefunden = -1;
+    for (auto it = namensIndex.constFind(h); it != namensIndex.constEnd() && it.key() == h; ++it) {
+        const int i = it.value();
+        if ((gefunden < 0 || i < gefunden) && name.compare(felder[size_t(i)].name_, Qt::CaseInsensitive) == 0) gefunden = i;
+    }
+    if (gefunden >= 0) return gefunden;
+    const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+    if (punkt > 0) {
+        const QStringView t = name.left(punkt), f = name.mid(punkt + 1);
+        for (auto it = namensIndex.constFind(h); it != namensIndex.constEnd() && it.key() == h; ++it) {
+            const int i = it.value();
+            const Field& feld = felder[size_t(i)];
+            if ((gefunden < 0 || i < gefunden) && t.compare(feld.quellTabelle_, Qt::CaseInsensitive) == 0
+                && f.compare(feld.quellFeld_, Qt::CaseInsensitive) == 0)
+                gefunden = i;
+        }
+    }
+    return gefunden;
 }
 
 // ----- editing --------------------------------------------------------------------------------
@@ -624,7 +681,22 @@ void RecordsetImpl::bearbeiten()
     if (editMode != dbEditNone) bearbeitungVerwerfen();
     pruefeAktuelle();
     // The row as it was read when it became current: Update refuses when someone changed it since.
-    if (schluesselModus) zeileLesen();
+    zeileWeg = false;
+    if (schluesselModus) {
+        try {
+            zeileLesen();
+        } catch (const Fehler& f) {
+            // A row found by Seek and deleted by another process before it was read: the edit
+            // starts from an empty row, and Update reports the deletion.
+            if (f.Nummer != N::DatensatzGeloescht || !posUnbekannt) throw;
+            aktuell.assign(size_t(spaltenZahl), RohWert());
+            gelesen.assign(size_t(spaltenZahl), 0);
+            aktuellGeladen = true;
+            aktuellVeraltet = false;
+            aktuellRowid = rowid;
+            zeileWeg = true;
+        }
+    }
     // Values are converted when they are read; only set fields are held as Variants.
     puffer.resize(size_t(spaltenZahl));
     pufferRoh = aktuell;
@@ -683,18 +755,19 @@ void RecordsetImpl::aktualisieren()
     pruefeOffen();
     if (editMode == dbEditNone) wirf(N::UpdateOhneEdit);
     pruefeSchreibbar();
+    if (editMode == dbEditInProgress && zeileWeg) wirf(N::DatensatzGeloescht, q.name);
     const TabelleInfo& t = tab();
     // Field rules: required values, zero-length texts, key fields without Null.
     const std::vector<char>& primaer = primaerFeld;
     for (size_t b = 0; b < t.felder.size(); ++b) {
         const FeldInfo& f = t.felder[b];
         const int i = spalteZuBasis[b];
-        RohWert r;
-        if (i >= 0) r = (editMode == dbEditAdd && !gesetzt[size_t(i)]) ? (f.vorgabe.isEmpty() ? RohWert() : speicherWert(f, vorgabeWert(f)))
-                                                                          : pufferRoh[size_t(i)];
-        else if (editMode == dbEditAdd && !f.vorgabe.isEmpty()) r = speicherWert(f, vorgabeWert(f));
-        else if (editMode == dbEditAdd) r = RohWert();
-        else continue;  // a column the recordset does not show keeps its value
+        RohWert vorgabe;
+        const RohWert* zeiger = &vorgabe;
+        if (i >= 0 && (editMode != dbEditAdd || gesetzt[size_t(i)])) zeiger = &pufferRoh[size_t(i)];
+        else if (editMode == dbEditAdd && !f.vorgabe.isEmpty()) vorgabe = speicherWert(f, vorgabeWert(f));
+        else if (editMode != dbEditAdd) continue;  // a column the recordset does not show keeps its value
+        const RohWert& r = *zeiger;
         const bool zaehler = (f.attribute & dbAutoIncrField) != 0;
         if (r.typ == SQLITE_NULL && !zaehler) {
             if (primaer[b]) throw Fehler(3058, QStringLiteral("Index oder Primärschlüssel kann keinen Nullwert enthalten: ") + f.name);
@@ -741,26 +814,31 @@ void RecordsetImpl::aktualisieren()
         return;
     }
 
-    // Edit: only changed columns are written, and only if the row still holds what was read.
+    // Edit: only changed columns are written, and only if the row still holds what the caller read
+    // of it and what is changed: another process's change of any of them refuses the update. Our
+    // own program's writes to the row since it was read are its current state, not a conflict.
+    if (aktuellVeraltet) zeileHolen(aktuellRowid);
     std::vector<int> geaendert, verglichen;
     bool indexBetroffen = false;
-    QString maske(spaltenZahl, QLatin1Char('0'));
+    QByteArray maske(spaltenZahl, '0');
     for (int i = 0; i < spaltenZahl; ++i) {
         const int b = basis[size_t(i)];
         if (b < 0) continue;
-        if (gesetzt[size_t(i)] && !pufferRoh[size_t(i)].gleich(aktuell[size_t(i)])) {
+        const bool anders = gesetzt[size_t(i)] && !pufferRoh[size_t(i)].gleich(aktuell[size_t(i)]);
+        if (anders) {
             geaendert.push_back(i);
-            maske[i] = QLatin1Char('1');
-            if (hatIndex)
-                for (const auto& f : index.felder) indexBetroffen = indexBetroffen || gleicherName(f.Name, t.felder[size_t(b)].name);
+            maske[i] = '1';
+            if (hatIndex) indexBetroffen = indexBetroffen || std::find(indexFeldNr.begin(), indexFeldNr.end(), b) != indexFeldNr.end();
         }
-        verglichen.push_back(i);
+        if (anders || (size_t(i) < gelesen.size() && gelesen[size_t(i)])) {
+            verglichen.push_back(i);
+            if (!anders) maske[i] = '2';
+        }
     }
     const int64_t id = aktuellRowid;
     if (!geaendert.empty()) {
         const uint64_t vorher = v->gen(basisTabelle);
-        const QString schluessel = QStringLiteral("update:") + maske;
-        sqlite3_stmt* st = verweise.value(schluessel);
+        sqlite3_stmt* st = aenderungsAnweisungen.value(maske);
         if (!st) {
             QStringList setze, vergleiche;
             for (int i : geaendert) setze << quote(t.felder[size_t(basis[size_t(i)])].name) + QStringLiteral(" = ?");
@@ -768,7 +846,7 @@ void RecordsetImpl::aktualisieren()
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
                                     .arg(quote(t.name), setze.join(QStringLiteral(", ")), vergleiche.join(QStringLiteral(" AND ")));
             st = anweisung(sql);
-            verweise.insert(schluessel, st);
+            aenderungsAnweisungen.insert(maske, st);
         }
         Zuruecksetzen z(st);
         int p = 1;
@@ -858,6 +936,8 @@ void RecordsetImpl::setzeIndex(const QString& name)
         index = *ix;
         hatIndex = true;
         ++indexNummer;
+        indexFeldNr.clear();
+        for (const auto& f : index.felder) indexFeldNr.push_back(t.feld(f.Name));
     }
     const bool hatte = hatAktuelle() && !geloescht;
     const int64_t id = hatte ? (posUnbekannt ? rowid : keys[size_t(pos)]) : 0;
@@ -888,7 +968,7 @@ void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schl
     std::vector<RohWert> werte(m);
     QByteArray nullMaske(qsizetype(m), '0');
     for (size_t i = 0; i < m; ++i) {
-        const int nr = t.feld(index.felder[i].Name);
+        const int nr = i < indexFeldNr.size() ? indexFeldNr[i] : t.feld(index.felder[i].Name);
         FeldInfo f = nr >= 0 ? t.felder[size_t(nr)] : FeldInfo();
         f.groesse = 0;  // a longer key simply finds nothing equal
         werte[i] = speicherWert(f, schluessel[i]);
@@ -945,7 +1025,8 @@ void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schl
             ordnung << quote(f.Name) + (ab ? QStringLiteral(" DESC") : QString());
         }
         ordnung << (rueckwaerts ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-        const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+        // Only the row id: the row's values are read when they are asked for.
+        const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                                 .arg(quote(t.name), bedingung, ordnung.join(QStringLiteral(", ")));
         st = anweisung(sql);
         seekAnweisungen.insert(seekSchluessel, st);
@@ -956,10 +1037,8 @@ void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schl
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         rowid = sqlite3_column_int64(st, 0);
-        aktuell.resize(size_t(spaltenZahl));
-        for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)] = RohWert::aus(st, i + 1);
-        aktuellGeladen = true;
-        aktuellRowid = rowid;
+        // A Seek reads the row anew, also when it was current before.
+        aktuellGeladen = false;
         posUnbekannt = true;
         undefiniert = geloescht = false;
         noMatch = false;

@@ -79,6 +79,12 @@ public:
     void loeschen();
     void neuAbfragen();
     int spalteVon(const QString& name) const;  // -1 when missing
+    // The connection's update hook: a row of `tabelle` was written.
+    void zeileGeaendert(const QByteArray& tabelle, int64_t id)
+    {
+        if (aktuellGeladen && aktuellRowid == id && qstricmp(tabelle.constData(), basisUtf8.constData()) == 0)
+            aktuellVeraltet = true;
+    }
     void keysPruefenOeffentlich() { keysPruefen(true); }
 
     std::shared_ptr<Verbindung> v;
@@ -91,6 +97,7 @@ public:
     std::vector<char> frei;       // computed column: value by storage class
     QSet<int> betragSpalte;       // computed columns that hold amounts
     QString basisTabelle;         // SQLite name of the table rows come from (keyset mode)
+    QByteArray basisUtf8;         // the same in UTF-8, for the update hook
     // The base table's definition as it was when the recordset was opened, and derived lists.
     TabelleInfo basisInfo;
     std::vector<char> primaerFeld;   // per base column: part of the primary index
@@ -125,10 +132,19 @@ public:
     bool undefiniert = false;     // after a failed Seek
     bool geloescht = false;       // the current record was deleted
 
-    // Current row as read.
+    // Current row as read. A write of this program's own to the row (an SQL statement, another
+    // recordset of the connection) marks it stale, and it is read again when it is next used.
     std::vector<RohWert> aktuell;
     bool aktuellGeladen = false;
+    bool aktuellVeraltet = false;
+    bool zeileWeg = false;        // the edit began on a row found by Seek that was deleted since
     int64_t aktuellRowid = 0;
+    // Columns of the current row the caller has read: Update checks that they still hold what was read.
+    std::vector<char> gelesen;
+
+    // Field names: by a case-folded hash of the name (and of "table.field"), made once.
+    QMultiHash<size_t, int> namensIndex;
+    std::vector<int> indexFeldNr;  // per field of the current index: the base table's field
 
     // Edit buffer.
     int editMode = dbEditNone;
@@ -141,6 +157,7 @@ public:
     // Statements of this recordset (finalized when it closes).
     QHash<QString, sqlite3_stmt*> eigene;
     QHash<QString, sqlite3_stmt*> verweise;  // short keys for statements in `eigene` (not owned)
+    QHash<QByteArray, sqlite3_stmt*> aenderungsAnweisungen;  // by changed and compared columns (not owned)
     QHash<quint64, sqlite3_stmt*> seekAnweisungen;  // by index generation, comparison and Null pattern (not owned)
     quint64 indexNummer = 0;
     sqlite3_stmt* anweisung(const QString& sql);
@@ -158,6 +175,8 @@ private:
     void posVonBauen();
     void positionErmitteln();
     void zeileLesen();
+    void zeileHolen(int64_t id);  // reads the row into `aktuell`
+    void namensIndexBauen();
     bool hatAktuelle() const;
     void pruefeAktuelle();
     void bearbeitungVerwerfen() { editMode = dbEditNone; }

@@ -1,7 +1,10 @@
 // The connection: statement cache, translation, catalogue and the changes of the schema.
+#include <cstring>
+
 #include <QFileInfo>
 
 #include "platform/dao/DaoIntern.h"
+#include "platform/dao/DaoRecordsetIntern.h"
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/JetSql.h"
 
@@ -43,6 +46,15 @@ void Verbindung::schliessen()
     recordsetsSchliessen();
     for (auto* st : std::as_const(anweisungen)) sqlite3_finalize(st);
     anweisungen.clear();
+    for (Befehlsdaten* b : befehle) {
+        sqlite3_finalize(b->st);
+        b->st = nullptr;
+    }
+    befehle.clear();
+    for (auto& e : ebenenAnweisungen)
+        for (sqlite3_stmt* st : e) sqlite3_finalize(st);
+    ebenenAnweisungen.clear();
+    aggregiert.clear();
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     db = nullptr;
@@ -70,6 +82,43 @@ sqlite3_stmt* Verbindung::vorbereiten(const QString& sql)
     }
     anweisungen.insert(sql, st);
     return st;
+}
+
+void Verbindung::ebene(Ebene art, int n)
+{
+    pruefeOffen();
+    if (n < 0) wirf(N::UngueltigesArgument, QString::number(n));
+    if (size_t(n) >= ebenenAnweisungen.size()) ebenenAnweisungen.resize(size_t(n) + 1, {nullptr, nullptr, nullptr});
+    sqlite3_stmt*& st = ebenenAnweisungen[size_t(n)][size_t(art)];
+    static const char* const muster[3] = {"SAVEPOINT qz_ebene%1", "RELEASE qz_ebene%1", "ROLLBACK TO qz_ebene%1"};
+    if (!st) {
+        const QByteArray u = QString::fromLatin1(muster[size_t(art)]).arg(n).toUtf8();
+        const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            sqliteFehler(db, rc, QString::fromUtf8(u));
+        }
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) sqliteFehler(db, rc, QString::fromLatin1(muster[size_t(art)]).arg(n));
+}
+
+void Verbindung::zeileGeaendert(const char* tabelle, int64_t rowid)
+{
+    // Counting must not allocate: this runs for every row a statement writes.
+    const QByteArray name = QByteArray::fromRawData(tabelle, qsizetype(std::strlen(tabelle)));
+    auto it = generation.find(name);
+    if (it != generation.end()) ++it.value();
+    else generation.insert(QByteArray(tabelle), 1);
+    for (RecordsetImpl* rs : recordsets) rs->zeileGeaendert(name, rowid);
+}
+
+Befehlsdaten::~Befehlsdaten()
+{
+    if (v) v->befehle.erase(this);
+    sqlite3_finalize(st);
 }
 
 void Verbindung::ausfuehren(const QString& sql)

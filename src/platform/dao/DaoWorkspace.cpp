@@ -97,10 +97,9 @@ void lesendPruefen(const QString& pfad, int wartezeit, bool vollstaendig)
     wirf(N::DateiNichtOeffenbar, pfad);
 }
 
-void aenderung(void* daten, int, const char*, const char* tabelle, sqlite3_int64)
+void aenderung(void* daten, int, const char*, const char* tabelle, sqlite3_int64 rowid)
 {
-    auto* v = static_cast<Verbindung*>(daten);
-    ++v->generation[QByteArray(tabelle)];
+    static_cast<Verbindung*>(daten)->zeileGeaendert(tabelle, rowid);
 }
 
 // anmelden: the connection marks itself as present on the file (false only for the connection of
@@ -193,6 +192,16 @@ void seitenPruefen(Verbindung& v)
     if (!kopf.isEmpty()) geprüfteDateien()[schluessel] = true;
 }
 
+// Undoes and ends a nested level; a failure leaves the level to the outer rollback.
+void ebeneZuruecknehmen(Verbindung& v, int n)
+{
+    try {
+        v.ebene(Verbindung::Ebene::Zuruecknehmen, n);
+        v.ebene(Verbindung::Ebene::Freigeben, n);
+    } catch (const Fehler&) {
+    }
+}
+
 bool dateiSynchronisieren(const QString& pfad)
 {
     const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY);
@@ -222,7 +231,7 @@ struct Workspace::Daten {
         sqlite3_busy_timeout(v.db, v.sperrWartezeit);
         if (rc != SQLITE_OK) return;
         v.transBasis = 1;
-        for (int k = 2; k <= tiefe; ++k) v.ausfuehren(QStringLiteral("SAVEPOINT qz_ebene%1").arg(k));
+        for (int k = 2; k <= tiefe; ++k) v.ebene(Verbindung::Ebene::Beginnen, k);
         v.transTiefe = tiefe;
     }
 
@@ -302,7 +311,7 @@ void Workspace::BeginTrans()
                 v->ausfuehren(QStringLiteral("BEGIN IMMEDIATE"));
                 v->transBasis = neu;
             } else {
-                v->ausfuehren(QStringLiteral("SAVEPOINT qz_ebene%1").arg(neu));
+                v->ebene(Verbindung::Ebene::Beginnen, neu);
             }
             v->transTiefe = neu;
             begonnen.push_back(v);
@@ -313,8 +322,7 @@ void Workspace::BeginTrans()
                 sqlite3_exec(v->db, "ROLLBACK", nullptr, nullptr, nullptr);
                 v->transBasis = 0;
             } else {
-                sqlite3_exec(v->db, QStringLiteral("ROLLBACK TO qz_ebene%1; RELEASE qz_ebene%1").arg(neu).toUtf8().constData(),
-                             nullptr, nullptr, nullptr);
+                ebeneZuruecknehmen(*v, neu);
             }
             v->transTiefe = neu - 1;
         }
@@ -335,7 +343,7 @@ void Workspace::CommitTrans()
             if (rc != SQLITE_OK) sqliteFehler(v->db, rc, QStringLiteral("COMMIT"));
             v->transBasis = 0;
         } else {
-            v->ausfuehren(QStringLiteral("RELEASE qz_ebene%1").arg(t));
+            v->ebene(Verbindung::Ebene::Freigeben, t);
         }
         v->transTiefe = t - 1;
     }
@@ -353,8 +361,7 @@ void Workspace::Rollback()
             if (!sqlite3_get_autocommit(v->db)) sqlite3_exec(v->db, "ROLLBACK", nullptr, nullptr, nullptr);
             v->transBasis = 0;
         } else {
-            sqlite3_exec(v->db, QStringLiteral("ROLLBACK TO qz_ebene%1; RELEASE qz_ebene%1").arg(t).toUtf8().constData(),
-                         nullptr, nullptr, nullptr);
+            ebeneZuruecknehmen(*v, t);
         }
         v->transTiefe = t - 1;
         // Rows undone here did not pass the update hook: every table view must read its rows again.

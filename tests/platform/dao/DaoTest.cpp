@@ -2,6 +2,9 @@
 // Find, editing, transactions and relations.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include <QDate>
 #include <sqlite3.h>
 
@@ -707,7 +710,7 @@ TEST_F(DaoTest, BearbeitenHinzufuegenAbbrechenLoeschen)
     EXPECT_EQ(rs->RecordCount(), 4);
     rs->SetBookmark(rs->LastModified());
     EXPECT_EQ(rs->AbsolutePosition(), 3);
-    EXPECT_EQ(rs->Value(QStringLiteral("USTProzent")), Variant(19.0f));
+    EXPECT_EQ(rs->Value(QStringLiteral("USTProzent")).toDouble(), 19.0);
 
     rs->SetBookmark(geaendert);
     rs->Delete();
@@ -787,6 +790,139 @@ TEST_F(DaoTest, AenderungDurchAnderenWirdNichtUeberschrieben)
     rs->Edit();
     rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("weg"));
     EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::DatensatzGeloescht);
+}
+
+// A table view sees what this program's own statements wrote into its current row: the next
+// Edit/Update starts from that state, while another connection's change still refuses the update.
+TEST_F(DaoTest, TabellensichtSiehtEigeneAenderungDerAktuellenZeile)
+{
+    kontenAnlegen();
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    struct Fall {
+        const char* name;
+        std::function<void()> eigeneAenderung;
+        const char* erwartet;  // Bezeichnung the view shows afterwards
+    };
+    auto dynaset = db->OpenRecordset(QStringLiteral("SELECT * FROM Konten WHERE KontoNr = '1200'"));
+    const std::vector<Fall> faelle = {
+        {"SQL-Anweisung",
+         [&] { db->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = 'Bank SQL' WHERE KontoNr = '1200'"), dbFailOnError); },
+         "Bank SQL"},
+        {"vorbereitete Anweisung",
+         [&] {
+             db->CreateQueryDef(QStringLiteral("UPDATE Konten SET Bezeichnung = ? WHERE KontoNr = ?"))
+                 ->Execute({QStringLiteral("Bank vorbereitet"), QStringLiteral("1200")});
+         },
+         "Bank vorbereitet"},
+        {"anderes Recordset",
+         [&] {
+             dynaset->Requery();
+             dynaset->Edit();
+             dynaset->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Bank Dynaset"));
+             dynaset->Update();
+         },
+         "Bank Dynaset"},
+        {"in einer Transaktion",
+         [&] {
+             ws.BeginTrans();
+             db->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = 'Bank Transaktion' WHERE KontoNr = '1200'"), dbFailOnError);
+             ws.CommitTrans();
+         },
+         "Bank Transaktion"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        rs->Seek(QStringLiteral("="), {QStringLiteral("1200")});
+        ASSERT_FALSE(rs->NoMatch());
+        const QString vorher = rs->Value(QStringLiteral("Bezeichnung")).toString();
+        f.eigeneAenderung();
+        EXPECT_EQ(rs->Value(QStringLiteral("Bezeichnung")), Variant(QString::fromUtf8(f.erwartet)));
+        rs->Edit();
+        rs->SetValue(QStringLiteral("USTProzent"), 7);
+        rs->SetValue(QStringLiteral("Bezeichnung"), vorher + QStringLiteral(" eG"));
+        rs->Update();
+        auto pruef = db->OpenRecordset(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '1200'"));
+        EXPECT_EQ(pruef->Value(0), Variant(vorher + QStringLiteral(" eG")));
+    }
+
+    // Our own change, then another connection's change of the same row: refused, theirs is kept.
+    Workspace anderer;
+    auto db2 = anderer.OpenDatabase(datei());
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1200")});
+    EXPECT_TRUE(rs->Value(QStringLiteral("Bezeichnung")).toString().endsWith(QStringLiteral(" eG")));
+    db->Execute(QStringLiteral("UPDATE Konten SET USTProzent = 19 WHERE KontoNr = '1200'"), dbFailOnError);
+    EXPECT_EQ(rs->Value(QStringLiteral("USTProzent")).toDouble(), 19.0);
+    db2->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = 'BANK' WHERE KontoNr = '1200'"), dbFailOnError);
+    rs->Edit();
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("meine Bank"));
+    EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::GeaendertVonAnderem);
+    auto pruef = db->OpenRecordset(QStringLiteral("SELECT Bezeichnung, USTProzent FROM Konten WHERE KontoNr = '1200'"));
+    EXPECT_EQ(pruef->Value(0), Variant(QStringLiteral("BANK")));
+}
+
+// Update checks what the caller read and what it changes: another process's change of a field the
+// caller neither read nor wrote is kept and does not refuse the update; a change of a field it read
+// does.
+TEST_F(DaoTest, UpdatePrueftGeleseneUndGeaenderteFelder)
+{
+    kontenAnlegen();
+    Workspace anderer;
+    auto db2 = anderer.OpenDatabase(datei());
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1000")});
+    rs->Edit();
+    db2->Execute(QStringLiteral("UPDATE Konten SET USTProzent = 16 WHERE KontoNr = '1000'"), dbFailOnError);
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Kasse 2"));
+    rs->Update();
+    auto pruef = db->OpenRecordset(QStringLiteral("SELECT Bezeichnung, USTProzent FROM Konten WHERE KontoNr = '1000'"));
+    EXPECT_EQ(pruef->Value(0), Variant(QStringLiteral("Kasse 2")));
+    EXPECT_EQ(pruef->Value(1).toDouble(), 16.0);
+
+    // Read first, then changed by the other: refused even though another field is written.
+    rs->Seek(QStringLiteral("="), {QStringLiteral("1800")});
+    EXPECT_EQ(rs->Value(QStringLiteral("USTProzent")), Variant::null());
+    db2->Execute(QStringLiteral("UPDATE Konten SET USTProzent = 7 WHERE KontoNr = '1800'"), dbFailOnError);
+    rs->Edit();
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Privat 2"));
+    EXPECT_DAO_FEHLER(rs->Update(), Fehlernummer::GeaendertVonAnderem);
+    pruef = db->OpenRecordset(QStringLiteral("SELECT Bezeichnung, USTProzent FROM Konten WHERE KontoNr = '1800'"));
+    EXPECT_EQ(pruef->Value(0), Variant(QStringLiteral("Privat")));
+    EXPECT_EQ(pruef->Value(1).toDouble(), 7.0);
+}
+
+// A prepared statement runs again and again with new values, counts its rows, takes part in the
+// workspace's transaction, and refuses what Execute refuses.
+TEST_F(DaoTest, VorbereiteteAnweisungWirdWiederholtAusgefuehrt)
+{
+    kontenAnlegen();
+    auto plus = db->CreateQueryDef(QStringLiteral("UPDATE Konten SET USTProzent = Nz(USTProzent, 0) + ? WHERE KontoNr = ?"));
+    auto neu = db->CreateQueryDef(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung) VALUES (?, ?)"));
+    const std::vector<std::tuple<const char*, double, long>> faelle = {
+        {"1000", 7, 1}, {"1000", 12, 1}, {"9999", 1, 0}, {"a100", 0.5, 1}};
+    for (const auto& [konto, wert, zeilen] : faelle) {
+        plus->Execute({wert, QString::fromUtf8(konto)});
+        EXPECT_EQ(plus->RecordsAffected(), zeilen) << konto;
+    }
+    auto pruef = db->OpenRecordset(QStringLiteral("SELECT USTProzent FROM Konten WHERE KontoNr IN ('1000', 'A100') ORDER BY KontoNr"));
+    EXPECT_EQ(pruef->Value(0).toDouble(), 19.0);
+    pruef->MoveNext();
+    EXPECT_EQ(pruef->Value(0).toDouble(), 0.5);
+
+    ws.BeginTrans();
+    neu->Execute({QStringLiteral("2000"), QStringLiteral("Neu")});
+    ws.Rollback();
+    EXPECT_DAO_FEHLER(neu->Execute({QStringLiteral("1000"), QStringLiteral("doppelt")}), Fehlernummer::DoppelterSchluessel);
+    EXPECT_DAO_FEHLER(neu->Execute({QStringLiteral("2000")}), Fehlernummer::ZuWenigParameter);
+    EXPECT_DAO_FEHLER(neu->Execute({QString(11, QLatin1Char('2')), QStringLiteral("zu lang")}), Fehlernummer::FeldZuKlein);
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT count(*) FROM Konten"))->Value(0).toLong(), 5);
+    EXPECT_DAO_FEHLER(db->CreateQueryDef(QStringLiteral("SELECT * FROM Konten")), 3065);
+    EXPECT_DAO_FEHLER(db->CreateQueryDef(QStringLiteral("UPDATE Nirgends SET a = 1")), Fehlernummer::TabelleFehlt);
+    db->Close();
+    EXPECT_FALSE(plus->IsOpen());
+    EXPECT_DAO_FEHLER(plus->Execute({1.0, QStringLiteral("1000")}), Fehlernummer::ObjektUngueltig);
 }
 
 // ----- transactions ---------------------------------------------------------------------------

@@ -1,9 +1,14 @@
-// Posting 100 000 bookings into the monthly account values, then the balances of every account
-// for a year through the balance-list query; compared in the same run with a plain SQLite loop
-// that makes the same updates. Prints bookings per second and the peak memory.
-// Run: build/bench/bench_posting [anzahl]
+// End to end: generated bookings of three postings each are written as journal rows and posted
+// into the monthly account values, all in one outer transaction with a nested one per booking (as
+// an import posts), then the trial balance of all accounts is computed. Beside it, in the same run,
+// a plain SQLite program makes the same writes into a second client file; the bench checks every
+// return code of that program and that both files end with the same Kontenwerte, so the ratio
+// compares equal work. Prints µs per booking, the ratio, the peak memory and the targets.
+// Run: build/bench/bench_posting [anzahl]   (10 000 … 1 000 000; default 100 000)
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <random>
@@ -19,6 +24,7 @@
 #include "core/Mandantendateien.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/JetFunctions.h"
 #include "posting/Buchen.h"
 #include "posting/Kontenabfragen.h"
 
@@ -31,6 +37,15 @@ double Sekunden(Uhrzeit::time_point seit)
     return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
 }
 
+// Processor time of the process: on a machine shared with other work it varies far less than the
+// wall clock, which waits for the processor as well.
+double Rechenzeit()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 long SpitzenspeicherKB()
 {
     std::ifstream status("/proc/self/status");
@@ -41,79 +56,178 @@ long SpitzenspeicherKB()
     return -1;
 }
 
-std::vector<Buchungspaar> Buchungen(int anzahl)
-{
-    std::mt19937_64 gen(4711);
-    std::uniform_int_distribution<int> konto(0, 299), monat(1, 12), tag(1, 28), prozent(1, 100);
-    std::uniform_int_distribution<int64_t> betrag(1, 100'000'000);
-    std::vector<Buchungspaar> v(static_cast<size_t>(anzahl));
-    for (int i = 0; i < anzahl; ++i) {
-        BuchungsWerte& w = v[size_t(i)][2];
-        w.LfdNr = i + 1;
-        w.EA = prozent(gen) <= 40;
-        w.Belegdatum = Date::fromYmd(2024, monat(gen), tag(gen));
-        const Currency netto = Currency::fromRaw(betrag(gen));
+// The bookings, made one after the other from a fixed seed, so that any number of them costs no
+// memory and both runs see the same ones.
+class Buchungsquelle {
+public:
+    const Buchungspaar& Nächste()
+    {
+        BuchungsWerte& w = paar_[2];
+        w.LfdNr = ++nummer_;
+        w.EA = prozent_(gen_) <= 40;
+        w.Belegdatum = Date::fromYmd(2024, monat_(gen_), tag_(gen_));
+        const Currency netto = Currency::fromRaw(betrag_(gen_));
         const Currency ust = netto.mulRate(0.19);
         w.Betrag = {Variant(), Variant(netto + ust), Variant(netto), Variant(ust)};
-        w.Konto = {Variant(), Variant(QString::number(1000 + konto(gen))), Variant(QString::number(4000 + konto(gen))),
+        w.Konto = {Variant(), Variant(QString::number(1000 + konto_(gen_))), Variant(QString::number(4000 + konto_(gen_))),
                    Variant(QStringLiteral("1776"))};
+        return paar_;
     }
-    return v;
+
+private:
+    std::mt19937_64 gen_{4711};
+    std::uniform_int_distribution<int> konto_{0, 299}, monat_{1, 12}, tag_{1, 28}, prozent_{1, 100};
+    std::uniform_int_distribution<int64_t> betrag_{1, 100'000'000};
+    Buchungspaar paar_;
+    int32_t nummer_ = 0;
+};
+
+// Gross amount on the debit side of an income, net and VAT on the credit side; an expense swaps.
+bool Haben(const BuchungsWerte& w, size_t n)
+{
+    return (n == 1) == w.EA;
 }
 
-// The same updates with the SQLite C API: one savepoint per booking, one prepared statement per
-// month column, an insert where the row is missing.
-double SchlichteSchleife(const QString& datei, const std::vector<Buchungspaar>& buchungen)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(datei.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    std::map<std::string, std::pair<sqlite3_stmt*, sqlite3_stmt*>> befehle;
-    auto befehl = [&](const std::string& feld) {
-        auto& b = befehle[feld];
-        if (!b.first) {
-            sqlite3_prepare_v2(db, ("UPDATE Kontenwerte SET " + feld + " = IFNULL(" + feld +
-                                    ", 0) + ?1 WHERE KontoNr = ?2 AND Buchungsjahr = ?3").c_str(),
-                               -1, &b.first, nullptr);
-            sqlite3_prepare_v2(db, ("INSERT INTO Kontenwerte (KontoNr, Buchungsjahr, " + feld + ") VALUES (?2, ?3, ?1)").c_str(),
-                               -1, &b.second, nullptr);
+const char* const JournalSql =
+    "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, EA, Ausgangskonto, Gegenkonto, USTKonto,"
+    " Brutto, Netto, USTBetrag, Rechenart, Splittbuchung, Neubuchung, Korrekturbuchung, Währung, Währungsbetrag,"
+    " Währungkurs, Währungseinheit, Währungsstellen)"
+    " VALUES (?, ?, ?, 'Buchung', ?, ?, ?, ?, ?, ?, ?, 'B', 0, 0, 0, 'EUR', ?, 1, 1, -1)";
+
+// ----- the plain SQLite program ---------------------------------------------------------------
+
+class Schlicht {
+public:
+    explicit Schlicht(const QString& datei)
+    {
+        pruefen(sqlite3_open_v2(datei.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr), "open");
+        // The text columns and their indexes use the engine's collation: a program that writes
+        // this file must register the same order.
+        pruefen(sqlite3_create_collation_v2(db_, dao::JetTextKollation, SQLITE_UTF8, nullptr, &Vergleich, nullptr),
+                "collation");
+        ausfuehren("PRAGMA journal_mode=DELETE");
+        ausfuehren("PRAGMA synchronous=FULL");
+        journal_ = vorbereiten(JournalSql);
+        sicherung_ = vorbereiten("SAVEPOINT b");
+        freigabe_ = vorbereiten("RELEASE b");
+        for (int m = 1; m <= 12; ++m)
+            for (int s = 0; s < 2; ++s) {
+                char feld[16];
+                std::snprintf(feld, sizeof feld, "Monat%02d%s", m, s ? "Haben" : "Soll");
+                const std::string f = feld;
+                plus_[m][s] = vorbereiten("UPDATE Kontenwerte SET " + f + " = round(IFNULL(" + f +
+                                          ", 0) + ?1, 4) WHERE KontoNr = ?2 AND Buchungsjahr = ?3");
+                neu_[m][s] = vorbereiten("INSERT INTO Kontenwerte (" + f + ", KontoNr, Buchungsjahr) VALUES (?1, ?2, ?3)");
+            }
+    }
+
+    ~Schlicht()
+    {
+        for (sqlite3_stmt* st : alle_)
+            sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
+
+    void Beginnen() { ausfuehren("BEGIN IMMEDIATE"); }
+    void Bestätigen() { ausfuehren("COMMIT"); }
+
+    void Buchen(const BuchungsWerte& w)
+    {
+        schritt(sicherung_);
+        const QByteArray konten[4] = {{}, w.Konto[1].toString().toUtf8(), w.Konto[2].toString().toUtf8(),
+                                      w.Konto[3].toString().toUtf8()};
+        const QByteArray datum = w.Belegdatum.toIso().toUtf8();
+        const QByteArray beleg = QByteArray::number(w.LfdNr % 100000);
+        sqlite3_stmt* j = journal_;
+        sqlite3_bind_int(j, 1, w.LfdNr);
+        sqlite3_bind_text(j, 2, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(j, 3, beleg.constData(), int(beleg.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(j, 4, w.EA ? -1 : 0);
+        for (int n = 1; n <= 3; ++n) {
+            sqlite3_bind_text(j, 4 + n, konten[n].constData(), int(konten[n].size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(j, 7 + n, w.Betrag[size_t(n)].toCurrency().toDouble());
         }
-        return b;
-    };
-    const auto start = Uhrzeit::now();
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (const Buchungspaar& p : buchungen) {
-        const BuchungsWerte& w = p[2];
-        sqlite3_exec(db, "SAVEPOINT b", nullptr, nullptr, nullptr);
+        sqlite3_bind_double(j, 11, w.Betrag[1].toCurrency().toDouble());
+        schritt(j);
+        const int monat = w.Belegdatum.month();
         for (size_t n = 1; n <= 3; ++n) {
-            const bool haben = (n == 1) == w.EA;
-            char feld[16];
-            std::snprintf(feld, sizeof feld, "Monat%02d%s", w.Belegdatum.month(), haben ? "Haben" : "Soll");
-            auto [update, insert] = befehl(feld);
-            const QByteArray k = w.Konto[n].toString().toUtf8();
-            for (sqlite3_stmt* s : {update, insert}) {
-                sqlite3_bind_double(s, 1, w.Betrag[n].toCurrency().toDouble());
-                sqlite3_bind_text(s, 2, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(s, 3, w.Belegdatum.year());
+            const int s = Haben(w, n) ? 1 : 0;
+            for (sqlite3_stmt* st : {plus_[monat][s], neu_[monat][s]}) {
+                pruefen(sqlite3_bind_double(st, 1, w.Betrag[n].toCurrency().toDouble()), "bind");
+                pruefen(sqlite3_bind_text(st, 2, konten[n].constData(), int(konten[n].size()), SQLITE_TRANSIENT), "bind");
+                pruefen(sqlite3_bind_int(st, 3, w.Belegdatum.year()), "bind");
             }
-            sqlite3_step(update);
-            sqlite3_reset(update);
-            if (sqlite3_changes(db) == 0) {
-                sqlite3_step(insert);
-                sqlite3_reset(insert);
-            }
+            schritt(plus_[monat][s]);
+            if (sqlite3_changes(db_) == 0)
+                schritt(neu_[monat][s]);
         }
-        sqlite3_exec(db, "RELEASE b", nullptr, nullptr, nullptr);
+        schritt(freigabe_);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    const double dauer = Sekunden(start);
-    for (auto& [feld, b] : befehle) {
-        sqlite3_finalize(b.first);
-        sqlite3_finalize(b.second);
+
+    // Every month column of every row, in ten-thousandths, by (KontoNr, Buchungsjahr).
+    std::map<std::pair<QString, int>, std::vector<int64_t>> Kontenwerte()
+    {
+        std::string sql = "SELECT KontoNr, Buchungsjahr";
+        for (int m = 1; m <= 12; ++m) {
+            char f[40];
+            std::snprintf(f, sizeof f, ", Monat%02dSoll, Monat%02dHaben", m, m);
+            sql += f;
+        }
+        sql += " FROM Kontenwerte";
+        sqlite3_stmt* st = vorbereiten(sql);
+        std::map<std::pair<QString, int>, std::vector<int64_t>> werte;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::vector<int64_t>& zeile =
+                werte[{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), sqlite3_column_int(st, 1)}];
+            for (int i = 2; i < 26; ++i)
+                zeile.push_back(std::llround(sqlite3_column_double(st, i) * 10000.0));
+        }
+        pruefen(rc == SQLITE_DONE ? SQLITE_OK : rc, "Kontenwerte lesen");
+        sqlite3_reset(st);
+        return werte;
     }
-    sqlite3_close(db);
-    return dauer;
-}
+
+private:
+    static int Vergleich(void*, int la, const void* a, int lb, const void* b)
+    {
+        return dao::JetTextVergleichen(QString::fromUtf8(static_cast<const char*>(a), la),
+                                       QString::fromUtf8(static_cast<const char*>(b), lb));
+    }
+
+    void pruefen(int rc, const char* was)
+    {
+        if (rc == SQLITE_OK)
+            return;
+        std::fprintf(stderr, "Schlichtes Programm: %s: %s\n", was, db_ ? sqlite3_errmsg(db_) : "?");
+        std::exit(3);
+    }
+
+    sqlite3_stmt* vorbereiten(const std::string& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        pruefen(sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), sql.c_str());
+        alle_.push_back(st);
+        return st;
+    }
+
+    void schritt(sqlite3_stmt* st)
+    {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        pruefen(rc == SQLITE_DONE ? SQLITE_OK : rc, sqlite3_sql(st));
+    }
+
+    void ausfuehren(const char* sql) { pruefen(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), sql); }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* journal_ = nullptr;
+    sqlite3_stmt* sicherung_ = nullptr;
+    sqlite3_stmt* freigabe_ = nullptr;
+    sqlite3_stmt* plus_[13][2] = {};
+    sqlite3_stmt* neu_[13][2] = {};
+    std::vector<sqlite3_stmt*> alle_;
+};
 
 }  // namespace
 
@@ -137,80 +251,120 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
         return 1;
     }
-
-    const std::vector<Buchungspaar> buchungen = Buchungen(anzahl);
-    std::map<QString, Currency> erwartet;   // debit minus credit per account
-    for (const Buchungspaar& b : buchungen)
-        for (size_t n = 1; n <= 3; ++n) {
-            const bool haben = (n == 1) == b[2].EA;
-            const Currency c = b[2].Betrag[n].toCurrency();
-            erwartet[b[2].Konto[n].toString()] += haben ? -c : c;
-        }
-
-    // Posting through the engine, each booking in its own nested transaction inside one outer
-    // transaction, as an import posts.
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
     dao::Workspace& ws = *p.Arbeitsbereich;
-    auto start = Uhrzeit::now();
-    ws.BeginTrans();
+
+    // The engine: journal row and posting of each booking in a nested transaction of one outer one.
+    std::map<QString, Currency> erwartet;   // debit minus credit per account
+    Buchungsquelle quelle;
     int fehler = 0;
-    for (const Buchungspaar& b : buchungen)
-        if (!KontenwerteVerbuchen(b, nullptr, nullptr, 0))
+    auto start = Uhrzeit::now();
+    double rechenStart = Rechenzeit();
+    dao::QueryDefPtr journal = db.CreateQueryDef(QString::fromUtf8(JournalSql));
+    ws.BeginTrans();
+    for (int i = 0; i < anzahl; ++i) {
+        const Buchungspaar& b = quelle.Nächste();
+        const BuchungsWerte& w = b[2];
+        ws.BeginTrans();
+        journal->Execute({Variant(w.LfdNr), Variant(w.Belegdatum), Variant(QString::number(w.LfdNr % 100000)), Variant(w.EA),
+                          w.Konto[1], w.Konto[2], w.Konto[3], w.Betrag[1], w.Betrag[2], w.Betrag[3], w.Betrag[1]});
+        if (KontenwerteVerbuchen(b, nullptr, nullptr, 0))
+            ws.CommitTrans();
+        else {
+            ws.Rollback();
             ++fehler;
-    ws.CommitTrans();
-    const double motor = Sekunden(start);
-
-    // Balances of every account of the year through the balance-list query.
-    start = Uhrzeit::now();
-    dao::RecordsetPtr rs = OffenerMandant().MandantDatenbank->OpenRecordset(
-        QStringLiteral("SELECT Kontenwerte.KontoNr, ") + SaldoFeldSQL(1, 12, false, QStringLiteral("Soll")) +
-            QStringLiteral(" AS Soll, ") + SaldoFeldSQL(1, 12, false, QStringLiteral("Haben")) +
-            QStringLiteral(" AS Haben FROM Kontenwerte WHERE Buchungsjahr = 2024"),
-        dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-    int konten = 0, abweichungen = 0;
-    while (!rs->Eof()) {
-        const Currency saldo = rs->Value(1).toCurrency() - rs->Value(2).toCurrency();
-        if (saldo != erwartet[rs->Value(0).toString()])
-            ++abweichungen;
-        ++konten;
-        rs->MoveNext();
+        }
     }
-    rs->Close();
-    const double salden = Sekunden(start);
+    ws.CommitTrans();
+    const double schreiben = Sekunden(start);
+    double rechenMotor = Rechenzeit() - rechenStart;
 
-    // Balances through the full balance list of Konten LEFT JOIN Kontenwerte.
-    OffenerMandant().MandantDatenbank->Execute(
-        QStringLiteral("INSERT INTO Konten (KontoNr) SELECT DISTINCT KontoNr FROM Kontenwerte"), dao::dbFailOnError);
+    // Trial balance of every account of the year: Konten LEFT JOIN Kontenwerte.
+    db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr) SELECT DISTINCT KontoNr FROM Kontenwerte"), dao::dbFailOnError);
     start = Uhrzeit::now();
-    dao::RecordsetPtr liste = OffenerMandant().MandantDatenbank->OpenRecordset(
+    rechenStart = Rechenzeit();
+    dao::RecordsetPtr liste = db.OpenRecordset(
         KontenSaldenSQL(1, 12, true, ListenartSummenSalden, false) + QStringLiteral(" WHERE Buchungsjahr = 2024"),
         dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-    int listenzeilen = 0;
+    int konten = 0;
+    std::map<QString, Currency> salden;
     while (!liste->Eof()) {
-        if (liste->Value(QStringLiteral("Endsaldo")).toCurrency() != erwartet[liste->Value(QStringLiteral("Konto-Nr")).toString()])
-            ++abweichungen;
-        ++listenzeilen;
+        salden[liste->Value(QStringLiteral("Konto-Nr")).toString()] = liste->Value(QStringLiteral("Endsaldo")).toCurrency();
+        ++konten;
         liste->MoveNext();
     }
     liste->Close();
     const double saldenliste = Sekunden(start);
+    rechenMotor += Rechenzeit() - rechenStart;
 
-    // A few hundred postings each committed on its own, as booking entry posts.
-    const int einzeln = std::min(500, anzahl);
+    // A few hundred postings each committed on its own, as booking entry posts: every one is a
+    // durable transaction of its own, bounded by the disk's sync.
+    const int einzeln = std::min(200, anzahl);
+    Buchungsquelle nochmal;
     start = Uhrzeit::now();
     for (int i = 0; i < einzeln; ++i)
-        KontenwerteVerbuchen(buchungen[size_t(i)], nullptr, nullptr, 0);
+        if (!KontenwerteVerbuchen(nochmal.Nächste(), nullptr, nullptr, 0))
+            ++fehler;
     const double einzelnDauer = Sekunden(start);
-
+    // Take them out again, so that the file compares with the plain program's.
+    Buchungsquelle zurück;
+    for (int i = 0; i < einzeln; ++i) {
+        Buchungspaar storno;
+        storno[1] = zurück.Nächste()[2];
+        if (!KontenwerteVerbuchen(storno, nullptr, nullptr, 0))
+            ++fehler;
+    }
     MandantSchließen();
-    const double schlicht = SchlichteSchleife(dir.path() + QLatin1Char('/') + MandantDateinameBilden(2), buchungen);
 
-    std::printf("Buchungen:                 %d (Fehler: %d)\n", anzahl, fehler);
-    std::printf("KontenwerteVerbuchen:      %.3f s, %.0f Buchungen/s\n", motor, anzahl / motor);
-    std::printf("Schlichte SQLite-Schleife: %.3f s, %.0f Buchungen/s\n", schlicht, anzahl / schlicht);
-    std::printf("Verhältnis:                %.2f\n", motor / schlicht);
-    std::printf("Salden aller Konten:       %d Konten in %.3f s, Abweichungen: %d\n", konten, salden, abweichungen);
-    std::printf("Summen-/Saldenliste:       %d Zeilen in %.3f s\n", listenzeilen, saldenliste);
-    std::printf("Einzeln bestätigt:         %d Buchungen, %.0f Buchungen/s\n", einzeln, einzeln / einzelnDauer);
-    std::printf("Spitzenspeicher:           %.1f MB\n", SpitzenspeicherKB() / 1024.0);
-    return fehler == 0 && abweichungen == 0 ? 0 : 1;
+    // The plain program, same bookings, second file.
+    Buchungsquelle quelle2;
+    const QString datei1 = dir.path() + QLatin1Char('/') + MandantDateinameBilden(1);
+    const QString datei2 = dir.path() + QLatin1Char('/') + MandantDateinameBilden(2);
+    double schlicht = 0, rechenSchlicht = 0;
+    std::map<std::pair<QString, int>, std::vector<int64_t>> werteSchlicht, werteMotor;
+    {
+        Schlicht s(datei2);
+        start = Uhrzeit::now();
+        rechenStart = Rechenzeit();
+        s.Beginnen();
+        for (int i = 0; i < anzahl; ++i) {
+            s.Buchen(quelle2.Nächste()[2]);
+        }
+        s.Bestätigen();
+        schlicht = Sekunden(start);
+        rechenSchlicht = Rechenzeit() - rechenStart;
+        werteSchlicht = s.Kontenwerte();
+    }
+    werteMotor = Schlicht(datei1).Kontenwerte();
+
+    Buchungsquelle quelle3;
+    for (int i = 0; i < anzahl; ++i) {
+        const BuchungsWerte& w = quelle3.Nächste()[2];
+        for (size_t n = 1; n <= 3; ++n) {
+            const Currency c = w.Betrag[n].toCurrency();
+            erwartet[w.Konto[n].toString()] += Haben(w, n) ? -c : c;
+        }
+    }
+    int abweichungen = 0;
+    for (const auto& [konto, saldo] : erwartet)
+        if (salden[konto] != saldo)
+            ++abweichungen;
+    const bool gleicheKontenwerte = werteMotor == werteSchlicht && !werteMotor.empty();
+
+    const double usMotor = 1e6 * (schreiben + saldenliste) / anzahl;
+    const double usSchlicht = 1e6 * schlicht / anzahl;
+    const double cpuMotor = 1e6 * rechenMotor / anzahl, cpuSchlicht = 1e6 * rechenSchlicht / anzahl;
+    std::printf("Buchungen:                      %d (Fehler: %d)\n", anzahl, fehler);
+    std::printf("Journal und Verbuchung:         %.3f s\n", schreiben);
+    std::printf("Summen-/Saldenliste:            %d Konten in %.3f s, Abweichungen: %d\n", konten, saldenliste, abweichungen);
+    std::printf("                                Uhrzeit      Rechenzeit\n");
+    std::printf("Ende zu Ende, µs je Buchung:    %7.2f      %7.2f     (Ziel: höchstens 12)\n", usMotor, cpuMotor);
+    std::printf("Schlichtes SQLite-Programm:     %7.2f      %7.2f\n", usSchlicht, cpuSchlicht);
+    std::printf("Verhältnis:                     %7.2f      %7.2f     (Ziel: höchstens 1.5)\n", usMotor / usSchlicht,
+                cpuMotor / cpuSchlicht);
+    std::printf("Kontenwerte beider Dateien:     %s (%zu Zeilen)\n", gleicheKontenwerte ? "gleich" : "VERSCHIEDEN",
+                werteMotor.size());
+    std::printf("Einzeln bestätigt:              %d Buchungen, %.2f ms je Buchung\n", einzeln, 1e3 * einzelnDauer / einzeln);
+    std::printf("Spitzenspeicher:                %.1f MB (Ziel: unter 100)\n", SpitzenspeicherKB() / 1024.0);
+    return fehler == 0 && abweichungen == 0 && gleicheKontenwerte ? 0 : 1;
 }

@@ -12,7 +12,6 @@ namespace {
 
 const QString FeldLfdNr = QStringLiteral("LfdNr");
 const QString FeldKontoNr = QStringLiteral("KontoNr");
-const QString FeldBuchungsjahr = QStringLiteral("Buchungsjahr");
 const QString FeldSoll = QStringLiteral("Soll");
 const QString FeldHaben = QStringLiteral("Haben");
 
@@ -147,41 +146,75 @@ struct Buchungsfehler {
     bool Melden = true;          // false: a failure before any row was to be written
 };
 
-// The posting of one call: the table view on Kontenwerte and the target of each amount.
+// The statements that add an amount to one month column of Kontenwerte, prepared once per open
+// client database and kept while it is open: [monat][0 = Soll, 1 = Haben], monat 1..12.
+class Kontenwertebefehle {
+public:
+    static Kontenwertebefehle& Für(const dao::DatabasePtr& db)
+    {
+        static Kontenwertebefehle b;
+        if (b.db_.lock() != db) {
+            b = Kontenwertebefehle();
+            b.db_ = db;
+        }
+        return b;
+    }
+
+    // UPDATE … SET feld = feld + ? WHERE KontoNr = ? AND Buchungsjahr = ?; the layer adds amounts
+    // exactly (to the ten-thousandth), and Null counts as nothing posted yet.
+    dao::QueryDef& Plus(int16_t monat, bool haben)
+    {
+        dao::QueryDefPtr& b = plus_[size_t(monat)][haben ? 1 : 0];
+        if (!b || !b->IsOpen()) {
+            const QString& feld = Monatsfelder()[size_t(monat)][haben ? 1 : 0];
+            b = Datenbank().CreateQueryDef(QStringLiteral("UPDATE Kontenwerte SET %1 = Nz(%1, 0) + ? WHERE KontoNr = ? AND Buchungsjahr = ?").arg(feld));
+        }
+        return *b;
+    }
+
+    // The new row of (konto, jahr) with the amount in its month column.
+    dao::QueryDef& Neu(int16_t monat, bool haben)
+    {
+        dao::QueryDefPtr& b = neu_[size_t(monat)][haben ? 1 : 0];
+        if (!b || !b->IsOpen()) {
+            const QString& feld = Monatsfelder()[size_t(monat)][haben ? 1 : 0];
+            b = Datenbank().CreateQueryDef(QStringLiteral("INSERT INTO Kontenwerte (%1, KontoNr, Buchungsjahr) VALUES (?, ?, ?)").arg(feld));
+        }
+        return *b;
+    }
+
+private:
+    dao::Database& Datenbank()
+    {
+        dao::DatabasePtr db = db_.lock();
+        if (!db || !db->IsOpen())
+            throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+        return *db;
+    }
+
+    std::weak_ptr<dao::Database> db_;
+    std::array<std::array<dao::QueryDefPtr, 2>, 13> plus_{}, neu_{};
+};
+
+// The posting of one call: the target of each amount.
 class Verbuchung {
 public:
-    explicit Verbuchung(dao::Recordset& kw) : kw_(kw) {}
+    explicit Verbuchung(Kontenwertebefehle& befehle) : befehle_(befehle) {}
 
     // Adds `betrag` to the month field of (konto, jahr). Without a row one is created unless
     // `nurVorhandene` is set, in which case nothing is posted.
     void Buchen(const QString& konto, int16_t jahr, int16_t monat, bool haben, Currency betrag,
                 bool nurVorhandene)
     {
-        const QString& feld = Monatsfelder()[size_t(monat)][haben ? 1 : 0];
-        kw_.Seek(QStringLiteral("="), {Variant(konto), Variant(jahr)});
-        try {
-            if (kw_.NoMatch()) {
-                if (nurVorhandene)
-                    return;
-                kw_.AddNew();
-                kw_.SetValue(FeldKontoNr, Variant(konto));
-                kw_.SetValue(FeldBuchungsjahr, Variant(jahr));
-                kw_.SetValue(feld, Variant(betrag));
-            } else {
-                kw_.Edit();
-                const Variant alt = kw_.Value(feld);
-                kw_.SetValue(feld, Variant(alt.isNull() ? betrag : alt.toCurrency() + betrag));
-            }
-            kw_.Update();
-        } catch (...) {
-            if (kw_.EditMode() != dao::dbEditNone)
-                kw_.CancelUpdate();
-            throw;
-        }
+        const std::vector<Variant> werte{Variant(betrag), Variant(konto), Variant(jahr)};
+        dao::QueryDef& plus = befehle_.Plus(monat, haben);
+        plus.Execute(werte);
+        if (plus.RecordsAffected() == 0 && !nurVorhandene)
+            befehle_.Neu(monat, haben).Execute(werte);
     }
 
 private:
-    dao::Recordset& kw_;
+    Kontenwertebefehle& befehle_;
 };
 
 // Positions of KontoNr, Soll and Haben in the copy of the prior lines: by the copy's own field
@@ -365,18 +398,11 @@ bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
     std::optional<Buchungsfehler> fehler;
     std::optional<dao::Transaktion> transaktion;
     try {
-        dao::RecordsetPtr kw = m.KontenwerteTabelle;
-        if (!kw || !kw->IsOpen()) {
-            if (!m.MandantDatenbank)
-                throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig,
-                                  dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
-            kw = m.MandantDatenbank->OpenRecordset(QStringLiteral("Kontenwerte"), dao::RecordsetTyp::Table);
-            m.KontenwerteTabelle = kw;
-        }
-        if (kw->Index().compare(QStringLiteral("Buchen"), Qt::CaseInsensitive) != 0)
-            kw->SetIndex(QStringLiteral("Buchen"));
+        if (!m.MandantDatenbank || !m.MandantDatenbank->IsOpen())
+            throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+        Kontenwertebefehle& befehle = Kontenwertebefehle::Für(m.MandantDatenbank);
         transaktion.emplace(ws);
-        Verbuchung v(*kw);
+        Verbuchung v(befehle);
         for (int element = 1; element <= 2; ++element) {
             const BuchungsWerte& w = paar[element];
             if (w.LfdNr < 1)

@@ -4,6 +4,7 @@
 // Run: build/bench/bench_pruefung [anzahl]
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include <QApplication>
@@ -23,6 +24,14 @@ using Uhrzeit = std::chrono::steady_clock;
 double Sekunden(Uhrzeit::time_point seit)
 {
     return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
+}
+
+// Processor time of the process: on a shared machine it varies far less than the wall clock.
+double Rechenzeit()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // 300 accounts (100 revenue accounts with automatic VAT), bookings of 2023 and 2024, every tenth
@@ -97,9 +106,12 @@ int main(int argc, char** argv)
     // Answers: No to the renumbering and to the re-balancing of opening balances.
     Meldungsskript skript({vbNo, vbNo});
     start = Uhrzeit::now();
+    double rechenStart = Rechenzeit();
     BuchungsReorganisation(false, true);
     const double reorganisation = Sekunden(start);
-    std::printf("Reorganisation aller Jahre:      %6.2f s\n", reorganisation);
+    std::printf("                                 Uhrzeit  Rechenzeit\n");
+    std::printf("Reorganisation aller Jahre:      %6.2f s  %6.2f s  (Ziel: unter 2 s)\n", reorganisation,
+                Rechenzeit() - rechenStart);
 
     // Faults for the single check: every thousandth booking loses its currency.
     m.MandantDatenbank->Execute(QStringLiteral("UPDATE Journal SET Währung = Null WHERE LfdNr MOD 1000 = 0"));
@@ -109,15 +121,17 @@ int main(int argc, char** argv)
     rechner.Ereignisschleife = [] {};
     const char* namen[5] = {"Schnellprüfung", "Einzelprüfung", "Einzelkonten", "USt-Verprobung (Konten)",
                             "USt-Verprobung (Journal)"};
-    double gesamt = 0;
+    double gesamt = 0, gesamtRechen = 0;
     for (int16_t seite = 0; seite < 5; ++seite) {
         start = Uhrzeit::now();
+        rechenStart = Rechenzeit();
         rechner.PrüfungBerechnen(seite);
-        const double d = Sekunden(start);
+        const double d = Sekunden(start), r = Rechenzeit() - rechenStart;
         gesamt += d;
-        std::printf("%-32s %6.2f s  (%d Zeilen)\n", namen[seite], d, rechner.Ergebnisliste[size_t(seite)].UpperBound(1));
+        gesamtRechen += r;
+        std::printf("%-32s %6.2f s  %6.2f s  (%d Zeilen)\n", namen[seite], d, r, rechner.Ergebnisliste[size_t(seite)].UpperBound(1));
     }
-    std::printf("Buchungsprüfung gesamt:          %6.2f s\n", gesamt);
+    std::printf("Buchungsprüfung gesamt:          %6.2f s  %6.2f s  (Ziel: unter 1.5 s)\n", gesamt, gesamtRechen);
     bool schnellOk = true;
     for (int z = 1; z <= 13; ++z)
         schnellOk = schnellOk && !rechner.Ergebnisliste[0].Value(z, 5).toBool();

@@ -1,9 +1,12 @@
 #include "posting/Monatswerte.h"
 
+#include <algorithm>
+
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Werte.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/JetFunctions.h"
 #include "posting/Kontenabfragen.h"
 
 Monatswertetabelle Monatswerte{};
@@ -94,6 +97,38 @@ bool KontoVorhanden(const Variant& konto)
     } catch (const dao::Fehler&) {
         return false;
     }
+}
+
+Kontenverzeichnis::Kontenverzeichnis()
+{
+    const dao::DatabasePtr db = OffenerMandant().MandantDatenbank;
+    if (!db)
+        return;
+    try {
+        dao::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT KontoNr FROM Konten WHERE KontoNr IS NOT NULL"),
+                                                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        while (!rs->Eof()) {
+            konten_.push_back(rs->Value(0).toString());
+            rs->MoveNext();
+        }
+        rs->Close();
+    } catch (const dao::Fehler&) {
+        konten_.clear();
+    }
+    std::sort(konten_.begin(), konten_.end(),
+              [](const QString& a, const QString& b) { return dao::JetTextVergleichen(a, b) < 0; });
+}
+
+bool Kontenverzeichnis::Vorhanden(const Variant& konto) const
+{
+    if (konto.isNullOrEmpty())
+        return false;
+    const QString k = konto.toString();
+    if (k.isEmpty())
+        return false;
+    const auto it = std::lower_bound(konten_.begin(), konten_.end(), k,
+                                     [](const QString& a, const QString& b) { return dao::JetTextVergleichen(a, b) < 0; });
+    return it != konten_.end() && dao::JetTextVergleichen(*it, k) == 0;
 }
 
 bool MonatswerteLaden(const QString& konto, int16_t jahr, bool mitBudget)

@@ -4,6 +4,7 @@
 // read directly from the journal.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
@@ -19,6 +20,18 @@ extern Monatswertetabelle Monatswerte;
 
 // True when `konto` is a non-empty account number that Konten holds. Leaves KontenTabelle on it.
 bool KontoVorhanden(const Variant& konto);
+
+// The account numbers of Konten, read once for a run that asks for many accounts (the checks):
+// Vorhanden answers as KontoVorhanden does, compared as the database compares account numbers
+// (letter case ignored). An unreadable Konten gives an empty directory.
+class Kontenverzeichnis {
+public:
+    Kontenverzeichnis();
+    bool Vorhanden(const Variant& konto) const;
+
+private:
+    std::vector<QString> konten_;  // in the order of the database's text comparison
+};
 
 // Clears Monatswerte and loads the Kontenwerte row of (konto, jahr) into it; budgets of the months
 // only with `mitBudget`. False for an empty account or when there is no row (the array stays 0).

@@ -122,6 +122,8 @@ void Prüfungsrechner::Einzelprüfung()
     Sanduhr(true);
 
     ArrayObjekt& t = Ergebnisliste[Pruefseite::Einzelpruefung];
+    const Kontenverzeichnis konten;
+    const auto KontoVorhanden = [&konten](const Variant& konto) { return konten.Vorhanden(konto); };
     long gelesen = 0;
     int fehler = 0;
     dao::RecordsetPtr rs;

@@ -103,6 +103,11 @@ bool Prüfungsrechner::PrüfungBerechnen(int16_t seite)
     }
 
     try {
+        // One read snapshot for the whole page: the file is locked once, every statement sees the
+        // same bookings, and the rows are read in one pass.
+        std::optional<dao::Lesetransaktion> lesen;
+        if (OffenerMandant().MandantDatenbank)
+            lesen.emplace(*OffenerMandant().MandantDatenbank);
         switch (seite) {
         case Pruefseite::Schnellpruefung:
             Schnellprüfung();

@@ -487,8 +487,26 @@ public:
 
 private:
     friend class Workspace;
+    friend class Lesetransaktion;
     explicit Database(std::shared_ptr<detail::Verbindung> v);
     std::shared_ptr<detail::Verbindung> v_;
+};
+
+// One read snapshot for the statements of a long reading run (checks, reorganisation): the file's
+// shared lock is taken once instead of once per statement, every statement sees the same state, and
+// recordsets read their rows forward in one pass. Without effect inside a transaction. A write
+// through the database or a workspace transaction ends the snapshot first. Other processes read on;
+// their writes wait until the snapshot ends.
+class Lesetransaktion {
+public:
+    explicit Lesetransaktion(Database& db);
+    ~Lesetransaktion();
+    Lesetransaktion(const Lesetransaktion&) = delete;
+    Lesetransaktion& operator=(const Lesetransaktion&) = delete;
+
+private:
+    std::shared_ptr<detail::Verbindung> v_;
+    bool aktiv_ = false;
 };
 
 // ----- prepared statement -------------------------------------------------------------------

@@ -149,6 +149,19 @@ QueryDefPtr Database::CreateQueryDef(const QString& sql)
     return QueryDefPtr(new QueryDef(std::move(d)));
 }
 
+Lesetransaktion::Lesetransaktion(Database& db) : v_(db.v_)
+{
+    if (!v_->offen() || v_->inTransaktion()) return;
+    v_->einzelnAusfuehren(QStringLiteral("BEGIN"));
+    v_->leseTransaktion = true;
+    aktiv_ = true;
+}
+
+Lesetransaktion::~Lesetransaktion()
+{
+    if (aktiv_ && v_->offen()) v_->leseTransaktionBeenden();
+}
+
 QueryDef::QueryDef(std::shared_ptr<Befehlsdaten> d) : d_(std::move(d)) {}
 QueryDef::~QueryDef() = default;
 

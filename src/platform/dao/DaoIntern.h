@@ -189,6 +189,19 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     int64_t ganzzahl(const QString& sql, const std::vector<RohWert>& param = {});
     bool inTransaktion() const;
 
+    // A read snapshot of Lesetransaktion is open; writes end it first.
+    bool leseTransaktion = false;
+    void leseTransaktionBeenden();
+    // Recordsets that read forward stop, so that a transaction can end and let go of the file.
+    void vorlaeufeBeenden();
+
+    // Statements of closed recordsets, kept by their text for the next recordset of the same
+    // statement (reset, without bindings); emptied when the schema changes.
+    QMultiHash<QString, sqlite3_stmt*> ruhend;
+    sqlite3_stmt* ruhendeNehmen(const QString& sql);
+    void ruhendAblegen(const QString& sql, sqlite3_stmt* st);
+    void ruhendeVerwerfen();
+
     // Translation of a Jet statement, cached.
     const Uebersetzt& uebersetzen(const QString& jetSql);
     QString ausdruckUebersetzen(const QString& jetAusdruck);

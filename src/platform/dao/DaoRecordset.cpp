@@ -165,7 +165,11 @@ void RecordsetImpl::schliessen()
 {
     if (!offen) return;
     offen = false;
-    for (auto* st : std::as_const(eigene)) sqlite3_finalize(st);
+    vorlaufBeenden();
+    for (auto it = eigene.cbegin(); it != eigene.cend(); ++it) {
+        if (v && v->offen()) v->ruhendAblegen(it.key(), it.value());
+        else sqlite3_finalize(it.value());
+    }
     eigene.clear();
     verweise.clear();
     aenderungsAnweisungen.clear();
@@ -183,7 +187,11 @@ void RecordsetImpl::pruefeOffen() const
 sqlite3_stmt* RecordsetImpl::anweisung(const QString& sql)
 {
     if (auto* st = eigene.value(sql)) return st;
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* st = v->ruhendeNehmen(sql);
+    if (st) {
+        eigene.insert(sql, st);
+        return st;
+    }
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(v->db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -597,8 +605,60 @@ void RecordsetImpl::zeileLesen()
     if (andereZeile) gelesen.assign(size_t(spaltenZahl), 0);
 }
 
+void RecordsetImpl::vorlaufBeenden()
+{
+    if (vorlauf) sqlite3_reset(vorlauf);
+    vorlauf = nullptr;
+    vorlaufPos = -1;
+}
+
+bool RecordsetImpl::ausVorlauf(int64_t id)
+{
+    const bool lesbar = (q.typ == RecordsetTyp::Snapshot || q.typ == RecordsetTyp::ForwardOnly) && !posUnbekannt
+                        && v->inTransaktion();
+    if (!lesbar || vorlaufAus) {
+        vorlaufBeenden();
+        return false;
+    }
+    if (pos == 0 && vorlaufPos != -1) vorlaufBeenden();
+    if (!vorlauf) {
+        if (pos != 0) return false;
+        vorlauf = anweisung(q.tabelle.isEmpty() ? schluesselSql : suchBasisSql);
+        sqlite3_reset(vorlauf);
+        bindeParameter(vorlauf, sqlite3_bind_parameter_count(vorlauf));
+        if (sqlite3_column_count(vorlauf) != spaltenZahl + 1) {
+            vorlaufBeenden();
+            vorlaufAus = true;
+            return false;
+        }
+    }
+    if (vorlaufPos != pos - 1) return false;
+    if (sqlite3_step(vorlauf) != SQLITE_ROW) {
+        vorlaufBeenden();
+        return false;
+    }
+    vorlaufPos = pos;
+    if (sqlite3_column_int64(vorlauf, 0) != id) {
+        vorlaufBeenden();
+        vorlaufAus = true;
+        return false;
+    }
+    aktuell.resize(size_t(spaltenZahl));
+    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)] = RohWert::aus(vorlauf, i + 1);
+    aktuellGeladen = true;
+    aktuellVeraltet = false;
+    aktuellRowid = id;
+    return true;
+}
+
+void Verbindung::vorlaeufeBeenden()
+{
+    for (RecordsetImpl* rs : recordsets) rs->vorlaufBeenden();
+}
+
 void RecordsetImpl::zeileHolen(int64_t id)
 {
+    if (ausVorlauf(id)) return;
     sqlite3_stmt* st = anweisung(holSql);
     Zuruecksetzen z(st);
     bindeParameter(st, holParameter);
@@ -902,6 +962,8 @@ void RecordsetImpl::neuAbfragen()
 {
     pruefeOffen();
     bearbeitungVerwerfen();
+    vorlaufBeenden();
+    vorlaufAus = false;
     undefiniert = geloescht = posUnbekannt = false;
     aktuellGeladen = false;
     trefferStand = ~uint64_t(0);

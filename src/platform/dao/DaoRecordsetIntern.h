@@ -162,6 +162,14 @@ public:
     quint64 indexNummer = 0;
     sqlite3_stmt* anweisung(const QString& sql);
 
+    // Forward reading of a snapshot inside a transaction: the statement of the keys, stepped row by
+    // row beside the position (a row whose id differs is read by its id).
+    sqlite3_stmt* vorlauf = nullptr;
+    long vorlaufPos = -1;
+    bool vorlaufAus = false;      // the statement's order did not match the keys: rows by id
+    bool ausVorlauf(int64_t id);
+    void vorlaufBeenden();
+
     // Matches of a criteria text (keyset mode), kept while the table is unchanged.
     QString trefferKriterium;
     uint64_t trefferStand = ~uint64_t(0);

@@ -44,6 +44,8 @@ void Verbindung::schliessen()
 {
     if (!db) return;
     recordsetsSchliessen();
+    ruhendeVerwerfen();
+    leseTransaktion = false;
     for (auto* st : std::as_const(anweisungen)) sqlite3_finalize(st);
     anweisungen.clear();
     for (Befehlsdaten* b : befehle) {
@@ -156,12 +158,48 @@ bool Verbindung::inTransaktion() const
     return db && !sqlite3_get_autocommit(db);
 }
 
+void Verbindung::leseTransaktionBeenden()
+{
+    if (!leseTransaktion) return;
+    leseTransaktion = false;
+    vorlaeufeBeenden();
+    if (db && !sqlite3_get_autocommit(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+sqlite3_stmt* Verbindung::ruhendeNehmen(const QString& sql)
+{
+    auto it = ruhend.find(sql);
+    if (it == ruhend.end()) return nullptr;
+    sqlite3_stmt* st = it.value();
+    ruhend.erase(it);
+    return st;
+}
+
+void Verbindung::ruhendAblegen(const QString& sql, sqlite3_stmt* st)
+{
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (!db || ruhend.size() >= 300) {
+        sqlite3_finalize(st);
+        return;
+    }
+    ruhend.insert(sql, st);
+}
+
+void Verbindung::ruhendeVerwerfen()
+{
+    for (sqlite3_stmt* st : std::as_const(ruhend)) sqlite3_finalize(st);
+    ruhend.clear();
+}
+
 // ----- writes ---------------------------------------------------------------------------------
 
 Schreibvorgang::Schreibvorgang(Verbindung& v, bool einzeln) : v_(v)
 {
     v_.pruefeOffen();
     if (v_.nurLesen) wirf(N::NurLesen);
+    v_.leseTransaktionBeenden();
     if (v_.inTransaktion()) {
         if (einzeln) {
             fertig_ = true;  // nothing to end: the statement itself is all or nothing
@@ -292,6 +330,7 @@ void Verbindung::katalogPruefen()
     pruefeOffen();
     const int64_t sv = ganzzahl(QStringLiteral("PRAGMA schema_version"));
     if (katalogGeladen && sv == schemaVersion) return;
+    if (sv != schemaVersion) ruhendeVerwerfen();
     katalog.clear();
     relationen.clear();
     const bool mitKatalog =

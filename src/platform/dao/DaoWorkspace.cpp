@@ -224,6 +224,7 @@ struct Workspace::Daten {
     void beitreten(Verbindung& v)
     {
         if (tiefe == 0 || v.nurLesen) return;
+        v.leseTransaktionBeenden();
         // Without waiting: when the file is held by a connection of this same transaction (the
         // same file opened twice), the database stays outside, as before the transaction.
         sqlite3_busy_timeout(v.db, 0);
@@ -308,6 +309,7 @@ void Workspace::BeginTrans()
         for (auto& v : offene) {
             if (v->nurLesen) continue;
             if (v->transBasis == 0) {
+                v->leseTransaktionBeenden();
                 v->ausfuehren(QStringLiteral("BEGIN IMMEDIATE"));
                 v->transBasis = neu;
             } else {
@@ -339,6 +341,7 @@ void Workspace::CommitTrans()
     for (auto& v : d_->offene()) {
         if (v->transBasis == 0 || v->transBasis > t) continue;
         if (v->transBasis == t) {
+            v->vorlaeufeBeenden();
             const int rc = sqlite3_exec(v->db, "COMMIT", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) sqliteFehler(v->db, rc, QStringLiteral("COMMIT"));
             v->transBasis = 0;
@@ -358,6 +361,7 @@ void Workspace::Rollback()
     for (auto& v : d_->offene()) {
         if (v->transBasis == 0 || v->transBasis > t) continue;
         if (v->transBasis == t) {
+            v->vorlaeufeBeenden();
             if (!sqlite3_get_autocommit(v->db)) sqlite3_exec(v->db, "ROLLBACK", nullptr, nullptr, nullptr);
             v->transBasis = 0;
         } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include <QDate>
@@ -923,6 +924,99 @@ TEST_F(DaoTest, VorbereiteteAnweisungWirdWiederholtAusgefuehrt)
     db->Close();
     EXPECT_FALSE(plus->IsOpen());
     EXPECT_DAO_FEHLER(plus->Execute({1.0, QStringLiteral("1000")}), Fehlernummer::ObjektUngueltig);
+}
+
+// Inside a read snapshot a snapshot recordset reads its rows forward in one pass; whatever the
+// caller does in between (jumps, a second pass, rows deleted or changed by this program) it shows
+// the same rows and values as a recordset read row by row outside.
+TEST_F(DaoTest, LesetransaktionLiestSnapshotsVorwaertsMitGleichenWerten)
+{
+    kontenAnlegen();
+    struct Schritt {
+        const char* was;
+        std::function<void(Recordset&)> tun;
+    };
+    const std::vector<Schritt> schritte = {
+        {"erste", [](Recordset& r) { r.MoveFirst(); }},
+        {"weiter", [](Recordset& r) { r.MoveNext(); }},
+        {"weiter", [](Recordset& r) { r.MoveNext(); }},
+        {"letzte", [](Recordset& r) { r.MoveLast(); }},
+        {"erste", [](Recordset& r) { r.MoveFirst(); }},
+        {"weiter", [](Recordset& r) { r.MoveNext(); }},
+        {"zwei weiter", [](Recordset& r) { r.Move(2); }},
+        {"zurück", [](Recordset& r) { r.MovePrevious(); }},
+        {"weiter", [](Recordset& r) { r.MoveNext(); }},
+    };
+    enum Rahmen { Ohne, Lesend, Schreibend };
+    auto ablauf = [&](Rahmen rahmen, bool mitÄnderung) {
+        std::vector<QString> gesehen;
+        std::optional<Lesetransaktion> lt;
+        if (rahmen == Lesend) lt.emplace(*db);
+        if (rahmen == Schreibend) ws.BeginTrans();
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT KontoNr, Bezeichnung FROM Konten WHERE KontoNr <> '0000' ORDER BY KontoNr"),
+                                    RecordsetTyp::Snapshot, dbReadOnly);
+        for (const Schritt& s : schritte) {
+            s.tun(*rs);
+            gesehen.push_back(rs->Value(0).toString() + QLatin1Char('/') + rs->Value(1).toString());
+        }
+        if (mitÄnderung) {
+            // This program changes a row ahead and deletes another: the change shows, the deleted
+            // row reports itself.
+            rs->MoveFirst();
+            db->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = 'Bank neu' WHERE KontoNr = '1200'"), dbFailOnError);
+            db->Execute(QStringLiteral("DELETE FROM Konten WHERE KontoNr = '1800'"), dbFailOnError);
+            gesehen.push_back(rs->Value(1).toString());
+            rs->MoveNext();
+            gesehen.push_back(rs->Value(1).toString());
+            rs->MoveNext();
+            try {
+                gesehen.push_back(rs->Value(1).toString());
+            } catch (const Fehler& f) {
+                gesehen.push_back(QString::number(f.Nummer));
+            }
+        }
+        if (rahmen == Schreibend) ws.Rollback();
+        return gesehen;
+    };
+    const std::vector<QString> erwartet = ablauf(Ohne, false);
+    ASSERT_EQ(erwartet.size(), schritte.size());
+    EXPECT_EQ(erwartet[0], QStringLiteral("1000/Kasse"));
+    EXPECT_EQ(erwartet[3], QStringLiteral("A100/Sonder"));
+    EXPECT_EQ(erwartet[6], QStringLiteral("8400/Erlöse"));
+    EXPECT_EQ(ablauf(Lesend, false), erwartet);
+    EXPECT_EQ(ablauf(Schreibend, false), erwartet);
+    std::vector<QString> mitÄnderung = erwartet;
+    mitÄnderung.insert(mitÄnderung.end(), {QStringLiteral("Kasse"), QStringLiteral("Bank neu"), QString::number(Fehlernummer::DatensatzGeloescht)});
+    EXPECT_EQ(ablauf(Schreibend, true), mitÄnderung);  // undone at its end
+    EXPECT_EQ(ablauf(Lesend, true), mitÄnderung);
+}
+
+// A read snapshot gives way to writes: a write through the database or a workspace transaction
+// inside it works, and once it ends other processes write again.
+TEST_F(DaoTest, LesetransaktionWeichtSchreibvorgaengen)
+{
+    kontenAnlegen();
+    Workspace anderer;
+    anderer.SetLockTimeout(200);
+    auto db2 = anderer.OpenDatabase(datei());
+    {
+        Lesetransaktion lt(*db);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Konten"), RecordsetTyp::Snapshot, dbReadOnly);
+        EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")).toString(), QStringLiteral("1000"));
+        // While it is open another process's write waits for it and gives up.
+        EXPECT_DAO_FEHLER(db2->Execute(QStringLiteral("UPDATE Konten SET USTProzent = 1"), dbFailOnError), Fehlernummer::Gesperrt);
+        ws.BeginTrans();
+        db->Execute(QStringLiteral("UPDATE Konten SET USTProzent = 7 WHERE KontoNr = '1000'"), dbFailOnError);
+        ws.CommitTrans();
+        Lesetransaktion zweite(*db);
+        db->Execute(QStringLiteral("UPDATE Konten SET USTProzent = 19 WHERE KontoNr = '1200'"), dbFailOnError);
+        rs->MoveNext();
+        EXPECT_EQ(rs->Value(QStringLiteral("USTProzent")).toDouble(), 19.0);
+    }
+    db2->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = 'Kasse 2' WHERE KontoNr = '1000'"), dbFailOnError);
+    auto pruef = db->OpenRecordset(QStringLiteral("SELECT Bezeichnung, USTProzent FROM Konten WHERE KontoNr = '1000'"));
+    EXPECT_EQ(pruef->Value(0).toString(), QStringLiteral("Kasse 2"));
+    EXPECT_EQ(pruef->Value(1).toDouble(), 7.0);
 }
 
 // ----- transactions ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "posting/Buchen.h"
 
+#include <algorithm>
+
 #include "base/Laufzeitfehler.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
@@ -274,9 +276,10 @@ void ZeileBuchen(Verbuchung& v, const Variant& konto, const Variant& soll, const
         v.Buchen(k, p.Jahr, p.Monat, true, h * vorzeichen, nurVorhandene);
 }
 
-// Posts one state; element 1 with sign -1, element 2 with +1. Throws Buchungsfehler.
+// Posts one state; element 1 with sign -1, element 2 with +1. The new split lines come from
+// `neueZeilen` when it is given, else from `zeilen`. Throws Buchungsfehler.
 void StandBuchen(Verbuchung& v, const BuchungsWerte& w, int element, dao::Recordset* zeilen,
-                 const Splittzeilenkopie* vorherigeZeilen)
+                 const Splittzeilenkopie* vorherigeZeilen, const Splittzeilenkopie* neueZeilen)
 {
     // The document date decides year and month: without a valid one nothing can be posted (an
     // unset date would post into the year 1899).
@@ -327,6 +330,21 @@ void StandBuchen(Verbuchung& v, const BuchungsWerte& w, int element, dao::Record
     }
 
     // The new lines: a split state without lines cannot be posted.
+    if (neueZeilen) {
+        const auto pos = Zeilenspalten(*neueZeilen, nullptr);
+        if (neueZeilen->Werte.empty() || !pos || neueZeilen->Werte[size_t((*pos)[0])].empty())
+            throw Buchungsfehler{dao::Fehlernummer::KeinAktuellerDatensatz,
+                                 dao::FehlerText(dao::Fehlernummer::KeinAktuellerDatensatz), true, false};
+        const auto& werte = neueZeilen->Werte;
+        try {
+            for (size_t z = 0; z < werte[size_t((*pos)[0])].size(); ++z)
+                ZeileBuchen(v, werte[size_t((*pos)[0])][z], werte[size_t((*pos)[1])].at(z),
+                            werte[size_t((*pos)[2])].at(z), p, vorzeichen, false);
+        } catch (const dao::Fehler& f) {
+            throw Buchungsfehler{f.Nummer, f.Beschreibung, true, true};
+        }
+        return;
+    }
     if (!zeilen)
         throw Buchungsfehler{dao::Fehlernummer::KeinAktuellerDatensatz,
                              dao::FehlerText(dao::Fehlernummer::KeinAktuellerDatensatz), true, false};
@@ -390,25 +408,39 @@ Buchungsperiode BuchungsperiodeVonDatum(Date belegdatum)
     return {WirtschaftsjahrVonDatum(belegdatum), GeschäftsmonatErmitteln(int16_t(belegdatum.month()))};
 }
 
-bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
-                          const Splittzeilenkopie* vorherigeZeilen, int16_t meldungen)
+namespace {
+
+Kontenwertebefehle& BefehleDesMandanten()
 {
     Mandantstatus& m = OffenerMandant();
+    if (!m.MandantDatenbank || !m.MandantDatenbank->IsOpen())
+        throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+    return Kontenwertebefehle::Für(m.MandantDatenbank);
+}
+
+void PaarBuchen(Verbuchung& v, const Buchungspaar& paar, dao::Recordset* zeilen, const Splittzeilenkopie* vorherigeZeilen,
+                const Splittzeilenkopie* neueZeilen)
+{
+    for (int element = 1; element <= 2; ++element) {
+        const BuchungsWerte& w = paar[element];
+        if (w.LfdNr < 1)
+            continue;
+        StandBuchen(v, w, element, zeilen, vorherigeZeilen, neueZeilen);
+    }
+}
+
+// One posting pair in a nested transaction of its own; on failure nothing of it is posted.
+bool Verbuchen(const Buchungspaar& paar, dao::Recordset* zeilen, const Splittzeilenkopie* vorherigeZeilen,
+               const Splittzeilenkopie* neueZeilen, int16_t meldungen)
+{
     dao::Workspace& ws = ArbeitsbereichHolen();
     std::optional<Buchungsfehler> fehler;
     std::optional<dao::Transaktion> transaktion;
     try {
-        if (!m.MandantDatenbank || !m.MandantDatenbank->IsOpen())
-            throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
-        Kontenwertebefehle& befehle = Kontenwertebefehle::Für(m.MandantDatenbank);
+        Kontenwertebefehle& befehle = BefehleDesMandanten();
         transaktion.emplace(ws);
         Verbuchung v(befehle);
-        for (int element = 1; element <= 2; ++element) {
-            const BuchungsWerte& w = paar[element];
-            if (w.LfdNr < 1)
-                continue;
-            StandBuchen(v, w, element, zeilen, vorherigeZeilen);
-        }
+        PaarBuchen(v, paar, zeilen, vorherigeZeilen, neueZeilen);
         transaktion->Commit();
         return true;
     } catch (const Buchungsfehler& f) {
@@ -425,4 +457,66 @@ bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
     if (fehler->Melden && meldungen != 0)
         FehlerMelden(*fehler);
     return false;
+}
+
+}  // namespace
+
+bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
+                          const Splittzeilenkopie* vorherigeZeilen, int16_t meldungen)
+{
+    return Verbuchen(paar, zeilen, vorherigeZeilen, nullptr, meldungen);
+}
+
+Sammelverbuchung::Sammelverbuchung(std::function<void(int32_t)> fehlgeschlagen, int blockgröße)
+    : fehlgeschlagen_(std::move(fehlgeschlagen)), blockgröße_(std::max(1, blockgröße))
+{
+    block_.reserve(size_t(blockgröße_));
+}
+
+void Sammelverbuchung::Buchen(const Buchungspaar& paar, Splittzeilenkopie zeilen)
+{
+    block_.emplace_back(paar, std::move(zeilen));
+    if (int(block_.size()) >= blockgröße_)
+        BlockBuchen();
+}
+
+void Sammelverbuchung::Abschließen()
+{
+    BlockBuchen();
+}
+
+void Sammelverbuchung::BlockBuchen()
+{
+    if (block_.empty())
+        return;
+    auto neueZeilen = [](const std::pair<Buchungspaar, Splittzeilenkopie>& e) {
+        return e.first[2].Splittbuchung ? &e.second : nullptr;
+    };
+    dao::Workspace& ws = ArbeitsbereichHolen();
+    bool gebucht = false;
+    try {
+        Kontenwertebefehle& befehle = BefehleDesMandanten();
+        dao::Transaktion t(ws);
+        Verbuchung v(befehle);
+        for (const auto& e : block_)
+            PaarBuchen(v, e.first, nullptr, nullptr, neueZeilen(e));
+        t.Commit();
+        gebucht = true;
+    } catch (...) {
+        // The guard has rolled the block back; it is posted again booking by booking below.
+    }
+    if (!gebucht) {
+        // Booking by booking, so that only the failing ones stay out.
+        std::vector<int32_t> fehlgeschlagen;
+        for (const auto& e : block_)
+            if (!Verbuchen(e.first, nullptr, nullptr, neueZeilen(e), 0))
+                fehlgeschlagen.push_back(e.first[2].LfdNr >= 1 ? e.first[2].LfdNr : e.first[1].LfdNr);
+        block_.clear();
+        fehlerhafte_ += long(fehlgeschlagen.size());
+        if (fehlgeschlagen_)
+            for (int32_t nr : fehlgeschlagen)
+                fehlgeschlagen_(nr);
+        return;
+    }
+    block_.clear();
 }

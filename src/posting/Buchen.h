@@ -8,7 +8,9 @@
 // caller's when the caller holds one).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QMap>
@@ -110,3 +112,26 @@ Buchungsperiode BuchungsperiodeVonDatum(Date belegdatum);
 // and the copy of the prior lines are left as they are, so the same pair posts the same again.
 bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
                           const Splittzeilenkopie* vorherigeZeilen, int16_t meldungen);
+
+// Posting of many bookings in one run (reorganisation, imports, year-end closing). The bookings are
+// posted in blocks, each block in one nested transaction of the workspace instead of one per
+// booking. When a booking of a block fails, the block is undone and posted again booking by
+// booking, so that exactly the failing bookings stay unposted; each is handed to `fehlgeschlagen`
+// with its LfdNr once its block is done (outside the block's transaction). No message is shown.
+class Sammelverbuchung {
+public:
+    explicit Sammelverbuchung(std::function<void(int32_t lfdNr)> fehlgeschlagen, int blockgröße = 500);
+    // Queues a posting pair; a split state posts the lines of `zeilen` (a copy with the field
+    // names KontoNr, Soll and Haben; without lines the booking fails). Posts a full block.
+    void Buchen(const Buchungspaar& paar, Splittzeilenkopie zeilen = {});
+    // Posts what is queued.
+    void Abschließen();
+    long Fehlerhafte() const { return fehlerhafte_; }
+
+private:
+    void BlockBuchen();
+    std::function<void(int32_t)> fehlgeschlagen_;
+    int blockgröße_;
+    std::vector<std::pair<Buchungspaar, Splittzeilenkopie>> block_;
+    long fehlerhafte_ = 0;
+};

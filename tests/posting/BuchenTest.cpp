@@ -283,6 +283,94 @@ TEST_F(BuchenTest, FailureAfterTheSecondAccountLeavesKontenwerteAsBefore)
     EXPECT_EQ(AlleMonatswerte(), vorher);
 }
 
+// Posting in blocks gives the same account values as posting booking by booking; a failing
+// booking in a block is found by posting that block again one by one: it alone stays unposted and
+// is reported, whatever the block size.
+TEST_F(BuchenTest, BlockPostingLeavesOutExactlyTheFailingBookings)
+{
+    struct Fall {
+        const char* name;
+        Testbuchung buchung;
+        std::vector<std::tuple<const char*, Currency, Currency>> zeilen;  // split lines: account, debit, credit
+        bool scheitert;
+    };
+    auto buchung = [](int32_t nr, int monat, const char* aus, const char* gegen, double brutto, bool splitt = false) {
+        Testbuchung b = Standardbuchung;
+        b.LfdNr = nr;
+        b.Belegdatum = Date::fromYmd(2024, monat, 10);
+        b.Ausgangskonto = aus;
+        b.Gegenkonto = gegen;
+        b.Brutto = Euro(brutto);
+        b.Netto = Euro(brutto / 1.19);
+        b.UStBetrag = b.Brutto - b.Netto;
+        b.Splittbuchung = splitt;
+        return b;
+    };
+    const std::vector<Fall> fälle = {
+        {"einfach", buchung(1, 1, "1200", "8400", 119), {}, false},
+        {"Splittbuchung", buchung(2, 2, "1200", "8400", 50, true), {{"4400", Euro(50), Currency()}, {"1800", Currency(), Euro(50)}}, false},
+        {"Konto, das die Datenbank ablehnt", buchung(3, 2, "9999", "8400", 10), {}, true},
+        {"Splittbuchung ohne Zeilen", buchung(4, 3, "1200", "8400", 20, true), {}, true},
+        {"einfach im selben Block", buchung(5, 3, "1000", "8400", 11.9), {}, false},
+        {"anderes Jahr", [&] { Testbuchung b = buchung(6, 4, "1200", "8300", 107); b.Belegdatum = Date::fromYmd(2023, 4, 1); return b; }(), {}, false},
+        {"Splittbuchung am Ende", buchung(7, 12, "1200", "8400", 5, true), {{"4400", Euro(5), Currency()}}, false},
+    };
+    // The engine refuses every write of account 9999.
+    ASSERT_EQ(sqlite3_exec(db().Handle(),
+                           "CREATE TEMP TRIGGER sperre_u BEFORE UPDATE ON main.Kontenwerte WHEN NEW.KontoNr = '9999'"
+                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;"
+                           "CREATE TEMP TRIGGER sperre_i BEFORE INSERT ON main.Kontenwerte WHEN NEW.KontoNr = '9999'"
+                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const Fall& f : fälle) {
+        Schreiben(f.buchung);
+        int16_t z = 0;
+        for (const auto& [konto, soll, haben] : f.zeilen)
+            Zeile(f.buchung.LfdNr, ++z, konto, soll, haben);
+    }
+    // Booking by booking, the way every single posting goes.
+    std::vector<int32_t> einzelnFehlgeschlagen;
+    for (const Fall& f : fälle) {
+        Testskript still;
+        if (!NeuVerbuchen(f.buchung.LfdNr))
+            einzelnFehlgeschlagen.push_back(f.buchung.LfdNr);
+    }
+    const auto einzeln = AlleMonatswerte();
+    ASSERT_FALSE(einzeln.empty());
+    std::vector<int32_t> erwartet;
+    for (const Fall& f : fälle)
+        if (f.scheitert)
+            erwartet.push_back(f.buchung.LfdNr);
+    EXPECT_EQ(einzelnFehlgeschlagen, erwartet);
+
+    for (int blockgröße : {1, 2, 3, 100}) {
+        SCOPED_TRACE(blockgröße);
+        db().Execute(QStringLiteral("DELETE FROM Kontenwerte"), dao::dbFailOnError);
+        std::vector<int32_t> gemeldet;
+        Testskript keineMeldung;
+        dao::Workspace& ws = *Programm().Arbeitsbereich;
+        ws.BeginTrans();
+        Sammelverbuchung sammel([&](int32_t nr) {
+            EXPECT_EQ(ws.TransactionLevel(), 1) << "reported outside the block's transaction";
+            gemeldet.push_back(nr);
+        }, blockgröße);
+        for (const Fall& f : fälle) {
+            Buchungspaar paar;
+            dao::RecordsetPtr j = JournalZeile(f.buchung.LfdNr);
+            BuchungsWerteLaden(2, paar, *j);
+            dao::RecordsetPtr zeilen = Splittzeilen(f.buchung.LfdNr);
+            sammel.Buchen(paar, f.buchung.Splittbuchung ? SplittzeilenKopieren(*zeilen) : Splittzeilenkopie{});
+        }
+        sammel.Abschließen();
+        ws.CommitTrans();
+        EXPECT_EQ(gemeldet, erwartet);
+        EXPECT_EQ(sammel.Fehlerhafte(), long(erwartet.size()));
+        EXPECT_EQ(AlleMonatswerte(), einzeln);
+        EXPECT_TRUE(keineMeldung.gezeigt().empty());
+    }
+}
+
 TEST_F(BuchenTest, CallersRollbackUndoesTheNestedPosting)
 {
     dao::Workspace& ws = *Programm().Arbeitsbereich;

@@ -163,13 +163,14 @@ public:
     }
 
     // UPDATE … SET feld = feld + ? WHERE KontoNr = ? AND Buchungsjahr = ?; the layer adds amounts
-    // exactly (to the ten-thousandth), and Null counts as nothing posted yet.
+    // exactly (to the ten-thousandth), Null counts as nothing posted yet, and a total beyond the
+    // amount type fails the statement with an overflow.
     dao::QueryDef& Plus(int16_t monat, bool haben)
     {
         dao::QueryDefPtr& b = plus_[size_t(monat)][haben ? 1 : 0];
         if (!b || !b->IsOpen()) {
             const QString& feld = Monatsfelder()[size_t(monat)][haben ? 1 : 0];
-            b = Datenbank().CreateQueryDef(QStringLiteral("UPDATE Kontenwerte SET %1 = Nz(%1, 0) + ? WHERE KontoNr = ? AND Buchungsjahr = ?").arg(feld));
+            b = Datenbank().CreateQueryDef(QStringLiteral("UPDATE Kontenwerte SET %1 = CCur(Nz(%1, 0) + ?) WHERE KontoNr = ? AND Buchungsjahr = ?").arg(feld));
         }
         return *b;
     }
@@ -210,7 +211,13 @@ public:
     {
         const std::vector<Variant> werte{Variant(betrag), Variant(konto), Variant(jahr)};
         dao::QueryDef& plus = befehle_.Plus(monat, haben);
-        plus.Execute(werte);
+        try {
+            plus.Execute(werte);
+        } catch (const dao::Fehler& f) {
+            if (f.Nummer == Laufzeitfehlernummer::Ueberlauf)
+                UeberlaufAusloesen();
+            throw;
+        }
         if (plus.RecordsAffected() == 0 && !nurVorhandene)
             befehle_.Neu(monat, haben).Execute(werte);
     }

@@ -821,6 +821,8 @@ void fnCCur(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (2 * r > teiler || (2 * r == teiler && (q % 2 != 0))) q += m < 0 ? -1 : 1;
         m = q;
     }
+    // An amount beyond the Currency type is an overflow.
+    if (m > __int128(INT64_MAX) || m < __int128(INT64_MIN)) { ueberlaufFehler(ctx); return; }
     sqlite3_result_double(ctx, ausZehntausendsteln(m));
 }
 

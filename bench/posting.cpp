@@ -103,8 +103,7 @@ public:
         pruefen(sqlite3_open_v2(datei.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr), "open");
         // The text columns and their indexes use the engine's collation: a program that writes
         // this file must register the same order.
-        pruefen(sqlite3_create_collation_v2(db_, dao::JetTextKollation, SQLITE_UTF8, nullptr, &Vergleich, nullptr),
-                "collation");
+        dao::JetTextKollationRegistrieren(db_);
         ausfuehren("PRAGMA journal_mode=DELETE");
         ausfuehren("PRAGMA synchronous=FULL");
         journal_ = vorbereiten(JournalSql);
@@ -189,12 +188,6 @@ public:
     }
 
 private:
-    static int Vergleich(void*, int la, const void* a, int lb, const void* b)
-    {
-        return dao::JetTextVergleichen(QString::fromUtf8(static_cast<const char*>(a), la),
-                                       QString::fromUtf8(static_cast<const char*>(b), lb));
-    }
-
     void pruefen(int rc, const char* was)
     {
         if (rc == SQLITE_OK)

@@ -47,29 +47,40 @@ void Database::Execute(const QString& sql, int options, const std::vector<Varian
     if (u.auswahl) throw Fehler(3065, QStringLiteral("Eine Auswahlabfrage kann nicht ausgeführt werden. (") + sql + QLatin1Char(')'));
     if (v_->nurLesen) wirf(N::NurLesen, v_->pfad);
     v_->anhaengen(u.dateien);
-    const QString text = u.sql;
-    // Without dbFailOnError rows that break a key or a field rule are left out and the others are
-    // written: a statement that breaks a rule runs again with OR IGNORE. It runs first as it
-    // stands, so that Null written into a Yes/No field still becomes False instead of leaving the
-    // row out.
-    const QString erstes = erstesSchluesselwort(text);
-    QString ausweich;
-    if (!(options & dbFailOnError) && (erstes == QLatin1String("INSERT") || erstes == QLatin1String("UPDATE"))) {
-        const int pos = int(text.indexOf(erstes, 0, Qt::CaseInsensitive));
-        const QString danach = text.mid(pos + erstes.size()).trimmed();
-        if (!danach.startsWith(QLatin1String("OR "), Qt::CaseInsensitive))
-            ausweich = QString(text).insert(pos + erstes.size(), QStringLiteral(" OR IGNORE"));
+    // The statement's analysis is made once per text. Without dbFailOnError rows that break a key
+    // or a field rule are left out and the others are written: a statement that breaks a rule runs
+    // again with OR IGNORE. It runs first as it stands, so that Null written into a Yes/No field
+    // still becomes False instead of leaving the row out.
+    QHash<QString, Verbindung::Ausfuehrung>& analysen = v_->ausfuehrungen[(options & dbFailOnError) ? 1 : 0];
+    auto gefunden = analysen.constFind(sql);
+    Verbindung::Ausfuehrung a;
+    if (gefunden != analysen.constEnd()) {
+        a = gefunden.value();
+    } else {
+        a.text = u.sql;
+        a.erstes = erstesSchluesselwort(a.text);
+        if (!(options & dbFailOnError) && (a.erstes == QLatin1String("INSERT") || a.erstes == QLatin1String("UPDATE"))) {
+            const int pos = int(a.text.indexOf(a.erstes, 0, Qt::CaseInsensitive));
+            const QString danach = a.text.mid(pos + a.erstes.size()).trimmed();
+            if (!danach.startsWith(QLatin1String("OR "), Qt::CaseInsensitive))
+                a.ausweich = QString(a.text).insert(pos + a.erstes.size(), QStringLiteral(" OR IGNORE"));
+        }
+        a.alsTabelle = tabelleAusAbfrageLesen(a.text, &a.schema, &a.tabelle, &a.auswahl);
+        if (analysen.size() > 2000) analysen.clear();
+        analysen.insert(sql, a);
     }
+    const QString& text = a.text;
+    const QString& erstes = a.erstes;
+    const QString& ausweich = a.ausweich;
     if (v_->anweisungen.size() > 400) {
         // Statements built with literal values would fill the cache without end.
         for (auto* st : std::as_const(v_->anweisungen)) sqlite3_finalize(st);
         v_->anweisungen.clear();
     }
-    QString schema, tabelle, auswahl;
-    if (tabelleAusAbfrageLesen(text, &schema, &tabelle, &auswahl)) {
+    if (a.alsTabelle) {
         std::vector<RohWert> roh;
         for (const auto& p : params) roh.push_back(parameterWert(p));
-        v_->betroffen = v_->tabelleAusAbfrage(schema, tabelle, auswahl, roh);
+        v_->betroffen = v_->tabelleAusAbfrage(a.schema, a.tabelle, a.auswahl, roh);
         return;
     }
     sqlite3_stmt* st = v_->vorbereiten(text);

@@ -156,6 +156,15 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
         bool auswahl = false;
     };
     QHash<QString, Uebersetzt> uebersetzungen;
+    // What Execute makes of a statement, by its text, without and with dbFailOnError.
+    struct Ausfuehrung {
+        QString text;       // SQLite SQL
+        QString ausweich;   // the same with OR IGNORE, run when rows break a rule (without dbFailOnError)
+        QString erstes;     // first keyword
+        bool alsTabelle = false;  // CREATE TABLE … AS SELECT
+        QString schema, tabelle, auswahl;
+    };
+    QHash<QString, Ausfuehrung> ausfuehrungen[2];
 
     // Catalogue, loaded on demand; keyed by the lower-case table name.
     std::map<QString, TabelleInfo> katalog;

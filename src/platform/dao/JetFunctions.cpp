@@ -1090,6 +1090,13 @@ void skalarAufrufen(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 } // namespace
 
+void JetTextKollationRegistrieren(sqlite3* db)
+{
+    if (!db) return;
+    gewichtTabelle();
+    sqlite3_create_collation_v2(db, JetTextKollation, SQLITE_UTF8, nullptr, kollationJetText, nullptr);
+}
+
 void JetFunktionenRegistrieren(sqlite3* db)
 {
     if (!db) return;

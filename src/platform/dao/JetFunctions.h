@@ -30,6 +30,10 @@ void JetFunktionenRegistrieren(sqlite3* db);
 // "ß" sorts as "ss" but is not equal to it.
 inline constexpr const char* JetTextKollation = "JETTEXT";
 
+// Registers only the collation, for a program of its own that writes a client file with plain SQLite
+// (its text indexes are ordered by it).
+void JetTextKollationRegistrieren(sqlite3* db);
+
 // Compares two texts as the collation does: < 0, 0, > 0. "Ä" equals "ä", "1800" < "9999999999"
 // < "A100". Usable from C++ for seeks on text indexes and for sorting in memory.
 int JetTextVergleichen(const QString& a, const QString& b);

@@ -9,6 +9,7 @@
 #include "core/Protokoll.h"
 #include "core/Werte.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Bereinigung.h"
 #include "posting/Buchen.h"
@@ -18,6 +19,10 @@
 using namespace pruefung;
 
 namespace {
+
+// Bookings posted in one nested transaction; a block with a failing booking is posted again
+// booking by booking.
+constexpr int BuchungenJeBlock = 500;
 
 void Nachrichten()
 {
@@ -224,43 +229,80 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
                 Nachrichten();
             }
             dao::Field* fNr = Feld(*rs, QStringLiteral("LfdNr"));
-            dao::Field* fFest = Feld(*rs, QStringLiteral("Festschreibungsdatum"));
-            dao::Field* fStapel = Feld(*rs, QStringLiteral("StapelNr"));
+            // The split lines of all bookings in the journal's order, read beside it in one pass.
+            dao::RecordsetPtr splitt;
+            try {
+                splitt = db.OpenRecordset(QStringLiteral("SELECT LfdNr, KontoNr, Soll, Haben FROM Splittbuchungen"
+                                                         " WHERE LfdNr IS NOT NULL ORDER BY LfdNr, LfdZeile"),
+                                          dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            } catch (const dao::Fehler&) {
+                splitt.reset();  // split bookings then fail as bookings without lines
+            }
+            auto zeilenVon = [&](const Variant& nr) {
+                Splittzeilenkopie k;
+                k.Felder = {QStringLiteral("KontoNr"), QStringLiteral("Soll"), QStringLiteral("Haben")};
+                k.Werte.resize(3);
+                bool ok = false;
+                const int32_t n = nr.isNullOrEmpty() ? 0 : nr.toLong(&ok);
+                if (!ok)
+                    return k;
+                try {
+                    while (splitt && !splitt->Eof()) {
+                        const int32_t z = splitt->Value(0).toLong();
+                        if (z > n)
+                            break;
+                        if (z == n)
+                            for (int i = 0; i < 3; ++i)
+                                k.Werte[size_t(i)].push_back(splitt->Value(i + 1));
+                        splitt->MoveNext();
+                    }
+                } catch (const dao::Fehler&) {
+                    splitt.reset();
+                }
+                return k;
+            };
+            // Bookings that cannot be posted are counted; on request they are removed with their
+            // history and lines, unless they are locked.
+            auto fehlgeschlagen = [&](int32_t nr) {
+                ++fehlerhafte;
+                if (!entfernen)
+                    return;
+                bool gesperrt = false;
+                try {
+                    dao::RecordsetPtr j = db.OpenRecordset(
+                        QStringLiteral("SELECT Festschreibungsdatum, StapelNr FROM Journal WHERE LfdNr = ?"),
+                        dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(nr)});
+                    gesperrt = !j->Eof() && Gesperrt(Feld(*j, QStringLiteral("Festschreibungsdatum")),
+                                                     Feld(*j, QStringLiteral("StapelNr")));
+                } catch (const dao::Fehler&) {
+                }
+                if (gesperrt) {
+                    gesperrtBehalten.push_back(nr);
+                    return;
+                }
+                // History, lines and booking go together or not at all.
+                try {
+                    dao::Transaktion t(ws);
+                    BuchungLöschenMitHistorie(db, nr);
+                    t.Commit();
+                } catch (const dao::Fehler&) {
+                }
+            };
+            // The bookings are posted in blocks nested in the run's transaction, and the journal
+            // and its lines are read in one pass.
+            Sammelverbuchung sammel(fehlgeschlagen, BuchungenJeBlock);
             long gelesen = 0;
             while (!rs->Eof()) {
                 Buchungspaar paar;
                 BuchungsWerteLaden(2, paar, *rs);
-                dao::RecordsetPtr zeilen;
-                if (paar[2].Splittbuchung) {
-                    try {
-                        zeilen = db.OpenRecordset(QStringLiteral("SELECT * FROM Splittbuchungen WHERE LfdNr = ? ORDER BY LfdZeile"),
-                                                  dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Lesen(fNr)});
-                    } catch (const dao::Fehler&) {
-                        zeilen.reset();
-                    }
-                }
-                if (!KontenwerteVerbuchen(paar, zeilen.get(), nullptr, 0)) {
-                    ++fehlerhafte;
-                    const int32_t nr = Lesen(fNr).toLong();
-                    if (entfernen && Gesperrt(fFest, fStapel))
-                        gesperrtBehalten.push_back(nr);
-                    else if (entfernen) {
-                        // History, lines and booking go together or not at all.
-                        ws.BeginTrans();
-                        try {
-                            BuchungLöschenMitHistorie(db, nr);
-                            ws.CommitTrans();
-                        } catch (const dao::Fehler&) {
-                            ZurückrollenBis(ws, laufEbene);
-                        }
-                    }
-                }
-                if (zeilen)
-                    zeilen->Close();
+                sammel.Buchen(paar, paar[2].Splittbuchung ? zeilenVon(Lesen(fNr)) : Splittzeilenkopie{});
                 if (++gelesen % 2000 == 0)
                     Nachrichten();
                 rs->MoveNext();
             }
+            sammel.Abschließen();
+            if (splitt)
+                splitt->Close();
             rs->Close();
         } catch (const dao::Fehler&) {
             ZurückrollenBis(ws, laufEbene);

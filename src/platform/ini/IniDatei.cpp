@@ -63,7 +63,8 @@ Kodierung kodierungErkennen(const QByteArray& bytes, qsizetype* bom)
     // by a plain letter) is never valid UTF-8, so valid UTF-8 with non-ASCII bytes is taken as such.
     const bool nurAscii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
     if (!nurAscii) {
-        QStringDecoder d(QStringDecoder::Utf8);
+        // Stateless: a sequence cut off at the end of the file is an error, not a pending character.
+        QStringDecoder d(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         (void)QString(d(bytes));
         if (!d.hasError())
             return Kodierung::Utf8;
@@ -78,7 +79,7 @@ QString dekodieren(const QByteArray& bytes, Kodierung kodierung)
         return VonCp1252(bytes);
     case Kodierung::Utf8:
     case Kodierung::Utf8Bom: {
-        QStringDecoder d(QStringDecoder::Utf8);
+        QStringDecoder d(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         return d(bytes);
     }
     case Kodierung::Utf16LeBom: {

@@ -154,6 +154,11 @@ TEST(IniDatei, UntouchedLinesStayByteForByteInEveryEncoding)
     ASSERT_TRUE(writeFile(pfad, QByteArray("[A]\r\nx=1\r\n; \xFC")));
     EXPECT_TRUE(IniWertSchreiben({}, u("B"), u("y"), u("ä"), pfad));
     EXPECT_EQ(readFile(pfad), QByteArray("[A]\r\nx=1\r\n; \xFC\r\n[B]\r\ny=\xE4\r\n"));
+    // A file ending in the first byte of a UTF-8 sequence is no UTF-8: it stays code page 1252.
+    ASSERT_TRUE(writeFile(pfad, QByteArray("[A]\n#\xEF")));
+    EXPECT_TRUE(IniWertSchreiben({}, u("#ï"), u("k"), u("ä"), pfad));
+    EXPECT_EQ(readFile(pfad), QByteArray("[A]\n#\xEF\n[#\xEF]\nk=\xE4\n"));
+    EXPECT_EQ(IniWertLesen({}, u("#ï"), u("k"), {}, pfad), u("ä"));
     // Nothing can follow the lone last byte of a UTF-16 file: such a write is refused.
     const QByteArray ungerade("\xFF\xFE[\0A\0]\0\n\0\xFF", 11);
     ASSERT_TRUE(writeFile(pfad, ungerade));

@@ -1,6 +1,6 @@
 // Backup and restore of a client with 200 000 bookings through the backup engine: the client's
 // database is packed into a new archive, then unpacked into an emptied folder and compared byte
-// for byte with the original. Target: each step under 5 seconds.
+// for byte with the source files. Target: each step under 5 seconds.
 // Run: build/bench/bench_sicherung [anzahl]
 #include <chrono>
 #include <cstdio>

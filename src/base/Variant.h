@@ -43,7 +43,7 @@ public:
     // IsDate: a date, or a text that reads as a date.
     bool isDateLike() const;
 
-    // Conversions. `ok` (when given) is set false where the original raises a type mismatch
+    // Conversions. `ok` (when given) is set false where the dialect raises a type mismatch
     // (Null, a text that is no number); the result is then 0 / false / the empty text.
     bool toBool(bool* ok = nullptr) const;
     int16_t toInt16(bool* ok = nullptr) const;   // CInt: halves to even, overflow → !ok
@@ -67,7 +67,7 @@ private:
     std::variant<std::monostate, bool, int16_t, int32_t, float, double, Currency, Date, QString> v_;
 };
 
-// Numeric value of a text as the original's Val reads it: blanks anywhere are ignored, the number
+// Numeric value of a text as the dialect's Val reads it: blanks anywhere are ignored, the number
 // is read from the start up to the first character that does not belong to it, "." is the decimal
 // point, "&H"/"&O" prefixes give hexadecimal/octal; no number gives 0. A hexadecimal or octal
 // number beyond 64 bits with sign (above &H7FFFFFFFFFFFFFFF) throws error 6, "Überlauf"
@@ -83,5 +83,5 @@ QString DoubleText(double d);
 // Text of an amount as CStr gives it: "1234,5", "-0,0001", "12".
 QString CurrencyText(Currency c);
 
-// Rounds to an integer with halves to the even neighbour (the original's CInt/CLng rule).
+// Rounds to an integer with halves to the even neighbour (the dialect's CInt/CLng rule).
 double RoundHalfEven(double d);

@@ -25,7 +25,7 @@ QString IniLesen(const QString& Anwendung, const QString& Sektion, const QString
 // Writes one entry, creating file and section when missing. The value is converted to text:
 // numbers as the program writes them, Booleans as "Wahr"/"Falsch" (read back by every Boolean
 // reader, as are "-1"/"0"), Empty as the empty text. Null writes nothing and the old value stays.
-// Returns whether the entry was written (callers may ignore it, as the original does).
+// Returns whether the entry was written (callers may ignore it).
 bool IniSchreiben(const QString& Anwendung, const QString& Sektion, const QString& Schlüssel, const Variant& Wert);
 
 // Removes an entry (a window position that must not be restored).

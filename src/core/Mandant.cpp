@@ -328,8 +328,8 @@ std::optional<Verbindung> DatenbankVorbereiten(const QString& pfad)
             // holds the write lock, it waits the lock timeout and then says so, instead of going
             // on with a client it cannot complete.
             try {
-                ws.BeginTrans();
-                ws.CommitTrans();
+                dao::Transaktion probe(ws);
+                probe.Commit();
             } catch (const dao::Fehler& f) {
                 if (f.Nummer != dao::Fehlernummer::Gesperrt)
                     throw;

@@ -4,8 +4,8 @@
 
 // Repairs (with `reparieren`) and compacts the file `dateiname` of the data directory (of the
 // global directory with `imGlobalenVerzeichnis`). The file is compacted into "Temp" + name beside
-// it, and only the complete, verified copy replaces the original in one step; every failure
-// leaves the original as it was and is shown in a message. With `mitMeldung` the old and the new
+// it, and only the complete, verified copy replaces the file in one step; every failure
+// leaves the file as it was and is shown in a message. With `mitMeldung` the old and the new
 // size are reported.
 void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGlobalenVerzeichnis, bool mitMeldung);
 

@@ -2,6 +2,8 @@
 // checks of the journal's currency fields, account numbers and running numbers.
 #include "posting/Bereinigung.h"
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
@@ -58,58 +60,34 @@ bool InTransaktion(dao::Database& db, const QString& sql, const std::vector<Vari
 // The caller's own transaction levels are never ended here.
 class Lauf {
 public:
-    Lauf(dao::Workspace& ws, QString meldung) : ws_(ws), ebene_(ws.TransactionLevel()), meldung_(std::move(meldung))
+    Lauf(dao::Workspace& ws, QString meldung) : meldung_(std::move(meldung))
     {
         try {
-            ws_.BeginTrans();
-            begonnen_ = true;
+            transaktion_.emplace(ws);
         } catch (const dao::Fehler& f) {
             FehlerMelden(meldung_, f);
         }
     }
-    ~Lauf() { zurück(); }
-    Lauf(const Lauf&) = delete;
-    Lauf& operator=(const Lauf&) = delete;
 
-    bool begonnen() const { return begonnen_; }
+    bool begonnen() const { return transaktion_ && transaktion_->Offen(); }
 
     bool abschließen()
     {
-        if (!begonnen_)
+        if (!begonnen())
             return false;
-        // Levels a failed step left open are its own: they are undone, the run's level committed.
-        while (ws_.TransactionLevel() > ebene_ + 1)
-            ws_.Rollback();
         try {
-            ws_.CommitTrans();
-            begonnen_ = false;
+            transaktion_->Commit();
             return true;
         } catch (const dao::Fehler& f) {
-            zurück();
+            transaktion_.reset();
             FehlerMelden(meldung_ + QStringLiteral("\r\rEs wurde nichts geändert."), f);
             return false;
         }
     }
 
 private:
-    void zurück()
-    {
-        if (!begonnen_)
-            return;
-        begonnen_ = false;
-        while (ws_.TransactionLevel() > ebene_) {
-            try {
-                ws_.Rollback();
-            } catch (const dao::Fehler&) {
-                return;
-            }
-        }
-    }
-
-    dao::Workspace& ws_;
-    const int ebene_;
     QString meldung_;
-    bool begonnen_ = false;
+    std::optional<dao::Transaktion> transaktion_;   // rolls back on every way out unless committed
 };
 
 std::vector<int32_t> Nummern(dao::Database& db, const QString& sql, const std::vector<Variant>& params = {})

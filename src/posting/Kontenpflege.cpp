@@ -41,8 +41,8 @@ long FehlkontenAnlegen()
         konten->SetIndex(QStringLiteral("PrimaryKey"));
         m.KontenTabelle = konten;
     }
-    dao::Workspace& ws = ArbeitsbereichHolen();
-    ws.BeginTrans();
+    // All accounts or none: a failing one undoes the others and its error goes to the caller.
+    dao::Transaktion t(ArbeitsbereichHolen());
     try {
         for (const QString& k : fehlkonten) {
             konten->AddNew();
@@ -51,15 +51,11 @@ long FehlkontenAnlegen()
             konten->SetValue(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
             konten->Update();
         }
-        ws.CommitTrans();
+        t.Commit();
     } catch (const dao::Fehler&) {
         try {
             if (konten->EditMode() != dao::dbEditNone)
                 konten->CancelUpdate();
-        } catch (const dao::Fehler&) {
-        }
-        try {
-            ws.Rollback();
         } catch (const dao::Fehler&) {
         }
         throw;

@@ -2,6 +2,8 @@
 // afresh, create missing accounts and carry opening balances forward.
 #include "posting/Reorganisation.h"
 
+#include <optional>
+
 #include <QCoreApplication>
 
 #include "core/Kalender.h"
@@ -14,6 +16,7 @@
 #include "posting/Bereinigung.h"
 #include "posting/Buchen.h"
 #include "posting/Kontenabfragen.h"
+#include "posting/Kontenpflege.h"
 #include "posting/PruefungIntern.h"
 
 using namespace pruefung;
@@ -27,18 +30,6 @@ constexpr int BuchungenJeBlock = 500;
 void Nachrichten()
 {
     QCoreApplication::processEvents();
-}
-
-// Undoes the open transaction levels above `ebene`; the levels of the caller stay open.
-void ZurückrollenBis(dao::Workspace& ws, int ebene)
-{
-    while (ws.TransactionLevel() > ebene) {
-        try {
-            ws.Rollback();
-        } catch (const dao::Fehler&) {
-            return;
-        }
-    }
 }
 
 dao::RecordsetPtr KontenwerteÖffnen(Mandantstatus& m)
@@ -177,18 +168,17 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
     // The whole run is one write transaction: other stations wait for it, and a run that is
     // interrupted (even by a crash) leaves the account values as they were. Its steps nest in it
     // and undo only themselves when they fail; the caller's own levels are never ended here.
-    const int aufrufEbene = ws.TransactionLevel();
-    const int laufEbene = aufrufEbene + 1;
+    std::optional<dao::Transaktion> lauf;
     QString fehlertext;
     try {
-        ws.BeginTrans();
+        lauf.emplace(ws);
         if (alleJahre)
             db.Execute(QStringLiteral("UPDATE Kontenwerte SET ") + nullen, dao::dbFailOnError);
         else
             db.Execute(QStringLiteral("UPDATE Kontenwerte SET ") + nullen + QStringLiteral(" WHERE Buchungsjahr = ?"),
                        dao::dbFailOnError, {Variant(m.AktuellesBuchungsjahr)});
     } catch (const dao::Fehler& f) {
-        ZurückrollenBis(ws, aufrufEbene);
+        lauf.reset();
         Sanduhr(false);
         MsgBox(QStringLiteral("Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten!\r\r") + Fehlerzeilen(f));
         fehlertext = QStringLiteral("Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten! Nr: ")
@@ -305,60 +295,20 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
                 splitt->Close();
             rs->Close();
         } catch (const dao::Fehler&) {
-            ZurückrollenBis(ws, laufEbene);
+            // The step's own guards have undone it; the run goes on.
         }
 
-        // Accounts that the account values use but Konten lacks.
+        // Accounts that the account values use but Konten lacks are created again.
         try {
-            std::vector<QString> fehlkonten;
-            dao::RecordsetPtr rs = db.OpenRecordset(
-                QStringLiteral("SELECT DISTINCT KontoNr FROM Kontenwerte WHERE KontoNr NOT IN (SELECT KontoNr FROM Konten)"),
-                dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-            while (!rs->Eof()) {
-                const Variant v = rs->Value(0);
-                if (!v.isNullOrEmpty())
-                    fehlkonten.push_back(v.toString());
-                rs->MoveNext();
-            }
-            rs->Close();
-            if (!fehlkonten.empty()) {
-                Statustext(QStringLiteral("Bitte warten! Fehlkonten werden angelegt..."));
-                Nachrichten();
-                long angelegt = 0;
-                dao::RecordsetPtr konten = m.KontenTabelle;
-                if (!konten || !konten->IsOpen()) {
-                    konten = db.OpenRecordset(QStringLiteral("Konten"), dao::RecordsetTyp::Table);
-                    konten->SetIndex(QStringLiteral("PrimaryKey"));
-                    m.KontenTabelle = konten;
-                }
-                ws.BeginTrans();
-                for (const QString& k : fehlkonten) {
-                    try {
-                        konten->AddNew();
-                        konten->SetValue(QStringLiteral("KontoNr"), Variant(k));
-                        konten->SetValue(QStringLiteral("Bezeichnung"), Variant(QStringLiteral("<Fehl-Konto Reorg-Lauf>")));
-                        konten->SetValue(QStringLiteral("Kontoart"), Variant(QStringLiteral("B")));
-                        konten->Update();
-                    } catch (const dao::Fehler&) {
-                        try {
-                            if (konten->EditMode() != dao::dbEditNone)
-                                konten->CancelUpdate();
-                        } catch (const dao::Fehler&) {
-                        }
-                    }
-                    ++angelegt;
-                }
-                ws.CommitTrans();
+            const long angelegt = FehlkontenAnlegen();
+            if (angelegt > 0) {
                 m.AbgeglicheneJahre.clear();
-                if (angelegt > 0) {
-                    Sanduhr(false);
-                    MsgBox(QStringLiteral("Achtung! Es wurden ") + QString::number(angelegt)
-                           + QStringLiteral(" Fehlkonten neu angelegt!"));
-                    Sanduhr(true);
-                }
+                Sanduhr(false);
+                MsgBox(FehlkontenMeldung(angelegt));
+                Sanduhr(true);
             }
         } catch (const dao::Fehler&) {
-            ZurückrollenBis(ws, laufEbene);
+            // The step's own guards have undone it; the run goes on.
         }
 
         // Opening balances over the years of the journal.
@@ -389,7 +339,7 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
                     }
                 }
             } catch (const dao::Fehler&) {
-                ZurückrollenBis(ws, laufEbene);
+                // The step's own guards have undone it; the run goes on.
             }
         }
 
@@ -405,12 +355,11 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
             hinweis += QStringLiteral(". Festgeschriebene Buchungen nicht entfernt: ") + n.join(QStringLiteral(", "));
         }
         AktionProtokollieren(QStringLiteral("Buchungs-Reorganisation"), hinweis);
-        ZurückrollenBis(ws, laufEbene);
         try {
-            ws.CommitTrans();
+            lauf->Commit();
         } catch (const dao::Fehler& f) {
             // Nothing of the run is kept: the values stay as they were before it.
-            ZurückrollenBis(ws, aufrufEbene);
+            lauf.reset();
             fehlerhafte = 0;
             gesperrtBehalten.clear();
             m.AbgeglicheneJahre.clear();

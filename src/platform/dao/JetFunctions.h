@@ -38,7 +38,7 @@ void JetTextKollationRegistrieren(sqlite3* db);
 // < "A100". Usable from C++ for seeks on text indexes and for sorting in memory.
 int JetTextVergleichen(const QString& a, const QString& b);
 
-// LIKE as the original engine matches: "*" any run, "?" one character, "#" one digit,
+// LIKE of the dialect: "*" any run, "?" one character, "#" one digit,
 // "[abc]", "[a-z]", "[!a-z]" character classes (ranges follow the text order, so "[a-c]" holds
 // "ä"); case-insensitive for every letter. A "[" without its "]" is a plain character.
 bool JetLikePasst(const QString& text, const QString& muster);

@@ -3,6 +3,7 @@
 
 #include "core/fenster/Kernfenster.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
+#include "shell/Datensicherung.h"
 #include "shell/Programmstart.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
     MeldungsfensterInstallieren();
     KernfensterInstallieren();
+    DatensicherungRegistrieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

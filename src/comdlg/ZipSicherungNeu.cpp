@@ -272,7 +272,9 @@ void ZipSicherungNeu::EngineVerbinden()
         z.Datei = name;
         z.Vom = QDateTime(QDate(jahr, monat, tag), QTime(stunde, minute, 0));
         z.Größe = größe;
-        EintragZuordnen(z, masken_);
+        // Backups hold bare names; an entry with a folder in its name belongs to no folder here.
+        if (!name.contains(u'/') && !name.contains(u'\\'))
+            EintragZuordnen(z, masken_);
         dateiliste_.push_back(z);
     };
     zip_.Statistics = [this](double prozent, int64_t bytesDerDatei) {
@@ -848,6 +850,7 @@ void ZipSicherungNeu::RücksichernLauf()
         const QString ziel = z.Speicherort + Zielname(z.Datei);
         if (z.Speicherort.isEmpty()) {
             Fehlermeldung(QStringLiteral("Die Datei gehört zu keinem Speicherort und wird nicht zurückgesichert!"), z.Datei);
+            fehlerImLauf_ = ZipFehlerKeineDateien;
             continue;
         }
         if (sicherungskopie && QFileInfo(ziel).isFile()) {

@@ -307,3 +307,23 @@ TEST(ZipSicherungNeu, TestenUndReparieren)
         EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".bak")));
     }
 }
+
+TEST(ZipSicherungNeu, EintragMitOrdnerImNamenWirdNichtZurueckgesichert)
+{
+    Umgebung u;
+    ASSERT_TRUE(testutil::writeFile(u.tmp.file(QStringLiteral("boese")), "fremd"));
+    const QString archiv = u.sich + QStringLiteral("QZBuchSicherungMandanten.ZIP");
+    ASSERT_TRUE(Zip::Hinzufuegen(archiv, {{u.tmp.file(QStringLiteral("boese")), QStringLiteral("x/QZBU009.MDB")}}).ok());
+    auto w = Fenster(u, false);
+    w->Sicherungssatz[1]->setChecked(true);
+    ASSERT_EQ(w->Liste().size(), 1u);
+    EXPECT_EQ(w->Liste()[0].Speicherort, QString());
+    w->AktionÄndern(0, true);
+    Testskript skript({vbOK, vbOK, vbOK});
+    w->commask[1]->click();
+    ASSERT_EQ(skript.gezeigt().size(), 3u);
+    EXPECT_TRUE(skript.gezeigt()[1].text.startsWith(QStringLiteral("Die Datei gehört zu keinem Speicherort")));
+    EXPECT_TRUE(skript.gezeigt()[2].text.startsWith(QStringLiteral("Die Rücksicherung wurde nicht ordnungsgemäß beendet.")));
+    EXPECT_FALSE(QFileInfo::exists(u.daten + QStringLiteral("QZBU009.MDB")));
+    EXPECT_FALSE(QFileInfo::exists(u.daten + QStringLiteral("x")));
+}

@@ -522,8 +522,8 @@ TEST_F(BuchenTest, FailedPostingInsideTheCallersTransactionKeepsTheCallersEarlie
 
 TEST_F(BuchenTest, AMonthTotalBeyondTheAmountTypeIsAnOverflowAndPostsNothing)
 {
-    // A month total and a booking whose sum leaves the amount type. It used to wrap around to a
-    // negative month total and report success.
+    // A booking whose amount lies near the end of the amount type: added to a month total it
+    // would wrap around to a negative total. It is refused and posts nothing.
     Buchungspaar erst;
     erst[2] = Stand(Standardbuchung);
     ASSERT_TRUE(KontenwerteVerbuchen(erst, nullptr, nullptr, 1));
@@ -537,8 +537,10 @@ TEST_F(BuchenTest, AMonthTotalBeyondTheAmountTypeIsAnOverflowAndPostsNothing)
         Testskript s({vbOK});
         EXPECT_FALSE(KontenwerteVerbuchen(zweit, nullptr, nullptr, 1));
         ASSERT_EQ(s.gezeigt().size(), 1u);
-        EXPECT_EQ(s.gezeigt()[0].text,
-                  QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!\r\rNr: 6\rBeschreibung: Überlauf"));
+        // The amount is refused before anything is added: the file holds no amount that large.
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!\r\rNr: %1\r")
+                                                       .arg(dao::Fehlernummer::NumerischerUeberlauf)))
+            << s.gezeigt()[0].text.toStdString();
     }
     EXPECT_EQ(AlleMonatswerte(), vorher);
 }

@@ -550,7 +550,8 @@ int Verbindung::typregelnErgaenzen()
 {
     katalogPruefen();
     std::vector<QString> namen;
-    for (const auto& [schluessel, t] : katalog) {
+    for (const auto& eintrag : katalog) {
+        const auto& t = eintrag.second;
         const QString sql = [&] {
             RohWert n;
             n.typ = SQLITE_TEXT;

@@ -5,6 +5,7 @@
 
 #include "BuchenTestHilfe.h"
 #include "core/Einstellungen.h"
+#include "platform/controls/Eingabefelder.h"
 #include "posting/fenster/Korrekturbuchung.h"
 
 class KorrekturbuchungTest : public BuchungsUmgebung {
@@ -77,7 +78,7 @@ TEST_F(KorrekturbuchungTest, ButtonsAndEscapeHideTheDialogWithTheirAnswer)
     QTest::mouseClick(Element<QPushButton>(*d, "Command1(1)"), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(d->DatenAbbruch());
-    EXPECT_EQ(d->TDBDate1->Wert().toDate(), Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(d->TDBDate1->Value().toDate(), Date::fromYmd(2024, 3, 15));
 
     d->show();
     QTest::mouseClick(Element<QPushButton>(*d, "Command1(0)"), Qt::LeftButton);
@@ -120,7 +121,7 @@ TEST_F(KorrekturbuchungTest, DateOutsideTheFiscalYearOrNoDateIsPutBack)
         QTest::mouseClick(Element<QPushButton>(*d, "Command1(1)"), Qt::LeftButton);
         EXPECT_EQ(s.gezeigt().size(), 1u);
     }
-    EXPECT_EQ(d->TDBDate1->Wert().toDate(), Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(d->TDBDate1->Value().toDate(), Date::fromYmd(2024, 3, 15));
 }
 
 TEST_F(KorrekturbuchungTest, EnterMovesToTheNextFieldAndF1NeverBlocks)

@@ -13,32 +13,10 @@
 #include "core/fenster/Fensterposition.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/Meldungen.h"
-
-KorrekturDatumsfeld::KorrekturDatumsfeld(QWidget* parent) : QLineEdit(parent)
-{
-    setObjectName(QStringLiteral("TDBDate1"));
-    setMaxLength(10);
-}
-
-Variant KorrekturDatumsfeld::Wert() const
-{
-    const auto d = Date::parseGerman(text().trimmed());
-    return d ? Variant(d->dateOnly()) : Variant::null();
-}
-
-void KorrekturDatumsfeld::WertSetzen(Date datum)
-{
-    setText(datum.dateOnly().toGerman());
-}
-
-void KorrekturDatumsfeld::BereichSetzen(Date von, Date bis)
-{
-    von_ = von;
-    bis_ = bis;
-}
 
 Korrekturbuchung::Korrekturbuchung(QWidget* parent) : QDialog(parent)
 {
@@ -46,7 +24,8 @@ Korrekturbuchung::Korrekturbuchung(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Korrekturbuchung"));
     setModal(true);
 
-    TDBDate1 = new KorrekturDatumsfeld(this);
+    TDBDate1 = new TDBDate(this);
+    TDBDate1->setObjectName(QStringLiteral("TDBDate1"));
     TDBDate1->setToolTip(QStringLiteral("Belegdatum"));
     const char* tips[3] = {"Beleg-Nr", "Ident-Nr", "Buchungstext"};
     for (int i = 0; i < 3; ++i) {
@@ -124,7 +103,12 @@ void Korrekturbuchung::Laden()
             WertHochzählen(nummer);
         Text1[0]->setText(nummer);
     }
-    TDBDate1->BereichSetzen(m.GeschäftsjahrVon, m.GeschäftsjahrBis);
+    von_ = m.GeschäftsjahrVon;
+    bis_ = m.GeschäftsjahrBis;
+    if (von_ != Date())
+        TDBDate1->MinDate = von_;
+    if (bis_ != Date())
+        TDBDate1->MaxDate = bis_;
     for (QWidget* w : findChildren<QWidget*>())
         w->setFont(schrift_);
     setFont(schrift_);
@@ -136,7 +120,7 @@ void Korrekturbuchung::Daten(Date bDatum, const QString& bBelegNr, const QFont& 
     schrift_ = mFnt;
     if (!geladen_)
         Laden();
-    TDBDate1->WertSetzen(bDatum);
+    TDBDate1->SetValue(Variant(bDatum.dateOnly()));
     vorgabeDatum_ = bDatum.dateOnly();
     letztesDatum_ = Variant(vorgabeDatum_);
     Text1[1]->setText(bIdentNr);
@@ -162,22 +146,24 @@ void Korrekturbuchung::DatumVerlassen()
     if (prüftDatum_)
         return;
     prüftDatum_ = true;
-    const Variant wert = TDBDate1->Wert();
+    // The typed text, not yet taken by the field: the field takes it once it is checked here.
+    const auto getippt = Date::parseGerman(TDBDate1->text().trimmed());
+    const Variant wert = getippt ? Variant(getippt->dateOnly()) : Variant::null();
     if (wert.isNull()) {
         MsgBox(QStringLiteral("Sie haben kein gültiges Datum eingegeben!\rDas ursprüngliche Datum wird eingesetzt."));
-        TDBDate1->WertSetzen(vorgabeDatum_);
+        TDBDate1->SetValue(Variant(vorgabeDatum_));
         letztesDatum_ = Variant(vorgabeDatum_);
     } else {
         const Date d = wert.toDate();
-        const Date von = TDBDate1->Von(), bis = TDBDate1->Bis();
+        const Date von = von_, bis = bis_;
         const bool begrenzt = von != Date() || bis != Date();
         if (begrenzt && (d < von || d > bis)) {
             MsgBox(QStringLiteral("Die Eingabe ist nicht im zulässigen Bereich!\r") + von.toGerman() + QStringLiteral(" - ")
                    + bis.toGerman());
-            TDBDate1->WertSetzen(letztesDatum_.isNull() ? vorgabeDatum_ : letztesDatum_.toDate());
+            TDBDate1->SetValue(letztesDatum_.isNull() ? Variant(vorgabeDatum_) : letztesDatum_);
         } else {
             letztesDatum_ = wert;
-            TDBDate1->WertSetzen(d);
+            TDBDate1->SetValue(Variant(d));
         }
     }
     prüftDatum_ = false;

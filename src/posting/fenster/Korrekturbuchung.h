@@ -12,22 +12,7 @@
 #include "base/Variant.h"
 
 class QPushButton;
-
-// A date input: German dates ("31.3.2024", "31.03.24"), limited to a range. Wert() is Null while
-// the field holds no valid date.
-class KorrekturDatumsfeld : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit KorrekturDatumsfeld(QWidget* parent = nullptr);
-    Variant Wert() const;
-    void WertSetzen(Date datum);
-    void BereichSetzen(Date von, Date bis);
-    Date Von() const { return von_; }
-    Date Bis() const { return bis_; }
-
-private:
-    Date von_, bis_;
-};
+class TDBDate;
 
 class Korrekturbuchung : public QDialog {
     Q_OBJECT
@@ -42,7 +27,7 @@ public:
     // True when the dialog was left with "Abbruch" or Esc, false after "OK".
     bool DatenAbbruch() const { return abbruch_; }
 
-    KorrekturDatumsfeld* TDBDate1;
+    TDBDate* TDBDate1;   // German dates ("31.3.2024", "31.03.24") within the fiscal year
     std::array<QLineEdit*, 3> Text1{};        // receipt number, ident number, booking text
     std::array<QPushButton*, 2> Command1{};   // 0 "Abbruch", 1 "OK"
 
@@ -58,6 +43,7 @@ private:
     void Hilfe();
     void DatumVerlassen();
     void Hervorheben(QWidget* feld, bool an);
+    Date von_, bis_;   // the range the date must lie in (none when both are unset)
 
     bool abbruch_ = true;
     Date vorgabeDatum_;

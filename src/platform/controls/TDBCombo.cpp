@@ -2,16 +2,57 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
+
+#include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Twips.h"
+
+namespace {
+
+// Shows each cell of the popup as its column formats the value behind it.
+class ComboZellenDelegat : public QStyledItemDelegate {
+public:
+    explicit ComboZellenDelegat(TDBCombo* combo) : QStyledItemDelegate(combo), combo_(combo) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int spalte = index.column();
+        if (spalte < 0 || spalte >= combo_->SpaltenAnzahl())
+            return;
+        const TDBSpalte& s = combo_->Columns(spalte);
+        option->text = SpaltenText(s, combo_->Wert(index.row(), spalte));
+        int a = s.Alignment;
+        if (a == 3)
+            a = combo_->Wert(index.row(), spalte).isNumber() ? 1 : 0;
+        option->displayAlignment = (a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft)) | Qt::AlignVCenter;
+        if (s.ForeColor.isValid())
+            option->palette.setColor(QPalette::Text, s.ForeColor);
+        if (s.Bold || s.Italic) {
+            option->font.setBold(s.Bold);
+            option->font.setItalic(s.Italic);
+        }
+    }
+
+private:
+    TDBCombo* combo_;
+};
+
+}  // namespace
 
 TDBCombo::TDBCombo(QWidget* parent) : QComboBox(parent)
 {
+    AddStyle(QStringLiteral("Normal"), QString());
+    AddStyle(QStringLiteral("Heading"), QStringLiteral("Normal"));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     tabelle_ = new QTableView(this);
     tabelle_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabelle_->verticalHeader()->hide();
     tabelle_->horizontalHeader()->setStretchLastSection(true);
+    tabelle_->setItemDelegate(new ComboZellenDelegat(this));
     setModel(&modell_);
     setView(tabelle_);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { DataChanged = true; });
@@ -22,6 +63,7 @@ void TDBCombo::DatenQuelleSetzen(const dao::RecordsetPtr& rs, const QStringList&
 {
     modell_.clear();
     felder_.clear();
+    werte_.clear();
     if (!rs)
         return;
     try {
@@ -36,13 +78,43 @@ void TDBCombo::DatenQuelleSetzen(const dao::RecordsetPtr& rs, const QStringList&
             klon->MoveFirst();
         while (!klon->Eof()) {
             QList<QStandardItem*> zeile;
-            for (const QString& f : felder_)
-                zeile << new QStandardItem(klon->Value(f).toString());
+            std::vector<Variant> werte;
+            for (const QString& f : felder_) {
+                werte.push_back(klon->Value(f));
+                zeile << new QStandardItem(werte.back().toString());
+            }
+            werte_.push_back(std::move(werte));
             modell_.appendRow(zeile);
             klon->MoveNext();
         }
     } catch (const dao::Fehler&) {
     }
+    // Columns set before keep their settings; they follow the fields of the new recordset.
+    std::vector<TDBSpalte> alt = std::move(spalten_);
+    const std::vector<int> altSicht = std::move(sicht_);
+    spalten_.clear();
+    sicht_.clear();
+    for (const QString& f : felder_) {
+        auto it = std::find_if(alt.begin(), alt.end(), [&](const TDBSpalte& s) { return s.DataField.compare(f, Qt::CaseInsensitive) == 0; });
+        TDBSpalte s;
+        if (it != alt.end()) {
+            s = *it;
+        } else {
+            s.DataField = f;
+            s.Caption = f;
+        }
+        spalten_.push_back(s);
+    }
+    // The display order of the kept columns stays; new ones come after them.
+    for (int a : altSicht)
+        for (int i = 0; a >= 0 && a < int(alt.size()) && i < SpaltenAnzahl(); ++i)
+            if (spalten_[size_t(i)].DataField.compare(alt[size_t(a)].DataField, Qt::CaseInsensitive) == 0
+                && std::find(sicht_.begin(), sicht_.end(), i) == sicht_.end())
+                sicht_.push_back(i);
+    for (int i = 0; i < SpaltenAnzahl(); ++i)
+        if (std::find(sicht_.begin(), sicht_.end(), i) == sicht_.end())
+            sicht_.push_back(i);
+    SpaltenAnwenden();
     if (ListField.isEmpty() && !felder_.isEmpty())
         ListField = felder_.first();
     setModelColumn(std::max(0, spalteVon(ListField)));
@@ -85,6 +157,114 @@ void TDBCombo::SetBoundText(const QString& text)
 void TDBCombo::SetText(const QString& text)
 {
     setEditText(text);
+}
+
+// ----- columns ----------------------------------------------------------------------------------
+
+TDBSpalte* TDBCombo::Spalte(const QString& dataField)
+{
+    const int i = SpaltenIndex(dataField);
+    return i < 0 ? nullptr : &spalten_[size_t(i)];
+}
+
+int TDBCombo::SpaltenIndex(const QString& dataField) const
+{
+    for (int i = 0; i < SpaltenAnzahl(); ++i)
+        if (spalten_[size_t(i)].DataField.compare(dataField, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TDBCombo::Order(int index) const
+{
+    const auto it = std::find(sicht_.begin(), sicht_.end(), index);
+    return it == sicht_.end() ? -1 : int(it - sicht_.begin());
+}
+
+void TDBCombo::SetOrder(int index, int position)
+{
+    if (index < 0 || index >= SpaltenAnzahl() || position < 0 || position >= SpaltenAnzahl())
+        return;
+    sicht_.erase(std::find(sicht_.begin(), sicht_.end(), index));
+    sicht_.insert(sicht_.begin() + position, index);
+    sichtAnwenden();
+}
+
+void TDBCombo::ClearFields()
+{
+    spalten_.clear();
+    sicht_.clear();
+    for (const QString& f : felder_) {
+        TDBSpalte s;
+        s.DataField = f;
+        s.Caption = f;
+        sicht_.push_back(SpaltenAnzahl());
+        spalten_.push_back(s);
+    }
+    SpaltenAnwenden();
+}
+
+Variant TDBCombo::Wert(int zeile, int spalte) const
+{
+    if (zeile < 0 || zeile >= int(werte_.size()) || spalte < 0 || spalte >= int(werte_[size_t(zeile)].size()))
+        return Variant();
+    return werte_[size_t(zeile)][size_t(spalte)];
+}
+
+double TDBCombo::WidthTwips() const
+{
+    if (breiteTwips_ >= 0)
+        return breiteTwips_;
+    return twips::AusPixel(width());
+}
+
+void TDBCombo::SetWidthTwips(double tw)
+{
+    breiteTwips_ = tw;
+    tabelle_->setMinimumWidth(twips::ZuPixel(tw));
+}
+
+void TDBCombo::SpaltenAnwenden()
+{
+    QHeaderView* kopf = tabelle_->horizontalHeader();
+    for (int i = 0; i < SpaltenAnzahl() && i < modell_.columnCount(); ++i) {
+        const TDBSpalte& s = spalten_[size_t(i)];
+        modell_.setHeaderData(i, Qt::Horizontal, s.Caption);
+        tabelle_->setColumnHidden(i, !s.Visible);
+        kopf->resizeSection(i, std::max(1, twips::ZuPixel(s.Width)));
+    }
+    kopf->setStretchLastSection(ExtendRightColumn || kopf->stretchLastSection());
+    sichtAnwenden();
+    tabelle_->viewport()->update();
+}
+
+void TDBCombo::sichtAnwenden()
+{
+    QHeaderView* kopf = tabelle_->horizontalHeader();
+    for (int position = 0; position < int(sicht_.size()); ++position) {
+        const int logisch = sicht_[size_t(position)];
+        if (logisch < kopf->count() && kopf->visualIndex(logisch) != position)
+            kopf->moveSection(kopf->visualIndex(logisch), position);
+    }
+}
+
+TDBStil* TDBCombo::Styles(const QString& name)
+{
+    for (TDBStil& s : stile_)
+        if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+TDBStil& TDBCombo::AddStyle(const QString& name, const QString& parent)
+{
+    if (TDBStil* s = Styles(name))
+        return *s;
+    TDBStil s;
+    s.Name = name;
+    s.Parent = parent;
+    stile_.push_back(s);
+    return stile_.back();
 }
 
 void TDBList::DatenQuelleSetzen(const dao::RecordsetPtr& rs, const QString& listField, const QString& boundColumn)

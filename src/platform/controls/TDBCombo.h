@@ -2,12 +2,19 @@
 // Lookup lists: the combo (TDBCombo), a QComboBox whose popup is a table of the recordset's
 // columns, and the plain list (TDBList). Both read their rows from a recordset and show the
 // ListField in the edit part; BoundText is the BoundColumn's value of the chosen row.
+// The combo's popup columns carry the settings of grid columns (TDBSpalte: caption, order,
+// width, visibility, number format, value items …); they are kept over a new recordset once
+// they exist, and the popup shows each cell as its column formats it.
+#include <functional>
+#include <vector>
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
 
+#include "platform/controls/TDBGrid.h"
 #include "platform/dao/Dao.h"
 
 class QTableView;
@@ -30,11 +37,50 @@ public:
     bool DataChanged = false;
     QTableView* Tabelle() const { return tabelle_; }
 
+    // ----- columns of the popup ----------------------------------------------------------
+    int SpaltenAnzahl() const { return int(spalten_.size()); }
+    TDBSpalte& Columns(int index) { return spalten_.at(size_t(index)); }
+    const TDBSpalte& Columns(int index) const { return spalten_.at(size_t(index)); }
+    TDBSpalte* Spalte(const QString& dataField);
+    int SpaltenIndex(const QString& dataField) const;
+    // Display position of a column (0 over all columns) and moving it there.
+    int Order(int index) const;
+    void SetOrder(int index, int position);
+    // After a change of column properties: captions, widths, visibility and texts of the popup.
+    void SpaltenAnwenden();
+    // One column per field of the bound recordset, all default properties.
+    void ClearFields();
+    // The value behind a cell of the popup (row and column from 0).
+    Variant Wert(int zeile, int spalte) const;
+    // The list's width in twips (the popup's width; the combo's own width until one is set).
+    double WidthTwips() const;
+    void SetWidthTwips(double tw);
+    // The SQL expression of a computed column by its data field (the list's built-in columns).
+    std::function<QString(const QString& dataField)> SpaltenAusdruck;
+
+    // ----- appearance -------------------------------------------------------------------
+    QString Caption;
+    int16_t HeadLines = 1;
+    bool ExtendRightColumn = false;
+    bool AllowRowSizing = false;
+    int16_t Appearance = 1;          // 0 flat, 1 3-D, 2 3-D scroll bars and flat rest
+    QColor BackColor, ForeColor;
+    TDBStil HighlightRowStyle, EvenRowStyle, OddRowStyle, FooterStyle;
+    bool ColumnFooters = false;
+    TDBStil* Styles(const QString& name);
+    TDBStil& AddStyle(const QString& name, const QString& parent = QStringLiteral("Heading"));
+
 private:
     int spalteVon(const QString& feld) const;
+    void sichtAnwenden();
     QTableView* tabelle_;
     QStandardItemModel modell_;
     QStringList felder_;
+    std::vector<TDBSpalte> spalten_;
+    std::vector<int> sicht_;               // column indexes in display order
+    std::vector<std::vector<Variant>> werte_;   // [row][field]
+    std::vector<TDBStil> stile_;
+    double breiteTwips_ = -1;
 };
 
 class TDBList : public QListWidget {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -46,8 +47,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     connect(kopf_, &QHeaderView::sectionClicked, this, [this](int i) { emit HeadClick(i); });
     connect(kopf_, &QHeaderView::sectionMoved, this, [this] { emit ColMove(); });
     connect(kopf_, &QHeaderView::sectionResized, this, [this](int i, int, int neu) {
-        // The width in twips changes only when the pixels differ (a resize by the user).
-        if (i >= 0 && i < SpaltenAnzahl() && neu > 0 && twips::ZuPixel(spalten_[size_t(i)].Width) != neu)
+        // The width in twips changes only when the pixels differ (a resize by the user); the last
+        // column stretched over the rest of the width keeps its own width.
+        if (i >= 0 && i < SpaltenAnzahl() && neu > 0 && twips::ZuPixel(spalten_[size_t(i)].Width) != neu && !gestreckt(i) && !imAufbau_)
             spalten_[size_t(i)].Width = twips::AusPixel(neu);
         fusszeile_->update();
         emit ColResize();
@@ -182,6 +184,18 @@ int16_t TDBGrid::FeldTyp(int spalte) const
     return modell_->feldTyp(feldIndex(spalte));
 }
 
+bool TDBGrid::gestreckt(int spalte) const
+{
+    if (!kopf_->stretchLastSection())
+        return false;
+    for (int v = kopf_->count() - 1; v >= 0; --v) {
+        const int logisch = kopf_->logicalIndex(v);
+        if (!kopf_->isSectionHidden(logisch))
+            return logisch == spalte;
+    }
+    return false;
+}
+
 int TDBGrid::feldIndex(int spalte) const
 {
     if (spalte < 0 || spalte >= SpaltenAnzahl())
@@ -288,6 +302,8 @@ void TDBGrid::neuAufbauen()
     const int alt = modell_->columnCount();
     Q_UNUSED(alt);
     modell_->neuLaden();
+    // Sizes set here (and the header's minimum size) are no resize by the user.
+    imAufbau_ = true;
     for (int i = 0; i < SpaltenAnzahl(); ++i) {
         const TDBSpalte& s = spalten_[size_t(i)];
         setColumnHidden(i, !s.Visible);
@@ -297,6 +313,7 @@ void TDBGrid::neuAufbauen()
     }
     if (ExtendRightColumn)
         kopf_->setStretchLastSection(true);
+    imAufbau_ = false;
     kopf_->editorenAufbauen();
     if (letzteSpalte_ >= 0 && ZeilenAnzahl() > 0 && !currentIndex().isValid()) {
         setCurrentIndex(modell_->index(0, std::min(letzteSpalte_, SpaltenAnzahl() - 1)));
@@ -511,6 +528,14 @@ void TDBGrid::scrollContentsBy(int dx, int dy)
 
 void TDBGrid::resizeEvent(QResizeEvent* e)
 {
+    // Resizes of the viewport arrive here too: the grid's own width decides.
+    if (SpringMode && federBreite_ > 0 && width() > 0 && width() != federBreite_) {
+        const double faktor = double(width()) / federBreite_;
+        for (TDBSpalte& s : spalten_)
+            s.Width *= faktor;
+        neuAufbauen();
+    }
+    federBreite_ = width();
     QTableView::resizeEvent(e);
     updateGeometries();
 }

@@ -90,7 +90,12 @@ struct TDBSpalte {
     bool Bold = false, Italic = false;
     TDBValueItems ValueItems;
     bool MinusRot = false;      // cells whose text holds "-" are drawn red
+    bool EllipsisText = false;  // a text too long for the cell ends in "…"
+    int16_t VerticalAlignment = 2;  // of the cells: 0 top, 1 bottom, 2 centre
 };
+
+// The text of a value as a column shows it: value items, number format, default forms.
+QString SpaltenText(const TDBSpalte& spalte, const Variant& wert);
 
 // Page set-up and texts of the grid's print engine.
 struct TDBDruckeinstellungen {
@@ -215,6 +220,8 @@ public:
     bool RecordSelectors() const;
     void SetRecordSelectors(bool an);
     bool ExtendRightColumn = false;
+    // Columns keep their share of the width when the grid is resized.
+    bool SpringMode = false;
     int16_t Appearance = 1;
     QColor BackColor, ForeColor;
     // Width in twips: exactly as last set by SetWidthTwips while the widget keeps that width.
@@ -303,6 +310,7 @@ private:
     friend class TDBLayouts;
     void neuAufbauen();
     int feldIndex(int spalte) const;   // column of the recordset behind a grid column, -1
+    bool gestreckt(int spalte) const;  // the last visible column, stretched to the edge
     QColor stilFarbe(const QString& name, QColor TDBStil::*farbe) const;
     bool zeigeTip(const QPoint& p, const QPoint& global);
 
@@ -319,6 +327,8 @@ private:
     int16_t marquee_ = 3;
     int letzteSpalte_ = -1;
     double breiteTwips_ = -1;
+    bool imAufbau_ = false;
+    int federBreite_ = -1;   // the width the column widths were last scaled to
     std::vector<QByteArray> markiert_;
     QSet<QByteArray> markiertSet_;
     TDBLayouts layouts_{this};

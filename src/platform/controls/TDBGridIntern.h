@@ -100,5 +100,3 @@ private:
     TDBGrid* grid_;
 };
 
-// The text of a value as a column shows it: value items, number format, default forms.
-QString SpaltenText(const TDBSpalte& spalte, const Variant& wert);

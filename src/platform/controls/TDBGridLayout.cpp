@@ -73,6 +73,7 @@ QByteArray TDBGrid::LayoutAlsJson() const
     o[QStringLiteral("allowRowSizing")] = AllowRowSizing;
     o[QStringLiteral("recordSelectors")] = RecordSelectors();
     o[QStringLiteral("extendRightColumn")] = ExtendRightColumn;
+    o[QStringLiteral("springMode")] = SpringMode;
     o[QStringLiteral("columnFooters")] = footers_;
     o[QStringLiteral("alternating")] = AlternatingRowStyle;
     o[QStringLiteral("rowHeight")] = RowHeightTwips();
@@ -132,6 +133,7 @@ bool TDBGrid::LayoutAnwenden(const QByteArray& json)
     AllowRowSizing = o[QStringLiteral("allowRowSizing")].toBool();
     SetRecordSelectors(o[QStringLiteral("recordSelectors")].toBool(true));
     ExtendRightColumn = o[QStringLiteral("extendRightColumn")].toBool();
+    SpringMode = o[QStringLiteral("springMode")].toBool();
     AlternatingRowStyle = o[QStringLiteral("alternating")].toBool();
     if (const double h = o[QStringLiteral("rowHeight")].toDouble(); h > 0)
         SetRowHeightTwips(h);

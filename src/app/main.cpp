@@ -4,6 +4,7 @@
 #include "core/fenster/Kernfenster.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 #include "shell/Datensicherung.h"
+#include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     MeldungsfensterInstallieren();
     KernfensterInstallieren();
     DatensicherungRegistrieren();
+    MandantWechselFormRegistrieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

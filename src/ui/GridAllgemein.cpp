@@ -9,6 +9,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/Popup.h"
+#include "ui/FilterBedingung.h"
 
 QString GridLayoutDatei()
 {
@@ -321,7 +322,9 @@ Filterbedingung ArrayFilterTextErmitteln(TDBGrid& grid)
 
 Buchstabensuche& BuchstabensucheAufruf()
 {
-    static Buchstabensuche suche;
+    static Buchstabensuche suche = [](int z, QString& t, const dao::RecordsetPtr& rs, const QString& f) {
+        FilterBedingung(int16_t(z), t, rs, f);
+    };
     return suche;
 }
 

@@ -76,8 +76,8 @@ Filterbedingung ArrayFilterTextErmitteln(TDBGrid& grid);
 // The part of a column's DefaultValue before the first ";".
 QString SpaltenAusdruck(const QString& defaultValue);
 
-// The letter search of data grids over their recordset, installed by the routine that owns it;
-// without it typing letters in a grid searches nothing.
+// The letter search of data grids over their recordset: FilterBedingung (FilterBedingung.h)
+// unless another is installed; an empty function switches it off.
 using Buchstabensuche = std::function<void(int zeichen, QString& suchtext, const dao::RecordsetPtr& rs, const QString& feld)>;
 Buchstabensuche BuchstabensucheSetzen(Buchstabensuche suche);
 Buchstabensuche& BuchstabensucheAufruf();

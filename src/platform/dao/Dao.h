@@ -612,5 +612,9 @@ void CompactDatabaseInPlace(const QString& path, const QString& tempPath = {});
 void BackupDatabase(const QString& source, const QString& target, int wartezeit = 5000);
 // True when the file starts like a database of this engine (no integrity check).
 bool IsDatabaseFile(const QString& path);
+// Deletes the file and the journal of an interrupted write beside it. 3024 when the file is
+// missing; 3045 when any connection (of this or another process) has it open, and then nothing
+// is deleted.
+void DeleteDatabase(const QString& path);
 
 }  // namespace dao

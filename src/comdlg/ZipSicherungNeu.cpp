@@ -1,5 +1,6 @@
 #include "comdlg/ZipSicherungNeu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -21,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "comdlg/Fehlertexte.h"
-#include "comdlg/mBrowseDialog.h"
+#include "comdlg/SicherungGemeinsam.h"
 #include "platform/ini/IniDatei.h"
 #include "platform/ui/Meldungen.h"
 
@@ -198,19 +199,7 @@ ZipSicherungNeu::ZipSicherungNeu(QWidget* owner)
     Fusszeile->setObjectName(QStringLiteral("Fusszeile"));
     inhalt->addWidget(Fusszeile);
 
-    StatusAnzeige = new QWidget(this);
-    StatusAnzeige->setObjectName(QStringLiteral("StatusAnzeige"));
-    auto* statusLayout = new QVBoxLayout(StatusAnzeige);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    StatusText = new QLabel(StatusAnzeige);
-    StatusText->setObjectName(QStringLiteral("StatusText"));
-    StatusText->setWordWrap(true);
-    StatusBalken = new QProgressBar(StatusAnzeige);
-    StatusBalken->setObjectName(QStringLiteral("StatusBalken"));
-    StatusBalken->setRange(0, 100);
-    statusLayout->addWidget(StatusText);
-    statusLayout->addWidget(StatusBalken);
-    StatusAnzeige->hide();
+    StatusAnzeige = StatusanzeigeBauen(this, StatusText, StatusBalken);
     haupt->addWidget(StatusAnzeige);
 
     auto* unten = new QHBoxLayout;
@@ -293,10 +282,7 @@ void ZipSicherungNeu::EngineVerbinden()
         QApplication::restoreOverrideCursor();
         if (abbruch_)
             return;
-        const QString text = QStringLiteral("Ein Fehler ist bei der ") + (sichernModus_ ? QString() : QStringLiteral("Rück-"))
-                           + QStringLiteral("Sicherung aufgetreten!\r\rNr: ") + QString::number(nummer) + CR
-                           + ZipFehlertext(nummer, sichernModus_, zip_.Archivdatei, zip_)
-                           + QStringLiteral("\r\rSoll die Aktion abgebrochen werden?");
+        const QString text = ZipFehlerfrage(!sichernModus_, nummer, ZipFehlertext(nummer, sichernModus_, zip_.Archivdatei, zip_));
         abbruch_ = MsgBox(text, vbYesNo | vbQuestion, meldungstitel_) == vbYes;
     };
     zip_.ProcessMessages = [this](bool& abbrechen) {
@@ -326,18 +312,11 @@ void ZipSicherungNeu::Laden()
 
     // Without a stored folder the backups go to "Sicherung" in the data folder.
     const QString vorgabeOrdner = PfadMitBackslash(p_.mAktuellesDatenlaufwerk) + QStringLiteral("Sicherung/");
-    sicherungsordner_ = PfadMitBackslash(IniWertLesen(app, ab, QStringLiteral("SicherungsLaufwerk"), vorgabeOrdner, ini));
-    if (sicherungsordner_.right(5).toUpper() == QStringLiteral(".ZIP/") || sicherungsordner_.right(5).toUpper() == QStringLiteral(".ZIP\\"))
-        sicherungsordner_ = PfadMitBackslash(VerzeichnisAusPfad(sicherungsordner_.chopped(1), QString()));
+    sicherungsordner_ = SicherungsordnerLesen(app, ab, ini, vorgabeOrdner);
     Sicherungslaufwerk->setText(sicherungsordner_);
 
     auto kästchen = [&](QCheckBox* box, const QString& schlüssel, const QString& vorgabe) {
-        bool ok = false;
-        const int wert = IniWertLesen(app, ab, schlüssel, vorgabe, ini).split(u',').value(0).trimmed().toInt(&ok);
-        if (!ok)
-            box->setChecked(false);
-        else if (wert >= 0 && wert <= 2)
-            box->setChecked(wert != 0);
+        KästchenLesen(box, app, ab, schlüssel, vorgabe, ini);
     };
     const QString rück = sichernModus_ ? QString() : QStringLiteral("Rück");
     kästchen(DiskAufteilungSicherungskopie, rück + QStringLiteral("SichernOptionen"), sichernModus_ ? QStringLiteral("0") : QStringLiteral("1"));
@@ -640,17 +619,10 @@ void ZipSicherungNeu::Sicherungslaufwerk_Click()
 {
     if (!fensterAktiviert_)
         return;
-    mBrowseDialog dlg;
-    dlg.setBrowseStartDir(sicherungsordner_);
-    dlg.setBrowseMitNeu(true);
-    dlg.setBrowseTitel(QStringLiteral("Bitte wählen Sie das Sicherungslaufwerk/Verzeichnis aus\r\nAlte Einstellung: ") + sicherungsordner_,
-                       QStringLiteral("Sicherungslaufwerk einstellen"), this);
-    if (!dlg.Show())
+    const std::optional<QString> ordner = SicherungsordnerWählen(this, sicherungsordner_);
+    if (!ordner)
         return;
-    QString ordner = dlg.ReturnPath();
-    if (ordner.right(4).toUpper() == QStringLiteral(".ZIP"))
-        ordner = VerzeichnisAusPfad(ordner, QString());
-    sicherungsordner_ = PfadMitBackslash(ordner);
+    sicherungsordner_ = *ordner;
     Sicherungslaufwerk->setText(sicherungsordner_);
     if (!sichernModus_) {
         Sicherungssatz[3]->setChecked(true);
@@ -826,10 +798,7 @@ void ZipSicherungNeu::SichernLauf()
 
 void ZipSicherungNeu::RücksichernLauf()
 {
-    if (MsgBox(QStringLiteral("Bei einer Rücksicherung werden grundsätzlich vorhandene Daten\rmit den gesicherten Daten im Sicherungssatz überschrieben.\r\r"
-                              "Falls Sie die Rücksicherung irrtümlich gewählt haben sollten,\rkönnen Sie jetzt noch abbrechen.\r\r"
-                              "Rücksicherung jetzt durchführen?"),
-               vbOKCancel | vbExclamation | vbDefaultButton2, meldungstitel_)
+    if (MsgBox(Rücksicherungsfrage(), vbOKCancel | vbExclamation | vbDefaultButton2, meldungstitel_)
         != vbOK)
         return;
     AktionBeginnen();
@@ -855,13 +824,8 @@ void ZipSicherungNeu::RücksichernLauf()
         }
         if (sicherungskopie && QFileInfo(ziel).isFile()) {
             // Copied under a temporary name first, so that the previous copy survives a failure.
-            const QString kopie = kopieOrdner + Zielname(z.Datei);
-            const QString temp = kopie + QStringLiteral(".neu");
-            QFile::remove(temp);
-            if (!QFile::copy(ziel, temp) || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(kopie).constData()) != 0) {
-                QFile::remove(temp);
+            if (!SicherheitskopieAnlegen(ziel, kopieOrdner + Zielname(z.Datei)))
                 Fehlermeldung(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"), ziel);
-            }
         }
         zip_.Zielordner = z.Speicherort;
         QDir().mkpath(z.Speicherort);
@@ -921,15 +885,7 @@ void ZipSicherungNeu::TestenOderReparieren(bool reparieren)
     StatusAnzeige->hide();
     const int n = reparieren ? zip_.Reparieren(archiv, true) : zip_.Testen(archiv);
     Ereignisse();
-    QString text;
-    if (n != 0)
-        text = (reparieren ? QStringLiteral("Beim Reparieren") : QStringLiteral("Beim Prüfen")) + QStringLiteral(" wurden Fehler festgestellt! \r\r")
-             + ZipFehlertext(n, false, archiv, zip_) + QStringLiteral("\r\rDie Sicherung sollte erneut erstellt werden.");
-    else if (abbruch_)
-        text = reparieren ? QStringLiteral("Die Reparatur wurde abgebrochen.") : QStringLiteral("Die Prüfung wurde abgebrochen.");
-    else
-        text = reparieren ? QStringLiteral("Das Zip-Archiv wurde erfolgreich repariert und sollte wieder benutzbar sein.")
-                          : QStringLiteral("Das Zip-Archiv wurde erfolgreich geprüft, Fehler wurden nicht festgestellt.");
+    const QString text = Prüfergebnis(reparieren, n, abbruch_, n != 0 ? ZipFehlertext(n, false, archiv, zip_) : QString());
     zip_.Zurücksetzen(p_.mAktuellesDatenlaufwerk);
     AktionBeenden();
     AuswahlAnzeigen();
@@ -966,16 +922,9 @@ bool ZipSicherungNeu::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::FocusIn) {
         QString text;
         const QString name = o->objectName();
-        if (o == commask[0])
-            text = QStringLiteral("Aktion abbrechen bzw. Fenster schließen");
-        else if (o == commask[1])
-            text = commask[1]->text() + QStringLiteral(" durchführen");
-        else if (o == commask[2])
-            text = QStringLiteral("Sicherungssatz testen");
-        else if (o == commask[3])
-            text = QStringLiteral("Sicherungssatz versuchen zu reparieren");
-        else if (o == commask[4])
-            text = QStringLiteral("Sicherungslaufwerk einstellen");
+        const auto knopf = std::find(commask.begin(), commask.end(), o);
+        if (knopf != commask.end())
+            text = Knopfhilfe(int(knopf - commask.begin()), (*knopf)->text());
         else if (name.startsWith(u"DateiGleich"))
             text = QStringLiteral("Einstellung, ob bei gleichen Dateinamen im Sicherungssatz überschrieben oder hinzugefügt werden soll");
         else if (o == DiskAufteilungSicherungskopie)
@@ -1019,16 +968,6 @@ void ZipSicherungNeu::Entladen()
         IniWertSchreiben(app, ab, QStringLiteral("SichernNurGeänderteDateien"), NurGeänderteDateien->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), ini);
         IniWertSchreiben(app, ab, QStringLiteral("SichernGleicheDateiNamen"), DateiGleich[0]->isChecked() ? QStringLiteral("Wahr") : QStringLiteral("Falsch"), ini);
     }
-}
-
-void Sichern::Daten(const SicherungsParameter& p)
-{
-    const Produkt produkt = ProduktErkennen(p.mIniAnwendung);
-    // Every caller gets the window with the add option; the older window is not part of this
-    // library.
-    ZipSicherungNeu fenster(p.Owner);
-    fenster.SicherungOptionen(p, produkt);
-    fenster.exec();
 }
 
 } // namespace comdlg

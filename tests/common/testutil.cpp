@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace testutil {
 
@@ -75,6 +76,17 @@ QByteArray readFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+void MitGoldenVergleichen(const QString& text, const QString& name)
+{
+    const QString pfad = fixture(name);
+    if (qEnvironmentVariableIntValue("QZ_GOLDEN_SCHREIBEN") == 1) {
+        ASSERT_TRUE(writeFile(pfad, text.toUtf8())) << pfad.toStdString();
+    }
+    const QByteArray golden = readFile(pfad);
+    ASSERT_FALSE(golden.isEmpty()) << "golden file missing: " << pfad.toStdString();
+    EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden).toStdString());
 }
 
 GesperrterOrdner::GesperrterOrdner(const QString& ordner) : pfad_(QFile::encodeName(ordner))

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers for tests: a temporary folder that is removed afterwards, fixture paths.
+// Small helpers for tests: a temporary folder that is removed afterwards, fixture paths, golden
+// files, screenshots, locked folders, file-size limits and child processes.
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -36,6 +37,11 @@ QString Bildschirmfoto(QWidget* widget, const QString& name);
 // Writes bytes to a file (creating folders); returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// Compares a text with the golden file tests/fixtures/<name> (a test failure when they differ or
+// the file is missing). With QZ_GOLDEN_SCHREIBEN=1 in the environment the file is written
+// instead, then checked by reading it back.
+void MitGoldenVergleichen(const QString& text, const QString& name);
 
 // Makes a folder unwritable for its lifetime: by its permissions, or, for the administrator whom
 // permissions do not bind, by the file system's immutable flag. gesperrt() is false where neither

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EinstellungenTestHilfe.h"
+#include "Programmzustand.h"
 #include "base/Programm.h"
 #include "core/Benutzerrechte.h"
 #include "core/Passwort.h"
@@ -18,7 +19,7 @@ const QString VerbotText =
 
 class Benutzerrechte : public ::testing::Test {
 protected:
-    void TearDown() override { OffenerMandant() = Mandantstatus{}; }
+    void TearDown() override { testutil::ProgrammzustandZurücksetzen(); }
 };
 
 } // namespace

@@ -73,8 +73,6 @@ protected:
         db().Execute(QStringLiteral("DELETE FROM Splittbuchungen"), dao::dbFailOnError);
     }
 
-    dao::Database& db() { return *OffenerMandant().MandantDatenbank; }
-
     struct B {
         int32_t nr;
         Date datum;

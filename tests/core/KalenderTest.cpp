@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "EinstellungenTestHilfe.h"
+#include "Programmzustand.h"
 #include "base/Uhr.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
@@ -25,7 +26,7 @@ Date D(int t, int m, int j) { return Date::fromYmd(j, m, t); }
 
 class Kalender : public ::testing::Test {
 protected:
-    void TearDown() override { OffenerMandant() = Mandantstatus{}; }
+    void TearDown() override { testutil::ProgrammzustandZurücksetzen(); }
 };
 
 } // namespace

@@ -14,7 +14,7 @@ const QString MitBezeichnung = QStringLiteral(
 class KontenlisteTest : public ::testing::Test {
 protected:
     void SetUp() override { OffenerMandant().KontenAusblendenFilter = QStringLiteral(" AND (Not Konten.Ausblenden)"); }
-    void TearDown() override { OffenerMandant() = Mandantstatus{}; }
+    void TearDown() override { testutil::ProgrammzustandZurücksetzen(); }
 };
 
 } // namespace

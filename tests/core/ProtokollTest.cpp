@@ -1,9 +1,10 @@
 // Action log and booking history on a client made by the program's own creation routine.
+#include <optional>
+
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include "MandantTestHilfe.h"
+#include "Testtrigger.h"
 #include "core/Protokoll.h"
 
 namespace {
@@ -32,7 +33,11 @@ protected:
         ASSERT_TRUE(Öffnen(1));
     }
 
-    dao::Database& db() { return *OffenerMandant().MandantDatenbank; }
+    void TearDown() override
+    {
+        andereStation.reset();   // before the client's connection goes
+        MandantUmgebung::TearDown();
+    }
 
     void Leeren()
     {
@@ -158,12 +163,13 @@ protected:
     {
         // Stands in for another station that saves a history row under the number just computed:
         // the row it inserts first makes the insert of ours fail on the unique key.
-        const QString sql = QStringLiteral(
-            "CREATE TRIGGER andere_station BEFORE INSERT ON JournalHistorie WHEN %1 BEGIN "
-            "INSERT INTO JournalHistorie (LfdNrHistorie, Buchungstext) VALUES (NEW.LfdNrHistorie, 'fremd'); END")
-                                .arg(bedingung);
-        ASSERT_EQ(sqlite3_exec(db().Handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        andereStation.emplace(db(), QStringLiteral("BEFORE INSERT ON main.JournalHistorie WHEN %1 BEGIN "
+                                                   "INSERT INTO JournalHistorie (LfdNrHistorie, Buchungstext) "
+                                                   "VALUES (NEW.LfdNrHistorie, 'fremd'); END")
+                                        .arg(bedingung));
+        ASSERT_TRUE(andereStation->aktiv());
     }
+    std::optional<testutil::Testtrigger> andereStation;
 };
 
 } // namespace
@@ -377,7 +383,7 @@ TEST_F(HistorieTest, VersionsThatCannotBeSavedAreReportedAndTheFlagWaits)
     // Without its initial version the booking is not marked, so the next change writes one.
     EXPECT_FALSE(HistorieVorhanden(7));
 
-    ASSERT_EQ(sqlite3_exec(db().Handle(), "DROP TRIGGER andere_station", nullptr, nullptr, nullptr), SQLITE_OK);
+    andereStation.reset();
     db().DeleteTableDef(QStringLiteral("JournalHistorie"));
     {
         Testskript skript({vbOK});
@@ -394,11 +400,9 @@ TEST_F(HistorieTest, AMarkThatCannotBeSetIsReported)
     Leeren();
     OffenerMandant().GoBDProtokollmodus = 2;
     Buchung(7, QStringLiteral("a"), false);
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TRIGGER sperre BEFORE UPDATE ON Journal WHEN NEW.HistorieVorhanden <> "
-                           "OLD.HistorieVorhanden BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Journal"), testutil::Ändern,
+                                   QStringLiteral("NEW.HistorieVorhanden <> OLD.HistorieVorhanden"));
+    ASSERT_TRUE(sperre.aktiv());
     {
         Testskript skript({vbOK});
         Ändern(7, QStringLiteral("Buchungstext"), Variant("b"));

@@ -2,9 +2,8 @@
 // creation routine.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include "MandantTestHilfe.h"
+#include "Testtrigger.h"
 #include "core/Satznummern.h"
 
 namespace {
@@ -71,8 +70,6 @@ protected:
             db().Execute(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t), dao::dbFailOnError);
     }
 
-    dao::Database& db() { return *OffenerMandant().MandantDatenbank; }
-
     void Ausführen(const QString& sql, const std::vector<Variant>& werte = {})
     {
         db().Execute(sql, dao::dbFailOnError, werte);
@@ -118,11 +115,6 @@ protected:
     QStringList VorlagenZeilen() { return Zeilen(QStringLiteral("SELECT Nr, Buchungstext, Ausgangskonto FROM Buchungsvorlagen ORDER BY Nr")); }
     QStringList DauerZeilen() { return Zeilen(QStringLiteral("SELECT VorlagenNr, Monat FROM Dauerbuchungen ORDER BY Monat")); }
     QStringList SplittZeilen() { return Zeilen(QStringLiteral("SELECT VorlagenNr, LfdZeile, KontoNr FROM Splittvorlagen ORDER BY KontoNr")); }
-
-    void Sperre(const QString& trigger)
-    {
-        ASSERT_EQ(sqlite3_exec(db().Handle(), trigger.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
 };
 
 } // namespace
@@ -220,13 +212,12 @@ TEST_F(SatznummernTest, AFailureAnywhereUndoesTheWholeExchange)
 {
     struct Fall {
         const char* name;
-        const char* sperre;
+        const char* tabelle;
+        const char* bedingung;   // of the rows whose change fails
     };
     const Fall fälle[] = {
-        {"zweiter Satz gesperrt",
-         "CREATE TRIGGER sperre BEFORE UPDATE ON Buchungsvorlagen WHEN OLD.Nr = 3 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"},
-        {"Splittvorlagen gesperrt",
-         "CREATE TRIGGER sperre BEFORE UPDATE ON Splittvorlagen WHEN NEW.VorlagenNr = 3 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"},
+        {"zweiter Satz gesperrt", "Buchungsvorlagen", "OLD.Nr = 3"},
+        {"Splittvorlagen gesperrt", "Splittvorlagen", "NEW.VorlagenNr = 3"},
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.name);
@@ -234,7 +225,8 @@ TEST_F(SatznummernTest, AFailureAnywhereUndoesTheWholeExchange)
             Ausführen(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
         Vorlagen();
         const QStringList vorlagen = VorlagenZeilen(), dauer = DauerZeilen(), splitt = SplittZeilen();
-        Sperre(QString::fromUtf8(f.sperre));
+        testutil::Schreibsperre sperre(db(), QString::fromUtf8(f.tabelle), testutil::Ändern, QString::fromUtf8(f.bedingung));
+        ASSERT_TRUE(sperre.aktiv());
 
         dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT * FROM Buchungsvorlagen ORDER BY Nr"), dao::RecordsetTyp::Dynaset);
         TestListe liste(*rs);
@@ -262,6 +254,5 @@ TEST_F(SatznummernTest, AFailureAnywhereUndoesTheWholeExchange)
         EXPECT_EQ(liste.AktuelleTextmarke(), marke);
         EXPECT_EQ(liste.verschoben, 0);
         EXPECT_EQ(liste.neuGelesen, 1);
-        ASSERT_EQ(sqlite3_exec(db().Handle(), "DROP TRIGGER sperre", nullptr, nullptr, nullptr), SQLITE_OK);
     }
 }

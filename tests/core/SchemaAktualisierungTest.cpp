@@ -159,7 +159,7 @@ TEST_F(SchemaAktualisierung, OldFileIsUpgradedToTheGoldenSchemaByOneOpening)
         ASSERT_TRUE(Öffnen(8));
     }
     dao::Database& neu = *OffenerMandant().MandantDatenbank;
-    MitGoldenVergleichen(SchemaListe(neu), QStringLiteral("schema/geoeffneter_mandant.txt"));
+    testutil::MitGoldenVergleichen(SchemaListe(neu), QStringLiteral("schema/geoeffneter_mandant.txt"));
     EXPECT_EQ(nachErsterÖffnung.split('\n').size(), SchemaListe(neu).split('\n').size());
     dao::DatabasePtr alt = Datei(7);
     EXPECT_EQ(SchemaListe(*alt, true).toStdString(), SchemaListe(neu, true).toStdString());

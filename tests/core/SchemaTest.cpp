@@ -103,7 +103,7 @@ TEST_F(Schema, NewClientHasTheGoldenSchemaAndOneClientRecord)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"QZBU007.MDB"}) << "no temporary file stays";
 
     dao::DatabasePtr db = Datei(7);
-    MitGoldenVergleichen(SchemaListe(*db), QStringLiteral("schema/neuer_mandant.txt"));
+    testutil::MitGoldenVergleichen(SchemaListe(*db), QStringLiteral("schema/neuer_mandant.txt"));
     dao::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Mandant"), dao::RecordsetTyp::Snapshot);
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->Value("MandantNr").toInt16(), 7);
@@ -117,7 +117,7 @@ TEST_F(Schema, NewClientHasTheGoldenSchemaAndOneClientRecord)
 
     // The first opening adds the later fields, the protocol and the category tables.
     ASSERT_TRUE(Öffnen(7));
-    MitGoldenVergleichen(SchemaListe(*OffenerMandant().MandantDatenbank), QStringLiteral("schema/geoeffneter_mandant.txt"));
+    testutil::MitGoldenVergleichen(SchemaListe(*OffenerMandant().MandantDatenbank), QStringLiteral("schema/geoeffneter_mandant.txt"));
 }
 
 TEST_F(Schema, TableRulesHoldInANewClient)

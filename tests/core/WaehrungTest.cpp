@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "EinstellungenTestHilfe.h"
+#include "Programmzustand.h"
 #include "core/Programmstatus.h"
 #include "core/Waehrung.h"
 #include "base/Format.h"
@@ -13,7 +14,7 @@ class Waehrung : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        OffenerMandant() = Mandantstatus{};
+        testutil::ProgrammzustandZurücksetzen();
         QLocale::setDefault(QLocale::system());
     }
 };

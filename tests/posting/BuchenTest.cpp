@@ -2,9 +2,8 @@
 // missing rows, reading the posting record from its three sources, failures and atomicity.
 #include <limits>
 
-#include <sqlite3.h>
-
 #include "BuchenTestHilfe.h"
+#include "Testtrigger.h"
 #include "core/Kalender.h"
 
 namespace {
@@ -236,15 +235,9 @@ TEST_F(BuchenTest, FailureAfterTheSecondAccountLeavesKontenwerteAsBefore)
     const auto vorher = AlleMonatswerte();
 
     // The engine refuses every write of account 1776, the third account of the booking.
-    char* text = nullptr;
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TEMP TRIGGER sperre_u BEFORE UPDATE ON main.Kontenwerte WHEN NEW.KontoNr = '1776'"
-                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;"
-                           "CREATE TEMP TRIGGER sperre_i BEFORE INSERT ON main.Kontenwerte WHEN NEW.KontoNr = '1776'"
-                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;",
-                           nullptr, nullptr, &text),
-              SQLITE_OK)
-        << (text ? text : "");
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Einfügen | testutil::Ändern,
+                                   QStringLiteral("NEW.KontoNr = '1776'"), QStringLiteral("Schreibfehler"));
+    ASSERT_TRUE(sperre.aktiv());
 
     Buchungspaar änderung;
     änderung[1] = Stand(Standardbuchung);
@@ -316,13 +309,9 @@ TEST_F(BuchenTest, BlockPostingLeavesOutExactlyTheFailingBookings)
         {"Splittbuchung am Ende", buchung(7, 12, "1200", "8400", 5, true), {{"4400", Euro(5), Currency()}}, false},
     };
     // The engine refuses every write of account 9999.
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TEMP TRIGGER sperre_u BEFORE UPDATE ON main.Kontenwerte WHEN NEW.KontoNr = '9999'"
-                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;"
-                           "CREATE TEMP TRIGGER sperre_i BEFORE INSERT ON main.Kontenwerte WHEN NEW.KontoNr = '9999'"
-                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Einfügen | testutil::Ändern,
+                                   QStringLiteral("NEW.KontoNr = '9999'"), QStringLiteral("Schreibfehler"));
+    ASSERT_TRUE(sperre.aktiv());
     for (const Fall& f : fälle) {
         Schreiben(f.buchung);
         int16_t z = 0;
@@ -490,13 +479,9 @@ TEST_F(BuchenTest, ReadOnlyDatabaseRefusesThePostingAndKeepsTheValues)
 
 TEST_F(BuchenTest, FailedPostingInsideTheCallersTransactionKeepsTheCallersEarlierPostings)
 {
-    char* text = nullptr;
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TEMP TRIGGER sperre_i BEFORE INSERT ON main.Kontenwerte WHEN NEW.KontoNr = '1776'"
-                           " BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;",
-                           nullptr, nullptr, &text),
-              SQLITE_OK)
-        << (text ? text : "");
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Einfügen, QStringLiteral("NEW.KontoNr = '1776'"),
+                                   QStringLiteral("Schreibfehler"));
+    ASSERT_TRUE(sperre.aktiv());
     dao::Workspace& ws = *Programm().Arbeitsbereich;
     ws.BeginTrans();
     Testbuchung ohneUSt = Standardbuchung;

@@ -1,82 +1,28 @@
 #pragma once
-// Surroundings of the posting tests: a client database made by the program's own creation routine
-// in a temporary data directory, opened without the interactive steps, with helpers that write
-// bookings and read account values.
+// Surroundings of the posting tests: the client fixture of tests/common with a client made by the
+// program's own creation routine and opened without the interactive steps, the booking writer, and
+// readers of the bookings and account values.
 #include <map>
-#include <memory>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
-#include "base/Uhr.h"
-#include "core/Mandant.h"
+#include "Buchungsschreiber.h"
+#include "MandantUmgebung.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
-#include "platform/ui/Testskript.h"
 #include "posting/Buchen.h"
-#include "testutil.h"
 
-// A plain booking as the tests write it into Journal.
-struct Testbuchung {
-    int32_t LfdNr = 0;
-    Date Belegdatum;
-    bool EA = false;
-    const char* Ausgangskonto = nullptr;
-    const char* Gegenkonto = nullptr;
-    const char* UStKonto = nullptr;
-    Currency Brutto, Netto, UStBetrag;
-    bool Splittbuchung = false;
-};
-
-inline Currency Euro(double betrag)
-{
-    return Currency::fromDouble(betrag);
-}
-
-// An account number, Null for none.
-inline Variant Konto(const char* k)
-{
-    return k ? Variant(QString::fromUtf8(k)) : Variant::null();
-}
-
-class BuchungsUmgebung : public ::testing::Test {
+// The client fixture with client 1 (fiscal year 2024) made and opened; the clock shows 20.5.2024.
+class BuchungsUmgebung : public MandantUmgebung {
 protected:
+    BuchungsUmgebung() : MandantUmgebung(Date::fromYmd(2024, 5, 20)) {}
+
     void SetUp() override
     {
-        OffenerMandant() = Mandantstatus{};
-        Programmstatus& p = Programm();
-        p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-        p.Datenverzeichnis = dir.path();
-        p.GlobalesVerzeichnis = dir.path();
-        p.LokalesVerzeichnis = dir.path();
-        p.ExklusivÖffnen = false;
-        p.ErweitertesSicherheitskonzept = false;
-        uhr = std::make_unique<FesteUhr>(Date::fromYmd(2024, 5, 20));
-        {
-            Testskript s;
-            bool erfolg = false;
-            MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-            ASSERT_TRUE(erfolg);
-            bool offen = false;
-            MandantÖffnen(1, offen, false);
-            ASSERT_TRUE(offen);
-        }
-        ASSERT_TRUE(OffenerMandant().MandantDatenbank);
+        MandantUmgebung::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1, 2024));
     }
-
-    void TearDown() override
-    {
-        {
-            Meldungsskript still;
-            MandantSchließen();
-        }
-        OffenerMandant() = Mandantstatus{};
-        Programm().Arbeitsbereich.reset();
-        Programm().LokalesVerzeichnis.clear();
-        uhr.reset();
-    }
-
-    dao::Database& db() { return *OffenerMandant().MandantDatenbank; }
 
     // Deviating fiscal year from `monat` (1 = calendar year).
     void Geschäftsjahr(int16_t monat)
@@ -84,27 +30,12 @@ protected:
         OffenerMandant().Geschäftsjahrbeginn = {monat != 1, monat};
     }
 
-    void Schreiben(const Testbuchung& b)
-    {
-        db().Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, EA, Ausgangskonto, Gegenkonto, UStKonto,"
-                                    " Brutto, Netto, UStBetrag, Splittbuchung, Korrekturbuchung, Belegnummer)"
-                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, False, ?)"),
-                     dao::dbFailOnError,
-                     {Variant(b.LfdNr), Variant(b.Belegdatum), Variant(b.EA), Konto(b.Ausgangskonto),
-                      Konto(b.Gegenkonto), Konto(b.UStKonto), Variant(b.Brutto), Variant(b.Netto),
-                      Variant(b.UStBetrag), Variant(b.Splittbuchung), Variant(QStringLiteral("B%1").arg(b.LfdNr))});
-    }
+    void Schreiben(const Testbuchung& b) { testutil::BuchungSchreiben(db(), b); }
 
     void Zeile(int32_t lfdNr, int16_t zeile, const char* konto, Currency soll, Currency haben)
     {
-        db().Execute(QStringLiteral("INSERT INTO Splittbuchungen (LfdNr, LfdZeile, KontoNr, Soll, Haben, SollW, HabenW,"
-                                    " Buchungstext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     dao::dbFailOnError,
-                     {Variant(lfdNr), Variant(zeile), Konto(konto), soll.isZero() ? Variant::null() : Variant(soll),
-                      haben.isZero() ? Variant::null() : Variant(haben), Variant(soll), Variant(haben),
-                      Variant(QStringLiteral("Zeile %1").arg(zeile))});
+        testutil::SplittzeileSchreiben(db(), lfdNr, zeile, konto, soll, haben);
     }
-
 
     // The Journal row of a booking as a dynaset standing on it.
     dao::RecordsetPtr JournalZeile(int32_t lfdNr)
@@ -175,7 +106,4 @@ protected:
         rs->Close();
         return werte;
     }
-
-    testutil::TempDir dir;
-    std::unique_ptr<FesteUhr> uhr;
 };

@@ -1,7 +1,6 @@
 // General reversal booking, the edit guard and the order of receipt numbers.
-#include <sqlite3.h>
-
 #include "BuchenTestHilfe.h"
+#include "Testtrigger.h"
 #include "core/Belegkreise.h"
 #include "core/Einstellungen.h"
 #include "posting/Generalumkehr.h"
@@ -182,12 +181,8 @@ TEST_F(GeneralumkehrTest, FailedPostingUndoesEverything)
         EXPECT_EQ(s.texte(), QStringList{fehlertext});
     }
     // A plain booking whose posting the engine refuses.
-    char* text = nullptr;
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TEMP TRIGGER sperre BEFORE UPDATE ON main.Kontenwerte WHEN NEW.KontoNr = '8400'"
-                           " BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;",
-                           nullptr, nullptr, &text),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern, QStringLiteral("NEW.KontoNr = '8400'"));
+    ASSERT_TRUE(sperre.aktiv());
     {
         dao::RecordsetPtr rs = Journal(1);
         Testskript s({vbOK, vbOK});
@@ -238,12 +233,8 @@ TEST_F(GeneralumkehrTest, FailureAfterThePostingUndoesThePostingAndTheSourceFlag
 {
     const auto vorher = AlleMonatswerte();
     // The copy is posted, then its row cannot be written.
-    char* text = nullptr;
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TEMP TRIGGER sperre BEFORE INSERT ON main.Journal"
-                           " BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;",
-                           nullptr, nullptr, &text),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Journal"), testutil::Einfügen);
+    ASSERT_TRUE(sperre.aktiv());
     {
         dao::RecordsetPtr rs = Journal(1);
         Testskript keineMeldung;   // this failure shows no message of its own
@@ -256,7 +247,7 @@ TEST_F(GeneralumkehrTest, FailureAfterThePostingUndoesThePostingAndTheSourceFlag
     EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
 
     // A record set without a current row, or one that cannot be edited, reverses nothing.
-    ASSERT_EQ(sqlite3_exec(db().Handle(), "DROP TRIGGER temp.sperre", nullptr, nullptr, &text), SQLITE_OK);
+    sperre.Aufheben();
     {
         dao::RecordsetPtr leer = JournalZeile(999);
         Testskript keineMeldung;
@@ -280,12 +271,8 @@ TEST_F(GeneralumkehrTest, SplitReversalWhosePostingFailsLeavesNoCopiedLines)
     ASSERT_TRUE(NeuVerbuchen(5));
     const auto vorher = AlleMonatswerte();
     // The second line's account refuses the posting, after the first line was posted.
-    char* text = nullptr;
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TEMP TRIGGER sperre BEFORE UPDATE ON main.Kontenwerte WHEN NEW.KontoNr = '4900'"
-                           " BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;",
-                           nullptr, nullptr, &text),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern, QStringLiteral("NEW.KontoNr = '4900'"));
+    ASSERT_TRUE(sperre.aktiv());
     dao::RecordsetPtr rs = Journal(5);
     dao::RecordsetPtr zeilen = Splittzeilen(5);
     {

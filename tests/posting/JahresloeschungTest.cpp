@@ -1,8 +1,7 @@
 // Deleting the current booking year: the fiscal year's bookings and their lines, its monthly
 // totals, one history entry per booking, and a failure that undoes everything.
-#include <sqlite3.h>
-
 #include "PruefungTestHilfe.h"
+#include "Testtrigger.h"
 #include "posting/Jahresloeschung.h"
 
 class JahresloeschungTest : public PruefungsUmgebung {
@@ -80,10 +79,8 @@ TEST_F(JahresloeschungTest, AnsweringNoOrAFailureChangesNothing)
     EXPECT_TRUE(Protokoll().empty());
 
     // The account values refuse to be deleted: the bookings come back too.
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TRIGGER Sperre BEFORE DELETE ON Kontenwerte BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Löschen);
+    ASSERT_TRUE(sperre.aktiv());
     {
         Testskript s({vbYes, vbOK});
         BuchungsjahrLoeschen();

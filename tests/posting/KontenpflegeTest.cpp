@@ -1,7 +1,6 @@
 // The check of an account's monthly values against the journal, and account renumbering.
-#include <sqlite3.h>
-
 #include "BuchenTestHilfe.h"
+#include "Testtrigger.h"
 #include "core/Einstellungen.h"
 #include "posting/Kontenpflege.h"
 
@@ -143,11 +142,8 @@ TEST_F(KontenpflegeTest, RenumberingCarriesTheNumberIntoEveryReferringTable)
 TEST_F(KontenpflegeTest, FailureInTheJournalUndoesEveryChange)
 {
     Verweise();
-    char* text = nullptr;
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TEMP TRIGGER sperre BEFORE UPDATE ON main.Journal BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;",
-                           nullptr, nullptr, &text),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Journal"), testutil::Ändern);
+    ASSERT_TRUE(sperre.aktiv());
     bool erfolg = true;
     {
         Testskript s({vbOK});

@@ -1,7 +1,8 @@
 #pragma once
 // Surroundings of the tests of the checks and repair routines: the posting tests' client (made by
 // the program's own creation routine), plus rows of any table written field by field, accounts,
-// bookings with every field the checks look at, and readers of the action log.
+// bookings with every field the checks look at (through the booking writer of tests/common), and
+// readers of the action log.
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -9,24 +10,10 @@
 #include "BuchenTestHilfe.h"
 #include "core/Kalender.h"
 
-using Feldwerte = std::vector<std::pair<QString, Variant>>;
-
 class PruefungsUmgebung : public BuchungsUmgebung {
 protected:
     // Inserts one row; the values go in as parameters.
-    void Einfügen(const QString& tabelle, const Feldwerte& werte)
-    {
-        QStringList namen, fragen;
-        std::vector<Variant> params;
-        for (const auto& [n, v] : werte) {
-            namen << QStringLiteral("[") + n + QStringLiteral("]");
-            fragen << QStringLiteral("?");
-            params.push_back(v);
-        }
-        db().Execute(QStringLiteral("INSERT INTO ") + tabelle + QStringLiteral(" (") + namen.join(QStringLiteral(", "))
-                         + QStringLiteral(") VALUES (") + fragen.join(QStringLiteral(", ")) + QStringLiteral(")"),
-                     dao::dbFailOnError, params);
-    }
+    void Einfügen(const QString& tabelle, const Feldwerte& werte) { testutil::ZeileEinfügen(db(), tabelle, werte); }
 
     void KontoAnlegen(const QString& nr, const Feldwerte& weitere = {})
     {
@@ -41,37 +28,18 @@ protected:
     // 15.03.2024), changed by `änderungen`.
     void BuchungSchreiben(int32_t lfdNr, const Feldwerte& änderungen = {})
     {
-        Feldwerte w{{QStringLiteral("LfdNr"), Variant(lfdNr)},
-                    {QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2024, 3, 15))},
-                    {QStringLiteral("Belegnummer"), Variant(QStringLiteral("B%1").arg(lfdNr))},
-                    {QStringLiteral("Buchungstext"), Variant(QStringLiteral("Buchung %1").arg(lfdNr))},
-                    {QStringLiteral("EA"), Variant(false)},
-                    {QStringLiteral("Ausgangskonto"), Variant(QStringLiteral("1200"))},
-                    {QStringLiteral("Gegenkonto"), Variant(QStringLiteral("8400"))},
-                    {QStringLiteral("USTKonto"), Variant(QStringLiteral("1776"))},
-                    {QStringLiteral("Brutto"), Variant(Currency::fromUnits(119))},
-                    {QStringLiteral("Netto"), Variant(Currency::fromUnits(100))},
-                    {QStringLiteral("USTBetrag"), Variant(Currency::fromUnits(19))},
-                    {QStringLiteral("Rechenart"), Variant(QStringLiteral("B"))},
-                    {QStringLiteral("Splittbuchung"), Variant(false)},
-                    {QStringLiteral("Neubuchung"), Variant(false)},
-                    {QStringLiteral("Korrekturbuchung"), Variant(false)},
-                    {QStringLiteral("Währung"), Variant(QStringLiteral("EUR"))},
-                    {QStringLiteral("Währungsbetrag"), Variant(Currency::fromUnits(119))},
-                    {QStringLiteral("Währungkurs"), Variant(1.0)},
-                    {QStringLiteral("Währungseinheit"), Variant(1.0)},
-                    {QStringLiteral("Währungsstellen"), Variant(int16_t(-1))}};
-        for (const auto& [n, v] : änderungen) {
-            bool ersetzt = false;
-            for (auto& e : w)
-                if (e.first.compare(n, Qt::CaseInsensitive) == 0) {
-                    e.second = v;
-                    ersetzt = true;
-                }
-            if (!ersetzt)
-                w.emplace_back(n, v);
-        }
-        Einfügen(QStringLiteral("Journal"), w);
+        const Testbuchung b{lfdNr, Date::fromYmd(2024, 3, 15), false, "1200", "8400", "1776",
+                            Currency::fromUnits(119), Currency::fromUnits(100), Currency::fromUnits(19), false};
+        testutil::BuchungSchreiben(db(), b,
+                                   testutil::FelderÄndern({{QStringLiteral("Buchungstext"), Variant(QStringLiteral("Buchung %1").arg(lfdNr))},
+                                                           {QStringLiteral("Rechenart"), Variant(QStringLiteral("B"))},
+                                                           {QStringLiteral("Neubuchung"), Variant(false)},
+                                                           {QStringLiteral("Währung"), Variant(QStringLiteral("EUR"))},
+                                                           {QStringLiteral("Währungsbetrag"), Variant(Currency::fromUnits(119))},
+                                                           {QStringLiteral("Währungkurs"), Variant(1.0)},
+                                                           {QStringLiteral("Währungseinheit"), Variant(1.0)},
+                                                           {QStringLiteral("Währungsstellen"), Variant(int16_t(-1))}},
+                                                          änderungen));
     }
 
     // A split line with its foreign amounts (Null when not given).
@@ -80,15 +48,8 @@ protected:
                               std::optional<Currency> habenW = std::nullopt)
     {
         auto wert = [](std::optional<Currency> c) { return c ? Variant(*c) : Variant::null(); };
-        Einfügen(QStringLiteral("Splittbuchungen"),
-                 {{QStringLiteral("LfdNr"), Variant(lfdNr)},
-                  {QStringLiteral("LfdZeile"), Variant(zeile)},
-                  {QStringLiteral("KontoNr"), konto.isNull() ? Variant::null() : Variant(konto)},
-                  {QStringLiteral("Soll"), wert(soll)},
-                  {QStringLiteral("Haben"), wert(haben)},
-                  {QStringLiteral("SollW"), wert(sollW)},
-                  {QStringLiteral("HabenW"), wert(habenW)},
-                  {QStringLiteral("Buchungstext"), Variant(QStringLiteral("Zeile %1").arg(zeile))}});
+        testutil::SplittzeileSchreiben(db(), lfdNr, zeile, konto.isNull() ? Variant::null() : Variant(konto), wert(soll),
+                                       wert(haben), wert(sollW), wert(habenW));
     }
 
     // Sets a field of a Kontenwerte row, creating the row when it is missing.

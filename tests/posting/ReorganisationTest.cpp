@@ -5,9 +5,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include <sqlite3.h>
-
 #include "PruefungTestHilfe.h"
+#include "Testtrigger.h"
 #include "posting/Reorganisation.h"
 
 class ReorganisationTest : public PruefungsUmgebung {
@@ -204,10 +203,8 @@ TEST_F(ReorganisationTest, ARemovalThatFailsLeavesTheBookingAndItsHistoryAsTheyW
     Standard();
     BuchungSchreiben(1);
     BuchungSchreiben(2, {{QStringLiteral("Splittbuchung"), Variant(true)}});  // cannot be posted
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TRIGGER Sperre BEFORE DELETE ON Journal BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Journal"), testutil::Löschen);
+    ASSERT_TRUE(sperre.aktiv());
     {
         Testskript s({vbYes, vbYes, vbNo, vbOK});
         BuchungsReorganisation(true, false);
@@ -300,10 +297,8 @@ TEST_F(ReorganisationTest, FailedZeroingIsReportedAndChangesNothingElse)
     BuchungSchreiben(1);
     BuchungSchreiben(2, {{QStringLiteral("Neubuchung"), Variant(true)}});
     KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(5)));
-    ASSERT_EQ(sqlite3_exec(db().Handle(),
-                           "CREATE TRIGGER Sperre BEFORE UPDATE ON Kontenwerte BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern);
+    ASSERT_TRUE(sperre.aktiv());
     {
         Testskript s({vbOK});
         BuchungsReorganisation(false, false);

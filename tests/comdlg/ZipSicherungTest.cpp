@@ -440,3 +440,37 @@ TEST(Sichern, WaehltDasFensterNachDerEinstellung)
         EXPECT_EQ(gezeigt, QString::fromUtf8(fenster)) << (wert ? wert : "(fehlt)");
     }
 }
+
+TEST(ZipSicherung, FehlerDerEngineWerdenErfragtUndImStatusGenannt)
+{
+    Umgebung u;
+    ASSERT_TRUE(testutil::writeFile(u.daten + QStringLiteral("QZBU001.MDB"), "Mandant"));
+    // A file of the set's name that is no archive: nothing is packed into it, and it stays as it was.
+    ASSERT_TRUE(testutil::writeFile(u.Mandantenarchiv(), "kein Archiv"));
+    {
+        auto w = Fenster(u, true);
+        EXPECT_EQ(w->ZipFehlertext(350), QStringLiteral("Fehler beim Schreiben in eine Datei. Wahrscheinlich ist der Datenträger voll."));
+        Testskript skript({vbNo});
+        w->commask[1]->click();
+        ASSERT_EQ(skript.gezeigt().size(), 1u);
+        const QString frage = skript.gezeigt()[0].text;
+        EXPECT_TRUE(frage.startsWith(QStringLiteral("Ein Fehler ist bei der Sicherung aufgetreten!\r\rNr: 376\rDie Datei ist keine gültige Zipdatei\r\n")
+                                     + u.Mandantenarchiv()));
+        EXPECT_TRUE(frage.endsWith(QStringLiteral("Soll die Aktion abgebrochen werden?")));
+        EXPECT_TRUE(w->StatusText->text().startsWith(QStringLiteral("Sicherung beendet mit Fehler: Die Datei ist keine gültige Zipdatei")));
+        w->commask[0]->click();
+    }
+    EXPECT_EQ(testutil::readFile(u.Mandantenarchiv()), QByteArray("kein Archiv"));
+
+    // Reading it for a restore: Yes to the question returns to "no set".
+    auto w = Fenster(u, false);
+    Testskript skript({vbYes});
+    w->Sicherungssatz[1]->setChecked(true);
+    ASSERT_EQ(skript.gezeigt().size(), 1u);
+    EXPECT_TRUE(skript.gezeigt()[0].text.startsWith(QStringLiteral("Ein Fehler ist bei der Rück-Sicherung aufgetreten!")));
+    EXPECT_TRUE(w->Sicherungssatz[0]->isChecked());
+    EXPECT_EQ(w->List2->count(), 0);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_FALSE(w->commask[size_t(i)]->isEnabled()) << i;
+    EXPECT_FALSE(w->MandantAuswahl[0]->isEnabled());
+}

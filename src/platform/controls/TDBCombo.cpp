@@ -57,6 +57,7 @@ TDBCombo::TDBCombo(QWidget* parent) : QComboBox(parent)
     setView(tabelle_);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { DataChanged = true; });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { DataChanged = true; });
+    verhaltenEinrichten();
 }
 
 void TDBCombo::DatenQuelleSetzen(const dao::RecordsetPtr& rs, const QStringList& felder)

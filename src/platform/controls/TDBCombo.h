@@ -6,6 +6,7 @@
 // width, visibility, number format, value items …); they are kept over a new recordset once
 // they exist, and the popup shows each cell as its column formats it.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QComboBox>
@@ -69,6 +70,72 @@ public:
     bool ColumnFooters = false;
     TDBStil* Styles(const QString& name);
     TDBStil& AddStyle(const QString& name, const QString& parent = QStringLiteral("Heading"));
+
+    // ----- the lookup's behaviour: layouts, list state, keys and events (TDBComboListe.cpp) --
+    // Layouts in the grids' layout file: the popup's columns (data field, caption, order, width,
+    // visibility, heading style, format, alignment) and the alternating rows, under LayoutName.
+    QString LayoutFileName;
+    QString LayoutName;
+    // Set when the stored layout was removed while the window is open: nothing is stored then.
+    bool LayoutZurückgesetzt = false;
+    QByteArray LayoutAlsJson() const;
+    bool LayoutAnwenden(const QByteArray& json);
+    // Applies the layout named LayoutName from LayoutFileName; false when there is none.
+    bool LoadLayout();
+    // Stores the current layout under LayoutName (replacing one of that name); false on failure.
+    bool LayoutSpeichern();
+    bool LayoutVorhanden() const;
+    // The sort column the stored layout marks ("Aufsteigend" → "ASC", "Absteigend" → "DESC").
+    bool LayoutSortierung(QString& dataField, QString& richtung) const;
+    // Design mode: heading clicks select instead of sorting; columns may be moved.
+    bool AllowColSelect = false;
+    bool AllowColMove() const;
+    void SetAllowColMove(bool an);
+    bool AlternatingRowStyle = false;
+    // The typed text must be a value of the list (NotInList when it is not).
+    bool LimitToList = false;
+    int MaxComboItems() const { return maxVisibleItems(); }
+    void SetMaxComboItems(int n) { setMaxVisibleItems(std::max(0, n)); }
+    QColor EditBackColor() const;
+    void SetEditBackColor(const QColor& farbe);
+    bool IsOpen() const;
+    void showPopup() override;
+    void hidePopup() override;
+    void Öffnen() { showPopup(); }
+    void Schließen() { hidePopup(); }
+    // Caret position and selection length in the text box.
+    int SelStart() const;
+    void SetSelStart(int position);
+    int SelLength() const;
+    void SetSelLength(int länge);
+    // Posts a message number; PostEvent hands it back after the current event.
+    void PostMsg(int nummer);
+    // Key events of the text box by their key codes (8 Backspace, 13 Enter, 40 Down, 114 F3 …);
+    // a handler that sets the code to 0 consumes the key.
+    std::function<void(int& keyCode, int shift)> KeyDown, KeyUp;
+    std::function<void(int& keyAscii)> KeyPress;
+    // The values of a column of the list, by data field, in row order.
+    QStringList ListenTexte(const QString& dataField) const;
+
+signals:
+    void HeadClick(int spalte);
+    void ColMove();
+    void ColResize();
+    void RowResize();
+    void PostEvent(int nummer);
+    void MouseUpEvent(int knopf, QPoint punkt);
+    void ItemChange();
+    void NotInList();
+    void CloseUp();
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void verhaltenEinrichten();
+    bool fokus_ = false;
 
 private:
     int spalteVon(const QString& feld) const;

@@ -1,0 +1,135 @@
+#include "ui/Nachschlagen.h"
+
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "platform/dao/JetFunctions.h"
+
+QString NachschlageSql(const QString& basisSql, const QString& vorgabe)
+{
+    return vorgabe.isEmpty() ? basisSql : basisSql + QStringLiteral(" WHERE (") + vorgabe + QLatin1Char(')');
+}
+
+QString SortiertesSql(const QString& sql, const QString& sortFeld, const QString& sortRichtung)
+{
+    return sql + QStringLiteral(" ORDER BY ") + sortFeld + QLatin1Char(' ') + sortRichtung;
+}
+
+dao::RecordsetPtr NachschlagenÖffnen(const QString& sql)
+{
+    const auto& db = OffenerMandant().MandantDatenbank;
+    if (!db)
+        return nullptr;
+    try {
+        return db->OpenRecordset(sql, dao::RecordsetTyp::Dynaset, dao::dbReadOnly);
+    } catch (const dao::Fehler&) {
+        return nullptr;
+    }
+}
+
+long Zeilenzahl(const dao::RecordsetPtr& rs)
+{
+    if (!rs)
+        return 0;
+    try {
+        if (rs->RecordCount() > 0) {
+            rs->MoveLast();
+            rs->MoveFirst();
+        }
+        return rs->RecordCount();
+    } catch (const dao::Fehler&) {
+        return 0;
+    }
+}
+
+int Listenzeilen(long zeilen)
+{
+    const int höchstens = Optionen().MaximalZeilenSuchlisten > 0 ? Optionen().MaximalZeilenSuchlisten : 15;
+    return zeilen > höchstens ? höchstens : int(std::max<long>(0, zeilen));
+}
+
+double Listenbreite(const std::vector<double>& breiten, double maximum)
+{
+    double summe = 0;
+    for (const double b : breiten) {
+        summe += b;
+        if (summe > maximum)
+            break;
+    }
+    summe += 350;
+    return summe > maximum ? maximum : summe;
+}
+
+QString NeueSortRichtung(bool gleicheSpalte, const QString& richtung)
+{
+    if (!gleicheSpalte)
+        return richtung;
+    return richtung == QStringLiteral("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+}
+
+std::optional<long> ZeileMitWert(const dao::RecordsetPtr& rs, const QString& feld, const Variant& wert)
+{
+    if (!rs || feld.isEmpty() || wert.isNullOrEmpty())
+        return std::nullopt;
+    try {
+        auto klon = rs->Clone();
+        dao::Field* f = klon->FindField(feld);
+        if (!f)
+            return std::nullopt;
+        const bool text = f->Type() == dao::dbText || f->Type() == dao::dbMemo;
+        long zeile = 0;
+        if (klon->RecordCount() > 0)
+            klon->MoveFirst();
+        while (!klon->Eof()) {
+            const Variant v = klon->Value(feld);
+            if (!v.isNullOrEmpty()) {
+                bool gleich = false;
+                if (text) {
+                    gleich = dao::JetTextVergleichen(v.toString(), wert.toString()) == 0;
+                } else {
+                    bool ok1 = false, ok2 = false;
+                    const double a = v.toDouble(&ok1), b = wert.toDouble(&ok2);
+                    gleich = ok1 && ok2 ? a == b : v.toString() == wert.toString();
+                }
+                if (gleich)
+                    return zeile;
+            }
+            klon->MoveNext();
+            ++zeile;
+        }
+    } catch (const dao::Fehler&) {
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+Suchlistenanzeige& anzeige()
+{
+    static Suchlistenanzeige a;
+    return a;
+}
+
+}  // namespace
+
+Suchlistenanzeige SuchlistenanzeigeSetzen(Suchlistenanzeige neu)
+{
+    std::swap(anzeige(), neu);
+    return neu;
+}
+
+QByteArray SuchlisteZeigen(const Suchlistenaufruf& aufruf)
+{
+    return anzeige() ? anzeige()(aufruf) : QByteArray();
+}
+
+Listendesigner& ListendesignerAufruf()
+{
+    static Listendesigner d;
+    return d;
+}
+
+Listendesigner ListendesignerSetzen(Listendesigner designer)
+{
+    std::swap(ListendesignerAufruf(), designer);
+    return designer;
+}

@@ -1,8 +1,11 @@
 #include "ui/Nachschlagen.h"
 
+#include <QApplication>
+
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/JetFunctions.h"
+#include "ui/SuchlisteF5.h"
 
 QString NachschlageSql(const QString& basisSql, const QString& vorgabe)
 {
@@ -119,7 +122,11 @@ Suchlistenanzeige SuchlistenanzeigeSetzen(Suchlistenanzeige neu)
 
 QByteArray SuchlisteZeigen(const Suchlistenaufruf& aufruf)
 {
-    return anzeige() ? anzeige()(aufruf) : QByteArray();
+    if (anzeige())
+        return anzeige()(aufruf);
+    return SuchlisteF5::Zeigen(QApplication::activeWindow(), aufruf.RecSet, aufruf.SuchFeld, aufruf.SQLText, aufruf.Schrift,
+                               Variant(aufruf.VorgabeSuchRec), aufruf.AufrufSuchVorgabe, aufruf.F3SuchText, aufruf.Videofeld,
+                               aufruf.StammArt);
 }
 
 Listendesigner& ListendesignerAufruf()

@@ -52,8 +52,8 @@ struct Suchlistenaufruf {
 // Shows the F5 lookup list modally and gives the bookmark of the chosen row of RecSet, or an
 // empty bookmark when the user chose nothing.
 using Suchlistenanzeige = std::function<QByteArray(const Suchlistenaufruf&)>;
-// Installs the F5 list (the window that owns it does so at start; tests install their own).
-// Returns the previous one.
+// Replaces the F5 list (tests install their own); without a replacement the program's F5 list
+// SuchlisteF5 is shown. Returns the previous replacement.
 Suchlistenanzeige SuchlistenanzeigeSetzen(Suchlistenanzeige anzeige);
 QByteArray SuchlisteZeigen(const Suchlistenaufruf& aufruf);
 

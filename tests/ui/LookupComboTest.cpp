@@ -342,7 +342,7 @@ TEST_F(LookupComboTest, BildschirmfotoOffeneListeMitMarker)
     clsTDBCombo w;
     binden(w);
     combo->Columns(0).Width = 1300;
-    combo->Columns(1).Width = 2600;
+    combo->Columns(1).Width = 3200;
     combo->Columns(2).Width = 1500;
     for (int i = 0; i < 3; ++i)
         combo->Columns(i).Visible = true;
@@ -356,11 +356,12 @@ TEST_F(LookupComboTest, BildschirmfotoOffeneListeMitMarker)
     int taste = 57;
     w.pCombo_KeyUp(taste, 0);
     ASSERT_EQ(combo->Text(), QStringLiteral("9 <nicht vorhanden>"));
+    EXPECT_FALSE(testutil::Bildschirmfoto(&fenster, QStringLiteral("LookupCombo_Feld")).isEmpty());
     combo->Öffnen();
     QApplication::processEvents();
     ASSERT_TRUE(combo->IsOpen());
+    EXPECT_EQ(combo->Text(), QStringLiteral("9 <nicht vorhanden>")) << "opening the list keeps the typed text";
     EXPECT_FALSE(testutil::Bildschirmfoto(combo->view()->window(), QStringLiteral("LookupCombo_Liste")).isEmpty());
-    EXPECT_FALSE(testutil::Bildschirmfoto(&fenster, QStringLiteral("LookupCombo_Feld")).isEmpty());
     combo->Schließen();
 }
 

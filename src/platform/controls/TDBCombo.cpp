@@ -30,6 +30,8 @@ protected:
         option->displayAlignment = (a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft)) | Qt::AlignVCenter;
         if (s.ForeColor.isValid())
             option->palette.setColor(QPalette::Text, s.ForeColor);
+        if (s.MinusRot && option->text.contains(QLatin1Char('-')))
+            option->palette.setColor(QPalette::Text, Qt::red);
         if (s.Bold || s.Italic) {
             option->font.setBold(s.Bold);
             option->font.setItalic(s.Italic);

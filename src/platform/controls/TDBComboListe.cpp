@@ -81,6 +81,7 @@ void TDBCombo::verhaltenEinrichten()
     lineEdit()->installEventFilter(this);
     lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     installEventFilter(this);
+    tabelle_->setWordWrap(false);
     QHeaderView* kopf = tabelle_->horizontalHeader();
     kopf->setSectionsClickable(true);
     connect(kopf, &QHeaderView::sectionClicked, this, [this](int i) { emit HeadClick(i); });
@@ -147,7 +148,18 @@ bool TDBCombo::IsOpen() const
 void TDBCombo::showPopup()
 {
     tabelle_->setAlternatingRowColors(AlternatingRowStyle);
+    // Opening the list keeps a typed text that is no row of it, with its caret and selection.
+    const QString text = currentText();
+    const int start = lineEdit()->selectionStart(), länge = int(lineEdit()->selectedText().size()), caret = lineEdit()->cursorPosition();
+    const int zeile = currentIndex();
     QComboBox::showPopup();
+    if (currentIndex() == zeile && currentText() != text) {
+        lineEdit()->setText(text);
+        if (start >= 0 && länge > 0)
+            lineEdit()->setSelection(start, länge);
+        else
+            lineEdit()->setCursorPosition(caret);
+    }
 }
 
 void TDBCombo::hidePopup()

@@ -65,6 +65,7 @@ QMdiSubWindow* MDIForm1::Arbeitsfenster(QWidget* fenster)
 {
     QMdiSubWindow* s = mdi_->addSubWindow(fenster);
     s->setAttribute(Qt::WA_DeleteOnClose);
+    SystemmenüEinrichten(s);
     if (Programm().ArbeitsfensterMaximiert)
         s->showMaximized();
     else

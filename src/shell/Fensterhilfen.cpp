@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include "core/Benutzerrechte.h"
 #include "core/Programmstatus.h"
@@ -172,4 +173,47 @@ void MDIForm1::SchriftartEinstellen()
         s.Name = name;
         s.Groesse = größe;
     }
+}
+
+void MDIForm1::SystemmenüEinrichten(QMdiSubWindow* s)
+{
+    QMenu* menü = s ? s->systemMenu() : nullptr;
+    if (!menü)
+        return;
+    connect(menü, &QMenu::aboutToShow, s, [this, s, menü] {
+        // The entries come in the order restore, move, size, minimise, maximise, stay on top,
+        // a separator and close.
+        const QList<QAction*> einträge = menü->actions();
+        const char* texte[] = {"Wiederherstellen", "Verschieben", "Größe ändern", "Minimieren", "Maximieren"};
+        int knopf = 0;
+        QAction* schließen = nullptr;
+        QAction* nächstes = nullptr;
+        for (QAction* a : einträge) {
+            if (a->objectName() == u"NaechstesFenster") {
+                nächstes = a;
+                continue;
+            }
+            if (a->isSeparator())
+                continue;
+            if (knopf < 5)
+                a->setText(QString::fromUtf8(texte[knopf]));
+            else if (knopf == 5)
+                a->setVisible(false);   // "stay on top" is no entry of this menu
+            else
+                schließen = a;
+            ++knopf;
+        }
+        if (schließen) {
+            schließen->setText(QStringLiteral("Schließen"));
+            schließen->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
+        }
+        // "Nächstes Fenster" belongs to the menu only while another work window is loaded.
+        delete nächstes;
+        if (GeladeneFenster().size() >= 2) {
+            QAction* a = menü->addAction(QStringLiteral("Nächstes Fenster"));
+            a->setObjectName(QStringLiteral("NaechstesFenster"));
+            a->setShortcut(QKeySequence(QStringLiteral("Ctrl+F6")));
+            connect(a, &QAction::triggered, this, [this] { mdi_->activateNextSubWindow(); });
+        }
+    });
 }

@@ -104,6 +104,10 @@ public:
     void SchriftartEinstellen();
     // Shows a work window modeless inside the frame and gives it the focus.
     QMdiSubWindow* Arbeitsfenster(QWidget* fenster);
+    // The system menu of a work window in German: restore, move, size, minimise, maximise and
+    // close (Ctrl+F4); with a second work window open also "Nächstes Fenster" (Ctrl+F6). It is
+    // brought up to date each time it opens.
+    void SystemmenüEinrichten(QMdiSubWindow* s);
 
 protected:
     void closeEvent(QCloseEvent* ev) override;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/Meldungen.h"
+#include "shell/TastaturAnpassen.h"
 
 namespace {
 QString ohneUnd(QString s) { return s.remove(u'&'); }
@@ -68,7 +69,10 @@ Anpassen::Anpassen(Menülayout& layout, bool gesperrt, QWidget* parent) : QDialo
     Hinzufügen->setObjectName(QStringLiteral("Hinzufügen"));
     Entfernen = new QPushButton(QStringLiteral("Entfernen"), seite2);
     Entfernen->setObjectName(QStringLiteral("Entfernen"));
+    Tastatur = new QPushButton(QStringLiteral("Tastatur..."), seite2);
+    Tastatur->setObjectName(QStringLiteral("Tastatur"));
     unten->addWidget(Beschreibung);
+    unten->addWidget(Tastatur);
     unten->addStretch();
     unten->addWidget(Zielleiste);
     unten->addWidget(Hinzufügen);
@@ -228,6 +232,12 @@ Anpassen::Anpassen(Menülayout& layout, bool gesperrt, QWidget* parent) : QDialo
         const Werkzeug& w = layout_.Sammlung[size_t(item->data(Qt::UserRole).toInt())];
         MsgBox(w.Beschreibung.isEmpty() ? ohneUnd(w.Beschriftung) : w.Beschreibung, vbOKOnly | vbInformation,
                QStringLiteral("Befehlsbeschreibung"));
+    });
+    connect(Tastatur, &QPushButton::clicked, this, [this, gesperrt] {
+        TastaturAnpassen t(layout_, gesperrt, this);
+        t.exec();
+        if (t.Geändert())
+            geändert();
     });
     connect(ZuletztVerwendete, &QCheckBox::toggled, this, [this](bool an) {
         layout_.PersonalisierteMenüs = an ? 1 : 0;

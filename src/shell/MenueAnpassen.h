@@ -32,6 +32,7 @@ public:
     QPushButton* Hinzufügen;
     QPushButton* Entfernen;
     QPushButton* Beschreibung;
+    QPushButton* Tastatur;   // "Tastatur...": the short-cuts of the commands
     QCheckBox* ZuletztVerwendete;
     QCheckBox* VollständigNachVerzögerung;
     QPushButton* NutzungZurücksetzen;

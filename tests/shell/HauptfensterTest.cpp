@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QKeyEvent>
+#include <QKeySequenceEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +19,7 @@
 #include "core/Einstellungen.h"
 #include "shell/Infofenster.h"
 #include "shell/MenueAnpassen.h"
+#include "shell/TastaturAnpassen.h"
 #include "shell/Schriftwahl.h"
 #include "ShellTestHilfe.h"
 
@@ -421,4 +425,119 @@ TEST_F(Hauptfensterumgebung, PersonalisedMenusShowUsedCommandsAndOnRequestAll)
     EXPECT_TRUE(sichtbar("BuchenTabelle"));
     EXPECT_TRUE(sichtbar("BuchenStapelbearbeitung"));
     EXPECT_EQ(erweiterung(), nullptr);
+}
+
+namespace {
+
+// The short-cut of the first tool called `name` in the bands.
+QString KürzelVon(const Menülayout& l, const QString& name)
+{
+    for (const Band& b : l.Bänder)
+        if (const Werkzeug* w = b.WerkzeugSuchen(name))
+            return w->Tastenkürzel;
+    return u("<fehlt>");
+}
+
+// Chooses the command `name` in the keyboard dialog's lists.
+bool BefehlWählen(TastaturAnpassen& t, const QString& name)
+{
+    for (int k = 0; k < t.Kategorien->count(); ++k) {
+        t.Kategorien->setCurrentRow(k);
+        for (int i = 0; i < t.Befehle->count(); ++i)
+            if (t.Befehle->item(i)->data(Qt::UserRole).toString() == name) {
+                t.Befehle->setCurrentRow(i);
+                return true;
+            }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(Hauptfensterumgebung, KeyboardDialogAssignsMovesRemovesAndResetsShortCuts)
+{
+    MDIForm1* h = Laden();
+    Menülayout& l = h->Layout();
+    ASSERT_EQ(KürzelVon(l, u("Benutzeranmeldung")), u("Ctrl+Shift+B"));
+    TastaturAnpassen t(l, false, h);
+    t.show();
+    ASSERT_TRUE(BefehlWählen(t, u("Benutzeranmeldung")));
+    ASSERT_EQ(t.Momentane->count(), 1);
+
+    // A new key for the user login.
+    t.NeueTaste->setKeySequence(QKeySequence(u("Ctrl+Shift+K")));
+    EXPECT_EQ(t.Zugewiesen->text(), u("Momentan nicht zugewiesen"));
+    t.Zuweisen->click();
+    EXPECT_EQ(KürzelVon(l, u("Benutzeranmeldung")), u("Ctrl+Shift+K"));
+    EXPECT_TRUE(t.Geändert());
+
+    // The same key for another command takes it from the login.
+    ASSERT_TRUE(BefehlWählen(t, u("OptionenWebupdate")));
+    t.NeueTaste->setKeySequence(QKeySequence(u("Ctrl+Shift+K")));
+    EXPECT_TRUE(t.Zugewiesen->text().startsWith(u("Momentan zugewiesen an: Benutzeranmeldung")));
+    t.Zuweisen->click();
+    EXPECT_EQ(KürzelVon(l, u("OptionenWebupdate")), u("Ctrl+Shift+K"));
+    EXPECT_EQ(KürzelVon(l, u("Benutzeranmeldung")), QString());
+    EXPECT_FALSE(testutil::Bildschirmfoto(&t, u("TastaturAnpassen")).isEmpty());
+
+    t.Entfernen->click();
+    EXPECT_EQ(KürzelVon(l, u("OptionenWebupdate")), QString());
+
+    {
+        Testskript nein({vbNo});
+        t.AlleZurücksetzen->click();
+    }
+    EXPECT_EQ(KürzelVon(l, u("Benutzeranmeldung")), QString());
+    {
+        Testskript ja({vbYes});
+        t.AlleZurücksetzen->click();
+    }
+    EXPECT_EQ(KürzelVon(l, u("Benutzeranmeldung")), u("Ctrl+Shift+B"));
+
+    // The rebuilt menus carry the keys.
+    TastenkürzelZuweisen(l, u("Benutzeranmeldung"), u("Ctrl+Shift+J"));
+    h->MenüsAufbauen();
+    EXPECT_EQ(h->Werkzeugaktion(u("mi?"), u("Benutzeranmeldung"))->shortcut(), QKeySequence(u("Ctrl+Shift+J")));
+
+    TastaturAnpassen zu(l, true, h);
+    zu.NeueTaste->setKeySequence(QKeySequence(u("Ctrl+Shift+L")));
+    EXPECT_FALSE(zu.Zuweisen->isEnabled());
+    EXPECT_FALSE(zu.AlleZurücksetzen->isEnabled());
+}
+
+TEST_F(Hauptfensterumgebung, SystemMenuOfAWorkWindowIsGermanAndOffersTheNextWindowOnlyWithASecond)
+{
+    MDIForm1* h = Laden();
+    auto* erstes = new QWidget;
+    erstes->setWindowTitle(u("Erstes"));
+    QMdiSubWindow* s1 = h->Arbeitsfenster(erstes);
+    QMenu* menü = s1->systemMenu();
+    ASSERT_TRUE(menü);
+    Q_EMIT menü->aboutToShow();
+    QStringList sichtbar;
+    for (QAction* a : menü->actions())
+        if (a->isVisible() && !a->isSeparator())
+            sichtbar << a->text();
+    EXPECT_EQ(sichtbar, (QStringList{u("Wiederherstellen"), u("Verschieben"), u("Größe ändern"), u("Minimieren"),
+                                     u("Maximieren"), u("Schließen")}));
+    EXPECT_EQ(menü->actions().last()->shortcut(), QKeySequence(u("Ctrl+F4")));
+
+    auto* zweites = new QWidget;
+    zweites->setWindowTitle(u("Zweites"));
+    h->Arbeitsfenster(zweites);
+    Q_EMIT menü->aboutToShow();
+    Q_EMIT menü->aboutToShow();   // opened twice: still one entry
+    int nächste = 0;
+    for (QAction* a : menü->actions())
+        if (a->text() == u("Nächstes Fenster")) {
+            ++nächste;
+            EXPECT_EQ(a->shortcut(), QKeySequence(u("Ctrl+F6")));
+        }
+    EXPECT_EQ(nächste, 1);
+    h->mdiArea()->setActiveSubWindow(s1);
+    for (QAction* a : menü->actions())
+        if (a->text() == u("Nächstes Fenster"))
+            a->trigger();
+    EXPECT_EQ(h->mdiArea()->activeSubWindow()->widget(), zweites);
+    h->mdiArea()->closeAllSubWindows();
 }

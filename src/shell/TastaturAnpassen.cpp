@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "platform/ui/Meldungen.h"
@@ -36,6 +37,31 @@ const Werkzeug* erstesWerkzeug(const Menülayout& layout, const QString& name)
         if (const Werkzeug* w = b.WerkzeugSuchen(name))
             return w;
     return nullptr;
+}
+
+struct Befehlseintrag {
+    QString Kategorie, Name, Beschriftung;
+};
+
+// Every command with a name, once: those of the tool collection under their categories, then
+// those only the menus hold under their menu's caption.
+std::vector<Befehlseintrag> befehlsliste(const Menülayout& layout)
+{
+    std::vector<Befehlseintrag> liste;
+    QSet<QString> gesehen;
+    auto aufnehmen = [&](const Werkzeug& w, const QString& kategorie) {
+        if (w.Art != Werkzeugart::Knopf || w.Name.isEmpty() || !w.Unterband.isEmpty() || gesehen.contains(w.Name))
+            return;
+        gesehen.insert(w.Name);
+        liste.push_back({kategorie, w.Name, ohneUnd(w.Beschriftung)});
+    };
+    for (const Werkzeug& w : layout.Sammlung)
+        aufnehmen(w, kategorieVon(w));
+    for (const Band& b : layout.Bänder)
+        if (b.Art == Bandart::Popup || b.Art == Bandart::Symbolleiste)
+            for (const Werkzeug& w : b.Werkzeuge)
+                aufnehmen(w, ohneUnd(b.Beschriftung.isEmpty() ? b.Name : b.Beschriftung));
+    return liste;
 }
 
 // The key as the user reads it ("Strg+Umschalt+B").
@@ -131,9 +157,9 @@ TastaturAnpassen::TastaturAnpassen(Menülayout& layout, bool gesperrt, QWidget* 
     g->setColumnStretch(1, 2);
 
     QStringList kategorien;
-    for (const Werkzeug& w : layout_.Sammlung)
-        if (w.Art == Werkzeugart::Knopf && !w.Name.isEmpty() && !kategorien.contains(kategorieVon(w)))
-            kategorien << kategorieVon(w);
+    for (const Befehlseintrag& e : befehlsliste(layout_))
+        if (!kategorien.contains(e.Kategorie))
+            kategorien << e.Kategorie;
     Kategorien->addItems(kategorien);
 
     connect(Kategorien, &QListWidget::currentRowChanged, this, [this] { befehleFüllen(); });
@@ -188,11 +214,11 @@ void TastaturAnpassen::befehleFüllen()
     Befehle->clear();
     const QListWidgetItem* k = Kategorien->currentItem();
     const QString kategorie = k ? k->text() : QString();
-    for (const Werkzeug& w : layout_.Sammlung) {
-        if (w.Art != Werkzeugart::Knopf || w.Name.isEmpty() || kategorieVon(w) != kategorie)
+    for (const Befehlseintrag& e : befehlsliste(layout_)) {
+        if (e.Kategorie != kategorie)
             continue;
-        auto* item = new QListWidgetItem(ohneUnd(w.Beschriftung), Befehle);
-        item->setData(Qt::UserRole, w.Name);
+        auto* item = new QListWidgetItem(e.Beschriftung, Befehle);
+        item->setData(Qt::UserRole, e.Name);
     }
     Befehle->setCurrentRow(0);
     befehlGewählt();

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
@@ -67,7 +68,10 @@ std::vector<Befehlseintrag> befehlsliste(const Menülayout& layout)
 // The key as the user reads it ("Strg+Umschalt+B").
 QString anzeige(const QString& kürzel)
 {
-    return QKeySequence(kürzel, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+    QString t = QKeySequence(kürzel, QKeySequence::PortableText).toString(QKeySequence::PortableText);
+    t.replace(QStringLiteral("Ctrl+"), QStringLiteral("Strg+"));
+    t.replace(QStringLiteral("Shift+"), QStringLiteral("Umschalt+"));
+    return t;
 }
 
 } // namespace
@@ -126,6 +130,8 @@ TastaturAnpassen::TastaturAnpassen(Menülayout& layout, bool gesperrt, QWidget* 
     rechts->addWidget(new QLabel(QStringLiteral("Neue Tastenkombination drücken"), this));
     NeueTaste = new QKeySequenceEdit(this);
     NeueTaste->setObjectName(QStringLiteral("NeueTaste"));
+    for (QLineEdit* e : NeueTaste->findChildren<QLineEdit*>())
+        e->setPlaceholderText(QStringLiteral("Tastenkombination drücken"));
     rechts->addWidget(NeueTaste);
     Zugewiesen = new QLabel(this);
     Zugewiesen->setObjectName(QStringLiteral("Zugewiesen"));
@@ -153,8 +159,11 @@ TastaturAnpassen::TastaturAnpassen(Menülayout& layout, bool gesperrt, QWidget* 
     Schließen = new QPushButton(QStringLiteral("Schließen"), this);
     Schließen->setObjectName(QStringLiteral("Schliessen"));
     g->addWidget(Schließen, 3, 2, Qt::AlignRight);
-    g->setColumnStretch(0, 1);
-    g->setColumnStretch(1, 2);
+    g->setColumnStretch(0, 2);
+    g->setColumnStretch(1, 3);
+    g->setColumnStretch(2, 2);
+    Kategorien->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Befehle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     QStringList kategorien;
     for (const Befehlseintrag& e : befehlsliste(layout_))
@@ -199,7 +208,7 @@ TastaturAnpassen::TastaturAnpassen(Menülayout& layout, bool gesperrt, QWidget* 
             w->setEnabled(false);
     Kategorien->setCurrentRow(0);
     befehleFüllen();
-    resize(620, 420);
+    resize(760, 440);
 }
 
 QString TastaturAnpassen::gewählterName() const

@@ -463,6 +463,7 @@ TEST_F(Hauptfensterumgebung, KeyboardDialogAssignsMovesRemovesAndResetsShortCuts
     t.show();
     ASSERT_TRUE(BefehlWählen(t, u("Benutzeranmeldung")));
     ASSERT_EQ(t.Momentane->count(), 1);
+    EXPECT_EQ(t.Momentane->item(0)->text(), u("Strg+Umschalt+B"));
 
     // A new key for the user login.
     t.NeueTaste->setKeySequence(QKeySequence(u("Ctrl+Shift+K")));

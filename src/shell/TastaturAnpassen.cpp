@@ -130,8 +130,7 @@ TastaturAnpassen::TastaturAnpassen(Menülayout& layout, bool gesperrt, QWidget* 
     rechts->addWidget(new QLabel(QStringLiteral("Neue Tastenkombination drücken"), this));
     NeueTaste = new QKeySequenceEdit(this);
     NeueTaste->setObjectName(QStringLiteral("NeueTaste"));
-    for (QLineEdit* e : NeueTaste->findChildren<QLineEdit*>())
-        e->setPlaceholderText(QStringLiteral("Tastenkombination drücken"));
+    platzhalterSetzen();
     rechts->addWidget(NeueTaste);
     Zugewiesen = new QLabel(this);
     Zugewiesen->setObjectName(QStringLiteral("Zugewiesen"));
@@ -182,6 +181,7 @@ TastaturAnpassen::TastaturAnpassen(Menülayout& layout, bool gesperrt, QWidget* 
         TastenkürzelZuweisen(layout_, name, kürzel);
         geändert_ = true;
         NeueTaste->clear();
+        platzhalterSetzen();
         befehlGewählt();
     });
     connect(Entfernen, &QPushButton::clicked, this, [this] {
@@ -247,8 +247,16 @@ void TastaturAnpassen::befehlGewählt()
     neueTasteGeändert();
 }
 
+void TastaturAnpassen::platzhalterSetzen()
+{
+    // The field puts its own hint back whenever it is reset.
+    for (QLineEdit* e : NeueTaste->findChildren<QLineEdit*>())
+        e->setPlaceholderText(QStringLiteral("Tastenkombination drücken"));
+}
+
 void TastaturAnpassen::neueTasteGeändert()
 {
+    platzhalterSetzen();
     const QKeySequence neu = NeueTaste->keySequence();
     Zuweisen->setEnabled(!gesperrt_ && !neu.isEmpty() && !gewählterName().isEmpty());
     Zugewiesen->clear();

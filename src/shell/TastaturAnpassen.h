@@ -41,6 +41,7 @@ private:
     void befehleFüllen();
     void befehlGewählt();
     void neueTasteGeändert();
+    void platzhalterSetzen();
     QString gewählterName() const;
 
     Menülayout& layout_;

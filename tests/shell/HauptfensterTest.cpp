@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -479,6 +480,8 @@ TEST_F(Hauptfensterumgebung, KeyboardDialogAssignsMovesRemovesAndResetsShortCuts
     t.Zuweisen->click();
     EXPECT_EQ(KürzelVon(l, u("OptionenWebupdate")), u("Ctrl+Shift+K"));
     EXPECT_EQ(KürzelVon(l, u("Benutzeranmeldung")), QString());
+    for (QLineEdit* e : t.NeueTaste->findChildren<QLineEdit*>())
+        EXPECT_EQ(e->placeholderText(), u("Tastenkombination drücken"));
     EXPECT_FALSE(testutil::Bildschirmfoto(&t, u("TastaturAnpassen")).isEmpty());
 
     t.Entfernen->click();

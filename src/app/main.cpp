@@ -3,6 +3,7 @@
 
 #include "core/fenster/Kernfenster.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
+#include "reports/fenster/DruckLL.h"
 #include "shell/Datensicherung.h"
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
     MeldungsfensterInstallieren();
     KernfensterInstallieren();
+    ReportsfensterInstallieren();
     DatensicherungRegistrieren();
     MandantWechselFormRegistrieren();
     if (!Main(QApplication::arguments().mid(1)))

@@ -35,17 +35,6 @@ QString PdfKonformität(const QString& gespeichert)
     return QString::fromLatin1(texte[int(v)]);
 }
 
-QString PdfAusgabeform(const QString& k)
-{
-    // Versions up to 1.4 are written as 1.4 (older readers open it); 1.5 and later as 1.6;
-    // every PDF/A level as PDF/A-1b.
-    if (k.startsWith(QStringLiteral("pdfa")))
-        return QStringLiteral("A-1b");
-    static const QStringList bis14 = {QStringLiteral("pdf10"), QStringLiteral("pdf11"), QStringLiteral("pdf12"),
-                                      QStringLiteral("pdf13"), QStringLiteral("pdf14")};
-    return bis14.contains(k) ? QStringLiteral("1.4") : QStringLiteral("1.6");
-}
-
 PdfOptionen PdfOptionenLesen()
 {
     PdfOptionen o;

@@ -19,7 +19,3 @@ QString PdfKonformität(const QString& gespeichert);
 PdfOptionen PdfOptionenLesen();
 // Writes version, the three properties as typed and the quality.
 void PdfOptionenSchreiben(const PdfOptionen& o);
-
-// What the engine makes of a conformance: the PDF it writes ("1.4", "1.6", "A-1b"); every other
-// entry maps to the nearest of these three.
-QString PdfAusgabeform(const QString& konformität);

@@ -105,9 +105,6 @@ TEST(PdfVersion, ConformanceFromTheStoredText)
         {"12", "pdfa2u"}, {"7.5", "pdf17"}, {"17", "pdf17"}, {"x", "pdf10"}, {"0", "pdf10"}, {"9", "pdfa1b"}, {"16", "pdfa3a"}, {"-1", "pdf17"}};
     for (const auto& [ein, aus] : fälle)
         EXPECT_EQ(PdfKonformität(u(ein)), u(aus)) << ein;
-    EXPECT_EQ(PdfAusgabeform(u("pdf12")), u("1.4"));
-    EXPECT_EQ(PdfAusgabeform(u("pdf17")), u("1.6"));
-    EXPECT_EQ(PdfAusgabeform(u("pdfa3u")), u("A-1b"));
 }
 
 TEST_F(ReportUmgebung, ExportParametersInTheirOrder)

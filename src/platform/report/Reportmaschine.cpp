@@ -84,12 +84,14 @@ struct Reportmaschine::Daten {
 
     // The print.
     bool gestartet = false;
+    int startfehler = Ergebnis::KeinDruck;   // what the output calls answer without a started print
     int projektart = 2;
     QString projektpfad;
     Reportprojekt projekt;
     QSet<QString> benutzt;
     Reportdokument dokument;
     bool seiteOffen = false, seiteBenutzt = false, neueSeite = false, endeVerschoben = false;
+    bool tabelleGeschlossen = false;   // PrintFieldsEnd placed the table's end; a second one adds nothing
     bool tabellenkopf = false;
     double y = 0;
     int etikett = 0;
@@ -108,10 +110,12 @@ struct Reportmaschine::Daten {
             return QString::number(std::max<size_t>(1, dokument.Seiten.size()));
         if (name.startsWith(QLatin1Char('@')) && summen.contains(name))
             return SummeText(summen.value(name));
-        if (felder.contains(name))
-            return Anzeige(felder.value(name));
+        // Page texts show variables first: a journal field may carry the same name as the
+        // account variable of an account sheet ("KontoNr").
         if (variablen.contains(name))
             return Anzeige(variablen.value(name));
+        if (felder.contains(name))
+            return Anzeige(felder.value(name));
         return {};
     }
 
@@ -145,6 +149,7 @@ struct Reportmaschine::Daten {
         seiteBenutzt = false;
         neueSeite = false;
         tabellenkopf = false;
+        tabelleGeschlossen = false;
         y = oben();
         Textzeilen(projekt.Kopf, y, true);
         if (!projekt.Kopf.isEmpty())
@@ -330,7 +335,7 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
     Daten& d = *d_;
     d.gestartet = false;
     d.dokument = Reportdokument{};
-    d.seiteOffen = d.seiteBenutzt = d.neueSeite = d.endeVerschoben = false;
+    d.seiteOffen = d.seiteBenutzt = d.neueSeite = d.endeVerschoben = d.tabelleGeschlossen = false;
     d.etikett = 0;
     d.fehler.clear();
     d.exportdatei.clear();
@@ -340,8 +345,11 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
     d.projektpfad = pfad;
     Reportprojekt p;
     const int r = ProjektLesen(pfad, p);
-    if (r != 0 && r != Ergebnis::ProjektFehlt)
+    if (r != 0 && r != Ergebnis::ProjektFehlt) {
+        d.startfehler = r;
         return r;
+    }
+    d.startfehler = Ergebnis::KeinDruck;
     if (r == 0) {
         d.projekt = p;
         d.benutzt = p.BenutzteNamen();
@@ -451,7 +459,7 @@ int Reportmaschine::Print()
 {
     Daten& d = *d_;
     if (!d.gestartet)
-        return Ergebnis::KeinDruck;
+        return d.startfehler;
     const int ziel = d.optionen[Reportoption::Ausgabeziel];
     if (ziel == Ausgabeziel::Fax)
         return Ergebnis::DruckerFehlt;
@@ -498,7 +506,7 @@ int Reportmaschine::PrintFields()
 {
     Daten& d = *d_;
     if (!d.gestartet)
-        return Ergebnis::KeinDruck;
+        return d.startfehler;
     if (d.optionen[Reportoption::Ausgabeziel] == Ausgabeziel::Fax)
         return Ergebnis::DruckerFehlt;
     if (!d.ExportMöglich())
@@ -524,6 +532,7 @@ int Reportmaschine::PrintFields()
     d.dokument.Zeilen.push_back(zeile);
     d.y += d.zeile();
     d.seiteBenutzt = true;
+    d.tabelleGeschlossen = false;
     return 0;
 }
 
@@ -531,9 +540,11 @@ int Reportmaschine::PrintFieldsEnd()
 {
     Daten& d = *d_;
     if (!d.gestartet)
-        return Ergebnis::KeinDruck;
+        return d.startfehler;
     if (d.projekt.Spalten.empty())
         return Ergebnis::KeinListenobjekt;
+    if (d.tabelleGeschlossen && !d.endeVerschoben)
+        return 0;
     if (!d.seiteOffen || d.endeVerschoben || d.neueSeite)
         d.SeiteBeginnen();
     d.endeVerschoben = false;
@@ -558,6 +569,7 @@ int Reportmaschine::PrintFieldsEnd()
         d.y += d.zeile();
     }
     d.seiteBenutzt = true;
+    d.tabelleGeschlossen = true;
     return 0;
 }
 

@@ -1,0 +1,178 @@
+// The windows of report output, driven through their named controls, each with its picture.
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTabWidget>
+
+#include "ReportTestHilfe.h"
+#include "core/Einstellungen.h"
+#include "platform/report/fenster/ReportDesigner.h"
+#include "reports/fenster/DruckLL.h"
+#include "reports/fenster/HistorieEinstellungen.h"
+#include "reports/Historiedaten.h"
+#include "reports/fenster/OptionenPDF.h"
+
+namespace {
+QString u(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+}  // namespace
+
+TEST_F(ReportUmgebung, PrintDialogPictureFormatsAndDeletingProjects)
+{
+    for (const char* f : {"Journal1.LST", "Journal2.LST", "Journal3.LST"})
+        ASSERT_TRUE(testutil::writeFile(dir.file(u(f)), "{}"));
+    ASSERT_TRUE(testutil::writeFile(dir.file(u("Journal3.LSP")), "DeviceName=\"Buchhaltung\""));
+    DruckParameter().Kontenauswahl = true;
+    DruckParameter().Kontenfilter = u("1200");
+    DruckLL d;
+    Druckdialogzustand z;
+    z.Rahmentitel = u("Reportdateien  (Dateimaske: Journal*.)");
+    z.Einträge = ReportEinträge(u("Journal"), false, 2);
+    z.Auswahl = 0;
+    z.Exportdatei = u("/daten/Liste.pdf");
+    d.Laden(z);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(d.findChild<QListWidget*>(u("List1"))->count(), 3);
+    EXPECT_EQ(d.findChild<QRadioButton*>(u("Option1(0)"))->text(), u("Akt&uelles Konto -> 1200"));
+    EXPECT_FALSE(d.findChild<QLineEdit*>(u("Exportdatei"))->isEnabled());
+    EXPECT_FALSE(d.findChild<QRadioButton*>(u("Art(2)"))->isEnabled()) << "no fax";
+    d.findChild<QRadioButton*>(u("Art(3)"))->click();
+    EXPECT_TRUE(d.findChild<QLineEdit*>(u("Exportdatei"))->isEnabled());
+    d.findChild<QRadioButton*>(u("DateiArt(1)"))->click();
+    EXPECT_EQ(d.findChild<QLineEdit*>(u("Exportdatei"))->text(), u("/daten/Liste.XML"));
+    d.findChild<QRadioButton*>(u("DateiArt(3)"))->click();
+    EXPECT_EQ(d.findChild<QLineEdit*>(u("Exportdatei"))->text(), u("/daten/Liste.XLSX"));
+    EXPECT_FALSE(testutil::Bildschirmfoto(&d, u("DruckLL")).isEmpty());
+
+    // Deleting the last of three selects the new last one; the companions go with it.
+    QListWidget* liste = d.findChild<QListWidget*>(u("List1"));
+    liste->setCurrentRow(2);
+    {
+        Testskript s({vbYes});
+        d.EintragLöschen(false);
+    }
+    EXPECT_EQ(liste->count(), 2);
+    EXPECT_EQ(liste->currentRow(), 1);
+    EXPECT_FALSE(QFile::exists(dir.file(u("Journal3.LST"))));
+    EXPECT_FALSE(QFile::exists(dir.file(u("Journal3.LSP"))));
+    // Ctrl+Delete without a printer file: no question, no change.
+    {
+        Testskript s;
+        d.EintragLöschen(true);
+    }
+    EXPECT_EQ(liste->count(), 2);
+
+    // Cancel.
+    d.findChild<QPushButton*>(u("commask(0)"))->click();
+    EXPECT_TRUE(d.Druckabbruch());
+}
+
+TEST_F(ReportUmgebung, PrintDialogOkNeedsAnEntryAndWritesTheAccountOptions)
+{
+    DruckParameter().Kontenauswahl = true;
+    DruckLL d;
+    Druckdialogzustand z;
+    d.Laden(z);
+    EXPECT_FALSE(d.findChild<QPushButton*>(u("commask(1)"))->isEnabled());
+    d.KnopfGeklickt(1);
+    Druckdialogzustand leer;
+    d.Lesen(leer);
+    EXPECT_TRUE(leer.Eintrag.isEmpty());
+
+    z.Einträge = {u("Liste1.LST : ohne Beschreibung [Standarddrucker]")};
+    z.Auswahl = 0;
+    d.Laden(z);
+    d.findChild<QRadioButton*>(u("Option1(2)"))->setChecked(true);
+    d.findChild<QLineEdit*>(u("Kontenbereich"))->setText(u("  1000-1999 "));
+    d.findChild<QPushButton*>(u("commask(1)"))->click();
+    Druckdialogzustand r;
+    d.Lesen(r);
+    EXPECT_FALSE(r.Abbruch);
+    EXPECT_EQ(r.Knopf, 1);
+    EXPECT_EQ(r.Eintrag, z.Einträge.first());
+    EXPECT_EQ(DruckParameter().Kontenfilter, u("1000-1999"));
+    EXPECT_EQ(EinstellungLesen(u("KontenbereichVonBisKonto"), QString(), false, true), u("  1000-1999 "));
+    EXPECT_EQ(DruckParameter().Ausgabewährung, -1);
+}
+
+TEST_F(ReportUmgebung, PdfOptionsWindowStoresItsDefaults)
+{
+    OptionenPDF w;
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.findChild<QComboBox*>(u("Combo1"))->currentText(), u("PDF Version 1.7 (ISO 32000-1)"));
+    EXPECT_EQ(w.findChild<QSpinBox*>(u("TDBNumber1"))->value(), 75);
+    EXPECT_FALSE(testutil::Bildschirmfoto(&w, u("OptionenPDF")).isEmpty());
+    w.findChild<QComboBox*>(u("Combo1"))->setCurrentIndex(12);
+    w.findChild<QPushButton*>(u("Command1(2)"))->click();
+    EXPECT_EQ(w.findChild<QComboBox*>(u("Combo1"))->currentIndex(), 7);
+    w.findChild<QLineEdit*>(u("PDFEinstellung(1)"))->setText(u("  Bilanz"));
+    w.findChild<QPushButton*>(u("Command1(1)"))->click();
+    EXPECT_EQ(EinstellungLesen(u("PDFOptionenPDFVersion"), QString()), u("7"));
+    EXPECT_EQ(EinstellungLesen(u("PDFOptionenTitle"), QString(), false, true), u("  Bilanz"));
+    EXPECT_EQ(EinstellungLesen(u("PDFOptionenJPEG"), QString()), u("75"));
+}
+
+TEST_F(ReportUmgebung, HistoryWindowListsAndDeletes)
+{
+    EinstellungSchreiben(u("HistorieDatenGuVKonten_Jahr:2024_VonMonat:00_BisMonat:12_Kurs:1"), u("x"));
+    EinstellungSchreiben(u("HistorieDatenBilanzJournal_Jahr:2024_VonMonat:01_BisMonat:12_Kurs:1"), u("x"));
+    HistorieEinstellungen w;
+    w.EinstellungÜbergeben(QFont(), u("GuV"), u("Konten"), true, 1);
+    w.show();
+    QApplication::processEvents();
+    QTableWidget* t = w.findChild<QTableWidget*>(u("TDBGrid1"));
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->item(1, 3)->text(), u("Januar (mit AB)"));
+    EXPECT_EQ(w.findChild<QGroupBox*>(u("C1Elastic2"))->title(), u("Aktuelle Einstellung für: GuV   Datenbasis: Konten"));
+    EXPECT_FALSE(testutil::Bildschirmfoto(&w, u("HistorieEinstellungen")).isEmpty());
+    t->setCurrentCell(1, 0);
+    w.ZeileLöschen();
+    EXPECT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(HistoriedatenLesen().size(), 1u);
+    bool speichern = false;
+    EXPECT_DOUBLE_EQ(w.EinstellungRückgabeKurs(speichern), 1);
+    EXPECT_TRUE(speichern);
+}
+
+TEST_F(ReportUmgebung, DesignerEditsColumnsAndShowsASamplePage)
+{
+    const QString pfad = dir.file(u("Journal9.LST"));
+    ReportDesigner d(u("Journal"), 2, pfad, {{u("Mandant.Suchname"), u("Mandant.Suchname")}, {u("Allgemeines.AusgabeZeitraum"), u("Januar")}},
+                     {{u("LfdNr"), u("12345")}, {u("Buchungstext"), u("Buchungstext")}, {u("Brutto"), u("12345")}});
+    QTableWidget* spalten = d.findChild<QTableWidget*>(u("Spalten"));
+    ASSERT_EQ(spalten->rowCount(), 3);
+    d.findChild<QPushButton*>(u("SpalteNeu"))->click();
+    EXPECT_EQ(spalten->rowCount(), 4);
+    spalten->item(3, 1)->setText(u("Zweite Nummer"));
+    spalten->setCurrentCell(3, 1);
+    d.findChild<QPushButton*>(u("SpalteHoch"))->click();
+    EXPECT_EQ(spalten->item(2, 1)->text(), u("Zweite Nummer"));
+    d.Reiter->setCurrentIndex(5);
+    d.MusterAktualisieren();
+    EXPECT_FALSE(d.findChild<QLabel*>(u("Muster"))->pixmap().isNull());
+    d.resize(900, 620);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(testutil::Bildschirmfoto(&d, u("ReportDesigner")).isEmpty());
+    d.Reiter->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_FALSE(testutil::Bildschirmfoto(&d, u("ReportDesigner_Spalten")).isEmpty());
+    ASSERT_TRUE(d.Speichern());
+    Reportprojekt p;
+    ASSERT_EQ(ProjektLesen(pfad, p), 0);
+    ASSERT_EQ(p.Spalten.size(), 4u);
+    EXPECT_EQ(p.Spalten[2].Überschrift, u("Zweite Nummer"));
+    EXPECT_EQ(p.Kopf.first(), u("«Mandant.Suchname»\tJournal9\tSeite «Seite»"));
+}

@@ -1,0 +1,230 @@
+// The program's engine end to end: a journal and account sheets as PDF (pages rendered to PNG),
+// the data formats, ZIP and mail of an export, foreign projects and unwritable targets.
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPixmap>
+
+#include "ReportTestHilfe.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
+
+namespace {
+QString u(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
+class PdfUmgebung : public ReportUmgebung {
+protected:
+    void SetUp() override
+    {
+        ReportUmgebung::SetUp();
+        if (HasFatalFailure())
+            return;
+        ReportfensterInstallieren();
+        auto m = std::make_unique<Reportmaschine>();
+        maschine = m.get();
+        fake = nullptr;
+        DruckjobSetzen(std::move(m));
+        mailvorher = MailversandSetzen([this](const QString& an, const QString& betreff, const QString&, const QString& anhang) {
+            mails << an + u("|") + betreff + u("|") + anhang;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        MailversandSetzen(std::move(mailvorher));
+        ReportausgabeSetzen({});
+        ReportUmgebung::TearDown();
+    }
+
+    void ListenprojektSchreiben(const QString& name, const std::vector<Reportspalte>& spalten, const QStringList& kopf = {})
+    {
+        Reportprojekt p;
+        p.Beschreibung = name;
+        p.Kopf = kopf.isEmpty() ? QStringList{u("«Mandant.Suchname»\t") + name + u("\tSeite «Seite»")} : kopf;
+        p.Fuß = {u("\tSumme: «@Summe01»\t")};
+        p.Spalten = spalten;
+        ASSERT_TRUE(ProjektSchreiben(dir.file(name + u(".LST")), p));
+    }
+
+    // Renders the PDF's first page into build/screenshots/<name>.png and returns its page count.
+    int PdfBild(const QString& pfad, const QString& name)
+    {
+        QPdfDocument doc;
+        if (doc.load(pfad) != QPdfDocument::Error::None)
+            return -1;
+        QImage bild(827, 1169, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        {
+            QPainter p(&bild);
+            p.drawImage(0, 0, doc.render(0, bild.size()));
+        }
+        QLabel l;
+        l.setPixmap(QPixmap::fromImage(bild));
+        l.resize(bild.size());
+        EXPECT_FALSE(testutil::Bildschirmfoto(&l, name).isEmpty());
+        // Something was drawn: not every pixel is white.
+        bool gezeichnet = false;
+        for (int y = 0; y < bild.height() && !gezeichnet; y += 3)
+            for (int x = 0; x < bild.width() && !gezeichnet; x += 3)
+                gezeichnet = bild.pixelColor(x, y).lightness() < 128;
+        EXPECT_TRUE(gezeichnet) << name.toStdString();
+        return doc.pageCount();
+    }
+
+    void Exportieren(const QString& format, const QString& datei, const QString& ordner)
+    {
+        Druckparameter& dp = DruckParameter();
+        dp.Ausgabeziel = Ausgabeziel::Datei;
+        dp.ExportFormat = format;
+        dp.ExportDatei = datei;
+        dp.ExportVerzeichnis = ordner;
+    }
+
+    Reportmaschine* maschine = nullptr;
+    Mailversand mailvorher;
+    QStringList mails;
+};
+
+std::vector<Reportspalte> Journalspalten()
+{
+    return {{u("Nr"), u("Nr."), 15, 1, QString(), QString()},
+            {u("Datum"), u("Datum"), 25, 0, QString(), QString()},
+            {u("Text"), u("Buchungstext"), 80, 0, QString(), QString()},
+            {u("Betrag"), u("Betrag"), 30, 1, u("#,##0.00"), u("@Summe01")}};
+}
+
+}  // namespace
+
+TEST_F(PdfUmgebung, JournalToPdfOverSeveralPages)
+{
+    ListenprojektSchreiben(u("Journal"), Journalspalten());
+    dao::RecordsetPtr rs = Datentabelle(120);
+    Exportieren(u("PDF"), u("Journal.pdf"), dir.path());
+    DruckParameter().Reportdatei = dir.file(u("Journal.LST"));
+    Variablenliste v(2);
+    v[1] = {u("Mandant.Suchname"), Variant(u("Muster GmbH")), Reporttyp::Text};
+    Testskript s;
+    Drucken(rs.get(), nullptr, v);
+    const Reportdokument& d = maschine->Dokument();
+    ASSERT_GE(d.Seiten.size(), 2u);
+    ASSERT_EQ(d.Zeilen.size(), 120u);
+    EXPECT_EQ(d.Zeilen.front(), (QStringList{u("1"), u("02.01.2025"), u("Zeile 1"), u("1,50")}));
+    // Header on every page; the sum at the end: 1,5 + 2,5 + … + 120,5.
+    bool kopf = false, summe = false;
+    for (const Seitentext& t : d.Seiten.back().Texte) {
+        kopf = kopf || t.Text == u("Muster GmbH");
+        summe = summe || t.Text == u("7.320,00");
+    }
+    EXPECT_TRUE(kopf);
+    EXPECT_TRUE(summe);
+    EXPECT_EQ(PdfBild(dir.file(u("Journal.pdf")), u("Report_Journal")), int(d.Seiten.size()));
+}
+
+TEST_F(PdfUmgebung, ThreeAccountSheetsStartOnPagesOfTheirOwn)
+{
+    for (const char* k : {"1000", "1200", "8400"})
+        db().Execute(u("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, ?, 'B')"), dao::dbFailOnError,
+                     {Variant(u(k)), Variant(u("Konto ") + u(k))});
+    for (int i = 1; i <= 5; ++i)
+        db().Execute(u("INSERT INTO Journal (LfdNr, Belegdatum, EA, Ausgangskonto, Gegenkonto, Brutto, Netto, UStBetrag, Splittbuchung,"
+                       " Korrekturbuchung, Buchungstext) VALUES (?, #03-01-2025#, False, ?, '8400', ?, ?, 0, False, False, ?)"),
+                     dao::dbFailOnError,
+                     {Variant(int32_t(i)), Variant(u(i % 2 ? "1000" : "1200")), Variant(Currency::fromRaw(i * 100000)),
+                      Variant(Currency::fromRaw(i * 100000)), Variant(QStringLiteral("Buchung %1").arg(i))});
+    ListenprojektSchreiben(u("Kontoblatt"),
+                           {{u("Journal.LfdNr"), u("Nr."), 15, 1, QString(), QString()},
+                            {u("BuchungText"), u("Text"), 60, 0, QString(), QString()},
+                            {u("Sollbetrag"), u("Soll"), 30, 1, u("#,##0.00"), u("@Summe01")},
+                            {u("Habenbetrag"), u("Haben"), 30, 1, u("#,##0.00"), u("@Summe02")}},
+                           {u("Kontoblatt «KontoNr» «Bezeichnung»\t\tSeite «Kontoblatt.Seite»"), u("Vortrag Soll: «Kontoblatt.JVZAltSoll»")});
+    Druckparameter& dp = DruckParameter();
+    dp.Kontenauswahl = true;
+    dp.Journalfilter = u("Belegdatum >= #01-01-2025# AND Belegdatum <= #12-31-2025#");
+    dp.JournalSortierung = u("Journal.LfdNr");
+    dp.KontoblattVon = Date::fromYmd(2025, 1, 1);
+    dp.KontoblattBis = Date::fromYmd(2025, 12, 31);
+    dp.Reportdatei = dir.file(u("Kontoblatt.LST"));
+    Exportieren(u("PDF"), u("Kontoblatt.pdf"), dir.path());
+    dao::RecordsetPtr konten = db().OpenRecordset(u("SELECT KontoNr, Bezeichnung FROM Konten ORDER BY KontoNr"), dao::RecordsetTyp::Dynaset);
+    Testskript s;
+    Drucken(konten.get());
+    const Reportdokument& d = maschine->Dokument();
+    ASSERT_EQ(d.Seiten.size(), 3u);
+    EXPECT_EQ(d.Seiten[1].Texte.front().Text, u("Kontoblatt 1200 Konto 1200"));
+    EXPECT_EQ(PdfBild(dir.file(u("Kontoblatt.pdf")), u("Report_Kontoblaetter")), 3);
+}
+
+TEST_F(PdfUmgebung, DataFormatsZipAndMail)
+{
+    ListenprojektSchreiben(u("Liste"), Journalspalten());
+    DruckParameter().Reportdatei = dir.file(u("Liste.LST"));
+    dao::RecordsetPtr rs = Datentabelle(3);
+    Testskript s;
+    Exportieren(u("XML"), u("Liste.XML"), dir.path());
+    Drucken(rs.get());
+    const QString xml = QString::fromUtf8(testutil::readFile(dir.file(u("Liste.XML"))));
+    EXPECT_TRUE(xml.contains(u("<Spalte>Buchungstext</Spalte>")));
+    EXPECT_TRUE(xml.contains(u("<Wert>Zeile 3</Wert>")));
+
+    Exportieren(u("RTF"), u("Liste.RTF"), dir.path());
+    Drucken(rs.get());
+    EXPECT_TRUE(testutil::readFile(dir.file(u("Liste.RTF"))).startsWith("{\\rtf1"));
+
+    Exportieren(u("XLS"), u("Liste.XLSX"), dir.path());
+    Drucken(rs.get());
+    EXPECT_TRUE(testutil::readFile(dir.file(u("Liste.XLSX"))).startsWith("PK"));
+
+    Exportieren(u("PDF"), u("Bilanz.pdf"), dir.path());
+    DruckParameter().ExportZip = true;
+    DruckParameter().MailVersand = true;
+    DruckParameter().MailEmpfänger = u("buero@example.org");
+    Drucken(rs.get());
+    EXPECT_TRUE(QFile::exists(dir.file(u("Bilanz.Zip"))));
+    EXPECT_FALSE(QFile::exists(dir.file(u("Bilanz.pdf"))));
+    EXPECT_EQ(mails, QStringList{u("buero@example.org|Reportausgabe|") + dir.file(u("Bilanz.Zip"))});
+}
+
+TEST_F(PdfUmgebung, ForeignProjectAndUnwritableTarget)
+{
+    ASSERT_TRUE(testutil::writeFile(dir.file(u("Fremd.LST")), "[Description]\r\nText=Alt\r\n"));
+    DruckParameter().Reportdatei = dir.file(u("Fremd.LST"));
+    DruckParameter().Ausgabeziel = Ausgabeziel::Vorschau;
+    dao::RecordsetPtr rs = Datentabelle(2);
+    {
+        Testskript s({vbOK});
+        Drucken(rs.get());
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte().first().endsWith(u("Die Reportdatei ist defekt oder hat ein falsches Format.")));
+    }
+    ListenprojektSchreiben(u("Liste"), Journalspalten());
+    const QString ordner = dir.file(u("gesperrt/"));
+    QDir().mkpath(ordner);
+    ASSERT_TRUE(testutil::writeFile(ordner + u("Liste.pdf"), "alt"));
+    testutil::GesperrterOrdner sperre(ordner);
+    if (!sperre.gesperrt())
+        GTEST_SKIP() << "folder cannot be locked here";
+    DruckParameter().Reportdatei = dir.file(u("Liste.LST"));
+    Exportieren(u("PDF"), u("Liste.pdf"), ordner);
+    Testskript s({vbOK});
+    Drucken(rs.get());
+    ASSERT_EQ(s.texte().size(), 1);
+    EXPECT_TRUE(s.texte().first().contains(u("Beim Exportieren ist ein Fehler auftgetreten.")));
+    EXPECT_EQ(testutil::readFile(ordner + u("Liste.pdf")), QByteArray("alt"));
+}
+
+TEST_F(PdfUmgebung, MissingProjectIsCreatedByTheDesignerThenPrinted)
+{
+    dao::RecordsetPtr rs = Datentabelle(2);
+    DruckParameter().Reportdatei = dir.file(u("Neu.LST"));
+    Exportieren(u("XML"), u("Neu.XML"), dir.path());
+    Testskript s;
+    Drucken(rs.get());
+    Reportprojekt p;
+    ASSERT_EQ(ProjektLesen(dir.file(u("Neu.LST")), p), 0);
+    EXPECT_EQ(p.Spalten.size(), 5u);
+    EXPECT_EQ(maschine->Dokument().Zeilen.size(), 2u);
+}

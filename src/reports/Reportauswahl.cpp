@@ -14,6 +14,7 @@
 #include "platform/report/Reportprojekt.h"
 #include "reports/Druckparameter.h"
 #include "reports/Reportdrucker.h"
+#include "reports/Standardreports.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ QStringList ReportEinträge(const QString& reportname, bool alleArten, int art)
 
 void ReportAuswahl(const QString& reportname, bool& abbruch)
 {
+    StandardreportsBereitstellen();
     Druckparameter& dp = DruckParameter();
     dp.Reportdatei.clear();
     dp.ExportDatei.clear();

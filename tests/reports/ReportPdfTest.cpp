@@ -140,7 +140,7 @@ TEST_F(PdfUmgebung, ThreeAccountSheetsStartOnPagesOfTheirOwn)
                             {u("BuchungText"), u("Text"), 60, 0, QString(), QString()},
                             {u("Sollbetrag"), u("Soll"), 30, 1, u("#,##0.00"), u("@Summe01")},
                             {u("Habenbetrag"), u("Haben"), 30, 1, u("#,##0.00"), u("@Summe02")}},
-                           {u("Kontoblatt «KontoNr» «Bezeichnung»\t\tSeite «Kontoblatt.Seite»"), u("Vortrag Soll: «Kontoblatt.JVZAltSoll»")});
+                           {u("Kontoblatt «KontoNr» «Bezeichnung»\t\tSeite «Kontoblatt.Seite»"), u("Vortrag Soll: «Kontoblatt.JVZAltSoll|#,##0.00»")});
     Druckparameter& dp = DruckParameter();
     dp.Kontenauswahl = true;
     dp.Journalfilter = u("Belegdatum >= #01-01-2025# AND Belegdatum <= #12-31-2025#");
@@ -155,6 +155,12 @@ TEST_F(PdfUmgebung, ThreeAccountSheetsStartOnPagesOfTheirOwn)
     const Reportdokument& d = maschine->Dokument();
     ASSERT_EQ(d.Seiten.size(), 3u);
     EXPECT_EQ(d.Seiten[1].Texte.front().Text, u("Kontoblatt 1200 Konto 1200"));
+    // Each page's footer shows the sums of its own account.
+    QStringList texte;
+    for (const Seitentext& t : d.Seiten[0].Texte)
+        texte << t.Text;
+    EXPECT_TRUE(texte.contains(u("Vortrag Soll: 0,00")));
+    EXPECT_TRUE(texte.contains(u("Summe: 90,00")));
     EXPECT_EQ(PdfBild(dir.file(u("Kontoblatt.pdf")), u("Report_Kontoblaetter")), 3);
 }
 

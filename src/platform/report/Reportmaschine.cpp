@@ -9,6 +9,7 @@
 
 #include "base/Date.h"
 #include "base/Format.h"
+#include "base/Variant.h"
 #include "base/Zahltext.h"
 #include "platform/zip/Zip.h"
 
@@ -104,8 +105,19 @@ struct Reportmaschine::Daten {
     double unten() const { return projekt.Seitenhöhe - projekt.Ränder[3]; }
     double fußhöhe() const { return projekt.Fuß.isEmpty() ? 0 : (projekt.Fuß.size() + 0.5) * zeile(); }
 
-    QString Wertetext(const QString& name)
+    // «Name» or «Name|Format»: the value, under the format when one is given.
+    QString Wertetext(const QString& platzhalter)
     {
+        const qsizetype strich = platzhalter.indexOf(QLatin1Char('|'));
+        const QString name = strich < 0 ? platzhalter : platzhalter.left(strich);
+        const QString format = strich < 0 ? QString() : platzhalter.mid(strich + 1);
+        if (!format.isEmpty() && name != QStringLiteral("Seite")) {
+            const Wert w = name.startsWith(QLatin1Char('@')) && summen.contains(name)
+                               ? Wert{DoubleText(summen.value(name)), Reporttyp::Zahl}
+                           : variablen.contains(name) ? variablen.value(name)
+                                                      : felder.value(name);
+            return Anzeige(w, format);
+        }
         if (name == QStringLiteral("Seite"))
             return QString::number(std::max<size_t>(1, dokument.Seiten.size()));
         if (name.startsWith(QLatin1Char('@')) && summen.contains(name))
@@ -575,6 +587,9 @@ int Reportmaschine::PrintFieldsEnd()
 
 int Reportmaschine::PrintResetObjectStates()
 {
+    // The page ends here: its footer shows the sums as they stand now, before the next
+    // account sets them back.
+    d_->SeiteSchließen();
     d_->neueSeite = true;
     d_->tabellenkopf = false;
     return 0;

@@ -39,7 +39,7 @@ QStringList Platzhalter(const QString& text)
 {
     QStringList namen;
     PlatzhalterErsetzen(text, [&](const QString& n) {
-        namen << n;
+        namen << n.section(QLatin1Char('|'), 0, 0);
         return QString();
     });
     return namen;

@@ -17,7 +17,8 @@
 //                     "Ausrichtung": "links", "Fett": false } ],
 //     "Etikett": { "Spalten": 2, "Zeilen": 8 },
 //     "Sortierungen": [ "Journal.Belegdatum ASC" ] }
-// «Name» stands for the variable or field of that name, «Seite» for the page number.
+// «Name» stands for the variable or field of that name, «Seite» for the page number; «Name|Format»
+// shows a number or date under a format ("«Kontoblatt.ABSoll|#,##0.00»").
 #include <cstdint>
 #include <vector>
 
@@ -73,7 +74,7 @@ QString ProjektBeschreibung(const QString& pfad);
 Reportprojekt StandardprojektErzeugen(int projektart, const QString& titel, const QStringList& felder,
                                       const QStringList& variablen);
 
-// «Name» placeholders of a text.
+// «Name» placeholders of a text (names without their format).
 QStringList Platzhalter(const QString& text);
 // Replaces each «Name» by wert(Name).
 template <typename F>

@@ -84,7 +84,7 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : QDialog(parent)
     TDBGrid1->SetRecordSelectors(false);
     TDBGrid1->SetMarqueeStyle(3);
     TDBGrid1->ExtendRightColumn = true;
-    const double breiten[6] = {700, 2600, 1500, 1500, 1000, 4200};
+    const double breiten[6] = {700, 2400, 1300, 1300, 1000, 2500};
     for (int i = 0; i < 6; ++i) {
         TDBGrid1->AddColumn(QString::number(i), QString::fromUtf8(spaltenKöpfe[i]), breiten[i]);
         TDBGrid1->Columns(i).Alignment = (i == 0 || i == 3) ? 1 : 0;
@@ -184,6 +184,7 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : QDialog(parent)
     setTabOrder(Command1[1], Command1[0]);
     setTabOrder(Command1[0], Command1[2]);
     setTabOrder(Command1[2], TDBGrid1);
+    resize(860, 540);
 
     connect(Command1[0], &QPushButton::clicked, this, &QDialog::reject);
     connect(Command1[1], &QPushButton::clicked, this, &MandantWechselForm::Aktion);

@@ -29,10 +29,14 @@ i128 ggT(i128 a, i128 b)
 struct Überlauf {};
 struct Ungültig {};
 
+// The lowest value has no negative counterpart; results stay above it so that every value can
+// be negated.
+constexpr i128 kleinster = -(((i128(1) << 126) - 1) * 2 + 1);
+
 i128 mal(i128 a, i128 b)
 {
     i128 r;
-    if (__builtin_mul_overflow(a, b, &r))
+    if (__builtin_mul_overflow(a, b, &r) || r < kleinster)
         throw Überlauf{};
     return r;
 }
@@ -40,7 +44,7 @@ i128 mal(i128 a, i128 b)
 i128 plus(i128 a, i128 b)
 {
     i128 r;
-    if (__builtin_add_overflow(a, b, &r))
+    if (__builtin_add_overflow(a, b, &r) || r < kleinster)
         throw Überlauf{};
     return r;
 }

@@ -77,7 +77,8 @@ TEST(Rechnerausdruck, EvaluatesExpressionsExactly)
 TEST(Rechnerausdruck, RefusesIncompleteOrInvalidExpressions)
 {
     for (const char* text : {"", "   ", "12+", "(12+3", "12+3)", "()", "1/0", "1/(2-2)", "1.2.3", "*2", "12 3", "a", "1,5",
-                             "99999999999999999999*99999999999999999999"}) {
+                             "99999999999999999999*99999999999999999999",
+                             "18446744073709551616*-9223372036854775808*-1"}) {
         EXPECT_FALSE(RechnerAuswerten(u8(text)).has_value()) << text;
     }
 }

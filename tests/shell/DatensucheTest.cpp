@@ -450,3 +450,28 @@ TEST_F(SuchUmgebung, SqlTabTermsAndSavedConditions)
     });
     EXPECT_EQ(ErsteZahl(u8("SELECT Count(*) FROM Filtervorlagen")), 1);
 }
+
+TEST_F(SuchUmgebung, ArrowsOnAFilledCellStartEditingAtItsStartOrEnd)
+{
+    datsuche d;
+    d.SuchInit(false, 1, 1, u8("01.01.2024;31.03.2024@"), u8("Buchungen bearbeiten"), QFont(),
+               db().OpenRecordset(u8("SELECT Belegdatum, Brutto FROM Journal"), dao::RecordsetTyp::Snapshot));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (const bool links : {true, false}) {
+        d.TDBGrid1->setFocus();
+        d.TDBGrid1->setCurrentCell(0, links ? datsuche::SpalteVon : datsuche::SpalteBis);
+        QTest::keyClick(d.TDBGrid1, links ? Qt::Key_Left : Qt::Key_Right);
+        auto* editor = qobject_cast<QLineEdit*>(d.TDBGrid1->indexWidget(d.TDBGrid1->currentIndex()));
+        ASSERT_NE(editor, nullptr) << links;
+        EXPECT_EQ(d.TDBGrid1->currentColumn(), links ? datsuche::SpalteVon : datsuche::SpalteBis) << "the caret moves, not the cell";
+        EXPECT_TRUE(editor->selectedText().isEmpty());
+        EXPECT_EQ(editor->cursorPosition(), links ? 0 : 10);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    // On an empty cell the arrows move as usual.
+    d.TDBGrid1->setFocus();
+    d.TDBGrid1->setCurrentCell(1, datsuche::SpalteVon);
+    QTest::keyClick(d.TDBGrid1, Qt::Key_Right);
+    EXPECT_EQ(d.TDBGrid1->currentColumn(), datsuche::SpalteBis);
+}

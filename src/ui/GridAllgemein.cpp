@@ -334,13 +334,13 @@ Buchstabensuche BuchstabensucheSetzen(Buchstabensuche suche)
     return suche;
 }
 
-TabellenDesigner& TabellenDesignerAufruf()
+TabellenDesignerHaken& TabellenDesignerAufruf()
 {
-    static TabellenDesigner designer;
+    static TabellenDesignerHaken designer;
     return designer;
 }
 
-TabellenDesigner TabellenDesignerSetzen(TabellenDesigner designer)
+TabellenDesignerHaken TabellenDesignerSetzen(TabellenDesignerHaken designer)
 {
     std::swap(TabellenDesignerAufruf(), designer);
     return designer;

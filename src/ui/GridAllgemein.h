@@ -82,9 +82,9 @@ using Buchstabensuche = std::function<void(int zeichen, QString& suchtext, const
 Buchstabensuche BuchstabensucheSetzen(Buchstabensuche suche);
 Buchstabensuche& BuchstabensucheAufruf();
 // The grid designer, installed by the window that owns it; without it the menu entry is disabled.
-using TabellenDesigner = std::function<void(TDBGrid& grid, const dao::RecordsetPtr& rs)>;
-TabellenDesigner TabellenDesignerSetzen(TabellenDesigner designer);
-TabellenDesigner& TabellenDesignerAufruf();
+using TabellenDesignerHaken = std::function<void(TDBGrid& grid, const dao::RecordsetPtr& rs)>;
+TabellenDesignerHaken TabellenDesignerSetzen(TabellenDesignerHaken designer);
+TabellenDesignerHaken& TabellenDesignerAufruf();
 
 // Prints the grid in a preview with the page header (title, date, page), "Seite n von m" and the
 // page set-up of "TabellenDruckSeitenaufbau", which is stored again when the preview closes.

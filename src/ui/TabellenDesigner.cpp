@@ -25,11 +25,13 @@
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ini/IniDatei.h"
 #include "platform/ui/Meldungen.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/GridAllgemein.h"
+#include "ui/Nachschlagen.h"
 
 namespace {
 
@@ -656,4 +658,9 @@ void TabellenDesigner::Zeigen(TDBCombo& liste, const QString& layoutName)
 void TabellenDesignerInstallieren()
 {
     TabellenDesignerSetzen([](TDBGrid& grid, const dao::RecordsetPtr& rs) { TabellenDesigner::Zeigen(grid, rs); });
+    ListendesignerSetzen([](TDBCombo* liste, TDBDropDown* dropDown, const QString& titel) {
+        TabellenDesigner d(liste ? liste->window() : (dropDown ? dropDown->window() : nullptr));
+        d.Daten(nullptr, liste, dropDown, titel);
+        d.exec();
+    });
 }

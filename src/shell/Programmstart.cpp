@@ -22,6 +22,7 @@
 #include "shell/Fensterregister.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
+#include "ui/BuchungsmaskeLayout.h"
 #include "platform/report/Reportengine.h"
 
 namespace {
@@ -277,11 +278,13 @@ bool Startablauf(const QString& befehlszeile)
     else
         p.MandantenListeVeraltet = true;
 
-    // 25: the booking-mask layout number is kept; its layouts come with the booking mask.
+    // 25: the booking-mask layout; a user mask that lacks an element falls back to mask 1 and
+    // the number written back says so.
     int32_t maskenform = 0;
     if (const std::optional<int32_t> n = GanzzahlAusText(IniLesen(App, QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Maskenform"), QStringLiteral("0"))))
         maskenform = *n;
     p.AktuelleMaskenform = int16_t(std::clamp<int32_t>(maskenform, INT16_MIN, INT16_MAX));
+    BuchungsmaskeStandardlayout(p.AktuelleMaskenform);
     IniSchreiben(App, QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Maskenform"), Variant(p.AktuelleMaskenform));
 
     // 26–27: dates are formatted by the program itself with four-digit years, so the two-digit

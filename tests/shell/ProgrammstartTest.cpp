@@ -187,3 +187,21 @@ TEST_F(Startumgebung, WindowStateOfTheSettings)
         Zurücksetzen();
     }
 }
+
+TEST_F(Startumgebung, BookingMaskLayoutIsAppliedAndAFallbackWrittenBack)
+{
+    // A user mask without its elements falls back to mask 1; the number written back says so.
+    MandantVorgeben(0);
+    IniVorgeben("[AlleMandanten]\nAktiver Mandant=0\n[BuchungsmaskeV13]\nMaskenform=-1\n");
+    Maskenelemente()[3].Verborgen = false;
+    Maskenelemente()[1].Verborgen = true;
+    {
+        Testskript s;
+        ASSERT_TRUE(Startablauf(QString()));
+    }
+    EXPECT_EQ(Programm().AktuelleMaskenform, 0);
+    EXPECT_EQ(IniLesen(u("QZ-Buch für Windows"), u("BuchungsmaskeV13"), u("Maskenform"), QString()), u("0"));
+    // Mask 1 hides element 3 and shows element 1.
+    EXPECT_TRUE(Maskenelemente()[3].Verborgen);
+    EXPECT_FALSE(Maskenelemente()[1].Verborgen);
+}

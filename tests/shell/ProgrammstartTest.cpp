@@ -6,6 +6,7 @@
 
 #include "core/Einstellungsdatei.h"
 #include "ShellTestHilfe.h"
+#include "ui/BuchungsmaskeLayout.h"
 
 namespace {
 // A script that records every box without failing the test (the start may show notices whose

@@ -7,6 +7,7 @@
 #include "shell/Datensicherung.h"
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
+#include "ui/TabellenDesigner.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     ReportsfensterInstallieren();
     DatensicherungRegistrieren();
     MandantWechselFormRegistrieren();
+    TabellenDesignerInstallieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

@@ -22,7 +22,7 @@ class Sicherungsstand;
 // Path up to and including its last "/" (or "\" or ":"); without one the fallback folder. The
 // result always ends in "/", so an empty fallback gives a lone "/".
 QZCOMDLG_EXPORT QString VerzeichnisAusPfad(const QString& pfad, const QString& ersatz);
-// The part after the last "/" or "\"; the empty text when the path has none.
+// The text after the last "/" or "\"; the empty text when the path has none.
 QZCOMDLG_EXPORT QString DateinameAusPfad(const QString& pfad);
 // The path with "/" appended when its last character is not a separator; "" gives "/".
 QZCOMDLG_EXPORT QString PfadMitBackslash(const QString& pfad);

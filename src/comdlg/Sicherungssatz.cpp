@@ -63,7 +63,7 @@ Maskentabelle MaskentabelleBauen(const QString& hauptDatei, const QString& siche
             continue;
         Maskenzeile z;
         z.Verzeichnis = VerzeichnisAusPfad(teil, reportVerzeichnis);
-        // The pattern is what follows the part's own folder (none: the whole part).
+        // The pattern is what follows the mask entry's own folder (none: the whole entry).
         qsizetype ende = -1;
         for (qsizetype i = teil.size() - 1; i >= 0 && ende < 0; --i)
             if (teil.at(i) == u'/' || teil.at(i) == u'\\' || teil.at(i) == u':')

@@ -6,7 +6,7 @@
 // a switch word, so that a Linux path can follow "DLW:" ("/DLW:/home/anna/Buch"). The text before
 // the first split is the first part, so a first switch may be written without "/". Each part is
 // tested for the switch words in the order NR:, NOSATZSPERRE, DLW:, EXCLUSIV, NOSPEICHERNMENU
-// (anywhere in the part, letter case ignored); only the first word found acts, and a later part
+// (anywhere in the piece, letter case ignored); only the first word found acts, and a later piece
 // overrides an earlier one. "/NOMENU" is tested on the whole line.
 #include <cstdint>
 #include <optional>
@@ -27,7 +27,7 @@ struct Befehlszeilenangaben {
 
 // The program's arguments (without the program name) joined by blanks.
 QString BefehlszeileBilden(const QStringList& argumente);
-// The parts of the line as described above, trimmed.
+// The pieces of the line as described above, trimmed.
 QStringList BefehlszeileTeilen(const QString& zeile);
 // Evaluates the switches. A number after NR: is read like a number in a settings text (leading
 // digits, blanks ignored, nothing = 0) and rounded; one beyond the range of a client number

@@ -10,7 +10,7 @@
 #include "base/Currency.h"
 #include "base/Date.h"
 
-// The parts of a booking that is not split, in the booking currency.
+// The amounts of a booking that is not split, in the booking currency.
 struct Buchungsanteile {
     Currency Brutto;
     Currency Netto;

@@ -331,7 +331,7 @@ QStringList bezeichner(const QString& sql);
 bool betragsAusdruck(const QString& ausdruck, const std::function<int(const QString&, const QString&)>& feldTyp);
 // True when the statement begins with one of the keywords (after blanks and comments).
 QString erstesSchluesselwort(const QString& sql);
-// "CREATE TABLE [schema.]name AS SELECT …": the parts; false for any other statement.
+// "CREATE TABLE [schema.]name AS SELECT …": its schema, name and query; false for any other statement.
 bool tabelleAusAbfrageLesen(const QString& sql, QString* schema, QString* name, QString* auswahl);
 
 }  // namespace dao::detail

@@ -39,7 +39,7 @@ struct Mandant {
             db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Ausgangskonto, Gegenkonto, Brutto, "
                                        "Netto, EA, Splittbuchung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         dao::dbFailOnError,
-                        {Variant(int32_t(i)), Variant(Date::fromYmd(2024, 1, 1).addDays(i % 365)), Variant(QStringLiteral("B%1").arg(i)),
+                        {Variant(int32_t(i)), Variant(Date::fromYmd(2024, 1, 1).addDays(i % 365)), Variant(QString::number(i % 10000)),
                          Variant(QStringLiteral("Buchung %1").arg(i)), Variant(QStringLiteral("1200")), Variant(QStringLiteral("8400")),
                          Variant(Currency::fromRaw(int64_t(i) * 11900)), Variant(Currency::fromRaw(int64_t(i) * 10000)), Variant(i % 3 == 0),
                          Variant(split)});

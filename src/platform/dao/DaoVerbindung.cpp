@@ -540,7 +540,9 @@ QString typregeln(const FeldInfo& f)
             .arg(bereichName, typName, c);
     default: return {};
     }
-    QString r = QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) IN ('null', 'integer', 'real'))").arg(typName, c);
+    // Written as a list of two: SQLite tests a list of three or more constants through a temporary
+    // index that every statement writing the column builds anew.
+    QString r = QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) NOT IN ('text', 'blob'))").arg(typName, c);
     if (!bereich.isEmpty())
         r += QStringLiteral(" CONSTRAINT %1 CHECK (%2 IS NULL OR ").arg(bereichName, c) + bereich.arg(c) + QLatin1Char(')');
     return r;

@@ -213,8 +213,8 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : QDialog(parent)
             Command1[1]->click();
     });
     connect(TDBGrid1, &TDBGrid::HeadClick, this, &MandantWechselForm::kopfKlick);
-    TDBGrid1->FetchScrollTips = [this](int spalte, const QByteArray& bookmark, QString& tip) {
-        if (spalte < 0 || spalte >= 6)
+    TDBGrid1->FetchScrollTips = [this](int leiste, int spalte, const QByteArray& bookmark, QString& tip) {
+        if (leiste != 2 || spalte < 0 || spalte >= 6)
             return;
         tip = TDBGrid1->Columns(spalte).Caption + QStringLiteral(": ") + TDBGrid1->CellText(spalte, bookmark);
     };

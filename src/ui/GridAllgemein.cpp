@@ -7,6 +7,7 @@
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/Popup.h"
 #include "ui/FilterBedingung.h"
@@ -36,49 +37,103 @@ void GridLayoutLaden(TDBGrid& grid, const QString& layoutName, QString& sortFeld
     GridSortStileEinrichten(grid, sortFeld, sortRichtung);
 }
 
-void GridSortStileEinrichten(TDBGrid& grid, QString& sortFeld, QString& sortRichtung)
+namespace {
+
+// The styles "Aufsteigend" and "Absteigend" below "Heading", each with its arrow picture from the
+// picture folder, or the arrow the grid draws itself when the file is missing. A list that has
+// them already (from a loaded layout) gets no second copy.
+template <typename Liste>
+void sortStileAnlegen(Liste& liste)
 {
     for (const bool auf : {true, false}) {
         const QString name = auf ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend");
-        if (grid.Styles(name))
+        TDBStil* stil = liste.Styles(name);
+        if (!stil) {
+            stil = &liste.AddStyle(name, QStringLiteral("Heading"));
+            stil->PictureFile = Programm().Grafikverzeichnis + (auf ? QStringLiteral("SortAufsteigend") : QStringLiteral("SortAbsteigend"))
+                                + QStringLiteral(".bmp");
+            stil->PicturePosition = 3;
+            stil->TransparentPicture = true;
+        }
+        if (!stil->Picture.isNull())
             continue;
-        TDBStil& stil = grid.AddStyle(name, QStringLiteral("Heading"));
-        stil.PictureFile = Programm().Grafikverzeichnis + (auf ? QStringLiteral("SortAufsteigend") : QStringLiteral("SortAbsteigend"))
-                           + QStringLiteral(".bmp");
-        stil.PicturePosition = 3;
-        stil.TransparentPicture = true;
-    }
-    // A style without its picture file shows the arrow the grid draws itself.
-    for (const bool auf : {true, false}) {
-        TDBStil* stil = grid.Styles(auf ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend"));
-        if (stil && stil->Picture.isNull()) {
-            QPixmap bild;
-            if (!stil->PictureFile.isEmpty() && QFile::exists(stil->PictureFile) && bild.load(stil->PictureFile)) {
-                if (stil->TransparentPicture)
-                    bild.setMask(bild.createHeuristicMask());
-                stil->Picture = bild;
-            } else {
-                stil->Picture = SortPfeil(auf);
-            }
+        QPixmap bild;
+        if (!stil->PictureFile.isEmpty() && QFile::exists(stil->PictureFile) && bild.load(stil->PictureFile)) {
+            if (stil->TransparentPicture)
+                bild.setMask(bild.createHeuristicMask());
+            stil->Picture = bild;
+        } else {
+            stil->Picture = SortPfeil(auf);
         }
     }
-    QString feld, richtung;
-    for (int i = 0; i < grid.SpaltenAnzahl(); ++i) {
-        const TDBSpalte& s = grid.Columns(i);
+}
+
+// The first column marked with a sort style (and a data field): its sort field by `feldVon` and
+// its direction; the caller's values stay when no column is marked.
+template <typename Liste, typename FeldVon>
+void sortierungAusStilen(const Liste& liste, QString& sortFeld, QString& sortRichtung, FeldVon feldVon)
+{
+    for (int i = 0; i < liste.SpaltenAnzahl(); ++i) {
+        const TDBSpalte& s = liste.Columns(i);
         if (s.HeadingStyle.compare(QStringLiteral("Heading"), Qt::CaseInsensitive) == 0 || s.DataField.isEmpty())
             continue;
-        feld = SpaltenAusdruck(s.DefaultValue).trimmed();
-        if (feld.isEmpty())
-            feld = (s.TableText.isEmpty() ? QString() : s.TableText + QLatin1Char('.')) + s.DataField;
-        richtung = s.HeadingStyle.compare(QStringLiteral("Aufsteigend"), Qt::CaseInsensitive) == 0 ? QStringLiteral("ASC")
-                                                                                                  : QStringLiteral("DESC");
-        break;
+        const QString feld = feldVon(s);
+        if (!feld.isEmpty())
+            sortFeld = feld;
+        sortRichtung = s.HeadingStyle.compare(QStringLiteral("Aufsteigend"), Qt::CaseInsensitive) == 0 ? QStringLiteral("ASC")
+                                                                                                      : QStringLiteral("DESC");
+        return;
     }
-    if (!feld.isEmpty())
-        sortFeld = feld;
-    if (!richtung.isEmpty())
-        sortRichtung = richtung;
+}
+
+// Numeric columns (fields of types 3 to 7) get the red negative numbers; columns whose field is
+// missing get nothing.
+template <typename Liste>
+void minuswerteRot(Liste& liste, const dao::RecordsetPtr& rs)
+{
+    if (!rs)
+        return;
+    for (int i = 0; i < liste.SpaltenAnzahl(); ++i) {
+        try {
+            dao::Field* f = rs->FindField(liste.Columns(i).DataField);
+            if (f && f->Type() >= dao::dbInteger && f->Type() <= dao::dbDouble)
+                liste.Columns(i).MinusRot = true;
+        } catch (const dao::Fehler&) {
+        }
+    }
+}
+
+}  // namespace
+
+void GridSortStileEinrichten(TDBGrid& grid, QString& sortFeld, QString& sortRichtung)
+{
+    sortStileAnlegen(grid);
+    sortierungAusStilen(grid, sortFeld, sortRichtung, [](const TDBSpalte& s) {
+        const QString ausdruck = SpaltenAusdruck(s.DefaultValue).trimmed();
+        if (!ausdruck.isEmpty())
+            return ausdruck;
+        return (s.TableText.isEmpty() ? QString() : s.TableText + QLatin1Char('.')) + s.DataField;
+    });
     grid.Refresh();
+}
+
+void GridLayoutLaden(TDBCombo& liste, const QString& layoutName, QString& sortFeld, QString& sortRichtung, bool& nichtGeladen)
+{
+    nichtGeladen = true;
+    liste.LayoutFileName = GridLayoutDatei();
+    liste.LayoutName = layoutName;
+    if (liste.LayoutVorhanden() && liste.LoadLayout())
+        nichtGeladen = false;
+    if (nichtGeladen)
+        liste.ClearFields();
+    ComboSortStileEinrichten(liste, sortFeld, sortRichtung);
+}
+
+void ComboSortStileEinrichten(TDBCombo& liste, QString& sortFeld, QString& sortRichtung)
+{
+    sortStileAnlegen(liste);
+    sortierungAusStilen(liste, sortFeld, sortRichtung, [](const TDBSpalte& s) { return s.DataField; });
+    liste.SpaltenAnwenden();
 }
 
 void GridLayoutSpeichern(TDBGrid& grid)
@@ -90,17 +145,20 @@ void GridLayoutSpeichern(TDBGrid& grid)
 
 void GridMinuswerteRot(TDBGrid& grid, const dao::RecordsetPtr& rs)
 {
-    if (!rs)
-        return;
-    for (int i = 0; i < grid.SpaltenAnzahl(); ++i) {
-        try {
-            dao::Field* f = rs->FindField(grid.Columns(i).DataField);
-            if (f && f->Type() >= dao::dbInteger && f->Type() <= dao::dbDouble)
-                grid.Columns(i).MinusRot = true;
-        } catch (const dao::Fehler&) {
-        }
-    }
+    minuswerteRot(grid, rs);
     grid.Refresh();
+}
+
+void DropDownMinuswerteRot(TDBDropDown& liste, const dao::RecordsetPtr& rs)
+{
+    minuswerteRot(liste, rs);
+    liste.Refresh();
+}
+
+void ComboMinuswerteRot(TDBCombo& liste, const dao::RecordsetPtr& rs)
+{
+    minuswerteRot(liste, rs);
+    liste.SpaltenAnwenden();
 }
 
 // ----- menu -----------------------------------------------------------------------------------

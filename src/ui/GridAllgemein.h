@@ -15,6 +15,7 @@ class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 class TDBCombo;
+class TDBDropDown;
 class TDBGrid;
 
 // The one layout file of the program: GlobalesVerzeichnis + "QZBuchTabellenLayout.GRD".
@@ -26,10 +27,16 @@ void GridLayoutLaden(TDBGrid& grid, const QString& layoutName, QString& sortFeld
 // Makes sure of the styles "Aufsteigend" and "Absteigend" (arrow pictures) and reports the sort
 // column's field and direction, when a column carries one.
 void GridSortStileEinrichten(TDBGrid& grid, QString& sortFeld, QString& sortRichtung);
+// The same for a lookup list: loaded before its recordset is opened, so that the stored sort
+// decides the query; the sort field of a marked column is its DataField.
+void GridLayoutLaden(TDBCombo& liste, const QString& layoutName, QString& sortFeld, QString& sortRichtung, bool& nichtGeladen);
+void ComboSortStileEinrichten(TDBCombo& liste, QString& sortFeld, QString& sortRichtung);
 // Stores the grid's layout under its LayoutName, unless its layout was reset in this window.
 void GridLayoutSpeichern(TDBGrid& grid);
 // Numeric columns (types 3 to 7) show cells holding "-" in red.
 void GridMinuswerteRot(TDBGrid& grid, const dao::RecordsetPtr& rs);
+void DropDownMinuswerteRot(TDBDropDown& liste, const dao::RecordsetPtr& rs);
+void ComboMinuswerteRot(TDBCombo& liste, const dao::RecordsetPtr& rs);
 
 // The entries of the menu "Tabellen-Funktionen" as the popup selection takes them.
 QStringList TabellenFunktionenEinträge(bool druckUndSuche, bool designZeigen, bool designAn, bool designerAus);

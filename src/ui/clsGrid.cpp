@@ -65,6 +65,16 @@ void gridTasten(TDBGrid& grid, int& taste, const std::function<void()>& statushi
     }
 }
 
+// Scroll tip of both wrappers: on the vertical bar the column's caption and its text in the row
+// at the thumb; nothing on the horizontal one.
+void scrollTip(const TDBGrid& grid, int leiste, int spalte, const QByteArray& bookmark, QString& tip)
+{
+    tip.clear();
+    if (leiste != 2 || spalte < 0 || spalte >= grid.SpaltenAnzahl())
+        return;
+    tip = grid.Columns(spalte).Caption + QStringLiteral(": ") + grid.CellText(spalte, bookmark);
+}
+
 // Restores the filter cell the user typed in after the owner's re-query.
 void filterZelleWiederherstellen(TDBGrid& grid, int spalte, const QString& text)
 {
@@ -117,6 +127,10 @@ void clsGrid::theGrid(const dao::RecordsetPtr& rs, const QString& mSortFeld, con
     grid->KeyDown = [this](int& taste, int shift) { tasteUnten(taste, shift); };
     grid->KeyPress = [this](int& z) { zeichen(z); };
     grid->FetchCellTips = [this](int spalte, int zeile, QString& text) { tip(spalte, zeile, text); };
+    grid->FetchScrollTips = [this](int leiste, int spalte, const QByteArray& bookmark, QString& text) {
+        if (pGrid)
+            scrollTip(*pGrid, leiste, spalte, bookmark, text);
+    };
 }
 
 void clsGrid::theGridRs(const QString& druckTitel, const dao::RecordsetPtr& rs)
@@ -410,6 +424,10 @@ void clsGridArray::theGrid(const QString& iniSuchspalteSektion, const QString& i
     };
     grid->KeyPress = [this](int& z) { zeichen(z); };
     grid->FetchCellTips = [this](int spalte, int zeile, QString& text) { tip(spalte, zeile, text); };
+    grid->FetchScrollTips = [this](int leiste, int spalte, const QByteArray& bookmark, QString& text) {
+        if (pGrid)
+            scrollTip(*pGrid, leiste, spalte, bookmark, text);
+    };
 }
 
 void clsGridArray::sortieren(int spalte)

@@ -55,31 +55,18 @@ void clsTDBCombo::theCombo(const QString& mSQL, const QString& mSortFeld, const 
     // The stored layout's sort wins over the owner's.
     sortFeld_ = mSortFeld;
     sortRichtung_ = mSortRichtung;
-    pCombo->LayoutFileName = GridLayoutDatei();
-    pCombo->LayoutName = mLayout;
-    const bool geladen = pCombo->LayoutVorhanden();
-    if (geladen)
-        pCombo->LayoutSortierung(sortFeld_, sortRichtung_);
+    bool nichtGeladen = true;
     SpaltenAusdrückeSetzen(*pCombo, mStammTabelle);
+    GridLayoutLaden(*pCombo, mLayout, sortFeld_, sortRichtung_, nichtGeladen);
     mSQL_ = mSQL;
     vorgabe_ = AufrufSuchVorgabe;
     nichtVorh_ = NichtVorhFlag;
     speicherfeld_ = Speicherfeld;
     sql_ = NachschlageSql(mSQL, AufrufSuchVorgabe);
     öffnen(sql_);
-    if (geladen)
-        pCombo->LoadLayout();
-    else
+    if (nichtGeladen)
         GridSpaltenEinrichten(mStammTabelle, rs_, *pCombo, sortFeld_, sortRichtung_, false, false);
-    for (int i = 0; rs_ && i < pCombo->SpaltenAnzahl(); ++i) {
-        dao::Field* f = nullptr;
-        try {
-            f = rs_->FindField(pCombo->Columns(i).DataField);
-        } catch (const dao::Fehler&) {
-        }
-        if (f && f->Type() >= dao::dbInteger && f->Type() <= dao::dbDouble)
-            pCombo->Columns(i).MinusRot = true;
-    }
+    ComboMinuswerteRot(*pCombo, rs_);
     zeilen_ = Zeilenzahl(rs_);
     if (!mBoundColumn.isEmpty() && pCombo->SpaltenIndex(mBoundColumn) >= 0)
         pCombo->BoundColumn = mBoundColumn;

@@ -44,7 +44,7 @@ void clsTDBDropDown::theCombo(const QString& mSQL, const QString& mSortFeld, con
     öffnen(sql_);
     if (nichtGeladen)
         GridSpaltenEinrichten(mStammTabelle, rs_, *pCombo, feld, richtung, false, false);
-    GridMinuswerteRot(*pCombo, rs_);
+    DropDownMinuswerteRot(*pCombo, rs_);
     zeilen_ = Zeilenzahl(rs_);
     if (!mListColumn.isEmpty())
         pCombo->ListField = mListColumn;

@@ -1,5 +1,7 @@
 // The reversal dialog, driven offscreen through its named controls.
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -7,6 +9,7 @@
 #include "core/Einstellungen.h"
 #include "platform/controls/Eingabefelder.h"
 #include "posting/fenster/Korrekturbuchung.h"
+#include "testutil.h"
 
 class KorrekturbuchungTest : public BuchungsUmgebung {
 protected:
@@ -171,4 +174,27 @@ TEST_F(KorrekturbuchungTest, EscapeFromAnEmptyDateCancelsWithoutAMessage)
     }
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(d->DatenAbbruch());
+}
+
+TEST_F(KorrekturbuchungTest, ScreenshotShowsTheDateFieldWithTheFiscalYear)
+{
+    auto d = Dialog();
+    d->show();
+    QApplication::processEvents();
+    auto* datum = d->findChild<TDBDate*>(QStringLiteral("TDBDate1"));
+    ASSERT_NE(datum, nullptr);
+    EXPECT_EQ(datum->TypeName(), QStringLiteral("TDBDate"));
+    EXPECT_EQ(datum->text(), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(datum->Value().toDate(), Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(datum->MinDate, Date::fromYmd(2024, 1, 1));
+    EXPECT_EQ(datum->MaxDate, Date::fromYmd(2024, 12, 31));
+    // Nothing is cut off: the date and the preset text fit their fields, every label its box.
+    EXPECT_GE(datum->contentsRect().width(), datum->fontMetrics().horizontalAdvance(datum->text()));
+    QLineEdit* text = Element<QLineEdit>(*d, "Text1(2)");
+    EXPECT_GE(text->contentsRect().width(), text->fontMetrics().horizontalAdvance(text->text()));
+    for (QLabel* l : d->findChildren<QLabel*>())
+        EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+    const QString pfad = testutil::Bildschirmfoto(d.get(), QStringLiteral("korrekturbuchung"));
+    ASSERT_FALSE(pfad.isEmpty());
+    EXPECT_GT(QFile(pfad).size(), 1000);
 }

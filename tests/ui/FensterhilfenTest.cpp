@@ -15,6 +15,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
+#include "testutil.h"
 #include "ui/Fensterhilfen.h"
 
 namespace {
@@ -209,6 +210,33 @@ TEST(FensterhilfenTest, FieldSetUp)
     EXPECT_TRUE(ohneBereich.Übernehmen());
     EXPECT_EQ(datum.Keys.F7, QStringLiteral("{F7}"));
     m = vorher;
+}
+
+TEST(FensterhilfenTest, TextFieldTakesNoMoreThanItsDatabaseField)
+{
+    testutil::TempDir dir;
+    dao::Workspace ws;
+    auto db = ws.CreateDatabase(dir.file(QStringLiteral("QZBU001.MDB")));
+    auto t = db->CreateTableDef(QStringLiteral("Kostenstellen"));
+    t->AppendField(dao::Field(QStringLiteral("Kostenstelle"), dao::dbText, 5));
+    t->AppendField(dao::Field(QStringLiteral("Notiz"), dao::dbMemo));
+    db->AppendTableDef(t);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Kostenstellen"), dao::RecordsetTyp::Dynaset);
+    TDBText feld;
+    feld.DataField = QStringLiteral("Kostenstelle");
+    TextfeldEinstellen(rs, feld);
+    EXPECT_EQ(feld.Keys.F8, QStringLiteral("{F8}"));
+    EXPECT_EQ(feld.Gemeinsam12, 3);
+    feld.show();
+    feld.setFocus();
+    QTest::keyClicks(&feld, QStringLiteral("123456"));
+    EXPECT_EQ(feld.text(), QStringLiteral("12345")) << "a 5-character field takes no sixth";
+    // A field the recordset does not hold keeps its length.
+    TDBText fremd;
+    fremd.DataField = QStringLiteral("GibtEsNicht");
+    const int vorher = fremd.maxLength();
+    TextfeldEinstellen(rs, fremd);
+    EXPECT_EQ(fremd.maxLength(), vorher);
 }
 
 TEST(FensterhilfenTest, NavigatorTipsAndColours)

@@ -1,10 +1,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +16,8 @@
 #include "core/Einstellungsdatei.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Popup.h"
@@ -435,6 +439,125 @@ TEST_F(GridWrapperTest, TotalsMenuAndLayoutSort)
     const size_t stile = wieder.AlleStile().size();
     GridSortStileEinrichten(wieder, feld, richtung);
     EXPECT_EQ(wieder.AlleStile().size(), stile) << "no second copy of either style";
+}
+
+TEST_F(GridWrapperTest, ScrollTipsOfBothWrappers)
+{
+    TDBGrid grid;
+    grid.resize(500, 300);
+    spaltenEinrichten(grid);
+    auto rs = abfrage();
+    grid.DatenQuelleSetzen(rs);
+    clsGrid wrapper;
+    wrapper.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("ASC"), QString(), QString(), false, &grid);
+    ASSERT_TRUE(grid.FetchScrollTips);
+    const QByteArray zeile = grid.ZeilenBookmark(60);   // LfdNr 101, "Miete" of 31.03.2024
+    QString tip = QStringLiteral("alt");
+    grid.FetchScrollTips(2, 2, zeile, tip);
+    EXPECT_EQ(tip, QStringLiteral("Datum: 31.03.2024"));
+    grid.FetchScrollTips(2, 1, zeile, tip);
+    EXPECT_EQ(tip, QStringLiteral("Buchungstext: Miete"));
+    grid.FetchScrollTips(1, 1, zeile, tip);
+    EXPECT_TRUE(tip.isEmpty()) << "no tip on the horizontal bar";
+    grid.FetchScrollTips(2, -1, zeile, tip);
+    EXPECT_TRUE(tip.isEmpty());
+
+    // Dragging the vertical bar of the grid shows the left-most column at the thumb's row.
+    grid.show();
+    QApplication::processEvents();
+    QScrollBar* leiste = grid.verticalScrollBar();
+    leiste->setSliderDown(true);
+    emit leiste->sliderPressed();
+    leiste->setSliderPosition(40 * grid.verticalHeader()->defaultSectionSize());
+    EXPECT_EQ(grid.ScrollTipText(), QStringLiteral("Monat: 2")) << "LfdNr 41 of 10.02.2024";
+    leiste->setSliderDown(false);
+    emit leiste->sliderReleased();
+
+    // The array wrapper gives the same tip: the caption and the text in the row of the bookmark.
+    ArrayObjekt a(1, 3, 0, 1);
+    for (int z = 1; z <= 3; ++z) {
+        a.SetValue(z, 0, Variant(QStringLiteral("Konto %1").arg(z)));
+        a.SetValue(z, 1, Variant(Currency::fromUnits(z)));
+    }
+    TDBGrid liste;
+    liste.AddColumn(QString(), QStringLiteral("Konto"));
+    liste.AddColumn(QString(), QStringLiteral("Saldo"));
+    liste.Columns(1).NumberFormat = QStringLiteral("#,##0.00");
+    liste.ArraySetzen(&a);
+    clsGridArray arrayWrapper;
+    arrayWrapper.theGrid(QStringLiteral("BWA"), QString(), QString(), QString(), true, false, false, &liste);
+    ASSERT_TRUE(liste.FetchScrollTips);
+    liste.FetchScrollTips(2, 1, TDBGrid::ArrayBookmark(2), tip);
+    EXPECT_EQ(tip, QStringLiteral("Saldo: 2,00"));
+    liste.FetchScrollTips(1, 1, TDBGrid::ArrayBookmark(2), tip);
+    EXPECT_TRUE(tip.isEmpty());
+}
+
+TEST_F(GridWrapperTest, LookupListsLoadTheirSortAndShowNegativeNumbersRed)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT(10), Bezeichnung TEXT(40), Saldo CURRENCY, Notiz MEMO, Kurs DOUBLE)"));
+    for (const auto& [nr, name, saldo] : {std::tuple{"1200", "Bank", -300}, std::tuple{"1000", "Kasse", 250}})
+        db->Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Saldo, Notiz, Kurs) VALUES (?, ?, ?, 'x', -1.5)"), dao::dbFailOnError,
+                    {Variant(QString::fromUtf8(nr)), Variant(QString::fromUtf8(name)), Variant(Currency::fromUnits(saldo))});
+    const auto konten = [&] { return db->OpenRecordset(QStringLiteral("SELECT * FROM Konten"), dao::RecordsetTyp::Dynaset); };
+
+    // No stored layout: the caller's sort stays, "not loaded", both arrow styles made once.
+    TDBCombo combo;
+    QString feld = QStringLiteral("KontoNr"), richtung = QStringLiteral("ASC");
+    bool nichtGeladen = false;
+    GridLayoutLaden(combo, QStringLiteral("Kontensuchliste"), feld, richtung, nichtGeladen);
+    EXPECT_TRUE(nichtGeladen);
+    EXPECT_EQ(combo.LayoutFileName, GridLayoutDatei());
+    EXPECT_EQ(feld, QStringLiteral("KontoNr"));
+    EXPECT_EQ(richtung, QStringLiteral("ASC"));
+    ASSERT_NE(combo.Styles(QStringLiteral("Aufsteigend")), nullptr);
+    ASSERT_NE(combo.Styles(QStringLiteral("Absteigend")), nullptr);
+    EXPECT_EQ(combo.Styles(QStringLiteral("Absteigend"))->Parent, QStringLiteral("Heading"));
+    EXPECT_FALSE(combo.Styles(QStringLiteral("Absteigend"))->Picture.isNull());
+
+    // A stored layout sorted descending on the name: the list's sort field is the data field alone.
+    auto rs = konten();
+    combo.DatenQuelleSetzen(rs);
+    combo.Columns(1).HeadingStyle = QStringLiteral("Absteigend");
+    combo.Columns(1).Caption = QStringLiteral("Name");
+    combo.Columns(1).TableText = QStringLiteral("Konten");
+    combo.SetOrder(1, 0);
+    ASSERT_TRUE(combo.LayoutSpeichern());
+    TDBCombo wieder;
+    GridLayoutLaden(wieder, QStringLiteral("Kontensuchliste"), feld, richtung, nichtGeladen);
+    EXPECT_FALSE(nichtGeladen);
+    EXPECT_EQ(feld, QStringLiteral("Bezeichnung"));
+    EXPECT_EQ(richtung, QStringLiteral("DESC"));
+    const size_t stile = 4;   // Normal, Heading and the two arrows
+    ComboSortStileEinrichten(wieder, feld, richtung);
+    int pfeile = 0;
+    for (const char* n : {"Normal", "Heading", "Aufsteigend", "Absteigend"})
+        pfeile += wieder.Styles(QString::fromUtf8(n)) ? 1 : 0;
+    EXPECT_EQ(size_t(pfeile), stile) << "no second copy of either style";
+    // The recordset opened afterwards keeps the layout's columns; the sort column shows its arrow.
+    wieder.DatenQuelleSetzen(konten());
+    const int name = wieder.SpaltenIndex(QStringLiteral("Bezeichnung"));
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(wieder.Columns(name).Caption, QStringLiteral("Name"));
+    EXPECT_EQ(wieder.Order(name), 0);
+    EXPECT_FALSE(wieder.model()->headerData(name, Qt::Horizontal, Qt::DecorationRole).isNull());
+    EXPECT_TRUE(wieder.model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).isNull());
+
+    // Numeric fields get the red negatives, texts and the missing field do not.
+    wieder.Columns(0).DataField = QStringLiteral("Fehlt");
+    ComboMinuswerteRot(wieder, rs);
+    EXPECT_FALSE(wieder.Columns(0).MinusRot);
+    EXPECT_FALSE(wieder.Columns(name).MinusRot);
+    EXPECT_TRUE(wieder.Columns(wieder.SpaltenIndex(QStringLiteral("Saldo"))).MinusRot);
+    EXPECT_TRUE(wieder.Columns(wieder.SpaltenIndex(QStringLiteral("Kurs"))).MinusRot);
+    EXPECT_FALSE(wieder.Columns(wieder.SpaltenIndex(QStringLiteral("Notiz"))).MinusRot);
+
+    TDBDropDown liste;
+    liste.DatenQuelleSetzen(rs);
+    DropDownMinuswerteRot(liste, rs);
+    EXPECT_TRUE(liste.Spalte(QStringLiteral("Saldo"))->MinusRot);
+    EXPECT_FALSE(liste.Spalte(QStringLiteral("KontoNr"))->MinusRot);
+    EXPECT_FALSE(liste.Spalte(QStringLiteral("Notiz"))->MinusRot);
 }
 
 TEST_F(GridWrapperTest, PrintPreviewAndPdf)

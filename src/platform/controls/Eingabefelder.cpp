@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include "base/Format.h"
+#include "platform/controls/TDBGrid.h"
 
 // ----- common ---------------------------------------------------------------------------------
 
@@ -167,6 +170,7 @@ void TDBDate::keyPressEvent(QKeyEvent* e)
 SSDBData::SSDBData(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
+    setMouseTracking(true);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(1, 1, 1, 1);
     l->setSpacing(0);
@@ -177,6 +181,8 @@ SSDBData::SSDBData(QWidget* parent) : QFrame(parent)
     anzeige_->setObjectName(QStringLiteral("Anzeige"));
     anzeige_->setAlignment(Qt::AlignCenter);
     anzeige_->setMinimumWidth(80);
+    anzeige_->setMouseTracking(true);
+    anzeige_->installEventFilter(this);
     l->addWidget(anzeige_, 1);
     teile_.emplace_back(anzeige_, 1);
     l->addWidget(knopf(8, QStringLiteral("▶"), QStringLiteral("Vor")));
@@ -190,7 +196,13 @@ QToolButton* SSDBData::knopf(int teil, const QString& zeichen, const QString& na
     k->setObjectName(name);
     k->setText(zeichen);
     k->setAutoRaise(true);
-    connect(k, &QToolButton::clicked, this, [this, teil] { emit Clicked(teil); });
+    k->setMouseTracking(true);
+    k->installEventFilter(this);
+    connect(k, &QToolButton::clicked, this, [this, teil] {
+        if (grid_)
+            Bewegen(teil);
+        emit Clicked(teil);
+    });
     teile_.emplace_back(k, teil);
     return k;
 }
@@ -212,6 +224,92 @@ QString SSDBData::DisplayText() const
 void SSDBData::SetDisplayText(const QString& text)
 {
     anzeige_->setText(text);
+}
+
+void SSDBData::GridBinden(TDBGrid* grid)
+{
+    for (auto& v : verbindungen_)
+        QObject::disconnect(v);
+    grid_ = grid;
+    if (!grid)
+        for (const auto& [w, teil] : teile_)
+            w->setEnabled(true);
+    if (grid) {
+        verbindungen_[0] = connect(grid, &TDBGrid::RowColChange, this, [this] {
+            positionZeigen();
+            emit Reposition();
+        });
+        verbindungen_[1] = connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { positionZeigen(); });
+    }
+    positionZeigen();
+}
+
+long SSDBData::RecordCount() const
+{
+    return grid_ ? grid_->ZeilenAnzahl() : -1;
+}
+
+bool SSDBData::Bewegen(int teil)
+{
+    if (!grid_)
+        return false;
+    const long anzahl = grid_->ZeilenAnzahl();
+    if (anzahl <= 0)
+        return false;
+    const long hoehe = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+    const long seite = std::max(1L, long(grid_->viewport()->height()) / hoehe);
+    const long aktuell = grid_->Row();
+    long ziel = aktuell;
+    switch (teil) {
+    case 3: ziel = 0; break;
+    case 4: ziel = anzahl - 1; break;
+    case 5: ziel = aktuell - seite; break;
+    case 6: ziel = aktuell < 0 ? seite - 1 : aktuell + seite; break;
+    case 7: ziel = aktuell - 1; break;
+    case 8: ziel = aktuell + 1; break;
+    default: return false;
+    }
+    ziel = std::clamp(ziel, 0L, anzahl - 1);
+    if (ziel == aktuell)
+        return false;
+    grid_->SetRow(ziel);
+    grid_->scrollTo(grid_->currentIndex());
+    return true;
+}
+
+void SSDBData::positionZeigen()
+{
+    if (!grid_)
+        return;
+    const long anzahl = grid_->ZeilenAnzahl();
+    const long zeile = grid_->Row();
+    const int spalte = DataField.isEmpty() ? -1 : grid_->SpaltenIndex(DataField);
+    SetDisplayText(spalte >= 0 && zeile >= 0 ? grid_->CellText(spalte, grid_->ZeilenBookmark(zeile)) : QString());
+    for (const auto& [w, teil] : teile_) {
+        if (teil == 3 || teil == 5 || teil == 7)
+            w->setEnabled(anzahl > 0 && zeile != 0);
+        else if (teil == 4 || teil == 6 || teil == 8)
+            w->setEnabled(anzahl > 0 && zeile != anzahl - 1);
+    }
+}
+
+bool SSDBData::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseMove) {
+        auto* w = static_cast<QWidget*>(o);
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QPoint p = w->mapTo(this, m->position().toPoint());
+        emit MouseMove(int(m->buttons()), (m->modifiers().toInt() >> 25) & 7, p.x(), p.y());
+    }
+    return QFrame::eventFilter(o, e);
+}
+
+void SSDBData::mouseMoveEvent(QMouseEvent* e)
+{
+    // Moves over a part were reported by the filter; a part that ignores them passes them here.
+    if (!childAt(e->position().toPoint()))
+        emit MouseMove(int(e->buttons()), (e->modifiers().toInt() >> 25) & 7, e->position().x(), e->position().y());
+    QFrame::mouseMoveEvent(e);
 }
 
 // ----- panel ----------------------------------------------------------------------------------

@@ -6,12 +6,15 @@
 // keeps the typed text and raises InvalidRange, from which the window reports it.
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 
 #include "base/Date.h"
 #include "base/Variant.h"
+#include "platform/controls/TDBGrid.h"
 
 class QLabel;
+class QMouseEvent;
 class QToolButton;
 
 // Key settings of a field: the key text of F8, of F7 (date fields) and of the cleared function.
@@ -111,6 +114,11 @@ public:
 };
 
 // Record navigator: first, previous page, previous, the current record, next, next page, last.
+// Unbound, its buttons only raise Clicked and the window moves its data itself. Bound to a grid
+// (GridBinden), the buttons move the grid's current row (a page is the rows the grid shows), the
+// display shows the DataField's text in the current row, RecordCount is the grid's row count and
+// the buttons that cannot move are disabled. MouseMove reports the pointer in the navigator's
+// coordinates, so that the window can set the tool tip of the part under it.
 class SSDBData : public QFrame {
     Q_OBJECT
 public:
@@ -126,13 +134,33 @@ public:
     void SetToolTipText(const QString& text) { setToolTip(text); }
     int16_t Delay = 0;
 
+    // ----- binding to a grid ------------------------------------------------------------------
+    void GridBinden(TDBGrid* grid);
+    TDBGrid* Grid() const { return grid_; }
+    // The field whose text the display shows for the current row (nothing when empty).
+    QString DataField;
+    // Rows of the bound grid; -1 without one.
+    long RecordCount() const;
+    // Moves the bound grid's current row as the button of that part does; false when it cannot.
+    bool Bewegen(int teil);
+
 signals:
     void Clicked(int teil);
+    // The bound grid's current row changed (by a button or otherwise).
+    void Reposition();
+    void MouseMove(int knopf, int shift, double x, double y);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     QToolButton* knopf(int teil, const QString& zeichen, const QString& name);
+    void positionZeigen();
     QLabel* anzeige_;
     std::vector<std::pair<QWidget*, int>> teile_;
+    QPointer<TDBGrid> grid_;
+    QMetaObject::Connection verbindungen_[2];
 };
 
 // A panel whose caption shows a text (the status help of lookup lists).

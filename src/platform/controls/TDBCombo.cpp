@@ -233,6 +233,10 @@ void TDBCombo::SpaltenAnwenden()
     for (int i = 0; i < SpaltenAnzahl() && i < modell_.columnCount(); ++i) {
         const TDBSpalte& s = spalten_[size_t(i)];
         modell_.setHeaderData(i, Qt::Horizontal, s.Caption);
+        // The sort column shows the arrow of its heading style.
+        const TDBStil* stil = s.HeadingStyle.compare(QStringLiteral("Heading"), Qt::CaseInsensitive) == 0 ? nullptr : Styles(s.HeadingStyle);
+        modell_.setHeaderData(i, Qt::Horizontal, stil && !stil->Picture.isNull() ? QVariant(stil->Picture) : QVariant(),
+                              Qt::DecorationRole);
         tabelle_->setColumnHidden(i, !s.Visible);
         kopf->resizeSection(i, std::max(1, twips::ZuPixel(s.Width)));
     }

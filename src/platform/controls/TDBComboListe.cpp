@@ -288,7 +288,18 @@ bool TDBCombo::LayoutAnwenden(const QByteArray& json)
     std::vector<std::pair<int, int>> reihenfolge;
     for (const QJsonValue& v : o[QStringLiteral("columns")].toArray()) {
         const QJsonObject c = v.toObject();
-        TDBSpalte* s = Spalte(c[QStringLiteral("dataField")].toString());
+        const QString feld = c[QStringLiteral("dataField")].toString();
+        TDBSpalte* s = Spalte(feld);
+        if (!s && felder_.isEmpty() && !feld.isEmpty()) {
+            // Not bound yet: the layout's columns are made, and the recordset bound later keeps
+            // their settings and order.
+            TDBSpalte neu;
+            neu.DataField = feld;
+            neu.Caption = feld;
+            sicht_.push_back(SpaltenAnzahl());
+            spalten_.push_back(neu);
+            s = &spalten_.back();
+        }
         if (!s)
             continue;
         s->Caption = c[QStringLiteral("caption")].toString(s->Caption);

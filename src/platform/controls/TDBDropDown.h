@@ -29,7 +29,6 @@ public:
 
     // The column whose value a chosen row writes into the cell.
     QString ListField;
-    bool ScrollTrack = false;
 
     // The grid and the columns (by data field) the list serves.
     void Anbinden(TDBGrid* grid, const QStringList& dataFields);

@@ -55,6 +55,17 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
         emit ColResize();
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { emit RowResize(); });
+    // Dragging a scroll bar's thumb: the rows follow it only with ScrollTrack; the scroll tip
+    // names the row at the thumb either way.
+    for (QScrollBar* leiste : {horizontalScrollBar(), verticalScrollBar()}) {
+        const int code = leiste == verticalScrollBar() ? 2 : 1;
+        connect(leiste, &QScrollBar::sliderPressed, this, [this, leiste] { leiste->setTracking(ScrollTrack); });
+        connect(leiste, &QScrollBar::sliderMoved, this, [this, code](int wert) { scrollTipZeigen(code, wert); });
+        connect(leiste, &QScrollBar::sliderReleased, this, [this, leiste] {
+            scrollTipVerbergen();
+            leiste->setTracking(true);
+        });
+    }
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int zeile) {
         if (MultiSelect == 0)
             return;
@@ -674,6 +685,45 @@ bool TDBGrid::viewportEvent(QEvent* e)
             return true;
     }
     return QTableView::viewportEvent(e);
+}
+
+void TDBGrid::scrollTipZeigen(int leiste, int wert)
+{
+    if (!FetchScrollTips)
+        return;
+    // The row at the thumb: the one that would be the top row for this scroll position.
+    const int hoehe = std::max(1, verticalHeader()->defaultSectionSize());
+    long zeile = leiste == 2 ? long(wert / hoehe) : long(std::max(0, rowAt(0)));
+    zeile = std::clamp(zeile, 0L, std::max(0L, ZeilenAnzahl() - 1));
+    // The left-most visible column.
+    int spalte = columnAt(0);
+    if (leiste == 1)
+        spalte = kopf_->logicalIndexAt(wert - horizontalScrollBar()->value());
+    for (int v = 0; spalte < 0 && v < kopf_->count(); ++v)
+        if (!kopf_->isSectionHidden(kopf_->logicalIndex(v)))
+            spalte = kopf_->logicalIndex(v);
+    QString tip;
+    FetchScrollTips(leiste, spalte, ZeilenBookmark(zeile), tip);
+    scrollTip_ = tip;
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    // Beside the thumb: left of the vertical bar, above the horizontal one.
+    QScrollBar* bar = leiste == 2 ? verticalScrollBar() : horizontalScrollBar();
+    const int spanne = std::max(1, bar->maximum() - bar->minimum());
+    const double anteil = double(wert - bar->minimum()) / spanne;
+    const QPoint punkt = leiste == 2 ? bar->mapToGlobal(QPoint(-4, int(anteil * bar->height())))
+                                     : bar->mapToGlobal(QPoint(int(anteil * bar->width()), -4));
+    QToolTip::showText(punkt, QString(tip).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), bar);
+}
+
+void TDBGrid::scrollTipVerbergen()
+{
+    if (scrollTip_.isEmpty())
+        return;
+    scrollTip_.clear();
+    QToolTip::hideText();
 }
 
 bool TDBGrid::zeigeTip(const QPoint& p, const QPoint& global)

@@ -222,6 +222,9 @@ public:
     bool ExtendRightColumn = false;
     // Columns keep their share of the width when the grid is resized.
     bool SpringMode = false;
+    // true: the rows follow the thumb while it is dragged; false: they move when it is let go
+    // (the scroll tip shows where).
+    bool ScrollTrack = true;
     int16_t Appearance = 1;
     QColor BackColor, ForeColor;
     // Width in twips: exactly as last set by SetWidthTwips while the widget keeps that width.
@@ -257,6 +260,9 @@ public:
     void PunktAbfragen(const QPoint& p, int& zeile, int& spalte) const;
     void Scroll(int spalten, int zeilen);
 
+    // The scroll tip shown while a scroll bar is dragged; empty when none is shown.
+    QString ScrollTipText() const { return scrollTip_; }
+
     // Blocks of rows read from the recordset since it was bound.
     long GeleseneBloecke() const;
 
@@ -273,7 +279,9 @@ public:
     std::function<void(int& keyAscii)> KeyPress;
     // Tip of a place: column, row (-1 heading, -6 footer); the handler sets the text.
     std::function<void(int spalte, int zeile, QString& tip)> FetchCellTips;
-    std::function<void(int spalte, const QByteArray& bookmark, QString& tip)> FetchScrollTips;
+    // Tip while the user drags a scroll bar (1 horizontal, 2 vertical): the left-most visible
+    // column and the row at the thumb; the handler sets the text, empty for none.
+    std::function<void(int scrollBar, int spalte, const QByteArray& bookmark, QString& tip)> FetchScrollTips;
     std::function<void(long zeile, const QByteArray& bookmark, TDBZeilenstil& stil)> FetchRowStyle;
 
 signals:
@@ -313,6 +321,8 @@ private:
     bool gestreckt(int spalte) const;  // the last visible column, stretched to the edge
     QColor stilFarbe(const QString& name, QColor TDBStil::*farbe) const;
     bool zeigeTip(const QPoint& p, const QPoint& global);
+    void scrollTipZeigen(int leiste, int wert);
+    void scrollTipVerbergen();
 
     QString caption_;
     std::vector<TDBSpalte> spalten_;
@@ -329,6 +339,7 @@ private:
     double breiteTwips_ = -1;
     bool imAufbau_ = false;
     int federBreite_ = -1;   // the width the column widths were last scaled to
+    QString scrollTip_;
     std::vector<QByteArray> markiert_;
     QSet<QByteArray> markiertSet_;
     TDBLayouts layouts_{this};

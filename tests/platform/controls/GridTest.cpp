@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +263,129 @@ TEST(EingabefelderTest, NavigatorNamesThePartUnderThePoint)
     EXPECT_EQ(nav.HitTest(-5, -5), 0);
 }
 
+TEST_F(GridTest, ScrollTipNamesTheRowAtTheThumb)
+{
+    TDBGrid grid;
+    grid.resize(500, 300);
+    grid.AddColumn(QStringLiteral("LfdNr"), QStringLiteral("Nr"), 900);
+    grid.AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Text"), 9000);
+    grid.DatenQuelleSetzen(rs);
+    grid.show();
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> fragen;   // scroll bar and column of each request
+    grid.FetchScrollTips = [&](int leiste, int spalte, const QByteArray& bookmark, QString& tip) {
+        fragen.emplace_back(leiste, spalte);
+        if (leiste == 2)
+            tip = grid.CellText(1, bookmark);
+    };
+    const int hoehe = grid.verticalHeader()->defaultSectionSize();
+    QScrollBar* senkrecht = grid.verticalScrollBar();
+
+    // Without ScrollTrack the rows stay while the thumb is dragged; the tip names the row under it.
+    grid.ScrollTrack = false;
+    senkrecht->setSliderDown(true);
+    emit senkrecht->sliderPressed();
+    senkrecht->setSliderPosition(600 * hoehe);
+    ASSERT_FALSE(fragen.empty());
+    EXPECT_EQ(fragen.back(), std::make_pair(2, 0)) << "the vertical bar, the left-most column";
+    EXPECT_EQ(grid.ScrollTipText(), QStringLiteral("Buchung 601"));
+    EXPECT_EQ(senkrecht->value(), 0) << "the rows do not follow the thumb";
+    senkrecht->setSliderDown(false);
+    emit senkrecht->sliderReleased();
+    EXPECT_TRUE(grid.ScrollTipText().isEmpty()) << "letting go hides the tip";
+    EXPECT_EQ(grid.rowAt(0), 600);
+
+    // With ScrollTrack the rows follow at once.
+    grid.ScrollTrack = true;
+    senkrecht->setSliderDown(true);
+    emit senkrecht->sliderPressed();
+    senkrecht->setSliderPosition(10 * hoehe);
+    EXPECT_EQ(grid.ScrollTipText(), QStringLiteral("Buchung 11"));
+    EXPECT_EQ(grid.rowAt(0), 10);
+    senkrecht->setSliderDown(false);
+    emit senkrecht->sliderReleased();
+
+    // The horizontal bar asks with code 1 and the column at the thumb; an empty tip shows nothing.
+    QScrollBar* waagrecht = grid.horizontalScrollBar();
+    ASSERT_GT(waagrecht->maximum(), 0);
+    waagrecht->setSliderDown(true);
+    emit waagrecht->sliderPressed();
+    waagrecht->setSliderPosition(waagrecht->maximum());
+    EXPECT_EQ(fragen.back(), std::make_pair(1, 1));
+    EXPECT_TRUE(grid.ScrollTipText().isEmpty());
+    waagrecht->setSliderDown(false);
+
+    // A grid without a handler shows no tip.
+    grid.FetchScrollTips = nullptr;
+    senkrecht->setSliderDown(true);
+    senkrecht->setSliderPosition(20 * hoehe);
+    EXPECT_TRUE(grid.ScrollTipText().isEmpty());
+    senkrecht->setSliderDown(false);
+}
+
+TEST_F(GridTest, BoundNavigatorMovesTheGridsRow)
+{
+    QWidget fenster;
+    fenster.resize(600, 400);
+    TDBGrid grid(&fenster);
+    grid.setGeometry(0, 0, 600, 300);
+    grid.DatenQuelleSetzen(rs);
+    SSDBData nav(&fenster);
+    nav.setGeometry(0, 310, 400, 26);
+    nav.DataField = QStringLiteral("Buchungstext");
+    fenster.show();
+    QApplication::processEvents();
+    EXPECT_EQ(nav.RecordCount(), -1) << "unbound";
+    nav.GridBinden(&grid);
+    EXPECT_EQ(nav.RecordCount(), 1000);
+    QSignalSpy bewegt(&nav, &SSDBData::Reposition);
+    QSignalSpy geklickt(&nav, &SSDBData::Clicked);
+    const auto klick = [&](const char* name) {
+        auto* k = nav.findChild<QToolButton*>(QString::fromLatin1(name));
+        EXPECT_NE(k, nullptr) << name;
+        if (k)
+            k->click();
+        return grid.Row();
+    };
+    const long seite = grid.viewport()->height() / grid.verticalHeader()->defaultSectionSize();
+    ASSERT_GT(seite, 1);
+    ASSERT_EQ(grid.Row(), 0);
+    EXPECT_EQ(nav.DisplayText(), QStringLiteral("Buchung 1"));
+    for (const char* name : {"Erster", "SeiteZurueck", "Zurueck"})
+        EXPECT_FALSE(nav.findChild<QToolButton*>(QString::fromLatin1(name))->isEnabled()) << "nothing before the first row";
+    EXPECT_EQ(klick("Vor"), 1);
+    EXPECT_EQ(klick("SeiteVor"), 1 + seite);
+    EXPECT_EQ(klick("SeiteZurueck"), 1);
+    EXPECT_EQ(klick("Zurueck"), 0);
+    EXPECT_EQ(klick("Letzter"), 999);
+    EXPECT_EQ(nav.DisplayText(), QStringLiteral("Buchung 1000"));
+    EXPECT_EQ(rs->Value(QStringLiteral("LfdNr")).toLong(), 1000) << "the recordset follows the grid";
+    EXPECT_FALSE(nav.findChild<QToolButton*>(QStringLiteral("SeiteVor"))->isEnabled());
+    EXPECT_FALSE(nav.Bewegen(8)) << "no row after the last";
+    EXPECT_EQ(geklickt.count(), 5);
+    EXPECT_EQ(bewegt.count(), 5);
+    // A row chosen in the grid shows in the navigator too.
+    grid.SetRow(41);
+    EXPECT_EQ(nav.DisplayText(), QStringLiteral("Buchung 42"));
+    EXPECT_TRUE(nav.findChild<QToolButton*>(QStringLiteral("Vor"))->isEnabled());
+
+    // The mouse over a button is reported in the navigator's coordinates.
+    QSignalSpy maus(&nav, &SSDBData::MouseMove);
+    auto* vor = nav.findChild<QToolButton*>(QStringLiteral("Vor"));
+    QMouseEvent bewegung(QEvent::MouseMove, QPointF(3, 4), vor->mapToGlobal(QPointF(3, 4)), Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+    QApplication::sendEvent(vor, &bewegung);
+    ASSERT_EQ(maus.count(), 1);
+    EXPECT_EQ(maus.at(0).at(1).toInt(), 1) << "Shift";
+    EXPECT_EQ(nav.HitTest(maus.at(0).at(2).toDouble(), maus.at(0).at(3).toDouble()), 8);
+
+    // Unbound again: the buttons only report the click.
+    nav.GridBinden(nullptr);
+    grid.SetRow(5);
+    klick("Letzter");
+    EXPECT_EQ(grid.Row(), 5);
+    EXPECT_EQ(geklickt.count(), 6);
+}
+
 TEST_F(GridTest, ScreenshotOfGridAndInputFields)
 {
     QWidget fenster;
@@ -290,7 +416,10 @@ TEST_F(GridTest, ScreenshotOfGridAndInputFields)
     datum.SetValue(Variant(Date::fromYmd(2024, 3, 31)));
     SSDBData nav(&fenster);
     nav.setGeometry(290, 350, 300, 26);
-    nav.SetDisplayText(QStringLiteral("Datensatz 1"));
+    nav.DataField = QStringLiteral("Buchungstext");
+    nav.GridBinden(&grid);
+    grid.SetRow(2);
+    EXPECT_EQ(nav.DisplayText(), grid.CellText(2, grid.Bookmark()));
     fenster.show();
     QApplication::processEvents();
     const QString pfad = testutil::Bildschirmfoto(&fenster, QStringLiteral("controls_grid"));

@@ -66,7 +66,7 @@ protected:
         ws.BeginTrans();
         for (int i = 1; i <= zeilen; ++i)
             db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Stapel, Brutto, Buchungstext) VALUES (?, 0, ?, ?)"),
-                        dbFailOnError, {i, Currency::fromRaw(i * 1234567), QStringLiteral("Buchung %1").arg(i)});
+                        dbFailOnError, {i, Currency::fromRaw(int64_t{i} * 1234567), QStringLiteral("Buchung %1").arg(i)});
         ws.CommitTrans();
         db->Close();
     }

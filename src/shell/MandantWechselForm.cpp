@@ -274,7 +274,8 @@ void MandantWechselForm::laden()
     int länge = 50;
     if (const auto& db = OffenerMandant().MandantDatenbank) {
         try {
-            if (dao::Field* f = db->TableDefs(QStringLiteral("Mandant"))->FindField(QStringLiteral("Suchname")))
+            const auto tabelle = db->TableDefs(QStringLiteral("Mandant"));
+            if (const dao::Field* f = tabelle->FindField(QStringLiteral("Suchname")))
                 länge = std::max(1, int(f->Size()));
         } catch (const dao::Fehler&) {
         }

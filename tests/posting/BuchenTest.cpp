@@ -548,7 +548,7 @@ TEST_F(BuchenTest, ValuesAtTheLimitsAreRefusedAndPostNothing)
     };
     const Fall fälle[] = {
         {"ohne Belegdatum", Date(), Currency::fromUnits(119), dao::Fehlernummer::TypKonvertierung},
-        {"Jahr 99", *Date::fromIso(QStringLiteral("0099-12-31")), Currency::fromUnits(119), dao::Fehlernummer::TypKonvertierung},
+        {"Jahr 99", Date::fromYmd(100, 1, 1).addDays(-1), Currency::fromUnits(119), dao::Fehlernummer::TypKonvertierung},
         {"Jahr 10000", Date::fromYmd(10000, 1, 1), Currency::fromUnits(119), dao::Fehlernummer::TypKonvertierung},
         {"Summe über 900 Mrd.", Date::fromYmd(2024, 3, 15), Currency::fromUnits(900000000000LL), dao::Fehlernummer::NumerischerUeberlauf},
         {"6·10^14", Date::fromYmd(2024, 3, 15), Currency::fromUnits(600000000000000LL), dao::Fehlernummer::NumerischerUeberlauf},

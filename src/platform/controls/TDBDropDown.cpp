@@ -22,14 +22,22 @@ TDBDropDown::~TDBDropDown() = default;
 
 void TDBDropDown::Anbinden(TDBGrid* grid, const QStringList& dataFields)
 {
-    if (grid_ && grid_ != grid)
+    if (grid_) {
         grid_->removeEventFilter(this);
+        disconnect(grid_, &TDBGrid::Abbau, this, nullptr);
+    }
     grid_ = grid;
     felder_.clear();
     for (const QString& f : dataFields)
         felder_.insert(f.toLower());
-    if (grid_)
+    if (grid_) {
         grid_->installEventFilter(this);
+        connect(grid_, &TDBGrid::Abbau, this, [this] {
+            if (grid_)
+                grid_->removeEventFilter(this);
+            grid_ = nullptr;
+        });
+    }
 }
 
 bool TDBDropDown::DientSpalte(int spalte) const

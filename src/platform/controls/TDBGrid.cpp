@@ -81,7 +81,14 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     });
 }
 
-TDBGrid::~TDBGrid() = default;
+TDBGrid::~TDBGrid()
+{
+    emit Abbau();
+    // The heading outlives this part of the grid while its base classes are taken down: it must
+    // not call back into the grid any more.
+    QObject::disconnect(kopf_, nullptr, nullptr, nullptr);
+    kopf_->viewport()->removeEventFilter(this);
+}
 
 // ----- data -----------------------------------------------------------------------------------
 

@@ -285,6 +285,9 @@ public:
     std::function<void(long zeile, const QByteArray& bookmark, TDBZeilenstil& stil)> FetchRowStyle;
 
 signals:
+    // Sent first thing when the grid is destroyed, while it is still whole: whoever watches its
+    // events lets go of it here.
+    void Abbau();
     void HeadClick(int spalte);
     void FilterChange();
     void ColMove();

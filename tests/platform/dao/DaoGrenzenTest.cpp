@@ -91,7 +91,7 @@ TEST_F(DaoGrenzenTest, ValuesBeyondTheirTypeAreRefusedOnEveryWayOfWriting)
         {"kleinster Betrag des Typs", "Betrag", Variant(Currency::fromRaw(std::numeric_limits<int64_t>::min())), N::NumerischerUeberlauf},
         {"Datum 0100", "Datum", Variant(Date::fromYmd(100, 1, 1)), 0},
         {"Datum 9999", "Datum", Variant(Date::fromYmdHms(9999, 12, 31, 23, 59, 59)), 0},
-        {"Datum 0099", "Datum", Variant(*Date::fromIso(QStringLiteral("0099-12-31"))), N::NumerischerUeberlauf},
+        {"Datum 0099", "Datum", Variant(Date::fromYmd(100, 1, 1).addDays(-1)), N::NumerischerUeberlauf},
         {"Datum 10000", "Datum", Variant(Date::fromYmd(10000, 1, 1)), N::NumerischerUeberlauf},
     };
     for (const Fall& f : fälle) {

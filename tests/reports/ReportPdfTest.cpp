@@ -6,7 +6,12 @@
 #include <QPdfDocument>
 #include <QPixmap>
 
+#include "FakeSmtp.h"
 #include "ReportTestHilfe.h"
+#include "core/Einstellungsdatei.h"
+#include "reports/Reportdrucker.h"
+#include "platform/report/Reportmail.h"
+#include "reports/Mailserver.h"
 #include "platform/report/Reportmaschine.h"
 #include "platform/report/fenster/Reportfenster.h"
 
@@ -192,6 +197,118 @@ TEST_F(PdfUmgebung, DataFormatsZipAndMail)
     EXPECT_TRUE(QFile::exists(dir.file(u("Bilanz.Zip"))));
     EXPECT_FALSE(QFile::exists(dir.file(u("Bilanz.pdf"))));
     EXPECT_EQ(mails, QStringList{u("buero@example.org|Reportausgabe|") + dir.file(u("Bilanz.Zip"))});
+}
+
+// With the provider "SMTP" the export goes out over the outgoing server of the settings file: the
+// e-mail dialog asks for the password (again after a refused login), the password stays in memory
+// only, and a server that cannot be reached is reported with where the file lies.
+TEST_F(PdfUmgebung, MailUeberSmtp)
+{
+    FakeSmtp server;
+    ASSERT_TRUE(server.Starten());
+    const QString a = u("QZ-Buch für Windows"), sek = u("EMailSMTP");
+    IniSchreiben(a, sek, u("Server"), Variant(u("127.0.0.1")));
+    IniSchreiben(a, sek, u("Port"), Variant(QString::number(server.Port())));
+    IniSchreiben(a, sek, u("Verschlüsselung"), Variant(u("Keine")));
+    IniSchreiben(a, sek, u("Benutzer"), Variant(u("buchhaltung@example.org")));
+    MailserverInstallieren();
+    SmtpKennwortVergessen();
+    QStringList hinweise;
+    Reportausgabe ausgabe = ReportausgabeHolen();
+    ausgabe.Maildialog = [&](Mailnachricht& n, SmtpEinstellungen& e, const QString& hinweis) {
+        hinweise << hinweis;
+        EXPECT_TRUE(e.Kennwort.isEmpty());
+        e.Kennwort = hinweise.size() == 1 ? u("falsch") : u("geheim-123");
+        n.Betreff = u("Bilanz 2025");
+        return 0;
+    };
+    ReportausgabeSetzen(ausgabe);
+    Optionen().EmailVorgabeProvider = u("SMTP");
+
+    ListenprojektSchreiben(u("Liste"), Journalspalten());
+    DruckParameter().Reportdatei = dir.file(u("Liste.LST"));
+    dao::RecordsetPtr rs = Datentabelle(3);
+    {
+        Testskript s;
+        Exportieren(u("PDF"), u("Bilanz.pdf"), dir.path());
+        DruckParameter().MailVersand = true;
+        DruckParameter().MailEmpfänger = u("buero@example.org");
+        Drucken(rs.get());
+    }
+    ASSERT_EQ(hinweise.size(), 2);
+    EXPECT_TRUE(hinweise[0].isEmpty());
+    EXPECT_TRUE(hinweise[1].startsWith(u("Die Anmeldung am Postausgangsserver wurde abgelehnt:"))) << hinweise[1].toStdString();
+    EXPECT_TRUE(mails.isEmpty());   // not handed to the mail program
+    EXPECT_TRUE(server.Angemeldet);
+    EXPECT_EQ(server.Empfänger, QStringList{u("<buero@example.org>")});
+    EXPECT_TRUE(server.Nachricht.contains("Subject: Bilanz 2025\r\n"));
+    const QByteArray pdf = testutil::readFile(dir.file(u("Bilanz.pdf")));
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(server.Nachricht.contains("filename=\"Bilanz.pdf\""));
+    EXPECT_TRUE(QByteArray(server.Nachricht).replace("\r\n", "").contains(pdf.left(600).toBase64().left(800)));
+    // The server settings stay in the settings file, the password nowhere.
+    const QByteArray ini = testutil::readFile(IniDateipfad());
+    EXPECT_TRUE(ini.contains("Server=127.0.0.1"));
+    EXPECT_FALSE(ini.contains("geheim"));
+    EXPECT_FALSE(ini.contains("falsch"));
+
+    // A server that is gone: the message names it and the file, the export stands.
+    {
+        QTcpServer frei;
+        ASSERT_TRUE(frei.listen(QHostAddress::LocalHost));
+        IniSchreiben(a, sek, u("Port"), Variant(QString::number(frei.serverPort())));
+        frei.close();
+    }
+    QFile::remove(dir.file(u("Bilanz.pdf")));
+    {
+        Testskript s({vbOK});
+        Exportieren(u("PDF"), u("Bilanz.pdf"), dir.path());
+        DruckParameter().MailVersand = true;
+        DruckParameter().MailEmpfänger = u("buero@example.org");
+        Drucken(rs.get());
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte().first().startsWith(u("Die E-Mail konnte nicht gesendet werden!\r\rDer Postausgangsserver 127.0.0.1 (Port ")));
+        EXPECT_TRUE(s.texte().first().endsWith(u("\r\rDie Exportdatei wurde gespeichert:\r") + dir.file(u("Bilanz.pdf"))));
+    }
+    EXPECT_EQ(hinweise.size(), 2);   // the password of this run was known
+    EXPECT_TRUE(QFile::exists(dir.file(u("Bilanz.pdf"))));
+    SmtpZugangSetzen({});
+    SmtpKennwortVergessen();
+}
+
+// Output target "ask": the printer chosen in the engine's output dialog is stored in the project's
+// printer file, the print goes to it, and the next print starts from it.
+TEST_F(PdfUmgebung, PrinterChosenInTheOutputDialogIsKept)
+{
+    ListenprojektSchreiben(u("Liste"), Journalspalten());
+    QStringList gedruckt, vorgeschlagen;
+    Reportausgabe ausgabe = ReportausgabeHolen();
+    ausgabe.Optionsdialog = [&](const QString&, const QString&, int& ziel, int& kopien, QString& drucker) {
+        vorgeschlagen << drucker;
+        ziel = Ausgabeziel::Drucker;
+        kopien = 1;
+        drucker = vorgeschlagen.size() == 1 ? u("Laser Buchhaltung") : QString();
+        return 0;
+    };
+    ausgabe.Drucken = [&](const Reportdokument& d, int, const QString& drucker) {
+        EXPECT_FALSE(d.Seiten.empty());
+        gedruckt << drucker;
+        return 0;
+    };
+    ReportausgabeSetzen(ausgabe);
+    DruckParameter().Reportdatei = dir.file(u("Liste.LST"));
+    dao::RecordsetPtr rs = Datentabelle(3);
+    Testskript s;
+    DruckParameter().Ausgabeziel = Ausgabeziel::Abfragen;
+    Drucken(rs.get());
+    EXPECT_EQ(gedruckt, QStringList{u("Laser Buchhaltung")});
+    EXPECT_EQ(ReportDruckerErmitteln(dir.file(u("Liste.LST"))), u(" [Laser Buchhaltung]"));
+    // The second print offers the stored printer; choosing the default printer removes the file.
+    DruckParameter().Ausgabeziel = Ausgabeziel::Abfragen;
+    Drucken(rs.get());
+    EXPECT_EQ(vorgeschlagen, (QStringList{QString(), u("Laser Buchhaltung")}));
+    EXPECT_EQ(gedruckt, (QStringList{u("Laser Buchhaltung"), QString()}));
+    EXPECT_FALSE(QFile::exists(dir.file(u("Liste.LSP"))));
 }
 
 TEST_F(PdfUmgebung, ForeignProjectAndUnwritableTarget)

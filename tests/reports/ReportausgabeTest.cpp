@@ -4,6 +4,7 @@
 
 #include "ReportTestHilfe.h"
 #include "core/Einstellungen.h"
+#include "platform/report/Druckerdatei.h"
 #include "reports/Historiedaten.h"
 #include "reports/KontoblattEndlos.h"
 #include "reports/PdfOptionen.h"
@@ -107,6 +108,45 @@ TEST(Reportdrucker, NamesFromOneByteAndUtf16Files)
     ASSERT_TRUE(testutil::writeFile(d.file(QStringLiteral("Liste.LSP")), "kein Drucker"));
     EXPECT_EQ(ReportDruckerErmitteln(projekt), u(" [Standarddrucker]"));
     EXPECT_EQ(ReportDruckerErmitteln(QString()), u(" [Standarddrucker]"));
+}
+
+// What the engine writes into a printer file reads back as the same printer, in one byte per
+// character where the name allows it, else as UTF-16; the empty name removes the file.
+TEST(Reportdrucker, PrinterFileRoundTrip)
+{
+    testutil::TempDir d;
+    struct Fall {
+        QString projekt, datei, drucker;
+        bool utf16;
+    };
+    const Fall fälle[] = {
+        {u("Journal1.LST"), u("Journal1.LSP"), u("Laser Buchhaltung"), false},
+        {u("Kunden.CRD"), u("Kunden.CRP"), u("Drucker Büro 2. OG"), false},
+        {u("Adressen.LBL"), u("Adressen.LBP"), u("Etiketten \u2116 3 \u20ac"), true},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.drucker.toStdString());
+        QString fehler;
+        ASSERT_TRUE(DruckerdateiSchreiben(d.file(f.projekt), f.drucker, fehler)) << fehler.toStdString();
+        const QByteArray bytes = testutil::readFile(d.file(f.datei));
+        EXPECT_EQ(bytes.startsWith("\xFF\xFE"), f.utf16);
+        EXPECT_EQ(bytes.contains("DeviceName=\""), !f.utf16);
+        EXPECT_EQ(DruckerdateiLesen(d.file(f.projekt)), QStringList{f.drucker});
+        EXPECT_EQ(ReportDruckerErmitteln(d.file(f.projekt)), u(" [") + f.drucker + u("]"));
+    }
+    // A second choice replaces the first; the default printer removes the file.
+    QString fehler;
+    ASSERT_TRUE(DruckerdateiSchreiben(d.file(u("Journal1.LST")), u("Zweiter"), fehler));
+    EXPECT_EQ(ReportDruckerErmitteln(d.file(u("Journal1.LST"))), u(" [Zweiter]"));
+    ASSERT_TRUE(DruckerdateiSchreiben(d.file(u("Journal1.LST")), QString(), fehler));
+    EXPECT_FALSE(QFile::exists(d.file(u("Journal1.LSP"))));
+    EXPECT_EQ(ReportDruckerErmitteln(d.file(u("Journal1.LST"))), u(" [Standarddrucker]"));
+    // A name the file cannot keep is refused and the old file stays.
+    ASSERT_TRUE(DruckerdateiSchreiben(d.file(u("Kunden.CRD")), u("Alt"), fehler));
+    EXPECT_FALSE(DruckerdateiSchreiben(d.file(u("Kunden.CRD")), u("Laser \"Nord\""), fehler));
+    EXPECT_EQ(fehler, u("Der Druckername \"Laser \"Nord\"\" kann nicht in der Druckerdatei gespeichert werden."));
+    EXPECT_FALSE(DruckerdateiSchreiben(d.file(u("Kunden.CRD")), u("A\r\nDeviceName=\"B"), fehler));
+    EXPECT_EQ(ReportDruckerErmitteln(d.file(u("Kunden.CRD"))), u(" [Alt]"));
 }
 
 TEST_F(ReportUmgebung, PdfOptionsDefaultsAndUnknownVersion)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/mail/Smtp.h"
+
 struct Seitentext {
     double X = 0, Y = 0, Breite = 0, Höhe = 0;
     QString Text;
@@ -54,8 +56,9 @@ struct PdfEinstellungen {
 struct Reportausgabe {
     // Writes the pages as PDF; false with a text on failure.
     std::function<bool(const Reportdokument&, const QString& pfad, const PdfEinstellungen&, QString& fehler)> Pdf;
-    // Prints the pages; 0, or a negative engine result.
-    std::function<int(const Reportdokument&, int kopien)> Drucken;
+    // Prints the pages on the named printer (empty: the default printer); 0, or a negative
+    // engine result.
+    std::function<int(const Reportdokument&, int kopien, const QString& drucker)> Drucken;
     // Shows the pages in a preview window; returns when it is closed.
     std::function<int(const Reportdokument&, const QString& titel)> Vorschau;
     // Designer on a project: 0 saved or closed, -99 cancelled. Defined names with their sample values.
@@ -63,12 +66,17 @@ struct Reportausgabe {
                       const std::vector<std::pair<QString, QString>>& variablen,
                       const std::vector<std::pair<QString, QString>>& felder)>
         Designer;
-    // Output settings: target (1 printer, 2 preview, 8 file) and copies; 0 or -99.
-    std::function<int(const QString& titel, const QString& text, int& ziel, int& kopien)> Optionsdialog;
+    // Output settings: target (1 printer, 2 preview, 8 file), copies and the printer (empty: the
+    // default printer); 0 or -99.
+    std::function<int(const QString& titel, const QString& text, int& ziel, int& kopien, QString& drucker)> Optionsdialog;
     // Choice of a project file; 0 or -99.
     std::function<int(const QString& titel, int projektart, QString& pfad)> Dateidialog;
     // Progress: false when the user cancelled.
     std::function<bool(const QString& text, int prozent)> Fortschritt;
+    // The e-mail dialog before a message goes out over SMTP: recipient, subject, text and the
+    // server settings with the password; `hinweis` tells why it is shown (a refused login). 0 send,
+    // -99 cancelled.
+    std::function<int(Mailnachricht& nachricht, SmtpEinstellungen& server, const QString& hinweis)> Maildialog;
 };
 // Installs the output; returns the one before.
 Reportausgabe ReportausgabeSetzen(Reportausgabe ausgabe);

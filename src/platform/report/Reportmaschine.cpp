@@ -11,6 +11,9 @@
 #include "base/Format.h"
 #include "base/Variant.h"
 #include "base/Zahltext.h"
+#include "platform/report/Druckerdatei.h"
+#include "platform/report/Reportmail.h"
+#include "platform/ui/Meldungen.h"
 #include "platform/zip/Zip.h"
 
 namespace {
@@ -88,6 +91,7 @@ struct Reportmaschine::Daten {
     int startfehler = Ergebnis::KeinDruck;   // what the output calls answer without a started print
     int projektart = 2;
     QString projektpfad;
+    QString drucker;   // the project's printer from its printer file; empty: the default printer
     Reportprojekt projekt;
     QSet<QString> benutzt;
     Reportdokument dokument;
@@ -355,6 +359,7 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
     d.optionstexte.clear();
     d.projektart = projektart;
     d.projektpfad = pfad;
+    d.drucker = DruckerdateiLesen(pfad).value(0);
     Reportprojekt p;
     const int r = ProjektLesen(pfad, p);
     if (r != 0 && r != Ergebnis::ProjektFehlt) {
@@ -412,10 +417,20 @@ int Reportmaschine::PrintOptionsDialogTitle(const QString& titel, const QString&
 {
     int ziel = d_->optionen[Reportoption::Ausgabeziel];
     int kopien = d_->optionen[Reportoption::Kopien];
+    QString drucker = d_->drucker;
     if (const auto& dlg = ReportausgabeHolen().Optionsdialog) {
-        const int r = dlg(titel, text, ziel, kopien);
+        const int r = dlg(titel, text, ziel, kopien, drucker);
         if (r != 0)
             return r;
+    }
+    // A printer chosen for the printer output becomes the project's printer: the printer file
+    // keeps it for the next prints and the print dialog's list shows it.
+    if (ziel == Ausgabeziel::Drucker && drucker != d_->drucker) {
+        QString fehler;
+        if (!DruckerdateiSchreiben(d_->projektpfad, drucker, fehler))
+            MsgBox(QStringLiteral("Die Druckerzuordnung der Reportdatei konnte nicht gespeichert werden.\r\r") + fehler,
+                   vbOKOnly | vbExclamation);
+        d_->drucker = drucker;
     }
     d_->optionen[Reportoption::Ausgabeziel] = ziel;
     d_->optionen[Reportoption::Kopien] = std::max(1, kopien);
@@ -616,7 +631,7 @@ int Reportmaschine::PrintEnd(int)
     switch (d.optionen[Reportoption::Ausgabeziel]) {
     case Ausgabeziel::Drucker:
         if (const auto& drucken = ReportausgabeHolen().Drucken)
-            return drucken(d.dokument, std::max(1, d.optionen[Reportoption::Kopien]));
+            return drucken(d.dokument, std::max(1, d.optionen[Reportoption::Kopien]), d.drucker);
         return Ergebnis::DruckerFehlt;
     case Ausgabeziel::Datei:
         return d.Exportieren();
@@ -704,7 +719,21 @@ int Reportmaschine::Daten::Exportieren()
         QFile::remove(pfad);
         exportdatei = archiv;
     }
-    if (Parameter(QStringLiteral("Export.SendAsMail")) == QStringLiteral("1")) {
+    if (Parameter(QStringLiteral("Export.SendAsMail")) == QStringLiteral("1")
+        && Parameter(QStringLiteral("Export.Mail.Provider")) == QStringLiteral("SMTP")) {
+        // The file is written; a message that does not go out is reported here, with where the
+        // file lies, and the export itself stands.
+        QString f;
+        const int r = SmtpVersenden(Parameter(QStringLiteral("Export.Mail.To")), Parameter(QStringLiteral("Export.Mail.Subject")),
+                                    Parameter(QStringLiteral("Export.Mail.Body")), exportdatei,
+                                    Parameter(QStringLiteral("Export.Mail.ShowDialog")) == QStringLiteral("1"), f);
+        if (r != 0 && r != Ergebnis::Abbruch) {
+            fehler = f;
+            MsgBox(QStringLiteral("Die E-Mail konnte nicht gesendet werden!\r\r") + f
+                       + QStringLiteral("\r\rDie Exportdatei wurde gespeichert:\r") + exportdatei,
+                   vbOKOnly | vbExclamation);
+        }
+    } else if (Parameter(QStringLiteral("Export.SendAsMail")) == QStringLiteral("1")) {
         if (!MailSenden(Parameter(QStringLiteral("Export.Mail.To")), Parameter(QStringLiteral("Export.Mail.Subject")),
                         Parameter(QStringLiteral("Export.Mail.Body")), exportdatei)) {
             fehler = QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden.");

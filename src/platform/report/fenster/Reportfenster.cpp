@@ -15,11 +15,13 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "platform/report/fenster/MailDialog.h"
 #include "platform/report/fenster/ReportDesigner.h"
 #include "platform/ui/Meldungen.h"
 
@@ -91,9 +93,12 @@ bool PdfSchreiben(const Reportdokument& d, const QString& pfad, const PdfEinstel
 
 namespace {
 
-int Drucken(const Reportdokument& d, int kopien)
+int Drucken(const Reportdokument& d, int kopien, const QString& name)
 {
     QPrinter drucker(QPrinter::HighResolution);
+    // A printer that is no longer installed gives way to the default printer.
+    if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name))
+        drucker.setPrinterName(name);
     drucker.setPageSize(QPageSize(QSizeF(d.Breite, d.Höhe), QPageSize::Millimeter));
     drucker.setFullPage(true);
     drucker.setCopyCount(kopien);
@@ -146,11 +151,14 @@ int Vorschau(const Reportdokument& d, const QString& titel)
     return 0;   // the temporary folder and its PDF go with `ordner`
 }
 
-int Optionsdialog(const QString& titel, const QString& text, int& ziel, int& kopien)
+}  // namespace
+
+int Optionsdialog(const QString& titel, const QString& text, int& ziel, int& kopien, QString& drucker)
 {
     if (!FensterAnzeigbar())
         return 0;
     QDialog d(QApplication::activeWindow());
+    d.setObjectName(QStringLiteral("Ausgabeeinstellungen"));
     d.setWindowTitle(titel);
     auto* form = new QFormLayout(&d);
     form->addRow(new QLabel(text, &d));
@@ -163,7 +171,24 @@ int Optionsdialog(const QString& titel, const QString& text, int& ziel, int& kop
     auto* anzahl = new QSpinBox(&d);
     anzahl->setRange(1, 999);
     anzahl->setValue(std::max(1, kopien));
+    anzahl->setObjectName(QStringLiteral("Kopien"));
+    auto* druckerwahl = new QComboBox(&d);
+    druckerwahl->setObjectName(QStringLiteral("Drucker"));
+    druckerwahl->addItem(QStringLiteral("Standarddrucker"), QString());
+    for (const QString& n : QPrinterInfo::availablePrinterNames())
+        druckerwahl->addItem(n, n);
+    if (!drucker.isEmpty() && druckerwahl->findData(drucker) < 0)
+        druckerwahl->addItem(drucker + QStringLiteral(" (nicht installiert)"), drucker);
+    druckerwahl->setCurrentIndex(std::max(0, druckerwahl->findData(drucker)));
+    auto umschalten = [art, anzahl, druckerwahl] {
+        const bool aufDrucker = art->currentData().toInt() == 1;
+        anzahl->setEnabled(aufDrucker);
+        druckerwahl->setEnabled(aufDrucker);
+    };
+    QObject::connect(art, &QComboBox::currentIndexChanged, &d, umschalten);
+    umschalten();
     form->addRow(QStringLiteral("Ausgabe"), art);
+    form->addRow(QStringLiteral("Drucker"), druckerwahl);
     form->addRow(QStringLiteral("Kopien"), anzahl);
     auto* knöpfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     knöpfe->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
@@ -174,8 +199,11 @@ int Optionsdialog(const QString& titel, const QString& text, int& ziel, int& kop
         return -99;
     ziel = art->currentData().toInt();
     kopien = anzahl->value();
+    drucker = druckerwahl->currentData().toString();
     return 0;
 }
+
+namespace {
 
 int Dateidialog(const QString& titel, int projektart, QString& pfad)
 {
@@ -227,5 +255,6 @@ void ReportfensterInstallieren()
     a.Optionsdialog = Optionsdialog;
     a.Dateidialog = Dateidialog;
     a.Fortschritt = Fortschritt;
+    a.Maildialog = MailDialogZeigen;
     ReportausgabeSetzen(std::move(a));
 }

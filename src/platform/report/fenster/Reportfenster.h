@@ -17,5 +17,8 @@ void ReportfensterInstallieren();
 void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeMm);
 // Writes the document as PDF; the conformance picks the PDF form (1.4, 1.6 or PDF/A-1b).
 bool PdfSchreiben(const Reportdokument& d, const QString& pfad, const PdfEinstellungen& e, QString& fehler);
+// The engine's output settings dialog: target, printer (empty: the default printer) and copies;
+// 0 accepted, -99 cancelled.
+int Optionsdialog(const QString& titel, const QString& text, int& ziel, int& kopien, QString& drucker);
 // The PDF form a conformance text is written in: "1.4", "1.6" or "A-1b".
 QString PdfForm(const QString& konformität);

@@ -1,7 +1,9 @@
 // The windows of report output, driven through their named controls, each with its picture.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,12 @@
 
 #include "ReportTestHilfe.h"
 #include "core/Einstellungen.h"
+#include "core/Programmstatus.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/report/fenster/MailDialog.h"
+#include "platform/ui/fenster/Hilfe.h"
+#include "reports/Reportvariablen.h"
+#include "reports/fenster/Fensterhilfe.h"
 #include "platform/report/fenster/ReportDesigner.h"
 #include "reports/fenster/DruckLL.h"
 #include "reports/fenster/HistorieEinstellungen.h"
@@ -104,6 +112,116 @@ TEST_F(ReportUmgebung, PrintDialogOkNeedsAnEntryAndWritesTheAccountOptions)
     EXPECT_EQ(DruckParameter().Kontenfilter, u("1000-1999"));
     EXPECT_EQ(EinstellungLesen(u("KontenbereichVonBisKonto"), QString(), false, true), u("  1000-1999 "));
     EXPECT_EQ(DruckParameter().Ausgabewährung, -1);
+}
+
+// The report date may be emptied (the report date then stays), the focus shows each control's
+// status text, F1 opens the help at the dialog's context, and the e-mail text lies over the file
+// options only while it is edited.
+TEST_F(ReportUmgebung, PrintDialogDateStatusTextsHelpAndMailText)
+{
+    AusgabeReportDatum() = Date::fromYmd(2025, 3, 31);
+    DruckLL d;
+    Druckdialogzustand z;
+    z.Einträge = {u("Liste1.LST : ohne Beschreibung [Standarddrucker]")};
+    z.Auswahl = 0;
+    d.Laden(z);
+    d.show();
+    d.activateWindow();
+    QApplication::processEvents();
+    auto* datum = d.findChild<TDBDate*>(u("Reportdatum"));
+    ASSERT_NE(datum, nullptr);
+    EXPECT_EQ(datum->text(), u("31.03.2025"));
+
+    struct Fall {
+        const char* name;
+        const char* status;
+    };
+    for (const Fall& f : {Fall{"List1", "Mit welcher Reportdatei soll die Ausgabe erfolgen?"},
+                          Fall{"Reportdatum", "Welches Reportdatum soll an den Report übermittelt werden?"},
+                          Fall{"Waehrung", "Welche Währungsangaben sollen an den Report übermittelt werden?"},
+                          Fall{"Art(4)", "Ausgabeeinstellungen abfragen"}}) {
+        QWidget* w = d.findChild<QWidget*>(u(f.name));
+        ASSERT_NE(w, nullptr) << f.name;
+        w->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(LetzterStatustext(), u(f.status)) << f.name;
+    }
+
+    const int aufrufe = HilfeAufrufe();
+    QTest::keyClick(&d, Qt::Key_F1);
+    EXPECT_EQ(HilfeAufrufe(), aufrufe + 1);
+    EXPECT_EQ(LetzterHilfekontext(), Hilfekontext::DruckLL);
+
+    // The e-mail text over the file options, and away again when the focus leaves it.
+    d.findChild<QRadioButton*>(u("Art(3)"))->click();
+    d.findChild<QCheckBox*>(u("EmailAusgabe"))->setChecked(true);
+    d.findChild<QPushButton*>(u("commask(6)"))->click();
+    QApplication::processEvents();
+    auto* text = d.findChild<QPlainTextEdit*>(u("EMailText"));
+    auto* rahmen = d.findChild<QGroupBox*>(u("Dateirahmen"));
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(rahmen->title(), u("EMail-Text eingeben"));
+    EXPECT_TRUE(rahmen->rect().contains(text->geometry()));
+    EXPECT_GT(text->height(), rahmen->height() / 2);
+    EXPECT_FALSE(d.findChild<QPushButton*>(u("commask(1)"))->isDefault());
+    EXPECT_FALSE(testutil::Bildschirmfoto(&d, u("DruckLL_EMailText")).isEmpty());
+    d.findChild<QLineEdit*>(u("EMailBetreff"))->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_EQ(rahmen->title(), u("Optionen für Dateiausgabe"));
+    EXPECT_TRUE(d.findChild<QPushButton*>(u("commask(1)"))->isDefault());
+
+    // An emptied report date leaves the report date; a typed one is taken.
+    datum->clear();
+    d.KnopfGeklickt(1);
+    EXPECT_EQ(AusgabeReportDatum(), Date::fromYmd(2025, 3, 31));
+    datum->setText(u("15.04.2025"));
+    d.KnopfGeklickt(1);
+    EXPECT_EQ(AusgabeReportDatum(), Date::fromYmd(2025, 4, 15));
+}
+
+// The e-mail dialog of the engine takes recipient, text and server; it refuses to send without a
+// server or, with a user, without a password, and never shows a stored password.
+TEST(MailDialogFenster, PruefenUndUebernehmen)
+{
+    Mailnachricht n{u("buero@example.org"), u("Reportausgabe"), u("Reportausgabe"), {u("/tmp/Bilanz.pdf")}};
+    SmtpEinstellungen e;
+    e.Benutzer = u("buchhaltung@example.org");
+    MailDialog d(n, e, u("Die Anmeldung am Postausgangsserver wurde abgelehnt:\r535 nein\rBitte prüfen Sie Benutzername und Kennwort."));
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.findChild<QLineEdit*>(u("SmtpKennwort"))->text().isEmpty());
+    EXPECT_EQ(d.findChild<QLineEdit*>(u("SmtpKennwort"))->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(d.findChild<QLabel*>(u("MailAnhang"))->text(), u("Bilanz.pdf"));
+    EXPECT_TRUE(d.findChild<QLabel*>(u("Hinweis"))->isVisible());
+    {
+        Testskript s({vbOK});
+        d.findChild<QPushButton*>(u("Senden"))->click();
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_EQ(s.texte().first(), u("Bitte tragen Sie den Postausgangsserver ein."));
+    }
+    EXPECT_EQ(d.result(), 0);
+    d.findChild<QLineEdit*>(u("SmtpServer"))->setText(u("smtp.example.org"));
+    {
+        Testskript s({vbOK});
+        d.findChild<QPushButton*>(u("Senden"))->click();
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_EQ(s.texte().first(), u("Bitte geben Sie das Kennwort für die Anmeldung ein."));
+    }
+    auto* verschlüsselung = d.findChild<QComboBox*>(u("Verschlüsselung"));
+    EXPECT_EQ(d.findChild<QSpinBox*>(u("SmtpPort"))->value(), 587);
+    verschlüsselung->setCurrentIndex(verschlüsselung->findText(u("SSL/TLS")));
+    EXPECT_EQ(d.findChild<QSpinBox*>(u("SmtpPort"))->value(), 465);
+    d.findChild<QLineEdit*>(u("SmtpKennwort"))->setText(u("geheim"));
+    EXPECT_FALSE(testutil::Bildschirmfoto(&d, u("MailDialog")).isEmpty());
+    d.findChild<QPushButton*>(u("Senden"))->click();
+    EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    const SmtpEinstellungen r = d.Server();
+    EXPECT_EQ(r.Server, u("smtp.example.org"));
+    EXPECT_EQ(r.Port, 465);
+    EXPECT_EQ(r.Verschlüsselung, SmtpVerschlüsselung::Tls);
+    EXPECT_EQ(r.Kennwort, u("geheim"));
+    EXPECT_EQ(d.Nachricht().An, u("buero@example.org"));
 }
 
 TEST_F(ReportUmgebung, PdfOptionsWindowStoresItsDefaults)

@@ -16,11 +16,12 @@
 #include "comdlg/Dialoge.h"
 #include "core/Benutzerrechte.h"
 #include "core/Dateien.h"
-#include "core/Text.h"
 #include "core/Programmstatus.h"
+#include "core/Text.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "reports/fenster/ExportSpalten.h"
+#include "reports/fenster/Fensterhilfe.h"
 
 bool& EBilanzFormateAnzeigen()
 {
@@ -40,6 +41,10 @@ DateiExport::DateiExport(QWidget* parent) : QDialog(parent)
         Commask[size_t(i)]->setObjectName(QStringLiteral("Commask(%1)").arg(i));
     }
     Commask[2]->setToolTip(QStringLiteral("Exportdatei auswählen"));
+    Commask[3]->setToolTip(QStringLiteral("Ausgabespalten festlegen\n"
+                                          "Hiermit können Sie die Ausgabespalten in einem separaten Dialog einstellen. Dort können\n"
+                                          "Sie aus allen vorhandenen Spalten der jeweiligen Quelldaten die gewünschten Spalten\n"
+                                          "auswählen. Bei manueller Festlegung werden nur diese Spalten in den Export einbezogen."));
     Commask[1]->setDefault(true);
     auto* dateizeile = new QHBoxLayout;
     auto* dateilabel = new QLabel(QStringLiteral("Export erfolgt in diese &Datei:"), this);
@@ -59,6 +64,12 @@ DateiExport::DateiExport(QWidget* parent) : QDialog(parent)
         Check1[size_t(i)]->setObjectName(QStringLiteral("Check1(%1)").arg(i));
     }
     Check1[0]->setChecked(true);
+    Check1[4]->setToolTip(QStringLiteral("Benutzerdefinierte Ausgabespalten\n"
+                                         "Einstellung, ob der Export mit benutzerdefinierten Ausgabespalten aufgebaut werden soll.\n"
+                                         "Bei Ausschaltung werden alle vorhandenen Spalten der jeweiligen Quelldaten ausgegeben.\n"
+                                         "Bei Einschaltung müssen Sie die Ausgabespalten einmalig festlegen, dazu dient der\n"
+                                         "Befehlsschalter 'Ausgabespalten festlegen'. Die damit festgelegten Spalten werden\n"
+                                         "dann stattdessen in den Export übernommen."));
     Check1[0]->setToolTip(QStringLiteral("Hinweis:\nEinstellung, ob in der Exportdatei die Feldnamen (Ausgabespalten) als erste Zeile\n"
                                          "enthalten sein soll. Bei Ausschaltung enthält die Exportdatei nur die reinen Datenzeilen."));
     Check1[1]->setToolTip(QStringLiteral("Hinweis:\nEinstellung, ob in der Exportdatei die Inhalte in Anführungszeichen einschließen soll\n"
@@ -90,10 +101,35 @@ DateiExport::DateiExport(QWidget* parent) : QDialog(parent)
     C1Elastic1->setObjectName(QStringLiteral("C1Elastic1"));
     auto* el = new QHBoxLayout(C1Elastic1);
     const char* layouts[5] = {"Aus", "MyEBilanz", "Bundesanzeiger (Excel)", "Bundesanzeiger (Text)", "eBilanz+"};
+    // The notes of the trial-balance layouts; those of the three text layouts end alike.
+#define QZ_SUSA_TEXT                                                                                      \
+    "Mit dieser Auswahl wird der Export im Text-Format durchgeführt. Beachten Sie bitte, dass\n"          \
+    "die SuSa zwingend mit Jahreswerten aufgerufen werden muss, weil sonst die falschen\n"                  \
+    "Werte exportiert werden."
+#define QZ_FESTE_SPALTEN                                                                                   \
+    "erfolgen soll. Damit ist verbunden, dass der Export mit festen Ausgabespalten und einer festen\n"     \
+    "Spalten-Reihenfolge erfolgt.\n\n"
+    const char* layouttipps[5] = {
+        "Einstellung, dass kein besonderes Format für eine externe EBilanz verwendet werden soll.",
+        "Einstellung, ob der Export der Summen- und Saldenliste im Format MyEBilanz erfolgen soll.\n"
+        "Damit ist verbunden, dass der Export mit festen Ausgabespalten und einer festen Reihenfolge\n"
+        "für die Spalten erfolgt.\n\n"
+        "Beachten Sie bitte, dass der Export nur als Textdatei möglich ist. Die SuSa muss zwingend\n"
+        "mit Jahreswerten aufgerufen werden, weil sonst die falschen Werte exportiert werden.",
+        "Einstellung, ob der Export der Summen- und Saldenliste im Format für den Bundesanzeiger\n" QZ_FESTE_SPALTEN
+        "Mit dieser Auswahl wird der Export im Jet-Format Excel durchgeführt. Beachten Sie bitte,\n"
+        "dass die SuSa zwingend mit Jahreswerten aufgerufen werden muss, weil sonst die falschen\n"
+        "Werte exportiert werden.",
+        "Einstellung, ob der Export der Summen- und Saldenliste im Format für den Bundesanzeiger\n" QZ_FESTE_SPALTEN QZ_SUSA_TEXT,
+        "Einstellung, ob der Export der Summen- und Saldenliste im Format für eBilanz+ (Fa. maxd UG)\n" QZ_FESTE_SPALTEN QZ_SUSA_TEXT,
+    };
+#undef QZ_SUSA_TEXT
+#undef QZ_FESTE_SPALTEN
     for (int i = 0; i < 5; ++i) {
         Option2[size_t(i)] = new QRadioButton(QString::fromUtf8(layouts[i]), C1Elastic1);
         Option2[size_t(i)]->setObjectName(QStringLiteral("Option2(%1)").arg(i));
-        Option2[size_t(i)]->setToolTip(C1Elastic1->title() + QStringLiteral(" -> ") + Option2[size_t(i)]->text());
+        Option2[size_t(i)]->setToolTip(C1Elastic1->title() + QStringLiteral(" -> ") + Option2[size_t(i)]->text() + QLatin1Char('\n')
+                                       + QString::fromUtf8(layouttipps[i]));
         el->addWidget(Option2[size_t(i)]);
         connect(Option2[size_t(i)], &QRadioButton::clicked, this, [this, i] { LayoutWählen(i); });
     }
@@ -142,6 +178,7 @@ DateiExport::DateiExport(QWidget* parent) : QDialog(parent)
         return w.mRückliste();
     };
     resize(640, 420);
+    HilfetasteEinrichten(this, Hilfekontext::DateiExport);
 }
 
 DateiExport::~DateiExport()

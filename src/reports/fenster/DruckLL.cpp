@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,13 +22,18 @@
 #include "core/Einstellungen.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
+#include "core/fenster/Fensterposition.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/fenster/Reportfenster.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Popup.h"
 #include "reports/Druckparameter.h"
+#include "reports/Mailserver.h"
 #include "reports/Reportvariablen.h"
+#include "reports/fenster/Fensterhilfe.h"
 #include "reports/fenster/OptionenPDF.h"
+#include "ui/Fensterhilfen.h"
 
 namespace {
 
@@ -125,9 +129,10 @@ DruckLL::DruckLL(QWidget* parent) : QDialog(parent)
     dl->addWidget(new QLabel(QStringLiteral("Betreff"), Dateirahmen), 4, 0);
     dl->addWidget(EMailBetreff, 4, 1);
     dl->addWidget(commask[6], 4, 2);
+    // Not in the layout: while it is edited it lies over the file options (MailtextZeigen).
     EMailText = Benannt(new QPlainTextEdit(Dateirahmen), QStringLiteral("EMailText"), QStringLiteral("EMail-Text eingeben"));
     EMailText->hide();
-    dl->addWidget(EMailText, 5, 0, 1, 3);
+    EMailText->installEventFilter(this);
     commask[5]->setEnabled(false);
 
     Reportrahmen = Benannt(new QGroupBox(QStringLiteral("&Reportdateien"), this), QStringLiteral("Reportrahmen"));
@@ -153,10 +158,11 @@ DruckLL::DruckLL(QWidget* parent) : QDialog(parent)
                                 QStringLiteral("Konten nur ausgeben, wenn dafür Buchungen vorhanden sind"));
     kl->addWidget(NurBebuchteKonten);
 
-    Reportdatum = Benannt(new QDateEdit(this), QStringLiteral("Reportdatum"), QStringLiteral("Reportdatum"));
-    Reportdatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    Reportdatum->setCalendarPopup(true);
-    Reportdatum->setDate(AusgabeReportDatum().toQDate());
+    // The report date may be emptied: the report date then stays as it was.
+    Reportdatum = Benannt(new TDBDate(this), QStringLiteral("Reportdatum"), QStringLiteral("Reportdatum"));
+    DatumsfeldEinstellen(*Reportdatum, false, false);
+    Reportdatum->SetValue(Variant(AusgabeReportDatum()));
+    Reportdatum->setMinimumWidth(Reportdatum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     Währung = Benannt(new QComboBox(this), QStringLiteral("Waehrung"),
                       QStringLiteral("Ausgabe-Währung einstellen (gilt nur für spezielle Währung-Reports)"));
     const QString haupt = OffenerMandant().AktuelleHauptwährung;
@@ -196,12 +202,7 @@ DruckLL::DruckLL(QWidget* parent) : QDialog(parent)
     for (int i : {0, 1, 2, 3})
         connect(commask[size_t(i)], &QPushButton::clicked, this, [this, i] { KnopfGeklickt(i); });
     connect(commask[4], &QPushButton::clicked, this, [this] { Dateiwahl(); });
-    connect(commask[6], &QPushButton::clicked, this, [this] {
-        EMailText->show();
-        EMailText->setFocus();
-        commask[1]->setDefault(false);
-        Dateirahmen->setTitle(QStringLiteral("EMail-Text eingeben"));
-    });
+    connect(commask[6], &QPushButton::clicked, this, [this] { MailtextZeigen(); });
     connect(commask[7], &QPushButton::clicked, this, [this] {
         OptionenPDF pdf(this);
         pdf.PDFOptAufruf(Dateirahmen->font());
@@ -221,6 +222,47 @@ DruckLL::DruckLL(QWidget* parent) : QDialog(parent)
     Art[0]->setChecked(true);
     OptionWählen(0);
     resize(860, 560);
+
+    HilfetasteEinrichten(this, Hilfekontext::DruckLL);
+    StatustexteEinrichten(this, {{List1, QStringLiteral("Mit welcher Reportdatei soll die Ausgabe erfolgen?")},
+                                 {Kopien, QStringLiteral("Eingabe der Kopienanzahl für die Druckausgabe")},
+                                 {Reportdatum, QStringLiteral("Welches Reportdatum soll an den Report übermittelt werden?")},
+                                 {Währung, QStringLiteral("Welche Währungsangaben sollen an den Report übermittelt werden?")}});
+    // Unless a stored position applies: 90 % of the main window's width, 60 % of its height.
+    FensterPosition(this, false, true, 90, false, true);
+}
+
+DruckLL::~DruckLL()
+{
+    FensterPosition(this, true, true, 90, false, true);
+}
+
+void DruckLL::MailtextZeigen()
+{
+    // Over the file options: left 60 twips, from the top of the format panel, the panel's width
+    // less 120 twips and its height less 360 twips (15 twips to a pixel).
+    QWidget* format = Dateirahmen->findChild<QWidget*>(QStringLiteral("Format"));
+    const int oben = format ? format->geometry().top() : 0;
+    EMailText->setGeometry(4, oben, std::max(40, Dateirahmen->width() - 8), std::max(40, Dateirahmen->height() - 24 - oben / 2));
+    EMailText->raise();
+    EMailText->show();
+    EMailText->setFocus();
+    commask[1]->setDefault(false);
+    Dateirahmen->setTitle(QStringLiteral("EMail-Text eingeben"));
+}
+
+void DruckLL::MailtextVerbergen()
+{
+    EMailText->hide();
+    Dateirahmen->setTitle(QStringLiteral("Optionen für Dateiausgabe"));
+    commask[1]->setDefault(true);
+}
+
+bool DruckLL::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == EMailText && e->type() == QEvent::FocusOut && EMailText->isVisible())
+        MailtextVerbergen();
+    return QDialog::eventFilter(o, e);
 }
 
 void DruckLL::Laden(const Druckdialogzustand& z)
@@ -340,8 +382,9 @@ void DruckLL::KnopfGeklickt(int knopf)
     if (List1->currentItem())
         eintrag_ = List1->currentItem()->text();
     dp.Ausgabewährung = Währung->currentIndex() <= 0 ? -1 : Währung->currentData().toInt();
-    if (Reportdatum->date().isValid())
-        AusgabeReportDatum() = Date::fromQDate(Reportdatum->date());
+    // An emptied report date (or one that is no date) leaves the report date as it was.
+    if (Reportdatum->Übernehmen() && !Reportdatum->Value().isNull())
+        AusgabeReportDatum() = Reportdatum->Value().toDate();
     if (dp.Kontenauswahl) {
         dp.NurBebuchte = NurBebuchteKonten->isChecked();
         if (Option1[2]->isChecked())
@@ -441,6 +484,7 @@ void DruckLL::showEvent(QShowEvent* e)
 void ReportsfensterInstallieren()
 {
     ReportfensterInstallieren();
+    MailserverInstallieren();
     DruckdialogSetzen([](Druckdialogzustand& z) {
         DruckLL d(QApplication::activeWindow());
         d.Laden(z);

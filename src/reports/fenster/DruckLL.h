@@ -11,7 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDBDate;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -23,6 +23,8 @@ class QSpinBox;
 class DruckLL : public QDialog {
 public:
     explicit DruckLL(QWidget* parent = nullptr);
+    // Saves the window position (FensterPosition under the caption).
+    ~DruckLL() override;
 
     // Fills the controls from the choice's state; Lesen writes the result back.
     void Laden(const Druckdialogzustand& z);
@@ -50,12 +52,16 @@ public:
     std::array<QRadioButton*, 3> Option1{};
     QLineEdit* Kontenbereich;
     QCheckBox* NurBebuchteKonten;
-    QDateEdit* Reportdatum;
+    TDBDate* Reportdatum;
     QComboBox* Währung;
     std::array<QPushButton*, 8> commask{};
 
 private:
     void MailfelderSchalten();
+    // The e-mail text lies over the file options while it is edited.
+    void MailtextZeigen();
+    void MailtextVerbergen();
+    bool eventFilter(QObject* o, QEvent* e) override;
     void Dateiwahl();
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/Text.h"
+#include "reports/fenster/Fensterhilfe.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ ExportSpalten::ExportSpalten(QWidget* parent) : QDialog(parent)
     l->addLayout(g);
     l->addLayout(unten);
     resize(640, 420);
+    HilfetasteEinrichten(this, Hilfekontext::ExportSpalten);
 }
 
 void ExportSpalten::pFeldListe(const QString& gesamt, const QString& benutzer)

@@ -13,7 +13,9 @@
 
 #include "base/Variant.h"
 #include "core/Optionen.h"
+#include "core/fenster/Fensterposition.h"
 #include "platform/ui/Meldungen.h"
+#include "reports/fenster/Fensterhilfe.h"
 
 HistorieEinstellungen::HistorieEinstellungen(QWidget* parent) : QDialog(parent)
 {
@@ -54,6 +56,8 @@ HistorieEinstellungen::HistorieEinstellungen(QWidget* parent) : QDialog(parent)
     unten->addWidget(Command1);
     l->addLayout(unten);
     resize(760, 460);
+    HilfetasteEinrichten(this, Hilfekontext::HistorieEinstellungen);
+    FensterPosition(this, false, true, 80, false, false);
 }
 
 void HistorieEinstellungen::EinstellungÜbergeben(const QFont& schrift, const QString& auswertung, const QString& datenbasis,

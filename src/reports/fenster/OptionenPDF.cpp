@@ -9,7 +9,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/fenster/Fensterposition.h"
 #include "reports/PdfOptionen.h"
+#include "reports/fenster/Fensterhilfe.h"
 
 OptionenPDF::OptionenPDF(QWidget* parent) : QDialog(parent)
 {
@@ -62,6 +64,9 @@ OptionenPDF::OptionenPDF(QWidget* parent) : QDialog(parent)
     PDFEinstellung[2]->setText(o.Thema);
     TDBNumber1->setValue(o.Jpeg);
     resize(620, 330);
+    HilfetasteEinrichten(this, Hilfekontext::OptionenPDF);
+    // Unless a stored position applies: 70 % of the main window's width, 70/150 of its height.
+    FensterPosition(this, false, true, 70, false, true);
 }
 
 void OptionenPDF::PDFOptAufruf(const QFont& schrift)

@@ -49,13 +49,18 @@ int SmtpVersenden(const QString& an, const QString& betreff, const QString& text
     QString hinweis;
     bool dialog = mitDialog || e.Server.trimmed().isEmpty() || (!e.Benutzer.isEmpty() && e.Kennwort.isEmpty());
     for (int versuch = 0; versuch < 5; ++versuch) {
-        if (dialog) {
-            const auto& maildialog = ReportausgabeHolen().Maildialog;
-            if (!maildialog) {
-                fehler = e.Server.trimmed().isEmpty() ? QStringLiteral("Es ist kein Postausgangsserver eingetragen.")
-                                                      : QStringLiteral("Für die Anmeldung am Postausgangsserver fehlt das Kennwort.");
+        const auto& maildialog = ReportausgabeHolen().Maildialog;
+        if (dialog && !maildialog) {
+            // Without a screen the dialog is left out where nothing is missing.
+            if (e.Server.trimmed().isEmpty()) {
+                fehler = QStringLiteral("Es ist kein Postausgangsserver eingetragen.");
                 return Ergebnis::Exportfehler;
             }
+            if (!e.Benutzer.isEmpty() && e.Kennwort.isEmpty()) {
+                fehler = QStringLiteral("Für die Anmeldung am Postausgangsserver fehlt das Kennwort.");
+                return Ergebnis::Exportfehler;
+            }
+        } else if (dialog) {
             if (maildialog(n, e, hinweis) != 0)
                 return Ergebnis::Abbruch;
             if (Zugang().Schreiben) {

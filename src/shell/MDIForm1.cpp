@@ -34,8 +34,6 @@
 namespace {
 MDIForm1* g_instanz = nullptr;
 
-QString ohneKaufmannsUnd(QString s) { return s.remove(u'&'); }
-
 QFont schriftAus(const Schriftangabe& s, const QFont& vorgabe)
 {
     QFont f = vorgabe;
@@ -109,7 +107,7 @@ QAction* MDIForm1::aktionBauen(const Werkzeug& w, const Band& band, QObject* elt
         return a;
     }
     a->setText(w.Beschriftung);
-    a->setToolTip(w.Beschreibung.isEmpty() ? ohneKaufmannsUnd(w.Beschriftung) : w.Beschreibung);
+    a->setToolTip(w.Beschreibung.isEmpty() ? OhneUnd(w.Beschriftung) : w.Beschreibung);
     a->setStatusTip(w.Beschreibung);
     a->setWhatsThis(w.Beschreibung);
     a->setVisible(w.Sichtbar);
@@ -153,7 +151,7 @@ void MDIForm1::menüBauen(QMenu* menü, const Band& band, int tiefe)
         if (!w.Unterband.isEmpty() && tiefe < 4) {
             const Band* unter = layout_.BandSuchen(w.Unterband);
             if (unter) {
-                auto* u = new QMenu(ohneKaufmannsUnd(w.Beschriftung).isEmpty() ? unter->Beschriftung : w.Beschriftung, menü);
+                auto* u = new QMenu(OhneUnd(w.Beschriftung).isEmpty() ? unter->Beschriftung : w.Beschriftung, menü);
                 menüBauen(u, *unter, tiefe + 1);
                 QAction* a = u->menuAction();
                 a->setObjectName(w.Name);
@@ -390,7 +388,7 @@ QMenu* MDIForm1::createPopupMenu()
 
 void MDIForm1::Hilfe(const QString& text)
 {
-    QString t = ohneKaufmannsUnd(text);
+    QString t = OhneUnd(text);
     if (t.isEmpty())
         t = QStringLiteral("Bereit");
     hilfstext_ = t;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,9 @@
 #include "platform/dao/JetFunctions.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "reports/ReportDrucken.h"
+#include "reports/Reportauswahl.h"
+#include "reports/Reportvariablen.h"
 #include "shell/Fensterregister.h"
 #include "shell/MDIForm1.h"
 #include "ui/Fensterhilfen.h"
@@ -40,6 +44,8 @@ const QString anwendung = QStringLiteral("QZ-Buch für Windows");
 constexpr int höchsteNummer = 9999;
 
 const char* const spaltenKöpfe[6] = {"Nr", "Suchname", "SteuerNr", "Buchungsjahr", "Währung", "Anschrift"};
+// The fields the client list hands to its report, column by column.
+const char* const reportfelder[6] = {"MandantNr", "Suchname", "SteuerNr", "Buchungsjahr", "Hauptwährung", "Adresse"};
 
 // Whether the list holds no client at all: a new list keeps one empty row.
 bool listeLeer(const Mandantenliste& l)
@@ -174,6 +180,7 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : QDialog(parent)
     haupt->setContentsMargins(0, 0, 0, 0);
     haupt->addWidget(ElasticOne1);
 
+    ElasticOne1->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{TDBGrid1, MandantNr, Suchname, Währung, Nachkomma, Command1[0], Command1[1],
                                                      Command1[2]})
         w->installEventFilter(this);
@@ -648,9 +655,33 @@ void MandantWechselForm::löschen()
 
 void MandantWechselForm::drucken()
 {
-    // The client list prints through the report engine, which is still to come.
-    ProgrammteilFolgtMelden(QStringLiteral("Mandantenliste drucken"));
-    Statustext(QString());
+    QWidget* fokus = QApplication::focusWidget();
+    // The grid's rows as they stand (sorted as shown), under the names of the client list project.
+    Reportgitter gitter;
+    for (int i = 0; i < 6; ++i)
+        gitter.Spalten.push_back({QString::fromUtf8(reportfelder[i]), TDBGrid1->Columns(i).Caption, QString()});
+    gitter.Array = &zeilen_;
+    Druckparameter& dp = DruckParameter();
+    // The choice runs again after the designer until a report is printed or the choice cancelled.
+    do {
+        dp.AlleReportarten = false;
+        dp.Reportart = Projektart::Liste;
+        bool abbruch = false;
+        ReportAuswahl(QStringLiteral("Mandant"), abbruch);
+        if (abbruch)
+            break;
+        Variablenliste variablen(2);
+        variablen[1] = {QStringLiteral("Allgemeines.AusgabeReportDatum"),
+                        Variant(InvarianteZahl(double(float(AusgabeReportDatum().toSerial())))), Reporttyp::Datum};
+        int16_t kopien = dp.Kopienanzahl;
+        ReportDrucken(nullptr, dp.Projektart, false, {}, dp.DesignerAufrufen, dp.Reportdatei, dp.Ausgabeziel, variablen, kopien,
+                      windowTitle(), &gitter, QString());
+        dp.Kopienanzahl = kopien;
+    } while (dp.DesignerAufrufen);
+    if (MDIForm1* h = MDIForm1::Instanz())
+        h->Hilfe(QString());
+    if (fokus)
+        fokus->setFocus();
 }
 
 void MandantWechselForm::hilfeZeigen(QObject* obj)
@@ -677,8 +708,25 @@ void MandantWechselForm::hilfeZeigen(QObject* obj)
     Statusbar->setText(text);
 }
 
+void MandantWechselForm::panelSchrift()
+{
+    if (!geladen_)
+        return;
+    // The grid, its headings and the status line follow the panel's font.
+    const QFont f = ElasticOne1->font();
+    TDBGrid1->setFont(f);
+    for (QHeaderView* kopf : TDBGrid1->findChildren<QHeaderView*>())
+        kopf->setFont(f);
+    Statusbar->setFont(f);
+}
+
 bool MandantWechselForm::eventFilter(QObject* obj, QEvent* ev)
 {
+    if (obj == ElasticOne1) {
+        if (ev->type() == QEvent::Resize)
+            panelSchrift();
+        return QDialog::eventFilter(obj, ev);
+    }
     if (ev->type() == QEvent::FocusIn) {
         hilfeZeigen(obj);
         if (obj == TDBGrid1)

@@ -70,6 +70,7 @@ private:
     int nummerSuchen(int nr) const;
     int zeilenAnzahl() const;
     void hilfeZeigen(QObject* obj);
+    void panelSchrift();
 
     int16_t art_ = 0;
     int sortSpalte_ = 0;

@@ -14,10 +14,6 @@
 #include "platform/ui/Meldungen.h"
 #include "shell/TastaturAnpassen.h"
 
-namespace {
-QString ohneUnd(QString s) { return s.remove(u'&'); }
-}
-
 Anpassen::Anpassen(Menülayout& layout, bool gesperrt, QWidget* parent) : QDialog(parent), layout_(layout)
 {
     setObjectName(QStringLiteral("Anpassen"));
@@ -230,7 +226,7 @@ Anpassen::Anpassen(Menülayout& layout, bool gesperrt, QWidget* parent) : QDialo
         if (!item)
             return;
         const Werkzeug& w = layout_.Sammlung[size_t(item->data(Qt::UserRole).toInt())];
-        MsgBox(w.Beschreibung.isEmpty() ? ohneUnd(w.Beschriftung) : w.Beschreibung, vbOKOnly | vbInformation,
+        MsgBox(w.Beschreibung.isEmpty() ? OhneUnd(w.Beschriftung) : w.Beschreibung, vbOKOnly | vbInformation,
                QStringLiteral("Befehlsbeschreibung"));
     });
     connect(Tastatur, &QPushButton::clicked, this, [this, gesperrt] {
@@ -284,12 +280,12 @@ void Anpassen::leistenFüllen()
     for (const Band& b : layout_.Bänder) {
         if (b.Art != Bandart::Symbolleiste && b.Art != Bandart::Statuszeile && b.Art != Bandart::Menüleiste)
             continue;
-        auto* item = new QListWidgetItem(ohneUnd(b.Beschriftung), Symbolleisten);
+        auto* item = new QListWidgetItem(OhneUnd(b.Beschriftung), Symbolleisten);
         item->setData(Qt::UserRole, b.Name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(b.Sichtbar ? Qt::Checked : Qt::Unchecked);
         if (b.Art == Bandart::Symbolleiste)
-            Zielleiste->addItem(ohneUnd(b.Beschriftung), b.Name);
+            Zielleiste->addItem(OhneUnd(b.Beschriftung), b.Name);
     }
     Symbolleisten->setCurrentRow(0);
 }
@@ -304,7 +300,7 @@ void Anpassen::befehleFüllen()
         const QString wk = w.Kategorie.isEmpty() ? QStringLiteral("(Keine)") : w.Kategorie;
         if (wk != kategorie)
             continue;
-        auto* item = new QListWidgetItem(w.Art == Werkzeugart::Trenner ? QStringLiteral("—— Trennlinie ——") : ohneUnd(w.Beschriftung),
+        auto* item = new QListWidgetItem(w.Art == Werkzeugart::Trenner ? QStringLiteral("—— Trennlinie ——") : OhneUnd(w.Beschriftung),
                                          Befehle);
         item->setData(Qt::UserRole, int(i));
         item->setToolTip(w.Beschreibung);

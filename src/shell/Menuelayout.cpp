@@ -145,6 +145,11 @@ Band* Menülayout::BandSuchen(const QString& name)
 
 const Band* Menülayout::BandSuchen(const QString& name) const { return const_cast<Menülayout*>(this)->BandSuchen(name); }
 
+QString OhneUnd(QString beschriftung)
+{
+    return beschriftung.remove(u'&');
+}
+
 Menülayout Entwurfslayout()
 {
     Menülayout l;

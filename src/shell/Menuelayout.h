@@ -59,6 +59,9 @@ struct Menülayout {
     static std::optional<Menülayout> AusJson(const QByteArray& json);
 };
 
+// A caption as plain text: every "&" that marks an access key removed ("Mandanten-&Wechsel").
+QString OhneUnd(QString beschriftung);
+
 // The designed layout of the main window.
 Menülayout Entwurfslayout();
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-QString ohneUnd(QString s) { return s.remove(u'&'); }
-
 QString kategorieVon(const Werkzeug& w) { return w.Kategorie.isEmpty() ? QStringLiteral("(Keine)") : w.Kategorie; }
 
 template <typename F>
@@ -54,14 +52,14 @@ std::vector<Befehlseintrag> befehlsliste(const Menülayout& layout)
         if (w.Art != Werkzeugart::Knopf || w.Name.isEmpty() || !w.Unterband.isEmpty() || gesehen.contains(w.Name))
             return;
         gesehen.insert(w.Name);
-        liste.push_back({kategorie, w.Name, ohneUnd(w.Beschriftung)});
+        liste.push_back({kategorie, w.Name, OhneUnd(w.Beschriftung)});
     };
     for (const Werkzeug& w : layout.Sammlung)
         aufnehmen(w, kategorieVon(w));
     for (const Band& b : layout.Bänder)
         if (b.Art == Bandart::Popup || b.Art == Bandart::Symbolleiste)
             for (const Werkzeug& w : b.Werkzeuge)
-                aufnehmen(w, ohneUnd(b.Beschriftung.isEmpty() ? b.Name : b.Beschriftung));
+                aufnehmen(w, OhneUnd(b.Beschriftung.isEmpty() ? b.Name : b.Beschriftung));
     return liste;
 }
 
@@ -242,7 +240,7 @@ void TastaturAnpassen::befehlGewählt()
         return;
     if (!w->Tastenkürzel.isEmpty())
         Momentane->addItem(anzeige(w->Tastenkürzel));
-    Beschreibung->setText(w->Beschreibung.isEmpty() ? ohneUnd(w->Beschriftung) : w->Beschreibung);
+    Beschreibung->setText(w->Beschreibung.isEmpty() ? OhneUnd(w->Beschriftung) : w->Beschreibung);
     Entfernen->setEnabled(!gesperrt_ && !w->Tastenkürzel.isEmpty());
     neueTasteGeändert();
 }
@@ -265,7 +263,7 @@ void TastaturAnpassen::neueTasteGeändert()
     QString besitzer;
     for (const Werkzeug& w : layout_.Sammlung)
         if (!w.Tastenkürzel.isEmpty() && QKeySequence(w.Tastenkürzel, QKeySequence::PortableText) == neu) {
-            besitzer = ohneUnd(w.Beschriftung);
+            besitzer = OhneUnd(w.Beschriftung);
             break;
         }
     if (besitzer.isEmpty())
@@ -273,7 +271,7 @@ void TastaturAnpassen::neueTasteGeändert()
             for (const Werkzeug& w : b.Werkzeuge)
                 if (besitzer.isEmpty() && !w.Tastenkürzel.isEmpty()
                     && QKeySequence(w.Tastenkürzel, QKeySequence::PortableText) == neu)
-                    besitzer = ohneUnd(w.Beschriftung);
+                    besitzer = OhneUnd(w.Beschriftung);
     Zugewiesen->setText(besitzer.isEmpty() ? QStringLiteral("Momentan nicht zugewiesen")
                                            : QStringLiteral("Momentan zugewiesen an: ") + besitzer);
 }

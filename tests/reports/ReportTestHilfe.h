@@ -1,16 +1,12 @@
 #pragma once
-// Surroundings of the report tests: a client made by the program's own creation routine in a
-// temporary folder, the recording job in place of the engine, and helpers that write bookings and
-// build small recordsets and grids.
+// Surroundings of the report tests: the client fixture of tests/common, the recording job in place
+// of the engine, and helpers that build small recordsets and run the print job.
 #include <memory>
 
 #include <gtest/gtest.h>
 
-#include "base/Uhr.h"
-#include "core/Mandant.h"
+#include "MandantUmgebung.h"
 #include "core/Optionen.h"
-#include "core/Programmstatus.h"
-#include "platform/dao/Dao.h"
 #include "platform/report/Reportaufzeichnung.h"
 #include "platform/ui/Testskript.h"
 #include "reports/ReportDrucken.h"
@@ -22,32 +18,20 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-class ReportUmgebung : public ::testing::Test {
+// The client fixture of tests/common with client 1 (2025) made and opened, the report folder in
+// the data folder, the clock at 1.1.2025 and the recording job in place of the engine.
+class ReportUmgebung : public MandantUmgebung {
 protected:
+    ReportUmgebung() : MandantUmgebung(Date::fromYmd(2025, 1, 1)) {}
+
     void SetUp() override
     {
-        OffenerMandant() = Mandantstatus{};
+        MandantUmgebung::SetUp();
         Programmstatus& p = Programm();
-        p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-        p.Datenverzeichnis = dir.path();
-        p.GlobalesVerzeichnis = dir.path();
-        p.LokalesVerzeichnis = dir.path();
         p.ReportVerzeichnis = dir.path();
         p.DruckmodulVersion = ReportengineVersion;
-        p.ExklusivÖffnen = false;
-        p.ErweitertesSicherheitskonzept = false;
-        Optionen() = Programmoptionen{};
         DruckParameter() = Druckparameter{};
-        uhr = std::make_unique<FesteUhr>(Date::fromYmd(2025, 1, 1));
-        {
-            Testskript s;
-            bool erfolg = false;
-            MandantAnlegen(1, 2025, QStringLiteral("EUR"), 2, erfolg);
-            ASSERT_TRUE(erfolg);
-            bool offen = false;
-            MandantÖffnen(1, offen, false);
-            ASSERT_TRUE(offen);
-        }
+        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1, 2025));
         auto f = std::make_unique<Reportaufzeichnung>();
         fake = f.get();
         vorher = DruckjobSetzen(std::move(f));
@@ -56,16 +40,8 @@ protected:
     void TearDown() override
     {
         DruckjobSetzen(std::move(vorher));
-        {
-            Meldungsskript still;
-            MandantSchließen();
-        }
-        OffenerMandant() = Mandantstatus{};
-        Programm().Arbeitsbereich.reset();
-        uhr.reset();
+        MandantUmgebung::TearDown();
     }
-
-    dao::Database& db() { return *OffenerMandant().MandantDatenbank; }
 
     // A table "Daten" (Nr Long, Text, Betrag Currency, Datum, Flag Boolean) with n rows; row i has
     // Nr i, "Zeile i", i,50 and 1.1.2025 + i days.
@@ -108,8 +84,6 @@ protected:
                           QStringLiteral("PrintResetObjectStates"), QStringLiteral("PrintResetProjectState")});
     }
 
-    testutil::TempDir dir;
-    std::unique_ptr<FesteUhr> uhr;
     Reportaufzeichnung* fake = nullptr;
     std::unique_ptr<Reportengine> vorher;
 };

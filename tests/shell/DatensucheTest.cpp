@@ -21,27 +21,23 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Testskript.h"
 #include "shell/datsuche.h"
+#include "MandantUmgebung.h"
 #include "testutil.h"
 
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-class SuchUmgebung : public ::testing::Test {
+class SuchUmgebung : public MandantUmgebung {
 protected:
     void SetUp() override
     {
-        OffenerMandant() = Mandantstatus{};
-        Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
-        Programm().Datenverzeichnis = dir.path();
-        Programm().GlobalesVerzeichnis = dir.path();
-        uhr = std::make_unique<FesteUhr>(Date::fromYmd(2025, 3, 15));
-        Testskript s;
-        bool ok = false;
-        MandantAnlegen(1, 2024, u8("EUR"), 2, ok, u8("Muster GmbH"));
-        ASSERT_TRUE(ok);
-        MandantÖffnen(1, ok, false);
-        ASSERT_TRUE(ok);
+        MandantUmgebung::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Anlegen(1, 2024, u8("EUR"), 2, u8("Muster GmbH")));
+        {
+            Testskript s;
+            ASSERT_TRUE(Öffnen(1));
+        }
         db().Execute(u8("DELETE FROM Journal"));
         const struct {
             int nr;
@@ -60,17 +56,6 @@ protected:
                          dao::dbFailOnError,
                          {Variant(int32_t(z.nr)), Variant(u8(z.beleg)), Variant(u8(z.text)), Variant(z.datum),
                           Variant(Currency::fromRaw(z.cent * 100))});
-    }
-
-    void TearDown() override
-    {
-        {
-            Meldungsskript still;
-            MandantSchließen();
-        }
-        OffenerMandant() = Mandantstatus{};
-        Programm() = Programmstatus{};
-        uhr.reset();
     }
 
     static dao::Database& db() { return *OffenerMandant().MandantDatenbank; }
@@ -105,8 +90,6 @@ protected:
         return nr;
     }
 
-    testutil::TempDir dir;
-    std::unique_ptr<FesteUhr> uhr;
 };
 
 // Runs the search dialog for the record; `bedienen` drives the dialog from inside its loop.

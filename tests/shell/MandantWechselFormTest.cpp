@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPixmap>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,10 +26,18 @@
 #include "core/Programmstatus.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
+#include "core/Einstellungen.h"
 #include "platform/dao/Dao.h"
+#include "platform/report/Reportaufzeichnung.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
 #include "platform/ui/Testskript.h"
+#include "reports/Druckparameter.h"
+#include "reports/Reportauswahl.h"
+#include "reports/Reportvariablen.h"
 #include "shell/Fensterregister.h"
 #include "shell/MandantWechselForm.h"
+#include "MandantUmgebung.h"
 #include "testutil.h"
 
 namespace {
@@ -42,18 +55,11 @@ void tippen(QWidget* w, const QString& text)
     }
 }
 
-class Mandantendialog : public ::testing::Test {
+class Mandantendialog : public MandantUmgebung {
 protected:
     void SetUp() override
     {
-        OffenerMandant() = Mandantstatus{};
-        Programmstatus& p = Programm();
-        p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-        p.Datenverzeichnis = dir.path();
-        p.GlobalesVerzeichnis = dir.path();
-        p.LokalesVerzeichnis = dir.path();
-        p.VorgabeWährung = u8("EUR");
-        uhr = std::make_unique<FesteUhr>(Date::fromYmd(2025, 3, 15));
+        MandantUmgebung::SetUp();
         PasswortHashAufwandMinimal();
     }
 
@@ -61,23 +67,11 @@ protected:
     {
         PasswortSkriptSetzen({});
         PasswortHashAufwandStandard();
-        {
-            Meldungsskript still;
-            MandantSchließen();
-        }
-        OffenerMandant() = Mandantstatus{};
-        Programm() = Programmstatus{};
+        MandantUmgebung::TearDown();
         FensterregisterLeeren();
-        uhr.reset();
     }
 
-    void Anlegen(int16_t nr, const char* name)
-    {
-        Testskript s;
-        bool ok = false;
-        MandantAnlegen(nr, 2024, u8("EUR"), 2, ok, u8(name));
-        ASSERT_TRUE(ok);
-    }
+    void Anlegen(int16_t nr, const char* name) { MandantUmgebung::Anlegen(nr, 2024, u8("EUR"), 2, u8(name)); }
 
     // Clients 3 "Maier", 7 "Müller" and 12 "Schulz"; 3 is open.
     void DreiMandanten()
@@ -92,9 +86,7 @@ protected:
     void Öffnen(int16_t nr)
     {
         Testskript s;
-        bool ok = false;
-        MandantÖffnen(nr, ok, false);
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(MandantUmgebung::Öffnen(nr));
     }
 
     static QStringList Spalte(MandantWechselForm& f, int spalte)
@@ -104,9 +96,6 @@ protected:
             l << f.TDBGrid1->CellValue(spalte, r).toString();
         return l;
     }
-
-    testutil::TempDir dir;
-    std::unique_ptr<FesteUhr> uhr;
 };
 
 } // namespace
@@ -175,6 +164,59 @@ TEST_F(Mandantendialog, PresetBeyondTheHighestNumberTakesTheLowestFree)
     f.show();
     EXPECT_EQ(f.MandantNr->text(), u8("1"));
     EXPECT_TRUE(f.Command1[1]->isEnabled());
+}
+
+TEST_F(Mandantendialog, AllNumbersTakenPresetsNoneAndSaysSo)
+{
+    Anlegen(0, "Null");
+    Öffnen(0);
+    Mandantenliste& l = Programm().MandantenListe;
+    l = Mandantenliste{};
+    for (int nr = 0; nr <= 9999; ++nr) {
+        MandantenlistenZeile& z = nr == 0 ? l.Zeile(1) : l.ZeileAnfügen();
+        z.MandantNr = nr;
+        z.Suchname = QStringLiteral("Mandant %1").arg(nr);
+    }
+    Programm().MandantenListeVeraltet = false;
+    MandantWechselForm f;
+    f.ActArt(1);
+    {
+        Testskript s({vbOK});
+        f.show();
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].text, u8("Es sind bereits alle Mandanten-Nummern von 0 bis 9999 vergeben!\r\r"
+                                          "Ein neuer Mandant kann erst angelegt werden, wenn ein vorhandener gelöscht wurde."));
+        EXPECT_EQ(s.gezeigt()[0].symbol(), vbExclamation);
+    }
+    EXPECT_TRUE(f.MandantNr->text().isEmpty());
+    EXPECT_FALSE(f.Command1[1]->isEnabled());
+    {
+        Testskript s;   // the action creates nothing and asks nothing
+        f.Aktion();
+    }
+    EXPECT_EQ(l.Zeilen(), 10000);
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(Mandantendialog, GridHeadingsAndStatusLineFollowThePanelsFont)
+{
+    DreiMandanten();
+    Programm().Programmschrift = {u8("DejaVu Sans"), 11};
+    MandantWechselForm f;
+    f.ActArt(0);
+    f.show();
+    EXPECT_EQ(f.ElasticOne1->font().pointSizeF(), 11) << "the work-window font";
+    // A font the panel takes later reaches the grid, its headings and the status line at the next resize.
+    QFont größer = f.ElasticOne1->font();
+    größer.setPointSizeF(13);
+    f.ElasticOne1->setFont(größer);
+    f.resize(f.width() + 120, f.height() + 80);
+    EXPECT_EQ(f.TDBGrid1->font(), größer);
+    EXPECT_EQ(f.Statusbar->font(), größer);
+    const QList<QHeaderView*> köpfe = f.TDBGrid1->findChildren<QHeaderView*>();
+    ASSERT_FALSE(köpfe.isEmpty());
+    for (QHeaderView* kopf : köpfe)
+        EXPECT_EQ(kopf->font(), größer);
 }
 
 TEST_F(Mandantendialog, SearchNameCompletesAndWritesTheNumber)
@@ -383,8 +425,200 @@ TEST_F(Mandantendialog, RegisteredForTheCommands)
     auto* f = qobject_cast<MandantWechselForm*>(w.get());
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->ActArt(), 2);
-    Testskript s({vbOK});
-    f->Command1[2]->click();   // printing the list comes with the report engine
-    ASSERT_EQ(s.gezeigt().size(), 1u);
-    EXPECT_EQ(s.gezeigt()[0].text, ProgrammteilFolgtText(u8("Mandantenliste drucken")));
+}
+
+namespace {
+
+// The print button with the print dialog answered by a script and the engine replaced.
+class Mandantenlistendruck : public Mandantendialog {
+protected:
+    void SetUp() override
+    {
+        Mandantendialog::SetUp();
+        qputenv("QZBUCH_SHARE", QZBUCH_SHARE_QUELLE);
+        Programm().ReportVerzeichnis = dir.path() + u8("Report/");
+        AusgabeReportDatum() = Date::fromYmd(2025, 3, 31);
+        DruckParameter() = Druckparameter{};
+        dialogVorher = DruckdialogSetzen([this](Druckdialogzustand& z) {
+            gesehen << z;
+            z.Abbruch = antworten.isEmpty();
+            if (z.Abbruch)
+                return;
+            const Druckdialogzustand a = antworten.takeFirst();
+            z.Knopf = a.Knopf;
+            z.Ausgabeoption = a.Ausgabeoption;
+            z.Format = a.Format;
+            z.Exportdatei = a.Exportdatei;
+            z.Eintrag = z.Auswahl >= 0 ? z.Einträge.value(z.Auswahl) : QString();
+        });
+    }
+
+    void TearDown() override
+    {
+        DruckdialogSetzen(std::move(dialogVorher));
+        if (jobVorher)
+            DruckjobSetzen(std::move(jobVorher));
+        ReportausgabeSetzen({});
+        qunsetenv("QZBUCH_SHARE");
+        Mandantendialog::TearDown();
+    }
+
+    // Clients 3, 7 and 12 as in DreiMandanten; 7 has a tax number and a two-line address.
+    void MandantenMitAnschrift()
+    {
+        ASSERT_NO_FATAL_FAILURE(Anlegen(3, "Maier"));
+        ASSERT_NO_FATAL_FAILURE(Anlegen(7, "Müller"));
+        ASSERT_NO_FATAL_FAILURE(Anlegen(12, "Schulz"));
+        {
+            auto db = Programm().Arbeitsbereich->OpenDatabase(dir.file(u8("QZBU007.MDB")));
+            db->Execute(u8("UPDATE Mandant SET SteuerNr = ?, Adresse1 = ?, Adresse2 = ?"), dao::dbFailOnError,
+                        {Variant(u8("12/345/67890")), Variant(u8("Müller & Söhne GmbH")), Variant(u8("Am Markt 1"))});
+            db->Close();
+        }
+        ASSERT_NO_FATAL_FAILURE(Öffnen(3));
+        MandantenEinlesen();
+    }
+
+    Reportaufzeichnung* Aufzeichnung()
+    {
+        auto f = std::make_unique<Reportaufzeichnung>();
+        Reportaufzeichnung* z = f.get();
+        jobVorher = DruckjobSetzen(std::move(f));
+        return z;
+    }
+
+    static Druckdialogzustand Antwort(int knopf, int ausgabeoption = 0, const QString& exportdatei = {})
+    {
+        Druckdialogzustand a;
+        a.Knopf = knopf;
+        a.Ausgabeoption = ausgabeoption;
+        a.Exportdatei = exportdatei;
+        return a;
+    }
+
+    QList<Druckdialogzustand> antworten, gesehen;
+    Druckdialog dialogVorher;
+    std::unique_ptr<Reportengine> jobVorher;
+};
+
+} // namespace
+
+TEST_F(Mandantenlistendruck, GridRowsInTheirOrderAndTheReportDateGoToTheEngine)
+{
+    ASSERT_NO_FATAL_FAILURE(MandantenMitAnschrift());
+    Reportaufzeichnung* job = Aufzeichnung();
+    MandantWechselForm f;
+    f.ActArt(0);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    emit f.TDBGrid1->HeadClick(0);   // numbers descending: the print follows the grid
+    f.Suchname->setFocus();
+    antworten << Antwort(1);
+    f.Command1[2]->click();
+
+    ASSERT_EQ(gesehen.size(), 1);
+    EXPECT_EQ(gesehen[0].Rahmentitel, u8("Reportdateien  (Dateimaske: Mandant*.)"));
+    ASSERT_EQ(gesehen[0].Einträge.size(), 1) << "the delivered project, copied into the report folder";
+    EXPECT_TRUE(gesehen[0].Einträge[0].startsWith(u8("Mandant1.LST : Mandantenliste"))) << gesehen[0].Einträge[0].toStdString();
+    EXPECT_TRUE(QFile::exists(dir.path() + u8("Report/Mandant1.LST")));
+
+    const QString projekt = dir.path() + u8("Report/Mandant1.LST");
+    EXPECT_EQ(job->Nur({u8("PrintWithBoxStart")}), (QStringList{u8("PrintWithBoxStart 2 ") + projekt + u8(" 800 0 Reportausgabe")}));
+    EXPECT_EQ(job->Nur({u8("PrintSetOption 13=")}), (QStringList{u8("PrintSetOption 13=2")})) << "shown on the screen";
+    EXPECT_EQ(job->Nur({u8("DefineVariableExt")}),
+              (QStringList{u8("DefineVariableExt Allgemeines.AusgabeReportDatum= 45747 [4000002]")}));
+    EXPECT_EQ(job->Anzahl(u8("PrintFields")), 3);
+    // Definition with sample values, then one set per row in the grid's order.
+    EXPECT_EQ(job->Nur({u8("DefineFieldExt MandantNr=")}),
+              (QStringList{u8("DefineFieldExt MandantNr=12345 [8000000]"), u8("DefineFieldExt MandantNr=12 [8000000]"),
+                           u8("DefineFieldExt MandantNr=7 [8000000]"), u8("DefineFieldExt MandantNr=3 [8000000]")}));
+    EXPECT_EQ(job->Nur({u8("DefineFieldExt Suchname=")}).mid(1),
+              (QStringList{u8("DefineFieldExt Suchname=Schulz [10000000]"), u8("DefineFieldExt Suchname=Müller [10000000]"),
+                           u8("DefineFieldExt Suchname=Maier [10000000]")}));
+    const QStringList zeile7 = job->Nur({u8("DefineFieldExt SteuerNr="), u8("DefineFieldExt Buchungsjahr="),
+                                         u8("DefineFieldExt Hauptwährung="), u8("DefineFieldExt Adresse=")});
+    EXPECT_TRUE(zeile7.contains(u8("DefineFieldExt SteuerNr=12/345/67890 [10000000]")));
+    EXPECT_TRUE(zeile7.contains(u8("DefineFieldExt Buchungsjahr=2024 [8000000]")));
+    EXPECT_TRUE(zeile7.contains(u8("DefineFieldExt Hauptwährung=EUR [10000000]")));
+    EXPECT_TRUE(zeile7.contains(u8("DefineFieldExt Adresse=Müller & Söhne GmbH, Am Markt 1 [10000000]")));
+    EXPECT_TRUE(job->Nur({u8("DefineSortOrder")}).isEmpty()) << "a grid brings its rows sorted";
+    EXPECT_EQ(job->Nur({u8("PreviewDisplay")}), (QStringList{u8("PreviewDisplay ") + projekt}));
+    EXPECT_EQ(EinstellungLesen(u8("VorgabeRPTMandant"), QString()), u8("Mandant1.LST"));
+    EXPECT_EQ(QApplication::focusWidget(), f.Suchname) << "the focus goes back where it was";
+}
+
+TEST_F(Mandantenlistendruck, CancelPrintsNothingAndTheDesignerAsksAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(MandantenMitAnschrift());
+    Reportaufzeichnung* job = Aufzeichnung();
+    MandantWechselForm f;
+    f.ActArt(2);
+    f.show();
+    {
+        Testskript s;   // no box at all
+        f.Command1[2]->click();
+    }
+    EXPECT_EQ(gesehen.size(), 1);
+    EXPECT_TRUE(job->Nur({u8("PrintWithBoxStart"), u8("Print"), u8("DefineLayout")}).isEmpty());
+
+    // "Report ändern" runs the designer, then the choice comes again; there OK prints.
+    gesehen.clear();
+    antworten << Antwort(2) << Antwort(1);
+    {
+        Testskript s;
+        f.Command1[2]->click();
+    }
+    EXPECT_EQ(gesehen.size(), 2);
+    const QString projekt = dir.path() + u8("Report/Mandant1.LST");
+    EXPECT_EQ(job->Nur({u8("DefineLayout")}), (QStringList{u8("DefineLayout Mandant löschen 2 ") + projekt}));
+    EXPECT_EQ(job->Anzahl(u8("PrintFields")), 3);
+    EXPECT_FALSE(DruckParameter().DesignerAufrufen);
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(Mandantenlistendruck, PrintsThroughTheDeliveredProjectToPdf)
+{
+    ASSERT_NO_FATAL_FAILURE(MandantenMitAnschrift());
+    ReportfensterInstallieren();
+    auto m = std::make_unique<Reportmaschine>();
+    Reportmaschine* maschine = m.get();
+    jobVorher = DruckjobSetzen(std::move(m));
+    MandantWechselForm f;
+    f.ActArt(0);
+    f.show();
+    const QString pdf = dir.file(u8("Mandantenliste.pdf"));
+    antworten << Antwort(1, 3, pdf);   // file, format PDF
+    {
+        Testskript s;
+        f.Command1[2]->click();
+    }
+    EXPECT_TRUE(maschine->LetzterFehler().isEmpty()) << maschine->LetzterFehler().toStdString();
+    const Reportdokument& d = maschine->Dokument();
+    EXPECT_EQ(d.Spaltenköpfe, (QStringList{u8("Nr."), u8("Suchname"), u8("Steuer-Nr."), u8("Jahr"), u8("Währung"), u8("Anschrift")}));
+    ASSERT_EQ(d.Zeilen.size(), 3u);
+    EXPECT_EQ(d.Zeilen[0], (QStringList{u8("3"), u8("Maier"), QString(), u8("2024"), u8("EUR"), QString()}));
+    EXPECT_EQ(d.Zeilen[1], (QStringList{u8("7"), u8("Müller"), u8("12/345/67890"), u8("2024"), u8("EUR"), u8("Müller & Söhne GmbH, Am Markt 1")}));
+    EXPECT_EQ(d.Zeilen[2][1], u8("Schulz"));
+
+    // The file holds the clients and the report date of the print dialog.
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_GT(doc.pagePointSize(0).width(), doc.pagePointSize(0).height()) << "landscape, so that the address has room";
+    // Compared without white space: the text extraction breaks lines where it likes.
+    const auto ohneLeerraum = [](QString t) { return t.remove(QRegularExpression(u8("\\s"))); };
+    const QString text = ohneLeerraum(doc.getAllText(0).text());
+    for (const char* erwartet : {"Mandantenliste", "Stand 31.03.2025", "Maier", "Müller", "Schulz", "12/345/67890",
+                                 "Müller & Söhne GmbH, Am Markt 1"})
+        EXPECT_TRUE(text.contains(ohneLeerraum(u8(erwartet)))) << erwartet << " in " << text.toStdString();
+    QImage bild((doc.pagePointSize(0) * 1.5).toSize(), QImage::Format_RGB32);
+    bild.fill(Qt::white);
+    {
+        QPainter p(&bild);
+        p.drawImage(0, 0, doc.render(0, bild.size()));
+    }
+    QLabel l;
+    l.setPixmap(QPixmap::fromImage(bild));
+    l.resize(bild.size());
+    EXPECT_FALSE(testutil::Bildschirmfoto(&l, u8("Report_Mandantenliste")).isEmpty());
 }

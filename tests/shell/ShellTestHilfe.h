@@ -1,7 +1,7 @@
 #pragma once
-// Surroundings of the main-window tests: user folders of their own (settings, data), the
-// delivered pictures from the source tree, a fixed clock, a fresh program-wide state, and the
-// main window closed again at the end.
+// Surroundings of the main-window tests: the client fixture of tests/common with user folders of
+// their own (settings, data), the delivered pictures from the source tree, and the main window
+// closed again at the end.
 #include <memory>
 
 #include <QApplication>
@@ -10,13 +10,9 @@
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
-#include "base/Uhr.h"
-#include "core/Mandant.h"
+#include "MandantUmgebung.h"
 #include "core/Optionen.h"
-#include "core/Programmstatus.h"
 #include "core/Verzeichnisse.h"
-#include "platform/dao/Dao.h"
-#include "platform/ui/Testskript.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "shell/Fensterregister.h"
 #include "shell/MDIForm1.h"
@@ -25,7 +21,9 @@
 
 inline QString u(const char* s) { return QString::fromUtf8(s); }
 
-class Startumgebung : public ::testing::Test {
+// The client fixture of tests/common as a fresh start finds it: no folders set (the start takes
+// them from the user folders), the clock at 15.3.2025.
+class Startumgebung : public MandantUmgebung {
 protected:
     void SetUp() override
     {
@@ -34,27 +32,21 @@ protected:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + u("config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + u("data")));
         qputenv("QZBUCH_SHARE", QZBUCH_SHARE_QUELLE);
-        Zurücksetzen();
-        uhr = std::make_unique<FesteUhr>(Date::fromYmd(2025, 3, 15));
+        MandantUmgebung::SetUp();
+        testutil::ProgrammzustandZurücksetzen();   // the start sets the folders itself
     }
 
     void TearDown() override
     {
         Beenden();
-        Zurücksetzen();
+        MandantUmgebung::TearDown();
         FensterregisterLeeren();
-        uhr.reset();
         qputenv("XDG_CONFIG_HOME", alt_config);
         qputenv("XDG_DATA_HOME", alt_data);
         qunsetenv("QZBUCH_SHARE");
     }
 
-    static void Zurücksetzen()
-    {
-        OffenerMandant() = Mandantstatus{};
-        Programm() = Programmstatus{};
-        Optionen() = Programmoptionen{};
-    }
+    static void Zurücksetzen() { testutil::ProgrammzustandZurücksetzen(); }
 
     // Closes the main window as the user does (its shutdown runs) and releases it.
     void Beenden()
@@ -83,14 +75,9 @@ protected:
         Programm().Datenverzeichnis = dir.path() + u("data/qzbuch/");
         QDir().mkpath(Programm().Datenverzeichnis);
         Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
-        Testskript s;
-        bool ok = false;
-        MandantAnlegen(nr, 2024, u("EUR"), 2, ok, u("Muster GmbH"));
-        ASSERT_TRUE(ok);
+        ASSERT_NO_FATAL_FAILURE(Anlegen(nr, 2024, u("EUR"), 2, u("Muster GmbH")));
         Programm().Datenverzeichnis.clear();
     }
 
-    testutil::TempDir dir;
-    std::unique_ptr<FesteUhr> uhr;
     QByteArray alt_config, alt_data;
 };

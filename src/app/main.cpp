@@ -7,6 +7,7 @@
 #include "shell/Datensicherung.h"
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
+#include "shell/Pruefungsfenster.h"
 #include "ui/TabellenDesigner.h"
 
 int main(int argc, char** argv)
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     ReportsfensterInstallieren();
     DatensicherungRegistrieren();
     MandantWechselFormRegistrieren();
+    BuchungsPrüfungRegistrieren();
     TabellenDesignerInstallieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;

@@ -51,11 +51,14 @@ public:
     Prüfungsrechner();
 
     // Runs the check of page `seite` (0 … 4) for Prüfungsjahr and fills Ergebnisliste[seite].
-    // A call while a run is going on is refused (returns false at once), so that two runs never
-    // share the working table; otherwise true when the page's check ran (also when stopped).
+    // A call while a run is going on (also one that was stopped and has not returned yet) is
+    // refused (returns false at once), so that two runs never share the working table; otherwise
+    // true when the page's check ran (also when stopped).
     bool PrüfungBerechnen(int16_t seite);
     // Stops the running check at its next test of PrüfungLäuft.
     void PrüfungAbbrechen() { PrüfungLäuft = false; }
+    // True from the start of a run until it has returned, also after it was stopped.
+    bool Läuft() const { return imLauf_; }
 
     int16_t Prüfungsjahr = 0;
     std::array<bool, 5> SeiteBerechnet{};
@@ -78,6 +81,7 @@ public:
     std::function<void(int16_t seite)> LaufBeendet;
 
 private:
+    bool imLauf_ = false;
     void Nachrichten();
     void Schnellprüfung();
     void Einzelprüfung();

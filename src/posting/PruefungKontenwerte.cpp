@@ -69,8 +69,9 @@ void Prüfungsrechner::Nachrichten()
 
 bool Prüfungsrechner::PrüfungBerechnen(int16_t seite)
 {
-    if (PrüfungLäuft || seite < 0 || seite > 4)
+    if (imLauf_ || PrüfungLäuft || seite < 0 || seite > 4)
         return false;
+    imLauf_ = true;
     for (auto& zeile : Prüfwerte)
         zeile.fill(Currency());
     Sanduhr(true);
@@ -132,6 +133,7 @@ bool Prüfungsrechner::PrüfungBerechnen(int16_t seite)
     Sanduhr(false);
     Statustext(QString());
     PrüfungLäuft = false;
+    imLauf_ = false;
     if (LaufBeendet)
         LaufBeendet(seite);
     return true;

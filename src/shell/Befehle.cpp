@@ -173,7 +173,8 @@ bool MDIForm1::befehlAusTabelle(const QString& name)
         return true;
     }
     case Befehlsziel::Behalten: {
-        static QPointer<QWidget> behalten;
+        // The one kept window (the booking check): shown again while it is open.
+        QPointer<QWidget>& behalten = PrüfungFenster;
         if (behalten) {
             if (QMdiSubWindow* s = qobject_cast<QMdiSubWindow*>(behalten->parentWidget())) {
                 s->show();

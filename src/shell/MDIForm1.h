@@ -108,6 +108,8 @@ public:
     // close (Ctrl+F4); with a second work window open also "Nächstes Fenster" (Ctrl+F6). It is
     // brought up to date each time it opens.
     void SystemmenüEinrichten(QMdiSubWindow* s);
+    // The booking check window while it is open (it exists at most once); empty once it closed.
+    QPointer<QWidget> PrüfungFenster;
 
 protected:
     void closeEvent(QCloseEvent* ev) override;

@@ -307,6 +307,18 @@ TEST_F(PruefungTest, ASecondRunWhileOneIsGoingOnIsRefused)
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
     EXPECT_FALSE(zweiterLauf);
     EXPECT_FALSE(rechner.SeiteBerechnet[0]);
+    EXPECT_FALSE(rechner.Läuft());
+
+    // Also a run stopped by Esc is still going on until it has returned.
+    zweiterLauf = true;
+    rechner.Ereignisschleife = [&] {
+        rechner.PrüfungAbbrechen();
+        EXPECT_TRUE(rechner.Läuft());
+        zweiterLauf = rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung);
+    };
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    EXPECT_FALSE(zweiterLauf);
+    EXPECT_FALSE(rechner.SeiteBerechnet[0]);
 }
 
 // ----- single check ---------------------------------------------------------------------------

@@ -135,16 +135,24 @@ struct Reportmaschine::Daten {
         return {};
     }
 
-    void Textzeilen(const QStringList& zeilen, double& yy, bool fett)
+    // `umbrechen`: a line whose values hold line breaks prints as several lines (page headers,
+    // which grow downwards; a footer keeps the height it reserved).
+    void Textzeilen(const QStringList& zeilen, double& yy, bool fett, bool umbrechen = false)
     {
         const double b = rechts() - links();
         for (const QString& z : zeilen) {
-            const QStringList teile = PlatzhalterErsetzen(z, [&](const QString& n) { return Wertetext(n); }).split(QLatin1Char('\t'));
-            for (int i = 0; i < teile.size() && i < 3; ++i)
-                if (!teile.at(i).isEmpty())
-                    dokument.Seiten.back().Texte.push_back(
-                        {links(), yy, b, zeile(), teile.at(i), teile.size() == 1 ? 0 : (i == 0 ? 0 : i == 1 ? 2 : 1), fett});
-            yy += zeile();
+            QString text = PlatzhalterErsetzen(z, [&](const QString& n) { return Wertetext(n); });
+            QStringList unterzeilen{text};
+            if (umbrechen)
+                unterzeilen = text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+            for (const QString& u : unterzeilen) {
+                const QStringList teile = u.split(QLatin1Char('\t'));
+                for (int i = 0; i < teile.size() && i < 3; ++i)
+                    if (!teile.at(i).isEmpty())
+                        dokument.Seiten.back().Texte.push_back(
+                            {links(), yy, b, zeile(), teile.at(i), teile.size() == 1 ? 0 : (i == 0 ? 0 : i == 1 ? 2 : 1), fett});
+                yy += zeile();
+            }
         }
     }
 
@@ -167,7 +175,7 @@ struct Reportmaschine::Daten {
         tabellenkopf = false;
         tabelleGeschlossen = false;
         y = oben();
-        Textzeilen(projekt.Kopf, y, true);
+        Textzeilen(projekt.Kopf, y, true, true);
         if (!projekt.Kopf.isEmpty())
             y += zeile() * 0.5;
     }

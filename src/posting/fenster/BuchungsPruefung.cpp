@@ -299,7 +299,7 @@ void BuchungsPrüfung::seiteEinrichten(int p)
     grid->setSelectionMode(p == 0 ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->AllowUpdate = false;
-    grid->ExtendRightColumn = p <= 1;   // "Status" and "Fehler" reach the right edge
+    grid->ExtendRightColumn = p <= 2;   // "Status", "Fehler" and "Ergebnis" reach the right edge
     grid->HeadLines = (p == 1 || p == 3) ? 2 : 1;
     if (p == 0 || p == 3)
         grid->FetchRowStyle = [this, p](long zeile, const QByteArray&, TDBZeilenstil& stil) { TDBGrid1_FetchRowStyle(p, zeile, stil); };

@@ -36,40 +36,51 @@ dao::RecordsetPtr abfrage(const QString& sortierung)
 }
 
 // Open, scroll to the end and back, re-sort by a heading click: one round as a user does it.
+// Kept out of line so that an instruction count can be taken of the round alone
+// (valgrind --tool=callgrind --toggle-collect='*GridRunde*').
+[[gnu::noinline]] bool GridRunde(long& bloecke)
+{
+    TDBGrid grid;
+    grid.resize(900, 600);
+    grid.AddColumn(QStringLiteral("LfdNr"), QStringLiteral("Nr"), 900);
+    grid.AddColumn(QStringLiteral("Belegdatum"), QStringLiteral("Datum"), 1500);
+    grid.AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Buchungstext"), 4000);
+    grid.AddColumn(QStringLiteral("Brutto"), QStringLiteral("Betrag"), 1800);
+    grid.Columns(3).NumberFormat = QStringLiteral("#,##0.00");
+    grid.SetFilterBar(true);
+    auto rs = abfrage(QStringLiteral("LfdNr ASC"));
+    grid.DatenQuelleSetzen(rs);
+    clsGrid wrapper;
+    QObject::connect(&wrapper, &clsGrid::GridNeuSortieren, [&] {
+        auto neu = abfrage(wrapper.GridSortFeld() + QLatin1Char(' ') + wrapper.GridSortRichtung());
+        grid.DatenQuelleSetzen(neu);
+        wrapper.theGridRs(QString(), neu);
+    });
+    wrapper.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("ASC"), QString(), QString(), false, &grid);
+    grid.show();
+    QApplication::processEvents();
+    grid.scrollToBottom();
+    QApplication::processEvents();
+    const bool letzte = grid.rowAt(grid.viewport()->height() - 1) == Zeilen - 1 || grid.CellValue(0, Zeilen - 1).toLong() == Zeilen;
+    grid.scrollToTop();
+    QApplication::processEvents();
+    emit grid.HeadClick(2);
+    QApplication::processEvents();
+    bloecke = grid.GeleseneBloecke();
+    // Sorted by text: "Buchung 1", "Buchung 10", "Buchung 100" … at the top.
+    return letzte && grid.ZeilenAnzahl() == Zeilen && grid.CellValue(2, 0).toString() == QStringLiteral("Buchung 1")
+           && grid.CellValue(2, 1).toString() == QStringLiteral("Buchung 10") && wrapper.GridSortFeld() == QStringLiteral("Buchungstext");
+}
+
 void BM_GridOeffnenBlaetternSortieren(benchmark::State& state)
 {
     journal();
-    for (auto _ : state) {
-        TDBGrid grid;
-        grid.resize(900, 600);
-        grid.AddColumn(QStringLiteral("LfdNr"), QStringLiteral("Nr"), 900);
-        grid.AddColumn(QStringLiteral("Belegdatum"), QStringLiteral("Datum"), 1500);
-        grid.AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Buchungstext"), 4000);
-        grid.AddColumn(QStringLiteral("Brutto"), QStringLiteral("Betrag"), 1800);
-        grid.Columns(3).NumberFormat = QStringLiteral("#,##0.00");
-        grid.SetFilterBar(true);
-        auto rs = abfrage(QStringLiteral("LfdNr ASC"));
-        grid.DatenQuelleSetzen(rs);
-        clsGrid wrapper;
-        QObject::connect(&wrapper, &clsGrid::GridNeuSortieren, [&] {
-            auto neu = abfrage(wrapper.GridSortFeld() + QLatin1Char(' ') + wrapper.GridSortRichtung());
-            grid.DatenQuelleSetzen(neu);
-            wrapper.theGridRs(QString(), neu);
-        });
-        wrapper.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("ASC"), QString(), QString(), false, &grid);
-        grid.show();
-        QApplication::processEvents();
-        grid.scrollToBottom();
-        QApplication::processEvents();
-        grid.scrollToTop();
-        QApplication::processEvents();
-        emit grid.HeadClick(2);
-        QApplication::processEvents();
-        if (grid.ZeilenAnzahl() != Zeilen || grid.CellValue(2, 0).toString() != QStringLiteral("Buchung 1"))
+    long bloecke = 0;
+    for (auto _ : state)
+        if (!GridRunde(bloecke))
             state.SkipWithError("grid shows the wrong rows");
-        benchmark::DoNotOptimize(grid.GeleseneBloecke());
-    }
     state.counters["Ziel_ms"] = 1000;
+    state.counters["Bloecke"] = double(bloecke);   // blocks of 64 rows read after the re-sort
 }
 BENCHMARK(BM_GridOeffnenBlaetternSortieren)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -493,6 +493,34 @@ TEST_F(GridWrapperTest, ScrollTipsOfBothWrappers)
     EXPECT_TRUE(tip.isEmpty());
 }
 
+TEST_F(GridWrapperTest, TypingInAnEditableGridEditsTheCellInsteadOfSearching)
+{
+    TDBGrid grid;
+    grid.resize(600, 300);
+    spaltenEinrichten(grid);
+    auto rs = abfrage();
+    grid.DatenQuelleSetzen(rs);
+    clsGrid wrapper;
+    wrapper.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("ASC"), QString(), QString(), false, &grid);
+    int suchen = 0;
+    const auto alt = BuchstabensucheSetzen([&](int, QString&, const dao::RecordsetPtr&, const QString&) { ++suchen; });
+    grid.show();
+    grid.setFocus();
+    grid.SetRow(0);
+    grid.SetCol(1);
+    QTest::keyClick(&grid, Qt::Key_M);
+    EXPECT_EQ(suchen, 1) << "a grid that cannot be edited searches";
+    EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), nullptr);
+
+    grid.AllowUpdate = true;
+    QTest::keyClick(&grid, Qt::Key_M);
+    EXPECT_EQ(suchen, 1) << "an editable grid does not search";
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "the key opened the cell";
+    EXPECT_EQ(editor->text(), QStringLiteral("m"));
+    BuchstabensucheSetzen(alt);
+}
+
 TEST_F(GridWrapperTest, LookupListsLoadTheirSortAndShowNegativeNumbersRed)
 {
     db->Execute(QStringLiteral("CREATE TABLE Konten (KontoNr TEXT(10), Bezeichnung TEXT(40), Saldo CURRENCY, Notiz MEMO, Kurs DOUBLE)"));

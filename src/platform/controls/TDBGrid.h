@@ -196,6 +196,7 @@ public:
     QString Caption() const { return caption_; }
     void SetCaption(const QString& text);
     int16_t HeadLines = 1;
+    // Cells of columns that are not Locked can be edited (typing, F2, double click).
     bool AllowUpdate = false;
     int16_t MultiSelect = 0;       // 0 none, 1 simple, 2 extended
     bool FilterBar() const { return filterBar_; }
@@ -299,11 +300,17 @@ signals:
     void MouseUpEvent(int knopf, QPoint punkt);
     void ClickEvent();
     void DblClick();
+    void GotFocus();
+    // An edited cell was taken into the array or the record.
+    void AfterColUpdate(int spalte);
+    // The database refused an edited cell (its error number and text); the cell keeps its value.
+    void UpdateError(int nummer, const QString& beschreibung);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     void updateGeometries() override;

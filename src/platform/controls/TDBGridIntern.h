@@ -24,6 +24,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Takes an edited cell: the text is read by the type of the column's field (or array column)
+    // and written into the array or, through the clone, into the record. False when the text is
+    // no value of that type or the database refuses it; the cell then stays as it was.
+    bool setData(const QModelIndex& index, const QVariant& wert, int role) override;
 
     Variant wert(long zeile, int spalte) const;
     QString text(long zeile, int spalte) const;
@@ -95,6 +99,10 @@ class GridZellenDelegat : public QStyledItemDelegate {
 public:
     explicit GridZellenDelegat(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Cells are edited as the text they show; the model reads it by the column's type.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 private:
     TDBGrid* grid_;

@@ -1,8 +1,11 @@
 // The grid's model, heading, footer and cell painter.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <optional>
 
 #include "base/Format.h"
 #include "platform/controls/TDBGridIntern.h"
@@ -13,6 +16,66 @@ namespace {
 bool istZahl(const Variant& v)
 {
     return v.isNumber();
+}
+
+// The value of a typed cell text by the field type (DAO codes): Null for an empty number, date or
+// Boolean; an empty text stays "" unless the column converts empty cells to Null. Nothing when
+// the text is no value of that type.
+std::optional<Variant> eingabeWert(const QString& text, int16_t typ, bool leerAlsNull)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return (typ == dao::dbText || typ == dao::dbMemo) && !leerAlsNull ? Variant(QString()) : Variant::null();
+    const auto ganzzahl = [&](long long von, long long bis) -> std::optional<Variant> {
+        bool ok = false;
+        const long long n = QString(t).remove(QLatin1Char('.')).toLongLong(&ok);
+        if (!ok || n < von || n > bis)
+            return std::nullopt;
+        return typ == dao::dbInteger ? Variant(int16_t(n)) : Variant(int32_t(n));
+    };
+    switch (typ) {
+    case dao::dbBoolean: {
+        const QString w = t.toLower();
+        if (w == QStringLiteral("ja") || w == QStringLiteral("wahr") || w == QStringLiteral("true") || w == QStringLiteral("-1")
+            || w == QStringLiteral("1"))
+            return Variant(true);
+        if (w == QStringLiteral("nein") || w == QStringLiteral("falsch") || w == QStringLiteral("false") || w == QStringLiteral("0"))
+            return Variant(false);
+        return std::nullopt;
+    }
+    case dao::dbInteger: return ganzzahl(-32768, 32767);
+    case dao::dbLong: return ganzzahl(INT32_MIN, INT32_MAX);
+    case dao::dbCurrency: {
+        const auto c = Currency::parseGerman(t);
+        return c ? std::optional<Variant>(Variant(*c)) : std::nullopt;
+    }
+    case dao::dbSingle:
+    case dao::dbDouble: {
+        bool ok = false;
+        const double d = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok ? std::optional<Variant>(Variant(d)) : std::nullopt;
+    }
+    case dao::dbDate: {
+        const auto d = Date::parseGerman(t);
+        return d ? std::optional<Variant>(Variant(*d)) : std::nullopt;
+    }
+    default: return Variant(text);
+    }
+}
+
+// The field type that reads an array column's text.
+int16_t feldtypVonArraytyp(int16_t typ)
+{
+    switch (typ) {
+    case Arraytyp::Boolean: return dao::dbBoolean;
+    case Arraytyp::Currency: return dao::dbCurrency;
+    case Arraytyp::Date: return dao::dbDate;
+    case Arraytyp::Double: return dao::dbDouble;
+    case Arraytyp::Integer: return dao::dbInteger;
+    case Arraytyp::Long: return dao::dbLong;
+    case Arraytyp::Single: return dao::dbSingle;
+    default: return dao::dbText;
+    }
 }
 
 }  // namespace
@@ -311,6 +374,55 @@ Qt::ItemFlags GridModell::flags(const QModelIndex& index) const
     return f;
 }
 
+bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int spalte = index.column();
+    const long zeile = index.row();
+    const bool leerAlsNull = grid_->Columns(spalte).ConvertEmptyCell == 1;
+    if (ArrayObjekt* a = grid_->array_) {
+        const int arraySpalte = a->LowerBound(2) + spalte;
+        const auto w = eingabeWert(neu.toString(), feldtypVonArraytyp(a->DefaultColumnType(arraySpalte)), leerAlsNull);
+        if (!w) {
+            QApplication::beep();
+            return false;
+        }
+        a->SetValue(a->LowerBound(1) + int(zeile), arraySpalte, *w);
+    } else {
+        const int feld = grid_->feldIndex(spalte);
+        if (!klon_ || feld < 0 || zeile >= anzahl_)
+            return false;
+        const auto w = eingabeWert(neu.toString(), typen_[size_t(feld)], leerAlsNull);
+        if (!w) {
+            QApplication::beep();
+            return false;
+        }
+        try {
+            klon_->SetBookmark(marke(zeile));
+            klon_->Edit();
+            try {
+                klon_->Fields(feld).SetValue(*w);
+                klon_->Update();
+            } catch (const dao::Fehler&) {
+                klon_->CancelUpdate();
+                throw;
+            }
+            // The cached row takes the value as the database keeps it.
+            auto it = bloecke_.find(zeile / Blockgroesse);
+            if (it != bloecke_.end() && size_t(zeile % Blockgroesse) < it->second.werte.size())
+                it->second.werte[size_t(zeile % Blockgroesse)][size_t(feld)] = klon_->Value(feld);
+        } catch (const dao::Fehler& f) {
+            QApplication::beep();
+            emit grid_->UpdateError(f.Nummer, f.Beschreibung);
+            return false;
+        }
+    }
+    emit dataChanged(index, index);
+    emit grid_->AfterColUpdate(spalte);
+    return true;
+}
+
 // ----- heading with the filter bar ------------------------------------------------------------
 
 GridKopf::GridKopf(TDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid)
@@ -516,6 +628,25 @@ void GridFusszeile::paintEvent(QPaintEvent*)
 }
 
 // ----- cells ----------------------------------------------------------------------------------
+
+QWidget* GridZellenDelegat::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* e = new QLineEdit(parent);
+    e->setFrame(false);
+    return e;
+}
+
+void GridZellenDelegat::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        e->setText(grid_->modell_->text(index.row(), index.column()));
+}
+
+void GridZellenDelegat::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, e->text(), Qt::EditRole);
+}
 
 void GridZellenDelegat::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

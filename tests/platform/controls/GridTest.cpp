@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QFile>
 #include <QScrollBar>
@@ -384,6 +385,81 @@ TEST_F(GridTest, BoundNavigatorMovesTheGridsRow)
     klick("Letzter");
     EXPECT_EQ(grid.Row(), 5);
     EXPECT_EQ(geklickt.count(), 6);
+}
+
+TEST_F(GridTest, EditedCellsGoIntoTheRecordOrTheArray)
+{
+    TDBGrid grid;
+    grid.resize(600, 300);
+    grid.AddColumn(QStringLiteral("LfdNr"), QStringLiteral("Nr"), 900);
+    grid.AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Text"), 3000);
+    grid.AddColumn(QStringLiteral("Brutto"), QStringLiteral("Betrag"), 1500);
+    grid.Columns(2).NumberFormat = QStringLiteral("#,##0.00");
+    grid.DatenQuelleSetzen(rs);
+    QSignalSpy übernommen(&grid, &TDBGrid::AfterColUpdate);
+    QSignalSpy abgelehnt(&grid, &TDBGrid::UpdateError);
+    QAbstractItemModel* m = grid.model();
+    const auto gespeichert = [&](int lfdNr, const char* feld) {
+        return db->OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = %1").arg(lfdNr))->Value(QString::fromLatin1(feld));
+    };
+    EXPECT_FALSE(m->setData(m->index(1, 1), QStringLiteral("Neu"), Qt::EditRole)) << "without AllowUpdate nothing is edited";
+
+    grid.AllowUpdate = true;
+    ASSERT_TRUE(m->setData(m->index(1, 1), QStringLiteral("Miete Mai"), Qt::EditRole));
+    EXPECT_EQ(gespeichert(2, "Buchungstext").toString(), QStringLiteral("Miete Mai"));
+    EXPECT_EQ(grid.CellValue(1, 1).toString(), QStringLiteral("Miete Mai"));
+    ASSERT_EQ(übernommen.count(), 1);
+    EXPECT_EQ(übernommen.at(0).at(0).toInt(), 1);
+
+    // Letters in an amount, a text longer than its field and a locked column change nothing.
+    EXPECT_FALSE(m->setData(m->index(1, 2), QStringLiteral("abc"), Qt::EditRole));
+    EXPECT_FALSE(m->setData(m->index(1, 1), QString(60, QLatin1Char('x')), Qt::EditRole));
+    ASSERT_EQ(abgelehnt.count(), 1);
+    EXPECT_EQ(abgelehnt.at(0).at(0).toInt(), 3163);
+    EXPECT_EQ(gespeichert(2, "Buchungstext").toString(), QStringLiteral("Miete Mai"));
+    grid.Columns(0).Locked = true;
+    EXPECT_FALSE(m->setData(m->index(1, 0), QStringLiteral("77"), Qt::EditRole));
+    EXPECT_EQ(übernommen.count(), 1);
+
+    // Typed through the keyboard: F2 opens the cell, Enter takes the German amount.
+    QSignalSpy fokus(&grid, &TDBGrid::GotFocus);
+    grid.show();
+    grid.setFocus();
+    QApplication::processEvents();
+    EXPECT_GE(fokus.count(), 1);
+    grid.SetRow(3);
+    grid.SetCol(2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("-4,25")) << "the cell opens with the text it shows";
+    editor->setText(QStringLiteral("1.234,50"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();   // the editor hands its text over after the key
+    EXPECT_EQ(übernommen.count(), 2);
+    EXPECT_EQ(gespeichert(4, "Brutto").toCurrency(), Currency::fromRaw(12345000));
+    EXPECT_EQ(grid.CellText(2, grid.ZeilenBookmark(3)), QStringLiteral("1.234,50"));
+
+    // An array: the column's type reads the text; an emptied cell becomes Null when the column
+    // converts empty cells, "" otherwise.
+    ArrayObjekt a(1, 2, 0, 1);
+    a.SetColumnTypes({Arraytyp::String, Arraytyp::Currency});
+    a.SetValue(1, 0, Variant(QStringLiteral("Bank")));
+    TDBGrid liste;
+    liste.AddColumn(QString(), QStringLiteral("Konto"));
+    liste.AddColumn(QString(), QStringLiteral("Betrag"));
+    liste.ArraySetzen(&a);
+    liste.AllowUpdate = true;
+    QAbstractItemModel* am = liste.model();
+    ASSERT_TRUE(am->setData(am->index(0, 1), QStringLiteral("7,5"), Qt::EditRole));
+    EXPECT_EQ(a.Value(1, 1).toCurrency(), Currency::fromRaw(75000));
+    EXPECT_FALSE(am->setData(am->index(0, 1), QStringLiteral("7,5x"), Qt::EditRole));
+    ASSERT_TRUE(am->setData(am->index(0, 0), QString(), Qt::EditRole));
+    EXPECT_TRUE(a.Value(1, 0).isString());
+    liste.Columns(0).ConvertEmptyCell = 1;
+    a.SetValue(1, 0, Variant(QStringLiteral("Bank")));
+    ASSERT_TRUE(am->setData(am->index(0, 0), QString(), Qt::EditRole));
+    EXPECT_TRUE(a.Value(1, 0).isNull());
 }
 
 TEST_F(GridTest, ScreenshotOfGridAndInputFields)

@@ -203,6 +203,14 @@ std::optional<Decimal> decimalFromDouble(double value)
 
 Currency Currency::fromDouble(double value)
 {
+    // A double that is the nearest one to a whole number of ten-thousandths has that number as
+    // its shortest decimal form too, as long as doubles lie closer together than half a
+    // ten-thousandth (below 10^11): the form need not be written out. False for NaN and infinity.
+    if (std::abs(value) < 1e11) {
+        const int64_t r = std::llround(value * double(Scale));
+        if (static_cast<double>(r) / double(Scale) == value)
+            return fromRaw(r);
+    }
     auto d = decimalFromDouble(value);
     if (!d)
         return {};

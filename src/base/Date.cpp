@@ -199,15 +199,64 @@ std::optional<Date> build(int y, int m, int d, int hh, int mi, int ss)
 
 } // namespace
 
+namespace {
+
+bool isoLeer(char16_t c)
+{
+    return c == u' ' || (c >= 0x09 && c <= 0x0d);
+}
+
+// "yyyy-mm-dd", optionally followed by " hh:mm" or " hh:mm:ss" (a 'T' may stand for the space),
+// digits 0-9 only; `zeichen(i)` gives the i-th of `n` characters, already trimmed.
+template <typename Zeichen>
+std::optional<Date> isoLesen(qsizetype n, Zeichen zeichen)
+{
+    if (n != 10 && n != 16 && n != 19)
+        return std::nullopt;
+    int wert[6] = {0, 0, 0, 0, 0, 0};
+    // Position of each field's first digit and its length; separators between them.
+    static constexpr int anfang[6] = {0, 5, 8, 11, 14, 17};
+    static constexpr int länge[6] = {4, 2, 2, 2, 2, 2};
+    const int felder = n == 10 ? 3 : n == 16 ? 5 : 6;
+    for (int f = 0; f < felder; ++f) {
+        for (int i = 0; i < länge[f]; ++i) {
+            const char16_t c = zeichen(anfang[f] + i);
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            wert[f] = wert[f] * 10 + int(c - u'0');
+        }
+    }
+    if (zeichen(4) != u'-' || zeichen(7) != u'-')
+        return std::nullopt;
+    if (n > 10) {
+        const char16_t t = zeichen(10);
+        if ((t != u' ' && t != u'T') || zeichen(13) != u':')
+            return std::nullopt;
+        if (n == 19 && zeichen(16) != u':')
+            return std::nullopt;
+    }
+    return build(wert[0], wert[1], wert[2], wert[3], wert[4], wert[5]);
+}
+
+} // namespace
+
 std::optional<Date> Date::fromIso(const QString& text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    return build(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-                 m.captured(5).toInt(), m.captured(6).toInt());
+    const QStringView s = QStringView(text).trimmed();
+    return isoLesen(s.size(), [&s](qsizetype i) { return s[i].unicode(); });
+}
+
+std::optional<Date> Date::fromIsoUtf8(QByteArrayView text)
+{
+    qsizetype von = 0, bis = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return fromIso(QString::fromUtf8(text));  // other spaces than ASCII ones may surround it
+    while (von < bis && isoLeer(char16_t(text[von])))
+        ++von;
+    while (bis > von && isoLeer(char16_t(text[bis - 1])))
+        --bis;
+    return isoLesen(bis - von, [&text, von](qsizetype i) { return char16_t(static_cast<unsigned char>(text[von + i])); });
 }
 
 std::optional<Date> Date::parseGerman(const QString& text)

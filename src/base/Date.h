@@ -25,6 +25,8 @@ public:
     static constexpr Date fromSeconds(int64_t s) { Date d; d.secs_ = s; return d; }
     // "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss" (also with "T"); nullopt for anything else.
     static std::optional<Date> fromIso(const QString& text);
+    // The same from UTF-8 bytes (as a database returns them).
+    static std::optional<Date> fromIsoUtf8(QByteArrayView text);
     // German input "31.3.24", "31.03.2024", "31.03.2024 12:30", also ISO; two-digit years
     // 00..29 are 2000..2029, 30..99 are 1930..1999. nullopt for an invalid date.
     static std::optional<Date> parseGerman(const QString& text);

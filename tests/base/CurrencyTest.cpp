@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "base/Currency.h"
 #include "base/Laufzeitfehler.h"
@@ -39,6 +41,24 @@ TEST(Currency, RoundsHalfAwayFromZeroWithoutBinaryFloatingPoint)
     EXPECT_EQ(Currency::fromDouble(2.675).rounded(2), dot("2.68"));  // double 2.67499999… read as 2.675
     EXPECT_EQ(Currency::fromDouble(0.1 + 0.2), dot("0.3"));
     EXPECT_EQ(Currency::fromDouble(1.00005), dot("1.0001"));
+}
+
+// A stored amount comes back as the double nearest to it and reads as that amount again (below
+// 10^11, where doubles lie closer than a ten-thousandth); doubles between amounts round half
+// away from zero.
+TEST(Currency, StoredAmountsReadBackExactly)
+{
+    std::mt19937_64 gen(17);
+    std::uniform_int_distribution<int64_t> raw(-999'999'999'999'999, 999'999'999'999'999);
+    for (int i = 0; i < 100000; ++i) {
+        const int64_t r = raw(gen) >> (i % 40);
+        ASSERT_EQ(Currency::fromDouble(double(r) / 10000.0).raw(), r) << r;
+    }
+    EXPECT_EQ(Currency::fromDouble(0.00005), dot("0.0001"));
+    EXPECT_EQ(Currency::fromDouble(-0.00005), dot("-0.0001"));
+    EXPECT_EQ(Currency::fromDouble(123456.78905), dot("123456.7891"));
+    EXPECT_EQ(Currency::fromDouble(-0.0), Currency());
+    EXPECT_EQ(Currency::fromDouble(std::nan("")), Currency());
 }
 
 TEST(Currency, ExactArithmeticWithRates)

@@ -34,6 +34,37 @@ TEST(Date, IsoAndGermanText)
     EXPECT_FALSE(Date::parseGerman(QStringLiteral("Montag")).has_value());
 }
 
+// The text forms a database returns: the same answer from characters and from UTF-8 bytes.
+TEST(Date, IsoFormsFromTextAndBytes)
+{
+    struct Fall {
+        const char* text;
+        std::optional<Date> erwartet;
+    };
+    const Fall fälle[] = {
+        {"2024-03-05", Date::fromYmd(2024, 3, 5)},
+        {" 2024-03-05\t", Date::fromYmd(2024, 3, 5)},
+        {"2024-03-05T07:08", Date::fromYmdHms(2024, 3, 5, 7, 8, 0)},
+        {"2024-03-05 07:08:09", Date::fromYmdHms(2024, 3, 5, 7, 8, 9)},
+        {"\xc2\xa0" "2024-03-05\xc2\xa0", Date::fromYmd(2024, 3, 5)},  // no-break spaces around it
+        {"2024-03-05 07:08:", std::nullopt},
+        {"2024-03-05 7:08:09", std::nullopt},
+        {"2024-03-05X07:08", std::nullopt},
+        {"2024/03/05", std::nullopt},
+        {"2024-3-05", std::nullopt},
+        {"2024-03-05 24:00", std::nullopt},
+        {"0099-03-05", std::nullopt},
+        {"2023-02-29", std::nullopt},
+        {"\xd9\xa2" "024-03-05", std::nullopt},  // a digit that is no ASCII digit
+        {"", std::nullopt},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(Date::fromIso(QString::fromUtf8(f.text)), f.erwartet);
+        EXPECT_EQ(Date::fromIsoUtf8(QByteArrayView(f.text)), f.erwartet);
+    }
+}
+
 TEST(Variant, NullAndEmptyStayApart)
 {
     Variant e, n = Variant::null();

@@ -66,6 +66,8 @@ struct RohWert {
     QByteArray text;  // UTF-8 (TEXT and BLOB)
 
     static RohWert aus(sqlite3_stmt* st, int spalte);
+    // The same into this value, keeping the text buffer it holds alone (rows read one after the other).
+    void einlesen(sqlite3_stmt* st, int spalte);
     void binden(sqlite3_stmt* st, int parameter) const;
     bool gleich(const RohWert& o) const;
 };

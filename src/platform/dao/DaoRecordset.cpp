@@ -644,7 +644,7 @@ bool RecordsetImpl::ausVorlauf(int64_t id)
         return false;
     }
     aktuell.resize(size_t(spaltenZahl));
-    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)] = RohWert::aus(vorlauf, i + 1);
+    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)].einlesen(vorlauf, i + 1);
     aktuellGeladen = true;
     aktuellVeraltet = false;
     aktuellRowid = id;
@@ -667,7 +667,7 @@ void RecordsetImpl::zeileHolen(int64_t id)
     if (rc == SQLITE_DONE) wirf(N::DatensatzGeloescht);
     if (rc != SQLITE_ROW) sqliteFehler(v->db, rc, q.name);
     aktuell.resize(size_t(spaltenZahl));
-    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)] = RohWert::aus(st, i);
+    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)].einlesen(st, i);
     aktuellGeladen = true;
     aktuellVeraltet = false;
     aktuellRowid = id;

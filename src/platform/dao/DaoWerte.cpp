@@ -1,6 +1,7 @@
 // Values of the database layer: raw SQLite values, conversion by field type, declared types,
 // default values, and a small reader of SELECT statements.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/Uhr.h"
@@ -29,6 +30,28 @@ RohWert RohWert::aus(sqlite3_stmt* st, int spalte)
     default: break;
     }
     return r;
+}
+
+void RohWert::einlesen(sqlite3_stmt* st, int spalte)
+{
+    typ = sqlite3_column_type(st, spalte);
+    i = 0;
+    d = 0;
+    if (!text.isDetached()) text = QByteArray();
+    switch (typ) {
+    case SQLITE_INTEGER: i = sqlite3_column_int64(st, spalte); break;
+    case SQLITE_FLOAT: d = sqlite3_column_double(st, spalte); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* p = typ == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, spalte)) : sqlite3_column_blob(st, spalte);
+        const int n = sqlite3_column_bytes(st, spalte);
+        text.resize(n);
+        if (n > 0) std::memcpy(text.data(), p, size_t(n));
+        return;
+    }
+    default: break;
+    }
+    if (!text.isEmpty()) text.resize(0);
 }
 
 void RohWert::binden(sqlite3_stmt* st, int parameter) const
@@ -272,7 +295,7 @@ Variant leseWert(const FeldInfo& f, const RohWert& r)
     }
     case dbDate: {
         if (r.typ == SQLITE_TEXT) {
-            if (auto d = Date::fromIso(QString::fromUtf8(r.text))) return Variant(*d);
+            if (auto d = Date::fromIsoUtf8(r.text)) return Variant(*d);
             return leseFreienWert(r);
         }
         const double d = rohAlsZahl(r, &ok);

@@ -1,6 +1,10 @@
 #include "posting/Buchen.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <QHash>
+#include <QStringList>
 
 #include "base/Laufzeitfehler.h"
 #include "core/Kalender.h"
@@ -186,6 +190,29 @@ public:
         return *b;
     }
 
+    // All 24 month columns of (konto, jahr) at once: per column a flag (0 leaves it as it is) and the
+    // amount added as by Plus.
+    dao::QueryDef& Monatszeile()
+    {
+        if (!zeile_ || !zeile_->IsOpen()) {
+            QStringList spalten;
+            for (int16_t m = 1; m <= 12; ++m)
+                for (const QString& feld : Monatsfelder()[size_t(m)])
+                    spalten << QStringLiteral("%1 = IIF(? <> 0, CCur(Nz(%1, 0) + ?), %1)").arg(feld);
+            zeile_ = Datenbank().CreateQueryDef(QStringLiteral("UPDATE Kontenwerte SET ") + spalten.join(QStringLiteral(", "))
+                                                + QStringLiteral(" WHERE KontoNr = ? AND Buchungsjahr = ?"));
+        }
+        return *zeile_;
+    }
+
+    // The empty row of (konto, jahr).
+    dao::QueryDef& Leerzeile()
+    {
+        if (!leer_ || !leer_->IsOpen())
+            leer_ = Datenbank().CreateQueryDef(QStringLiteral("INSERT INTO Kontenwerte (KontoNr, Buchungsjahr) VALUES (?, ?)"));
+        return *leer_;
+    }
+
 private:
     dao::Database& Datenbank()
     {
@@ -197,18 +224,86 @@ private:
 
     std::weak_ptr<dao::Database> db_;
     std::array<std::array<dao::QueryDefPtr, 2>, 13> plus_{}, neu_{};
+    dao::QueryDefPtr zeile_, leer_;
+};
+
+// The amounts of many postings gathered per Kontenwerte row and written with one statement per
+// row. A row that is missing is created by the first posting that names it (in its spelling), and
+// every month column that a posting touched ends as if the postings had been written one by one:
+// Null counts 0 and amounts add exactly.
+class Monatssummen {
+public:
+    void Hinzufügen(const QString& konto, int16_t jahr, int16_t monat, bool haben, Currency betrag)
+    {
+        const auto schlüssel = std::make_pair(konto, jahr);
+        auto it = index_.constFind(schlüssel);
+        size_t nr = 0;
+        if (it == index_.constEnd()) {
+            nr = zeilen_.size();
+            index_.insert(schlüssel, nr);
+            zeilen_.push_back(Zeile{konto, jahr, {}, 0});
+        } else {
+            nr = *it;
+        }
+        Zeile& z = zeilen_[nr];
+        const size_t spalte = size_t(monat - 1) * 2 + (haben ? 1 : 0);
+        z.Summe[spalte] += betrag;
+        z.Gebucht |= uint32_t(1) << spalte;
+    }
+
+    void Schreiben(Kontenwertebefehle& befehle)
+    {
+        std::vector<Variant> werte;
+        for (const Zeile& z : zeilen_) {
+            werte.clear();
+            for (size_t spalte = 0; spalte < 24; ++spalte) {
+                const bool gebucht = (z.Gebucht >> spalte) & 1;
+                werte.emplace_back(int16_t(gebucht ? 1 : 0));
+                werte.emplace_back(z.Summe[spalte]);
+            }
+            werte.emplace_back(z.Konto);
+            werte.emplace_back(z.Jahr);
+            dao::QueryDef& zeile = befehle.Monatszeile();
+            zeile.Execute(werte);
+            if (zeile.RecordsAffected() == 0) {
+                befehle.Leerzeile().Execute({Variant(z.Konto), Variant(z.Jahr)});
+                zeile.Execute(werte);
+            }
+        }
+        zeilen_.clear();
+        index_.clear();
+    }
+
+private:
+    struct Zeile {
+        QString Konto;
+        int16_t Jahr = 0;
+        std::array<Currency, 24> Summe;  // (month - 1) * 2 + 0 debit / 1 credit
+        uint32_t Gebucht = 0;
+    };
+    std::vector<Zeile> zeilen_;
+    QHash<std::pair<QString, int16_t>, size_t> index_;
 };
 
 // The posting of one call: the target of each amount.
 class Verbuchung {
 public:
-    explicit Verbuchung(Kontenwertebefehle& befehle) : befehle_(befehle) {}
+    // With `summen` the postings are gathered there and written when it is written (a posting
+    // into existing rows only writes what was gathered first and then itself).
+    explicit Verbuchung(Kontenwertebefehle& befehle, Monatssummen* summen = nullptr) : befehle_(befehle), summen_(summen) {}
 
     // Adds `betrag` to the month field of (konto, jahr). Without a row one is created unless
     // `nurVorhandene` is set, in which case nothing is posted.
     void Buchen(const QString& konto, int16_t jahr, int16_t monat, bool haben, Currency betrag,
                 bool nurVorhandene)
     {
+        if (summen_) {
+            if (!nurVorhandene) {
+                summen_->Hinzufügen(konto, jahr, monat, haben, betrag);
+                return;
+            }
+            summen_->Schreiben(befehle_);
+        }
         const std::vector<Variant> werte{Variant(betrag), Variant(konto), Variant(jahr)};
         dao::QueryDef& plus = befehle_.Plus(monat, haben);
         try {
@@ -224,6 +319,7 @@ public:
 
 private:
     Kontenwertebefehle& befehle_;
+    Monatssummen* summen_ = nullptr;
 };
 
 // Positions of KontoNr, Soll and Haben in the copy of the prior lines: by the copy's own field
@@ -504,9 +600,12 @@ void Sammelverbuchung::BlockBuchen()
     try {
         Kontenwertebefehle& befehle = BefehleDesMandanten();
         dao::Transaktion t(ws);
-        Verbuchung v(befehle);
+        // The block's amounts are added up per row first: one statement per row and block.
+        Monatssummen summen;
+        Verbuchung v(befehle, &summen);
         for (const auto& e : block_)
             PaarBuchen(v, e.first, nullptr, nullptr, neueZeilen(e));
+        summen.Schreiben(befehle);
         t.Commit();
         gebucht = true;
     } catch (...) {

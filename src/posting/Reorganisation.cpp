@@ -23,9 +23,10 @@ using namespace pruefung;
 
 namespace {
 
-// Bookings posted in one nested transaction; a block with a failing booking is posted again
-// booking by booking.
-constexpr int BuchungenJeBlock = 500;
+// Bookings posted in one nested transaction, their amounts added up per account and year first
+// (the larger the block, the fewer rows are written); a block with a failing booking is posted
+// again booking by booking.
+constexpr int BuchungenJeBlock = 5000;
 
 void Nachrichten()
 {

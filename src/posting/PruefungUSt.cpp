@@ -1,6 +1,7 @@
 // The VAT reconciliation of the booking check: by accounts (the VAT that follows from the monthly
 // balance of the accounts with automatic VAT against the balance of their VAT account) and by
 // journal (bookings whose VAT handling is conspicuous, in five kinds).
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -171,33 +172,36 @@ void Prüfungsrechner::UStVerprobungJournal()
     Sanduhr(true);
     ArrayObjekt& t = Ergebnisliste[Pruefseite::UStJournal];
     const QString zeitraum = QStringLiteral(" WHERE ") + TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
-    const QString filter[6] = {
+    const QString bedingung[5] = {
         QString(),
-        QStringLiteral(" AND (NOT Splittbuchung) AND (Rechenart = 'U' OR Rechenart = 'S')"),
-        QStringLiteral(" AND (NOT Splittbuchung) AND (UStkonto IN(SELECT AutomatikUSt From Konten WHERE AutomatikUSt > ''))"),
-        QStringLiteral(" AND (NOT Splittbuchung) AND (Gegenkonto IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))"),
-        QStringLiteral(" AND (NOT Splittbuchung) AND Buchungsart = 'FR' AND ((Gegenkonto IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))")
+        QStringLiteral("(NOT Splittbuchung) AND (Rechenart = 'U' OR Rechenart = 'S')"),
+        QStringLiteral("(NOT Splittbuchung) AND (UStkonto IN(SELECT AutomatikUSt From Konten WHERE AutomatikUSt > ''))"),
+        QStringLiteral("(NOT Splittbuchung) AND (Gegenkonto IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))"),
+        QStringLiteral("(NOT Splittbuchung) AND Buchungsart = 'FR' AND ((Gegenkonto IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))")
             + QStringLiteral("   OR (UStkonto IN(SELECT AutomatikUSt From Konten WHERE AutomatikUSt > '')))"),
-        QStringLiteral(" AND (Splittbuchung) AND ((KontoNr IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))")
-            + QStringLiteral("   OR (KontoNr IN(SELECT AutomatikUSt From Konten WHERE AutomatikUSt > '')))"),
     };
-
-    for (int16_t art = 1; art <= 5; ++art) {
-        const QString sql = (art == 5 ? JournalAbfrageSQL(Journalabfrage::MitSplittzeilen)
-                                      : JournalAbfrageSQL(Journalabfrage::AlleBuchungen))
-                            + zeitraum + filter[art]
-                            + (art == 5 ? QStringLiteral(" ORDER BY Belegdatum ASC, Journal.LfdNr ASC, Splittbuchungen.LfdZeile ASC")
-                                        : QStringLiteral(" ORDER BY Belegdatum ASC, LfdNr ASC"));
-        dao::RecordsetPtr rs;
+    // The columns the table shows; the rows are read once, forward, in one pass of the statement.
+    const QString spalten = QStringLiteral("SELECT Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, UStKonto, Brutto, Netto, UStBetrag, LfdNr");
+    auto öffnen = [&m](const QString& sql) -> dao::RecordsetPtr {
         try {
             if (m.MandantDatenbank)
-                rs = m.MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+                return m.MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
         } catch (const dao::Fehler&) {
-            rs.reset();  // a kind whose query cannot be opened is skipped
         }
-        if (!rs)
-            continue;
-        auto f = [&rs](const char* name) { return Feld(*rs, QString::fromUtf8(name)); };
+        return {};  // a kind whose query cannot be opened is skipped
+    };
+
+    // Kinds 1 to 4 ask for single bookings: one statement marks every booking with the kinds it
+    // belongs to, and the kinds then go through their bookings one after the other, in the order
+    // of the statement, as if each had asked for its own.
+    using Zeile = std::array<Variant, 10>;
+    struct Treffer {
+        bool Listen = false;
+        Zeile Werte;  // when listed
+    };
+    std::vector<Treffer> treffer[5];
+    auto lesen = [&](dao::Recordset& rs, const std::vector<int16_t>& arten) {
+        auto f = [&rs](const char* name) { return Feld(rs, QString::fromUtf8(name)); };
         dao::Field* fDatum = f("Belegdatum");
         dao::Field* fBelegnr = f("Belegnummer");
         dao::Field* fAusgang = f("Ausgangskonto");
@@ -206,45 +210,101 @@ void Prüfungsrechner::UStVerprobungJournal()
         dao::Field* fBrutto = f("Brutto");
         dao::Field* fNetto = f("Netto");
         dao::Field* fUStBetrag = f("UStBetrag");
+        dao::Field* fLfdNr = f("LfdNr");
+        dao::Field* fArt[5] = {nullptr, f("qzArt1"), f("qzArt2"), f("qzArt3"), f("qzArt4")};
+        try {
+            while (!rs.Eof()) {
+                for (int16_t art : arten) {
+                    if (arten.size() > 1) {
+                        bool ok = false;
+                        const Variant v = Lesen(fArt[art]);
+                        if (v.isNullOrEmpty() || v.toLong(&ok) != 1 || !ok)
+                            continue;
+                    }
+                    bool listen = true;
+                    if (art == 2 || art == 3) {
+                        const Variant gegen = Lesen(fGegen), ust = Lesen(fUSt);
+                        if (gegen.isEmpty() || ust.isEmpty()) {
+                            listen = true;  // a comparison that cannot be made lists the row
+                        } else {
+                            const QString ustText = ust.isNull() ? QString() : ust.toString();
+                            const auto eintrag = gegen.isNull() ? std::nullopt : automatikUSt(gegen.toString());
+                            if (art == 2)
+                                listen = eintrag && *eintrag != ustText;
+                            else
+                                listen = !eintrag || *eintrag != ustText;
+                        }
+                    }
+                    Treffer tr;
+                    tr.Listen = listen;
+                    if (listen)
+                        tr.Werte = {Lesen(fDatum), Lesen(fBelegnr), Lesen(fAusgang), Lesen(fGegen), Lesen(fUSt),
+                                    Lesen(fBrutto), Lesen(fNetto), Lesen(fUStBetrag), Variant(art), Lesen(fLfdNr)};
+                    treffer[art].push_back(std::move(tr));
+                }
+                rs.MoveNext();
+            }
+        } catch (const dao::Fehler&) {
+            // The kinds end at a row that cannot be read.
+        }
+        rs.Close();
+    };
+    QString alle = spalten;
+    QString irgendeine;
+    for (int16_t art = 1; art <= 4; ++art) {
+        alle += QStringLiteral(", IIF(") + bedingung[art] + QStringLiteral(", 1, 0) AS qzArt") + QString::number(art);
+        irgendeine += (art > 1 ? QStringLiteral(" OR (") : QStringLiteral("(")) + bedingung[art] + QLatin1Char(')');
+    }
+    const QString ordnung = QStringLiteral(" ORDER BY Belegdatum ASC, LfdNr ASC");
+    if (dao::RecordsetPtr rs = öffnen(alle + QStringLiteral(" FROM Journal") + zeitraum + QStringLiteral(" AND (") + irgendeine
+                                      + QLatin1Char(')') + ordnung)) {
+        lesen(*rs, {1, 2, 3, 4});
+    } else {
+        // Kind by kind, so that one that cannot be asked leaves the others.
+        for (int16_t art = 1; art <= 4; ++art)
+            if (dao::RecordsetPtr rs1 = öffnen(spalten + QStringLiteral(" FROM Journal") + zeitraum + QStringLiteral(" AND ")
+                                               + bedingung[art] + ordnung))
+                lesen(*rs1, {art});
+    }
+    // A stop (Esc) ends the kind at its current booking; each later kind still takes its first.
+    for (int16_t art = 1; art <= 4; ++art)
+        for (const Treffer& tr : treffer[art]) {
+            if (tr.Listen) {
+                ++n;
+                const int z = t.AppendRow();
+                for (int spalte = 0; spalte < 10; ++spalte)
+                    t.SetValue(z, spalte, tr.Werte[size_t(spalte)]);
+            }
+            if (n % 10 == 0)
+                Nachrichten();
+            if (!PrüfungLäuft)
+                break;
+        }
+
+    // Kind 5: the lines of split bookings on an automatic account or its VAT account.
+    const QString splitt = QStringLiteral("SELECT Belegdatum, Belegnummer, KontoNr, Soll, Journal.LfdNr")
+                           + QStringLiteral(" FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr") + zeitraum
+                           + QStringLiteral(" AND (Splittbuchung) AND ((KontoNr IN(SELECT KontoNr From Konten WHERE AutomatikUSt > ''))")
+                           + QStringLiteral("   OR (KontoNr IN(SELECT AutomatikUSt From Konten WHERE AutomatikUSt > '')))")
+                           + QStringLiteral(" ORDER BY Belegdatum ASC, Journal.LfdNr ASC, Splittbuchungen.LfdZeile ASC");
+    if (dao::RecordsetPtr rs = öffnen(splitt)) {
+        auto f = [&rs](const char* name) { return Feld(*rs, QString::fromUtf8(name)); };
+        dao::Field* fDatum = f("Belegdatum");
+        dao::Field* fBelegnr = f("Belegnummer");
         dao::Field* fKonto = f("KontoNr");
         dao::Field* fSoll = f("Soll");
-        dao::Field* fLfdNr = art == 5 ? f("Journal.LfdNr") : f("LfdNr");
+        dao::Field* fLfdNr = f("Journal.LfdNr");
         try {
             while (!rs->Eof()) {
-                bool listen = true;
-                if (art == 2 || art == 3) {
-                    const Variant gegen = Lesen(fGegen), ust = Lesen(fUSt);
-                    if (gegen.isEmpty() || ust.isEmpty()) {
-                        listen = true;  // a comparison that cannot be made lists the row
-                    } else {
-                        const QString ustText = ust.isNull() ? QString() : ust.toString();
-                        const auto eintrag = gegen.isNull() ? std::nullopt : automatikUSt(gegen.toString());
-                        if (art == 2)
-                            listen = eintrag && *eintrag != ustText;
-                        else
-                            listen = !eintrag || *eintrag != ustText;
-                    }
-                }
-                if (listen) {
-                    ++n;
-                    const int z = t.AppendRow();
-                    t.SetValue(z, 0, Lesen(fDatum));
-                    t.SetValue(z, 1, Lesen(fBelegnr));
-                    if (art == 5) {
-                        t.SetValue(z, 2, Lesen(fKonto));
-                        t.SetValue(z, 3, Variant(QStringLiteral("SSSS")));
-                        t.SetValue(z, 5, Lesen(fSoll));
-                    } else {
-                        t.SetValue(z, 2, Lesen(fAusgang));
-                        t.SetValue(z, 3, Lesen(fGegen));
-                        t.SetValue(z, 4, Lesen(fUSt));
-                        t.SetValue(z, 5, Lesen(fBrutto));
-                        t.SetValue(z, 6, Lesen(fNetto));
-                        t.SetValue(z, 7, Lesen(fUStBetrag));
-                    }
-                    t.SetValue(z, 8, Variant(art));
-                    t.SetValue(z, 9, Lesen(fLfdNr));
-                }
+                ++n;
+                const int z = t.AppendRow();
+                t.SetValue(z, 0, Lesen(fDatum));
+                t.SetValue(z, 1, Lesen(fBelegnr));
+                t.SetValue(z, 2, Lesen(fKonto));
+                t.SetValue(z, 3, Variant(QStringLiteral("SSSS")));
+                t.SetValue(z, 5, Lesen(fSoll));
+                t.SetValue(z, 8, Variant(int16_t(5)));
+                t.SetValue(z, 9, Lesen(fLfdNr));
                 if (n % 10 == 0)
                     Nachrichten();
                 if (!PrüfungLäuft)
@@ -252,7 +312,6 @@ void Prüfungsrechner::UStVerprobungJournal()
                 rs->MoveNext();
             }
         } catch (const dao::Fehler&) {
-            // The kind ends at a row that cannot be read; the next kind goes on.
         }
         rs->Close();
     }

@@ -236,7 +236,12 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
         v_->anhaengen(u.dateien);
         q.sql = u.sql;
     }
-    if (q.typ == RecordsetTyp::ForwardOnly) q.typ = RecordsetTyp::Snapshot;
+    if (q.typ == RecordsetTyp::ForwardOnly) {
+        // Read once from the first row to the last: a statement's rows are all read in one pass
+        // when it opens (no later statement per row); a table is read as a snapshot of it.
+        q.typ = RecordsetTyp::Snapshot;
+        q.ganzLesen = !istName;
+    }
     auto impl = std::make_unique<RecordsetImpl>(v_, q);
     return RecordsetPtr(new Recordset(std::move(impl)));
 }

@@ -203,7 +203,9 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
         JournalDatenPruefen();
 
         // Re-posting of the bookings.
-        QString sql = QStringLiteral("SELECT * FROM Journal");
+        // The fields that posting reads (BuchungsWerteLaden).
+        QString sql = QStringLiteral("SELECT LfdNr, EA, Splittbuchung, Brutto, Netto, UStBetrag, Ausgangskonto, Gegenkonto,"
+                                     " UStKonto, Belegdatum FROM Journal");
         std::vector<Variant> zeitraum;
         if (!alleJahre) {
             ZeitraumSetzen(0);

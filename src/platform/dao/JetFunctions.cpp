@@ -357,6 +357,9 @@ inline bool vierStellen(double x, int64_t& roh)
 // Ten-thousandths as the nearest double (through the decimal text, correctly rounded).
 double ausZehntausendsteln(__int128 roh)
 {
+    // Below 2^53 the number and 10000 are exact doubles, and their quotient is rounded as the
+    // text would be.
+    if (roh > -(__int128(1) << 53) && roh < (__int128(1) << 53)) return double(int64_t(roh)) / 10000.0;
     const bool neg = roh < 0;
     unsigned __int128 b = neg ? static_cast<unsigned __int128>(-roh) : static_cast<unsigned __int128>(roh);
     char puffer[64];
@@ -803,6 +806,12 @@ void fnCCur(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (istNull(argv[0])) { typFehler(ctx); return; }
     const auto z = zahlVon(argv[0]);
     if (!z) { typFehler(ctx); return; }
+    // A whole number of ten-thousandths stays as it is: below 10^11 that number is also the
+    // value's shortest decimal form, which is what is rounded otherwise.
+    if (std::fabs(*z) < 1e11) {
+        const double r = std::nearbyint(*z * 10000.0);
+        if (r / 10000.0 == *z) { sqlite3_result_double(ctx, ausZehntausendsteln(__int128(int64_t(r)))); return; }
+    }
     // Four decimals, halves to even as the conversion does.
     const auto dez = decimalFromDouble(*z);
     if (!dez) { typFehler(ctx); return; }
@@ -1121,6 +1130,13 @@ int JetTextVergleichen(const QString& a, const QString& b)
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     const int r = textVergleichUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), int(ua.size()),
                                     reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int JetTextVergleichenUtf8(QByteArrayView a, QByteArrayView b)
+{
+    const int r = textVergleichUtf8(reinterpret_cast<const unsigned char*>(a.data()), int(a.size()),
+                                    reinterpret_cast<const unsigned char*>(b.data()), int(b.size()));
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

@@ -36,7 +36,8 @@ QString HabenAusdruck(const QString& k)
            + QStringLiteral(" IIF(EA, 0, UStBetrag)))) , IIF(Haben <> 0, Haben, 0))");
 }
 
-QString Journalansicht()
+// The computed columns of the journal view, each followed by a comma.
+QString JournalansichtSpalten()
 {
     return QStringLiteral("SELECT IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll) AS Sollbetrag,")
            + QStringLiteral(" IIF(NOT Splittbuchung, IIF(EA, Brutto, Netto), Haben) as Habenbetrag,")
@@ -46,8 +47,12 @@ QString Journalansicht()
                             " IIF(NOT ISNULL(Haben) AND Haben <> 0, KontoNr, '')) AS HabenKto,")
            + QStringLiteral(" IIF(NOT Splittbuchung, Journal.Buchungstext, Splittbuchungen.Buchungstext) AS BuchungText,")
            + QStringLiteral(" IIF(NOT Splittbuchung, UStKonto, '') AS UmsatzsteuerKto,")
-           + QStringLiteral(" IIF(NOT Splittbuchung, UStBetrag, 0) AS UmsatzsteuerBetrag,")
-           + QStringLiteral(" Journal.*, Splittbuchungen.*") + JournalMitZeilen;
+           + QStringLiteral(" IIF(NOT Splittbuchung, UStBetrag, 0) AS UmsatzsteuerBetrag,");
+}
+
+QString Journalansicht()
+{
+    return JournalansichtSpalten() + QStringLiteral(" Journal.*, Splittbuchungen.*") + JournalMitZeilen;
 }
 
 QString Historienansicht()
@@ -168,6 +173,11 @@ QString JournalAbfrageSQL(int16_t art, const QString& konto, bool monatsgruppier
     default:
         return {};
     }
+}
+
+QString JournalSpaltenSQL(const QString& spalten, bool ansicht)
+{
+    return (ansicht ? JournalansichtSpalten() + QLatin1Char(' ') : QStringLiteral("SELECT ")) + spalten + JournalMitZeilen;
 }
 
 QString KontenSaldenSQL(int16_t von, int16_t bis, bool mitVorsaldo, int16_t listenart, bool mitMonatswerten)

@@ -46,6 +46,11 @@ QString MonatHabenNullSQL(int16_t monat);
 // The account kinds select every row; the caller's condition restricts them to the account.
 QString JournalAbfrageSQL(int16_t art, const QString& konto = QString(), bool monatsgruppierung = false,
                           bool unbenutzt = false);
+// The bookings with their split lines as in kind 1, with only the given columns (a list for
+// SELECT of names of Journal and Splittbuchungen); `ansicht` puts the computed columns of the
+// journal view (kind 2, Sollbetrag … UmsatzsteuerBetrag) first. For a pass that reads a few
+// fields of every row.
+QString JournalSpaltenSQL(const QString& spalten, bool ansicht);
 
 // Balance list over Konten LEFT JOIN Kontenwerte for the fiscal months `von` … `bis`: all columns
 // of Konten, [Konto-Nr], Kontenwerte.KontoNr, [USt-Kennziffer], with `mitVorsaldo` the column

@@ -108,7 +108,7 @@ Kontenverzeichnis::Kontenverzeichnis()
         dao::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT KontoNr FROM Konten WHERE KontoNr IS NOT NULL"),
                                                  dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
         while (!rs->Eof()) {
-            konten_.push_back(rs->Value(0).toString());
+            konten_.push_back(rs->Value(0).toString().toUtf8());
             rs->MoveNext();
         }
         rs->Close();
@@ -116,7 +116,7 @@ Kontenverzeichnis::Kontenverzeichnis()
         konten_.clear();
     }
     std::sort(konten_.begin(), konten_.end(),
-              [](const QString& a, const QString& b) { return dao::JetTextVergleichen(a, b) < 0; });
+              [](const QByteArray& a, const QByteArray& b) { return dao::JetTextVergleichenUtf8(a, b) < 0; });
 }
 
 bool Kontenverzeichnis::Vorhanden(const Variant& konto) const
@@ -126,9 +126,10 @@ bool Kontenverzeichnis::Vorhanden(const Variant& konto) const
     const QString k = konto.toString();
     if (k.isEmpty())
         return false;
-    const auto it = std::lower_bound(konten_.begin(), konten_.end(), k,
-                                     [](const QString& a, const QString& b) { return dao::JetTextVergleichen(a, b) < 0; });
-    return it != konten_.end() && dao::JetTextVergleichen(*it, k) == 0;
+    const QByteArray u = k.toUtf8();
+    const auto it = std::lower_bound(konten_.begin(), konten_.end(), u,
+                                     [](const QByteArray& a, const QByteArray& b) { return dao::JetTextVergleichenUtf8(a, b) < 0; });
+    return it != konten_.end() && dao::JetTextVergleichenUtf8(*it, u) == 0;
 }
 
 bool MonatswerteLaden(const QString& konto, int16_t jahr, bool mitBudget)

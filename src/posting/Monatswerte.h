@@ -30,7 +30,7 @@ public:
     bool Vorhanden(const Variant& konto) const;
 
 private:
-    std::vector<QString> konten_;  // in the order of the database's text comparison
+    std::vector<QByteArray> konten_;  // UTF-8, in the order of the database's text comparison
 };
 
 // Clears Monatswerte and loads the Kontenwerte row of (konto, jahr) into it; budgets of the months

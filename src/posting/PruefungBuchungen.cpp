@@ -108,7 +108,13 @@ void Prüfungsrechner::Einzelprüfung()
     GeschäftsjahrZeitraumSetzen(Prüfungsjahr);
     const Date von = m.ZeitraumVon;
     const Date bis = m.ZeitraumBis;
-    const QString sql = JournalAbfrageSQL(Journalabfrage::Journalansicht) + QStringLiteral(" WHERE ")
+    // The journal view with the fields the tests read.
+    const QString sql = JournalSpaltenSQL(QStringLiteral("Neubuchung, Belegdatum, Splittbuchung, KontoNr, Soll, Haben, SollW, HabenW,"
+                                                         " LfdZeile, Währung, Journal.LfdNr, Splittbuchungen.LfdNr, Ausgangskonto,"
+                                                         " Gegenkonto, UStKonto, UStBetrag, Netto, Brutto, Rechenart,"
+                                                         " Währungsbetrag, Belegnummer"),
+                                          true)
+                        + QStringLiteral(" WHERE ")
                         + TageBedingung(QStringLiteral("Belegdatum"), von, bis)
                         + QStringLiteral(" ORDER BY Belegdatum ASC, Journal.LfdNr ASC, Splittbuchungen.LfdZeile ASC");
 

@@ -199,7 +199,7 @@ void Prüfungsrechner::Schnellprüfung()
 
     // Pass 2: the journal of the check year's fiscal year.
     GeschäftsjahrZeitraumSetzen(Prüfungsjahr);
-    const QString sql = JournalAbfrageSQL(Journalabfrage::Journalansicht) + QStringLiteral(" WHERE ")
+    const QString sql = JournalSpaltenSQL(QStringLiteral("Belegdatum, Splittbuchung, UStBetrag, EA"), true) + QStringLiteral(" WHERE ")
                         + TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
     GeschäftsjahrZeitraumSetzen(m.AktuellesBuchungsjahr);
     Nachrichten();
@@ -336,7 +336,10 @@ std::optional<Vorprüfung> KontenMitMöglicherDifferenz(int16_t jahr)
 
         const Date erster = Date::fromYmd(jahr, m.Geschäftsjahrbeginn.Monat, 1);
         const Date letzter = erster.addMonths(11).monthEnd();
-        rs = m.MandantDatenbank->OpenRecordset(JournalAbfrageSQL(Journalabfrage::MitSplittzeilen)
+        rs = m.MandantDatenbank->OpenRecordset(JournalSpaltenSQL(QStringLiteral("Belegdatum, Splittbuchung, EA, Ausgangskonto,"
+                                                                                 " Gegenkonto, UStKonto, Brutto, Netto, UStBetrag,"
+                                                                                 " KontoNr, Soll, Haben"),
+                                                                 false)
                                                    + QStringLiteral(" WHERE ")
                                                    + TageBedingung(QStringLiteral("Belegdatum"), erster, letzter),
                                                dao::RecordsetTyp::Snapshot, dao::dbReadOnly);

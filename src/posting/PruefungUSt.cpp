@@ -197,9 +197,10 @@ void Prüfungsrechner::UStVerprobungJournal()
     using Zeile = std::array<Variant, 10>;
     struct Treffer {
         bool Listen = false;
-        Zeile Werte;  // when listed
+        size_t Zeile = 0;  // in `gelistet` when listed
     };
     std::vector<Treffer> treffer[5];
+    std::vector<Zeile> gelistet;
     auto lesen = [&](dao::Recordset& rs, const std::vector<int16_t>& arten) {
         auto f = [&rs](const char* name) { return Feld(rs, QString::fromUtf8(name)); };
         dao::Field* fDatum = f("Belegdatum");
@@ -237,10 +238,12 @@ void Prüfungsrechner::UStVerprobungJournal()
                     }
                     Treffer tr;
                     tr.Listen = listen;
-                    if (listen)
-                        tr.Werte = {Lesen(fDatum), Lesen(fBelegnr), Lesen(fAusgang), Lesen(fGegen), Lesen(fUSt),
-                                    Lesen(fBrutto), Lesen(fNetto), Lesen(fUStBetrag), Variant(art), Lesen(fLfdNr)};
-                    treffer[art].push_back(std::move(tr));
+                    if (listen) {
+                        tr.Zeile = gelistet.size();
+                        gelistet.push_back({Lesen(fDatum), Lesen(fBelegnr), Lesen(fAusgang), Lesen(fGegen), Lesen(fUSt),
+                                            Lesen(fBrutto), Lesen(fNetto), Lesen(fUStBetrag), Variant(art), Lesen(fLfdNr)});
+                    }
+                    treffer[art].push_back(tr);
                 }
                 rs.MoveNext();
             }
@@ -273,7 +276,7 @@ void Prüfungsrechner::UStVerprobungJournal()
                 ++n;
                 const int z = t.AppendRow();
                 for (int spalte = 0; spalte < 10; ++spalte)
-                    t.SetValue(z, spalte, tr.Werte[size_t(spalte)]);
+                    t.SetValue(z, spalte, gelistet[tr.Zeile][size_t(spalte)]);
             }
             if (n % 10 == 0)
                 Nachrichten();

@@ -37,6 +37,8 @@ void JetTextKollationRegistrieren(sqlite3* db);
 // Compares two texts as the collation does: < 0, 0, > 0. "Ä" equals "ä", "1800" < "9999999999"
 // < "A100". Usable from C++ for seeks on text indexes and for sorting in memory.
 int JetTextVergleichen(const QString& a, const QString& b);
+// The same for texts in UTF-8 (for many comparisons of texts converted once).
+int JetTextVergleichenUtf8(QByteArrayView a, QByteArrayView b);
 
 // LIKE of the dialect: "*" any run, "?" one character, "#" one digit,
 // "[abc]", "[a-z]", "[!a-z]" character classes (ranges follow the text order, so "[a-c]" holds

@@ -4,6 +4,8 @@
 
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBDropDown.h"
 #include "platform/dao/JetFunctions.h"
 #include "ui/SuchlisteF5.h"
 
@@ -67,6 +69,41 @@ QString NeueSortRichtung(bool gleicheSpalte, const QString& richtung)
     if (!gleicheSpalte)
         return richtung;
     return richtung == QStringLiteral("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+}
+
+namespace {
+
+template <class Liste>
+bool kopfklickSortieren(Liste& liste, const dao::RecordsetPtr& rs, int spalte, QString& sortFeld, QString& sortRichtung)
+{
+    if (liste.AllowColSelect || spalte < 0 || spalte >= liste.SpaltenAnzahl())
+        return false;
+    const QString feld = liste.Columns(spalte).DataField;
+    if (feld.isEmpty())
+        return false;
+    try {
+        if (dao::Field* f = rs ? rs->FindField(feld) : nullptr; f && f->Type() == dao::dbMemo)
+            return false;
+    } catch (const dao::Fehler&) {
+    }
+    sortRichtung = NeueSortRichtung(feld == sortFeld, sortRichtung);
+    for (int i = 0; i < liste.SpaltenAnzahl(); ++i)
+        liste.Columns(i).HeadingStyle = QStringLiteral("Heading");
+    sortFeld = feld;
+    liste.Columns(spalte).HeadingStyle = sortRichtung == QStringLiteral("ASC") ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend");
+    return true;
+}
+
+}  // namespace
+
+bool KopfklickSortieren(TDBCombo& liste, const dao::RecordsetPtr& rs, int spalte, QString& sortFeld, QString& sortRichtung)
+{
+    return kopfklickSortieren(liste, rs, spalte, sortFeld, sortRichtung);
+}
+
+bool KopfklickSortieren(TDBDropDown& liste, const dao::RecordsetPtr& rs, int spalte, QString& sortFeld, QString& sortRichtung)
+{
+    return kopfklickSortieren(liste, rs, spalte, sortFeld, sortRichtung);
 }
 
 std::optional<long> ZeileMitWert(const dao::RecordsetPtr& rs, const QString& feld, const Variant& wert)

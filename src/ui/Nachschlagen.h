@@ -31,6 +31,12 @@ int Listenzeilen(long zeilen);
 double Listenbreite(const std::vector<double>& breiten, double maximum);
 // The sort direction after a heading click: toggled on the sort column, kept on another.
 QString NeueSortRichtung(bool gleicheSpalte, const QString& richtung);
+// A heading click on a lookup list: unless the list is in column-select mode or the column sorts
+// nothing (no field, a memo field of `rs`), the column becomes the sort field, the direction is
+// toggled on the same column and kept on another, and the headings show the new sort. False when
+// the click sorts nothing.
+bool KopfklickSortieren(TDBCombo& liste, const dao::RecordsetPtr& rs, int spalte, QString& sortFeld, QString& sortRichtung);
+bool KopfklickSortieren(TDBDropDown& liste, const dao::RecordsetPtr& rs, int spalte, QString& sortFeld, QString& sortRichtung);
 // The first row (from 0) whose value of `feld` equals `wert`: texts compared as the database
 // compares them (letter case ignored), other values by value. Nothing when none is equal.
 std::optional<long> ZeileMitWert(const dao::RecordsetPtr& rs, const QString& feld, const Variant& wert);

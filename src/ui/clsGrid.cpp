@@ -89,6 +89,22 @@ void filterZelleWiederherstellen(TDBGrid& grid, int spalte, const QString& text)
         grid.SetFilterCaret(int(text.size()) + 100);
 }
 
+// The tips of the record selectors and of the corner; true when the place is no cell or heading of
+// a column (nothing more to say then).
+bool zeilenTipp(const TDBGrid& grid, int spalte, int zeile, QString& text)
+{
+    if (spalte < 0 && zeile < 0) {
+        if (grid.MultiSelect != 0)
+            text = QStringLiteral("Klicken Sie hier, um alle Zeilen") + CrLf + QStringLiteral("zu markieren bzw. die Markierung aufzuheben");
+        return true;
+    }
+    if (spalte == -1 && zeile >= 0) {
+        text = QStringLiteral("Klicken Sie hier, um diese Zeile") + CrLf + QStringLiteral("zu aktivieren bzw. auszuwählen");
+        return true;
+    }
+    return spalte < 0 || spalte >= grid.SpaltenAnzahl();
+}
+
 }  // namespace
 
 // ----- data grid ------------------------------------------------------------------------------
@@ -304,18 +320,7 @@ void clsGrid::zeileSpalteGeaendert()
 
 void clsGrid::tip(int spalte, int zeile, QString& text)
 {
-    if (!pGrid)
-        return;
-    if (spalte < 0 && zeile < 0) {
-        if (pGrid->MultiSelect != 0)
-            text = QStringLiteral("Klicken Sie hier, um alle Zeilen") + CrLf + QStringLiteral("zu markieren bzw. die Markierung aufzuheben");
-        return;
-    }
-    if (spalte == -1 && zeile >= 0) {
-        text = QStringLiteral("Klicken Sie hier, um diese Zeile") + CrLf + QStringLiteral("zu aktivieren bzw. auszuwählen");
-        return;
-    }
-    if (spalte < 0 || spalte >= pGrid->SpaltenAnzahl())
+    if (!pGrid || zeilenTipp(*pGrid, spalte, zeile, text))
         return;
     const TDBSpalte& s = pGrid->Columns(spalte);
     if (zeile == -1 && !pGrid->AllowColSelect && !s.Locked && !s.DataField.isEmpty())
@@ -535,18 +540,7 @@ void clsGridArray::zeileSpalteGeaendert()
 
 void clsGridArray::tip(int spalte, int zeile, QString& text)
 {
-    if (!pGrid)
-        return;
-    if (spalte < 0 && zeile < 0) {
-        if (pGrid->MultiSelect != 0)
-            text = QStringLiteral("Klicken Sie hier, um alle Zeilen") + CrLf + QStringLiteral("zu markieren bzw. die Markierung aufzuheben");
-        return;
-    }
-    if (spalte == -1 && zeile >= 0) {
-        text = QStringLiteral("Klicken Sie hier, um diese Zeile") + CrLf + QStringLiteral("zu aktivieren bzw. auszuwählen");
-        return;
-    }
-    if (spalte < 0 || spalte >= pGrid->SpaltenAnzahl())
+    if (!pGrid || zeilenTipp(*pGrid, spalte, zeile, text))
         return;
     const TDBSpalte& s = pGrid->Columns(spalte);
     if (zeile == -1 && !sortSperre_ && s.AllowFocus)

@@ -203,21 +203,8 @@ void clsTDBCombo::theComboNeuesSpeicherfeld(int32_t NeueFarbeNormal, int32_t Neu
 
 void clsTDBCombo::pCombo_HeadClick(int ColIndex)
 {
-    if (!pCombo || pCombo->AllowColSelect || ColIndex < 0 || ColIndex >= pCombo->SpaltenAnzahl())
+    if (!pCombo || !KopfklickSortieren(*pCombo, rs_, ColIndex, sortFeld_, sortRichtung_))
         return;
-    const QString feld = pCombo->Columns(ColIndex).DataField;
-    if (feld.isEmpty())
-        return;
-    try {
-        if (dao::Field* f = rs_ ? rs_->FindField(feld) : nullptr; f && f->Type() == dao::dbMemo)
-            return;
-    } catch (const dao::Fehler&) {
-    }
-    sortRichtung_ = NeueSortRichtung(feld == sortFeld_, sortRichtung_);
-    for (int i = 0; i < pCombo->SpaltenAnzahl(); ++i)
-        pCombo->Columns(i).HeadingStyle = QStringLiteral("Heading");
-    sortFeld_ = feld;
-    pCombo->Columns(ColIndex).HeadingStyle = sortRichtung_ == QStringLiteral("ASC") ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend");
     pCombo->LayoutSpeichern();
     öffnen(sql_);
     if (!gespeicherterWert_.isEmpty()) {

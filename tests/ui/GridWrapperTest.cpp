@@ -636,6 +636,38 @@ TEST_F(GridWrapperTest, PrintPreviewAndPdf)
     Programm().AktuellesReportdatum = Date();
 }
 
+// A cell with line breaks prints each line on a line of its own; its row takes their height, so
+// rows never overlap and the pages break by the height the rows take.
+TEST_F(GridWrapperTest, PrintedCellsWithLineBreaksTakeTheirHeight)
+{
+    auto seiten = [&](const QString& text, QString* alles) {
+        ArrayObjekt a(1, 60, 0, 1);
+        for (int z = 1; z <= 60; ++z) {
+            a.SetValue(z, 0, Variant(QStringLiteral("Zeile %1").arg(z)));
+            a.SetValue(z, 1, Variant(text));
+        }
+        TDBGrid grid;
+        grid.AddColumn(QString(), QStringLiteral("Nr"));
+        grid.AddColumn(QString(), QStringLiteral("Ergebnis"));
+        grid.ArraySetzen(&a);
+        const QString pdf = dir.file(QStringLiteral("Mehrzeilig.pdf"));
+        EXPECT_TRUE(TabelleAlsPdf(grid, QStringLiteral("Prüfung"), pdf));
+        QPdfDocument dokument;
+        EXPECT_EQ(dokument.load(pdf), QPdfDocument::Error::None);
+        if (alles)
+            for (int s = 0; s < dokument.pageCount(); ++s)
+                *alles += dokument.getAllText(s).text();
+        return dokument.pageCount();
+    };
+    QString text;
+    const int einzeilig = seiten(QStringLiteral("Saldo stimmt"), nullptr);
+    const int dreizeilig = seiten(QStringLiteral("Saldo stimmt\r\nKonto 1200\rDifferenz 0,00"), &text);
+    EXPECT_GT(dreizeilig, einzeilig) << "rows of three lines take more pages";
+    EXPECT_EQ(text.count(QStringLiteral("Konto 1200")), 60);
+    EXPECT_EQ(text.count(QStringLiteral("Differenz 0,00")), 60);
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeile 60")));
+}
+
 TEST_F(GridWrapperTest, ScreenshotOfAJournalGrid)
 {
     QWidget fenster;

@@ -44,15 +44,38 @@ int TDBGrid::Drucken(QPrinter& drucker)
     const double kopfHoehe = zeilenHoehe * 2;
     const double fussHoehe = zeilenHoehe * 1.5;
     const long zeilen = ZeilenAnzahl();
-    const double platz = flaeche.height() - kopfHoehe - fussHoehe - zeilenHoehe * (HeadLines + 0.5);
-    const long proSeite = std::max<long>(1, long(platz / zeilenHoehe) - (footers_ ? 1 : 0));
-    const int seiten = int(std::max<long>(1, (zeilen + proSeite - 1) / proSeite));
+    const double platz = flaeche.height() - kopfHoehe - fussHoehe - zeilenHoehe * (HeadLines + 0.5) -
+                         (footers_ ? zeilenHoehe : 0);
 
-    auto zelle = [&](double x, double y, double b, const QString& text, int ausrichtung, bool fett) {
+    // A cell whose text holds line breaks prints them as lines of their own: its row grows by a
+    // line for each, and the pages break between rows by the height they take.
+    auto zellenText = [&](long z, int i) {
+        QString t = modell_->text(z, i);
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return t;
+    };
+    std::vector<double> hoehen(size_t(std::max<long>(0, zeilen)));
+    std::vector<long> seitenAnfang{0};
+    double belegt = 0;
+    for (long z = 0; z < zeilen; ++z) {
+        int n = 1;
+        for (int i : spalten)
+            n = std::max<int>(n, int(zellenText(z, i).count(QLatin1Char('\n'))) + 1);
+        const double h = zeilenHoehe + fm.lineSpacing() * (n - 1);
+        hoehen[size_t(z)] = h;
+        if (belegt > 0 && belegt + h > platz) {
+            seitenAnfang.push_back(z);
+            belegt = 0;
+        }
+        belegt += h;
+    }
+    const int seiten = int(seitenAnfang.size());
+
+    auto zelle = [&](double x, double y, double b, double h, const QString& text, int ausrichtung, bool fett) {
         QFont f = schrift;
         f.setBold(fett);
         p.setFont(f);
-        p.drawText(QRectF(x + 2, y, b - 4, zeilenHoehe), ausrichtung | Qt::AlignVCenter, text);
+        p.drawText(QRectF(x + 2, y, b - 4, h), ausrichtung | Qt::AlignVCenter, text);
     };
     for (int s = 1; s <= seiten; ++s) {
         if (s > 1)
@@ -79,9 +102,10 @@ int TDBGrid::Drucken(QPrinter& drucker)
             x += b;
         }
         y += kopfZeile;
-        const long von = long(s - 1) * proSeite;
-        const long bis = std::min(zeilen, von + proSeite);
+        const long von = seitenAnfang[size_t(s - 1)];
+        const long bis = s < seiten ? seitenAnfang[size_t(s)] : zeilen;
         for (long z = von; z < bis; ++z) {
+            const double h = hoehen[size_t(z)];
             x = 0;
             for (int i : spalten) {
                 const double b = spalten_[size_t(i)].Width * faktor;
@@ -89,20 +113,20 @@ int TDBGrid::Drucken(QPrinter& drucker)
                 int a = spalten_[size_t(i)].Alignment;
                 if (a == 3)
                     a = w.isNumber() ? 1 : 0;
-                zelle(x, y, b, modell_->text(z, i), a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft), false);
+                zelle(x, y, b, h, zellenText(z, i), a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft), false);
                 x += b;
             }
             p.setPen(QColor(200, 200, 200));
-            p.drawLine(QPointF(0, y + zeilenHoehe), QPointF(x, y + zeilenHoehe));
+            p.drawLine(QPointF(0, y + h), QPointF(x, y + h));
             p.setPen(Qt::black);
-            y += zeilenHoehe;
+            y += h;
         }
         if (footers_ && s == seiten) {
             x = 0;
             p.drawLine(QPointF(0, y), QPointF(flaeche.width(), y));
             for (int i : spalten) {
                 const double b = spalten_[size_t(i)].Width * faktor;
-                zelle(x, y, b, spalten_[size_t(i)].FooterText, Qt::AlignRight, true);
+                zelle(x, y, b, zeilenHoehe, spalten_[size_t(i)].FooterText, Qt::AlignRight, true);
                 x += b;
             }
         }

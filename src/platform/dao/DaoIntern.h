@@ -322,6 +322,20 @@ struct EinfacheAbfrage {
     int parameterInListe = 0;  // "?" in the select list
 };
 EinfacheAbfrage abfrageAnalysieren(const QString& sql);
+// A SELECT over two or more tables of the main file joined by JOIN, INNER JOIN, LEFT [OUTER]
+// JOIN or commas (ON conditions without parameters), without DISTINCT, grouping, compound parts,
+// sub-queries in FROM or parameters in the select list: each of its rows is addressed by the row
+// ids of its tables (a missing row of an outer join by Null).
+struct VerbundAbfrage {
+    bool passend = false;
+    QStringList tabellen;   // as written, in the order of the FROM clause
+    QStringList aliase;     // names to qualify rowid with
+    int listeAnfang = 0;    // position after SELECT [ALL]
+    int listeEnde = 0;      // position of FROM
+    int fromAnfang = 0;     // position after FROM
+    int fromEnde = 0;       // end of the FROM clause (WHERE, ORDER BY, LIMIT or end)
+};
+VerbundAbfrage verbundAnalysieren(const QString& sql);
 // The expression of the result column `name` in the statement's first select list: the item with
 // that alias, or the name itself (SQLite names an unaliased expression by its text).
 QString spaltenAusdruck(const QString& sql, const QString& name);

@@ -147,13 +147,13 @@ RecordsetImpl::RecordsetImpl(const RecordsetImpl& o, int)
       basisTabelle(o.basisTabelle), basisUtf8(o.basisUtf8), schluesselModus(o.schluesselModus), schluesselSql(o.schluesselSql),
       suchBasisSql(o.suchBasisSql), holSql(o.holSql), holParameter(o.holParameter), keys(o.keys), keysGeladen(o.keysGeladen),
       stand(o.stand), datenVersion(o.datenVersion), hatIndex(o.hatIndex), index(o.index), spaltenZahl(o.spaltenZahl),
-      zeilen(o.zeilen), namensIndex(o.namensIndex), indexFeldNr(o.indexFeldNr)
+      zeilen(o.zeilen), verbundModus(o.verbundModus), verbundBreite(o.verbundBreite), verbundKeys(o.verbundKeys),
+      verbundTabellen(o.verbundTabellen), namensIndex(o.namensIndex), indexFeldNr(o.indexFeldNr)
 {
     v->recordsets.insert(this);
     felder = o.felder;
     for (auto& f : felder) f.rs_ = this;
-    const long n = long(schluesselModus ? long(keys.size()) : (zeilen ? zeilen->anzahl() : 0));
-    pos = n > 0 ? 0 : -1;
+    pos = anzahl() > 0 ? 0 : -1;
 }
 
 RecordsetImpl::~RecordsetImpl()
@@ -177,6 +177,7 @@ void RecordsetImpl::schliessen()
     if (v) v->recordsets.erase(this);
     keys.clear();
     zeilen.reset();
+    verbundKeys.reset();
 }
 
 void RecordsetImpl::pruefeOffen() const
@@ -343,6 +344,58 @@ void RecordsetImpl::aufbauen()
             return;
         }
     }
+    // A join of tables of the main file: rows by the row ids of its tables. Its values are read
+    // when a row becomes current, so that a list over a large join opens without reading it whole.
+    if (!q.ganzLesen && q.typ == RecordsetTyp::Dynaset) {
+        const VerbundAbfrage j = verbundAnalysieren(q.sql);
+        bool passend = j.passend;
+        for (const QString& t : j.tabellen) passend = passend && v->tabelle(t);
+        if (passend) {
+            QString rowids;
+            QStringList gleich;
+            for (int k = 0; k < j.aliase.size(); ++k) {
+                rowids += quote(j.aliase[k]) + QStringLiteral(".rowid AS qz_r%1, ").arg(k);
+                gleich << quote(j.aliase[k]) + QStringLiteral(".rowid IS ?");
+            }
+            const QString schl = q.sql.left(j.listeAnfang) + rowids + q.sql.mid(j.listeAnfang);
+            sqlite3_stmt* hol = nullptr;
+            QString holText;
+            if (!enthaeltAggregat(*v, schl)) {
+                holText = QStringLiteral("SELECT ") + q.sql.mid(j.listeAnfang, j.listeEnde - j.listeAnfang) + QStringLiteral(" FROM ")
+                          + q.sql.mid(j.fromAnfang, j.fromEnde - j.fromAnfang) + QStringLiteral(" WHERE ")
+                          + gleich.join(QStringLiteral(" AND "));
+                try {
+                    hol = anweisung(holText);
+                } catch (const Fehler&) {
+                    hol = nullptr;   // read whole below, where the statement's own error shows
+                }
+            }
+            if (hol) {
+                verbundModus = true;
+                verbundBreite = int(j.aliase.size());
+                for (const QString& t : j.tabellen) verbundTabellen.push_back(v->tabelle(t)->name.toUtf8());
+                schluesselSql = schl;
+                holSql = holText;
+                holParameter = 0;
+                aktualisierbar = false;
+                spaltenLesen(hol, false);
+                verbundLaden();
+                pos = anzahl() > 0 ? 0 : -1;
+                // Computed columns report the type of their first value.
+                if (pos == 0) {
+                    verbundZeileHolen(0);
+                    for (int i = 0; i < spaltenZahl; ++i)
+                        if (frei[size_t(i)] && !betragSpalte.contains(i)) {
+                            const int t = aktuell[size_t(i)].typ;
+                            const int16_t typ = t == SQLITE_INTEGER ? dbLong : t == SQLITE_FLOAT ? dbDouble : dbText;
+                            info[size_t(i)].typ = typ;
+                            felder[size_t(i)].typ_ = typ;
+                        }
+                }
+                return;
+            }
+        }
+    }
     // Rows without a single source row: read them all now.
     schluesselModus = false;
     aktualisierbar = false;
@@ -457,6 +510,7 @@ void RecordsetImpl::positionErmitteln()
 long RecordsetImpl::anzahl()
 {
     if (schluesselModus) return long(keys.size());
+    if (verbundModus) return verbundKeys ? long(verbundKeys->size() / size_t(verbundBreite)) : 0;
     return zeilen ? zeilen->anzahl() : 0;
 }
 
@@ -557,6 +611,7 @@ bool RecordsetImpl::hatAktuelle() const
     if (undefiniert) return false;
     if (posUnbekannt) return true;
     const long n = schluesselModus ? long(keys.size())
+                   : verbundModus  ? (verbundKeys ? long(verbundKeys->size() / size_t(verbundBreite)) : 0)
                                    : (zeilen ? zeilen->anzahl() : 0);
     return pos >= 0 && pos < n;
 }
@@ -603,6 +658,53 @@ void RecordsetImpl::zeileLesen()
     const bool andereZeile = !aktuellGeladen || aktuellRowid != id;
     zeileHolen(id);
     if (andereZeile) gelesen.assign(size_t(spaltenZahl), 0);
+}
+
+uint64_t RecordsetImpl::verbundStand() const
+{
+    uint64_t summe = 0;
+    for (const QByteArray& t : verbundTabellen) summe += v->generation.value(t);
+    return summe;
+}
+
+void RecordsetImpl::verbundLaden()
+{
+    sqlite3_stmt* st = anweisung(schluesselSql);
+    Zuruecksetzen z(st);
+    bindeParameter(st, sqlite3_bind_parameter_count(st));
+    auto neu = std::make_shared<std::vector<int64_t>>();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        for (int k = 0; k < verbundBreite; ++k)
+            neu->push_back(sqlite3_column_type(st, k) == SQLITE_NULL ? KeinRowid : sqlite3_column_int64(st, k));
+    if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+    verbundKeys = std::move(neu);
+    aktuellGeladen = false;
+    aktuellPos = -1;
+}
+
+void RecordsetImpl::verbundZeileHolen(long p)
+{
+    const uint64_t jetzt = verbundStand();
+    if (aktuellGeladen && aktuellPos == p && aktuellStand == jetzt) return;
+    sqlite3_stmt* st = anweisung(holSql);
+    Zuruecksetzen z(st);
+    const int64_t* id = verbundKeys->data() + size_t(p) * size_t(verbundBreite);
+    for (int k = 0; k < verbundBreite; ++k) {
+        if (id[k] == KeinRowid) sqlite3_bind_null(st, k + 1);
+        else sqlite3_bind_int64(st, k + 1, id[k]);
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) {
+        aktuellGeladen = false;
+        wirf(N::DatensatzGeloescht);
+    }
+    if (rc != SQLITE_ROW) sqliteFehler(v->db, rc, q.name);
+    aktuell.resize(size_t(spaltenZahl));
+    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)] = RohWert::aus(st, i);
+    aktuellGeladen = true;
+    aktuellPos = p;
+    aktuellStand = jetzt;
 }
 
 void RecordsetImpl::vorlaufBeenden()
@@ -685,6 +787,11 @@ Variant RecordsetImpl::wert(int spalte)
         return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
     }
     pruefeAktuelle();
+    if (verbundModus) {
+        verbundZeileHolen(pos);
+        const RohWert& r = aktuell[size_t(spalte)];
+        return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
+    }
     if (!schluesselModus) {
         const RohWert r = zeilen->wert(pos, spalte);
         return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
@@ -969,6 +1076,8 @@ void RecordsetImpl::neuAbfragen()
     trefferStand = ~uint64_t(0);
     if (schluesselModus) {
         keysLaden();
+    } else if (verbundModus) {
+        verbundLaden();
     } else {
         sqlite3_stmt* st = anweisung(q.sql);
         Zuruecksetzen z(st);
@@ -1157,8 +1266,12 @@ void RecordsetImpl::suche(const QString& kriterium, int art)
         const QString sql = QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)").arg(spalten.join(QStringLiteral(", ")), ausdruck);
         sqlite3_stmt* st = anweisung(sql);
         for (long i = start; i >= 0 && i < n; i += schritt) {
+            if (verbundModus) verbundZeileHolen(i);
             Zuruecksetzen z(st);
-            for (int k = 0; k < spaltenZahl; ++k) zeilen->binden(i, k, st, k + 1);
+            for (int k = 0; k < spaltenZahl; ++k) {
+                if (verbundModus) aktuell[size_t(k)].binden(st, k + 1);
+                else zeilen->binden(i, k, st, k + 1);
+            }
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) { gefunden = i; break; }
             if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, kriterium);

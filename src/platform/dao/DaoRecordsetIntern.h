@@ -127,6 +127,20 @@ public:
     int spaltenZahl = 0;
     std::shared_ptr<Zeilenspeicher> zeilen;
 
+    // Join mode: a row of a join is addressed by the row ids of its tables, read in the order of
+    // the statement when the recordset opens; its values are read when it becomes current (holSql
+    // with one "IS ?" per table). A table without a row in an outer join has KeinRowid.
+    static constexpr int64_t KeinRowid = INT64_MIN;
+    bool verbundModus = false;
+    int verbundBreite = 0;
+    std::shared_ptr<const std::vector<int64_t>> verbundKeys;   // shared with clones
+    std::vector<QByteArray> verbundTabellen;                    // SQLite names, for the write counters
+    long aktuellPos = -1;         // join mode: position of the row in `aktuell`
+    uint64_t aktuellStand = 0;    // join mode: write counters of the tables when it was read
+    uint64_t verbundStand() const;
+    void verbundLaden();
+    void verbundZeileHolen(long p);
+
     // Position: -1 before the first, anzahl() after the last.
     long pos = -1;
     bool undefiniert = false;     // after a failed Seek

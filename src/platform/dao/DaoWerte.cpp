@@ -658,6 +658,116 @@ EinfacheAbfrage abfrageAnalysieren(const QString& sql)
     return a;
 }
 
+VerbundAbfrage verbundAnalysieren(const QString& sql)
+{
+    VerbundAbfrage a;
+    const auto t = zerlegen(sql);
+    if (t.empty() || !istWort(t[0], "SELECT")) return a;
+    size_t i = 1;
+    if (i < t.size() && (istWort(t[i], "DISTINCT") || istWort(t[i], "TOP"))) return a;
+    if (i < t.size() && istWort(t[i], "ALL")) ++i;
+    if (i >= t.size()) return a;
+    a.listeAnfang = t[i].anfang;
+    int tiefe = 0;
+    size_t from = 0;
+    for (; i < t.size(); ++i) {
+        const Token& tk = t[i];
+        if (tk.art == Token::Parameter) return a;
+        if (tk.art == Token::Zeichen && tk.text == QLatin1String("(")) ++tiefe;
+        else if (tk.art == Token::Zeichen && tk.text == QLatin1String(")")) --tiefe;
+        else if (tiefe == 0 && istWort(tk, "FROM")) { from = i; break; }
+    }
+    if (from == 0) return a;
+    a.listeEnde = t[from].anfang;
+    a.fromAnfang = t[from].ende;
+    static const char* const schluss[] = {"WHERE", "ORDER", "LIMIT", "GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW"};
+    auto istSchluss = [](const Token& tk) {
+        for (const char* w : schluss)
+            if (istWort(tk, w)) return true;
+        return false;
+    };
+    auto istVerbindung = [](const Token& tk) {
+        for (const char* w : {"JOIN", "LEFT", "INNER", "OUTER", "CROSS", "RIGHT", "FULL", "NATURAL", "ON", "USING", "AS"})
+            if (istWort(tk, w)) return true;
+        return false;
+    };
+    auto zeichen = [](const Token& tk, const char* z) { return tk.art == Token::Zeichen && tk.text == QLatin1String(z); };
+    // Walks the FROM clause: a table is expected after FROM, JOIN, a comma and an opening bracket
+    // of a group of joins; an ON condition runs to the next join word or the bracket closing its group.
+    enum { Tabelle, NachTabelle, Bedingung } zustand = Tabelle;
+    int gruppe = 0, klammern = 0;
+    for (i = from + 1; i < t.size(); ++i) {
+        const Token& tk = t[i];
+        if (tk.art == Token::Parameter) return {};
+        if (zustand == Tabelle) {
+            if (zeichen(tk, "(")) { ++gruppe; continue; }
+            if (tk.art != Token::Wort && tk.art != Token::Bezeichner) return {};
+            if (tk.art == Token::Wort && (istWort(tk, "SELECT") || istVerbindung(tk) || istSchluss(tk))) return {};
+            QString name = tk.text;
+            if (i + 2 < t.size() && zeichen(t[i + 1], ".")) {
+                if (!gleicherName(name, QStringLiteral("main"))) return {};
+                name = t[i + 2].text;
+                i += 2;
+            }
+            QString alias = name;
+            if (i + 1 < t.size() && istWort(t[i + 1], "AS")) ++i;
+            if (i + 1 < t.size()
+                && (t[i + 1].art == Token::Bezeichner || (t[i + 1].art == Token::Wort && !istVerbindung(t[i + 1]) && !istSchluss(t[i + 1])))) {
+                alias = t[i + 1].text;
+                ++i;
+            }
+            for (const QString& vorhanden : a.aliase)
+                if (gleicherName(vorhanden, alias)) return {};
+            a.tabellen << name;
+            a.aliase << alias;
+            zustand = NachTabelle;
+            continue;
+        }
+        if (zustand == Bedingung) {
+            if (zeichen(tk, "(")) { ++klammern; continue; }
+            if (zeichen(tk, ")") && klammern > 0) { --klammern; continue; }
+            if (istWort(tk, "SELECT")) return {};
+            if (klammern > 0) continue;
+            if (tk.art == Token::Wort && i + 1 < t.size() && zeichen(t[i + 1], "(")) continue;  // Left(…), Right(…)
+            if (!zeichen(tk, ")") && !zeichen(tk, ",") && !zeichen(tk, ";") && !istSchluss(tk)
+                && !(tk.art == Token::Wort && istVerbindung(tk) && !istWort(tk, "AS") && !istWort(tk, "ON")))
+                continue;
+            zustand = NachTabelle;
+        }
+        // After a table or its condition.
+        if (zeichen(tk, ")")) {
+            if (--gruppe < 0) return {};
+            continue;
+        }
+        if (zeichen(tk, ",")) {
+            if (gruppe > 0) return {};
+            zustand = Tabelle;
+            continue;
+        }
+        if (istWort(tk, "LEFT") || istWort(tk, "INNER") || istWort(tk, "OUTER") || istWort(tk, "CROSS")) continue;
+        if (istWort(tk, "JOIN")) { zustand = Tabelle; continue; }
+        if (istWort(tk, "ON")) { zustand = Bedingung; klammern = 0; continue; }
+        if (zeichen(tk, ";") || istWort(tk, "WHERE") || istWort(tk, "ORDER") || istWort(tk, "LIMIT")) break;
+        return {};
+    }
+    if (zustand != NachTabelle || gruppe != 0 || a.tabellen.size() < 2) return {};
+    a.fromEnde = i < t.size() ? t[i].anfang : int(sql.size());
+    // Nothing later may group or combine.
+    tiefe = 0;
+    for (; i < t.size(); ++i) {
+        const Token& tk = t[i];
+        if (zeichen(tk, "(")) ++tiefe;
+        else if (zeichen(tk, ")")) --tiefe;
+        else if (tiefe == 0) {
+            if (zeichen(tk, ";")) break;
+            for (const char* w : {"GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW"})
+                if (istWort(tk, w)) return {};
+        }
+    }
+    a.passend = true;
+    return a;
+}
+
 QString spaltenAusdruck(const QString& sql, const QString& name)
 {
     const auto t = zerlegen(sql);

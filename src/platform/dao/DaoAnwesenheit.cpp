@@ -29,8 +29,10 @@ struct Eintrag {
 
 std::map<std::pair<uint64_t, uint64_t>, Eintrag>& register_()
 {
-    static std::map<std::pair<uint64_t, uint64_t>, Eintrag> r;
-    return r;
+    // Never destroyed: a database held in a static object closes after the statics of this file
+    // are gone, and it must still find its entry then.
+    static auto* r = new std::map<std::pair<uint64_t, uint64_t>, Eintrag>;
+    return *r;
 }
 
 bool sperren(int fd, short art)

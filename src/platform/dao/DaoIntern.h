@@ -334,6 +334,9 @@ struct VerbundAbfrage {
     int listeEnde = 0;      // position of FROM
     int fromAnfang = 0;     // position after FROM
     int fromEnde = 0;       // end of the FROM clause (WHERE, ORDER BY, LIMIT or end)
+    // The conditions and the order name no alias of the select list and no column by its number:
+    // the row ids can be read without computing the select list.
+    bool ohneListe = false;
 };
 VerbundAbfrage verbundAnalysieren(const QString& sql);
 // The expression of the result column `name` in the statement's first select list: the item with

@@ -351,16 +351,22 @@ void RecordsetImpl::aufbauen()
         bool passend = j.passend;
         for (const QString& t : j.tabellen) passend = passend && v->tabelle(t);
         if (passend) {
-            QString rowids;
-            QStringList gleich;
+            QStringList rowids, gleich;
             for (int k = 0; k < j.aliase.size(); ++k) {
-                rowids += quote(j.aliase[k]) + QStringLiteral(".rowid AS qz_r%1, ").arg(k);
+                rowids << quote(j.aliase[k]) + QStringLiteral(".rowid AS qz_r%1").arg(k);
                 gleich << quote(j.aliase[k]) + QStringLiteral(".rowid IS ?");
             }
-            const QString schl = q.sql.left(j.listeAnfang) + rowids + q.sql.mid(j.listeAnfang);
+            // The row ids follow the select list, so that "ORDER BY 2" keeps its column.
+            QString schl = q.sql.left(j.listeEnde).trimmed() + QStringLiteral(", ") + rowids.join(QStringLiteral(", ")) + QLatin1Char(' ')
+                           + q.sql.mid(j.listeEnde);
             sqlite3_stmt* hol = nullptr;
             QString holText;
             if (!enthaeltAggregat(*v, schl)) {
+                // Where the conditions and the order do not depend on it, the select list is left
+                // out of the statement of the row ids (a name that is then ambiguous keeps it).
+                const QString kurz = q.sql.left(j.listeAnfang) + rowids.join(QStringLiteral(", ")) + QLatin1Char(' ')
+                                     + q.sql.mid(j.listeEnde);
+                if (j.ohneListe && !enthaeltAggregat(*v, kurz)) schl = kurz;
                 holText = QStringLiteral("SELECT ") + q.sql.mid(j.listeAnfang, j.listeEnde - j.listeAnfang) + QStringLiteral(" FROM ")
                           + q.sql.mid(j.fromAnfang, j.fromEnde - j.fromAnfang) + QStringLiteral(" WHERE ")
                           + gleich.join(QStringLiteral(" AND "));
@@ -674,8 +680,9 @@ void RecordsetImpl::verbundLaden()
     bindeParameter(st, sqlite3_bind_parameter_count(st));
     auto neu = std::make_shared<std::vector<int64_t>>();
     int rc;
+    const int erste = sqlite3_column_count(st) - verbundBreite;  // the row ids close each row
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        for (int k = 0; k < verbundBreite; ++k)
+        for (int k = erste; k < erste + verbundBreite; ++k)
             neu->push_back(sqlite3_column_type(st, k) == SQLITE_NULL ? KeinRowid : sqlite3_column_int64(st, k));
     if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
     verbundKeys = std::move(neu);

@@ -728,7 +728,7 @@ VerbundAbfrage verbundAnalysieren(const QString& sql)
             if (zeichen(tk, ")") && klammern > 0) { --klammern; continue; }
             if (istWort(tk, "SELECT")) return {};
             if (klammern > 0) continue;
-            if (tk.art == Token::Wort && i + 1 < t.size() && zeichen(t[i + 1], "(")) continue;  // Left(…), Right(…)
+            if ((istWort(tk, "LEFT") || istWort(tk, "RIGHT")) && i + 1 < t.size() && zeichen(t[i + 1], "(")) continue;  // Left(…)
             if (!zeichen(tk, ")") && !zeichen(tk, ",") && !zeichen(tk, ";") && !istSchluss(tk)
                 && !(tk.art == Token::Wort && istVerbindung(tk) && !istWort(tk, "AS") && !istWort(tk, "ON")))
                 continue;
@@ -750,10 +750,21 @@ VerbundAbfrage verbundAnalysieren(const QString& sql)
         if (zeichen(tk, ";") || istWort(tk, "WHERE") || istWort(tk, "ORDER") || istWort(tk, "LIMIT")) break;
         return {};
     }
+    if (zustand == Bedingung && klammern == 0) zustand = NachTabelle;  // the condition ends the statement
     if (zustand != NachTabelle || gruppe != 0 || a.tabellen.size() < 2) return {};
     a.fromEnde = i < t.size() ? t[i].anfang : int(sql.size());
+    // The aliases of the select list.
+    QStringList aliase;
+    tiefe = 0;
+    for (size_t k = 1; k < from; ++k) {
+        if (zeichen(t[k], "(")) ++tiefe;
+        else if (zeichen(t[k], ")")) --tiefe;
+        else if (tiefe == 0 && istWort(t[k], "AS") && k + 1 < from) aliase << t[k + 1].text;
+    }
+    a.ohneListe = true;
     // Nothing later may group or combine.
     tiefe = 0;
+    bool ordnung = false;
     for (; i < t.size(); ++i) {
         const Token& tk = t[i];
         if (zeichen(tk, "(")) ++tiefe;
@@ -762,7 +773,13 @@ VerbundAbfrage verbundAnalysieren(const QString& sql)
             if (zeichen(tk, ";")) break;
             for (const char* w : {"GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW"})
                 if (istWort(tk, w)) return {};
+            if (istWort(tk, "ORDER")) ordnung = true;
+            if (ordnung && tk.art == Token::Zahl && i > 0 && (istWort(t[i - 1], "BY") || zeichen(t[i - 1], ",")))
+                a.ohneListe = false;
         }
+        if (tk.art == Token::Wort || tk.art == Token::Bezeichner)
+            for (const QString& alias : aliase)
+                if (gleicherName(alias, tk.text)) a.ohneListe = false;
     }
     a.passend = true;
     return a;

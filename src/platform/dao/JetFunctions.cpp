@@ -547,6 +547,41 @@ void fnVerketten(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     else textSetzen(ctx, s);
 }
 
+// A text value as code points, decoded straight from its UTF-8 into `aus` (no allocation once
+// `aus` has grown). False for a value that is no text or no valid UTF-8: read it through textVon.
+bool textAlsU32(sqlite3_value* v, std::u32string& aus)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const auto* p = static_cast<const unsigned char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return false;  // a leading byte-order mark
+    aus.clear();
+    for (int i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            aus.push_back(c);
+            ++i;
+            continue;
+        }
+        int folge;
+        char32_t z;
+        if ((c & 0xE0) == 0xC0) { folge = 1; z = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { folge = 2; z = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { folge = 3; z = c & 0x07; }
+        else return false;
+        for (int k = 1; k <= folge; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+            z = (z << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode are not valid UTF-8.
+        static constexpr char32_t kleinster[] = {0, 0x80, 0x800, 0x10000};
+        if (z < kleinster[folge] || (z >= 0xD800 && z <= 0xDFFF) || z > 0x10FFFF) return false;
+        aus.push_back(z);
+        i += folge + 1;
+    }
+    return true;
+}
+
 void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (istNull(argv[0]) || istNull(argv[1])) { sqlite3_result_null(ctx); return; }
@@ -561,7 +596,9 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
     }
-    wahrheitSetzen(ctx, likePasst(alsU32(textVon(argv[0])), *muster));
+    thread_local std::u32string text;
+    if (textAlsU32(argv[0], text)) wahrheitSetzen(ctx, likePasst(text, *muster));
+    else wahrheitSetzen(ctx, likePasst(alsU32(textVon(argv[0])), *muster));
 }
 
 // ---------------------------------------------------------------------------------------------

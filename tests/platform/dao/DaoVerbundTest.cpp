@@ -130,6 +130,15 @@ TEST_F(DaoVerbundTest, ZeilenAufAbrufGleichenDenGanzGelesenen)
         {"SELECT Journal.LfdNr, Konten.KontoNr FROM Journal LEFT JOIN Konten ON Left(Journal.Gegenkonto, 2) = Left(Konten.KontoNr, 2) "
          "ORDER BY Journal.LfdNr",
          {}, 12},
+        {"SELECT Journal.*, Splittbuchungen.* FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr "
+         "WHERE (Journal.Buchungstext LIKE ?)",
+         {Variant(QStringLiteral("*1*"))}, 6},
+        {"SELECT Journal.LfdNr, Splittbuchungen.LfdZeile AS Zeile FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = "
+         "Splittbuchungen.LfdNr ORDER BY 2 DESC, 1",
+         {}, 16},
+        {"SELECT Journal.LfdNr, Splittbuchungen.LfdZeile AS Zeile FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = "
+         "Splittbuchungen.LfdNr WHERE Zeile IS NULL OR Zeile > 1 ORDER BY Zeile, Journal.LfdNr DESC",
+         {}, 13},
         // Read whole: grouped, distinct, a sub-query in FROM, a parameter in the condition of the join.
         {"SELECT Journal.LfdNr, Count(*) AS N FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr "
          "GROUP BY Journal.LfdNr ORDER BY Journal.LfdNr",

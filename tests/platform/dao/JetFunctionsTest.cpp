@@ -235,6 +235,33 @@ TEST(JetLike, AgreesWithARegularExpressionOnRandomCases)
     }
 }
 
+// LIKE in SQL reads stored texts as the matcher does: one character per code point for two-,
+// three- and four-byte UTF-8, and broken bytes, a byte-order mark and numbers as text reads them.
+TEST_F(JetFunktionen, LikeInSqlAgreesWithTheMatcherOnStoredTexts)
+{
+    struct Fall { QByteArray text; const char* muster; };
+    const Fall faelle[] = {
+        {"Müller", "m?ller"},           {"Müller", "M*R"},               {"Straße 5", "*ß?#"},
+        {"\xe2\x82\xac 12", "? #*"},    {"\xf0\x9f\x98\x80x", "?x"},    {"\xf0\x9f\x98\x80x", "??x"},
+        {"a\xff" "b", "a?b"},           {"a\xc3", "a?"},                  {"\xc0\xaf", "?"},
+        {"\xed\xa0\x80", "?"},          {"\xef\xbb\xbf" "abc", "abc"},    {"\xef\xbb\xbf" "abc", "?abc"},
+        {"", "*"},                      {"O'Brien", "*'b*"},              {"ÄÖÜ", "äöü"},
+    };
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT JETLIKE(?, ?)", -1, &st, nullptr), SQLITE_OK);
+    for (const Fall& f : faelle) {
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, f.text.constData(), int(f.text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, f.muster, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const bool passt = dao::JetLikePasst(QString::fromUtf8(f.text), QString::fromUtf8(f.muster));
+        EXPECT_EQ(sqlite3_column_int(st, 0) != 0, passt) << f.text.toHex().toStdString() << " LIKE " << f.muster;
+    }
+    sqlite3_finalize(st);
+    EXPECT_EQ(wert("JETLIKE(1234, '12*')"), "-1");
+    EXPECT_EQ(wert("JETLIKE(NULL, '*')"), "<null>");
+}
+
 TEST(JetText, OrderIgnoresCaseAndPutsDigitsBeforeLetters)
 {
     struct Vergleich { const char* a; const char* b; int ergebnis; };

@@ -161,6 +161,23 @@ void ComboMinuswerteRot(TDBCombo& liste, const dao::RecordsetPtr& rs)
     liste.SpaltenAnwenden();
 }
 
+QString StapelNrText(const Variant& wert)
+{
+    if (wert.isNullOrEmpty())
+        return QStringLiteral("Offen(0)");
+    if (!wert.isNumber())
+        return wert.toString();
+    return Format(wert, QStringLiteral("\\O\\f\\f\\e\\n\\(#0);\\Z\\u;;"));
+}
+
+void StapelNrTexteSetzen(TDBGrid& grid)
+{
+    grid.FormatText = [&grid](int spalte, const Variant& wert, const QByteArray&, QString& text) {
+        if (grid.Columns(spalte).DataField.compare(QStringLiteral("StapelNr"), Qt::CaseInsensitive) == 0)
+            text = StapelNrText(wert);
+    };
+}
+
 // ----- menu -----------------------------------------------------------------------------------
 
 QStringList TabellenFunktionenEinträge(bool druckUndSuche, bool designZeigen, bool designAn, bool designerAus)

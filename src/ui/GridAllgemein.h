@@ -37,6 +37,12 @@ void GridLayoutSpeichern(TDBGrid& grid);
 void GridMinuswerteRot(TDBGrid& grid, const dao::RecordsetPtr& rs);
 void DropDownMinuswerteRot(TDBDropDown& liste, const dao::RecordsetPtr& rs);
 void ComboMinuswerteRot(TDBCombo& liste, const dao::RecordsetPtr& rs);
+// The batch number as the journal grids show it: an open batch n as "Offen(n)" (no number counts
+// as 0), a closed one (negative) as "Zu"; a value that is no number stays as it is.
+QString StapelNrText(const Variant& wert);
+// Installs the grid's format-text event for the column bound to "StapelNr" (whose number format
+// the column set-up of the journal lists makes the format-text event).
+void StapelNrTexteSetzen(TDBGrid& grid);
 
 // The entries of the menu "Tabellen-Funktionen" as the popup selection takes them.
 QStringList TabellenFunktionenEinträge(bool druckUndSuche, bool designZeigen, bool designAn, bool designerAus);

@@ -394,8 +394,12 @@ void SuchlisteF5::ListeAbfragen()
                vbOKOnly, Programmtitel());
         return;
     }
+    // Once the window is active, the list keeps its first visible column through the new rows.
+    const int linkeSpalte = aktiviert_ ? TDBGrid1->LeftCol() : -1;
     liste_ = neu;
     TDBGrid1->DatenQuelleSetzen(liste_);
+    if (linkeSpalte >= 0)
+        TDBGrid1->SetLeftCol(linkeSpalte);
     if (aktiviert_ && GridNeuSort) {
         GridNeuSort->theGridRs(QString(), liste_);
         if (!GridNeuSort->GridSuchFeld().isEmpty())

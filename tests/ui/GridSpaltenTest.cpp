@@ -233,15 +233,31 @@ TEST_F(GridSpaltenTest, JournalListShowsTheComputedColumnsInOrder)
     EXPECT_EQ(SpaltenAusdruck(grid.Spalte(QStringLiteral("BuchungText"))->DefaultValue),
               QStringLiteral("IIF(NOT Splittbuchung, Journal.Buchungstext, Splittbuchungen.Buchungstext)"));
 
-    // The batch list shows the batch number in light blue instead of the ident number.
+    // The batch list shows the batch number in light blue instead of the ident number, its text
+    // given by the window's format-text event: open batches as "Offen(n)", closed ones as "Zu".
+    db->Execute(QStringLiteral("UPDATE Journal SET StapelNr = -4 WHERE LfdNr = 2"), dao::dbFailOnError);
+    db->Execute(QStringLiteral("UPDATE Journal SET StapelNr = NULL WHERE LfdNr = 3"), dao::dbFailOnError);
+    auto stapelRs = db->OpenRecordset(journalAbfrage(806) + QStringLiteral(" ORDER BY Journal.LfdNr, LfdZeile"));
     TDBGrid stapel;
-    stapel.DatenQuelleSetzen(rs);
-    GridSpaltenEinrichten(806, rs, stapel, QString(), QString(), true, false);
+    stapel.DatenQuelleSetzen(stapelRs);
+    GridSpaltenEinrichten(806, stapelRs, stapel, QString(), QString(), true, false);
     EXPECT_FALSE(stapel.Spalte(QStringLiteral("Identnummer"))->Visible);
-    const TDBSpalte& nr = *stapel.Spalte(QStringLiteral("StapelNr"));
+    const int nrSpalte = stapel.SpaltenIndex(QStringLiteral("StapelNr"));
+    const TDBSpalte& nr = stapel.Columns(nrSpalte);
     EXPECT_TRUE(nr.Visible);
     EXPECT_EQ(nr.ForeColor, QColor(0, 0, 255));
-    EXPECT_EQ(stapel.Order(stapel.SpaltenIndex(QStringLiteral("StapelNr"))), 2);
+    EXPECT_EQ(nr.NumberFormat, FormatTextEreignis());
+    EXPECT_EQ(stapel.Order(nrSpalte), 2);
+    StapelNrTexteSetzen(stapel);
+    QStringList texte;
+    for (long z = 0; z < stapel.ZeilenAnzahl(); ++z)
+        texte << stapel.CellText(nrSpalte, stapel.ZeilenBookmark(z));
+    EXPECT_EQ(texte, (QStringList{QStringLiteral("Offen(1)"), QStringLiteral("Zu"), QStringLiteral("Offen(0)"), QStringLiteral("Offen(0)")}));
+    EXPECT_EQ(StapelNrText(Variant(int16_t(0))), QStringLiteral("Offen(0)"));
+    EXPECT_EQ(StapelNrText(Variant(int32_t(17))), QStringLiteral("Offen(17)"));
+    EXPECT_EQ(StapelNrText(Variant(QStringLiteral("x"))), QStringLiteral("x"));
+    // Other columns keep their own texts.
+    EXPECT_EQ(stapel.CellText(stapel.SpaltenIndex(QStringLiteral("Belegnummer")), stapel.ZeilenBookmark(0)), QStringLiteral("B1"));
 }
 
 TEST_F(GridSpaltenTest, JournalExpressionsGiveTheRightAccountAndAmount)

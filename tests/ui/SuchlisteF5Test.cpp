@@ -262,6 +262,59 @@ TEST_F(SuchlisteF5Test, SearchColumnAndPlacementAreKeptPerTitle)
     EXPECT_TRUE(IniLesen(QString(), QStringLiteral("Suchliste Konten"), QStringLiteral("SuchlisteSpalte"), QString()).isEmpty());
 }
 
+// A keystroke in the filter row queries the list again; the list keeps the column that stood at
+// its left edge, so that the user does not lose the place scrolled to.
+TEST_F(SuchlisteF5Test, RequeryKeepsTheFirstVisibleColumn)
+{
+    const QString sql = QStringLiteral("SELECT Journal.*, Splittbuchungen.* FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = "
+                                       "Splittbuchungen.LfdNr");
+    SuchlisteF5 liste;
+    liste.SuchArt(db->OpenRecordset(sql), QStringLiteral("Journal.LfdNr"), sql, QFont(), Variant(), QString(), QString(), QString(), 101);
+    zeigen(liste);
+    liste.resize(500, 400);
+    QApplication::processEvents();
+    TDBGrid& grid = *liste.TDBGrid1;
+    const int text = grid.SpaltenIndex(QStringLiteral("Journal.Buchungstext"));
+    ASSERT_GE(text, 0);
+    ASSERT_TRUE(grid.Columns(text).Visible);
+    grid.SetLeftCol(text);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.LeftCol(), text) << "the grid must be narrow enough to scroll";
+    ASSERT_NE(text, 0);
+
+    QLineEdit* filter = grid.findChild<QLineEdit*>(QStringLiteral("Filter%1").arg(text));
+    ASSERT_TRUE(filter);
+    filter->setFocus();
+    const dao::RecordsetPtr vorher = liste.Liste();
+    QTest::keyClicks(filter, QStringLiteral("O"));
+    for (int i = 0; i < 20 && liste.Liste() == vorher; ++i)
+        QApplication::processEvents();
+    ASSERT_NE(liste.Liste(), vorher) << "the keystroke queries the list again";
+    EXPECT_EQ(liste.Liste()->RecordCount(), 1);
+    EXPECT_EQ(grid.LeftCol(), text);
+    // Clearing the filter brings every row back, still from the same column on.
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    for (int i = 0; i < 20 && liste.Liste()->RecordCount() == 1; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(liste.Liste()->RecordCount(), 4);
+    EXPECT_EQ(grid.LeftCol(), text);
+
+    // Scrolled away from the current column, a refresh from the saved-query box (removing the
+    // query) does not scroll back to the current column.
+    grid.SetCol(0);
+    liste.TDBCombo1->setFocus();
+    grid.SetLeftCol(text);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.LeftCol(), text);
+    ASSERT_FALSE(grid.FilterBarHatFokus());
+    const dao::RecordsetPtr davor = liste.Liste();
+    liste.VorlageLöschen();
+    ASSERT_NE(liste.Liste(), davor);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.LeftCol(), text);
+    liste.AuswahlBeenden(false);
+}
+
 TEST_F(SuchlisteF5Test, ScreenshotOfTheJournalList)
 {
     QWidget haupt;

@@ -586,6 +586,19 @@ void TDBGrid::Scroll(int spalten, int zeilen)
         verticalScrollBar()->setValue(verticalScrollBar()->value() + zeilen * verticalHeader()->defaultSectionSize());
 }
 
+int TDBGrid::LeftCol() const
+{
+    return columnAt(0);
+}
+
+void TDBGrid::SetLeftCol(int spalte)
+{
+    if (spalte < 0 || spalte >= SpaltenAnzahl() || kopf_->isSectionHidden(spalte))
+        return;
+    updateGeometries();  // the scroll range of the current columns
+    horizontalScrollBar()->setValue(kopf_->sectionPosition(spalte));
+}
+
 void TDBGrid::PostMsg(int nummer)
 {
     QTimer::singleShot(0, this, [this, nummer] { emit PostEvent(nummer); });

@@ -94,7 +94,11 @@ struct TDBSpalte {
     int16_t VerticalAlignment = 2;  // of the cells: 0 top, 1 bottom, 2 centre
 };
 
-// The text of a value as a column shows it: value items, number format, default forms.
+// The number format of a column whose cell texts the owning window gives (TDBGrid::FormatText).
+inline QString FormatTextEreignis() { return QStringLiteral("FormatText Event"); }
+
+// The text of a value as a column shows it: value items, number format, default forms. A column
+// formatted by the format-text event shows the value in its default form here.
 QString SpaltenText(const TDBSpalte& spalte, const Variant& wert);
 
 // Page set-up and texts of the grid's print engine.
@@ -260,6 +264,10 @@ public:
     // -6 for the footer; column -1 over the record selectors.
     void PunktAbfragen(const QPoint& p, int& zeile, int& spalte) const;
     void Scroll(int spalten, int zeilen);
+    // The first visible column: the column at the left edge of the rows (-1 without columns), and
+    // scrolling sideways so that a column stands there (as far as the columns' width allows).
+    int LeftCol() const;
+    void SetLeftCol(int spalte);
 
     // The scroll tip shown while a scroll bar is dragged; empty when none is shown.
     QString ScrollTipText() const { return scrollTip_; }
@@ -284,6 +292,9 @@ public:
     // column and the row at the thumb; the handler sets the text, empty for none.
     std::function<void(int scrollBar, int spalte, const QByteArray& bookmark, QString& tip)> FetchScrollTips;
     std::function<void(long zeile, const QByteArray& bookmark, TDBZeilenstil& stil)> FetchRowStyle;
+    // Text of a cell of a column whose NumberFormat is FormatTextEreignis(): the handler gets the
+    // column, the cell's value and the row's bookmark; `text` comes with the value's default form.
+    std::function<void(int spalte, const Variant& wert, const QByteArray& bookmark, QString& text)> FormatText;
 
 signals:
     // Sent first thing when the grid is destroyed, while it is still whole: whoever watches its

@@ -89,7 +89,7 @@ QString SpaltenText(const TDBSpalte& spalte, const Variant& wert)
     }
     if (wert.isNullOrEmpty())
         return {};
-    if (!spalte.NumberFormat.isEmpty())
+    if (!spalte.NumberFormat.isEmpty() && spalte.NumberFormat != FormatTextEreignis())
         return Format(wert, spalte.NumberFormat);
     if (wert.isDate()) {
         const Date d = wert.toDate();
@@ -223,7 +223,12 @@ QString GridModell::text(long zeile, int spalte) const
 {
     if (spalte < 0 || spalte >= grid_->SpaltenAnzahl())
         return {};
-    return SpaltenText(grid_->Columns(spalte), wert(zeile, spalte));
+    const TDBSpalte& s = grid_->Columns(spalte);
+    const Variant w = wert(zeile, spalte);
+    QString t = SpaltenText(s, w);
+    if (grid_->FormatText && s.NumberFormat == FormatTextEreignis() && zeile >= 0 && zeile < rowCount())
+        grid_->FormatText(spalte, w, marke(zeile), t);
+    return t;
 }
 
 QByteArray GridModell::marke(long zeile) const

@@ -96,6 +96,34 @@ TEST_F(GridTest, ColumnsShowFormatsValueItemsAndTheFooter)
     EXPECT_EQ(grid.columnWidth(text), 167);
 }
 
+// A column formatted by the format-text event asks the owner for every cell's text, with the
+// cell's value and its row's bookmark; without an owner's handler the value shows as it is.
+TEST_F(GridTest, FormatTextEventGivesTheTextsOfItsColumn)
+{
+    TDBGrid grid;
+    const int nr = grid.AddColumn(QStringLiteral("LfdNr"), QStringLiteral("Nr"), 700);
+    const int betrag = grid.AddColumn(QStringLiteral("Brutto"), QStringLiteral("Betrag"), 1500);
+    grid.Columns(nr).NumberFormat = FormatTextEreignis();
+    grid.Columns(betrag).NumberFormat = QStringLiteral("#,##0.00");
+    grid.DatenQuelleSetzen(rs);
+    EXPECT_EQ(grid.CellText(nr, grid.ZeilenBookmark(41)), QStringLiteral("42"));
+
+    std::vector<int> spalten;
+    grid.FormatText = [&](int spalte, const Variant& wert, const QByteArray& marke, QString& text) {
+        spalten.push_back(spalte);
+        EXPECT_EQ(text, wert.toString());
+        EXPECT_EQ(marke, grid.ZeilenBookmark(wert.toLong() - 1));
+        text = QStringLiteral("Nr. %1").arg(wert.toLong());
+    };
+    EXPECT_EQ(grid.CellText(nr, grid.ZeilenBookmark(41)), QStringLiteral("Nr. 42"));
+    EXPECT_EQ(grid.CellText(betrag, grid.ZeilenBookmark(1)), QStringLiteral("-2,25")) << "other columns keep their format";
+    EXPECT_EQ(spalten, std::vector<int>{nr});
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.model()->data(grid.model()->index(0, nr)).toString(), QStringLiteral("Nr. 1"));
+}
+
 TEST_F(GridTest, PostedMessagesArriveAfterTheCurrentEvent)
 {
     TDBGrid grid;

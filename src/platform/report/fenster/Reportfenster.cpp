@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,13 +47,24 @@ void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeM
     p.setPen(QPen(Qt::black, std::max(1.0, 0.2 * pixelJeMm)));
     for (const Seitenlinie& l : s.Linien)
         p.drawLine(QPointF(l.X1 * pixelJeMm, l.Y * pixelJeMm), QPointF(l.X2 * pixelJeMm, l.Y * pixelJeMm));
+    // Each text is measured once and drawn at its base line: no text layout per cell, and only a
+    // text wider than its cell is shortened ("…" at the end, at the start for right-aligned ones).
+    const QFontMetricsF maßNormal(normal, p.device()), maßFett(fett, p.device());
     for (const Seitentext& t : s.Texte) {
+        const QFontMetricsF& maß = t.Fett ? maßFett : maßNormal;
         p.setFont(t.Fett ? fett : normal);
         const QRectF r(t.X * pixelJeMm, t.Y * pixelJeMm, t.Breite * pixelJeMm, t.Höhe * pixelJeMm);
-        const Qt::Alignment a = (t.Ausrichtung == 1 ? Qt::AlignRight : t.Ausrichtung == 2 ? Qt::AlignHCenter : Qt::AlignLeft) |
-                                Qt::AlignVCenter;
-        const QString text = p.fontMetrics().elidedText(t.Text, a & Qt::AlignRight ? Qt::ElideLeft : Qt::ElideRight, int(r.width()));
-        p.drawText(r, int(a) | Qt::TextSingleLine, text);
+        QString text = t.Text;
+        if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+            text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        qreal breite = maß.horizontalAdvance(text);
+        if (breite > r.width()) {
+            text = maß.elidedText(text, t.Ausrichtung == 1 ? Qt::ElideLeft : Qt::ElideRight, r.width());
+            breite = maß.horizontalAdvance(text);
+        }
+        const qreal x = t.Ausrichtung == 1 ? r.right() - breite : t.Ausrichtung == 2 ? r.left() + (r.width() - breite) / 2 : r.left();
+        const qreal y = r.top() + (r.height() - maß.ascent() - maß.descent()) / 2 + maß.ascent();
+        p.drawText(QPointF(x, y), text);
     }
 }
 

@@ -22,7 +22,7 @@ QString SQLDatum(const Variant& wert);
 // An empty condition leaves the list unchanged; the condition is not trimmed.
 void SQLBedingungAnfügen(QString& liste, const QString& bedingung);
 
-// Brackets a field name where SQL needs them: "Konten.KontoNr" → "Konten.[KontoNr]" (the part
+// Brackets a field name where SQL needs them: "Konten.KontoNr" → "Konten.[KontoNr]" (the name
 // after the first "." is bracketed), "Konto Nr" → "[Konto Nr]", "Belegnummer" unchanged.
 // A part that is already in brackets stays as it is; "]" inside a part is dropped so that the
 // name cannot close the brackets early.

@@ -86,7 +86,7 @@ Filterbedingung FilterTextErmitteln(TDBGrid& grid, const dao::RecordsetPtr& rs);
 // The filter bar of an array grid: every filtered column with a DefaultValue as LIKE.
 Filterbedingung ArrayFilterTextErmitteln(TDBGrid& grid);
 
-// The part of a column's DefaultValue before the first ";".
+// The text of a column's DefaultValue before the first ";".
 QString SpaltenAusdruck(const QString& defaultValue);
 
 // The letter search of data grids over their recordset: FilterBedingung (FilterBedingung.h)

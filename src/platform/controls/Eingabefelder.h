@@ -118,14 +118,14 @@ public:
 // (GridBinden), the buttons move the grid's current row (a page is the rows the grid shows), the
 // display shows the DataField's text in the current row, RecordCount is the grid's row count and
 // the buttons that cannot move are disabled. MouseMove reports the pointer in the navigator's
-// coordinates, so that the window can set the tool tip of the part under it.
+// coordinates, so that the window can set the tool tip of the button or field under it.
 class SSDBData : public QFrame {
     Q_OBJECT
 public:
     explicit SSDBData(QWidget* parent = nullptr);
     static QString TypeName() { return QStringLiteral("SSDBData"); }
 
-    // The part under a point: 0 none, 1 the current record, 3 first, 4 last, 5 previous page,
+    // What lies under a point: 0 none, 1 the current record, 3 first, 4 last, 5 previous page,
     // 6 next page, 7 previous, 8 next.
     int HitTest(double x, double y) const;
     QString DisplayText() const;

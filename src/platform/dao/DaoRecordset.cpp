@@ -315,7 +315,7 @@ void RecordsetImpl::aufbauen()
         holSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quote(q.tabelle));
         holParameter = 0;
         schluesselSql = QStringLiteral("SELECT rowid FROM ") + quote(q.tabelle);
-        suchBasisSql = QStringLiteral("SELECT rowid AS qz_rowid, * FROM ") + quote(q.tabelle);
+        suchBasisSql = QStringLiteral("SELECT *, rowid AS qz_rowid FROM ") + quote(q.tabelle);
         aktualisierbar = !q.nurLesen && q.typ != RecordsetTyp::Snapshot;
         spaltenLesen(anweisung(holSql), true);
         keysLaden();
@@ -324,7 +324,10 @@ void RecordsetImpl::aufbauen()
     }
     const EinfacheAbfrage a = abfrageAnalysieren(q.sql);
     if (!q.ganzLesen && a.einfach && !a.angehaengt && v->tabelle(a.tabelle)) {
-        const QString schl = q.sql.left(a.listeAnfang) + quote(a.alias) + QStringLiteral(".rowid AS qz_rowid, ") + q.sql.mid(a.listeAnfang);
+        // The row id closes the select list, so that "ORDER BY 2" keeps its column. The list is
+        // not trimmed: a line comment at its end stays ended by its line break.
+        const QString schl = q.sql.left(a.listeEnde) + QStringLiteral(", ") + quote(a.alias) + QStringLiteral(".rowid AS qz_rowid ")
+                             + q.sql.mid(a.listeEnde);
         if (!enthaeltAggregat(*v, schl)) {
             schluesselModus = true;
             basisTabelle = v->tabelle(a.tabelle)->name;
@@ -461,7 +464,8 @@ void RecordsetImpl::keysLaden()
     bindeParameter(st, sqlite3_bind_parameter_count(st));
     keys.clear();
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(st, 0));
+    const int spalte = sqlite3_column_count(st) - 1;   // the row id closes each row
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(st, spalte));
     if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
     keysGeladen = true;
     posVonGueltig = false;
@@ -747,13 +751,13 @@ bool RecordsetImpl::ausVorlauf(int64_t id)
         return false;
     }
     vorlaufPos = pos;
-    if (sqlite3_column_int64(vorlauf, 0) != id) {
+    if (sqlite3_column_int64(vorlauf, spaltenZahl) != id) {
         vorlaufBeenden();
         vorlaufAus = true;
         return false;
     }
     aktuell.resize(size_t(spaltenZahl));
-    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)].einlesen(vorlauf, i + 1);
+    for (int i = 0; i < spaltenZahl; ++i) aktuell[size_t(i)].einlesen(vorlauf, i);
     aktuellGeladen = true;
     aktuellVeraltet = false;
     aktuellRowid = id;

@@ -106,7 +106,7 @@ public:
     bool schluesselModus = false;
 
     // Keyset mode.
-    QString schluesselSql;        // row ids (column 0) in the recordset's order
+    QString schluesselSql;        // row ids (the last column) in the recordset's order
     QString suchBasisSql;         // the rows with their row id as qz_rowid, for FindFirst
     QString holSql;               // one row by row id (last parameter)
     int holParameter = 0;

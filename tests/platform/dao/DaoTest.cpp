@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "base/Uhr.h"
+#include "DaoTestHilfe.h"
 #include "platform/dao/Dao.h"
 #include "testutil.h"
 
@@ -23,31 +24,8 @@ namespace {
 
 using namespace dao;
 
-#define EXPECT_DAO_FEHLER(ausdruck, nummer)                                                        \
-    do {                                                                                           \
-        try {                                                                                      \
-            ausdruck;                                                                              \
-            ADD_FAILURE() << "kein Fehler, erwartet " << (nummer);                                 \
-        } catch (const dao::Fehler& e) {                                                           \
-            EXPECT_EQ(e.Nummer, (nummer)) << e.what();                                             \
-        }                                                                                          \
-    } while (0)
-
-Field feld(const QString& name, int16_t typ, int32_t groesse = 0, int32_t attribute = 0)
-{
-    Field f(name, typ, groesse, attribute);
-    if (typ == dbText || typ == dbMemo) f.SetAllowZeroLength(true);
-    return f;
-}
-
-Index index(const QString& name, const QString& felder, bool eindeutig, bool primaer)
-{
-    Index ix(name);
-    ix.SetFields(felder);
-    ix.Unique = eindeutig;
-    ix.Primary = primaer;
-    return ix;
-}
+using daotest::feld;
+using daotest::index;
 
 class DaoTest : public ::testing::Test {
 protected:

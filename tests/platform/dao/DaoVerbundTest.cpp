@@ -3,6 +3,7 @@
 // read whole show, in the same order, for every kind of join the program writes.
 #include <gtest/gtest.h>
 
+#include "DaoTestHilfe.h"
 #include "platform/dao/Dao.h"
 #include "testutil.h"
 
@@ -10,31 +11,8 @@ namespace {
 
 using namespace dao;
 
-#define EXPECT_DAO_FEHLER(ausdruck, nummer)                                                        \
-    do {                                                                                           \
-        try {                                                                                      \
-            ausdruck;                                                                              \
-            ADD_FAILURE() << "kein Fehler, erwartet " << (nummer);                                 \
-        } catch (const dao::Fehler& e) {                                                           \
-            EXPECT_EQ(e.Nummer, (nummer)) << e.what();                                             \
-        }                                                                                          \
-    } while (0)
-
-Field feld(const QString& name, int16_t typ, int32_t groesse = 0)
-{
-    Field f(name, typ, groesse);
-    if (typ == dbText || typ == dbMemo) f.SetAllowZeroLength(true);
-    return f;
-}
-
-Index index(const QString& name, const QString& felder, bool primaer)
-{
-    Index ix(name);
-    ix.SetFields(felder);
-    ix.Unique = primaer;
-    ix.Primary = primaer;
-    return ix;
-}
+using daotest::feld;
+using daotest::index;
 
 // Every row of a recordset, values as text with their type.
 std::vector<QStringList> alleZeilen(Recordset& rs)
@@ -63,7 +41,7 @@ protected:
         j->AppendField(feld(QStringLiteral("Brutto"), dbCurrency));
         j->AppendField(feld(QStringLiteral("EA"), dbBoolean));
         j->AppendField(feld(QStringLiteral("Gegenkonto"), dbText, 10));
-        j->AppendIndex(index(QStringLiteral("PrimaryKey"), QStringLiteral("+LfdNr"), true));
+        j->AppendIndex(index(QStringLiteral("PrimaryKey"), QStringLiteral("+LfdNr"), true, true));
         db->AppendTableDef(j);
         auto s = db->CreateTableDef(QStringLiteral("Splittbuchungen"));
         s->AppendField(feld(QStringLiteral("LfdNr"), dbLong));
@@ -71,12 +49,12 @@ protected:
         s->AppendField(feld(QStringLiteral("KontoNr"), dbText, 10));
         s->AppendField(feld(QStringLiteral("Buchungstext"), dbText, 50));
         s->AppendField(feld(QStringLiteral("Soll"), dbCurrency));
-        s->AppendIndex(index(QStringLiteral("Buchen"), QStringLiteral("+LfdNr;+LfdZeile"), false));
+        s->AppendIndex(index(QStringLiteral("Buchen"), QStringLiteral("+LfdNr;+LfdZeile"), false, false));
         db->AppendTableDef(s);
         auto k = db->CreateTableDef(QStringLiteral("Konten"));
         k->AppendField(feld(QStringLiteral("KontoNr"), dbText, 10));
         k->AppendField(feld(QStringLiteral("Bezeichnung"), dbText, 40));
-        k->AppendIndex(index(QStringLiteral("PrimaryKey"), QStringLiteral("+KontoNr"), true));
+        k->AppendIndex(index(QStringLiteral("PrimaryKey"), QStringLiteral("+KontoNr"), true, true));
         db->AppendTableDef(k);
         for (int i = 1; i <= 12; ++i)
             db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Buchungstext, Brutto, EA, Gegenkonto) VALUES (?, ?, ?, ?, ?)"),

@@ -7,7 +7,10 @@
 #include <ctime>
 #include <random>
 
+#include <sys/resource.h>
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/Mandant.h"
@@ -32,6 +35,31 @@ double Rechenzeit()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What the process has used so far: page faults, read calls (every page the database reads from
+// the file is one) and the peak of its memory.
+struct Verbrauch {
+    long Seitenfehler = 0;
+    long Lesezugriffe = 0;
+    long SpitzeMB = 0;
+};
+
+Verbrauch VerbrauchLesen()
+{
+    Verbrauch v;
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    v.Seitenfehler = r.ru_minflt + r.ru_majflt;
+    v.SpitzeMB = r.ru_maxrss / 1024;
+    if (FILE* f = std::fopen("/proc/self/io", "r")) {
+        char zeile[128];
+        while (std::fgets(zeile, sizeof zeile, f))
+            if (std::sscanf(zeile, "syscr: %ld", &v.Lesezugriffe) == 1)
+                break;
+        std::fclose(f);
+    }
+    return v;
 }
 
 // 300 accounts (100 revenue accounts with automatic VAT), bookings of 2023 and 2024, every tenth
@@ -101,17 +129,21 @@ int main(int argc, char** argv)
     Mandantstatus& m = OffenerMandant();
     auto start = Uhrzeit::now();
     Füllen(*m.MandantDatenbank, *p.Arbeitsbereich, anzahl);
-    std::printf("%d Buchungen geschrieben: %.2f s\n", anzahl, Sekunden(start));
+    std::printf("%d Buchungen geschrieben: %.2f s, Datei %lld MB, Speicher bis hier: %ld MB\n", anzahl, Sekunden(start),
+                QFileInfo(m.MandantDatenbank->Name()).size() >> 20, VerbrauchLesen().SpitzeMB);
 
     // Answers: No to the renumbering and to the re-balancing of opening balances.
     Meldungsskript skript({vbNo, vbNo});
     start = Uhrzeit::now();
     double rechenStart = Rechenzeit();
+    Verbrauch vorher = VerbrauchLesen();
     BuchungsReorganisation(false, true);
     const double reorganisation = Sekunden(start);
-    std::printf("                                 Uhrzeit  Rechenzeit\n");
-    std::printf("Reorganisation aller Jahre:      %6.2f s  %6.2f s  (Ziel: unter 2 s)\n", reorganisation,
-                Rechenzeit() - rechenStart);
+    Verbrauch nachher = VerbrauchLesen();
+    std::printf("                                 Uhrzeit  Rechenzeit  Seitenfehler  Lesezugriffe\n");
+    std::printf("Reorganisation aller Jahre:      %6.2f s  %6.2f s  %9ld  %11ld  (Ziel: unter 2 s)\n", reorganisation,
+                Rechenzeit() - rechenStart, nachher.Seitenfehler - vorher.Seitenfehler,
+                nachher.Lesezugriffe - vorher.Lesezugriffe);
 
     // Faults for the single check: every thousandth booking loses its currency.
     m.MandantDatenbank->Execute(QStringLiteral("UPDATE Journal SET Währung = Null WHERE LfdNr MOD 1000 = 0"));
@@ -125,13 +157,18 @@ int main(int argc, char** argv)
     for (int16_t seite = 0; seite < 5; ++seite) {
         start = Uhrzeit::now();
         rechenStart = Rechenzeit();
+        vorher = VerbrauchLesen();
         rechner.PrüfungBerechnen(seite);
         const double d = Sekunden(start), r = Rechenzeit() - rechenStart;
+        nachher = VerbrauchLesen();
         gesamt += d;
         gesamtRechen += r;
-        std::printf("%-32s %6.2f s  %6.2f s  (%d Zeilen)\n", namen[seite], d, r, rechner.Ergebnisliste[size_t(seite)].UpperBound(1));
+        std::printf("%-32s %6.2f s  %6.2f s  %9ld  %11ld  (%d Zeilen)\n", namen[seite], d, r,
+                    nachher.Seitenfehler - vorher.Seitenfehler, nachher.Lesezugriffe - vorher.Lesezugriffe,
+                    rechner.Ergebnisliste[size_t(seite)].UpperBound(1));
     }
     std::printf("Buchungsprüfung gesamt:          %6.2f s  %6.2f s  (Ziel: unter 1.5 s)\n", gesamt, gesamtRechen);
+    std::printf("Speicher (Spitze):               %6ld MB  (Ziel: unter 100 MB)\n", VerbrauchLesen().SpitzeMB);
     bool schnellOk = true;
     for (int z = 1; z <= 13; ++z)
         schnellOk = schnellOk && !rechner.Ergebnisliste[0].Value(z, 5).toBool();

@@ -31,7 +31,7 @@ QHash<int32_t, Splittsummen> SplittsummenLesen(dao::Database& db)
     dao::RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral("SELECT LfdNr, SUM(Soll) as S1, SUM(Haben) as S2, SUM(SollW) as S3, SUM(HabenW) as S4"
                        " FROM Splittbuchungen GROUP BY LfdNr"),
-        dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
     while (!rs->Eof()) {
         bool ok = false;
         const int32_t nr = rs->Value(0).toLong(&ok);
@@ -137,7 +137,7 @@ void Prüfungsrechner::Einzelprüfung()
     bool summenDa = false;
     try {
         if (m.MandantDatenbank) {
-            rs = m.MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            rs = m.MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
             try {
                 summen = SplittsummenLesen(*m.MandantDatenbank);
                 summenDa = true;

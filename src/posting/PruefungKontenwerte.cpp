@@ -179,7 +179,7 @@ void Prüfungsrechner::Schnellprüfung()
             throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
         dao::RecordsetPtr rs = db->OpenRecordset(KontenAbfrageSQL(true) + QStringLiteral(" WHERE Kontenwerte.Buchungsjahr = ")
                                                      + QString::number(Prüfungsjahr),
-                                                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+                                                 dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
         std::array<dao::Field*, 13> soll{}, haben{};
         for (int16_t mon = 1; mon <= 12; ++mon) {
             soll[size_t(mon)] = Feld(*rs, MonatSollFeld(mon));
@@ -207,7 +207,7 @@ void Prüfungsrechner::Schnellprüfung()
     try {
         if (!db)
             throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
-        dao::RecordsetPtr rs = db->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        dao::RecordsetPtr rs = db->OpenRecordset(sql, dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
         dao::Field* datum = Feld(*rs, QStringLiteral("Belegdatum"));
         dao::Field* soll = Feld(*rs, QStringLiteral("Sollbetrag"));
         dao::Field* haben = Feld(*rs, QStringLiteral("Habenbetrag"));
@@ -311,7 +311,7 @@ std::optional<Vorprüfung> KontenMitMöglicherDifferenz(int16_t jahr)
     };
     try {
         dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM Kontenwerte WHERE Buchungsjahr = ?"),
-                                                                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(jahr)});
+                                                                 dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly, {Variant(jahr)});
         dao::Field* fKonto = Feld(*rs, QStringLiteral("KontoNr"));
         std::array<dao::Field*, 13> soll{}, haben{};
         for (int16_t mon = 1; mon <= 12; ++mon) {
@@ -342,7 +342,7 @@ std::optional<Vorprüfung> KontenMitMöglicherDifferenz(int16_t jahr)
                                                                  false)
                                                    + QStringLiteral(" WHERE ")
                                                    + TageBedingung(QStringLiteral("Belegdatum"), erster, letzter),
-                                               dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+                                               dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
         auto f = [&rs](const char* name) { return Feld(*rs, QString::fromUtf8(name)); };
         dao::Field* fDatum = f("Belegdatum");
         dao::Field* fSplitt = f("Splittbuchung");

@@ -31,7 +31,7 @@ Automatikkontenliste AutomatikkontenLesen(const QString& ordnung)
     try {
         dao::RecordsetPtr rs = db->OpenRecordset(
             QStringLiteral("SELECT KontoNr, AutomatikUST FROM Konten Where AutomatikUST > '' ORDER BY ") + ordnung,
-            dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
         while (!rs->Eof()) {
             const Variant k = rs->Value(0), u = rs->Value(1);
             liste.emplace_back(k.isNullOrEmpty() ? QString() : k.toString(), u.isNullOrEmpty() ? QString() : u.toString());

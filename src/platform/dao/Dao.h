@@ -329,11 +329,18 @@ private:
 //    come last; rows others add are seen after Requery.
 //  - Snapshot: read-only. Over one table it reads its rows like a dynaset; a join or a grouping
 //    is read whole when it opens.
+//  - ForwardOnly over a statement: read-only, read once from the first row to the last. Inside a
+//    Lesetransaktion no row is held: the rows are read as MoveNext reaches them (memory stays the
+//    same for any number of rows); when the snapshot ends first, the rows not yet passed are read
+//    then, as they were in it. Outside one, all rows are read when it opens. MovePrevious, MoveLast,
+//    Move back, AbsolutePosition set, bookmarks, Find… and Clone give 3219; MoveFirst only while
+//    the first row is current; RecordCount counts the rows passed so far and the current one (all
+//    rows once they have been read).
 // Computed columns that sum or subtract amounts ("Sum(Brutto)", "Soll - Haben") are Currency;
 // other computed columns take the type of their first value.
 // Update refuses (3197) when the row no longer holds the values that were read when it became
 // current: another process or another recordset changed it.
-// RecordCount is exact at once. Bookmarks are byte strings, valid for the recordset and its clones.
+// RecordCount is exact at once (ForwardOnly: see there). Bookmarks are byte strings, valid for the recordset and its clones.
 class Recordset {
 public:
     ~Recordset();

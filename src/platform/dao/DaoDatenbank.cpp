@@ -164,6 +164,9 @@ Lesetransaktion::Lesetransaktion(Database& db) : v_(db.v_)
 {
     if (!v_->offen() || v_->inTransaktion()) return;
     v_->einzelnAusfuehren(QStringLiteral("BEGIN"));
+    // While the snapshot lasts the file's pages are read through a memory map instead of one call
+    // per page (long reading runs go through the whole journal, often in the order of an index).
+    sqlite3_exec(v_->db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     v_->leseTransaktion = true;
     aktiv_ = true;
 }
@@ -237,10 +240,11 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
         q.sql = u.sql;
     }
     if (q.typ == RecordsetTyp::ForwardOnly) {
-        // Read once from the first row to the last: a statement's rows are all read in one pass
-        // when it opens (no later statement per row); a table is read as a snapshot of it.
+        // Read once from the first row to the last: a statement's rows are stepped as the caller
+        // moves on (none held while a read snapshot lasts); a table is read as a snapshot of it.
         q.typ = RecordsetTyp::Snapshot;
         q.ganzLesen = !istName;
+        q.vorwaerts = !istName;
     }
     auto impl = std::make_unique<RecordsetImpl>(v_, q);
     return RecordsetPtr(new Recordset(std::move(impl)));

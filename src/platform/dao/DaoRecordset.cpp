@@ -166,6 +166,8 @@ void RecordsetImpl::schliessen()
     if (!offen) return;
     offen = false;
     vorlaufBeenden();
+    strom = nullptr;   // reset with the recordset's own statements below
+    stromRest.reset();
     for (auto it = eigene.cbegin(); it != eigene.cend(); ++it) {
         if (v && v->offen()) v->ruhendAblegen(it.key(), it.value());
         else sqlite3_finalize(it.value());
@@ -306,6 +308,10 @@ void RecordsetImpl::namensIndexBauen()
 
 void RecordsetImpl::aufbauen()
 {
+    if (q.vorwaerts) {
+        stromStarten();
+        return;
+    }
     if (!q.tabelle.isEmpty()) {
         // A table by name: rows by row id.
         schluesselModus = true;
@@ -519,6 +525,7 @@ void RecordsetImpl::positionErmitteln()
 
 long RecordsetImpl::anzahl()
 {
+    if (stromModus) return stromAnzahl();
     if (schluesselModus) return long(keys.size());
     if (verbundModus) return verbundKeys ? long(verbundKeys->size() / size_t(verbundBreite)) : 0;
     return zeilen ? zeilen->anzahl() : 0;
@@ -542,6 +549,11 @@ void RecordsetImpl::bewegeErste()
 {
     pruefeOffen();
     bearbeitungVerwerfen();
+    if (stromModus) {
+        // Forward-only: the first row only while it is still the current one.
+        if (pos > 0 || stromBasis > 0) stromNurVorwaerts();
+        return;
+    }
     keysPruefen(true);
     posUnbekannt = false;
     undefiniert = geloescht = false;
@@ -552,6 +564,7 @@ void RecordsetImpl::bewegeLetzte()
 {
     pruefeOffen();
     bearbeitungVerwerfen();
+    if (stromModus) stromNurVorwaerts();
     keysPruefen(true);
     posUnbekannt = false;
     undefiniert = geloescht = false;
@@ -562,6 +575,10 @@ void RecordsetImpl::bewegeNaechste()
 {
     pruefeOffen();
     bearbeitungVerwerfen();
+    if (stromModus) {
+        stromSchritt();
+        return;
+    }
     positionErmitteln();
     keysPruefen(false);
     const long n = anzahl();
@@ -576,6 +593,7 @@ void RecordsetImpl::bewegeVorige()
 {
     pruefeOffen();
     bearbeitungVerwerfen();
+    if (stromModus) stromNurVorwaerts();
     positionErmitteln();
     keysPruefen(false);
     undefiniert = false;
@@ -588,6 +606,12 @@ void RecordsetImpl::bewege(long n)
 {
     pruefeOffen();
     bearbeitungVerwerfen();
+    if (stromModus) {
+        if (n < 0) stromNurVorwaerts();
+        if (!hatAktuelle()) wirf(N::KeinAktuellerDatensatz);
+        for (long i = 0; i < n && !eof(); ++i) stromSchritt();
+        return;
+    }
     positionErmitteln();
     keysPruefen(false);
     if (!hatAktuelle()) wirf(N::KeinAktuellerDatensatz);
@@ -610,6 +634,7 @@ void RecordsetImpl::setzePosition(long p)
 {
     pruefeOffen();
     bearbeitungVerwerfen();
+    if (stromModus) stromNurVorwaerts();
     keysPruefen(false);
     if (p < 0 || p >= anzahl()) wirf(N::UngueltigesArgument, QStringLiteral("Position %1").arg(p));
     posUnbekannt = undefiniert = geloescht = false;
@@ -620,7 +645,8 @@ bool RecordsetImpl::hatAktuelle() const
 {
     if (undefiniert) return false;
     if (posUnbekannt) return true;
-    const long n = schluesselModus ? long(keys.size())
+    const long n = stromModus      ? stromAnzahl()
+                   : schluesselModus ? long(keys.size())
                    : verbundModus  ? (verbundKeys ? long(verbundKeys->size() / size_t(verbundBreite)) : 0)
                                    : (zeilen ? zeilen->anzahl() : 0);
     return pos >= 0 && pos < n;
@@ -636,6 +662,7 @@ void RecordsetImpl::pruefeAktuelle()
 QByteArray RecordsetImpl::textmarke()
 {
     pruefeAktuelle();
+    if (stromModus) stromNurVorwaerts();
     if (schluesselModus) return marke(posUnbekannt ? rowid : keys[size_t(pos)]);
     return marke(pos);
 }
@@ -643,6 +670,7 @@ QByteArray RecordsetImpl::textmarke()
 void RecordsetImpl::setzeTextmarke(const QByteArray& b)
 {
     pruefeOffen();
+    if (stromModus) stromNurVorwaerts();
     int64_t wert = 0;
     if (!markeLesen(b, &wert)) wirf(N::KeineGueltigeTextmarke);
     bearbeitungVerwerfen();
@@ -766,7 +794,104 @@ bool RecordsetImpl::ausVorlauf(int64_t id)
 
 void Verbindung::vorlaeufeBeenden()
 {
-    for (RecordsetImpl* rs : recordsets) rs->vorlaufBeenden();
+    for (RecordsetImpl* rs : recordsets) {
+        rs->vorlaufBeenden();
+        rs->stromAblegen();
+    }
+}
+
+// ----- forward-only ---------------------------------------------------------------------------
+
+long RecordsetImpl::stromAnzahl() const
+{
+    if (stromRest) return stromBasis + stromRest->anzahl();
+    return stromZeile ? pos + 1 : std::max(pos, 0L);
+}
+
+void RecordsetImpl::stromNurVorwaerts() const
+{
+    wirf(N::UngueltigeOperation, QStringLiteral("Die Datensätze werden nur vorwärts gelesen. (") + q.name + QLatin1Char(')'));
+}
+
+void RecordsetImpl::stromStarten()
+{
+    schluesselModus = false;
+    aktualisierbar = false;
+    stromModus = true;
+    stromRest.reset();
+    stromFehler.reset();
+    stromBasis = 0;
+    stromZeile = false;
+    strom = nullptr;
+    sqlite3_stmt* st = anweisung(q.sql);
+    sqlite3_reset(st);
+    bindeParameter(st, sqlite3_bind_parameter_count(st));
+    if (felder.empty()) spaltenLesen(st, false);
+    aktuell.assign(size_t(spaltenZahl), RohWert());
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
+        pos = -1;
+        stromRest = std::make_shared<Zeilenspeicher>(spaltenZahl);
+        return;
+    }
+    strom = st;
+    stromZeile = true;
+    pos = 0;
+    // Computed columns report the type of their first value.
+    for (int i = 0; i < spaltenZahl; ++i)
+        if (frei[size_t(i)] && !betragSpalte.contains(i)) {
+            const int t = sqlite3_column_type(st, i);
+            const int16_t typ = t == SQLITE_INTEGER ? dbLong : t == SQLITE_FLOAT ? dbDouble : dbText;
+            info[size_t(i)].typ = typ;
+            felder[size_t(i)].typ_ = typ;
+        }
+    // Outside a read snapshot the rows could change under the statement: read them now.
+    if (!v->leseTransaktion) stromAblegen();
+}
+
+void RecordsetImpl::stromAblegen()
+{
+    if (!stromModus || !strom) return;
+    auto rest = std::make_shared<Zeilenspeicher>(spaltenZahl);
+    rest->zeileAnfuegen(strom);
+    int rc;
+    while ((rc = sqlite3_step(strom)) == SQLITE_ROW) rest->zeileAnfuegen(strom);
+    if (rc != SQLITE_DONE) {
+        try {
+            sqliteFehler(v->db, rc, q.name);
+        } catch (const Fehler& f) {
+            stromFehler = f;
+        }
+    }
+    sqlite3_reset(strom);
+    strom = nullptr;
+    stromBasis = std::max(pos, 0L);
+    stromRest = std::move(rest);
+}
+
+void RecordsetImpl::stromSchritt()
+{
+    if (!hatAktuelle()) wirf(N::KeinAktuellerDatensatz);
+    if (stromRest) {
+        ++pos;
+        if (pos >= stromAnzahl() && stromFehler) {
+            const Fehler f = *stromFehler;
+            stromFehler.reset();
+            throw f;
+        }
+        return;
+    }
+    const int rc = sqlite3_step(strom);
+    ++pos;
+    if (rc == SQLITE_ROW) return;
+    stromZeile = false;
+    sqlite3_reset(strom);
+    strom = nullptr;
+    stromBasis = pos;
+    stromRest = std::make_shared<Zeilenspeicher>(spaltenZahl);
+    if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
 }
 
 void RecordsetImpl::zeileHolen(int64_t id)
@@ -798,6 +923,12 @@ Variant RecordsetImpl::wert(int spalte)
         return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
     }
     pruefeAktuelle();
+    if (stromModus) {
+        RohWert& r = aktuell[size_t(spalte)];
+        if (stromRest) r = stromRest->wert(pos - stromBasis, spalte);
+        else r.einlesen(strom, spalte);
+        return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
+    }
     if (verbundModus) {
         verbundZeileHolen(pos);
         const RohWert& r = aktuell[size_t(spalte)];
@@ -1085,6 +1216,10 @@ void RecordsetImpl::neuAbfragen()
     undefiniert = geloescht = posUnbekannt = false;
     aktuellGeladen = false;
     trefferStand = ~uint64_t(0);
+    if (stromModus) {
+        stromStarten();
+        return;
+    }
     if (schluesselModus) {
         keysLaden();
     } else if (verbundModus) {
@@ -1237,6 +1372,7 @@ void RecordsetImpl::suche(const QString& kriterium, int art)
 {
     pruefeOffen();
     bearbeitungVerwerfen();
+    if (stromModus) stromNurVorwaerts();
     positionErmitteln();
     keysPruefen(false);
     const QString ausdruck = v->ausdruckUebersetzen(kriterium);
@@ -1311,7 +1447,7 @@ void detail::Verbindung::recordsetsSchliessen()
 Recordset::Recordset(std::unique_ptr<RecordsetImpl> impl) : d_(std::move(impl)) {}
 Recordset::~Recordset() = default;
 
-RecordsetTyp Recordset::Type() const { return d_->q.typ; }
+RecordsetTyp Recordset::Type() const { return d_->stromModus ? RecordsetTyp::ForwardOnly : d_->q.typ; }
 bool Recordset::Updatable() const { return d_->aktualisierbar; }
 QString Recordset::Name() const { return d_->q.name; }
 bool Recordset::Bof() const { return d_->bof(); }
@@ -1339,6 +1475,7 @@ void Recordset::SetBookmark(const QByteArray& bookmark) { d_->setzeTextmarke(boo
 RecordsetPtr Recordset::Clone() const
 {
     d_->pruefeOffen();
+    if (d_->stromModus) d_->stromNurVorwaerts();
     return RecordsetPtr(new Recordset(std::make_unique<RecordsetImpl>(*d_, 0)));
 }
 

@@ -2,6 +2,7 @@
 // The inner recordset: either a keyset of row ids of one table (rows read when they become
 // current) or, for statements whose rows have no single source row, the rows themselves.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -19,6 +20,7 @@ struct RecordsetQuelle {
     std::vector<Variant> params;
     bool nurLesen = false;
     bool ganzLesen = false;  // every row read when the recordset opens (no later statements)
+    bool vorwaerts = false;  // forward-only: a statement's rows are stepped as the caller moves on
 };
 
 // Rows of a statement held in memory, compactly: one small cell per value, texts in one buffer.
@@ -126,6 +128,21 @@ public:
     // Rows mode.
     int spaltenZahl = 0;
     std::shared_ptr<Zeilenspeicher> zeilen;
+
+    // Forward-only mode: inside a read snapshot the statement stands on the current row and steps
+    // on with MoveNext; no row is held. When the snapshot ends first (or outside one) the rows not
+    // yet passed are read into `stromRest`, the first of them at position `stromBasis`.
+    bool stromModus = false;
+    sqlite3_stmt* strom = nullptr;
+    bool stromZeile = false;      // the statement stands on the row at `pos`
+    std::shared_ptr<Zeilenspeicher> stromRest;
+    long stromBasis = 0;
+    std::optional<Fehler> stromFehler;  // a step that failed while the rest was read: raised at its row
+    long stromAnzahl() const;     // rows passed so far, the current one included
+    void stromStarten();
+    void stromAblegen();          // reads the rows not yet passed into `stromRest`
+    void stromSchritt();
+    void stromNurVorwaerts() const;
 
     // Join mode: a row of a join is addressed by the row ids of its tables, read in the order of
     // the statement when the recordset opens; its values are read when it becomes current (holSql

@@ -165,6 +165,7 @@ void Verbindung::leseTransaktionBeenden()
     vorlaeufeBeenden();
     if (db && !sqlite3_get_autocommit(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db) sqlite3_exec(db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* Verbindung::ruhendeNehmen(const QString& sql)

@@ -91,6 +91,12 @@ int32_t speicherGroesse(int16_t typ);
 // The CHECK constraints of a column of this type ("qz3464 Feld": only values of the type;
 // "qz3349 Feld": within its range); empty for texts.
 QString typregeln(const FeldInfo& f);
+// The form of the column rules written today; files of earlier versions hold forms 1 and 2, which
+// mean the same and are rewritten to this one when the file is opened for writing.
+inline constexpr int RegelnFassung = 3;
+// All CHECK constraints of a column in the given form ("qz3163 Feld": the length of a text, then
+// typregeln), as the column's definition holds them.
+QString spaltenRegeln(const FeldInfo& f, int fassung);
 
 QString quote(const QString& bezeichner);   // "name" with doubled quotes
 QString literal(const QString& text);       // 'text' with doubled quotes
@@ -238,8 +244,13 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     void relationLoeschen(const QString& name);
 
     // Rebuilds the tables whose columns lack the rules of their types (typregeln); a table
-    // whose rows break a rule stays as it is. Returns the number of tables rebuilt.
+    // whose rows break a rule stays as it is. Returns the number of tables rebuilt. Rules of an
+    // earlier form are rewritten to today's first (regelnErneuern).
     int typregelnErgaenzen();
+    // Rewrites the rules of an earlier form in the stored table definitions to today's form, all
+    // tables in one transaction; the rows stay as they are. Returns the number of tables changed.
+    int regelnErneuern();
+    QString tabellenSql(const QString& name);  // the stored CREATE TABLE text; empty when none
 
     // Internal helpers of the schema changes.
     QString spaltenDefinition(const FeldInfo& f, bool alsRowid) const;

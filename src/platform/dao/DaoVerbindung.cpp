@@ -502,13 +502,7 @@ QString Verbindung::spaltenDefinition(const FeldInfo& f, bool alsRowid) const
     if (alsRowid) return quote(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     QString s = quote(f.name) + QLatin1Char(' ') + deklarierterTyp(f);
     if (f.typ == dbText || f.typ == dbMemo) s += QStringLiteral(" COLLATE JETTEXT");
-    if (f.typ == dbText) {
-        const int groesse = f.groesse > 0 ? f.groesse : 255;
-        s += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
-                 .arg(quote(QStringLiteral("qz3163 ") + f.name), quote(f.name))
-                 .arg(groesse);
-    }
-    s += typregeln(f);
+    s += spaltenRegeln(f, RegelnFassung);
     const QString vorgabe = vorgabeSql(f.vorgabe);
     if (f.typ == dbBoolean) {
         // A Yes/No field holds True or False, False unless said otherwise; a statement that writes
@@ -520,7 +514,12 @@ QString Verbindung::spaltenDefinition(const FeldInfo& f, bool alsRowid) const
     return s;
 }
 
-QString typregeln(const FeldInfo& f)
+namespace {
+
+// The rules of a column's values as the layer has written them: form 1 and 2 are found in files
+// of earlier versions, RegelnFassung is written today. Every form means the same; the newer ones
+// only cost SQLite less per written row.
+QString typregelnInFassung(const FeldInfo& f, int fassung)
 {
     const QString c = quote(f.name);
     const QString typName = quote(QStringLiteral("qz3464 ") + f.name), bereichName = quote(QStringLiteral("qz3349 ") + f.name);
@@ -533,38 +532,85 @@ QString typregeln(const FeldInfo& f)
     case dbSingle: bereich = QStringLiteral("abs(%1) <= 3.4028234663852886e38"); break;
     case dbDouble: break;
     case dbDate:
-        // "yyyy-mm-dd" with or without a time; the year has four digits and is 100 or later.
-        return QStringLiteral(" CONSTRAINT %1 CHECK (%3 IS NULL OR typeof(%3) <> 'text' OR %3 NOT GLOB '*[0-9]-[0-9][0-9]-[0-9][0-9]*'"
-                              " OR (%3 GLOB '[0-9][0-9][0-9][0-9]-*' AND %3 >= '0100'))"
+        // "yyyy-mm-dd" with or without a time; the year has four digits and is 100 or later. Since
+        // form 3 the range rule tests the usual date first, so that the unanchored pattern (which
+        // tries every position of the text) only runs for a text that is no such date.
+        if (fassung < 3)
+            return QStringLiteral(" CONSTRAINT %1 CHECK (%3 IS NULL OR typeof(%3) <> 'text' OR %3 NOT GLOB '*[0-9]-[0-9][0-9]-[0-9][0-9]*'"
+                                  " OR (%3 GLOB '[0-9][0-9][0-9][0-9]-*' AND %3 >= '0100'))"
+                                  " CONSTRAINT %2 CHECK (%3 IS NULL OR (typeof(%3) = 'text'"
+                                  " AND %3 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*'))")
+                .arg(bereichName, typName, c);
+        return QStringLiteral(" CONSTRAINT %1 CHECK (%3 IS NULL OR typeof(%3) <> 'text'"
+                              " OR (%3 GLOB '[0-9][0-9][0-9][0-9]-*' AND %3 >= '0100')"
+                              " OR %3 NOT GLOB '*[0-9]-[0-9][0-9]-[0-9][0-9]*')"
                               " CONSTRAINT %2 CHECK (%3 IS NULL OR (typeof(%3) = 'text'"
                               " AND %3 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*'))")
             .arg(bereichName, typName, c);
     default: return {};
     }
-    // Written as a list of two: SQLite tests a list of three or more constants through a temporary
-    // index that every statement writing the column builds anew.
-    QString r = QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) NOT IN ('text', 'blob'))").arg(typName, c);
+    QString r;
+    if (fassung == 1) {
+        // A list of three constants: SQLite tests it through a temporary index that every
+        // statement writing the column builds anew.
+        r = QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) IN ('null', 'integer', 'real'))").arg(typName, c);
+    } else if (fassung == 2) {
+        r = QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) NOT IN ('text', 'blob'))").arg(typName, c);
+    } else {
+        // No text and no blob, without a function call: the column has a numeric affinity, which
+        // leaves '' a text, and every number sorts before every text, every text from '' on
+        // sorts after it, and a blob after all texts; Null gives Null and passes.
+        r = QStringLiteral(" CONSTRAINT %1 CHECK (%2 < '')").arg(typName, c);
+    }
     if (!bereich.isEmpty())
         r += QStringLiteral(" CONSTRAINT %1 CHECK (%2 IS NULL OR ").arg(bereichName, c) + bereich.arg(c) + QLatin1Char(')');
     return r;
 }
 
+}  // namespace
+
+QString spaltenRegeln(const FeldInfo& f, int fassung)
+{
+    QString s;
+    if (f.typ == dbText) {
+        const int groesse = f.groesse > 0 ? f.groesse : 255;
+        // Since form 3 a Null is let through before the characters are counted.
+        const QString regel = fassung < 3 ? QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                                          : QStringLiteral(" CONSTRAINT %1 CHECK (%2 IS NULL OR length(%2) <= %3)");
+        s = regel.arg(quote(QStringLiteral("qz3163 ") + f.name), quote(f.name)).arg(groesse);
+    }
+    return s + typregelnInFassung(f, fassung);
+}
+
+QString typregeln(const FeldInfo& f)
+{
+    return typregelnInFassung(f, RegelnFassung);
+}
+
+QString Verbindung::tabellenSql(const QString& name)
+{
+    RohWert n;
+    n.typ = SQLITE_TEXT;
+    n.text = name.toUtf8();
+    sqlite3_stmt* st = vorbereiten(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    Zuruecksetzen z(st);
+    n.binden(st, 1);
+    return sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : QString();
+}
+
 int Verbindung::typregelnErgaenzen()
 {
+    try {
+        regelnErneuern();
+    } catch (const Fehler&) {
+        // Rolled back: the rules of the earlier form stay, mean the same and are rewritten at a
+        // later opening.
+    }
     katalogPruefen();
     std::vector<QString> namen;
     for (const auto& eintrag : katalog) {
         const auto& t = eintrag.second;
-        const QString sql = [&] {
-            RohWert n;
-            n.typ = SQLITE_TEXT;
-            n.text = t.name.toUtf8();
-            sqlite3_stmt* st = vorbereiten(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
-            Zuruecksetzen z(st);
-            n.binden(st, 1);
-            return sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                                                  : QString();
-        }();
+        const QString sql = tabellenSql(t.name);
         bool fehlt = false;
         for (size_t i = 0; i < t.felder.size() && !fehlt; ++i)
             if (int(i) != t.rowidSpalte && !typregeln(t.felder[i]).isEmpty())
@@ -585,6 +631,80 @@ int Verbindung::typregelnErgaenzen()
         katalogVerwerfen();
     }
     return umgebaut;
+}
+
+int Verbindung::regelnErneuern()
+{
+    katalogPruefen();
+    struct Aenderung {
+        QString name, alt, neu;
+    };
+    std::vector<Aenderung> aenderungen;
+    for (const auto& eintrag : katalog) {
+        const TabelleInfo& t = eintrag.second;
+        const QString alt = tabellenSql(t.name);
+        QString neu = alt;
+        for (size_t i = 0; i < t.felder.size(); ++i) {
+            if (int(i) == t.rowidSpalte) continue;
+            const QString heute = spaltenRegeln(t.felder[i], RegelnFassung);
+            for (int fassung = 1; fassung < RegelnFassung; ++fassung) {
+                const QString frueher = spaltenRegeln(t.felder[i], fassung);
+                if (!frueher.isEmpty() && frueher != heute) neu.replace(frueher, heute);
+            }
+        }
+        if (neu != alt) aenderungen.push_back({t.name, alt, neu});
+    }
+    if (aenderungen.empty()) return 0;
+
+    // The rules are only text in the stored definition: both forms mean the same, so the rows and
+    // the file's format stay as they are and the definition is rewritten in place (writable
+    // schema, a new schema version so that every connection reads it anew), inside one write
+    // transaction, so that a crash leaves the file with the old definitions or the new ones.
+    auto definitionSchreiben = [this](const QString& name, const QString& sql) {
+        const int64_t version = ganzzahl(QStringLiteral("PRAGMA schema_version"));
+        ausfuehren(QStringLiteral("PRAGMA writable_schema = ON"));
+        try {
+            RohWert s, n;
+            s.typ = n.typ = SQLITE_TEXT;
+            s.text = sql.toUtf8();
+            n.text = name.toUtf8();
+            einzelnAusfuehren(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {s, n});
+            ausfuehren(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+        } catch (...) {
+            sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+            throw;
+        }
+        ausfuehren(QStringLiteral("PRAGMA writable_schema = OFF"));
+    };
+    // The table as SQLite reads it now: its definition parses and every row keeps to its rules.
+    auto tabelleIntakt = [this](const QString& name) {
+        const QString sql = QStringLiteral("PRAGMA integrity_check(") + quote(name) + QLatin1Char(')');
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const bool ok = sqlite3_step(st) == SQLITE_ROW
+                        && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+        sqlite3_finalize(st);
+        return ok;
+    };
+    int geaendert = 0;
+    Schreibvorgang w(*this);
+    for (const Aenderung& a : aenderungen) {
+        definitionSchreiben(a.name, a.neu);
+        if (tabelleIntakt(a.name)) {
+            ++geaendert;
+        } else {
+            // A table whose rows break its rules (written while they were not checked) keeps its
+            // definition as it was.
+            definitionSchreiben(a.name, a.alt);
+        }
+    }
+    w.abschliessen();
+    katalogVerwerfen();
+    return geaendert;
 }
 
 void Verbindung::feldZeileSchreiben(const QString& tabelle, const FeldInfo& f, int position, const QString& schema)

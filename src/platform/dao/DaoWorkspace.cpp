@@ -127,7 +127,10 @@ std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklu
         if (!v->nurLesen) {
             v->ausfuehren(QStringLiteral("PRAGMA journal_mode=DELETE"));
             v->ausfuehren(QStringLiteral("PRAGMA synchronous=FULL"));
-            v->ausfuehren(QStringLiteral("PRAGMA temp_store=MEMORY"));
+            // Temporary storage stays SQLite's default: kept in memory up to its cache and spilled
+            // to a temporary file beyond. Held in memory only, the undo pages of every nested
+            // transaction (savepoint) are copied in many small allocations, about a tenth of the
+            // instructions of a posting.
         }
         v->ausfuehren(QStringLiteral("PRAGMA foreign_keys=ON"));
         if (exklusiv) {

@@ -155,22 +155,52 @@ QDateTime Date::toQDateTime() const
     return QDateTime(toQDate(), QTime(hour(), minute(), second()));
 }
 
+namespace {
+
+// `v` (0 <= v < 10^stellen) as `stellen` digits with leading zeros.
+void ziffernSchreiben(QChar* p, int v, int stellen)
+{
+    for (int i = stellen - 1; i >= 0; --i) {
+        p[i] = QChar(u'0' + v % 10);
+        v /= 10;
+    }
+}
+
+}  // namespace
+
 QString Date::toIsoDate() const
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(year(), 4, 10, QChar(u'0'))
-        .arg(month(), 2, 10, QChar(u'0'))
-        .arg(day(), 2, 10, QChar(u'0'));
+    int y, m, d;
+    civilFromDays(dayNumber() + kEpochOffset, y, m, d);
+    if (y < 0 || y > 9999)
+        return QStringLiteral("%1-%2-%3").arg(y, 4, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0')).arg(d, 2, 10, QChar(u'0'));
+    // Every date a file holds: written digit by digit (this text is made for every date stored).
+    QString s(10, Qt::Uninitialized);
+    QChar* p = s.data();
+    ziffernSchreiben(p, y, 4);
+    p[4] = QChar(u'-');
+    ziffernSchreiben(p + 5, m, 2);
+    p[7] = QChar(u'-');
+    ziffernSchreiben(p + 8, d, 2);
+    return s;
 }
 
 QString Date::toIso() const
 {
-    if (!hasTime())
+    const int64_t sekunden = timeSeconds();
+    if (sekunden == 0)
         return toIsoDate();
-    return toIsoDate() + QStringLiteral(" %1:%2:%3")
-                             .arg(hour(), 2, 10, QChar(u'0'))
-                             .arg(minute(), 2, 10, QChar(u'0'))
-                             .arg(second(), 2, 10, QChar(u'0'));
+    QString s = toIsoDate();
+    const qsizetype n = s.size();
+    s.resize(n + 9);
+    QChar* p = s.data() + n;
+    p[0] = QChar(u' ');
+    ziffernSchreiben(p + 1, int(sekunden / 3600), 2);
+    p[3] = QChar(u':');
+    ziffernSchreiben(p + 4, int(sekunden / 60 % 60), 2);
+    p[6] = QChar(u':');
+    ziffernSchreiben(p + 7, int(sekunden % 60), 2);
+    return s;
 }
 
 QString Date::toGerman() const

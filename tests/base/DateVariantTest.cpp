@@ -34,6 +34,31 @@ TEST(Date, IsoAndGermanText)
     EXPECT_FALSE(Date::parseGerman(QStringLiteral("Montag")).has_value());
 }
 
+// The ISO text is written digit by digit for the years 0 to 9999: zeros in front of months, days
+// and times, the time left out at midnight, and beyond those years the general number form.
+TEST(Date, IsoTextAtTheEdgesOfItsFields)
+{
+    struct Fall {
+        Date datum;
+        const char* text;
+    };
+    const Fall fälle[] = {
+        {Date::fromYmd(100, 1, 1), "0100-01-01"},
+        {Date::fromYmd(1000, 10, 1), "1000-10-01"},
+        {Date::fromYmd(9999, 12, 31), "9999-12-31"},
+        {Date::fromYmdHms(9999, 12, 31, 23, 59, 59), "9999-12-31 23:59:59"},
+        {Date::fromYmdHms(2024, 2, 29, 0, 0, 1), "2024-02-29 00:00:01"},
+        {Date::fromYmdHms(1899, 12, 30, 7, 5, 0), "1899-12-30 07:05:00"},
+        {Date::fromYmd(10000, 1, 1), "10000-01-01"},
+    };
+    for (const Fall& f : fälle) {
+        EXPECT_EQ(f.datum.toIso(), QString::fromUtf8(f.text));
+        if (f.datum.year() <= 9999)
+            EXPECT_EQ(Date::fromIso(f.datum.toIso()), f.datum) << f.text;
+    }
+    EXPECT_EQ(Date::fromYmdHms(2024, 5, 6, 7, 8, 9).toIsoDate(), QStringLiteral("2024-05-06"));
+}
+
 // The text forms a database returns: the same answer from characters and from UTF-8 bytes.
 TEST(Date, IsoFormsFromTextAndBytes)
 {

@@ -104,8 +104,20 @@ void aenderung(void* daten, int, const char*, const char* tabelle, sqlite3_int64
 
 // anmelden: the connection marks itself as present on the file (false only for the connection of
 // an operation that already holds the file alone).
+// Before SQLite's first use in the process: no count of the memory it holds (nothing asks for it),
+// so that its allocations take no process-wide lock. Without effect when SQLite is already in use.
+void sqliteEinrichten()
+{
+    static const bool eingerichtet = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)eingerichtet;
+}
+
 std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklusiv, int wartezeit, bool anmelden = true)
 {
+    sqliteEinrichten();
     auto v = std::make_shared<Verbindung>();
     v->pfad = QFileInfo(pfad).absoluteFilePath();
     v->nurLesen = !(flags & SQLITE_OPEN_READWRITE);

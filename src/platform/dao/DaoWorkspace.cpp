@@ -102,8 +102,6 @@ void aenderung(void* daten, int, const char*, const char* tabelle, sqlite3_int64
     static_cast<Verbindung*>(daten)->zeileGeaendert(tabelle, rowid);
 }
 
-// anmelden: the connection marks itself as present on the file (false only for the connection of
-// an operation that already holds the file alone).
 // Before SQLite's first use in the process: no count of the memory it holds (nothing asks for it),
 // so that its allocations take no process-wide lock. Without effect when SQLite is already in use.
 void sqliteEinrichten()
@@ -115,6 +113,8 @@ void sqliteEinrichten()
     (void)eingerichtet;
 }
 
+// anmelden: the connection marks itself as present on the file (false only for the connection of
+// an operation that already holds the file alone).
 std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklusiv, int wartezeit, bool anmelden = true)
 {
     sqliteEinrichten();

@@ -1,14 +1,12 @@
 // The booking check window's prints: the report print of a page against the recording job
 // (report kind, project kind, the check's variables, the print-again loop), page 1 through its
 // delivered project into a PDF, and the table print of page 2 into a PDF.
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "BuchungsPruefungTestHilfe.h"
+#include "PdfBild.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/report/Reportaufzeichnung.h"
 #include "platform/report/Reportmaschine.h"
@@ -88,25 +86,6 @@ protected:
     QString exportdatei;
     QStringList gesehen, einträge;
 };
-
-// Renders the first page of a PDF into build/screenshots/<name>.png; the page count.
-int PdfBild(const QString& pfad, const QString& name)
-{
-    QPdfDocument doc;
-    if (doc.load(pfad) != QPdfDocument::Error::None)
-        return -1;
-    QImage bild(827, 1169, QImage::Format_RGB32);
-    bild.fill(Qt::white);
-    {
-        QPainter p(&bild);
-        p.drawImage(0, 0, doc.render(0, bild.size()));
-    }
-    QLabel l;
-    l.setPixmap(QPixmap::fromImage(bild));
-    l.resize(bild.size());
-    EXPECT_FALSE(testutil::Bildschirmfoto(&l, name).isEmpty());
-    return doc.pageCount();
-}
 
 }  // namespace
 
@@ -233,7 +212,7 @@ TEST_F(BuchungsPruefungDruck, SingleCheckThroughItsDeliveredProjectIntoAPdf)
         ergebnis = ergebnis || t.Text == f.Prüfung().Ergebniszeile[1];
     EXPECT_TRUE(ergebnis);
     ASSERT_TRUE(QFile::exists(exportdatei));
-    EXPECT_EQ(PdfBild(exportdatei, u("BuchungsPruefung_Druck_Einzelpruefung")), 1);
+    EXPECT_EQ(testutil::PdfBild(exportdatei, u("BuchungsPruefung_Druck_Einzelpruefung")), 1);
 }
 
 TEST_F(BuchungsPruefungDruck, QuickCheckCardIntoAPdf)
@@ -257,7 +236,7 @@ TEST_F(BuchungsPruefungDruck, QuickCheckCardIntoAPdf)
     EXPECT_TRUE(texte.contains(u("Schnellprüfung 2024")));
     EXPECT_TRUE(texte.contains(u("Summen")));
     EXPECT_TRUE(texte.contains(u("50,00"))) << texte.join(u("|")).toStdString();
-    EXPECT_EQ(PdfBild(exportdatei, u("BuchungsPruefung_Druck_Schnellpruefung")), 1);
+    EXPECT_EQ(testutil::PdfBild(exportdatei, u("BuchungsPruefung_Druck_Schnellpruefung")), 1);
 }
 
 TEST_F(BuchungsPruefungDruck, TablePrintOfPageTwoWithTheGridCaptionAsTitle)
@@ -279,7 +258,7 @@ TEST_F(BuchungsPruefungDruck, TablePrintOfPageTwoWithTheGridCaptionAsTitle)
     EXPECT_EQ(titel, u("Einzelkonten 2024"));
     EXPECT_EQ(Grid(2).PrintInfo.PageHeader.section(u("\\t"), 0, 0), u("Einzelkonten 2024"));
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(PdfBild(pdf, u("BuchungsPruefung_Druck_Einzelkonten")), 1);
+    EXPECT_EQ(testutil::PdfBild(pdf, u("BuchungsPruefung_Druck_Einzelkonten")), 1);
     // The rows are in the document's text.
     QPdfDocument doc;
     ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);

@@ -1,12 +1,7 @@
 // The program's engine end to end: a journal and account sheets as PDF (pages rendered to PNG),
 // the data formats, ZIP and mail of an export, foreign projects and unwritable targets.
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QPixmap>
-
 #include "FakeSmtp.h"
+#include "PdfBild.h"
 #include "ReportTestHilfe.h"
 #include "core/Einstellungsdatei.h"
 #include "reports/Reportdrucker.h"
@@ -55,31 +50,6 @@ protected:
         ASSERT_TRUE(ProjektSchreiben(dir.file(name + u(".LST")), p));
     }
 
-    // Renders the PDF's first page into build/screenshots/<name>.png and returns its page count.
-    int PdfBild(const QString& pfad, const QString& name)
-    {
-        QPdfDocument doc;
-        if (doc.load(pfad) != QPdfDocument::Error::None)
-            return -1;
-        QImage bild(827, 1169, QImage::Format_RGB32);
-        bild.fill(Qt::white);
-        {
-            QPainter p(&bild);
-            p.drawImage(0, 0, doc.render(0, bild.size()));
-        }
-        QLabel l;
-        l.setPixmap(QPixmap::fromImage(bild));
-        l.resize(bild.size());
-        EXPECT_FALSE(testutil::Bildschirmfoto(&l, name).isEmpty());
-        // Something was drawn: not every pixel is white.
-        bool gezeichnet = false;
-        for (int y = 0; y < bild.height() && !gezeichnet; y += 3)
-            for (int x = 0; x < bild.width() && !gezeichnet; x += 3)
-                gezeichnet = bild.pixelColor(x, y).lightness() < 128;
-        EXPECT_TRUE(gezeichnet) << name.toStdString();
-        return doc.pageCount();
-    }
-
     void Exportieren(const QString& format, const QString& datei, const QString& ordner)
     {
         Druckparameter& dp = DruckParameter();
@@ -126,7 +96,7 @@ TEST_F(PdfUmgebung, JournalToPdfOverSeveralPages)
     }
     EXPECT_TRUE(kopf);
     EXPECT_TRUE(summe);
-    EXPECT_EQ(PdfBild(dir.file(u("Journal.pdf")), u("Report_Journal")), int(d.Seiten.size()));
+    EXPECT_EQ(testutil::PdfBild(dir.file(u("Journal.pdf")), u("Report_Journal")), int(d.Seiten.size()));
 }
 
 TEST_F(PdfUmgebung, ThreeAccountSheetsStartOnPagesOfTheirOwn)
@@ -166,7 +136,7 @@ TEST_F(PdfUmgebung, ThreeAccountSheetsStartOnPagesOfTheirOwn)
         texte << t.Text;
     EXPECT_TRUE(texte.contains(u("Vortrag Soll: 0,00")));
     EXPECT_TRUE(texte.contains(u("Summe: 90,00")));
-    EXPECT_EQ(PdfBild(dir.file(u("Kontoblatt.pdf")), u("Report_Kontoblaetter")), 3);
+    EXPECT_EQ(testutil::PdfBild(dir.file(u("Kontoblatt.pdf")), u("Report_Kontoblaetter")), 3);
 }
 
 TEST_F(PdfUmgebung, DataFormatsZipAndMail)

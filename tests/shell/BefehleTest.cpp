@@ -27,21 +27,9 @@ protected:
     void SetUp() override
     {
         Startumgebung::SetUp();
-        MandantVorgeben(1);
-        StandardverzeichnisseSetzen();
-        Programm().Datenverzeichnis = dir.path() + u("data/qzbuch/");
-        Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
-        {
-            Testskript s;
-            bool ok = false;
-            MandantÖffnen(1, ok, false);
-            ASSERT_TRUE(ok);
-        }
+        ASSERT_NO_FATAL_FAILURE(MandantGeöffnetVorgeben(1));
         Optionen().IconHauptToolbarTextanzeige = 4;
-        haupt = new MDIForm1;
-        haupt->MDIForm_Load();
-        haupt->resize(1000, 700);
-        haupt->show();
+        haupt = Laden();
         SchriftwahlSkriptSetzen([this](QString&, int&) {
             ++b.schriften;
             return false;

@@ -34,15 +34,6 @@ protected:
         StandardverzeichnisseSetzen();
         Optionen().IconHauptToolbarTextanzeige = 4;
     }
-    // A main window as the start makes it, without a client.
-    MDIForm1* Laden()
-    {
-        auto* h = new MDIForm1;
-        h->MDIForm_Load();
-        h->resize(1000, 700);
-        h->show();
-        return h;
-    }
     QString Layoutdatei() const { return Programm().LokalesVerzeichnis + u("QZBuchMenu.cb2"); }
     QString Änderungsdatei() const { return Programm().LokalesVerzeichnis + u("QZBuchMenu.chg"); }
 };
@@ -278,18 +269,10 @@ TEST_F(Hauptfensterumgebung, MenuModesEnableExactlyTheirEntries)
 
 TEST_F(Hauptfensterumgebung, SettingsResetKeepsCirclesLocksAndVatKeys)
 {
-    MandantVorgeben(1);
-    Programm().Datenverzeichnis = dir.path() + u("data/qzbuch/");
-    Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
-    {
-        Testskript s;
-        bool ok = false;
-        MandantÖffnen(1, ok, false);
-        ASSERT_TRUE(ok);
-        for (const char* k : {"BelegKreislauf2024", "MonatSperre2024", "UStVAErinnerung", "VGStatus2:", "FormZustandA01",
-                              "BelegKreisKopierAktion2024"})
-            ASSERT_TRUE(EinstellungSchreiben(u(k), u("1")));
-    }
+    ASSERT_NO_FATAL_FAILURE(MandantGeöffnetVorgeben(1));
+    for (const char* k : {"BelegKreislauf2024", "MonatSperre2024", "UStVAErinnerung", "VGStatus2:", "FormZustandA01",
+                          "BelegKreisKopierAktion2024"})
+        ASSERT_TRUE(EinstellungSchreiben(u(k), u("1")));
     MDIForm1* h = Laden();
     {
         Testskript s({vbYes});

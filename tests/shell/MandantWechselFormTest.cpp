@@ -9,9 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPdfDocument>
-#include <QPixmap>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +36,7 @@
 #include "shell/Fensterregister.h"
 #include "shell/MandantWechselForm.h"
 #include "MandantUmgebung.h"
+#include "PdfBild.h"
 #include "testutil.h"
 
 namespace {
@@ -611,14 +610,5 @@ TEST_F(Mandantenlistendruck, PrintsThroughTheDeliveredProjectToPdf)
     for (const char* erwartet : {"Mandantenliste", "Stand 31.03.2025", "Maier", "Müller", "Schulz", "12/345/67890",
                                  "Müller & Söhne GmbH, Am Markt 1"})
         EXPECT_TRUE(text.contains(ohneLeerraum(u8(erwartet)))) << erwartet << " in " << text.toStdString();
-    QImage bild((doc.pagePointSize(0) * 1.5).toSize(), QImage::Format_RGB32);
-    bild.fill(Qt::white);
-    {
-        QPainter p(&bild);
-        p.drawImage(0, 0, doc.render(0, bild.size()));
-    }
-    QLabel l;
-    l.setPixmap(QPixmap::fromImage(bild));
-    l.resize(bild.size());
-    EXPECT_FALSE(testutil::Bildschirmfoto(&l, u8("Report_Mandantenliste")).isEmpty());
+    testutil::PdfSeiteFotografieren(doc, (doc.pagePointSize(0) * 1.5).toSize(), u8("Report_Mandantenliste"));
 }

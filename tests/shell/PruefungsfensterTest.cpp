@@ -16,20 +16,8 @@ protected:
     void SetUp() override
     {
         Startumgebung::SetUp();
-        MandantVorgeben(1);
-        StandardverzeichnisseSetzen();
-        Programm().Datenverzeichnis = dir.path() + u("data/qzbuch/");
-        Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
-        {
-            Testskript s;
-            bool ok = false;
-            MandantÖffnen(1, ok, false);
-            ASSERT_TRUE(ok);
-        }
-        haupt = new MDIForm1;
-        haupt->MDIForm_Load();
-        haupt->resize(1000, 700);
-        haupt->show();
+        ASSERT_NO_FATAL_FAILURE(MandantGeöffnetVorgeben(1));
+        haupt = Laden();
         BuchungsPrüfungRegistrieren();
     }
 

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "MandantUmgebung.h"
+#include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Verzeichnisse.h"
+#include "platform/ui/Testskript.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "shell/Fensterregister.h"
 #include "shell/MDIForm1.h"
@@ -77,6 +79,29 @@ protected:
         Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
         ASSERT_NO_FATAL_FAILURE(Anlegen(nr, 2024, u("EUR"), 2, u("Muster GmbH")));
         Programm().Datenverzeichnis.clear();
+    }
+
+    // Makes client `nr` in the data folder and opens it, the folders set as the start sets them.
+    void MandantGeöffnetVorgeben(int16_t nr)
+    {
+        MandantVorgeben(nr);
+        StandardverzeichnisseSetzen();
+        Programm().Datenverzeichnis = dir.path() + u("data/qzbuch/");
+        Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
+        Testskript s;
+        bool ok = false;
+        MandantÖffnen(nr, ok, false);
+        ASSERT_TRUE(ok);
+    }
+
+    // A main window as the start makes it.
+    MDIForm1* Laden()
+    {
+        auto* h = new MDIForm1;
+        h->MDIForm_Load();
+        h->resize(1000, 700);
+        h->show();
+        return h;
     }
 
     QByteArray alt_config, alt_data;

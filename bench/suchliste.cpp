@@ -1,5 +1,6 @@
 // The F5 lookup list of the journal with split lines (kind 101) over 100 000 bookings: it must
-// open in under one second, and every keystroke in its filter row must re-query in under 300 ms.
+// open in under one second, every keystroke in its filter row must re-query in under 300 ms, and
+// choosing a row must put the caller's recordset on it in under 200 ms, wherever the row stands.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -139,6 +140,38 @@ void BM_F5Filtertaste(benchmark::State& state)
     liste.SuchBookmark();
 }
 BENCHMARK(BM_F5Filtertaste)->Unit(benchmark::kMillisecond)->Iterations(24);
+
+// Choosing a row near the end of the list (Enter): the caller's recordset is put on the booking
+// of the chosen row.
+void BM_F5AuswahlAmEnde(benchmark::State& state)
+{
+    Mandant& m = mandant();
+    const int32_t gesucht = Buchungen - 7;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rufer = m.db->OpenRecordset(Abfrage, dao::RecordsetTyp::Dynaset);
+        SuchlisteF5 liste;
+        liste.SuchArt(rufer, QStringLiteral("Journal.LfdNr"), Abfrage, QFont(), Variant(), QString(), QString(), QString(), 101);
+        liste.show();
+        warten(liste);
+        dao::RecordsetPtr klon = liste.Liste()->Clone();
+        for (klon->MoveLast(); !klon->Bof() && klon->Value(QStringLiteral("Journal.LfdNr")).toLong() != gesucht;)
+            klon->MovePrevious();
+        if (klon->Bof() || !liste.TDBGrid1->SetBookmark(klon->Bookmark()))
+            state.SkipWithError("the booking is not in the list");
+        rufer->MoveFirst();
+        state.ResumeTiming();
+        liste.AuswahlBeenden(true);
+        state.PauseTiming();
+        const QByteArray marke = liste.SuchBookmark();
+        if (marke.isEmpty() || rufer->Value(QStringLiteral("Journal.LfdNr")).toLong() != gesucht
+            || rufer->AbsolutePosition() < ListenZeilen - 10)
+            state.SkipWithError("the caller's recordset is not on the chosen booking");
+        state.ResumeTiming();
+    }
+    state.counters["Ziel_ms"] = 200;
+}
+BENCHMARK(BM_F5AuswahlAmEnde)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

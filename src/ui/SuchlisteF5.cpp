@@ -68,26 +68,33 @@ bool gleicherWert(const Variant& a, const Variant& b)
     return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
 }
 
-// The bookmark of the first row of `rs` whose field holds `wert`; empty when there is none.
+// The bookmark of the first row of `rs` whose field holds `wert`; empty when there is none. The
+// field's values are read in one pass, so that a row near the end of a large list is found
+// without stepping through every row before it.
 QByteArray zeileSuchen(const dao::RecordsetPtr& rs, const QString& feld, const Variant& wert)
 {
-    if (!rs || feld.isEmpty())
+    if (!rs || feld.isEmpty() || wert.isNull())
         return {};
     try {
-        dao::RecordsetPtr klon = rs->Clone();
-        if (klon->RecordCount() <= 0)
+        int spalte = -1;
+        for (int i = 0; i < rs->FieldCount() && spalte < 0; ++i)
+            if (rs->Fields(i).Name().compare(feld, Qt::CaseInsensitive) == 0)
+                spalte = i;
+        if (spalte < 0) {
+            const dao::Field* f = rs->FindField(feld);
+            for (int i = 0; f && i < rs->FieldCount() && spalte < 0; ++i)
+                if (&rs->Fields(i) == f)
+                    spalte = i;
+        }
+        if (spalte < 0)
             return {};
-        const int spalte = [&] {
-            for (int i = 0; i < klon->FieldCount(); ++i)
-                if (klon->Fields(i).Name().compare(feld, Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        }();
-        if (spalte < 0 && !klon->FindField(feld))
-            return {};
-        for (klon->MoveFirst(); !klon->Eof(); klon->MoveNext())
-            if (gleicherWert(spalte >= 0 ? klon->Value(spalte) : klon->Value(feld), wert))
+        const std::vector<Variant> werte = rs->Spaltenwerte(spalte);
+        for (size_t i = 0; i < werte.size(); ++i)
+            if (gleicherWert(werte[i], wert)) {
+                dao::RecordsetPtr klon = rs->Clone();
+                klon->SetAbsolutePosition(long(i));
                 return klon->Bookmark();
+            }
     } catch (const dao::Fehler&) {
     }
     return {};

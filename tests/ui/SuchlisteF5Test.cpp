@@ -262,6 +262,45 @@ TEST_F(SuchlisteF5Test, SearchColumnAndPlacementAreKeptPerTitle)
     EXPECT_TRUE(IniLesen(QString(), QStringLiteral("Suchliste Konten"), QStringLiteral("SuchlisteSpalte"), QString()).isEmpty());
 }
 
+// Over a join of bookings and their split lines, the preset booking and the chosen row are found by
+// the key's value: the list stands on the booking's first line, and the caller's recordset (in an
+// order of its own) is put on the first of its rows with that booking number.
+TEST_F(SuchlisteF5Test, ChoiceOverAJoinFindsTheCallersRowByTheKey)
+{
+    const QString sql = QStringLiteral("SELECT Journal.*, Splittbuchungen.* FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = "
+                                       "Splittbuchungen.LfdNr");
+    for (const bool wählen : {true, false}) {
+        SCOPED_TRACE(wählen);
+        auto rufer = db->OpenRecordset(sql + QStringLiteral(" ORDER BY Journal.LfdNr DESC, LfdZeile DESC"), dao::RecordsetTyp::Dynaset);
+        ASSERT_EQ(rufer->RecordCount(), 4);
+        rufer->MoveLast();
+        SuchlisteF5 liste;
+        liste.SuchArt(rufer, QStringLiteral("Journal.LfdNr"), sql, QFont(), Variant(int32_t(3)), QString(), QString(), QString(), 101);
+        zeigen(liste);
+        auto zeile = liste.Liste()->Clone();
+        zeile->SetBookmark(liste.TDBGrid1->Bookmark());
+        EXPECT_EQ(zeile->Value(QStringLiteral("Journal.LfdNr")), Variant(int32_t(3)));
+        // The other line of booking 3 is chosen.
+        const Variant ersteZeile = zeile->Value(QStringLiteral("LfdZeile"));
+        for (zeile->MoveFirst(); !zeile->Eof(); zeile->MoveNext())
+            if (zeile->Value(QStringLiteral("Journal.LfdNr")) == Variant(int32_t(3)) && zeile->Value(QStringLiteral("LfdZeile")) != ersteZeile)
+                break;
+        ASSERT_FALSE(zeile->Eof());
+        ASSERT_TRUE(liste.TDBGrid1->SetBookmark(zeile->Bookmark()));
+        liste.AuswahlBeenden(wählen);
+        const QByteArray marke = liste.SuchBookmark();
+        EXPECT_EQ(marke.isEmpty(), !wählen);
+        if (!wählen) {
+            EXPECT_EQ(rufer->AbsolutePosition(), 3) << "the caller's recordset stays where it was";
+            continue;
+        }
+        EXPECT_EQ(rufer->Bookmark(), marke);
+        EXPECT_EQ(rufer->AbsolutePosition(), 0);
+        EXPECT_EQ(rufer->Value(QStringLiteral("Journal.LfdNr")), Variant(int32_t(3)));
+        EXPECT_EQ(rufer->Value(QStringLiteral("LfdZeile")), Variant(int16_t(2)));
+    }
+}
+
 // A keystroke in the filter row queries the list again; the list keeps the column that stood at
 // its left edge, so that the user does not lose the place scrolled to.
 TEST_F(SuchlisteF5Test, RequeryKeepsTheFirstVisibleColumn)

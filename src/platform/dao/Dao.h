@@ -402,6 +402,10 @@ public:
     Variant Value(const QString& name) const;
     void SetValue(const QString& name, const Variant& value);
     Variant Value(int index) const;
+    // The values of one field in every row, in the recordset's order, read in one pass of the
+    // statement instead of row by row (a list over a large join included). A row deleted since
+    // reads Null. The current row and an edit in progress stay as they are. 3265 out of range.
+    std::vector<Variant> Spaltenwerte(int index);
 
     // Up to `rows` records from the current one on, as [field][row]; moves past them.
     std::vector<std::vector<Variant>> GetRows(long rows);

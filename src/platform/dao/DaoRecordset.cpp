@@ -388,6 +388,8 @@ void RecordsetImpl::aufbauen()
             if (hol) {
                 verbundModus = true;
                 verbundBreite = int(j.aliase.size());
+                suchBasisSql = q.sql.left(j.listeEnde) + QStringLiteral(", ") + rowids.join(QStringLiteral(", ")) + QLatin1Char(' ')
+                               + q.sql.mid(j.listeEnde);
                 for (const QString& t : j.tabellen) verbundTabellen.push_back(v->tabelle(t)->name.toUtf8());
                 schluesselSql = schl;
                 holSql = holText;
@@ -1545,6 +1547,7 @@ void Recordset::SetValue(const QString& name, const Variant& value)
 }
 
 Variant Recordset::Value(int index) const { return d_->wert(index); }
+std::vector<Variant> Recordset::Spaltenwerte(int index) { return d_->spaltenwerte(index); }
 
 std::vector<std::vector<Variant>> Recordset::GetRows(long rows)
 {

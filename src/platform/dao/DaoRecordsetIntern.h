@@ -73,6 +73,7 @@ public:
 
     // Values and editing.
     Variant wert(int spalte);
+    std::vector<Variant> spaltenwerte(int spalte);
     void setzeWert(int spalte, const Variant& v);
     void bearbeiten();
     void neu();
@@ -109,7 +110,8 @@ public:
 
     // Keyset mode.
     QString schluesselSql;        // row ids (the last column) in the recordset's order
-    QString suchBasisSql;         // the rows with their row id as qz_rowid, for FindFirst
+    QString suchBasisSql;         // the rows with their row id last (qz_rowid; a join: qz_r0…), for
+                                  // FindFirst and reading a column whole
     QString holSql;               // one row by row id (last parameter)
     int holParameter = 0;
     std::vector<int64_t> keys;

@@ -200,4 +200,98 @@ TEST_F(DaoVerbundTest, ZeilenWerdenBeimAbrufGelesen)
     EXPECT_DAO_FEHLER(rs->Edit(), Fehlernummer::NurLesen);
 }
 
+// A column read whole holds what its rows read one by one hold, in the same order, however the
+// recordset addresses its rows. Rows changed since read as they are now, also where the change
+// takes them out of the statement's conditions; a deleted row reads Null.
+TEST_F(DaoVerbundTest, SpaltenwerteGleichenDenZeilenweiseGelesenen)
+{
+    const auto text = [](const Variant& v) { return Variant::typeName(v.type()) + QLatin1Char(':') + v.toString(); };
+    // Every value of a column by moving through the rows; a row that is gone reads Null.
+    const auto zeilenweise = [&](Recordset& rs, int spalte) {
+        QStringList werte;
+        auto klon = rs.Clone();
+        if (klon->RecordCount() == 0) return werte;
+        for (klon->MoveFirst(); !klon->Eof(); klon->MoveNext()) {
+            try {
+                werte << text(klon->Value(spalte));
+            } catch (const Fehler& f) {
+                EXPECT_EQ(f.Nummer, Fehlernummer::DatensatzGeloescht);
+                werte << text(Variant::null());
+            }
+        }
+        return werte;
+    };
+    const auto ganz = [&](Recordset& rs, int spalte) {
+        QStringList werte;
+        for (const Variant& v : rs.Spaltenwerte(spalte)) werte << text(v);
+        return werte;
+    };
+    struct Fall {
+        const char* quelle;
+        RecordsetTyp typ;
+        std::vector<Variant> werte;
+    };
+    const std::vector<Fall> faelle = {
+        {"Journal", RecordsetTyp::Table, {}},
+        {"Splittbuchungen", RecordsetTyp::Dynaset, {}},
+        {"SELECT Buchungstext, Brutto * 2 AS Doppelt, LfdNr, Gegenkonto FROM Journal WHERE LfdNr > ? AND Gegenkonto = '4650' "
+         "ORDER BY 2 DESC",
+         RecordsetTyp::Dynaset, {Variant(int32_t(1))}},
+        {"SELECT Journal.LfdNr, Splittbuchungen.LfdZeile, Journal.Gegenkonto, Konten.Bezeichnung FROM (Journal LEFT JOIN "
+         "Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr) LEFT JOIN Konten ON Konten.KontoNr = Journal.Gegenkonto "
+         "WHERE Journal.Gegenkonto = '4650' ORDER BY Journal.LfdNr DESC, LfdZeile",
+         RecordsetTyp::Dynaset, {}},
+        // A column read alone, and whole rows where the order needs an alias of the select list or
+        // a table stands twice in the join.
+        {"SELECT Journal.*, Splittbuchungen.* FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr "
+         "WHERE Journal.Gegenkonto = '4650' ORDER BY Journal.LfdNr DESC, Splittbuchungen.LfdZeile DESC",
+         RecordsetTyp::Dynaset, {}},
+        {"SELECT Journal.LfdNr, Splittbuchungen.LfdZeile AS Zeile, Journal.Gegenkonto FROM Journal LEFT JOIN Splittbuchungen "
+         "ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE Journal.Gegenkonto = '4650' ORDER BY Zeile DESC, Journal.LfdNr",
+         RecordsetTyp::Dynaset, {}},
+        {"SELECT A.LfdNr, B.LfdNr AS Nachfolger, B.Gegenkonto FROM Journal AS A LEFT JOIN Journal AS B ON B.LfdNr = A.LfdNr + 1 "
+         "WHERE A.Gegenkonto = '4650' ORDER BY A.LfdNr",
+         RecordsetTyp::Dynaset, {}},
+        {"SELECT Gegenkonto, EA, Count(*) AS N, Sum(Brutto) AS Summe FROM Journal GROUP BY Gegenkonto, EA", RecordsetTyp::Snapshot, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.quelle);
+        auto rs = db->OpenRecordset(QString::fromUtf8(f.quelle), f.typ, 0, f.werte);
+        ASSERT_GT(rs->RecordCount(), 2);
+        rs->SetAbsolutePosition(2);
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            SCOPED_TRACE(rs->Fields(i).Name().toStdString());
+            const QStringList erwartet = zeilenweise(*rs, i);
+            EXPECT_EQ(erwartet.size(), rs->RecordCount());
+            EXPECT_EQ(ganz(*rs, i), erwartet);
+        }
+        EXPECT_EQ(rs->AbsolutePosition(), 2);
+        EXPECT_DAO_FEHLER(rs->Spaltenwerte(rs->FieldCount()), Fehlernummer::ElementNichtGefunden);
+    }
+    // Booking 4 leaves the conditions, booking 7 is deleted, and booking 10 changes its text.
+    std::vector<RecordsetPtr> offen;
+    for (const Fall& f : faelle) offen.push_back(db->OpenRecordset(QString::fromUtf8(f.quelle), f.typ, 0, f.werte));
+    db->Execute(QStringLiteral("UPDATE Journal SET Gegenkonto = '8400' WHERE LfdNr = 4"), dbFailOnError);
+    db->Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr = 7"), dbFailOnError);
+    db->Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'geändert' WHERE LfdNr = 10"), dbFailOnError);
+    for (size_t k = 0; k < offen.size(); ++k) {
+        SCOPED_TRACE(faelle[k].quelle);
+        for (int i = 0; i < offen[k]->FieldCount(); ++i) {
+            SCOPED_TRACE(offen[k]->Fields(i).Name().toStdString());
+            EXPECT_EQ(ganz(*offen[k], i), zeilenweise(*offen[k], i));
+        }
+    }
+    // The single-table statement still lists booking 4 with its new account and booking 7 as Null.
+    const std::vector<Variant> konten = offen[2]->Spaltenwerte(3);
+    const std::vector<Variant> nummern = offen[2]->Spaltenwerte(2);
+    ASSERT_EQ(konten.size(), nummern.size());
+    bool vier = false, sieben = false;
+    for (size_t i = 0; i < nummern.size(); ++i) {
+        if (nummern[i] == Variant(int32_t(4))) vier = konten[i] == Variant(QStringLiteral("8400"));
+        sieben = sieben || nummern[i].isNull();
+    }
+    EXPECT_TRUE(vier);
+    EXPECT_TRUE(sieben);
+}
+
 }  // namespace

@@ -126,10 +126,15 @@ bool Kontenverzeichnis::Vorhanden(const Variant& konto) const
     const QString k = konto.toString();
     if (k.isEmpty())
         return false;
+    if (const auto gegeben = antworten_.constFind(k); gegeben != antworten_.constEnd())
+        return *gegeben;
     const QByteArray u = k.toUtf8();
     const auto it = std::lower_bound(konten_.begin(), konten_.end(), u,
                                      [](const QByteArray& a, const QByteArray& b) { return dao::JetTextVergleichenUtf8(a, b) < 0; });
-    return it != konten_.end() && dao::JetTextVergleichenUtf8(*it, u) == 0;
+    const bool vorhanden = it != konten_.end() && dao::JetTextVergleichenUtf8(*it, u) == 0;
+    if (antworten_.size() < 4096)  // the accounts of a journal; a damaged one keeps the memory bounded
+        antworten_.insert(k, vorhanden);
+    return vorhanden;
 }
 
 bool MonatswerteLaden(const QString& konto, int16_t jahr, bool mitBudget)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "base/Currency.h"
@@ -31,6 +32,7 @@ public:
 
 private:
     std::vector<QByteArray> konten_;  // UTF-8, in the order of the database's text comparison
+    mutable QHash<QString, bool> antworten_;  // the answers given so far, by the text asked for
 };
 
 // Clears Monatswerte and loads the Kontenwerte row of (konto, jahr) into it; budgets of the months

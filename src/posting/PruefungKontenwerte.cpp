@@ -1,6 +1,7 @@
 // The run frame of the booking check, its result tables, and the two checks that compare the
 // monthly account values with the journal: the quick check over all accounts and the check of
 // each account.
+#include <algorithm>
 #include <optional>
 
 #include <QCoreApplication>
@@ -300,8 +301,12 @@ std::optional<Vorprüfung> KontenMitMöglicherDifferenz(int16_t jahr)
     Vorprüfung ergebnis;
     QHash<QString, QString>& schreibweise = ergebnis.Schreibweise;
     QSet<QString>& verdächtig = ergebnis.Verdächtig;
+    QHash<QString, QString> schlüsselVon;  // spelling → Schlüssel, each spelling folded once
     auto merken = [&](const QString& roh) -> QString {
-        const QString k = Schlüssel(roh);
+        auto bekannt = schlüsselVon.constFind(roh);
+        if (bekannt == schlüsselVon.constEnd() && schlüsselVon.size() < 4096)
+            bekannt = schlüsselVon.insert(roh, Schlüssel(roh));
+        const QString k = bekannt != schlüsselVon.constEnd() ? *bekannt : Schlüssel(roh);
         const auto it = schreibweise.constFind(k);
         if (it == schreibweise.constEnd())
             schreibweise.insert(k, roh);
@@ -380,16 +385,17 @@ std::optional<Vorprüfung> KontenMitMöglicherDifferenz(int16_t jahr)
                         w[2 * mon + 1] += Betrag(Lesen(fHaben));
                     }
                 } else {
-                    QSet<QString> gesehen;
+                    QString gesehen[3];
+                    int anzahlGesehen = 0;
                     for (int i = 0; i < 3; ++i) {
                         if (rollen[i].isEmpty())
                             continue;
                         const QString k = merken(rollen[i]);
-                        if (gesehen.contains(k)) {
+                        if (std::find(gesehen, gesehen + anzahlGesehen, k) != gesehen + anzahlGesehen) {
                             verdächtig.insert(k);
                             continue;
                         }
-                        gesehen.insert(k);
+                        gesehen[anzahlGesehen++] = k;
                         const Currency b = Betrag(Lesen(fBetrag[i]));
                         // The gross amount is on the debit side of an income, net and VAT on the
                         // credit side; an expense swaps the sides.

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <QHash>
+
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Werte.h"
@@ -44,13 +46,18 @@ Automatikkontenliste AutomatikkontenLesen(const QString& ordnung)
     return liste;
 }
 
-// Balance (debit minus credit) of fiscal month `monat` of an account in `jahr`; nullopt when the
-// account has no Kontenwerte row in that year.
-std::optional<Currency> Monatssaldo(const QString& konto, int16_t jahr, int16_t monat)
+// Balances (debit minus credit) of the fiscal months 1 … 12 of an account in `jahr`; nullopt when
+// the account has no Kontenwerte row in that year.
+using Monatssalden = std::optional<std::array<Currency, 13>>;
+
+Monatssalden MonatssaldenLesen(const QString& konto, int16_t jahr)
 {
     if (!MonatswerteLaden(konto, jahr, false))
         return std::nullopt;
-    return MonatswerteSaldo(monat, monat, true);
+    std::array<Currency, 13> salden{};
+    for (int16_t monat = 1; monat <= 12; ++monat)
+        salden[size_t(monat)] = MonatswerteSaldo(monat, monat, true);
+    return salden;
 }
 
 }  // namespace
@@ -108,9 +115,11 @@ void Prüfungsrechner::UStVerprobungKonten()
             prozent = Currency();
         }
         t.SetValue(r, 2, Variant(prozent));
-        QStringList automatik;
+        // Each account's months are read once.
+        std::vector<Monatssalden> automatik;
         for (const QString& k : konten.toString().split(QLatin1Char(',')))
-            automatik << k.trimmed();
+            automatik.push_back(MonatssaldenLesen(k.trimmed(), Prüfungsjahr));
+        const Monatssalden ust = MonatssaldenLesen(ustKonto, Prüfungsjahr);
         for (int16_t mon = 1; mon <= 12; ++mon) {
             if (mon >= 2) {
                 ++r;
@@ -121,11 +130,11 @@ void Prüfungsrechner::UStVerprobungKonten()
             }
             t.SetValue(r, 3, Variant(mon));
             Currency summeAutomatik, summeUSt;
-            for (const QString& k : automatik)
-                if (const auto s = Monatssaldo(k, Prüfungsjahr, mon))
-                    summeAutomatik += *s;
-            if (const auto s = Monatssaldo(ustKonto, Prüfungsjahr, mon))
-                summeUSt = *s;
+            for (const Monatssalden& s : automatik)
+                if (s)
+                    summeAutomatik += (*s)[size_t(mon)];
+            if (ust)
+                summeUSt = (*ust)[size_t(mon)];
             if (!summeAutomatik.isZero() || !summeUSt.isZero()) {
                 const Currency berechnet = BetragAusWert(Variant(summeAutomatik.abs().mul(prozent).divBy(100)));
                 t.SetValue(r, 4, Variant(summeAutomatik));
@@ -158,12 +167,16 @@ void Prüfungsrechner::UStVerprobungJournal()
                 + QStringLiteral("angezeigt. Ob die Buchungen tatsächlich korrekt oder falsch sind, ")
                 + QStringLiteral("sollte dann einzeln geprüft werden.");
     const Automatikkontenliste liste = AutomatikkontenLesen(QStringLiteral("KontoNr"));
-    // The VAT account of an automatic account, found by its exact number.
-    auto automatikUSt = [&liste](const QString& konto) -> std::optional<QString> {
-        for (const auto& [k, u] : liste)
-            if (k == konto)
-                return u;
-        return std::nullopt;
+    // The VAT account of an automatic account, found by its exact number (the first in the list).
+    QHash<QString, QString> automatikkonten;
+    for (const auto& [k, u] : liste)
+        if (!automatikkonten.contains(k))
+            automatikkonten.insert(k, u);
+    auto automatikUSt = [&automatikkonten](const QString& konto) -> std::optional<QString> {
+        const auto it = automatikkonten.constFind(konto);
+        if (it == automatikkonten.constEnd())
+            return std::nullopt;
+        return *it;
     };
 
     GeschäftsjahrZeitraumSetzen(Prüfungsjahr);
@@ -215,6 +228,7 @@ void Prüfungsrechner::UStVerprobungJournal()
         dao::Field* fArt[5] = {nullptr, f("qzArt1"), f("qzArt2"), f("qzArt3"), f("qzArt4")};
         try {
             while (!rs.Eof()) {
+                std::optional<std::pair<Variant, Variant>> kontenDerZeile;  // Gegenkonto, UStKonto: read once
                 for (int16_t art : arten) {
                     if (arten.size() > 1) {
                         bool ok = false;
@@ -224,7 +238,10 @@ void Prüfungsrechner::UStVerprobungJournal()
                     }
                     bool listen = true;
                     if (art == 2 || art == 3) {
-                        const Variant gegen = Lesen(fGegen), ust = Lesen(fUSt);
+                        if (!kontenDerZeile)
+                            kontenDerZeile.emplace(Lesen(fGegen), Lesen(fUSt));
+                        const Variant& gegen = kontenDerZeile->first;
+                        const Variant& ust = kontenDerZeile->second;
                         if (gegen.isEmpty() || ust.isEmpty()) {
                             listen = true;  // a comparison that cannot be made lists the row
                         } else {

@@ -1,7 +1,9 @@
 // The booking check: quick check and per-account check against the journal, the single check of
 // bookings with one fixture per error code, the VAT reconciliation by accounts and by journal,
 // cancelling a run and the protocol rows.
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -422,6 +424,61 @@ TEST_F(PruefungTest, SingleCheckRowsCarryTheBookingAndTheResultLineCountsEveryRo
     EXPECT_TRUE(rechner.Infotext[0].Rot);
     EXPECT_EQ(Protokoll().back(), std::make_pair(QStringLiteral("Buchungsprüfung 2024 - Einzelprüfung"),
                                                  QStringLiteral("Ergebnis: Anzahl der Buchungen: 4   davon mit Fehler: 1")));
+}
+
+// The faulty rows are listed by date, booking number and line, whatever order the bookings were
+// written in; also when there are more faulty bookings than the list selects by their numbers.
+TEST_F(PruefungTest, SingleCheckListsFaultyRowsByDateBookingAndLine)
+{
+    StandardKonten();
+    for (const int anzahl : {6, 1005}) {
+        SCOPED_TRACE(anzahl);
+        db().Execute(QStringLiteral("DELETE FROM Journal"));
+        db().Execute(QStringLiteral("DELETE FROM Splittbuchungen"));
+        struct Zeile {
+            Date datum;
+            int nr, zeile;
+            bool operator<(const Zeile& o) const
+            {
+                return std::tie(datum, nr, zeile) < std::tie(o.datum, o.nr, o.zeile);
+            }
+        };
+        std::vector<Zeile> erwartet;
+        Programm().Arbeitsbereich->BeginTrans();
+        // From the last number to the first; two bookings share a date, later numbers have earlier dates.
+        for (int nr = anzahl; nr >= 1; --nr) {
+            const Date datum = Date::fromYmd(2024, 1, 1).addDays(((anzahl - nr) / 2) % 300);
+            const bool splitt = nr == 3;
+            BuchungSchreiben(nr, {{QStringLiteral("Währung"), Variant::null()},
+                                  {QStringLiteral("Belegdatum"), Variant(datum)},
+                                  {QStringLiteral("Splittbuchung"), Variant(splitt)}});
+            if (splitt) {
+                SplittzeileSchreiben(nr, 2, K8400, std::nullopt, Cent(100), std::nullopt, Cent(100));
+                SplittzeileSchreiben(nr, 1, K1200, Cent(100), std::nullopt, Cent(100));
+                erwartet.push_back({datum, nr, 1});
+                erwartet.push_back({datum, nr, 2});
+            } else {
+                erwartet.push_back({datum, nr, 0});
+            }
+        }
+        Programm().Arbeitsbereich->CommitTrans();
+        std::sort(erwartet.begin(), erwartet.end());
+
+        ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelpruefung));
+        const ArrayObjekt& t = rechner.Ergebnisliste[Pruefseite::Einzelpruefung];
+        ASSERT_EQ(t.UpperBound(1), int(erwartet.size()));
+        for (int z = 1; z <= t.UpperBound(1); ++z) {
+            const Zeile& e = erwartet[size_t(z - 1)];
+            ASSERT_EQ(t.Value(z, 9).toLong(), e.nr) << z;
+            EXPECT_EQ(t.Value(z, 0).toDate(), e.datum) << z;
+            EXPECT_EQ(t.Value(z, 8).toInt16(), Pruefcode::WaehrungFehlt) << z;
+        }
+        // The lines of the split booking show their own accounts.
+        const auto zeile = std::find_if(erwartet.begin(), erwartet.end(), [](const Zeile& e) { return e.nr == 3; }) - erwartet.begin();
+        EXPECT_EQ(t.Value(int(zeile) + 1, 3).toString(), K1200);
+        EXPECT_EQ(t.Value(int(zeile) + 2, 5).toString(), K8400);
+        EXPECT_EQ(rechner.Ergebniszeile[1], QStringLiteral("Anzahl der Buchungen: %1   davon mit Fehler: %1").arg(erwartet.size()));
+    }
 }
 
 TEST_F(PruefungTest, SingleCheckLeavesTheRoundingLineAloneAndStopsOnEsc)

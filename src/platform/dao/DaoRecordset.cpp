@@ -52,6 +52,27 @@ bool enthaeltAggregat(Verbindung& v, const QString& sql)
     return gefunden;
 }
 
+// The value of a column of the statement's current row; its text is not copied and stays valid
+// until the statement steps on.
+RohWert rohAnsicht(sqlite3_stmt* st, int spalte)
+{
+    RohWert r;
+    r.typ = sqlite3_column_type(st, spalte);
+    switch (r.typ) {
+    case SQLITE_INTEGER: r.i = sqlite3_column_int64(st, spalte); break;
+    case SQLITE_FLOAT: r.d = sqlite3_column_double(st, spalte); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* p = r.typ == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, spalte)) : sqlite3_column_blob(st, spalte);
+        const int n = sqlite3_column_bytes(st, spalte);
+        if (p) r.text = QByteArray::fromRawData(static_cast<const char*>(p), n);
+        break;
+    }
+    default: break;
+    }
+    return r;
+}
+
 // Hash of a name with letter case folded and brackets left out, as names are compared.
 size_t namensHash(QStringView name)
 {
@@ -829,7 +850,6 @@ void RecordsetImpl::stromStarten()
     sqlite3_reset(st);
     bindeParameter(st, sqlite3_bind_parameter_count(st));
     if (felder.empty()) spaltenLesen(st, false);
-    aktuell.assign(size_t(spaltenZahl), RohWert());
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
         sqlite3_reset(st);
@@ -926,9 +946,7 @@ Variant RecordsetImpl::wert(int spalte)
     }
     pruefeAktuelle();
     if (stromModus) {
-        RohWert& r = aktuell[size_t(spalte)];
-        if (stromRest) r = stromRest->wert(pos - stromBasis, spalte);
-        else r.einlesen(strom, spalte);
+        const RohWert r = stromRest ? stromRest->wert(pos - stromBasis, spalte) : rohAnsicht(strom, spalte);
         return frei[size_t(spalte)] ? leseFreienWert(r) : leseWert(info[size_t(spalte)], r);
     }
     if (verbundModus) {

@@ -1,5 +1,7 @@
 // The connection: statement cache, translation, catalogue and the changes of the schema.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <QFileInfo>
 
@@ -643,6 +645,11 @@ int Verbindung::regelnErneuern()
     for (const auto& eintrag : katalog) {
         const TabelleInfo& t = eintrag.second;
         const QString alt = tabellenSql(t.name);
+        // Only a definition with a rule of an earlier form is looked at field by field.
+        static const QLatin1String frueher[] = {QLatin1String("IN ('null', 'integer', 'real'))"),
+                                                QLatin1String("NOT IN ('text', 'blob'))"), QLatin1String("CHECK (length("),
+                                                QLatin1String("[0-9][0-9]*' OR (")};
+        if (std::none_of(std::begin(frueher), std::end(frueher), [&](QLatin1String f) { return alt.contains(f); })) continue;
         QString neu = alt;
         for (size_t i = 0; i < t.felder.size(); ++i) {
             if (int(i) == t.rowidSpalte) continue;

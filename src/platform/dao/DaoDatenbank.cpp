@@ -189,11 +189,18 @@ void QueryDef::Execute(const std::vector<Variant>& params)
     Verbindung& v = *d_->v;
     if (!d_->dateien.isEmpty()) v.anhaengen(d_->dateien);
     sqlite3_stmt* st = d_->st;
-    Zuruecksetzen z(st);
     const int noetig = sqlite3_bind_parameter_count(st);
     if (noetig > int(params.size()))
         wirf(N::ZuWenigParameter, QStringLiteral("%1 erwartet, %2 angegeben. (%3)").arg(noetig).arg(params.size()).arg(d_->sql));
-    for (int i = 0; i < noetig; ++i) parameterWert(params[size_t(i)]).binden(st, i + 1);
+    // The values outlive the run and its reset (declared before the guard), so that SQLite reads
+    // their texts without a copy of its own.
+    std::vector<RohWert> werte;
+    werte.reserve(size_t(noetig));
+    Zuruecksetzen z(st);
+    for (int i = 0; i < noetig; ++i) {
+        werte.push_back(parameterWert(params[size_t(i)]));
+        werte.back().binden(st, i + 1, true);
+    }
     Schreibvorgang w(v, true);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}

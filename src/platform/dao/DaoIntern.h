@@ -68,7 +68,9 @@ struct RohWert {
     static RohWert aus(sqlite3_stmt* st, int spalte);
     // The same into this value, keeping the text buffer it holds alone (rows read one after the other).
     void einlesen(sqlite3_stmt* st, int spalte);
-    void binden(sqlite3_stmt* st, int parameter) const;
+    // ohneKopie: SQLite reads the text where it is; the value must outlive the statement's run
+    // and the bindings be cleared before it goes (Zuruecksetzen does).
+    void binden(sqlite3_stmt* st, int parameter, bool ohneKopie = false) const;
     bool gleich(const RohWert& o) const;
 };
 

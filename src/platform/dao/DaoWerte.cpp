@@ -54,13 +54,14 @@ void RohWert::einlesen(sqlite3_stmt* st, int spalte)
     if (!text.isEmpty()) text.resize(0);
 }
 
-void RohWert::binden(sqlite3_stmt* st, int parameter) const
+void RohWert::binden(sqlite3_stmt* st, int parameter, bool ohneKopie) const
 {
+    const auto art = ohneKopie ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (typ) {
     case SQLITE_INTEGER: sqlite3_bind_int64(st, parameter, i); break;
     case SQLITE_FLOAT: sqlite3_bind_double(st, parameter, d); break;
-    case SQLITE_TEXT: sqlite3_bind_text(st, parameter, text.constData(), int(text.size()), SQLITE_TRANSIENT); break;
-    case SQLITE_BLOB: sqlite3_bind_blob(st, parameter, text.constData(), int(text.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_TEXT: sqlite3_bind_text(st, parameter, text.constData(), int(text.size()), art); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, parameter, text.constData(), int(text.size()), art); break;
     default: sqlite3_bind_null(st, parameter); break;
     }
 }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Bildschirmfoto.h"
+#include "SicherungTestHilfe.h"
+#include "ZipNamen.h"
 #include "comdlg/Sichern.h"
 #include "comdlg/ZipSicherungNeu.h"
 #include "platform/ini/IniDatei.h"
@@ -23,37 +25,15 @@ using namespace comdlg;
 
 namespace {
 
-const QString App = QStringLiteral("QZ-Buch für Windows");
+using sicherungtest::App;
 
-struct Umgebung {
-    testutil::TempDir tmp;
-    QString daten, prog, lokal, sich, ini;
-    Umgebung()
-    {
-        daten = tmp.path() + QStringLiteral("daten/");
-        prog = tmp.path() + QStringLiteral("prog/");
-        lokal = tmp.path() + QStringLiteral("lokal/");
-        sich = tmp.path() + QStringLiteral("sich/");
-        for (const QString& d : {daten, prog, lokal, sich})
-            QDir().mkpath(d);
-        ini = lokal + QStringLiteral("QZBUCH.INI");
-        IniWertSchreiben(App, QStringLiteral("AlleMandanten"), QStringLiteral("SicherungsLaufwerk"), sich, ini);
-    }
+// The settings file lies in the local folder, so that a full backup takes it along.
+struct Umgebung : sicherungtest::Sicherungsumgebung {
+    Umgebung() : Sicherungsumgebung(QStringLiteral("lokal/QZBUCH.INI")) {}
     SicherungsParameter Parameter(bool sichern) const
     {
-        SicherungsParameter p;
-        p.mAktuellesDatenlaufwerk = daten;
-        p.mReportVerzeichnis = prog;
-        p.mSichernFlag = sichern;
+        SicherungsParameter p = Sicherungsumgebung::Parameter(sichern);
         p.mKommentar = QStringLiteral("Datensicherung QZ-Buch Grundversion");
-        p.mHauptDatei = daten + QStringLiteral("QZBU001.MDB");
-        p.mSicherungsMaske = daten + QStringLiteral("QZBU*.MDB;") + prog + QStringLiteral("*.LST;") + lokal + QStringLiteral("*.INI");
-        p.mAktuellerMandant = 1;
-        p.mZipDateiname = QStringLiteral("QZBuchSicherung");
-        p.mIniDatei = ini;
-        p.mIniAnwendung = App;
-        p.mIniAbschnitt = QStringLiteral("AlleMandanten");
-        p.mHaupt = Hauptfenstermaß{900, 1200, 0, 0};
         return p;
     }
 };
@@ -75,16 +55,6 @@ QStringList Gewählt(const ZipSicherungNeu& w)
     return n;
 }
 
-QStringList Einträge(const QString& archiv)
-{
-    std::vector<Zip::Eintrag> e;
-    EXPECT_TRUE(Zip::Auflisten(archiv, e).ok());
-    QStringList n;
-    for (const auto& x : e)
-        n << x.Name;
-    n.sort();
-    return n;
-}
 
 } // namespace
 
@@ -116,7 +86,7 @@ TEST(ZipSicherungNeu, AllesSichernUndInGeleerteOrdnerZuruecksichern)
         w->commask[0]->click();
     }
     const QString archiv = u.sich + QStringLiteral("QZBuchSicherungAlles.ZIP");
-    EXPECT_EQ(Einträge(archiv), (QStringList{QStringLiteral("Anders.INI"), QStringLiteral("Journal.LST"), QStringLiteral("QZBU001.MDB"),
+    EXPECT_EQ(testutil::ZipNamen(archiv), (QStringList{QStringLiteral("Anders.INI"), QStringLiteral("Journal.LST"), QStringLiteral("QZBU001.MDB"),
                                              QStringLiteral("QZBU002.MDB"), QStringLiteral("QZBUCH.INI")}));
 
     for (const auto& [pfad, inhalt] : dateien)
@@ -168,7 +138,7 @@ TEST(ZipSicherungNeu, HinzufuegenSpeichertKopienamenUndRuecksicherungErsetzt)
         w->commask[1]->click();
         w->commask[0]->click();
     }
-    EXPECT_EQ(Einträge(archiv), (QStringList{QStringLiteral("QZBU001.MDB"), QStringLiteral("QZBU001_(Kopie_1).MDB"),
+    EXPECT_EQ(testutil::ZipNamen(archiv), (QStringList{QStringLiteral("QZBU001.MDB"), QStringLiteral("QZBU001_(Kopie_1).MDB"),
                                              QStringLiteral("QZBU001_(Kopie_2).MDB")}));
     EXPECT_FALSE(QFileInfo::exists(u.daten + QStringLiteral("QZBU001_(Kopie_2).MDB")));   // the temporary copy is gone
 

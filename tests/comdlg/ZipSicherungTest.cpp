@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "Bildschirmfoto.h"
+#include "SicherungTestHilfe.h"
+#include "ZipNamen.h"
 #include "comdlg/Sichern.h"
 #include "comdlg/ZipSicherung.h"
 #include "platform/ini/IniDatei.h"
@@ -24,40 +26,13 @@ using namespace comdlg;
 
 namespace {
 
-const QString App = QStringLiteral("QZ-Buch für Windows");
-const QString Abschnitt = QStringLiteral("AlleMandanten");
+using sicherungtest::Abschnitt;
+using sicherungtest::App;
 
-struct Umgebung {
-    testutil::TempDir tmp;
-    QString daten, prog, lokal, sich, ini;
-    Umgebung()
-    {
-        daten = tmp.path() + QStringLiteral("daten/");
-        prog = tmp.path() + QStringLiteral("prog/");
-        lokal = tmp.path() + QStringLiteral("lokal/");
-        sich = tmp.path() + QStringLiteral("sich/");
-        for (const QString& d : {daten, prog, lokal, sich})
-            QDir().mkpath(d);
-        ini = tmp.path() + QStringLiteral("einstellungen.ini");
-        Setzen(QStringLiteral("SicherungsLaufwerk"), sich);
-    }
+// The settings file lies outside the backed-up folders.
+struct Umgebung : sicherungtest::Sicherungsumgebung {
+    Umgebung() : Sicherungsumgebung(QStringLiteral("einstellungen.ini")) {}
     void Setzen(const QString& schlüssel, const QString& wert) const { IniWertSchreiben(App, Abschnitt, schlüssel, wert, ini); }
-    SicherungsParameter Parameter(bool sichern, int mandant = 1) const
-    {
-        SicherungsParameter p;
-        p.mAktuellesDatenlaufwerk = daten;
-        p.mReportVerzeichnis = prog;
-        p.mSichernFlag = sichern;
-        p.mHauptDatei = daten + QStringLiteral("QZBU%1.MDB").arg(mandant, 3, 10, QLatin1Char('0'));
-        p.mSicherungsMaske = daten + QStringLiteral("QZBU*.MDB;") + prog + QStringLiteral("*.LST;") + lokal + QStringLiteral("*.INI");
-        p.mAktuellerMandant = int16_t(mandant);
-        p.mZipDateiname = QStringLiteral("QZBuchSicherung");
-        p.mIniDatei = ini;
-        p.mIniAnwendung = App;
-        p.mIniAbschnitt = Abschnitt;
-        p.mHaupt = Hauptfenstermaß{900, 1200, 0, 0};
-        return p;
-    }
     QString Mandantenarchiv() const { return sich + QStringLiteral("QZBuchSicherungMandanten.ZIP"); }
     QString Zusatzarchiv() const { return sich + QStringLiteral("QZBuchSicherungZusatz.ZIP"); }
 };
@@ -90,16 +65,6 @@ QStringList Alle(const QListWidget* liste)
     return n;
 }
 
-QStringList Einträge(const QString& archiv)
-{
-    std::vector<Zip::Eintrag> e;
-    EXPECT_TRUE(Zip::Auflisten(archiv, e).ok());
-    QStringList n;
-    for (const auto& x : e)
-        n << x.Name;
-    n.sort();
-    return n;
-}
 
 } // namespace
 
@@ -137,7 +102,7 @@ TEST(ZipSicherung, MandantenSichernUndInGeleertenOrdnerZuruecksichern)
         EXPECT_TRUE(w->commask[1]->isEnabled());
         w->commask[0]->click();
     }
-    EXPECT_EQ(Einträge(u.Mandantenarchiv()),
+    EXPECT_EQ(testutil::ZipNamen(u.Mandantenarchiv()),
               (QStringList{QStringLiteral("QZBU001.MDB"), QStringLiteral("QZBU007.MDB"), QStringLiteral("QZBU012.MDB")}));
     EXPECT_EQ(IniWertLesen(App, Abschnitt, QStringLiteral("SichernOptionen"), QString(), u.ini), QStringLiteral("0"));
 
@@ -234,7 +199,7 @@ TEST(ZipSicherung, OhneMandantennummernWirdDieHauptdateiGewaehlt)
     EXPECT_EQ(Gewählt(w->List1), QStringList{QStringLiteral("FAKT.MDB")});
     Testskript skript;
     w->commask[1]->click();
-    EXPECT_EQ(Einträge(u.sich + QStringLiteral("QZBuchSicherungHaupt.ZIP")), QStringList{QStringLiteral("FAKT.MDB")});
+    EXPECT_EQ(testutil::ZipNamen(u.sich + QStringLiteral("QZBuchSicherungHaupt.ZIP")), QStringList{QStringLiteral("FAKT.MDB")});
     w->commask[0]->click();
 }
 
@@ -259,7 +224,7 @@ TEST(ZipSicherung, ZusatzdatenMitSpeicherortenUndAbbruch)
         EXPECT_EQ(w->StatusText->text(), QStringLiteral("Sicherung beendet"));
         w->commask[0]->click();
     }
-    EXPECT_EQ(Einträge(u.Zusatzarchiv()), (QStringList{QStringLiteral("A.LST"), QStringLiteral("B.LST"), QStringLiteral("C.INI")}));
+    EXPECT_EQ(testutil::ZipNamen(u.Zusatzarchiv()), (QStringList{QStringLiteral("A.LST"), QStringLiteral("B.LST"), QStringLiteral("C.INI")}));
 
     // Each file returns to the folder of its mask.
     for (const auto& [pfad, inhalt] : dateien)
@@ -394,7 +359,7 @@ TEST(ZipSicherung, TestenUndReparierenEinesBeschaedigtenArchivs)
     }
     EXPECT_EQ(testutil::readFile(u.Mandantenarchiv() + QStringLiteral(".bak")), bytes);
     EXPECT_TRUE(Zip::Pruefen(u.Mandantenarchiv()).ok());
-    EXPECT_EQ(Einträge(u.Mandantenarchiv()), QStringList{QStringLiteral("QZBU002.MDB")});
+    EXPECT_EQ(testutil::ZipNamen(u.Mandantenarchiv()), QStringList{QStringLiteral("QZBU002.MDB")});
     // "Rücksichern" only with a selection.
     w->List2->clearSelection();
     Testskript skript({vbOK});

@@ -68,18 +68,6 @@ protected:
         rs->Close();
         return v;
     }
-
-    std::vector<int> Journalnummern()
-    {
-        std::vector<int> n;
-        dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT LfdNr FROM Journal ORDER BY LfdNr"), dao::RecordsetTyp::Snapshot);
-        while (!rs->Eof()) {
-            n.push_back(rs->Value(0).toLong());
-            rs->MoveNext();
-        }
-        rs->Close();
-        return n;
-    }
 };
 
 // ----- clean-up -------------------------------------------------------------------------------

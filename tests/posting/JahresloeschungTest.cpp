@@ -27,18 +27,6 @@ protected:
         KontenwertSetzen(QStringLiteral("1776"), 2023, QStringLiteral("Monat01Haben"), Variant(Currency::fromUnits(19)));
         KontenwertSetzen(QStringLiteral("1776"), 2022, QStringLiteral("Monat12Haben"), Variant(Currency::fromUnits(19)));
     }
-
-    std::vector<int> Journalnummern()
-    {
-        std::vector<int> n;
-        dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT LfdNr FROM Journal ORDER BY LfdNr"), dao::RecordsetTyp::Snapshot);
-        while (!rs->Eof()) {
-            n.push_back(rs->Value(0).toLong());
-            rs->MoveNext();
-        }
-        rs->Close();
-        return n;
-    }
 };
 
 TEST_F(JahresloeschungTest, DeletesTheFiscalYearFromJulyAndKeepsBalancesAndBudgets)

@@ -84,18 +84,23 @@ protected:
         return n;
     }
 
-    // Posts every booking of the journal as new (what a correct posting history gives).
-    void AllesVerbuchen()
+    // The booking numbers of the journal, in order.
+    std::vector<int32_t> Journalnummern()
     {
-        dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT LfdNr FROM Journal ORDER BY LfdNr"),
-                                                  dao::RecordsetTyp::Snapshot);
-        std::vector<int32_t> nummern;
+        std::vector<int32_t> n;
+        dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT LfdNr FROM Journal ORDER BY LfdNr"), dao::RecordsetTyp::Snapshot);
         while (!rs->Eof()) {
-            nummern.push_back(rs->Value(0).toLong());
+            n.push_back(rs->Value(0).toLong());
             rs->MoveNext();
         }
         rs->Close();
-        for (int32_t n : nummern)
+        return n;
+    }
+
+    // Posts every booking of the journal as new (what a correct posting history gives).
+    void AllesVerbuchen()
+    {
+        for (int32_t n : Journalnummern())
             ASSERT_TRUE(NeuVerbuchen(n)) << n;
     }
 };

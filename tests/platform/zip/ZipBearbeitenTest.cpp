@@ -5,24 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/zip/ZipBearbeiten.h"
+#include "ZipNamen.h"
 #include "testutil.h"
 
 using namespace Zip;
 
-namespace {
-
-QStringList Namen(const QString& archiv)
-{
-    std::vector<Eintrag> e;
-    EXPECT_TRUE(Auflisten(archiv, e).ok());
-    QStringList n;
-    for (const auto& x : e)
-        n << x.Name;
-    n.sort();
-    return n;
-}
-
-} // namespace
+using testutil::ZipNamen;
 
 TEST(ZipHinzufuegen, BehaeltAlteEintraegeUndErsetztGleichnamige)
 {
@@ -37,7 +25,7 @@ TEST(ZipHinzufuegen, BehaeltAlteEintraegeUndErsetztGleichnamige)
     ASSERT_TRUE(testutil::writeFile(tmp.file(QStringLiteral("a.txt")), "neu!!"));
     ASSERT_TRUE(Hinzufuegen(archiv, {{tmp.file(QStringLiteral("a.txt")), QStringLiteral("a.txt")},
                                      {tmp.file(QStringLiteral("b.txt")), QStringLiteral("b.txt")}}).ok());
-    EXPECT_EQ(Namen(archiv), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_EQ(ZipNamen(archiv), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     testutil::TempDir aus;
     ASSERT_TRUE(Entpacken(archiv, aus.path()).ok());
     EXPECT_EQ(testutil::readFile(aus.file(QStringLiteral("a.txt"))), QByteArray("neu!!"));
@@ -91,7 +79,7 @@ TEST(ZipPruefen, GekipptesByteWirdErkanntUndReparaturRettetDenRest)
     ASSERT_TRUE(Reparieren(archiv, &verloren).ok());
     EXPECT_EQ(verloren, QStringList{QStringLiteral("a.txt")});
     EXPECT_EQ(testutil::readFile(archiv + QStringLiteral(".bak")), bytes);   // the old archive is kept
-    EXPECT_EQ(Namen(archiv), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(ZipNamen(archiv), QStringList{QStringLiteral("b.txt")});
     EXPECT_TRUE(Pruefen(archiv).ok());
 
     // A file that is no archive at all cannot be repaired and stays as it is.
@@ -109,6 +97,6 @@ TEST(ZipAuszug, NurDieGenanntenEintraege)
     ASSERT_TRUE(Hinzufuegen(archiv, {{tmp.file(QStringLiteral("a.txt")), QStringLiteral("a.txt")},
                                      {tmp.file(QStringLiteral("b.txt")), QStringLiteral("b.txt")}}).ok());
     ASSERT_TRUE(Auszug(archiv, {QStringLiteral("b.txt")}, tmp.file(QStringLiteral("x.zip"))).ok());
-    EXPECT_EQ(Namen(tmp.file(QStringLiteral("x.zip"))), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(ZipNamen(tmp.file(QStringLiteral("x.zip"))), QStringList{QStringLiteral("b.txt")});
     EXPECT_FALSE(Auszug(archiv, {QStringLiteral("c.txt")}, tmp.file(QStringLiteral("y.zip"))).ok());
 }

@@ -2,15 +2,18 @@
 // check, VAT reconciliation by accounts and by journal) and the reorganisation of all years.
 // Prints the time of each and whether the checks found what the data holds.
 // Run: build/bench/bench_pruefung [anzahl]
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <vector>
 
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "core/Mandant.h"
@@ -62,9 +65,18 @@ Verbrauch VerbrauchLesen()
     return v;
 }
 
+// What the checks of 2024 must find in the generated books, worked out from the bookings as they
+// are written: per month the journal's debit and credit, the balance of the automatic accounts and
+// of their VAT account; the split bookings (kind 5 of the VAT check by journal) and the rows.
+struct Erwartung {
+    std::array<Currency, 13> Soll{}, Haben{}, Automatik{}, USt{};
+    long Zeilen = 0;
+    std::vector<int32_t> Splittbuchungen;
+};
+
 // 300 accounts (100 revenue accounts with automatic VAT), bookings of 2023 and 2024, every tenth
 // a split booking with two lines.
-void Füllen(dao::Database& db, dao::Workspace& ws, int anzahl)
+void Füllen(dao::Database& db, dao::Workspace& ws, int anzahl, Erwartung& e)
 {
     ws.BeginTrans();
     for (int k = 0; k < 300; ++k) {
@@ -96,6 +108,25 @@ void Füllen(dao::Database& db, dao::Workspace& ws, int anzahl)
                    {Variant(int32_t(i)), Variant(datum), Variant(QString::number(i % 100000)), Variant(i % 4 == 0), Variant(aus),
                     Variant(gegen), Variant(n + u), Variant(n), Variant(u), Variant(splitt),
                     Variant("EUR"), Variant(n + u)});
+        if (datum.year() == 2024) {
+            const size_t m = size_t(datum.month());
+            const bool ausgabe = i % 4 == 0;
+            if (splitt) {
+                // The lines: the first account in debit, the revenue account in credit, each the net amount.
+                e.Soll[m] += n;
+                e.Haben[m] += n;
+                e.Automatik[m] -= n;
+                e.Zeilen += 2;
+                e.Splittbuchungen.push_back(int32_t(i));
+            } else {
+                // Income: gross in debit, net and VAT in credit; an expense the other way round.
+                e.Soll[m] += n + u;
+                e.Haben[m] += n + u;
+                e.Automatik[m] += ausgabe ? n : -n;
+                e.USt[m] += ausgabe ? u : -u;
+                ++e.Zeilen;
+            }
+        }
         if (splitt) {
             db.Execute(QStringLiteral("INSERT INTO Splittbuchungen (LfdNr, LfdZeile, KontoNr, Soll, SollW) VALUES (?, 1, ?, ?, ?)"),
                        dao::dbFailOnError, {Variant(int32_t(i)), Variant(aus), Variant(n), Variant(n)});
@@ -128,7 +159,8 @@ int main(int argc, char** argv)
     }
     Mandantstatus& m = OffenerMandant();
     auto start = Uhrzeit::now();
-    Füllen(*m.MandantDatenbank, *p.Arbeitsbereich, anzahl);
+    Erwartung erwartet;
+    Füllen(*m.MandantDatenbank, *p.Arbeitsbereich, anzahl, erwartet);
     std::printf("%d Buchungen geschrieben: %.2f s, Datei %lld MB, Speicher bis hier: %ld MB\n", anzahl, Sekunden(start),
                 QFileInfo(m.MandantDatenbank->Name()).size() >> 20, VerbrauchLesen().SpitzeMB);
 
@@ -169,12 +201,68 @@ int main(int argc, char** argv)
     }
     std::printf("Buchungsprüfung gesamt:          %6.2f s  %6.2f s  (Ziel: unter 1.5 s)\n", gesamt, gesamtRechen);
     std::printf("Speicher (Spitze):               %6ld MB  (Ziel: unter 100 MB)\n", VerbrauchLesen().SpitzeMB);
-    bool schnellOk = true;
-    for (int z = 1; z <= 13; ++z)
-        schnellOk = schnellOk && !rechner.Ergebnisliste[0].Value(z, 5).toBool();
-    std::printf("Schnellprüfung nach der Reorganisation ohne Differenz: %s\n", schnellOk ? "ja" : "NEIN");
-    std::printf("Einzelkonten ohne Differenz: %s\n", rechner.Ergebnisliste[2].UpperBound(1) == 0 ? "ja" : "NEIN");
+    // Every page against what the books hold.
+    bool alleOk = true;
+    auto prüfen = [&alleOk](const char* was, bool ok) {
+        std::printf("%-60s %s\n", was, ok ? "ja" : "NEIN");
+        alleOk = alleOk && ok;
+    };
+    const ArrayObjekt& schnell = rechner.Ergebnisliste[Pruefseite::Schnellpruefung];
+    bool schnellOk = schnell.UpperBound(1) == 13, schnellSummen = schnellOk;
+    Currency summeSoll, summeHaben;
+    for (int z = 1; z <= 12 && schnellOk; ++z) {
+        schnellOk = !schnell.Value(z, 5).toBool() && schnell.Value(z, 1) == schnell.Value(z, 3)
+                    && schnell.Value(z, 2) == schnell.Value(z, 4);
+        schnellSummen = schnellSummen && schnell.Value(z, 3).toCurrency() == erwartet.Soll[size_t(z)]
+                        && schnell.Value(z, 4).toCurrency() == erwartet.Haben[size_t(z)];
+        summeSoll += erwartet.Soll[size_t(z)];
+        summeHaben += erwartet.Haben[size_t(z)];
+    }
+    schnellSummen = schnellSummen && schnell.Value(13, 3).toCurrency() == summeSoll && schnell.Value(13, 4).toCurrency() == summeHaben;
+    prüfen("Schnellprüfung nach der Reorganisation ohne Differenz:", schnellOk && !schnell.Value(13, 5).toBool());
+    prüfen("Schnellprüfung: Journalsummen jedes Monats wie gebucht:", schnellSummen);
+
+    // Single check: the split bookings of 2024 whose number is a multiple of 1000 lost their
+    // currency: both lines with code 14, by date, number and line.
+    const ArrayObjekt& einzel = rechner.Ergebnisliste[Pruefseite::Einzelpruefung];
+    long ohneWährung = 0;
+    for (int32_t nr : erwartet.Splittbuchungen)
+        ohneWährung += nr % 1000 == 0 ? 2 : 0;
+    bool einzelOk = einzel.UpperBound(1) == ohneWährung;
+    for (int z = 1; z <= einzel.UpperBound(1) && einzelOk; ++z) {
+        einzelOk = einzel.Value(z, 8).toInt16() == Pruefcode::WaehrungFehlt && einzel.Value(z, 9).toLong() % 1000 == 0;
+        if (z > 1) {
+            const Date d0 = einzel.Value(z - 1, 0).toDate(), d1 = einzel.Value(z, 0).toDate();
+            const long n0 = einzel.Value(z - 1, 9).toLong(), n1 = einzel.Value(z, 9).toLong();
+            einzelOk = einzelOk && (d0 < d1 || (d0 == d1 && n0 <= n1));
+        }
+    }
+    const QString einzelZeile = QStringLiteral("Anzahl der Buchungen: %1   davon mit Fehler: %2").arg(erwartet.Zeilen).arg(ohneWährung);
+    prüfen("Einzelprüfung: jede Zeile gelesen, die Zeilen ohne Währung geordnet gelistet:",
+           einzelOk && rechner.Ergebniszeile[Pruefseite::Einzelpruefung] == einzelZeile);
+    prüfen("Einzelkonten ohne Differenz:", rechner.Ergebnisliste[Pruefseite::Einzelkonten].UpperBound(1) == 0
+                                                && rechner.Ergebniszeile[Pruefseite::Einzelkonten]
+                                                       == QStringLiteral("Anzahl der Konten: 301   Keine Fehler festgestellt!"));
+
+    // VAT by accounts: one group (the revenue accounts with 1776), the balances of every month.
+    const ArrayObjekt& ustKonten = rechner.Ergebnisliste[Pruefseite::UStKonten];
+    bool ustKontenOk = ustKonten.UpperBound(1) == 12;
+    for (int z = 1; z <= ustKonten.UpperBound(1) && ustKontenOk; ++z)
+        ustKontenOk = ustKonten.Value(z, 3).toLong() == z && ustKonten.Value(z, 1).toString() == QStringLiteral("1776")
+                      && ustKonten.Value(z, 4).toCurrency() == erwartet.Automatik[size_t(z)]
+                      && ustKonten.Value(z, 5).toCurrency() == erwartet.USt[size_t(z)];
+    prüfen("USt-Verprobung (Konten): Salden jedes Monats wie gebucht:", ustKontenOk);
+
+    // VAT by journal: every split booking of 2024 has its revenue line on an automatic account.
+    const ArrayObjekt& ustJournal = rechner.Ergebnisliste[Pruefseite::UStJournal];
+    bool ustJournalOk = ustJournal.UpperBound(1) == long(erwartet.Splittbuchungen.size());
+    QSet<int32_t> splittbuchungen(erwartet.Splittbuchungen.begin(), erwartet.Splittbuchungen.end());
+    for (int z = 1; z <= ustJournal.UpperBound(1) && ustJournalOk; ++z)
+        ustJournalOk = ustJournal.Value(z, 8).toInt16() == 5 && splittbuchungen.remove(ustJournal.Value(z, 9).toLong());
+    prüfen("USt-Verprobung (Journal): jede Splittbuchung einmal als Art 5:", ustJournalOk);
     std::printf("%s\n", rechner.Ergebniszeile[1].toUtf8().constData());
     MandantSchließen();
+    if (!alleOk)
+        return 1;
     return reorganisation < 10 && gesamt < 10 ? 0 : 2;
 }

@@ -39,8 +39,7 @@ QString HabenAusdruck(const QString& k)
 // The computed columns of the journal view, each followed by a comma.
 QString JournalansichtSpalten()
 {
-    return QStringLiteral("SELECT IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll) AS Sollbetrag,")
-           + QStringLiteral(" IIF(NOT Splittbuchung, IIF(EA, Brutto, Netto), Haben) as Habenbetrag,")
+    return QStringLiteral("SELECT ") + JournalBetragsspalten() + QStringLiteral(",")
            + QStringLiteral(" IIF(NOT Splittbuchung, IIF(EA, Gegenkonto, Ausgangskonto),"
                             " IIF(NOT ISNULL(Soll) AND Soll <> 0, KontoNr, '')) AS SollKto,")
            + QStringLiteral(" IIF(NOT Splittbuchung, IIF(NOT EA, Gegenkonto, Ausgangskonto),"
@@ -173,6 +172,12 @@ QString JournalAbfrageSQL(int16_t art, const QString& konto, bool monatsgruppier
     default:
         return {};
     }
+}
+
+QString JournalBetragsspalten()
+{
+    return QStringLiteral("IIF(NOT Splittbuchung, IIF(EA, Netto, Brutto), Soll) AS Sollbetrag,")
+           + QStringLiteral(" IIF(NOT Splittbuchung, IIF(EA, Brutto, Netto), Haben) as Habenbetrag");
 }
 
 QString JournalSpaltenSQL(const QString& spalten, bool ansicht)

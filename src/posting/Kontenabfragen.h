@@ -51,6 +51,9 @@ QString JournalAbfrageSQL(int16_t art, const QString& konto = QString(), bool mo
 // journal view (kind 2, Sollbetrag … UmsatzsteuerBetrag) first. For a pass that reads a few
 // fields of every row.
 QString JournalSpaltenSQL(const QString& spalten, bool ansicht);
+// The two amount columns of the journal view, Sollbetrag and Habenbetrag (a split line's own
+// debit and credit), for a select list of JournalSpaltenSQL that needs no other column of the view.
+QString JournalBetragsspalten();
 
 // Balance list over Konten LEFT JOIN Kontenwerte for the fiscal months `von` … `bis`: all columns
 // of Konten, [Konto-Nr], Kontenwerte.KontoNr, [USt-Kennziffer], with `mitVorsaldo` the column

@@ -200,7 +200,8 @@ void Prüfungsrechner::Schnellprüfung()
 
     // Pass 2: the journal of the check year's fiscal year.
     GeschäftsjahrZeitraumSetzen(Prüfungsjahr);
-    const QString sql = JournalSpaltenSQL(QStringLiteral("Belegdatum, Splittbuchung, UStBetrag, EA"), true) + QStringLiteral(" WHERE ")
+    const QString sql = JournalSpaltenSQL(JournalBetragsspalten() + QStringLiteral(", Belegdatum, Splittbuchung, UStBetrag, EA"), false)
+                        + QStringLiteral(" WHERE ")
                         + TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
     GeschäftsjahrZeitraumSetzen(m.AktuellesBuchungsjahr);
     Nachrichten();

@@ -173,9 +173,9 @@ int main(int argc, char** argv)
     const double reorganisation = Sekunden(start);
     Verbrauch nachher = VerbrauchLesen();
     std::printf("                                 Uhrzeit  Rechenzeit  Seitenfehler  Lesezugriffe\n");
-    std::printf("Reorganisation aller Jahre:      %6.2f s  %6.2f s  %9ld  %11ld  (Ziel: unter 2 s)\n", reorganisation,
-                Rechenzeit() - rechenStart, nachher.Seitenfehler - vorher.Seitenfehler,
-                nachher.Lesezugriffe - vorher.Lesezugriffe);
+    std::printf("Reorganisation aller Jahre:      %6.2f s  %6.2f s  %9ld  %11ld  (Ziel: unter 2 s), Speicher bis hier: %ld MB\n",
+                reorganisation, Rechenzeit() - rechenStart, nachher.Seitenfehler - vorher.Seitenfehler,
+                nachher.Lesezugriffe - vorher.Lesezugriffe, nachher.SpitzeMB);
 
     // Faults for the single check: every thousandth booking loses its currency.
     m.MandantDatenbank->Execute(QStringLiteral("UPDATE Journal SET Währung = Null WHERE LfdNr MOD 1000 = 0"));

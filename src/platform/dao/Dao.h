@@ -505,7 +505,9 @@ private:
 
 // One read snapshot for the statements of a long reading run (checks, reorganisation): the file's
 // shared lock is taken once instead of once per statement, every statement sees the same state, and
-// recordsets read their rows forward in one pass. Without effect inside a transaction. A write
+// recordsets read their rows forward in one pass. While it lasts the file's pages are read through
+// a memory map of up to 256 MB (they count in the process's resident memory as file pages, not as
+// memory of its own, and are unmapped when it ends). Without effect inside a transaction. A write
 // through the database or a workspace transaction ends the snapshot first. Other processes read on;
 // their writes wait until the snapshot ends.
 class Lesetransaktion {

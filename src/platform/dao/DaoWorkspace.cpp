@@ -102,12 +102,18 @@ void aenderung(void* daten, int, const char*, const char* tabelle, sqlite3_int64
     static_cast<Verbindung*>(daten)->zeileGeaendert(tabelle, rowid);
 }
 
-// Before SQLite's first use in the process: no count of the memory it holds (nothing asks for it),
-// so that its allocations take no process-wide lock. Without effect when SQLite is already in use.
+// Before SQLite's first use in the process (without effect when SQLite is already in use):
+// - no count of the memory it holds (nothing asks for it), so that its allocations take no
+//   process-wide lock;
+// - the undo pages of nested transactions and statements are kept in one block of memory of up
+//   to 4 MB per transaction. Beyond that they go to a temporary file, and stay there until the
+//   transaction ends: with SQLite's 64 KB, one nested transaction of more than 16 pages in a long
+//   import sent every later posting's undo pages through system calls to that file.
 void sqliteEinrichten()
 {
     static const bool eingerichtet = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
         return true;
     }();
     (void)eingerichtet;
@@ -142,7 +148,7 @@ std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklu
             // Temporary storage stays SQLite's default: kept in memory up to its cache and spilled
             // to a temporary file beyond. Held in memory only, the undo pages of every nested
             // transaction (savepoint) are copied in many small allocations, about a tenth of the
-            // instructions of a posting.
+            // instructions of a posting (see sqliteEinrichten for where they are kept instead).
         }
         v->ausfuehren(QStringLiteral("PRAGMA foreign_keys=ON"));
         if (exklusiv) {

@@ -40,7 +40,7 @@ TEST(ArrayObjektTest, LoadsRowsAsGetRowsGivesThem)
 
 TEST(ArrayObjektTest, QuickSortIsStableAndUsesTheColumnType)
 {
-    // Column 0: amount texts that sort wrongly as text; column 1 the original row.
+    // Column 0: amount texts that sort wrongly as text; column 1 the row each value started in.
     ArrayObjekt a(1, 6, 0, 1);
     const QStringList werte{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("-2,5"), QStringLiteral("10"),
                             QString(), QStringLiteral("100")};

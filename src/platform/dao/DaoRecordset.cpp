@@ -343,6 +343,7 @@ void RecordsetImpl::aufbauen()
         holParameter = 0;
         schluesselSql = QStringLiteral("SELECT rowid FROM ") + quote(q.tabelle);
         suchBasisSql = QStringLiteral("SELECT *, rowid AS qz_rowid FROM ") + quote(q.tabelle);
+        suchAlias = basisTabelle;
         aktualisierbar = !q.nurLesen && q.typ != RecordsetTyp::Snapshot;
         spaltenLesen(anweisung(holSql), true);
         keysLaden();
@@ -361,6 +362,7 @@ void RecordsetImpl::aufbauen()
             basisUtf8 = basisTabelle.toUtf8();
             schluesselSql = schl;
             suchBasisSql = schl;
+            suchAlias = a.alias;
             holSql = QStringLiteral("SELECT ") + q.sql.mid(a.listeAnfang, a.listeEnde - a.listeAnfang) + QStringLiteral(" FROM ")
                      + q.sql.mid(a.fromAnfang, a.fromEnde - a.fromAnfang) + QStringLiteral(" WHERE ") + quote(a.alias)
                      + QStringLiteral(".rowid = ?");
@@ -1388,6 +1390,49 @@ void RecordsetImpl::seek(const QString& opText, const std::vector<Variant>& schl
 
 // ----- Find -----------------------------------------------------------------------------------
 
+QString RecordsetImpl::sucheNachTabellen(const QString& ausdruck) const
+{
+    // The name each table goes by in the statement: its alias where it has one.
+    QHash<QString, QString> alias;
+    QStringList tabellen, aliase;
+    if (const VerbundAbfrage j = verbundAnalysieren(q.sql); j.passend) {
+        tabellen = j.tabellen;
+        aliase = j.aliase;
+    } else if (const EinfacheAbfrage a = abfrageAnalysieren(q.sql); a.einfach) {
+        tabellen << a.tabelle;
+        aliase << a.alias;
+    }
+    for (qsizetype k = 0; k < tabellen.size(); ++k) {
+        const TabelleInfo* t = v->tabelle(tabellen[k]);
+        const QString name = (t ? t->name : tabellen[k]).toCaseFolded();
+        alias.insert(name, alias.contains(name) ? QString() : aliase[k]);   // twice: no alias decides
+    }
+    QStringList frei;
+    std::vector<std::pair<QString, QStringList>> gruppen;
+    for (int i = 0; i < spaltenZahl; ++i) {
+        const Field& f = felder[size_t(i)];
+        const QString wert = QStringLiteral("?%1 AS ").arg(i + 1);
+        if (f.quellTabelle_.isEmpty() || f.quellFeld_.isEmpty()) {
+            frei << wert + quote(f.name_);
+            continue;
+        }
+        QString tabelle = alias.value(f.quellTabelle_.toCaseFolded());
+        if (tabelle.isEmpty()) tabelle = f.quellTabelle_;
+        auto g = std::find_if(gruppen.begin(), gruppen.end(),
+                              [&](const auto& p) { return p.first.compare(tabelle, Qt::CaseInsensitive) == 0; });
+        if (g == gruppen.end()) g = gruppen.insert(gruppen.end(), {tabelle, {}});
+        g->second << wert + quote(f.quellFeld_);
+        if (f.name_.compare(f.quellFeld_, Qt::CaseInsensitive) != 0) frei << wert + quote(f.name_);
+    }
+    if (gruppen.empty()) return QString();
+    QStringList quellen;
+    if (!frei.isEmpty()) quellen << QStringLiteral("(SELECT ") + frei.join(QStringLiteral(", ")) + QStringLiteral(") AS qz_frei");
+    for (const auto& [tabelle, spalten] : gruppen)
+        quellen << QStringLiteral("(SELECT ") + spalten.join(QStringLiteral(", ")) + QStringLiteral(") AS ") + quote(tabelle);
+    return QStringLiteral("SELECT 1 FROM ") + quellen.join(QStringLiteral(", ")) + QStringLiteral(" WHERE (") + ausdruck
+           + QLatin1Char(')');
+}
+
 void RecordsetImpl::suche(const QString& kriterium, int art)
 {
     pruefeOffen();
@@ -1408,8 +1453,8 @@ void RecordsetImpl::suche(const QString& kriterium, int art)
     if (schluesselModus) {
         const uint64_t jetzt = v->gen(basisTabelle);
         if (trefferKriterium != ausdruck || trefferStand != jetzt) {
-            const QString sql = QStringLiteral("SELECT qz_rowid FROM (") + suchBasisSql + QStringLiteral(") WHERE (") + ausdruck
-                                + QLatin1Char(')');
+            const QString sql = QStringLiteral("SELECT qz_rowid FROM (") + suchBasisSql + QStringLiteral(") AS ") + quote(suchAlias)
+                                + QStringLiteral(" WHERE (") + ausdruck + QLatin1Char(')');
             sqlite3_stmt* st = nullptr;
             const QByteArray u = sql.toUtf8();
             int rc = sqlite3_prepare_v2(v->db, u.constData(), int(u.size()), &st, nullptr);
@@ -1431,7 +1476,18 @@ void RecordsetImpl::suche(const QString& kriterium, int art)
         QStringList spalten;
         for (int i = 0; i < spaltenZahl; ++i) spalten << QStringLiteral("?%1 AS %2").arg(i + 1).arg(quote(felder[size_t(i)].name_));
         const QString sql = QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)").arg(spalten.join(QStringLiteral(", ")), ausdruck);
-        sqlite3_stmt* st = anweisung(sql);
+        // The fields grouped by their table first, so that "Journal.LfdNr" finds its field; where
+        // that reading is ambiguous or names nothing, the fields by their own names decide.
+        sqlite3_stmt* st = nullptr;
+        const QString nachTabellen = sucheNachTabellen(ausdruck);
+        if (!nachTabellen.isEmpty()) {
+            try {
+                st = anweisung(nachTabellen);
+            } catch (const Fehler&) {
+                st = nullptr;
+            }
+        }
+        if (!st) st = anweisung(sql);
         for (long i = start; i >= 0 && i < n; i += schritt) {
             if (verbundModus) verbundZeileHolen(i);
             Zuruecksetzen z(st);

@@ -67,6 +67,7 @@ public:
     void setzePosition(long p);
     QByteArray textmarke();
     void setzeTextmarke(const QByteArray& b);
+    QString sucheNachTabellen(const QString& ausdruck) const;
     void suche(const QString& kriterium, int art);  // 0 first, 1 last, 2 next, 3 previous
     void setzeIndex(const QString& name);
     void seek(const QString& op, const std::vector<Variant>& schluessel);
@@ -112,6 +113,7 @@ public:
     QString schluesselSql;        // row ids (the last column) in the recordset's order
     QString suchBasisSql;         // the rows with their row id last (qz_rowid; a join: qz_r0…), for
                                   // FindFirst and reading a column whole
+    QString suchAlias;            // the name a criteria qualifies the table's fields with
     QString holSql;               // one row by row id (last parameter)
     int holParameter = 0;
     std::vector<int64_t> keys;

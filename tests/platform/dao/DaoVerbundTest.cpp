@@ -200,6 +200,49 @@ TEST_F(DaoVerbundTest, ZeilenWerdenBeimAbrufGelesen)
     EXPECT_DAO_FEHLER(rs->Edit(), Fehlernummer::NurLesen);
 }
 
+// A criteria may name a field by its table (or the table's alias in the statement), as the
+// statement itself does, whether the recordset reads its rows on demand or whole.
+TEST_F(DaoVerbundTest, SucheNenntFelderMitIhrerTabelle)
+{
+    struct Fall {
+        const char* sql;
+        const char* kriterium;
+        long position;
+    };
+    const char* verbund = "SELECT Journal.*, Splittbuchungen.* FROM Journal LEFT JOIN Splittbuchungen ON "
+                          "Journal.LfdNr = Splittbuchungen.LfdNr ORDER BY Journal.LfdNr, LfdZeile";
+    const char* konten = "SELECT Journal.LfdNr, Konten.Bezeichnung FROM Journal INNER JOIN Konten ON "
+                         "Journal.Gegenkonto = Konten.KontoNr ORDER BY Journal.LfdNr";
+    const std::vector<Fall> faelle = {
+        {verbund, "Journal.LfdNr = 4", 4},
+        {verbund, "[Journal.LfdNr] = 4", 4},
+        {verbund, "Journal.LfdNr = 8 AND Splittbuchungen.LfdZeile = 2", 9},
+        {verbund, "Journal.Buchungstext Is Null", 5},
+        {verbund, "Splittbuchungen.Buchungstext = 'Zeile 3'", 14},
+        {verbund, "LfdZeile = 3 OR [Splittbuchungen.Buchungstext] = 'Zeile 2'", 3},
+        {konten, "Konten.Bezeichnung = 'Erlöse'", 2},
+        {konten, "Bezeichnung = 'Erlöse' AND Journal.LfdNr > 3", 5},
+        {"SELECT * FROM Journal ORDER BY LfdNr", "Journal.LfdNr = 4", 3},
+        {"SELECT * FROM Journal ORDER BY LfdNr", "LfdNr = 4", 3},
+        {"SELECT J.LfdNr, J.Buchungstext FROM Journal AS J ORDER BY J.LfdNr DESC", "J.LfdNr = 4", 8},
+        {"SELECT Brutto AS Betrag, LfdNr FROM Journal ORDER BY LfdNr", "Betrag > 5 AND Journal.LfdNr < 6", 4},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.kriterium);
+        SCOPED_TRACE(f.sql);
+        for (RecordsetTyp typ : {RecordsetTyp::Dynaset, RecordsetTyp::Snapshot}) {
+            SCOPED_TRACE(int(typ));
+            auto rs = db->OpenRecordset(QString::fromUtf8(f.sql), typ, dbReadOnly);
+            rs->FindFirst(QString::fromUtf8(f.kriterium));
+            ASSERT_FALSE(rs->NoMatch());
+            EXPECT_EQ(rs->AbsolutePosition(), f.position);
+        }
+    }
+    // A table the statement does not read is no field of it.
+    auto rs = db->OpenRecordset(QString::fromUtf8(konten), RecordsetTyp::Dynaset, dbReadOnly);
+    EXPECT_DAO_FEHLER(rs->FindFirst(QStringLiteral("Splittbuchungen.LfdZeile = 1")), Fehlernummer::ZuWenigParameter);
+}
+
 // A column read whole holds what its rows read one by one hold, in the same order, however the
 // recordset addresses its rows. Rows changed since read as they are now, also where the change
 // takes them out of the statement's conditions; a deleted row reads Null.

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "DaoTestHilfe.h"
 #include "platform/dao/Dao.h"
 #include "testutil.h"
 
@@ -15,15 +16,7 @@ namespace {
 
 using namespace dao;
 
-int fehlerNummer(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Fehler& e) {
-        return e.Nummer;
-    }
-    return 0;
-}
+using daotest::fehlerNummer;
 
 class DaoGrenzenTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include "DaoTestHilfe.h"
 #include "platform/dao/Dao.h"
 #include "testutil.h"
 
@@ -16,15 +17,7 @@ namespace {
 
 using namespace dao;
 
-int fehlerNummer(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Fehler& e) {
-        return e.Nummer;
-    }
-    return 0;
-}
+using daotest::fehlerNummer;
 
 // A table definition as the two earlier versions wrote it; `typregel` is the type rule of a
 // numeric column in that version's wording, with %1 for the quoted column name.

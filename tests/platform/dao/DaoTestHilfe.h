@@ -3,6 +3,8 @@
 // indexes of table definitions written in one line.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/dao/Dao.h"
 
 #define EXPECT_DAO_FEHLER(ausdruck, nummer)                                                        \
@@ -33,6 +35,17 @@ inline dao::Index index(const QString& name, const QString& felder, bool eindeut
     ix.Unique = eindeutig;
     ix.Primary = primaer;
     return ix;
+}
+
+// The error number an action stops with; 0 when it runs through.
+inline int fehlerNummer(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const dao::Fehler& e) {
+        return e.Nummer;
+    }
+    return 0;
 }
 
 }  // namespace daotest

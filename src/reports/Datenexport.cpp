@@ -137,14 +137,30 @@ Exportfehler TabellenExport(const QString& sql, const QString& ziel, int format,
         zahlen.push_back(f.Type() >= dao::dbInteger && f.Type() <= dao::dbDouble);
     }
     std::vector<QStringList> zeilen;
+    std::vector<std::vector<Tabellenzelle>> zellen;   // the spreadsheet takes numbers and dates as such
     try {
         while (!rs->Eof()) {
             QStringList z;
+            std::vector<Tabellenzelle> zz;
             for (int i : spalten) {
                 const Variant v = rs->Value(i);
                 z << (v.isNullOrEmpty() ? QString() : v.toString());
+                Tabellenzelle c;
+                if (v.isDate()) {
+                    c = {Tabellenzelle::Datum, v.toDate().toSerial(), z.last(), QString()};
+                } else if (v.isNumber()) {
+                    const Variant::Type t = v.type();
+                    c = {Tabellenzelle::Zahl, v.toDouble(), z.last(),
+                         t == Variant::Type::Currency                                   ? QStringLiteral("#,##0.00")
+                         : t == Variant::Type::Integer || t == Variant::Type::Long ? QStringLiteral("0")
+                                                                                        : QStringLiteral("General")};
+                } else if (!z.last().isEmpty()) {
+                    c = {Tabellenzelle::Text, 0, z.last(), QString()};
+                }
+                zz.push_back(c);
             }
             zeilen.push_back(z);
+            zellen.push_back(std::move(zz));
             rs->MoveNext();
         }
     } catch (const dao::Fehler& f) {
@@ -153,7 +169,11 @@ Exportfehler TabellenExport(const QString& sql, const QString& ziel, int format,
     QString fehler;
     bool ok = false;
     if (format == Tabellenformat::Excel) {
-        ok = XlsxSchreiben(köpfe, zeilen, DateinameOhneEndung(DateinameAusPfad(ziel)), ziel, fehler, zahlen);
+        Tabellenblatt blatt;
+        blatt.Name = DateinameOhneEndung(DateinameAusPfad(ziel));
+        blatt.Spaltenköpfe = köpfe;
+        blatt.Zeilen = std::move(zellen);
+        ok = XlsxSchreiben(blatt, ziel, fehler);
     } else {
         ok = DateiErsetzen(
             ziel,

@@ -98,6 +98,16 @@ private:
     int kontoseite = 1;
 
     int Markierte() const { return std::max(0, int(lesezeichen.size()) - 1); }
+
+    // The problem message of a result, with the reason the output gave for it on a line of its own.
+    void Problemmelden(int r)
+    {
+        QString text = Problemkopf + ReportProblemtext(r);
+        const QString grund = job.LetzterFehlertext().trimmed();
+        if (!grund.isEmpty())
+            text += QStringLiteral("\r\r") + grund;
+        MsgBox(text, vbOKOnly);
+    }
     bool MitReihenfolge() const { return !gitter && !nurMarkierte && !reihenfolge.empty(); }
 
     bool AmEnde() const
@@ -422,13 +432,18 @@ void Lauf::Ausführen(bool designerAufrufen, const QString& reportdatei, int32_t
                 return;
         }
 
-        // 9, 10: copies and output target.
+        // 9, 10: copies and output target. Copies ordered are copies printed: the printer makes
+        // them when it can, else the report is produced that often.
         int manuell = Optionen().DruckKopienManuell ? kopienanzahl : 0;
+        bool ohneDruckerkopien = false;
         auto druckerkopien = [&] {
-            if (job.PrintGetOption(Reportoption::KopienDurchDrucker) != 0)
+            if (job.PrintGetOption(Reportoption::KopienDurchDrucker) != 0) {
                 manuell = 0;
-            else
+            } else {
                 job.PrintSetOption(Reportoption::Kopien, 1);
+                manuell = kopienanzahl;
+                ohneDruckerkopien = true;
+            }
         };
         if (optionsdialog) {
             if (job.PrintOptionsDialogTitle(QStringLiteral("Ausgabeeinstellungen"), QStringLiteral("Datenquelle: ") + formular) ==
@@ -452,7 +467,7 @@ void Lauf::Ausführen(bool designerAufrufen, const QString& reportdatei, int32_t
 
         // 11.
         ergebnis = 0;
-        if (!(ziel == Ausgabeziel::Drucker && Optionen().DruckKopienManuell))
+        if (!(ziel == Ausgabeziel::Drucker && (Optionen().DruckKopienManuell || ohneDruckerkopien)))
             manuell = 0;
 
         // 12: the report's own sort order.
@@ -522,7 +537,7 @@ void Lauf::Ausführen(bool designerAufrufen, const QString& reportdatei, int32_t
                         Weiter();
                 }
                 if (ergebnis < 0 && ergebnis != Ergebnis::Abbruch) {
-                    MsgBox(Problemkopf + ReportProblemtext(ergebnis), vbOKOnly);
+                    Problemmelden(ergebnis);
                     break;
                 }
                 // A positive answer ends the records as well; without this the pages would repeat.
@@ -559,7 +574,7 @@ void Lauf::Ausführen(bool designerAufrufen, const QString& reportdatei, int32_t
         if (ende < 0 && ende != Ergebnis::Abbruch && ergebnis >= 0) {
             // The output is written at the end of the print; a failure there must not pass as done.
             ergebnis = ende;
-            MsgBox(Problemkopf + ReportProblemtext(ende), vbOKOnly);
+            Problemmelden(ende);
         }
         if (ziel == Ausgabeziel::Vorschau && ergebnis >= 0) {
             QCoreApplication::processEvents();

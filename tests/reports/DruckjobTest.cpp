@@ -64,28 +64,35 @@ TEST_F(ReportUmgebung, BookmarksPrintExactlyTheseRowsInTheirOrder)
     EXPECT_EQ(rs->Value(QStringLiteral("Nr")).toLong(), 1) << "the caller's recordset is not moved";
 }
 
-TEST_F(ReportUmgebung, ManualCopiesRepeatTheReportWithProjectResets)
+// Copies ordered are copies printed: the printer makes them when it can (the engine is asked for
+// them), else the report is produced that often with project resets between, whether or not the
+// program option asks for manual copies.
+TEST_F(ReportUmgebung, CopiesOrderedAreCopiesPrinted)
 {
     dao::RecordsetPtr rs = Datentabelle(2);
-    Optionen().DruckKopienManuell = true;
-    Druckparameter& dp = DruckParameter();
-    dp.Ausgabeziel = Ausgabeziel::Drucker;
-    dp.Kopienanzahl = 3;
-    fake->Optionen[Reportoption::KopienDurchDrucker] = 0;
-    Drucken(rs.get());
-    EXPECT_EQ(fake->Anzahl(u("PrintResetProjectState")), 2);
-    EXPECT_EQ(fake->Anzahl(u("PrintFields")), 6);
-    EXPECT_EQ(fake->Anzahl(u("PrintFieldsEnd")), 3);
-    EXPECT_TRUE(fake->Aufrufe.contains(u("PrintSetOption 0=3")));
-    EXPECT_TRUE(fake->Aufrufe.contains(u("PrintSetOption 0=1"))) << "the engine is asked for one copy";
-
-    // A printer that makes the copies itself: one run.
-    fake->Aufrufe.clear();
-    fake->Optionen[Reportoption::KopienDurchDrucker] = 1;
-    dp.Kopienanzahl = 3;
-    Drucken(rs.get());
-    EXPECT_EQ(fake->Anzahl(u("PrintResetProjectState")), 0);
-    EXPECT_EQ(fake->Anzahl(u("PrintFields")), 2);
+    struct Fall {
+        bool manuell, druckerKopiert;
+        int durchgänge;
+        const char* kopienOption;   // the last copy count the engine was asked for
+    };
+    const Fall fälle[] = {{true, false, 3, "PrintSetOption 0=1"},
+                          {false, false, 3, "PrintSetOption 0=1"},
+                          {true, true, 1, "PrintSetOption 0=3"},
+                          {false, true, 1, "PrintSetOption 0=3"}};
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(testing::Message() << f.manuell << " " << f.druckerKopiert);
+        fake->Aufrufe.clear();
+        Optionen().DruckKopienManuell = f.manuell;
+        Druckparameter& dp = DruckParameter();
+        dp.Ausgabeziel = Ausgabeziel::Drucker;
+        dp.Kopienanzahl = 3;
+        fake->Optionen[Reportoption::KopienDurchDrucker] = f.druckerKopiert ? 1 : 0;
+        Drucken(rs.get());
+        EXPECT_EQ(fake->Anzahl(u("PrintResetProjectState")), f.durchgänge - 1);
+        EXPECT_EQ(fake->Anzahl(u("PrintFields")), 2 * f.durchgänge);
+        EXPECT_EQ(fake->Anzahl(u("PrintFieldsEnd")), f.durchgänge);
+        EXPECT_EQ(fake->Nur({u("PrintSetOption 0=")}).last(), u(f.kopienOption));
+    }
 }
 
 TEST_F(ReportUmgebung, PagesPerRecordPrintEachRecordThatOften)

@@ -2,77 +2,13 @@
 // the data formats, ZIP and mail of an export, foreign projects and unwritable targets.
 #include "FakeSmtp.h"
 #include "PdfBild.h"
-#include "ReportTestHilfe.h"
+#include "ReportPdfUmgebung.h"
 #include "core/Einstellungsdatei.h"
 #include "reports/Reportdrucker.h"
 #include "platform/report/Reportmail.h"
 #include "reports/Mailserver.h"
 #include "platform/report/Reportmaschine.h"
 #include "platform/report/fenster/Reportfenster.h"
-
-namespace {
-QString u(const char* t)
-{
-    return QString::fromUtf8(t);
-}
-
-class PdfUmgebung : public ReportUmgebung {
-protected:
-    void SetUp() override
-    {
-        ReportUmgebung::SetUp();
-        if (HasFatalFailure())
-            return;
-        ReportfensterInstallieren();
-        auto m = std::make_unique<Reportmaschine>();
-        maschine = m.get();
-        fake = nullptr;
-        DruckjobSetzen(std::move(m));
-        mailvorher = MailversandSetzen([this](const QString& an, const QString& betreff, const QString&, const QString& anhang) {
-            mails << an + u("|") + betreff + u("|") + anhang;
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        MailversandSetzen(std::move(mailvorher));
-        ReportausgabeSetzen({});
-        ReportUmgebung::TearDown();
-    }
-
-    void ListenprojektSchreiben(const QString& name, const std::vector<Reportspalte>& spalten, const QStringList& kopf = {})
-    {
-        Reportprojekt p;
-        p.Beschreibung = name;
-        p.Kopf = kopf.isEmpty() ? QStringList{u("«Mandant.Suchname»\t") + name + u("\tSeite «Seite»")} : kopf;
-        p.Fuß = {u("\tSumme: «@Summe01»\t")};
-        p.Spalten = spalten;
-        ASSERT_TRUE(ProjektSchreiben(dir.file(name + u(".LST")), p));
-    }
-
-    void Exportieren(const QString& format, const QString& datei, const QString& ordner)
-    {
-        Druckparameter& dp = DruckParameter();
-        dp.Ausgabeziel = Ausgabeziel::Datei;
-        dp.ExportFormat = format;
-        dp.ExportDatei = datei;
-        dp.ExportVerzeichnis = ordner;
-    }
-
-    Reportmaschine* maschine = nullptr;
-    Mailversand mailvorher;
-    QStringList mails;
-};
-
-std::vector<Reportspalte> Journalspalten()
-{
-    return {{u("Nr"), u("Nr."), 15, 1, QString(), QString()},
-            {u("Datum"), u("Datum"), 25, 0, QString(), QString()},
-            {u("Text"), u("Buchungstext"), 80, 0, QString(), QString()},
-            {u("Betrag"), u("Betrag"), 30, 1, u("#,##0.00"), u("@Summe01")}};
-}
-
-}  // namespace
 
 TEST_F(PdfUmgebung, JournalToPdfOverSeveralPages)
 {
@@ -145,15 +81,29 @@ TEST_F(PdfUmgebung, DataFormatsZipAndMail)
     DruckParameter().Reportdatei = dir.file(u("Liste.LST"));
     dao::RecordsetPtr rs = Datentabelle(3);
     Testskript s;
+    // The data formats carry the title, the report date, the header as printed and the sums, not
+    // the names of the variables.
+    Variablenliste v(2);
+    v[1] = {u("Mandant.Suchname"), Variant(u("Muster GmbH")), Reporttyp::Text};
     Exportieren(u("XML"), u("Liste.XML"), dir.path());
-    Drucken(rs.get());
+    Drucken(rs.get(), nullptr, v);
     const QString xml = QString::fromUtf8(testutil::readFile(dir.file(u("Liste.XML"))));
     EXPECT_TRUE(xml.contains(u("<Spalte>Buchungstext</Spalte>")));
     EXPECT_TRUE(xml.contains(u("<Wert>Zeile 3</Wert>")));
+    EXPECT_TRUE(xml.contains(u("Titel=\"Liste\" Reportdatum=\"01.01.2025\"")));
+    EXPECT_TRUE(xml.contains(u("<Zeile>Muster GmbH   Liste   Seite 1</Zeile>")));
+    EXPECT_TRUE(xml.contains(u("<Summen>")));
+    EXPECT_TRUE(xml.contains(u("<Wert>7,50</Wert>")));
+    EXPECT_FALSE(xml.contains(u("Mandant.")));
 
     Exportieren(u("RTF"), u("Liste.RTF"), dir.path());
-    Drucken(rs.get());
-    EXPECT_TRUE(testutil::readFile(dir.file(u("Liste.RTF"))).startsWith("{\\rtf1"));
+    Drucken(rs.get(), nullptr, v);
+    const QByteArray rtf = testutil::readFile(dir.file(u("Liste.RTF")));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.contains("Stand: 01.01.2025"));
+    EXPECT_TRUE(rtf.contains("Muster GmbH"));
+    EXPECT_TRUE(rtf.contains("7,50")) << "the sums of this print only";
+    EXPECT_FALSE(rtf.contains("Mandant."));
 
     Exportieren(u("XLS"), u("Liste.XLSX"), dir.path());
     Drucken(rs.get());

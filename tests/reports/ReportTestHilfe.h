@@ -10,6 +10,7 @@
 #include "platform/report/Reportaufzeichnung.h"
 #include "platform/ui/Testskript.h"
 #include "reports/ReportDrucken.h"
+#include "reports/Reportvariablen.h"
 #include "testutil.h"
 
 // Readable texts in failure messages.
@@ -19,7 +20,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 // The client fixture of tests/common with client 1 (2025) made and opened, the report folder in
-// the data folder, the clock at 1.1.2025 and the recording job in place of the engine.
+// the data folder, the clock at 1.1.2025, the report date of that day and the recording job in
+// place of the engine.
 class ReportUmgebung : public MandantUmgebung {
 protected:
     ReportUmgebung() : MandantUmgebung(Date::fromYmd(2025, 1, 1)) {}
@@ -30,7 +32,10 @@ protected:
         Programmstatus& p = Programm();
         p.ReportVerzeichnis = dir.path();
         p.DruckmodulVersion = ReportengineVersion;
+        // The state of report output that lives for the whole program run starts anew in every
+        // case, so that cases run in one process do not depend on each other.
         DruckParameter() = Druckparameter{};
+        AusgabeReportDatum() = Heute();
         ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1, 2025));
         auto f = std::make_unique<Reportaufzeichnung>();
         fake = f.get();

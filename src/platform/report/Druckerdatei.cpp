@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/report/Reportdokument.h"
+#include "platform/report/Reportprojekt.h"
 
 QString Druckerdateipfad(const QString& projekt)
 {
@@ -14,10 +15,9 @@ QString Druckerdateipfad(const QString& projekt)
 QStringList DruckerdateiLesen(const QString& projekt)
 {
     QStringList namen;
-    QFile f(Druckerdateipfad(projekt));
-    if (projekt.isEmpty() || !f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (projekt.isEmpty() || !ReportdateiLesen(Druckerdateipfad(projekt), GrößteDruckerdatei, bytes))
         return namen;
-    const QByteArray bytes = f.read(16 << 20);
     QString text = QString::fromLatin1(bytes);
     const QString marke = QStringLiteral("DeviceName=");
     if (!text.contains(marke, Qt::CaseInsensitive))

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
 
+#include "base/Zahltext.h"
 #include "platform/report/Reportdokument.h"
 
 namespace {
@@ -123,14 +125,13 @@ bool XmlSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler)
             x.writeStartDocument();
             x.writeStartElement(QStringLiteral("Reportausgabe"));
             x.writeAttribute(QStringLiteral("Titel"), d.Titel);
-            x.writeStartElement(QStringLiteral("Variablen"));
-            for (const auto& [n, w] : d.Variablen) {
-                x.writeStartElement(QStringLiteral("Variable"));
-                x.writeAttribute(QStringLiteral("Name"), n);
-                x.writeCharacters(w);
+            x.writeAttribute(QStringLiteral("Reportdatum"), d.Reportdatum);
+            if (!d.Kopfzeilen.isEmpty()) {
+                x.writeStartElement(QStringLiteral("Kopf"));
+                for (const QString& z : d.Kopfzeilen)
+                    x.writeTextElement(QStringLiteral("Zeile"), z);
                 x.writeEndElement();
             }
-            x.writeEndElement();
             if (!d.Spaltenköpfe.isEmpty()) {
                 x.writeStartElement(QStringLiteral("Tabelle"));
                 x.writeStartElement(QStringLiteral("Spalten"));
@@ -140,6 +141,12 @@ bool XmlSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler)
                 for (const QStringList& z : d.Zeilen) {
                     x.writeStartElement(QStringLiteral("Zeile"));
                     for (const QString& w : z)
+                        x.writeTextElement(QStringLiteral("Wert"), w);
+                    x.writeEndElement();
+                }
+                if (!d.Summen.isEmpty()) {
+                    x.writeStartElement(QStringLiteral("Summen"));
+                    for (const QString& w : d.Summen)
                         x.writeTextElement(QStringLiteral("Wert"), w);
                     x.writeEndElement();
                 }
@@ -173,8 +180,10 @@ bool RtfSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler)
         [&](const QString& tmp, QString& f) {
             QString r = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\fs18\n");
             r += QStringLiteral("{\\b ") + RtfText(d.Titel) + QStringLiteral("}\\par\n");
-            for (const auto& [n, w] : d.Variablen)
-                r += RtfText(n) + QStringLiteral(": ") + RtfText(w) + QStringLiteral("\\par\n");
+            r += RtfText(QStringLiteral("Stand: ") + d.Reportdatum) + QStringLiteral("\\par\n");
+            for (const QString& z : d.Kopfzeilen)
+                r += RtfText(z) + QStringLiteral("\\par\n");
+            r += QStringLiteral("\\par\n");
             auto tabellenzeile = [&](const QStringList& z, bool fett) {
                 r += QStringLiteral("\\trowd\\trgaph70");
                 for (int i = 1; i <= z.size(); ++i)
@@ -189,6 +198,8 @@ bool RtfSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler)
                 tabellenzeile(d.Spaltenköpfe, true);
             for (const QStringList& z : d.Zeilen)
                 tabellenzeile(z, false);
+            if (!d.Summen.isEmpty())
+                tabellenzeile(d.Summen, true);
             for (const auto& satz : d.Datensätze) {
                 for (const auto& [n, w] : satz)
                     r += RtfText(n) + QStringLiteral(": ") + RtfText(w) + QStringLiteral("\\par\n");
@@ -206,8 +217,46 @@ bool RtfSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler)
         fehler);
 }
 
-bool XlsxSchreiben(const QStringList& köpfe, const std::vector<QStringList>& zeilen, const QString& blatt,
-                   const QString& pfad, QString& fehler, const std::vector<bool>& zahlenspalten)
+Tabellenzelle ZelleAusText(const QString& text, Tabellenzelle::Art art, const QString& format)
+{
+    Tabellenzelle z;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return z;
+    if (art == Tabellenzelle::Zahl) {
+        if (const auto d = ZahlAusText(t)) {
+            z.Typ = Tabellenzelle::Zahl;
+            z.Wert = *d;
+            z.Anzeige = text;
+            z.Format = format;
+            return z;
+        }
+    }
+    z.Typ = Tabellenzelle::Text;
+    z.Anzeige = text;
+    return z;
+}
+
+namespace {
+
+// The number format of a cell without one of its own: the decimals and thousands separators of
+// the printed text ("1.234,50" gives "#,##0.00").
+QString ZahlformatAusText(const QString& text)
+{
+    const qsizetype komma = text.lastIndexOf(QLatin1Char(','));
+    int stellen = 0;
+    if (komma >= 0)
+        for (qsizetype i = komma + 1; i < text.size() && text.at(i).isDigit(); ++i)
+            ++stellen;
+    QString f = text.contains(QLatin1Char('.')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (stellen > 0)
+        f += QLatin1Char('.') + QString(stellen, QLatin1Char('0'));
+    return f;
+}
+
+}  // namespace
+
+bool XlsxSchreiben(const Tabellenblatt& blatt, const QString& pfad, QString& fehler)
 {
     return DateiErsetzen(
         pfad,
@@ -218,7 +267,7 @@ bool XlsxSchreiben(const QStringList& köpfe, const std::vector<QStringList>& ze
                 return false;
             }
             // Sheet names hold at most 31 characters and none of []:*?/\.
-            QString name = blatt;
+            QString name = blatt.Name;
             for (const QChar c : QStringLiteral("[]:*?/\\"))
                 name.replace(c, QLatin1Char('_'));
             name = name.left(31);
@@ -229,22 +278,66 @@ bool XlsxSchreiben(const QStringList& köpfe, const std::vector<QStringList>& ze
                 b = workbook_add_worksheet(mappe, nullptr);
             lxw_format* fett = workbook_add_format(mappe);
             format_set_bold(fett);
-            for (int c = 0; c < köpfe.size(); ++c)
-                worksheet_write_string(b, 0, lxw_col_t(c), köpfe.at(c).toUtf8().constData(), fett);
-            lxw_row_t r = 1;
-            for (const QStringList& z : zeilen) {
-                for (int c = 0; c < z.size(); ++c) {
-                    const QString& w = z.at(c);
-                    const bool zahl = size_t(c) < zahlenspalten.size() && zahlenspalten[size_t(c)];
-                    bool ok = false;
-                    const double d = zahl ? QString(w).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : 0;
-                    if (zahl && ok)
-                        worksheet_write_number(b, r, lxw_col_t(c), d, nullptr);
-                    else if (!w.isEmpty())
-                        worksheet_write_string(b, r, lxw_col_t(c), w.toUtf8().constData(), nullptr);
+            lxw_format* datum = workbook_add_format(mappe);
+            format_set_num_format(datum, "dd.mm.yyyy");
+            QHash<QString, lxw_format*> zahlformate;
+            auto zahlformat = [&](const Tabellenzelle& z, bool istFett) {
+                const QString code = (z.Format.isEmpty() ? ZahlformatAusText(z.Anzeige) : z.Format) + (istFett ? QStringLiteral("|b") : QString());
+                lxw_format*& fmt = zahlformate[code];
+                if (!fmt) {
+                    fmt = workbook_add_format(mappe);
+                    format_set_num_format(fmt, code.section(QLatin1Char('|'), 0, 0).toUtf8().constData());
+                    if (istFett)
+                        format_set_bold(fmt);
                 }
+                return fmt;
+            };
+            std::vector<int> breiten(size_t(blatt.Spaltenköpfe.size()), 8);
+            auto zelle = [&](lxw_row_t r, lxw_col_t c, const Tabellenzelle& z, bool istFett) {
+                if (size_t(c) >= breiten.size())
+                    breiten.resize(size_t(c) + 1, 8);
+                switch (z.Typ) {
+                case Tabellenzelle::Zahl:
+                    worksheet_write_number(b, r, c, z.Wert, zahlformat(z, istFett));
+                    breiten[c] = std::max(breiten[c], int(z.Anzeige.size()) + 2);
+                    break;
+                case Tabellenzelle::Datum:
+                    worksheet_write_number(b, r, c, z.Wert, datum);
+                    breiten[c] = std::max(breiten[c], 11);
+                    break;
+                case Tabellenzelle::Text:
+                    worksheet_write_string(b, r, c, z.Anzeige.toUtf8().constData(), istFett ? fett : nullptr);
+                    breiten[c] = std::max(breiten[c], std::min(60, int(z.Anzeige.size()) + 1));
+                    break;
+                case Tabellenzelle::Leer:
+                    break;
+                }
+            };
+            lxw_row_t r = 0;
+            for (const QString& t : blatt.Titelzeilen)
+                worksheet_write_string(b, r++, 0, t.toUtf8().constData(), fett);
+            if (!blatt.Titelzeilen.isEmpty())
+                ++r;
+            for (int c = 0; c < blatt.Spaltenköpfe.size(); ++c) {
+                worksheet_write_string(b, r, lxw_col_t(c), blatt.Spaltenköpfe.at(c).toUtf8().constData(), fett);
+                breiten[size_t(c)] = std::max(breiten[size_t(c)], std::min(60, int(blatt.Spaltenköpfe.at(c).size()) + 2));
+            }
+            ++r;
+            for (const auto& zeile : blatt.Zeilen) {
+                for (size_t c = 0; c < zeile.size(); ++c)
+                    zelle(r, lxw_col_t(c), zeile[c], false);
                 ++r;
             }
+            bool summen = false;
+            for (const Tabellenzelle& z : blatt.Summen)
+                summen = summen || z.Typ != Tabellenzelle::Leer;
+            if (summen) {
+                for (size_t c = 0; c < blatt.Summen.size(); ++c)
+                    zelle(r, lxw_col_t(c), blatt.Summen[c], true);
+                ++r;
+            }
+            for (size_t c = 0; c < breiten.size(); ++c)
+                worksheet_set_column(b, lxw_col_t(c), lxw_col_t(c), breiten[c], nullptr);
             const lxw_error e = workbook_close(mappe);
             if (e != LXW_NO_ERROR) {
                 f = QString::fromUtf8(lxw_strerror(e));
@@ -253,4 +346,97 @@ bool XlsxSchreiben(const QStringList& köpfe, const std::vector<QStringList>& ze
             return true;
         },
         fehler);
+}
+
+namespace {
+
+// A PDF text string: UTF-16BE with its byte-order mark, written in hex.
+QByteArray PdfText(const QString& t)
+{
+    QByteArray b("<FEFF");
+    for (const QChar c : t)
+        b += QByteArray::number(c.unicode() | 0x10000, 16).mid(1).toUpper();
+    return b + '>';
+}
+
+QString XmlText(const QString& t)
+{
+    return t.toHtmlEscaped();
+}
+
+}  // namespace
+
+QByteArray PdfXmp(const QString& titel, const QString& autor, const QString& thema, const QString& programm)
+{
+    QString x = QStringLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                               "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                               "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n");
+    x += QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n").arg(XmlText(titel));
+    if (!autor.isEmpty())
+        x += QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n").arg(XmlText(autor));
+    if (!thema.isEmpty())
+        x += QStringLiteral("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:description>\n")
+                 .arg(XmlText(thema));
+    x += QStringLiteral("</rdf:Description>\n"
+                        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"><xmp:CreatorTool>%1</xmp:CreatorTool></rdf:Description>\n"
+                        "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"><pdf:Producer>%1</pdf:Producer></rdf:Description>\n"
+                        "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"><pdfaid:part>1</pdfaid:part>"
+                        "<pdfaid:conformance>B</pdfaid:conformance></rdf:Description>\n"
+                        "</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>")
+             .arg(XmlText(programm));
+    return x.toUtf8();
+}
+
+bool PdfEigenschaftenSetzen(const QString& pfad, const QString& titel, const QString& autor, const QString& thema,
+                            const QString& programm, QString& fehler)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadWrite)) {
+        fehler = f.errorString();
+        return false;
+    }
+    const QByteArray alles = f.readAll();
+    const qsizetype sx = alles.lastIndexOf("startxref");
+    const qsizetype tr = sx < 0 ? -1 : alles.lastIndexOf("trailer", sx);
+    if (!alles.startsWith("%PDF-") || tr < 0) {
+        fehler = QStringLiteral("Die Datei \"%1\" ist keine PDF-Datei mit Querverweistabelle.").arg(pfad);
+        return false;
+    }
+    bool ok = false;
+    const qint64 vorige = alles.mid(sx + 9, 32).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    const QByteArray kopf = alles.mid(tr, sx - tr);
+    auto eintrag = [&](const char* name) {
+        const qsizetype i = kopf.indexOf(name);
+        if (i < 0)
+            return QByteArray();
+        qsizetype e = i + qsizetype(strlen(name));
+        while (e < kopf.size() && kopf.at(e) != '/' && kopf.at(e) != '>')
+            ++e;
+        return kopf.mid(i + qsizetype(strlen(name)), e - i - qsizetype(strlen(name))).trimmed();
+    };
+    const QByteArray wurzel = eintrag("/Root");
+    bool größeOk = false;
+    const qint64 größe = eintrag("/Size").toLongLong(&größeOk);
+    if (!ok || !größeOk || wurzel.isEmpty() || größe <= 0) {
+        fehler = QStringLiteral("Die Datei \"%1\" ist keine PDF-Datei mit Querverweistabelle.").arg(pfad);
+        return false;
+    }
+    QByteArray neu = alles.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qint64 objekt = qint64(alles.size()) + neu.size();
+    neu += QByteArray::number(größe) + " 0 obj\n<<\n/Title " + PdfText(titel) + "\n";
+    if (!autor.isEmpty())
+        neu += "/Author " + PdfText(autor) + "\n";
+    if (!thema.isEmpty())
+        neu += "/Subject " + PdfText(thema) + "\n";
+    neu += "/Creator " + PdfText(programm) + "\n/Producer " + PdfText(programm) + "\n>>\nendobj\n";
+    const qint64 xref = qint64(alles.size()) + neu.size();
+    neu += "xref\n" + QByteArray::number(größe) + " 1\n" + QByteArray::number(objekt).rightJustified(10, '0') + " 00000 n \n";
+    neu += "trailer\n<<\n/Size " + QByteArray::number(größe + 1) + "\n/Root " + wurzel + "\n/Info " + QByteArray::number(größe) +
+           " 0 R\n/Prev " + QByteArray::number(vorige) + "\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    if (!f.seek(alles.size()) || f.write(neu) != neu.size() || !f.flush()) {
+        fehler = f.errorString();
+        return false;
+    }
+    return true;
 }

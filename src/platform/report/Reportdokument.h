@@ -3,8 +3,10 @@
 // of the page), and beside them the printed table rows and records for the data formats. The
 // windows part paints pages (PDF, printer, preview) through the output it installs; the data
 // formats (XML, RTF, XLSX) are written here.
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct Seitentext {
     QString Text;
     int Ausrichtung = 0;   // 0 left, 1 right, 2 centre
     bool Fett = false;
+    // A number or a date: never shortened; the layout gave it a font size and room it fits in.
+    bool Zahl = false;
+    double Schriftgröße = 0;   // 0: the document's size
 };
 
 struct Seitenlinie {
@@ -29,8 +34,20 @@ struct Reportseite {
     std::vector<Seitenlinie> Linien;
 };
 
+// A cell of the printed table as the spreadsheet takes it: a number (with the column's format), a
+// date (serial day number) or a text.
+struct Tabellenzelle {
+    enum Art : uint8_t { Leer, Text, Zahl, Datum };
+    Art Typ = Leer;
+    double Wert = 0;
+    QString Anzeige;  // a text cell's text; for numbers and dates the text as printed
+    QString Format;   // number format of the column ("#,##0.00"); empty: from the printed text
+};
+
 struct Reportdokument {
     QString Titel;
+    QString Reportdatum;        // as printed ("31.12.2025")
+    QStringList Kopfzeilen;     // the header lines of the first page as printed
     double Breite = 210, Höhe = 297;
     QString Schriftname = QStringLiteral("DejaVu Sans");
     double Schriftgröße = 9;
@@ -39,6 +56,9 @@ struct Reportdokument {
     // labels, each record's variables in the order the project names them.
     QStringList Spaltenköpfe;
     std::vector<QStringList> Zeilen;
+    std::vector<std::vector<Tabellenzelle>> Zellen;   // beside Zeilen: the values with their kinds
+    QStringList Summen;                               // the sum line, one text per column ("" none)
+    std::vector<Tabellenzelle> Summenzellen;
     std::vector<std::vector<std::pair<QString, QString>>> Datensätze;
     std::vector<std::pair<QString, QString>> Variablen;
 };
@@ -48,6 +68,15 @@ struct PdfEinstellungen {
     QString Konformität = QStringLiteral("pdf17");
     QString Autor, Titel, Thema;
     int JpegQualität = 75;
+};
+
+// The progress box of one print: made at the first progress text and ended with the print, on
+// every path (also after a failure), so that the next print starts without it.
+class Fortschrittsbox {
+public:
+    virtual ~Fortschrittsbox() = default;
+    // False when the user cancelled.
+    virtual bool Melden(const QString& text, int prozent) = 0;
 };
 
 // What the windows part installs (ReportfensterInstallieren). A missing entry makes that output
@@ -71,8 +100,14 @@ struct Reportausgabe {
     std::function<int(const QString& titel, const QString& text, int& ziel, int& kopien, QString& drucker)> Optionsdialog;
     // Choice of a project file; 0 or -99.
     std::function<int(const QString& titel, int projektart, QString& pfad)> Dateidialog;
-    // Progress: false when the user cancelled.
-    std::function<bool(const QString& text, int prozent)> Fortschritt;
+    // The progress box of a print.
+    std::function<std::unique_ptr<Fortschrittsbox>(const QString& titel)> Fortschritt;
+    // The file of an export that names none: a save dialog with `vorschlag` (folder and name);
+    // 0 with the chosen path, -99 cancelled.
+    std::function<int(const QString& titel, const QString& filter, QString& pfad)> Speicherdialog;
+    // Width of a text in millimetres in the document's font at `punkt` points. Without it the
+    // layout estimates widths from the number of characters.
+    std::function<double(const QString& text, const QString& schrift, double punkt, bool fett)> Textbreite;
     // The e-mail dialog before a message goes out over SMTP: recipient, subject, text and the
     // server settings with the password; `hinweis` tells why it is shown (a refused login). 0 send,
     // -99 cancelled.
@@ -93,9 +128,28 @@ bool MailSenden(const QString& an, const QString& betreff, const QString& text, 
 // failure leaves an old file as it was; false with a text on failure.
 bool XmlSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler);
 bool RtfSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler);
-// XLSX: one sheet named `blatt` (cut to 31 characters) with the captions in row 1.
-bool XlsxSchreiben(const QStringList& köpfe, const std::vector<QStringList>& zeilen, const QString& blatt,
-                   const QString& pfad, QString& fehler, const std::vector<bool>& zahlenspalten = {});
+// A spreadsheet of one sheet: lines of title above the table (bold), the column captions, the rows
+// and an optional sum line. Numbers go in as numbers under their format, dates as dates
+// ("dd.mm.yyyy"), texts as texts.
+struct Tabellenblatt {
+    QString Name;               // cut to 31 characters, without []:*?/\ .
+    QStringList Titelzeilen;
+    QStringList Spaltenköpfe;
+    std::vector<std::vector<Tabellenzelle>> Zeilen;
+    std::vector<Tabellenzelle> Summen;
+};
+bool XlsxSchreiben(const Tabellenblatt& blatt, const QString& pfad, QString& fehler);
+// The cell of a printed text: a number when the column holds numbers and the text reads as one
+// (German or plain form), a date likewise, else a text.
+Tabellenzelle ZelleAusText(const QString& text, Tabellenzelle::Art art, const QString& format = {});
+// Sets the document properties of a PDF file (title, author, subject, creating program) by an
+// update appended to the file, as PDF readers show them; false with a text when the file is no
+// PDF this program can amend.
+bool PdfEigenschaftenSetzen(const QString& pfad, const QString& titel, const QString& autor, const QString& thema,
+                            const QString& programm, QString& fehler);
+// The XMP metadata packet of those properties for PDF/A files, which carry them twice.
+QByteArray PdfXmp(const QString& titel, const QString& autor, const QString& thema, const QString& programm);
+
 // Writes through `schreiber` into a temporary file beside `pfad`, then renames it over `pfad`.
 bool DateiErsetzen(const QString& pfad, const std::function<bool(const QString& tmp, QString& fehler)>& schreiber,
                    QString& fehler);

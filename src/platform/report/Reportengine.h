@@ -120,6 +120,10 @@ public:
 
     virtual int PreviewDisplay(const QString& pfad, const QString& temppfad) = 0;
     virtual int PreviewDeleteFiles(const QString& pfad, const QString& temppfad) = 0;
+
+    // The reason the system gave for the last failure of the output ("Der Ordner … existiert
+    // nicht."); empty when there is none.
+    virtual QString LetzterFehlertext() const { return {}; }
 };
 
 // The one job of the program run. Until a job is set, the engine of this program serves

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "base/Date.h"
 #include "base/Format.h"
+#include "base/Uhr.h"
 #include "base/Variant.h"
 #include "base/Zahltext.h"
 #include "platform/report/Druckerdatei.h"
@@ -74,6 +77,43 @@ QString SummeText(double s)
     return Format(Variant(s), QStringLiteral("#,##0.00"));
 }
 
+bool IstZahlOderDatum(int32_t typ)
+{
+    const int32_t art = typ & 0x7F000000;
+    return art == (Reporttyp::Zahl & 0x7F000000) || art == (Reporttyp::Datum & 0x7F000000);
+}
+
+// The cell a value gives in the spreadsheet: numbers and dates with their value, the rest as
+// printed.
+Tabellenzelle Zelle(const Wert& w, const QString& angezeigt, const QString& format)
+{
+    const int32_t art = w.Typ & 0x7F000000;
+    Tabellenzelle z;
+    if (art == (Reporttyp::Zahl & 0x7F000000) || art == (Reporttyp::Datum & 0x7F000000)) {
+        const auto zahl = ZahlLesen(w.Text);
+        const bool datum = art == (Reporttyp::Datum & 0x7F000000);
+        if (zahl && (!datum || (*zahl < 1e90 && *zahl > -1e6))) {
+            z.Typ = datum ? Tabellenzelle::Datum : Tabellenzelle::Zahl;
+            z.Wert = datum ? std::floor(*zahl) : *zahl;
+            z.Anzeige = angezeigt;
+            z.Format = datum ? QString() : format;
+            return z;
+        }
+        if (datum || w.Text.trimmed().isEmpty())
+            return z;
+    }
+    if (!angezeigt.isEmpty()) {
+        z.Typ = Tabellenzelle::Text;
+        z.Anzeige = angezeigt;
+    }
+    return z;
+}
+
+// Known endings of export files: a typed name that ends in one of another kind gets the ending of
+// its content instead.
+const QStringList Exportendungen = {QStringLiteral("pdf"), QStringLiteral("xml"), QStringLiteral("rtf"), QStringLiteral("xls"),
+                                    QStringLiteral("xlsx")};
+
 }  // namespace
 
 struct Reportmaschine::Daten {
@@ -101,6 +141,20 @@ struct Reportmaschine::Daten {
     double y = 0;
     int etikett = 0;
     QString fehler, exportdatei;
+    // The user cancelled (progress box or output dialog): the print ends without any output.
+    bool abgebrochen = false;
+    std::unique_ptr<Fortschrittsbox> box;
+    QString boxtitel;
+
+    // Starting values of every print: each print chooses its own target.
+    void OptionenGrundwerte()
+    {
+        optionen.clear();
+        optionen[Reportoption::Kopien] = 1;
+        optionen[Reportoption::KopienDurchDrucker] = 1;   // the copies go to the printer with the job
+        optionen[Reportoption::LetzteSeite] = 9999;
+        optionen[Reportoption::Ausgabeziel] = Ausgabeziel::Vorschau;
+    }
 
     double zeile() const { return Zeilenhöhe(projekt.Schriftgröße); }
     double links() const { return projekt.Ränder[0]; }
@@ -135,16 +189,149 @@ struct Reportmaschine::Daten {
         return {};
     }
 
-    // `umbrechen`: a line whose values hold line breaks prints as several lines (page headers,
-    // which grow downwards; a footer keeps the height it reserved).
+    // Width of a text in millimetres: measured by the installed output, else estimated (a digit
+    // of the fonts in use is at most 0.64 em wide, bold ones a tenth more).
+    double Textbreite(const QString& t, double punkt, bool fett) const
+    {
+        if (const auto& maß = ReportausgabeHolen().Textbreite)
+            return maß(t, projekt.Schriftname, punkt, fett);
+        return double(t.size()) * punkt * 0.3528 * 0.64 * (fett ? 1.1 : 1.0);
+    }
+
+    // Breaks a text into lines of at most `breite` millimetres: at blanks and after hyphens, a
+    // word longer than a line by characters. More than `höchstens` lines: the rest stays on the
+    // last one (which the painting shortens with "…").
+    QStringList Umbrechen(const QString& text, double breite, double punkt, bool fett, int höchstens = 1000) const
+    {
+        QStringList wörter;
+        QString w;
+        for (const QChar c : text) {
+            w += c;
+            if (c == QLatin1Char(' ') || c == QLatin1Char('-')) {
+                wörter << w;
+                w.clear();
+            }
+        }
+        if (!w.isEmpty())
+            wörter << w;
+        QStringList zeilen;
+        QString zeile;
+        for (QString wort : wörter) {
+            if (zeilen.size() == höchstens - 1) {
+                zeile += wort;
+                continue;
+            }
+            if (Textbreite((zeile + wort).trimmed(), punkt, fett) <= breite) {
+                zeile += wort;
+                continue;
+            }
+            if (!zeile.trimmed().isEmpty()) {
+                zeilen << zeile.trimmed();
+                zeile.clear();
+            }
+            // A word wider than the line is cut by characters.
+            while (Textbreite(wort.trimmed(), punkt, fett) > breite && wort.size() > 1 && zeilen.size() < höchstens - 1) {
+                int n = int(wort.size()) - 1;
+                while (n > 1 && Textbreite(wort.left(n), punkt, fett) > breite)
+                    --n;
+                zeilen << wort.left(n);
+                wort = wort.mid(n);
+            }
+            zeile = wort;
+        }
+        if (!zeile.trimmed().isEmpty() || zeilen.isEmpty())
+            zeilen << zeile.trimmed();
+        return zeilen;
+    }
+
+    // One cell of a line of the table for the fitting of numbers: where it may stand and the text
+    // placed in it (-1: nothing).
+    struct Platz {
+        double X = 0, Breite = 0;
+        int Ausrichtung = 0;
+        int Text = -1;
+    };
+
+    // Room beside the place `p` towards its neighbour on side `links` (true: `p` lies left of the
+    // number): the gap between the two and the unused part of `p` on that side.
+    double Freiraum(const Platz& p, double lücke, bool pLiegtLinks) const
+    {
+        const auto& texte = dokument.Seiten.back().Texte;
+        if (p.Text < 0 || texte[size_t(p.Text)].Text.isEmpty())
+            return lücke + p.Breite;
+        const Seitentext& t = texte[size_t(p.Text)];
+        const double rest = std::max(0.0, p.Breite - Textbreite(t.Text, t.Schriftgröße > 0 ? t.Schriftgröße : projekt.Schriftgröße, t.Fett));
+        if (t.Ausrichtung == 2)
+            return lücke + rest / 2;
+        const bool restNachAußen = pLiegtLinks ? t.Ausrichtung == 0 : t.Ausrichtung == 1;
+        return lücke + (restNachAußen ? rest : 0);
+    }
+
+    // A number never loses a digit: it takes a smaller font down to a floor, then the unused room
+    // of its neighbours, and only when neither serves it shows "###".
+    void ZahlenEinpassen(const std::vector<Platz>& plätze)
+    {
+        auto& texte = dokument.Seiten.back().Texte;
+        const double punkt = projekt.Schriftgröße;
+        const double boden = std::max(5.0, punkt * 0.7);
+        for (size_t i = 0; i < plätze.size(); ++i) {
+            if (plätze[i].Text < 0)
+                continue;
+            Seitentext& t = texte[size_t(plätze[i].Text)];
+            if (!t.Zahl || t.Text.isEmpty())
+                continue;
+            // Digits and separators are at most 0.64 em wide: what fits by that count needs no measuring.
+            if (double(t.Text.size()) * punkt * 0.3528 * 0.64 * (t.Fett ? 1.1 : 1.0) <= t.Breite)
+                continue;
+            // A small reserve for the rounding of font sizes on the output device.
+            const double nötig = Textbreite(t.Text, punkt, t.Fett) * 1.04;
+            if (nötig <= t.Breite)
+                continue;
+            if (punkt * t.Breite / nötig >= boden) {
+                t.Schriftgröße = punkt * t.Breite / nötig;
+                continue;
+            }
+            const double fehlt = nötig * boden / punkt - t.Breite;
+            const double linksFrei = i > 0 ? Freiraum(plätze[i - 1], t.X - (plätze[i - 1].X + plätze[i - 1].Breite), true) : 0;
+            const double rechtsFrei =
+                i + 1 < plätze.size() ? Freiraum(plätze[i + 1], plätze[i + 1].X - (t.X + t.Breite), false) : 0;
+            bool passt = false;
+            if (t.Ausrichtung == 1 && linksFrei >= fehlt) {
+                t.X -= fehlt;
+                passt = true;
+            } else if (t.Ausrichtung == 0 && rechtsFrei >= fehlt) {
+                passt = true;
+            } else if (t.Ausrichtung == 2 && linksFrei >= fehlt / 2 && rechtsFrei >= fehlt / 2) {
+                t.X -= fehlt / 2;
+                passt = true;
+            }
+            if (passt) {
+                t.Breite += fehlt;
+                t.Schriftgröße = boden;
+            } else {
+                t.Text = QStringLiteral("###");
+            }
+        }
+    }
+
+    // `umbrechen`: a line whose values hold line breaks prints as several lines, and so does a
+    // line of one part that is wider than the page (page headers, which grow downwards; a footer
+    // keeps the height it reserved).
     void Textzeilen(const QStringList& zeilen, double& yy, bool fett, bool umbrechen = false)
     {
         const double b = rechts() - links();
         for (const QString& z : zeilen) {
             QString text = PlatzhalterErsetzen(z, [&](const QString& n) { return Wertetext(n); });
             QStringList unterzeilen{text};
-            if (umbrechen)
-                unterzeilen = text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+            if (umbrechen) {
+                unterzeilen.clear();
+                for (const QString& u : text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'))) {
+                    if (!u.contains(QLatin1Char('\t')) && Textbreite(u, projekt.Schriftgröße, fett) > b)
+                        unterzeilen << Umbrechen(u, b, projekt.Schriftgröße, fett);
+                    else
+                        unterzeilen << u;
+                }
+            }
             for (const QString& u : unterzeilen) {
                 const QStringList teile = u.split(QLatin1Char('\t'));
                 for (int i = 0; i < teile.size() && i < 3; ++i)
@@ -175,7 +362,21 @@ struct Reportmaschine::Daten {
         tabellenkopf = false;
         tabelleGeschlossen = false;
         y = oben();
+        const size_t vorher = dokument.Seiten.back().Texte.size();
         Textzeilen(projekt.Kopf, y, true, true);
+        if (dokument.Seiten.size() == 1) {
+            // The header lines as printed: the data formats carry them above the table.
+            dokument.Kopfzeilen.clear();
+            double zy = -1;
+            for (size_t i = vorher; i < dokument.Seiten.back().Texte.size(); ++i) {
+                const Seitentext& t = dokument.Seiten.back().Texte[i];
+                if (t.Y != zy || dokument.Kopfzeilen.isEmpty())
+                    dokument.Kopfzeilen << t.Text;
+                else
+                    dokument.Kopfzeilen.last() += QStringLiteral("   ") + t.Text;
+                zy = t.Y;
+            }
+        }
         if (!projekt.Kopf.isEmpty())
             y += zeile() * 0.5;
     }
@@ -184,13 +385,41 @@ struct Reportmaschine::Daten {
     {
         if (tabellenkopf || projekt.Spalten.empty())
             return;
+        // A caption wider than its column goes on to a second line before it is shortened.
         double x = links();
+        int zeilen = 1;
+        std::vector<QStringList> köpfe;
+        köpfe.reserve(projekt.Spalten.size());
+        std::vector<bool> einWort;
         for (const Reportspalte& s : projekt.Spalten) {
             const QString t = PlatzhalterErsetzen(s.Überschrift, [&](const QString& n) { return Wertetext(n); });
-            dokument.Seiten.back().Texte.push_back({x, y, s.Breite - 1, zeile(), t, s.Ausrichtung, true});
+            einWort.push_back(!t.trimmed().contains(QLatin1Char(' ')));
+            köpfe.push_back(Textbreite(t, projekt.Schriftgröße, true) <= s.Breite - 1 ? QStringList{t}
+                                                                                       : Umbrechen(t, s.Breite - 1, projekt.Schriftgröße, true, 2));
+        }
+        for (size_t i = 0; i < projekt.Spalten.size(); ++i) {
+            const Reportspalte& s = projekt.Spalten[i];
+            // One word that does not fit takes a smaller font, down to the floor of numbers, before
+            // it is broken.
+            double größe = 0;
+            const QString ganz = köpfe[i].join(QString());
+            if (köpfe[i].size() > 1 && einWort[i]) {
+                const double nötig = Textbreite(ganz, projekt.Schriftgröße, true) * 1.04;
+                if (projekt.Schriftgröße * (s.Breite - 1) / nötig >= std::max(5.0, projekt.Schriftgröße * 0.7)) {
+                    größe = projekt.Schriftgröße * (s.Breite - 1) / nötig;
+                    köpfe[i] = QStringList{ganz};
+                }
+            }
+            for (int z = 0; z < köpfe[i].size(); ++z) {
+                Seitentext t{x, y + z * zeile(), s.Breite - 1, zeile(), köpfe[i].at(z), s.Ausrichtung, true};
+                t.Schriftgröße = größe;
+                dokument.Seiten.back().Texte.push_back(t);
+            }
             x += s.Breite;
         }
-        y += zeile();
+        for (const QStringList& k : köpfe)
+            zeilen = std::max(zeilen, int(k.size()));
+        y += zeile() * zeilen;
         dokument.Seiten.back().Linien.push_back({links(), y, std::min(x, rechts())});
         y += zeile() * 0.2;
         tabellenkopf = true;
@@ -202,11 +431,16 @@ struct Reportmaschine::Daten {
     // job reports the failure (-13) instead of printing into nothing.
     bool ExportMöglich()
     {
-        if (optionen[Reportoption::Ausgabeziel] != Ausgabeziel::Datei)
+        // Without a file name the user names it at the end of the print.
+        if (optionen[Reportoption::Ausgabeziel] != Ausgabeziel::Datei || Parameter(QStringLiteral("Export.File")).trimmed().isEmpty())
             return true;
         const QString ordner = Exportordner();
         const QFileInfo fi(ordner);
-        if (!fi.isDir() || !fi.isWritable()) {
+        if (!fi.isDir()) {
+            fehler = QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(ordner);
+            return false;
+        }
+        if (!fi.isWritable()) {
             fehler = QStringLiteral("Der Ordner \"%1\" ist nicht beschreibbar.").arg(ordner);
             return false;
         }
@@ -236,14 +470,31 @@ struct Reportmaschine::Daten {
         return f == QStringLiteral("XLS") ? QStringLiteral(".XLSX") : QLatin1Char('.') + f;
     }
 
+    // The report's title: the title variable of the caller, else the project's description, else
+    // the project's file name.
+    QString Titel() const
+    {
+        const QString variable = variablen.value(QStringLiteral("Allgemeines.ReportTitel")).Text.trimmed();
+        if (!variable.isEmpty())
+            return variable;
+        if (!projekt.Beschreibung.trimmed().isEmpty())
+            return projekt.Beschreibung.trimmed();
+        return QFileInfo(projektpfad).completeBaseName();
+    }
+    QString Reportdatum() const
+    {
+        const auto it = variablen.find(QStringLiteral("Allgemeines.AusgabeReportDatum"));
+        const QString d = it == variablen.end() ? QString() : Anzeige(*it);
+        return d.isEmpty() ? Heute().toGerman() : d;
+    }
+
     int Exportieren();
+    bool Schreiben(const QString& format, const QString& pfad);
 };
 
 Reportmaschine::Reportmaschine() : d_(std::make_unique<Daten>())
 {
-    d_->optionen[Reportoption::Kopien] = 1;
-    d_->optionen[Reportoption::LetzteSeite] = 9999;
-    d_->optionen[Reportoption::Ausgabeziel] = Ausgabeziel::Vorschau;
+    d_->OptionenGrundwerte();
 }
 
 Reportmaschine::~Reportmaschine() = default;
@@ -357,6 +608,11 @@ int Reportmaschine::PrintIsVariableUsed(const QString& name)
 int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, int, const QString& titel)
 {
     Daten& d = *d_;
+    d.box.reset();   // a box left by a print that did not end
+    d.boxtitel = titel;
+    d.abgebrochen = false;
+    d.OptionenGrundwerte();
+    d.summen.clear();   // sums count from 0 in every print
     d.gestartet = false;
     d.dokument = Reportdokument{};
     d.seiteOffen = d.seiteBenutzt = d.neueSeite = d.endeVerschoben = d.tabelleGeschlossen = false;
@@ -428,8 +684,10 @@ int Reportmaschine::PrintOptionsDialogTitle(const QString& titel, const QString&
     QString drucker = d_->drucker;
     if (const auto& dlg = ReportausgabeHolen().Optionsdialog) {
         const int r = dlg(titel, text, ziel, kopien, drucker);
-        if (r != 0)
+        if (r != 0) {
+            d_->abgebrochen = d_->abgebrochen || r == Ergebnis::Abbruch;
             return r;
+        }
     }
     // A printer chosen for the printer output becomes the project's printer: the printer file
     // keeps it for the next prints and the print dialog's list shows it.
@@ -484,9 +742,16 @@ int Reportmaschine::PrintGetCurrentPage()
 
 int Reportmaschine::PrintSetBoxText(const QString& text, int prozent)
 {
-    if (const auto& f = ReportausgabeHolen().Fortschritt)
-        if (!f(text, prozent))
-            return Ergebnis::Abbruch;
+    Daten& d = *d_;
+    if (d.abgebrochen)
+        return Ergebnis::Abbruch;
+    if (!d.box && d.gestartet)
+        if (const auto& f = ReportausgabeHolen().Fortschritt)
+            d.box = f(d.boxtitel);
+    if (d.box && !d.box->Melden(text, prozent)) {
+        d.abgebrochen = true;
+        return Ergebnis::Abbruch;
+    }
     return 0;
 }
 
@@ -495,6 +760,8 @@ int Reportmaschine::Print()
     Daten& d = *d_;
     if (!d.gestartet)
         return d.startfehler;
+    if (d.abgebrochen)
+        return Ergebnis::Abbruch;
     const int ziel = d.optionen[Reportoption::Ausgabeziel];
     if (ziel == Ausgabeziel::Fax)
         return Ergebnis::DruckerFehlt;
@@ -542,6 +809,8 @@ int Reportmaschine::PrintFields()
     Daten& d = *d_;
     if (!d.gestartet)
         return d.startfehler;
+    if (d.abgebrochen)
+        return Ergebnis::Abbruch;
     if (d.optionen[Reportoption::Ausgabeziel] == Ausgabeziel::Fax)
         return Ergebnis::DruckerFehlt;
     if (!d.ExportMöglich())
@@ -555,16 +824,25 @@ int Reportmaschine::PrintFields()
         return Ergebnis::NeueSeite;
     double x = d.links();
     QStringList zeile;
+    std::vector<Tabellenzelle> zellen;
+    std::vector<Daten::Platz> plätze;
     for (const Reportspalte& s : d.projekt.Spalten) {
         const Wert w = d.felder.value(s.Feld);
         const QString t = Anzeige(w, s.Format);
-        d.dokument.Seiten.back().Texte.push_back({x, d.y, s.Breite - 1, d.zeile(), t, s.Ausrichtung, false});
+        auto& texte = d.dokument.Seiten.back().Texte;
+        Seitentext st{x, d.y, s.Breite - 1, d.zeile(), t, s.Ausrichtung, false};
+        st.Zahl = IstZahlOderDatum(w.Typ);
+        plätze.push_back({x, s.Breite - 1, s.Ausrichtung, int(texte.size())});
+        texte.push_back(st);
         zeile << t;
+        zellen.push_back(Zelle(w, t, s.Format));
         x += s.Breite;
         if (!s.Summe.isEmpty())
             d.summen[s.Summe] += ZahlLesen(w.Text).value_or(0);
     }
+    d.ZahlenEinpassen(plätze);
     d.dokument.Zeilen.push_back(zeile);
+    d.dokument.Zellen.push_back(std::move(zellen));
     d.y += d.zeile();
     d.seiteBenutzt = true;
     d.tabelleGeschlossen = false;
@@ -596,11 +874,27 @@ int Reportmaschine::PrintFieldsEnd()
         double x = d.links();
         d.dokument.Seiten.back().Linien.push_back({d.links(), d.y + d.zeile() * 0.1, d.rechts()});
         d.y += d.zeile() * 0.3;
+        std::vector<Daten::Platz> plätze;
+        d.dokument.Summen.clear();
+        d.dokument.Summenzellen.clear();
         for (const Reportspalte& s : d.projekt.Spalten) {
-            if (!s.Summe.isEmpty())
-                d.dokument.Seiten.back().Texte.push_back({x, d.y, s.Breite - 1, d.zeile(), SummeText(d.summen.value(s.Summe)), 1, true});
+            auto& texte = d.dokument.Seiten.back().Texte;
+            plätze.push_back({x, s.Breite - 1, 1, -1});
+            if (!s.Summe.isEmpty()) {
+                const double summe = d.summen.value(s.Summe);
+                Seitentext st{x, d.y, s.Breite - 1, d.zeile(), SummeText(summe), 1, true};
+                st.Zahl = true;
+                plätze.back().Text = int(texte.size());
+                texte.push_back(st);
+                d.dokument.Summen << st.Text;
+                d.dokument.Summenzellen.push_back({Tabellenzelle::Zahl, summe, st.Text, QStringLiteral("#,##0.00")});
+            } else {
+                d.dokument.Summen << QString();
+                d.dokument.Summenzellen.push_back({});
+            }
             x += s.Breite;
         }
+        d.ZahlenEinpassen(plätze);
         d.y += d.zeile();
     }
     d.seiteBenutzt = true;
@@ -620,6 +914,9 @@ int Reportmaschine::PrintResetObjectStates()
 
 int Reportmaschine::PrintResetProjectState()
 {
+    // The next copy starts like the first: its sums count from 0.
+    for (auto it = d_->summen.begin(); it != d_->summen.end(); ++it)
+        it.value() = 0;
     d_->neueSeite = true;
     d_->tabellenkopf = false;
     d_->etikett = 0;
@@ -629,10 +926,16 @@ int Reportmaschine::PrintResetProjectState()
 int Reportmaschine::PrintEnd(int)
 {
     Daten& d = *d_;
+    d.box.reset();   // ends the progress box on every way out of a print
     if (!d.gestartet)
         return 0;
     d.gestartet = false;
+    // A cancelled print sends nothing to the printer and writes no file.
+    if (d.abgebrochen)
+        return Ergebnis::Abbruch;
     d.SeiteSchließen();
+    d.dokument.Titel = d.Titel();
+    d.dokument.Reportdatum = d.Reportdatum();
     for (const QString& n : d.variablenfolge)
         if (d.benutzt.contains(n))
             d.dokument.Variablen.emplace_back(n, Anzeige(d.variablen.value(n)));
@@ -660,14 +963,9 @@ int Reportmaschine::PreviewDeleteFiles(const QString&, const QString&)
     return 0;
 }
 
-int Reportmaschine::Daten::Exportieren()
+// Writes the document in `format` to `pfad` (beside it first, renamed over it when complete).
+bool Reportmaschine::Daten::Schreiben(const QString& format, const QString& pfad)
 {
-    const QString format = Format();
-    QString datei = Parameter(QStringLiteral("Export.File"));
-    if (datei.isEmpty())
-        datei = QFileInfo(projektpfad).completeBaseName() + Endung();
-    const QString pfad = QDir(Exportordner()).filePath(datei);
-    bool ok = false;
     if (format == QStringLiteral("PDF")) {
         PdfEinstellungen e;
         e.Autor = Parameter(QStringLiteral("PDF.Author"));
@@ -682,50 +980,107 @@ int Reportmaschine::Daten::Exportieren()
         const auto& pdf = ReportausgabeHolen().Pdf;
         if (!pdf) {
             fehler = QStringLiteral("Für PDF-Dateien ist keine Ausgabe eingerichtet.");
-            return Ergebnis::Exportfehler;
+            return false;
         }
-        ok = DateiErsetzen(pfad, [&](const QString& tmp, QString& f) { return pdf(dokument, tmp, e, f); }, fehler);
-    } else if (format == QStringLiteral("XML")) {
-        ok = XmlSchreiben(dokument, pfad, fehler);
-    } else if (format == QStringLiteral("RTF")) {
-        ok = RtfSchreiben(dokument, pfad, fehler);
-    } else if (format == QStringLiteral("XLS") || format == QStringLiteral("XLSX")) {
-        QStringList köpfe = dokument.Spaltenköpfe;
-        std::vector<QStringList> zeilen = dokument.Zeilen;
-        if (zeilen.empty() && !dokument.Datensätze.empty()) {
-            köpfe.clear();
-            for (const auto& [n, w] : dokument.Datensätze.front())
-                köpfe << n;
-            for (const auto& satz : dokument.Datensätze) {
-                QStringList z;
-                for (const auto& [n, w] : satz)
-                    z << w;
-                zeilen.push_back(z);
-            }
+        return DateiErsetzen(pfad, [&](const QString& tmp, QString& f) { return pdf(dokument, tmp, e, f); }, fehler);
+    }
+    if (format == QStringLiteral("XML"))
+        return XmlSchreiben(dokument, pfad, fehler);
+    if (format == QStringLiteral("RTF"))
+        return RtfSchreiben(dokument, pfad, fehler);
+    Tabellenblatt blatt;
+    blatt.Name = QFileInfo(pfad).completeBaseName();
+    blatt.Titelzeilen << dokument.Titel << QStringLiteral("Stand: ") + dokument.Reportdatum;
+    blatt.Spaltenköpfe = dokument.Spaltenköpfe;
+    blatt.Zeilen = dokument.Zellen;
+    blatt.Summen = dokument.Summenzellen;
+    if (blatt.Zeilen.empty() && !dokument.Datensätze.empty()) {
+        blatt.Spaltenköpfe.clear();
+        for (const auto& [n, w] : dokument.Datensätze.front())
+            blatt.Spaltenköpfe << n;
+        for (const auto& satz : dokument.Datensätze) {
+            std::vector<Tabellenzelle> z;
+            for (const auto& [n, w] : satz)
+                z.push_back(ZelleAusText(w, Tabellenzelle::Text));
+            blatt.Zeilen.push_back(std::move(z));
         }
-        ok = XlsxSchreiben(köpfe, zeilen, QFileInfo(pfad).completeBaseName(), pfad, fehler);
-    } else {
+    }
+    return XlsxSchreiben(blatt, pfad, fehler);
+}
+
+int Reportmaschine::Daten::Exportieren()
+{
+    const QString format = Format();
+    if (format != QStringLiteral("PDF") && format != QStringLiteral("XML") && format != QStringLiteral("RTF") &&
+        format != QStringLiteral("XLS") && format != QStringLiteral("XLSX")) {
         fehler = QStringLiteral("Das Exportformat \"%1\" wird nicht unterstützt.").arg(format);
         return Ergebnis::Exportfehler;
     }
-    if (!ok)
+    const QString endung = Endung();
+    QString pfad;
+    QString datei = Parameter(QStringLiteral("Export.File"));
+    const bool gefragt = datei.trimmed().isEmpty();
+    if (gefragt) {
+        // No file named: the user names it, starting in the documents folder with the title.
+        QString ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (ordner.isEmpty())
+            ordner = QDir::homePath();
+        QString name = dokument.Titel;
+        for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+            name.replace(c, QLatin1Char('_'));
+        pfad = QDir(ordner).filePath(name.trimmed().isEmpty() ? QStringLiteral("Report") : name.trimmed()) + endung.toLower();
+        const auto& dialog = ReportausgabeHolen().Speicherdialog;
+        if (!dialog) {
+            fehler = QStringLiteral("Es ist keine Exportdatei angegeben.");
+            return Ergebnis::Exportfehler;
+        }
+        if (dialog(QStringLiteral("Exportdatei wählen"), QStringLiteral("%1-Dateien (*%2)").arg(format, endung.toLower()), pfad) != 0 ||
+            pfad.trimmed().isEmpty())
+            return Ergebnis::Abbruch;
+    } else {
+        pfad = QDir(Exportordner()).filePath(datei);
+    }
+    // The file bears the ending of its content: "liste.xls" holding a workbook becomes "liste.xlsx".
+    {
+        const QFileInfo fi(pfad);
+        const QString alt = fi.suffix();
+        if (alt.compare(endung.mid(1), Qt::CaseInsensitive) != 0) {
+            const bool kleinschrift = !alt.isEmpty() ? alt == alt.toLower() : fi.fileName() == fi.fileName().toLower();
+            const QString neu = kleinschrift ? endung.toLower() : endung;
+            pfad = Exportendungen.contains(alt.toLower()) ? pfad.left(pfad.size() - alt.size() - 1) + neu : pfad + neu;
+        }
+    }
+    if (!QFileInfo(QFileInfo(pfad).absolutePath()).isDir()) {
+        fehler = QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(QFileInfo(pfad).absolutePath());
         return Ergebnis::Exportfehler;
-    exportdatei = pfad;
+    }
     if (Parameter(QStringLiteral("Export.SaveAsZIP")) == QStringLiteral("1")) {
+        // The export goes into the archive only: a file of its name beside the archive stays.
         QString zipOrdner = Parameter(QStringLiteral("Export.ZIPPath"));
         if (zipOrdner.isEmpty())
-            zipOrdner = Exportordner();
+            zipOrdner = QFileInfo(pfad).absolutePath();
         QString zipDatei = Parameter(QStringLiteral("Export.ZIPFile"));
         if (zipDatei.isEmpty())
             zipDatei = QFileInfo(pfad).completeBaseName() + QStringLiteral(".Zip");
         const QString archiv = QDir(zipOrdner).filePath(zipDatei);
-        const Zip::Ergebnis z = Zip::DateiPacken(archiv, pfad);
+        QTemporaryDir zwischen;
+        if (!zwischen.isValid()) {
+            fehler = QStringLiteral("Der temporäre Ordner konnte nicht angelegt werden.");
+            return Ergebnis::Exportfehler;
+        }
+        const QString tmp = zwischen.filePath(QFileInfo(pfad).fileName());
+        if (!Schreiben(format, tmp))
+            return Ergebnis::Exportfehler;
+        const Zip::Ergebnis z = Zip::Packen(archiv, {Zip::Quelle{tmp, QFileInfo(pfad).fileName()}});
         if (!z.ok()) {
             fehler = z.Text;
             return Ergebnis::Exportfehler;
         }
-        QFile::remove(pfad);
         exportdatei = archiv;
+    } else {
+        if (!Schreiben(format, pfad))
+            return Ergebnis::Exportfehler;
+        exportdatei = pfad;
     }
     if (Parameter(QStringLiteral("Export.SendAsMail")) == QStringLiteral("1")
         && Parameter(QStringLiteral("Export.Mail.Provider")) == QStringLiteral("SMTP")) {
@@ -744,9 +1099,12 @@ int Reportmaschine::Daten::Exportieren()
     } else if (Parameter(QStringLiteral("Export.SendAsMail")) == QStringLiteral("1")) {
         if (!MailSenden(Parameter(QStringLiteral("Export.Mail.To")), Parameter(QStringLiteral("Export.Mail.Subject")),
                         Parameter(QStringLiteral("Export.Mail.Body")), exportdatei)) {
-            fehler = QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden.");
-            return Ergebnis::Exportfehler;
+            MsgBox(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden!\r\rDie Exportdatei wurde gespeichert:\r") +
+                       exportdatei,
+                   vbOKOnly | vbExclamation);
         }
+    } else if (gefragt) {
+        MsgBox(QStringLiteral("Die Exportdatei wurde gespeichert:\r") + exportdatei, vbOKOnly | vbInformation);
     }
     return 0;
 }

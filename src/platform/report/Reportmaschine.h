@@ -57,6 +57,7 @@ public:
     int PrintEnd(int seiten) override;
     int PreviewDisplay(const QString& pfad, const QString& temppfad) override;
     int PreviewDeleteFiles(const QString& pfad, const QString& temppfad) override;
+    QString LetzterFehlertext() const override { return LetzterFehler(); }
 
     // The pages of the last print (kept until the next start); for tests and the preview.
     const Reportdokument& Dokument() const;

@@ -104,13 +104,39 @@ QByteArray Reportprojekt::AlsJson() const
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
+bool ReportdateiLesen(const QString& pfad, qint64 grenze, QByteArray& inhalt)
+{
+    inhalt.clear();
+    QFile f(pfad);
+    if (pfad.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return false;
+    // The buffer takes the file's own size, not the largest one allowed.
+    const qint64 größe = f.size();
+    if (größe > grenze)
+        return false;
+    inhalt.resize(qsizetype(größe));
+    qint64 gelesen = 0;
+    while (gelesen < größe) {
+        const qint64 n = f.read(inhalt.data() + gelesen, größe - gelesen);
+        if (n <= 0)
+            break;
+        gelesen += n;
+    }
+    inhalt.truncate(qsizetype(gelesen));
+    // A file that changed its size while it was read is not taken half.
+    char mehr = 0;
+    return gelesen == größe && f.read(&mehr, 1) == 0;
+}
+
 int ProjektLesen(const QString& pfad, Reportprojekt& p)
 {
-    QFile f(pfad);
-    if (pfad.isEmpty() || !QFileInfo(pfad).isFile() || !f.open(QIODevice::ReadOnly))
+    if (pfad.isEmpty() || !QFileInfo(pfad).isFile())
         return -22;
+    QByteArray daten;
+    if (!ReportdateiLesen(pfad, GrößteProjektdatei, daten))
+        return QFileInfo(pfad).size() > GrößteProjektdatei ? -24 : -22;
     QJsonParseError fehler{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &fehler);
+    const QJsonDocument doc = QJsonDocument::fromJson(daten, &fehler);
     if (fehler.error != QJsonParseError::NoError || !doc.isObject())
         return -24;
     const QJsonObject o = doc.object();
@@ -175,10 +201,9 @@ bool ProjektSchreiben(const QString& pfad, const Reportprojekt& p)
 
 QString ProjektBeschreibung(const QString& pfad)
 {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray daten;
+    if (!ReportdateiLesen(pfad, GrößteProjektdatei, daten))
         return {};
-    const QByteArray daten = f.read(4 << 20);
     const QJsonDocument doc = QJsonDocument::fromJson(daten);
     if (doc.isObject())
         return doc.object().value(QStringLiteral("Description")).toObject().value(QStringLiteral("Text")).toString();

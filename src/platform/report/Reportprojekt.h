@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,13 @@ struct Reportprojekt {
     QSet<QString> BenutzteNamen() const;
     QByteArray AlsJson() const;
 };
+
+// Largest project and printer files read; a larger file counts as none of this program.
+inline constexpr qint64 GrößteProjektdatei = qint64(4) << 20;
+inline constexpr qint64 GrößteDruckerdatei = qint64(16) << 20;
+// Reads a whole file of at most `grenze` bytes into `inhalt`, by its own size; false when it
+// cannot be read or is larger.
+bool ReportdateiLesen(const QString& pfad, qint64 grenze, QByteArray& inhalt);
 
 // Reads a project. 0 on success, -22 when the file is missing or unreadable, -24 when it is no
 // project of this program (not JSON, another format marker, an unknown project type).

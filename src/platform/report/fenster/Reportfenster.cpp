@@ -1,7 +1,15 @@
 #include "platform/report/fenster/Reportfenster.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QHash>
+#include <QIcon>
+#include <QPdfPageNavigator>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QToolBar>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -19,7 +27,6 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "platform/report/fenster/MailDialog.h"
@@ -35,33 +42,64 @@ QString PdfForm(const QString& k)
     return bis14.contains(k) ? QStringLiteral("1.4") : QStringLiteral("1.6");
 }
 
+namespace {
+
+// Fonts of one painting, by size and weight.
+struct Schriften {
+    const Reportdokument& d;
+    QPaintDevice* gerät;
+    double pxmm;
+    QHash<int, std::pair<QFont, QFontMetricsF>> cache;
+    const std::pair<QFont, QFontMetricsF>& Holen(double punkt, bool fett)
+    {
+        const int px = std::max(1, int(punkt * 0.3528 * pxmm + 0.5));
+        const int schlüssel = px * 2 + (fett ? 1 : 0);
+        auto it = cache.find(schlüssel);
+        if (it == cache.end()) {
+            QFont f(d.Schriftname);
+            f.setPixelSize(px);
+            f.setBold(fett);
+            it = cache.insert(schlüssel, {f, QFontMetricsF(f, gerät)});
+        }
+        return *it;
+    }
+};
+
+}  // namespace
+
 void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeMm)
 {
     if (seite < 0 || size_t(seite) >= d.Seiten.size())
         return;
     const Reportseite& s = d.Seiten[size_t(seite)];
-    QFont normal(d.Schriftname);
-    normal.setPixelSize(std::max(1, int(d.Schriftgröße * 0.3528 * pixelJeMm + 0.5)));
-    QFont fett = normal;
-    fett.setBold(true);
     p.setPen(QPen(Qt::black, std::max(1.0, 0.2 * pixelJeMm)));
     for (const Seitenlinie& l : s.Linien)
         p.drawLine(QPointF(l.X1 * pixelJeMm, l.Y * pixelJeMm), QPointF(l.X2 * pixelJeMm, l.Y * pixelJeMm));
-    // Each text is measured once and drawn at its base line: no text layout per cell, and only a
-    // text wider than its cell is shortened ("…" at the end, at the start for right-aligned ones).
-    const QFontMetricsF maßNormal(normal, p.device()), maßFett(fett, p.device());
+    // Each text is measured once and drawn at its base line: no text layout per cell. A text
+    // wider than its cell ends in "…"; a number or date never loses a character: it is drawn
+    // smaller instead.
+    Schriften schriften{d, p.device(), pixelJeMm, {}};
     for (const Seitentext& t : s.Texte) {
-        const QFontMetricsF& maß = t.Fett ? maßFett : maßNormal;
-        p.setFont(t.Fett ? fett : normal);
+        const double punkt = t.Schriftgröße > 0 ? t.Schriftgröße : d.Schriftgröße;
+        const auto* schrift = &schriften.Holen(punkt, t.Fett);
         const QRectF r(t.X * pixelJeMm, t.Y * pixelJeMm, t.Breite * pixelJeMm, t.Höhe * pixelJeMm);
         QString text = t.Text;
         if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
             text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        qreal breite = maß.horizontalAdvance(text);
+        qreal breite = schrift->second.horizontalAdvance(text);
         if (breite > r.width()) {
-            text = maß.elidedText(text, t.Ausrichtung == 1 ? Qt::ElideLeft : Qt::ElideRight, r.width());
-            breite = maß.horizontalAdvance(text);
+            if (t.Zahl) {
+                for (double kleiner = punkt * r.width() / breite; breite > r.width() && kleiner > 1; kleiner *= 0.95) {
+                    schrift = &schriften.Holen(kleiner, t.Fett);
+                    breite = schrift->second.horizontalAdvance(text);
+                }
+            } else {
+                text = schrift->second.elidedText(text, Qt::ElideRight, r.width());
+                breite = schrift->second.horizontalAdvance(text);
+            }
         }
+        p.setFont(schrift->first);
+        const QFontMetricsF& maß = schrift->second;
         const qreal x = t.Ausrichtung == 1 ? r.right() - breite : t.Ausrichtung == 2 ? r.left() + (r.width() - breite) / 2 : r.left();
         const qreal y = r.top() + (r.height() - maß.ascent() - maß.descent()) / 2 + maß.ascent();
         p.drawText(QPointF(x, y), text);
@@ -70,37 +108,72 @@ void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeM
 
 bool PdfSchreiben(const Reportdokument& d, const QString& pfad, const PdfEinstellungen& e, QString& fehler)
 {
-    QPdfWriter w(pfad);
-    const QString form = PdfForm(e.Konformität);
-    w.setPdfVersion(form == QStringLiteral("A-1b")  ? QPagedPaintDevice::PdfVersion_A1b
-                    : form == QStringLiteral("1.4") ? QPagedPaintDevice::PdfVersion_1_4
-                                                     : QPagedPaintDevice::PdfVersion_1_6);
-    w.setResolution(300);
-    w.setPageSize(QPageSize(QSizeF(d.Breite, d.Höhe), QPageSize::Millimeter));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    w.setTitle(e.Titel.isEmpty() ? d.Titel : e.Titel);
-    w.setCreator(e.Autor.isEmpty() ? QStringLiteral("QZ-Buch") : e.Autor);
-    QPainter p;
-    if (!p.begin(&w)) {
-        fehler = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht angelegt werden.").arg(pfad);
-        return false;
-    }
-    const double pxmm = w.resolution() / 25.4;
-    const int seiten = std::max<int>(1, int(d.Seiten.size()));
-    for (int i = 0; i < seiten; ++i) {
-        if (i > 0)
-            w.newPage();
-        SeiteMalen(p, d, i, pxmm);
-    }
-    if (!p.end()) {
-        fehler = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(pfad);
-        return false;
+    const QString titel = e.Titel.isEmpty() ? d.Titel : e.Titel;
+    const QString programm = QStringLiteral("QZ-Buch");
+    {
+        QPdfWriter w(pfad);
+        const QString form = PdfForm(e.Konformität);
+        w.setPdfVersion(form == QStringLiteral("A-1b")  ? QPagedPaintDevice::PdfVersion_A1b
+                        : form == QStringLiteral("1.4") ? QPagedPaintDevice::PdfVersion_1_4
+                                                         : QPagedPaintDevice::PdfVersion_1_6);
+        if (form == QStringLiteral("A-1b"))
+            w.setDocumentXmpMetadata(PdfXmp(titel, e.Autor, e.Thema, programm));
+        w.setResolution(300);
+        w.setPageSize(QPageSize(QSizeF(d.Breite, d.Höhe), QPageSize::Millimeter));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        w.setTitle(titel);
+        w.setCreator(programm);
+        QPainter p;
+        if (!p.begin(&w)) {
+            fehler = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht angelegt werden.").arg(pfad);
+            return false;
+        }
+        const double pxmm = w.resolution() / 25.4;
+        const int seiten = std::max<int>(1, int(d.Seiten.size()));
+        for (int i = 0; i < seiten; ++i) {
+            if (i > 0)
+                w.newPage();
+            SeiteMalen(p, d, i, pxmm);
+        }
+        if (!p.end()) {
+            fehler = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(pfad);
+            return false;
+        }
     }
     if (QFileInfo(pfad).size() == 0) {
         fehler = QStringLiteral("Die PDF-Datei \"%1\" ist leer geblieben.").arg(pfad);
         return false;
     }
-    return true;
+    // Author and subject are not among the properties the writer sets itself.
+    return PdfEigenschaftenSetzen(pfad, titel, e.Autor, e.Thema, programm, fehler);
+}
+
+int SeitenDrucken(QPrinter& drucker, const Reportdokument& d, int kopien)
+{
+    if (!drucker.isValid())
+        return -11;
+    // A printer that cannot make copies itself gets the pages that often.
+    int durchgänge = 1;
+    if (kopien > 1) {
+        drucker.setCopyCount(kopien);
+        if (!drucker.supportsMultipleCopies() || drucker.copyCount() < kopien) {
+            drucker.setCopyCount(1);
+            durchgänge = kopien;
+        }
+    }
+    QPainter p;
+    if (!p.begin(&drucker))
+        return -11;
+    const double pxmm = drucker.resolution() / 25.4;
+    bool erste = true;
+    for (int k = 0; k < durchgänge; ++k)
+        for (size_t i = 0; i < d.Seiten.size(); ++i) {
+            if (!erste && !drucker.newPage())
+                return -12;
+            erste = false;
+            SeiteMalen(p, d, int(i), pxmm);
+        }
+    return p.end() ? 0 : -12;
 }
 
 namespace {
@@ -113,57 +186,176 @@ int Drucken(const Reportdokument& d, int kopien, const QString& name)
         drucker.setPrinterName(name);
     drucker.setPageSize(QPageSize(QSizeF(d.Breite, d.Höhe), QPageSize::Millimeter));
     drucker.setFullPage(true);
-    drucker.setCopyCount(kopien);
     drucker.setDocName(d.Titel);
-    if (!drucker.isValid())
-        return -11;
-    QPainter p;
-    if (!p.begin(&drucker))
-        return -11;
-    const double pxmm = drucker.resolution() / 25.4;
-    for (size_t i = 0; i < d.Seiten.size(); ++i) {
-        if (i > 0 && !drucker.newPage())
-            return -12;
-        SeiteMalen(p, d, int(i), pxmm);
-    }
-    return p.end() ? 0 : -12;
+    return SeitenDrucken(drucker, d, kopien);
 }
 
 int Vorschau(const Reportdokument& d, const QString& titel)
 {
-    QTemporaryDir ordner;
-    if (!ordner.isValid())
+    Reportvorschau fenster(d, QApplication::activeWindow());
+    if (!fenster.Geladen())
         return -13;
-    const QString pfad = ordner.filePath(QStringLiteral("Vorschau.pdf"));
-    QString fehler;
-    if (!PdfSchreiben(d, pfad, PdfEinstellungen{}, fehler)) {
-        MsgBox(fehler, vbExclamation);
-        return -13;
-    }
-    QDialog fenster(QApplication::activeWindow());
-    fenster.setObjectName(QStringLiteral("Reportvorschau"));
     fenster.setWindowTitle(QStringLiteral("Vorschau: ") + titel);
-    QPdfDocument dokument(&fenster);
-    dokument.load(pfad);
-    auto* ansicht = new QPdfView(&fenster);
-    ansicht->setObjectName(QStringLiteral("Ansicht"));
-    ansicht->setDocument(&dokument);
-    ansicht->setPageMode(QPdfView::PageMode::MultiPage);
-    ansicht->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    auto* knöpfe = new QDialogButtonBox(QDialogButtonBox::Close, &fenster);
-    knöpfe->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schließen"));
-    QObject::connect(knöpfe, &QDialogButtonBox::rejected, &fenster, &QDialog::reject);
-    auto* l = new QVBoxLayout(&fenster);
-    l->addWidget(ansicht);
-    l->addWidget(knöpfe);
-    fenster.resize(900, 1000);
     if (FensterAnzeigbar())
         fenster.exec();
-    dokument.close();
-    return 0;   // the temporary folder and its PDF go with `ordner`
+    return 0;   // the temporary folder and its PDF go with the window
 }
 
 }  // namespace
+
+Reportvorschau::Reportvorschau(const Reportdokument& d, QWidget* parent) : QDialog(parent), dokument_(d)
+{
+    setObjectName(QStringLiteral("Reportvorschau"));
+    setWindowTitle(QStringLiteral("Vorschau: ") + d.Titel);
+    auto* leiste = new QToolBar(this);
+    leiste->setObjectName(QStringLiteral("Vorschauleiste"));
+    leiste->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto aktion = [&](const QString& name, const QString& text, const QString& symbol, const QKeySequence& taste) {
+        QAction* a = leiste->addAction(QIcon::fromTheme(symbol), text);
+        a->setObjectName(name);
+        a->setToolTip(text);
+        if (!taste.isEmpty())
+            a->setShortcut(taste);
+        return a;
+    };
+    QAction* drucken = aktion(QStringLiteral("Drucken"), QStringLiteral("Drucken"), QStringLiteral("document-print"), QKeySequence::Print);
+    QAction* speichern = aktion(QStringLiteral("AlsPdfSpeichern"), QStringLiteral("Als PDF speichern"), QStringLiteral("document-save-as"),
+                                QKeySequence::Save);
+    leiste->addSeparator();
+    QAction* erste = aktion(QStringLiteral("ErsteSeite"), QStringLiteral("Erste Seite"), QStringLiteral("go-first"), QKeySequence(Qt::Key_Home));
+    QAction* vorige = aktion(QStringLiteral("VorigeSeite"), QStringLiteral("Vorige Seite"), QStringLiteral("go-previous"),
+                             QKeySequence(Qt::Key_PageUp));
+    Seitenanzeige = new QLabel(leiste);
+    Seitenanzeige->setObjectName(QStringLiteral("Seitenanzeige"));
+    Seitenanzeige->setContentsMargins(8, 0, 8, 0);
+    leiste->addWidget(Seitenanzeige);
+    QAction* nächste = aktion(QStringLiteral("NaechsteSeite"), QStringLiteral("Nächste Seite"), QStringLiteral("go-next"),
+                              QKeySequence(Qt::Key_PageDown));
+    QAction* letzte = aktion(QStringLiteral("LetzteSeite"), QStringLiteral("Letzte Seite"), QStringLiteral("go-last"), QKeySequence(Qt::Key_End));
+    leiste->addSeparator();
+    QAction* kleiner = aktion(QStringLiteral("Verkleinern"), QStringLiteral("Verkleinern"), QStringLiteral("zoom-out"), QKeySequence::ZoomOut);
+    QAction* größer = aktion(QStringLiteral("Vergroessern"), QStringLiteral("Vergrößern"), QStringLiteral("zoom-in"), QKeySequence::ZoomIn);
+    QAction* breite = aktion(QStringLiteral("Seitenbreite"), QStringLiteral("Seitenbreite"), QStringLiteral("zoom-fit-width"), QKeySequence());
+
+    pdf_ = new QPdfDocument(this);
+    if (ordner_.isValid()) {
+        const QString pfad = ordner_.filePath(QStringLiteral("Vorschau.pdf"));
+        QString fehler;
+        if (PdfSchreiben(dokument_, pfad, PdfEinstellungen{}, fehler))
+            pdf_->load(pfad);
+        else
+            MsgBox(fehler, vbExclamation);
+    }
+    Ansicht = new QPdfView(this);
+    Ansicht->setObjectName(QStringLiteral("Ansicht"));
+    Ansicht->setDocument(pdf_);
+    Ansicht->setPageMode(QPdfView::PageMode::SinglePage);
+    Ansicht->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    auto* knöpfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    knöpfe->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schließen"));
+    knöpfe->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("Schliessen"));
+    connect(knöpfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(leiste);
+    l->addWidget(Ansicht, 1);
+    l->addWidget(knöpfe);
+    resize(1060, 1000);
+
+    connect(erste, &QAction::triggered, this, [this] { SeiteZeigen(0); });
+    connect(vorige, &QAction::triggered, this, [this] { SeiteZeigen(AktuelleSeite() - 1); });
+    connect(nächste, &QAction::triggered, this, [this] { SeiteZeigen(AktuelleSeite() + 1); });
+    connect(letzte, &QAction::triggered, this, [this] { SeiteZeigen(Seitenzahl() - 1); });
+    auto zoomen = [this](double faktor) {
+        const qreal z = Zoom();
+        Ansicht->setZoomMode(QPdfView::ZoomMode::Custom);
+        Ansicht->setZoomFactor(std::clamp(z * faktor, 0.1, 8.0));
+    };
+    connect(größer, &QAction::triggered, this, [zoomen] { zoomen(1.25); });
+    connect(kleiner, &QAction::triggered, this, [zoomen] { zoomen(0.8); });
+    connect(breite, &QAction::triggered, this, [this] { Ansicht->setZoomMode(QPdfView::ZoomMode::FitToWidth); });
+    connect(speichern, &QAction::triggered, this, [this] {
+        if (!FensterAnzeigbar())
+            return;
+        const QString ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString pfad = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
+                                                          QDir(ordner).filePath(dokument_.Titel + QStringLiteral(".pdf")),
+                                                          QStringLiteral("PDF-Dateien (*.pdf)"));
+        if (!pfad.isEmpty())
+            AlsPdfSpeichern(pfad);
+    });
+    connect(drucken, &QAction::triggered, this, [this] {
+        if (!FensterAnzeigbar())
+            return;
+        QPrinter drucker(QPrinter::HighResolution);
+        drucker.setPageSize(QPageSize(QSizeF(dokument_.Breite, dokument_.Höhe), QPageSize::Millimeter));
+        drucker.setFullPage(true);
+        drucker.setDocName(dokument_.Titel);
+        QPrintDialog dialog(&drucker, this);
+        if (dialog.exec() == QDialog::Accepted && Drucken(drucker) != 0)
+            MsgBox(QStringLiteral("Der Drucker konnte nicht angesprochen werden.\rSie sollten die Druckersteuerung überprüfen."), vbExclamation);
+    });
+    if (QPdfPageNavigator* n = Ansicht->pageNavigator())
+        connect(n, &QPdfPageNavigator::currentPageChanged, this, [this] { Aktualisieren(); });
+    Aktualisieren();
+}
+
+Reportvorschau::~Reportvorschau()
+{
+    pdf_->close();
+}
+
+bool Reportvorschau::Geladen() const
+{
+    return pdf_->status() == QPdfDocument::Status::Ready;
+}
+
+int Reportvorschau::Seitenzahl() const
+{
+    return pdf_->pageCount();
+}
+
+int Reportvorschau::AktuelleSeite() const
+{
+    return Ansicht->pageNavigator() ? Ansicht->pageNavigator()->currentPage() : 0;
+}
+
+void Reportvorschau::SeiteZeigen(int seite)
+{
+    if (Seitenzahl() <= 0 || !Ansicht->pageNavigator())
+        return;
+    Ansicht->pageNavigator()->jump(std::clamp(seite, 0, Seitenzahl() - 1), QPointF(), 0);
+    Aktualisieren();
+}
+
+qreal Reportvorschau::Zoom() const
+{
+    if (Ansicht->zoomMode() == QPdfView::ZoomMode::Custom || Seitenzahl() <= 0)
+        return Ansicht->zoomFactor();
+    // The factor a fitted page is shown at: the width of the view over the page's width on screen.
+    const QSizeF seite = pdf_->pagePointSize(AktuelleSeite());
+    const qreal bildschirm = seite.width() / 72.0 * logicalDpiX();
+    return bildschirm > 0 ? qreal(Ansicht->viewport()->width() - 12) / bildschirm : 1.0;
+}
+
+void Reportvorschau::Aktualisieren()
+{
+    Seitenanzeige->setText(QStringLiteral("Seite %1 von %2").arg(std::min(AktuelleSeite() + 1, std::max(1, Seitenzahl()))).arg(std::max(1, Seitenzahl())));
+}
+
+bool Reportvorschau::AlsPdfSpeichern(const QString& pfad)
+{
+    QString fehler;
+    if (!DateiErsetzen(pfad, [&](const QString& tmp, QString& f) { return PdfSchreiben(dokument_, tmp, PdfEinstellungen{}, f); }, fehler)) {
+        MsgBox(QStringLiteral("Die PDF-Datei konnte nicht gespeichert werden.\r\r") + fehler, vbOKOnly | vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+int Reportvorschau::Drucken(QPrinter& drucker)
+{
+    return SeitenDrucken(drucker, dokument_, std::max(1, drucker.copyCount()));
+}
 
 int Optionsdialog(const QString& titel, const QString& text, int& ziel, int& kopien, QString& drucker)
 {
@@ -232,27 +424,69 @@ int Dateidialog(const QString& titel, int projektart, QString& pfad)
     return 0;
 }
 
-bool Fortschritt(const QString& text, int prozent)
+// The progress box of one print. The box may go with its parent window before the print ends
+// (a dialog that closed): it is then simply gone.
+class Fortschrittsfenster : public Fortschrittsbox {
+public:
+    explicit Fortschrittsfenster(const QString& titel) : titel_(titel) {}
+    ~Fortschrittsfenster() override { delete box_.data(); }
+
+    bool Melden(const QString& text, int prozent) override
+    {
+        if (!FensterAnzeigbar())
+            return true;
+        if (!box_ && !angelegt_) {
+            angelegt_ = true;
+            box_ = new QProgressDialog(QApplication::activeWindow());
+            box_->setObjectName(QStringLiteral("Fortschritt"));
+            box_->setWindowTitle(titel_);
+            box_->setCancelButtonText(QStringLiteral("Abbruch"));
+            box_->setMinimumDuration(500);
+            box_->setAutoClose(false);
+            box_->setAutoReset(false);
+            box_->setRange(0, 100);
+        }
+        if (!box_)
+            return true;
+        box_->setLabelText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        box_->setValue(std::clamp(prozent, 0, 100));
+        QCoreApplication::processEvents();
+        return !box_ || !box_->wasCanceled();
+    }
+
+private:
+    QString titel_;
+    QPointer<QProgressDialog> box_;
+    bool angelegt_ = false;
+};
+
+int Speicherdialog(const QString& titel, const QString& filter, QString& pfad)
 {
-    static QProgressDialog* box = nullptr;
     if (!FensterAnzeigbar())
-        return true;
-    if (!box) {
-        box = new QProgressDialog(QApplication::activeWindow());
-        box->setWindowTitle(QStringLiteral("Reportausgabe"));
-        box->setCancelButtonText(QStringLiteral("Abbruch"));
-        box->setMinimumDuration(500);
-        box->setRange(0, 100);
+        return -99;
+    QDir().mkpath(QFileInfo(pfad).absolutePath());
+    const QString datei = QFileDialog::getSaveFileName(QApplication::activeWindow(), titel, pfad, filter);
+    if (datei.isEmpty())
+        return -99;
+    pfad = datei;
+    return 0;
+}
+
+// Widths in millimetres, measured at the resolution of the PDF files (300 dpi).
+double Textbreite(const QString& text, const QString& schrift, double punkt, bool fett)
+{
+    constexpr double pxmm = 300 / 25.4;
+    static QHash<QString, QFontMetricsF> maße;
+    const int px = std::max(1, int(punkt * 0.3528 * pxmm + 0.5));
+    const QString schlüssel = schrift + QLatin1Char('|') + QString::number(px) + (fett ? QStringLiteral("|b") : QString());
+    auto it = maße.find(schlüssel);
+    if (it == maße.end()) {
+        QFont f(schrift);
+        f.setPixelSize(px);
+        f.setBold(fett);
+        it = maße.insert(schlüssel, QFontMetricsF(f));
     }
-    box->setLabelText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    box->setValue(std::clamp(prozent, 0, 100));
-    QCoreApplication::processEvents();
-    const bool weiter = !box->wasCanceled();
-    if (prozent >= 100 || !weiter) {
-        box->deleteLater();
-        box = nullptr;
-    }
-    return weiter;
+    return it->horizontalAdvance(text) / pxmm;
 }
 
 }  // namespace
@@ -266,7 +500,9 @@ void ReportfensterInstallieren()
     a.Designer = ReportDesignerZeigen;
     a.Optionsdialog = Optionsdialog;
     a.Dateidialog = Dateidialog;
-    a.Fortschritt = Fortschritt;
+    a.Fortschritt = [](const QString& titel) -> std::unique_ptr<Fortschrittsbox> { return std::make_unique<Fortschrittsfenster>(titel); };
+    a.Speicherdialog = Speicherdialog;
+    a.Textbreite = Textbreite;
     a.Maildialog = MailDialogZeigen;
     ReportausgabeSetzen(std::move(a));
 }

@@ -7,6 +7,8 @@
 # folder A may include headers of A and of the folders A may use. It fails on an include that goes
 # upward or sideways without a declared dependency, and on one into another folder's internal
 # header (*Intern.h, *_p.h). Includes of folders that are no library (system, Qt, tests) are free.
+# The shell (main window, command table, start-up) is the composition root: no library but its own
+# folder includes it, even with a declared dependency; only the program (src/app) does.
 cmake_minimum_required(VERSION 3.25)
 
 file(STRINGS "${SCHICHTEN}" zeilen)
@@ -49,7 +51,10 @@ foreach(datei IN LISTS dateien)
     if(nach STREQUAL "")
       continue()
     endif()
-    if(NOT nach STREQUAL von)
+    if(nach STREQUAL "shell" AND NOT von STREQUAL "shell")
+      message(NOTICE "Schichtfehler: ${datei}: \"${ziel}\" gehört zur Shell, die nur das Programm (app) einbindet")
+      math(EXPR fehler "${fehler} + 1")
+    elseif(NOT nach STREQUAL von)
       if(NOT nach IN_LIST erlaubt_${von})
         message(NOTICE "Schichtfehler: ${datei}: \"${ziel}\" gehört zu ${nach}, von dem ${von} nicht abhängt")
         math(EXPR fehler "${fehler} + 1")

@@ -16,17 +16,17 @@
 #include "core/Passwort.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
 #include "posting/Bereinigung.h"
 #include "posting/Jahresloeschung.h"
 #include "posting/MandantKopieren.h"
 #include "posting/Reorganisation.h"
 #include "shell/Befehlstabelle.h"
-#include "shell/Fensterregister.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
+#include "ui/Fensterregister.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/Programmstatus.h"
 #include "core/Verzeichnisse.h"
 #include "core/fenster/Fensterposition.h"
-#include "shell/Fensterregister.h"
 #include "shell/MDIForm1.h"
+#include "ui/Fensterregister.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "core/Benutzerrechte.h"
 #include "core/Programmstatus.h"
 #include "platform/ui/Meldungen.h"
-#include "shell/Fensterregister.h"
 #include "shell/MDIForm1.h"
-#include "shell/Schriftwahl.h"
+#include "ui/Fensterregister.h"
+#include "ui/Schriftwahl.h"
 
 namespace {
 const QString wird_geladen = QStringLiteral("Bitte warten! Programmteil wird geladen...");
@@ -39,11 +39,8 @@ void MDIForm1::FormRegistrieren(QWidget* form)
     formen_.emplace_back(form);
 }
 
-bool MDIForm1::FensterAktivieren(const QString& formName, const QString& titel, const QString& art)
+QWidget* MDIForm1::offenesFenster(const QString& formName, const QString& titel, const QString& art) const
 {
-    Sanduhr(true);
-    Hilfe(wird_geladen);
-    QWidget* gefunden = nullptr;
     for (QWidget* w : GeladeneFenster()) {
         const QString form = w->property("Form").toString().isEmpty() ? w->objectName() : w->property("Form").toString();
         if (form != formName)
@@ -56,31 +53,83 @@ bool MDIForm1::FensterAktivieren(const QString& formName, const QString& titel, 
         } else if (!titel.isEmpty() && !w->windowTitle().contains(titel, Qt::CaseInsensitive)) {
             continue;
         }
-        gefunden = w;
-        break;
+        return w;
     }
-    if (gefunden) {
-        if (auto* s = qobject_cast<QMdiSubWindow*>(gefunden->parentWidget())) {
-            if (s->isMinimized()) {
-                if (Programm().ArbeitsfensterMaximiert)
-                    s->showMaximized();
-                else
-                    s->showNormal();
-            }
-            if (s->isHidden())
-                s->show();
-            mdi_->setActiveSubWindow(s);
-        } else {
-            if (gefunden->isMinimized())
-                gefunden->showNormal();
-            gefunden->show();
-            gefunden->activateWindow();
+    return nullptr;
+}
+
+void MDIForm1::nachVorn(QWidget* gefunden)
+{
+    if (auto* s = qobject_cast<QMdiSubWindow*>(gefunden->parentWidget())) {
+        if (s->isMinimized()) {
+            if (Programm().ArbeitsfensterMaximiert)
+                s->showMaximized();
+            else
+                s->showNormal();
         }
-        gefunden->setFocus();
-        Sanduhr(false);
+        if (s->isHidden())
+            s->show();
+        mdi_->setActiveSubWindow(s);
+    } else {
+        if (gefunden->isMinimized())
+            gefunden->showNormal();
+        gefunden->show();
+        gefunden->activateWindow();
     }
+    gefunden->setFocus();
+}
+
+bool MDIForm1::FensterAktivieren(const QString& formName, const QString& titel, const QString& art)
+{
+    Sanduhr(true);
+    Hilfe(wird_geladen);
+    QWidget* gefunden = offenesFenster(formName, titel, art);
+    if (gefunden)
+        nachVorn(gefunden);
+    Sanduhr(false);
     Hilfe(QString());
     return gefunden != nullptr;
+}
+
+QWidget* MDIForm1::FensterÖffnen(const Fensteraufruf& aufruf)
+{
+    QWidget* offen = nullptr;
+    switch (aufruf.Suche) {
+    case Wiederfinden::NachArt:
+        offen = offenesFenster(aufruf.Form, aufruf.Titel, aufruf.Daten.toString());
+        break;
+    case Wiederfinden::NachTitel:
+        offen = offenesFenster(aufruf.Form, aufruf.Titel, QString());
+        break;
+    case Wiederfinden::Nie:
+        break;
+    }
+    if (offen) {
+        nachVorn(offen);
+        Hilfe(QString());
+        return offen;
+    }
+    const Fensterfabrik f = Fensterfabrik_(aufruf.Form);
+    if (!f) {
+        Sanduhr(false);
+        Hilfe(QString());
+        ProgrammteilFolgtMelden(ProgrammteilName(aufruf));
+        return nullptr;
+    }
+    Hilfe(wird_geladen);
+    Sanduhr(true);
+    Fensteraufruf a = aufruf;
+    if (!a.Hauptfenster)
+        a.Hauptfenster = this;
+    QWidget* w = f(a);
+    if (w) {
+        w->setProperty("Form", aufruf.Form);
+        w->setProperty("Daten", aufruf.Daten);
+        Arbeitsfenster(w);
+    }
+    Sanduhr(false);
+    Hilfe(QString());
+    return w;
 }
 
 bool MDIForm1::AlleFensterSchließen(int32_t recht)
@@ -114,54 +163,26 @@ void MDIForm1::StammdatenLaden(int16_t index, const QString& mSuche, int32_t ben
 {
     if (!BenutzerrechtPrüfen(benutzerNr))
         return;
-    if (FensterAktivieren(QStringLiteral("StammMaske"), mSuche, QString::number(index)))
-        return;
-    const Fensterfabrik f = Fensterfabrik_(QStringLiteral("StammMaske"));
-    if (!f) {
-        Sanduhr(false);
-        ProgrammteilFolgtMelden(mSuche);
-        return;
-    }
-    Hilfe(wird_geladen);
-    Sanduhr(true);
-    if (QWidget* w = f(Fensteraufruf{QStringLiteral("StammMaske"), index, mSuche, this})) {
-        w->setProperty("Form", QStringLiteral("StammMaske"));
-        w->setProperty("Daten", QString::number(index));
-        Arbeitsfenster(w);
-    }
-    Sanduhr(false);
+    FensterÖffnen(Fensteraufruf{QStringLiteral("StammMaske"), index, mSuche, this});
 }
 
 void MDIForm1::AuswertungsfensterÖffnen(int16_t listentyp, int32_t recht, const QString& titel)
 {
     if (!BenutzerrechtPrüfen(recht))
         return;
-    if (!titel.isEmpty() && FensterAktivieren(QStringLiteral("StammTabellen"), titel, QString::number(listentyp)))
-        return;
-    const Fensterfabrik f = Fensterfabrik_(QStringLiteral("StammTabellen"));
-    if (!f) {
-        Sanduhr(false);
-        QString name = titel;
-        if (name.isEmpty()) {
-            static const std::map<int, QString> namen = {
-                {705, QStringLiteral("BWA")}, {706, QStringLiteral("Summen- und Saldenliste")},
-                {707, QStringLiteral("Kontenaufteilung")}, {709, QStringLiteral("Budget")},
-                {411, QStringLiteral("GuV-Jahresverlauf")}, {710, QStringLiteral("Umsatzsteuer-Voranmeldung")},
-                {711, QStringLiteral("UStVA-Jahresübersicht")}};
-            const auto it = namen.find(listentyp);
-            name = it == namen.end() ? QStringLiteral("Auswertung %1").arg(listentyp) : it->second;
-        }
-        ProgrammteilFolgtMelden(name);
-        return;
+    Fensteraufruf aufruf{QStringLiteral("StammTabellen"), listentyp, titel, this};
+    // Without a title every call makes a list of its own.
+    if (titel.isEmpty()) {
+        aufruf.Suche = Wiederfinden::Nie;
+        static const std::map<int, QString> namen = {
+            {705, QStringLiteral("BWA")}, {706, QStringLiteral("Summen- und Saldenliste")},
+            {707, QStringLiteral("Kontenaufteilung")}, {709, QStringLiteral("Budget")},
+            {411, QStringLiteral("GuV-Jahresverlauf")}, {710, QStringLiteral("Umsatzsteuer-Voranmeldung")},
+            {711, QStringLiteral("UStVA-Jahresübersicht")}};
+        const auto it = namen.find(listentyp);
+        aufruf.Programmteil = it == namen.end() ? QStringLiteral("Auswertung %1").arg(listentyp) : it->second;
     }
-    Sanduhr(true);
-    Hilfe(wird_geladen);
-    if (QWidget* w = f(Fensteraufruf{QStringLiteral("StammTabellen"), listentyp, titel, this})) {
-        w->setProperty("Form", QStringLiteral("StammTabellen"));
-        w->setProperty("Daten", QString::number(listentyp));
-        Arbeitsfenster(w);
-    }
-    Sanduhr(false);
+    FensterÖffnen(aufruf);
 }
 
 void MDIForm1::SchriftartEinstellen()

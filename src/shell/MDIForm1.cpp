@@ -25,11 +25,11 @@
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
-#include "platform/ui/fenster/Hilfe.h"
-#include "platform/ui/Meldungen.h"
-#include "platform/ui/fenster/Popup.h"
-#include "shell/Fensterregister.h"
 #include "platform/report/Reportengine.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Hilfe.h"
+#include "platform/ui/fenster/Popup.h"
+#include "ui/Fensterregister.h"
 
 namespace {
 MDIForm1* g_instanz = nullptr;
@@ -62,6 +62,7 @@ void Statusfeld::mouseReleaseEvent(QMouseEvent* ev)
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)), layout_(Entwurfslayout())
 {
     g_instanz = this;
+    HauptfensterdienstInstallieren(this);
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(Programmtitel());
     mdi_->setObjectName(QStringLiteral("MDIArea"));
@@ -83,6 +84,8 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(thi
 MDIForm1::~MDIForm1()
 {
     qApp->removeEventFilter(this);
+    if (HauptfensterdienstHolen() == this)
+        HauptfensterdienstInstallieren(nullptr);
     if (g_instanz == this) {
         g_instanz = nullptr;
         StatustextZielSetzen({});

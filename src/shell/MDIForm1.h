@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "shell/Menuelayout.h"
+#include "ui/Hauptfensterdienst.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -33,16 +34,24 @@ protected:
     void mouseReleaseEvent(QMouseEvent* ev) override;
 };
 
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public Hauptfensterdienst {
     Q_OBJECT
 public:
     explicit MDIForm1(QWidget* parent = nullptr);
     ~MDIForm1() override;
 
-    // The main window of the run (the last one made), or none.
+    // The main window of the run (the last one made), or none. It is also the installed
+    // Hauptfensterdienst of the work windows.
     static MDIForm1* Instanz();
 
     QMdiArea* mdiArea() const { return mdi_; }
+
+    // ---- what the work windows ask of the main window (Hauptfensterdienst.h) ----
+    QWidget* FensterÖffnen(const Fensteraufruf& aufruf) override;
+    QMdiArea* MdiBereich() const override { return mdi_; }
+    void StatustextSetzen(const QString& text) override { Hilfe(text); }
+    QString StatustextLesen() const override { return Hilfe(); }
+    QWidget* Fenster() override { return this; }
 
     // ---- load and shutdown ----
     // Default size, report job, menu layout (unless OhneMenülayout), status bar setting, the
@@ -103,7 +112,7 @@ public:
     void AuswertungsfensterÖffnen(int16_t listentyp, int32_t recht, const QString& titel);
     void SchriftartEinstellen();
     // Shows a work window modeless inside the frame and gives it the focus.
-    QMdiSubWindow* Arbeitsfenster(QWidget* fenster);
+    QMdiSubWindow* Arbeitsfenster(QWidget* fenster) override;
     // The system menu of a work window in German: restore, move, size, minimise, maximise and
     // close (Ctrl+F4); with a second work window open also "Nächstes Fenster" (Ctrl+F6). It is
     // brought up to date each time it opens.
@@ -131,6 +140,10 @@ private:
     void personalisiertUmschalten();
     void fensterAnordnen(const QString& art);
     bool befehlAusTabelle(const QString& name);
+    // The open window of the form found as FensterAktivieren finds it, or nullptr.
+    QWidget* offenesFenster(const QString& formName, const QString& titel, const QString& art) const;
+    // Brings a found window to the front and gives it the focus.
+    void nachVorn(QWidget* fenster);
 
     QMdiArea* mdi_;
     Menülayout layout_;

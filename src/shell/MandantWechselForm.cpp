@@ -32,9 +32,9 @@
 #include "reports/ReportDrucken.h"
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
-#include "shell/Fensterregister.h"
 #include "shell/MDIForm1.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
 
 namespace {

@@ -18,12 +18,12 @@
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/Verzeichnisse.h"
+#include "platform/report/Reportengine.h"
 #include "platform/ui/Meldungen.h"
-#include "shell/Fensterregister.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
 #include "ui/BuchungsmaskeLayout.h"
-#include "platform/report/Reportengine.h"
+#include "ui/Fensterregister.h"
 
 namespace {
 

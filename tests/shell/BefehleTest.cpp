@@ -8,7 +8,7 @@
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
 #include "shell/Befehlstabelle.h"
-#include "shell/Schriftwahl.h"
+#include "ui/Schriftwahl.h"
 #include "ShellTestHilfe.h"
 
 namespace {

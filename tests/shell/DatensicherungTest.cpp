@@ -2,7 +2,7 @@
 
 #include "core/Programmstatus.h"
 #include "shell/Datensicherung.h"
-#include "shell/Fensterregister.h"
+#include "ui/Fensterregister.h"
 
 TEST(Datensicherung, DateimaskenInIhrerReihenfolge)
 {

@@ -21,7 +21,7 @@
 #include "shell/Infofenster.h"
 #include "shell/MenueAnpassen.h"
 #include "shell/TastaturAnpassen.h"
-#include "shell/Schriftwahl.h"
+#include "ui/Schriftwahl.h"
 #include "ShellTestHilfe.h"
 
 namespace {

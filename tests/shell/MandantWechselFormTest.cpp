@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Uhr.h"
+#include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Mandant.h"
 #include "core/Mandantendateien.h"
@@ -24,7 +25,6 @@
 #include "core/Programmstatus.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
-#include "core/Einstellungen.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Reportaufzeichnung.h"
 #include "platform/report/Reportmaschine.h"
@@ -33,8 +33,8 @@
 #include "reports/Druckparameter.h"
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
-#include "shell/Fensterregister.h"
 #include "shell/MandantWechselForm.h"
+#include "ui/Fensterregister.h"
 #include "MandantUmgebung.h"
 #include "PdfBild.h"
 #include "testutil.h"

@@ -6,8 +6,8 @@
 #include "ShellTestHilfe.h"
 #include "core/Verzeichnisse.h"
 #include "posting/fenster/BuchungsPruefung.h"
-#include "shell/Fensterregister.h"
 #include "shell/Pruefungsfenster.h"
+#include "ui/Fensterregister.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "core/Verzeichnisse.h"
 #include "platform/ui/Testskript.h"
 #include "platform/ui/fenster/PopupTestskript.h"
-#include "shell/Fensterregister.h"
 #include "shell/MDIForm1.h"
 #include "shell/Programmstart.h"
+#include "ui/Fensterregister.h"
 #include "testutil.h"
 
 inline QString u(const char* s) { return QString::fromUtf8(s); }

@@ -11,7 +11,7 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/fenster/PopupTestskript.h"
-#include "shell/F6Kopie.h"
+#include "ui/F6Kopie.h"
 #include "JournalTabelle.h"
 #include "testutil.h"
 

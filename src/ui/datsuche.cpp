@@ -1,4 +1,4 @@
-#include "shell/datsuche.h"
+#include "ui/datsuche.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +25,7 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
-#include "shell/MDIForm1.h"
+#include "ui/Hauptfensterdienst.h"
 
 namespace {
 
@@ -587,8 +587,8 @@ void DatensucheAufrufen(Suchangaben& s, const dao::RecordsetPtr& rs, const QFont
     QString titel;
     if (aufrufer) {
         titel = aufrufer->windowTitle();
-    } else if (MDIForm1* h = MDIForm1::Instanz(); h && h->mdiArea()->activeSubWindow()) {
-        titel = h->mdiArea()->activeSubWindow()->windowTitle();
+    } else if (Hauptfensterdienst* h = HauptfensterdienstHolen(); h && h->MdiBereich()->activeSubWindow()) {
+        titel = h->MdiBereich()->activeSubWindow()->windowTitle();
     } else if (QWidget* aktiv = QApplication::activeWindow()) {
         titel = aktiv->windowTitle();
     }

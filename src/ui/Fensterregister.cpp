@@ -1,4 +1,4 @@
-#include "shell/Fensterregister.h"
+#include "ui/Fensterregister.h"
 
 #include <map>
 

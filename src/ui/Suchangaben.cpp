@@ -1,4 +1,4 @@
-#include "shell/Suchangaben.h"
+#include "ui/Suchangaben.h"
 
 #include <QLocale>
 

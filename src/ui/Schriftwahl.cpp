@@ -1,4 +1,4 @@
-#include "shell/Schriftwahl.h"
+#include "ui/Schriftwahl.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/Rechnerausdruck.h"
+#include "ui/Rechnerausdruck.h"
 
 #include <cmath>
 

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Programmstatus.h"
-#include "shell/Rechner.h"
-#include "shell/Rechnerausdruck.h"
+#include "ui/Rechner.h"
+#include "ui/Rechnerausdruck.h"
 #include "testutil.h"
 
 namespace {

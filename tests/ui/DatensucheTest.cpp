@@ -20,7 +20,7 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Testskript.h"
-#include "shell/datsuche.h"
+#include "ui/datsuche.h"
 #include "MandantUmgebung.h"
 #include "testutil.h"
 

@@ -1,4 +1,4 @@
-#include "shell/F6Kopie.h"
+#include "ui/F6Kopie.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include <QFont>
 
 #include "platform/dao/Dao.h"
-#include "shell/Suchangaben.h"
+#include "ui/Suchangaben.h"
 
 class QCheckBox;
 class QComboBox;

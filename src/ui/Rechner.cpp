@@ -1,4 +1,4 @@
-#include "shell/Rechner.h"
+#include "ui/Rechner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
 #include "platform/ui/fenster/Hilfe.h"
-#include "shell/Rechnerausdruck.h"
+#include "ui/Rechnerausdruck.h"
 
 namespace {
 

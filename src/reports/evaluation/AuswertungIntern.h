@@ -1,0 +1,100 @@
+#pragma once
+// Inside the evaluation driver: the working state of one run and the work of each list type,
+// one unit per list type, registered in the driver's table by its code.
+#include <array>
+#include <functional>
+#include <optional>
+
+#include <QHash>
+#include <QStringList>
+
+#include "base/Currency.h"
+#include "platform/dao/Dao.h"
+#include "reports/evaluation/Auswertung.h"
+
+// The working state of one run, discarded at its end.
+struct Auswertungslauf {
+    Auswertungslauf(Listenzustand& zustand, const ListeOptionen& optionen, Listenergebnis& ergebnis)
+        : z(zustand), o(optionen), e(ergebnis)
+    {
+    }
+
+    Listenzustand& z;
+    const ListeOptionen& o;
+    Listenergebnis& e;
+
+    dao::RecordsetPtr rs;            // the recordset of the final SQL
+    long Zeile = 0;                  // row counter of the types that write one row per record
+    bool GridEinrichten = false;     // the grid is laid out in this run
+
+    // The selection holds the user's own SQL (a stored search template, the data search): the
+    // statement then runs only as the user's statement over these tables.
+    bool Benutzerbedingung = false;
+    QStringList Benutzertabellen;
+    // An error found before the statement was opened (the user's condition refused): reported as
+    // the failed open, and the statement is not run.
+    std::optional<dao::Fehler> Vorabfehler;
+
+    // Working values of the list types.
+    std::vector<int> Feldindex;              // field positions looked up once per run
+    bool ZeilenSindKostenstellen = true;     // 704
+    int Felderanzahl = 0;                    // 704: fields of the cross table
+    QHash<QString, QString> Nachschlagen;    // 704: descriptions of the row keys
+};
+
+// The work of one list type per phase; a phase left empty does nothing.
+struct Listeneinheit {
+    // Start; returns false when the list type has finished the whole run.
+    std::function<bool(Auswertungslauf&)> Start;
+    std::function<void(Auswertungslauf&)> GridEinrichten;
+    std::function<void(Auswertungslauf&)> Selektion;
+    std::function<void(Auswertungslauf&)> ArrayDimensionieren;
+    std::function<void(Auswertungslauf&)> Datensatz;
+    std::function<void(Auswertungslauf&)> NachDatensätzen;   // a second pass after the last record
+    std::function<void(Auswertungslauf&)> NachSchleife;
+    std::function<void(Auswertungslauf&)> Anzeige;
+};
+
+// The units of the list types (one file each).
+Listeneinheit Einheit701();
+Listeneinheit Einheit702();
+Listeneinheit Einheit703();
+Listeneinheit Einheit704();
+Listeneinheit Einheit411();
+Listeneinheit Einheit804();
+
+// The column layouts of 411 and 804 (grid set-up).
+void GuVSpaltenEinrichten(Auswertungslauf& l);
+void HABSpaltenEinrichten(Auswertungslauf& l);
+
+// ----- shared by the units ---------------------------------------------------------------------
+
+// Opens a statement of the run: as the user's statement when the selection holds user SQL,
+// otherwise read-only. Throws dao::Fehler.
+dao::RecordsetPtr AuswertungÖffnen(Auswertungslauf& l, const QString& sql, const std::vector<Variant>& werte);
+
+// Appends the condition to the selection, in parentheses, joined by " AND ".
+void SelektionAnfügen(Listenzustand& z, const QString& bedingung);
+// Appends the stored search template and the data search, each as " AND (" + condition + ")";
+// marks the run as holding user SQL over `tabellen`.
+void BenutzerbedingungenAnfügen(Auswertungslauf& l, const QStringList& tabellen);
+
+// An amount of a field value (Null, Empty and text that is no number count 0).
+Currency Betrag(const Variant& wert);
+// An amount cell of the array (Empty counts 0).
+Currency Zelle(const ArrayObjekt& a, int zeile, int spalte);
+// Adds to an amount cell.
+void ZelleAddieren(ArrayObjekt& a, int zeile, int spalte, Currency wert);
+
+// Entry i of the client's number formats.
+QString Zahlenformat(int i);
+
+// The total of every amount column (type 3) into its footer, formatted with the column's number
+// format; other columns get an empty footer. Without `mitFarbe` a zero total gives an empty
+// footer; with it every total is shown and the last column's footer is light green.
+void GridArraySpaltenSummen(Listenergebnis& e, bool mitFarbe);
+
+// The month grid of 701, 702 and 703: fourteen rows (fiscal months, "Summe", "Durchschnitt").
+void MonatsgitterEinrichten(Auswertungslauf& l, bool jahresumsatz);
+void MonatsgitterZurücksetzen(Auswertungslauf& l);
+void MonatsgitterRechnen(Auswertungslauf& l, bool jahresumsatz);

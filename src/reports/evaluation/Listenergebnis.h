@@ -1,0 +1,104 @@
+#pragma once
+// What the evaluation hands back to the list window: the rows of a computed list (an ArrayObjekt),
+// the layout of the grid that shows them, captions, footers and the states of the panel's controls.
+// The window keeps one Listenergebnis for its life and applies it to its grid after every run; the
+// columns survive runs that need no new layout. Colours are RGB values 0xRRGGBB, -1 for none.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "base/ArrayObjekt.h"
+#include "base/Variant.h"
+
+// Colours of the lists.
+namespace Listenfarbe {
+inline constexpr int32_t Keine = -1;
+inline constexpr int32_t Gelb = 0xFFFF00;      // footers and highlighted columns (palette 14)
+inline constexpr int32_t Hellgrün = 0x00FF00;  // signal colour (palette 10)
+inline constexpr int32_t Hellrot = 0xFF0000;   // signal colour (palette 12)
+inline constexpr int32_t Cyan = 0x00FFFF;      // palette 3
+inline constexpr int32_t Blau = 0x0000FF;
+inline constexpr int32_t Rot = 0xFF0000;       // negative numbers (colour value 255)
+}  // namespace Listenfarbe
+
+// Alignment of a column.
+namespace Ausrichtung {
+inline constexpr int16_t Links = 0;
+inline constexpr int16_t Rechts = 1;
+inline constexpr int16_t Zentriert = 2;
+inline constexpr int16_t Standard = 3;
+}  // namespace Ausrichtung
+
+// One column of the grid; column k shows column LowerBound(2) + k of the array.
+struct Listenspalte {
+    QString Caption;            // may hold a line break (CR LF)
+    QString DataField;          // report field name; the report takes the caption when it is empty
+    QString Filterausdruck;     // expression the filter bar compares (empty: DataField, else caption)
+    double Breite = 0;          // share of the grid width (0: the grid's default)
+    int16_t Alignment = Ausrichtung::Standard;
+    QString NumberFormat;       // text of an entry of Zahlenformate, empty for none
+    bool Visible = true;
+    bool Merge = false;         // equal cells of following rows shown as one
+    bool WrapText = false;
+    bool Locked = false;
+    bool MinusRot = false;      // cells whose text holds "-" drawn red
+    bool Sortierbar = true;     // a click on the heading sorts by the column
+    int32_t BackColor = Listenfarbe::Keine;
+    int32_t ForeColor = Listenfarbe::Keine;
+    QString FooterText;
+    int32_t FooterBackColor = Listenfarbe::Keine;
+};
+
+// The arguments with which the window binds its array grid wrapper (clsGridArray::theGrid).
+struct Gitterbindung {
+    bool Binden = false;        // bind the wrapper after this run
+    QString INISuchspalteSektion, INISuchspalteWert, DruckTitel, HilfsText;
+    bool SortVorgabe = false, SortSperre = false, Marqueesperre = false;
+};
+
+// The state of a control of the panel, by its objectName; a member left unset is not changed.
+struct Steuerzustand {
+    std::optional<bool> Visible, Enabled;
+    std::optional<QString> Caption, ToolTipText, Tag;
+    std::optional<Variant> Value;
+    std::optional<int32_t> BackColor;
+};
+
+struct Listenergebnis {
+    ArrayObjekt Auswertungsdaten;
+    std::vector<Listenspalte> Spalten;
+    // The columns were laid out anew in this run: the window rebuilds its grid columns from
+    // Spalten; otherwise it keeps its columns and takes over captions, formats and footers only.
+    bool NeuerAufbau = false;
+
+    QString GridCaption;        // caption of the grid
+    QString Caption;            // caption of the window; empty leaves it
+    QString Reportname;         // report of the print command, when the list sets it
+    int16_t HeadLines = 1;      // heading lines of the grid
+    bool ColumnFooters = false; // footer row shown
+    int32_t FooterBackColor = Listenfarbe::Keine;
+    int16_t FixierteSpalten = 0;  // columns of a left split that stays while the right one scrolls
+    bool Zebramuster = true;    // alternating row colours
+    int16_t Appearance = 3;     // 1 three-dimensional, 3 the theme's appearance
+    bool ZeileMarkieren = false;  // the current row is highlighted as a whole
+    bool Symbolleisteaktualisieren = false;  // the main window's tool bar is to be laid out anew
+    Gitterbindung Bindung;
+    int16_t GridSpalteLinks = -1;  // first visible column of the right split to restore (-1 none)
+    bool FilterleisteAktiv = false;  // put the grid back into editing its filter bar
+
+    std::map<QString, Steuerzustand> Steuerelemente;
+
+    // The summary panel below the grid (main closing overview): the texts of C1Summen(0) to (12)
+    // and the background of element 12.
+    std::array<QString, 13> C1Summen;
+    int32_t C1SummenErgebnisFarbe = Listenfarbe::Keine;
+
+    ArrayObjekt BWAPlanwerte;   // plan-figure lines of the BWA outline view
+
+    // The statement of this run could not be opened (its message was shown): no rows.
+    bool Fehlgeschlagen = false;
+};

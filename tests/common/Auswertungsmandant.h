@@ -1,0 +1,160 @@
+#pragma once
+// The client of the evaluation tests: client 1, booking year 2024, made and opened by the
+// program's own routines; accounts of every kind with their codes, two cost centres, opening
+// balances and bookings of 2023 and 2024 (one of them split over three lines), each posted into
+// the monthly account values by KontenwerteVerbuchen as the booking window posts it.
+//
+// The books, worked out by hand (amounts in EUR; B = debit, H = credit as posted):
+//
+//   account  kind  class  code / VAT code   2024                                      2023
+//   0800 B   B P                            opening balance 5000 H
+//   1200 B   B A                            opening 5000 S; S 1190 Jan, 500 Mar       S 595 Jan, 119 Mar;
+//                                           (200 + 300 split), 238 Dec; H 595 Feb,    H 357 Jun
+//                                           119 Jul
+//   1576 V   B A     VAT code 66            S 95 Feb, 19 Jul                          S 57 Jun
+//   1776 M   B P     VAT code 81            H 190 Jan, 38 Dec                         H 95 Jan, 19 Mar
+//   4210 A   G A                            S 500 Feb                                 S 300 Jun
+//   4930 A   G A                            S 100 Jul
+//   8300 E   G E     code 86                H 200 + 100 Mar
+//   8400 E   G E     code 81                H 1000 Jan, 200 Mar, 200 Dec              H 500 Jan, 100 Mar
+//   9000 S                                  (no values)
+//
+// Bookings (cost centre in brackets; 0 = none):
+//   2024:  1  15.01. income  1200/8400/1776  1190 = 1000 + 190   [10]
+//          2  10.02. expense 1200/4210/1576   595 =  500 +  95   [20]
+//          3  05.03. income  1200/8300        200 (no VAT)       [0]
+//          4  20.03. split: 1200 S 300 [none], 8400 H 200 [10], 8300 H 100 [20]
+//          5  31.07. expense 1200/4930/1576   119 =  100 +  19   [10]
+//          6  31.12. income  1200/8400/1776   238 =  200 +  38   [20]
+//   2023:  7  20.01. income  1200/8400/1776   595 =  500 +  95   [10]
+//          8  10.03. income  1200/8400/1776   119 =  100 +  19   [20]
+//          9  15.06. expense 1200/4210/1576   357 =  300 +  57   [20]
+//
+// With the fiscal year from July (Füllen(7)) the same bookings fall into fiscal years by their
+// date: January to June 2024 belong to booking year 2023.
+#include <gtest/gtest.h>
+
+#include "Buchungsschreiber.h"
+#include "MandantUmgebung.h"
+#include "core/Kontenwerte.h"
+#include "core/Programmstatus.h"
+#include "posting/Buchen.h"
+
+class Auswertungsmandant : public MandantUmgebung {
+protected:
+    Auswertungsmandant() : MandantUmgebung(Date::fromYmd(2024, 12, 31)) {}
+
+    void SetUp() override
+    {
+        MandantUmgebung::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1, 2024));
+    }
+
+    // Deviating fiscal year from calendar month `monat` (1 = the calendar year).
+    void Geschäftsjahr(int16_t monat) { OffenerMandant().Geschäftsjahrbeginn = {monat != 1, monat}; }
+
+    struct Kontoangabe {
+        const char* Nr;
+        const char* Bezeichnung;
+        const char* Kontoart;
+        const char* Auswertungsart;
+        const char* Auswertungsseite;
+        int16_t Kennziffer;
+        int16_t KennzifferUSt;
+    };
+
+    void KontoAnlegen(const Kontoangabe& k)
+    {
+        auto text = [](const char* t) { return t ? Variant(QString::fromUtf8(t)) : Variant::null(); };
+        auto zahl = [](int16_t z) { return z ? Variant(z) : Variant::null(); };
+        testutil::ZeileEinfügen(db(), QStringLiteral("Konten"),
+                                {{QStringLiteral("KontoNr"), text(k.Nr)},
+                                 {QStringLiteral("Bezeichnung"), text(k.Bezeichnung)},
+                                 {QStringLiteral("Kontoart"), text(k.Kontoart)},
+                                 {QStringLiteral("Auswertungsart"), text(k.Auswertungsart)},
+                                 {QStringLiteral("Auswertungsseite"), text(k.Auswertungsseite)},
+                                 {QStringLiteral("Kennziffer"), zahl(k.Kennziffer)},
+                                 {QStringLiteral("KennzifferUSt"), zahl(k.KennzifferUSt)}});
+    }
+
+    void KostenstelleAnlegen(double nr, const char* text)
+    {
+        testutil::ZeileEinfügen(db(), QStringLiteral("Kostenstellen"),
+                                {{QStringLiteral("Kostenstelle"), Variant(nr)}, {QStringLiteral("Text"), Variant(QString::fromUtf8(text))}});
+    }
+
+    // Writes a booking into Journal and posts it; `kostenstelle` 0 for none.
+    void Buchen(const Testbuchung& b, double kostenstelle)
+    {
+        testutil::BuchungSchreiben(db(), b, {{QStringLiteral("Kostenstelle"), Variant(kostenstelle)}});
+        Posten(b.LfdNr);
+    }
+
+    // A split line with its cost centre (Null for none).
+    void Splittzeile(int32_t lfdNr, int16_t zeile, const char* konto, Currency soll, Currency haben, const Variant& kostenstelle)
+    {
+        testutil::SplittzeileSchreiben(db(), lfdNr, zeile, konto, soll, haben);
+        db().Execute(QStringLiteral("UPDATE Splittbuchungen SET Kostenstelle = ? WHERE LfdNr = ? AND LfdZeile = ?"), dao::dbFailOnError,
+                     {kostenstelle, Variant(lfdNr), Variant(zeile)});
+    }
+
+    void Posten(int32_t lfdNr)
+    {
+        Buchungspaar paar;
+        dao::RecordsetPtr j = db().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = ?"), dao::RecordsetTyp::Dynaset, 0,
+                                                 {Variant(lfdNr)});
+        BuchungsWerteLaden(2, paar, *j);
+        dao::RecordsetPtr z = db().OpenRecordset(QStringLiteral("SELECT * FROM Splittbuchungen WHERE LfdNr = ? ORDER BY LfdZeile"),
+                                                 dao::RecordsetTyp::Dynaset, 0, {Variant(lfdNr)});
+        ASSERT_TRUE(KontenwerteVerbuchen(paar, z.get(), nullptr, 0)) << "LfdNr " << lfdNr;
+    }
+
+    void Eröffnungsbilanz(const char* konto, int16_t jahr, Currency soll, Currency haben)
+    {
+        db().Execute(QStringLiteral("UPDATE Kontenwerte SET ABSoll = ?, ABHaben = ? WHERE KontoNr = ? AND Buchungsjahr = ?"),
+                     dao::dbFailOnError, {Variant(soll), Variant(haben), Variant(QString::fromUtf8(konto)), Variant(jahr)});
+    }
+
+    // The books described above; `geschäftsjahrMonat` the first month of the fiscal year.
+    void Füllen(int16_t geschäftsjahrMonat = 1)
+    {
+        Geschäftsjahr(geschäftsjahrMonat);
+        const Kontoangabe konten[] = {
+            {"0800", "Gezeichnetes Kapital", "B", "B", "P", 0, 0}, {"1200", "Bank", "B", "B", "A", 0, 0},
+            {"1576", "Vorsteuer 19 %", "V", "B", "A", 0, 66},      {"1776", "Umsatzsteuer 19 %", "M", "B", "P", 0, 81},
+            {"4210", "Miete", "A", "G", "A", 0, 0},                 {"4930", "Bürobedarf", "A", "G", "A", 0, 0},
+            {"8300", "Erlöse 7 %", "E", "G", "E", 86, 0},           {"8400", "Erlöse 19 %", "E", "G", "E", 81, 0},
+            {"9000", "Saldenvorträge", "S", nullptr, nullptr, 0, 0},
+        };
+        for (const Kontoangabe& k : konten)
+            KontoAnlegen(k);
+        KostenstelleAnlegen(10, "Verwaltung");
+        KostenstelleAnlegen(20, "Vertrieb");
+        OffenerMandant().AbgeglicheneJahre.clear();
+        KontenwerteAbgleichen(2023);
+        KontenwerteAbgleichen(2024);
+        Eröffnungsbilanz("1200", 2024, Euro(5000), Currency());
+        Eröffnungsbilanz("0800", 2024, Currency(), Euro(5000));
+
+        auto einnahme = [](int32_t nr, Date d, const char* gegen, const char* ust, double brutto, double netto, double steuer) {
+            return Testbuchung{nr, d, false, "1200", gegen, ust, Euro(brutto), Euro(netto), Euro(steuer), false};
+        };
+        auto ausgabe = [](int32_t nr, Date d, const char* gegen, double brutto, double netto, double steuer) {
+            return Testbuchung{nr, d, true, "1200", gegen, "1576", Euro(brutto), Euro(netto), Euro(steuer), false};
+        };
+        Buchen(einnahme(1, Date::fromYmd(2024, 1, 15), "8400", "1776", 1190, 1000, 190), 10);
+        Buchen(ausgabe(2, Date::fromYmd(2024, 2, 10), "4210", 595, 500, 95), 20);
+        Buchen(einnahme(3, Date::fromYmd(2024, 3, 5), "8300", nullptr, 200, 200, 0), 0);
+        testutil::BuchungSchreiben(db(), {4, Date::fromYmd(2024, 3, 20), false, "1200", nullptr, nullptr, Euro(300), Euro(300), Currency(), true},
+                                   {{QStringLiteral("Kostenstelle"), Variant(0.0)}});
+        Splittzeile(4, 1, "1200", Euro(300), Currency(), Variant::null());
+        Splittzeile(4, 2, "8400", Currency(), Euro(200), Variant(10.0));
+        Splittzeile(4, 3, "8300", Currency(), Euro(100), Variant(20.0));
+        Posten(4);
+        Buchen(ausgabe(5, Date::fromYmd(2024, 7, 31), "4930", 119, 100, 19), 10);
+        Buchen(einnahme(6, Date::fromYmd(2024, 12, 31), "8400", "1776", 238, 200, 38), 20);
+        Buchen(einnahme(7, Date::fromYmd(2023, 1, 20), "8400", "1776", 595, 500, 95), 10);
+        Buchen(einnahme(8, Date::fromYmd(2023, 3, 10), "8400", "1776", 119, 100, 19), 20);
+        Buchen(ausgabe(9, Date::fromYmd(2023, 6, 15), "4210", 357, 300, 57), 20);
+    }
+};

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <random>
 #include <vector>
 
 #include <sys/resource.h>
@@ -16,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "Buchungsgenerator.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
@@ -65,78 +65,6 @@ Verbrauch VerbrauchLesen()
     return v;
 }
 
-// What the checks of 2024 must find in the generated books, worked out from the bookings as they
-// are written: per month the journal's debit and credit, the balance of the automatic accounts and
-// of their VAT account; the split bookings (kind 5 of the VAT check by journal) and the rows.
-struct Erwartung {
-    std::array<Currency, 13> Soll{}, Haben{}, Automatik{}, USt{};
-    long Zeilen = 0;
-    std::vector<int32_t> Splittbuchungen;
-};
-
-// 300 accounts (100 revenue accounts with automatic VAT), bookings of 2023 and 2024, every tenth
-// a split booking with two lines.
-void Füllen(dao::Database& db, dao::Workspace& ws, int anzahl, Erwartung& e)
-{
-    ws.BeginTrans();
-    for (int k = 0; k < 300; ++k) {
-        const QString nr = QString::number(1000 + k * 10);
-        const bool erlös = k >= 200;
-        db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, AutomatikUST, Saldierung)"
-                                  " VALUES (?, ?, ?, ?, ?)"),
-                   dao::dbFailOnError,
-                   {Variant(nr), Variant(QStringLiteral("Konto ") + nr), Variant(erlös ? "E" : "B"),
-                    erlös ? Variant("1776") : Variant::null(), Variant(!erlös)});
-    }
-    db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, USTProzent) VALUES ('1776', 'USt', 'V', 19)"),
-               dao::dbFailOnError);
-    std::mt19937_64 gen(815);
-    std::uniform_int_distribution<int> konto(0, 199), erlös(200, 299), monat(1, 12), tag(1, 28);
-    std::uniform_int_distribution<int64_t> netto(100, 1'000'000);
-    for (int i = 1; i <= anzahl; ++i) {
-        const Currency n = Currency::fromRaw(netto(gen) * 100);
-        const Currency u = n.mulRate(0.19).rounded(2);
-        const bool splitt = i % 10 == 0;
-        const Date datum = Date::fromYmd(i % 3 == 0 ? 2023 : 2024, monat(gen), tag(gen));
-        const QString aus = QString::number(1000 + konto(gen) * 10);
-        const QString gegen = QString::number(1000 + erlös(gen) * 10);
-        db.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, EA, Ausgangskonto,"
-                                  " Gegenkonto, USTKonto, Brutto, Netto, USTBetrag, Rechenart, Splittbuchung, Neubuchung,"
-                                  " Korrekturbuchung, Währung, Währungsbetrag, Währungkurs, Währungseinheit, Währungsstellen)"
-                                  " VALUES (?, ?, ?, 'Buchung', ?, ?, ?, '1776', ?, ?, ?, 'B', ?, False, False, ?, ?, 1, 1, -1)"),
-                   dao::dbFailOnError,
-                   {Variant(int32_t(i)), Variant(datum), Variant(QString::number(i % 100000)), Variant(i % 4 == 0), Variant(aus),
-                    Variant(gegen), Variant(n + u), Variant(n), Variant(u), Variant(splitt),
-                    Variant("EUR"), Variant(n + u)});
-        if (datum.year() == 2024) {
-            const size_t m = size_t(datum.month());
-            const bool ausgabe = i % 4 == 0;
-            if (splitt) {
-                // The lines: the first account in debit, the revenue account in credit, each the net amount.
-                e.Soll[m] += n;
-                e.Haben[m] += n;
-                e.Automatik[m] -= n;
-                e.Zeilen += 2;
-                e.Splittbuchungen.push_back(int32_t(i));
-            } else {
-                // Income: gross in debit, net and VAT in credit; an expense the other way round.
-                e.Soll[m] += n + u;
-                e.Haben[m] += n + u;
-                e.Automatik[m] += ausgabe ? n : -n;
-                e.USt[m] += ausgabe ? u : -u;
-                ++e.Zeilen;
-            }
-        }
-        if (splitt) {
-            db.Execute(QStringLiteral("INSERT INTO Splittbuchungen (LfdNr, LfdZeile, KontoNr, Soll, SollW) VALUES (?, 1, ?, ?, ?)"),
-                       dao::dbFailOnError, {Variant(int32_t(i)), Variant(aus), Variant(n), Variant(n)});
-            db.Execute(QStringLiteral("INSERT INTO Splittbuchungen (LfdNr, LfdZeile, KontoNr, Haben, HabenW) VALUES (?, 2, ?, ?, ?)"),
-                       dao::dbFailOnError, {Variant(int32_t(i)), Variant(gegen), Variant(n), Variant(n)});
-        }
-    }
-    ws.CommitTrans();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -159,8 +87,10 @@ int main(int argc, char** argv)
     }
     Mandantstatus& m = OffenerMandant();
     auto start = Uhrzeit::now();
-    Erwartung erwartet;
-    Füllen(*m.MandantDatenbank, *p.Arbeitsbereich, anzahl, erwartet);
+    Buchungserwartung erwartet;
+    Buchungsgenerator generator;
+    generator.Anzahl = anzahl;
+    BuchungenErzeugen(*m.MandantDatenbank, *p.Arbeitsbereich, generator, erwartet);
     std::printf("%d Buchungen geschrieben: %.2f s, Datei %lld MB, Speicher bis hier: %ld MB\n", anzahl, Sekunden(start),
                 QFileInfo(m.MandantDatenbank->Name()).size() >> 20, VerbrauchLesen().SpitzeMB);
 

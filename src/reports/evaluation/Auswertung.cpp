@@ -64,6 +64,15 @@ QString AbfrageZusammensetzen(const Listenzustand& z)
     return sql + z.PivotSQL;
 }
 
+Reportgitter ListenReportgitter(const Listenergebnis& e)
+{
+    Reportgitter g;
+    g.Array = &e.Auswertungsdaten;
+    for (const Listenspalte& s : e.Spalten)
+        g.Spalten.push_back({s.DataField, s.Caption, s.NumberFormat});
+    return g;
+}
+
 bool AuswertungVorhanden(int16_t listenart)
 {
     return Einheiten().count(listenart) > 0;
@@ -119,8 +128,6 @@ void AuswertungBerechnen(Listenzustand& z, const ListeOptionen& o, Listenergebni
     try {
         if (z.SelektionsfehlerNr != 0)
             throw dao::Fehler(z.SelektionsfehlerNr, z.SelektionsfehlerText);
-        if (l.Vorabfehler)
-            throw *l.Vorabfehler;
         l.rs = AuswertungÖffnen(l, sql, z.SelektionsWerte);
     } catch (const dao::Fehler& f) {
         l.rs.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // The evaluation driver: computes every computed list of the list window from the books, to the
 // cent what they hold. One run reads the client database (read only) and fills the result.
+#include "reports/Druckparameter.h"
 #include "reports/evaluation/Listenergebnis.h"
 #include "reports/listen/Listenzustand.h"
 
@@ -17,6 +18,10 @@ void AuswertungBerechnen(Listenzustand& zustand, const ListeOptionen& optionen, 
 // ")" when there is a selection, GruppierungSQL, " ORDER BY " + SortFeld + " " + SortRichtung when
 // there is a sort order, PivotSQL.
 QString AbfrageZusammensetzen(const Listenzustand& zustand);
+
+// The grid of a computed list as the print job reads it: every column of the array with its report
+// field name, caption and number format, over the list's array (which must outlive the grid).
+Reportgitter ListenReportgitter(const Listenergebnis& ergebnis);
 
 // Whether the driver computes this list type.
 bool AuswertungVorhanden(int16_t listenart);

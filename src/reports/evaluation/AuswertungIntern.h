@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 
-#include <QHash>
 #include <QStringList>
 
 #include "base/Currency.h"
@@ -31,15 +30,11 @@ struct Auswertungslauf {
     // statement then runs only as the user's statement over these tables.
     bool Benutzerbedingung = false;
     QStringList Benutzertabellen;
-    // An error found before the statement was opened (the user's condition refused): reported as
-    // the failed open, and the statement is not run.
-    std::optional<dao::Fehler> Vorabfehler;
 
     // Working values of the list types.
     std::vector<int> Feldindex;              // field positions looked up once per run
     bool ZeilenSindKostenstellen = true;     // 704
-    int Felderanzahl = 0;                    // 704: fields of the cross table
-    QHash<QString, QString> Nachschlagen;    // 704: descriptions of the row keys
+    int Felderanzahl = 0;                    // 704: column keys of the cross table
 };
 
 // The work of one list type per phase; a phase left empty does nothing.

@@ -1,9 +1,13 @@
 // 704: the cost-centre cross table. Rows are cost centres (or accounts), columns counter accounts,
 // months, quarters (or cost centres); each cell the signed sum (debit minus credit) of the
 // bookings and split lines that meet there, a last column the row total, the footer the column
-// totals. The database builds the cross table; its columns come in ascending order of their keys.
+// totals. The database sums the bookings by row and column key in one grouped statement; the list
+// spreads the sums over the columns, which come in ascending order of their keys.
+#include <algorithm>
+
+#include <QHash>
+
 #include "core/Programmstatus.h"
-#include "core/Werte.h"
 #include "reports/evaluation/AuswertungIntern.h"
 
 namespace {
@@ -43,18 +47,6 @@ QString Pivotausdruck(int16_t gruppierung)
     }
 }
 
-// A value of the cross table's column key as an SQL literal.
-QString Literal(const Variant& v)
-{
-    if (v.isNullOrEmpty())
-        return QStringLiteral("NULL");
-    if (v.isString() || v.isDate())
-        return SQLText(v.toString());
-    if (v.type() == Variant::Type::Currency)
-        return v.toCurrency().toDotString();
-    return DoubleText(v.toDouble());
-}
-
 // The key under which a description is looked up: accounts compare without regard to case.
 QString Schlüssel(const Variant& v)
 {
@@ -86,11 +78,14 @@ void Selektion(Auswertungslauf& l)
     const int16_t g = Gruppierung(l);
     l.ZeilenSindKostenstellen = g != 3;
     const QString zeile = l.ZeilenSindKostenstellen ? Kostenstellenausdruck() : Kontoausdruck();
-    z.GrundSQL = QStringLiteral("TRANSFORM SUM(IIF(Splittbuchung, IIF(Soll <> 0, Soll, 0), IIF(EA, Netto, 0))"
-                                " - IIF(Splittbuchung, IIF(Haben <> 0, Haben, 0), IIF(EA, 0, Netto)))")
-                 + QStringLiteral(" SELECT ") + zeile
-                 + (l.ZeilenSindKostenstellen ? QStringLiteral(" AS Kosten") : QStringLiteral(" AS Konto")) + Von();
-    z.GruppierungSQL = QStringLiteral(" GROUP BY ") + zeile;
+    const QString spalte = Pivotausdruck(g);
+    z.GrundSQL = QStringLiteral("SELECT ") + zeile
+                 + (l.ZeilenSindKostenstellen ? QStringLiteral(" AS Kosten, ") : QStringLiteral(" AS Konto, ")) + spalte
+                 + QStringLiteral(" AS Spaltenwert, SUM(IIF(Splittbuchung, IIF(Soll <> 0, Soll, 0), IIF(EA, Netto, 0))"
+                                  " - IIF(Splittbuchung, IIF(Haben <> 0, Haben, 0), IIF(EA, 0, Netto))) AS Wert")
+                 + Von();
+    z.GruppierungSQL = QStringLiteral(" GROUP BY ") + zeile + QStringLiteral(", ") + spalte;
+    z.PivotSQL.clear();
     z.SortRichtung = QStringLiteral("ASC");
 
     z.Selektion = z.Grundbedingung.isEmpty()
@@ -109,52 +104,60 @@ void Selektion(Auswertungslauf& l)
         z.SelektionsWerte.insert(z.SelektionsWerte.end(), z.GridFilterWerte.begin(), z.GridFilterWerte.end());
     }
     BenutzerbedingungenAnfügen(l, {QStringLiteral("Journal"), QStringLiteral("Splittbuchungen")});
-
-    // The column keys, read with the selection: the user's condition runs here as the user's
-    // statement, so a refused one stops the list before the cross table is opened.
-    const QString pivot = Pivotausdruck(g);
-    z.PivotSQL = QStringLiteral(" PIVOT ") + pivot;
-    if (z.SelektionsfehlerNr != 0)
-        return;
-    try {
-        QString sql = QStringLiteral("SELECT DISTINCT ") + pivot + QStringLiteral(" AS Spaltenwert") + Von();
-        if (!z.Selektion.isEmpty())
-            sql += QStringLiteral(" WHERE (") + z.Selektion + QLatin1Char(')');
-        sql += QStringLiteral(" ORDER BY ") + pivot;
-        dao::RecordsetPtr rs = AuswertungÖffnen(l, sql, z.SelektionsWerte);
-        QStringList werte;
-        while (!rs->Eof()) {
-            werte << Literal(rs->Value(0));
-            rs->MoveNext();
-        }
-        rs->Close();
-        if (!werte.isEmpty())
-            z.PivotSQL += QStringLiteral(" IN (") + werte.join(QStringLiteral(", ")) + QLatin1Char(')');
-        // The cross table itself is the program's statement around the condition checked above.
-        l.Benutzerbedingung = false;
-    } catch (const dao::Fehler& f) {
-        l.Vorabfehler = f;
-    }
 }
 
+// Orders the column keys: numbers by value, texts as the database compares them.
+bool SchlüsselVor(const Variant& a, const Variant& b)
+{
+    if (a.isNullOrEmpty() || b.isNullOrEmpty())
+        return a.isNullOrEmpty() && !b.isNullOrEmpty();
+    if (a.isNumber() && b.isNumber())
+        return a.toDouble() < b.toDouble();
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) < 0;
+}
+
+// Reads the sums of the statement (one record per row key and column key, ordered by row key),
+// sizes the array to the rows and columns they hold, lays out the columns and fills the cells; the
+// record loop then has nothing left to read.
 void ArrayDimensionieren(Auswertungslauf& l)
 {
     Listenergebnis& e = l.e;
     dao::Recordset& rs = *l.rs;
-    if (!rs.Eof()) {
-        rs.MoveLast();
-        rs.MoveFirst();
+    const QString schlüsselname = rs.Fields(0).Name();
+    struct Summe {
+        Variant Zeile, Spalte;
+        Currency Wert;
+    };
+    std::vector<Summe> summen;
+    std::vector<Variant> spalten;
+    int zeilen = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Summe s{rs.Value(0), rs.Value(1), Betrag(rs.Value(2))};
+        if (summen.empty() || !(summen.back().Zeile == s.Zeile))
+            ++zeilen;
+        spalten.push_back(s.Spalte);
+        summen.push_back(s);
     }
-    const int zeilen = int(rs.RecordCount());
-    l.Felderanzahl = rs.FieldCount() - 1;
-    const int f = l.Felderanzahl;
+    // The distinct column keys in ascending order (an order of positions, so that no value moves).
+    std::vector<int> ordnung(spalten.size());
+    for (size_t i = 0; i < ordnung.size(); ++i)
+        ordnung[i] = int(i);
+    std::stable_sort(ordnung.begin(), ordnung.end(),
+                     [&spalten](int a, int b) { return SchlüsselVor(spalten[size_t(a)], spalten[size_t(b)]); });
+    std::vector<Variant> sortiert;
+    for (int i : ordnung)
+        if (sortiert.empty() || SchlüsselVor(sortiert.back(), spalten[size_t(i)]))
+            sortiert.push_back(spalten[size_t(i)]);
+    spalten.swap(sortiert);
+    const int f = int(spalten.size());
+    l.Felderanzahl = f;
+
     ArrayObjekt& a = e.Auswertungsdaten;
     a.ReDim(1, zeilen, 0, f + 2);
     a.SetDefaultColumnType(0, l.ZeilenSindKostenstellen ? Arraytyp::Double : Arraytyp::String);
     a.SetDefaultColumnType(1, Arraytyp::String);
     for (int c = 2; c <= f + 2; ++c)
         a.SetDefaultColumnType(c, Arraytyp::Currency);
-    l.Zeile = 1;
 
     e.Spalten.clear();
     auto spalte = [&e](const QString& titel) -> Listenspalte& {
@@ -166,12 +169,12 @@ void ArrayDimensionieren(Auswertungslauf& l)
         e.Spalten.push_back(s);
         return e.Spalten.back();
     };
-    spalte(rs.Fields(0).Name()).Filterausdruck = l.ZeilenSindKostenstellen ? Kostenstellenausdruck() : Kontoausdruck();
+    spalte(schlüsselname).Filterausdruck = l.ZeilenSindKostenstellen ? Kostenstellenausdruck() : Kontoausdruck();
     Listenspalte& bezeichnung = spalte(QStringLiteral("Bezeichnung"));
     bezeichnung.Alignment = Ausrichtung::Standard;
     bezeichnung.MinusRot = false;
-    for (int i = 1; i <= f; ++i) {
-        Listenspalte& s = spalte(rs.Fields(i).Name());
+    for (const Variant& k : spalten) {
+        Listenspalte& s = spalte(k.isNullOrEmpty() ? QStringLiteral("<>") : k.toString());
         s.NumberFormat = Zahlenformat(0);
         s.Sortierbar = false;
     }
@@ -181,41 +184,33 @@ void ArrayDimensionieren(Auswertungslauf& l)
     summe.Sortierbar = false;
     e.FixierteSpalten = 2;
 
-    // The descriptions of the row keys.
-    QHash<QString, QString>& b = l.Nachschlagen;
-    b.clear();
+    // The descriptions of the row keys, read once.
+    QHash<QString, QString> beschreibung;
     const QString sql = l.ZeilenSindKostenstellen ? QStringLiteral("SELECT Kostenstelle, Text FROM Kostenstellen")
                                                   : QStringLiteral("SELECT KontoNr, Bezeichnung FROM Konten");
     try {
         dao::RecordsetPtr t = OffenerMandant().MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-        while (!t->Eof()) {
-            b.insert(Schlüssel(t->Value(0)), t->Value(1).toString());
-            t->MoveNext();
-        }
+        for (; !t->Eof(); t->MoveNext())
+            beschreibung.insert(Schlüssel(t->Value(0)), t->Value(1).toString());
     } catch (const dao::Fehler&) {
     }
-}
 
-void Datensatz(Auswertungslauf& l)
-{
-    ArrayObjekt& a = l.e.Auswertungsdaten;
-    const int r = int(l.Zeile);
-    const Variant schlüssel = l.rs->Value(0);
-    a.SetValue(r, 0, schlüssel);
-    const auto it = l.Nachschlagen.constFind(Schlüssel(schlüssel));
-    if (it != l.Nachschlagen.constEnd())
-        a.SetValue(r, 1, Variant(it.value()));
-    Currency summe;
-    for (int i = 1; i <= l.Felderanzahl; ++i) {
-        const Variant w = l.rs->Value(i);
-        if (w.isNullOrEmpty())
-            continue;
-        const Currency c = Betrag(w);
-        a.SetValue(r, i + 1, Variant(c));
-        summe += c;
+    int r = 0;
+    for (size_t i = 0; i < summen.size(); ++i) {
+        const Summe& s = summen[i];
+        if (i == 0 || !(summen[i - 1].Zeile == s.Zeile)) {
+            ++r;
+            a.SetValue(r, 0, s.Zeile);
+            const auto it = beschreibung.constFind(Schlüssel(s.Zeile));
+            if (it != beschreibung.constEnd())
+                a.SetValue(r, 1, Variant(it.value()));
+            a.SetValue(r, f + 2, Variant(Currency()));
+        }
+        const auto pos = std::lower_bound(spalten.begin(), spalten.end(), s.Spalte, SchlüsselVor);
+        const int c = 2 + int(pos - spalten.begin());
+        ZelleAddieren(a, r, c, s.Wert);
+        ZelleAddieren(a, r, f + 2, s.Wert);
     }
-    a.SetValue(r, l.Felderanzahl + 2, Variant(summe));
-    ++l.Zeile;
 }
 
 void Anzeige(Auswertungslauf& l)
@@ -238,7 +233,6 @@ Listeneinheit Einheit704()
     e.GridEinrichten = GridEinrichten;
     e.Selektion = Selektion;
     e.ArrayDimensionieren = ArrayDimensionieren;
-    e.Datensatz = Datensatz;
     e.NachSchleife = [](Auswertungslauf& l) { GridArraySpaltenSummen(l.e, true); };
     e.Anzeige = Anzeige;
     return e;

@@ -37,7 +37,7 @@ inline constexpr int16_t Standard = 3;
 struct Listenspalte {
     QString Caption;            // may hold a line break (CR LF)
     QString DataField;          // report field name; the report takes the caption when it is empty
-    QString Filterausdruck;     // expression the filter bar compares (empty: DataField, else caption)
+    QString Filterausdruck;     // SQL expression the filter bar compares; empty: the column takes no filter
     double Breite = 0;          // share of the grid width (0: the grid's default)
     int16_t Alignment = Ausrichtung::Standard;
     QString NumberFormat;       // text of an entry of Zahlenformate, empty for none
@@ -60,7 +60,8 @@ struct Gitterbindung {
     bool SortVorgabe = false, SortSperre = false, Marqueesperre = false;
 };
 
-// The state of a control of the panel, by its objectName; a member left unset is not changed.
+// The state of a control of the panel, by its objectName ("Sonderzahlung", "Combo1(1)"); a member
+// left unset is not changed.
 struct Steuerzustand {
     std::optional<bool> Visible, Enabled;
     std::optional<QString> Caption, ToolTipText, Tag;

@@ -3,7 +3,6 @@
 // from the journal. All three share one month grid: rows 1 to 12 the fiscal months, 13 the sum,
 // 14 the average; columns 1 and 2 the two values, 3 their difference, 4 the running balance or
 // the change in percent.
-#include "base/Date.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
@@ -157,7 +156,13 @@ void Selektion703(Auswertungslauf& l)
     Listenzustand& z = l.z;
     Mandantstatus& m = OffenerMandant();
     GeschäftsjahrZeitraumSetzen(z.Jahr);
-    z.GrundSQL = JournalAbfrageSQL(Journalabfrage::MitSplittzeilen);
+    // The bookings and split lines summed by calendar month, kind and side in the statement: the
+    // record loop then adds a few sums instead of every booking, with the same result.
+    z.GrundSQL = QStringLiteral("SELECT Month(Belegdatum) AS Kalendermonat, Journal.Splittbuchung AS Splitt, Journal.EA AS Ausgabe,"
+                                " SUM(Journal.Netto) AS Nettosumme, SUM(Splittbuchungen.Soll) AS Sollsumme,"
+                                " SUM(Splittbuchungen.Haben) AS Habensumme"
+                                " FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr");
+    z.GruppierungSQL = QStringLiteral(" GROUP BY Month(Belegdatum), Journal.Splittbuchung, Journal.EA");
     z.Selektion = QLatin1Char('(') + Kostenstellenausdruck() + QStringLiteral(" <> ")
                   + (m.KostenstelleAlsText ? QStringLiteral("''") : QStringLiteral("0")) + QStringLiteral(") AND ")
                   + TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
@@ -191,13 +196,13 @@ void Selektion703(Auswertungslauf& l)
 
 void Datensatz703(Auswertungslauf& l)
 {
-    FelderSuchen(l, {QStringLiteral("Belegdatum"), QStringLiteral("Splittbuchung"), QStringLiteral("EA"), QStringLiteral("Netto"),
-                     QStringLiteral("Soll"), QStringLiteral("Haben")});
+    FelderSuchen(l, {QStringLiteral("Kalendermonat"), QStringLiteral("Splitt"), QStringLiteral("Ausgabe"), QStringLiteral("Nettosumme"),
+                     QStringLiteral("Sollsumme"), QStringLiteral("Habensumme")});
     bool ok = false;
-    const Date datum = Feld(l, 0).toDate(&ok);
-    if (!ok)
+    const int16_t kalendermonat = Feld(l, 0).toInt16(&ok);
+    if (!ok || kalendermonat < 1 || kalendermonat > 12)
         return;
-    const int16_t m = GeschäftsmonatErmitteln(int16_t(datum.month()));
+    const int16_t m = GeschäftsmonatErmitteln(kalendermonat);
     if (m < 1 || m > 12)
         return;
     ArrayObjekt& a = l.e.Auswertungsdaten;

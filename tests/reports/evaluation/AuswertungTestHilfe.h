@@ -53,6 +53,7 @@ protected:
         AuswertungBerechnen(z, o, e);
     }
 
+public:
     // A cell as text: amounts in the dot form ("-1200.0000" → "-1200"), empty cells "".
     static QString Text(const ArrayObjekt& a, int r, int c)
     {
@@ -95,5 +96,6 @@ protected:
         return t;
     }
 
+protected:
     int16_t geschäftsjahrMonat = 1;
 };

@@ -60,10 +60,17 @@ TEST_F(Kreuztabelle, GroupingsGiveRowsAndColumnsWithTotals)
         EXPECT_FALSE(e.Spalten[2].Sortierbar);
         EXPECT_EQ(e.Bindung.INISuchspalteWert, u("Gruppierung%1").arg(f.gruppierung));
     }
-    EXPECT_TRUE(z.AbfrageSQL.startsWith(u("TRANSFORM SUM(IIF(Splittbuchung, IIF(Soll <> 0, Soll, 0), IIF(EA, Netto, 0))")));
-    EXPECT_TRUE(z.AbfrageSQL.contains(u(" GROUP BY IIF(NOT Splittbuchung, Journal.Gegenkonto, Splittbuchungen.KontoNr)"
-                                        " ORDER BY IIF(NOT Splittbuchung, Journal.Gegenkonto, Splittbuchungen.KontoNr) ASC"
-                                        " PIVOT IIF(NOT Splittbuchung, Journal.Kostenstelle, Splittbuchungen.Kostenstelle) IN (10, 20)")));
+    // The last grouping: accounts by cost centre, summed in one grouped statement with bound dates.
+    EXPECT_EQ(z.AbfrageSQL,
+              u("SELECT IIF(NOT Splittbuchung, Journal.Gegenkonto, Splittbuchungen.KontoNr) AS Konto,"
+                " IIF(NOT Splittbuchung, Journal.Kostenstelle, Splittbuchungen.Kostenstelle) AS Spaltenwert,"
+                " SUM(IIF(Splittbuchung, IIF(Soll <> 0, Soll, 0), IIF(EA, Netto, 0)) - IIF(Splittbuchung, IIF(Haben <> 0, Haben, 0),"
+                " IIF(EA, 0, Netto))) AS Wert FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr"
+                " WHERE ((IIF(NOT Splittbuchung, Journal.Kostenstelle, Splittbuchungen.Kostenstelle) <> 0)"
+                " AND (Belegdatum >= ?) AND (Belegdatum < ?))"
+                " GROUP BY IIF(NOT Splittbuchung, Journal.Gegenkonto, Splittbuchungen.KontoNr),"
+                " IIF(NOT Splittbuchung, Journal.Kostenstelle, Splittbuchungen.Kostenstelle)"
+                " ORDER BY IIF(NOT Splittbuchung, Journal.Gegenkonto, Splittbuchungen.KontoNr) ASC"));
 }
 
 TEST_F(Kreuztabelle, ConditionsOfTheWindowNarrowTheTable)

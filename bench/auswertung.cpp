@@ -1,0 +1,233 @@
+// The computed lists over 100 000 bookings with 50 cost centres: the cost-centre month list (703)
+// and cross table (704), the revenue and expense overview by months over five years (411, display
+// 20) and the main closing overview (804). Each list is checked against one GROUP BY over the same
+// rows (the baseline, timed as well); the figure is printed beside its target.
+// Run: build/bench/bench_auswertung [anzahl]
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "Buchungsgenerator.h"
+#include "core/Mandant.h"
+#include "core/Programmstatus.h"
+#include "platform/ui/Meldungen.h"
+#include "posting/Reorganisation.h"
+#include "reports/evaluation/Auswertung.h"
+
+namespace {
+
+using Uhrzeit = std::chrono::steady_clock;
+
+double Sekunden(Uhrzeit::time_point seit)
+{
+    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
+}
+
+Currency Betrag(const Variant& v)
+{
+    return v.isNullOrEmpty() ? Currency() : v.toCurrency();
+}
+
+dao::RecordsetPtr Basis(const QString& sql)
+{
+    return OffenerMandant().MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+}
+
+QString Kostenstelle()
+{
+    return QStringLiteral("IIF(NOT Splittbuchung, Journal.Kostenstelle, Splittbuchungen.Kostenstelle)");
+}
+
+QString Monatssumme(const char* seite)
+{
+    QStringList t;
+    for (int m = 1; m <= 12; ++m)
+        t << QStringLiteral("IIF(ISNULL(Monat%1%2), 0, Monat%1%2)").arg(m, 2, 10, QLatin1Char('0')).arg(QLatin1String(seite));
+    return t.join(QStringLiteral(" + "));
+}
+
+struct Messung {
+    double Liste = 0, Basis = 0;
+    bool Gleich = false;
+};
+
+bool alleOk = true;
+
+void Zeigen(const char* name, const Messung& m, double ziel)
+{
+    std::printf("%-40s %6.3f s  (Ziel: unter %.1f s)   Basis GROUP BY: %6.3f s   Summen wie die Basis: %s\n", name, m.Liste, ziel,
+                m.Basis, m.Gleich ? "ja" : "NEIN");
+    alleOk = alleOk && m.Gleich && m.Liste < ziel;
+}
+
+Messung Berechnen(int16_t art, const ListeOptionen& o, Listenergebnis& e)
+{
+    Listenzustand z;
+    z.Listenart = art;
+    z.Jahr = 2024;
+    Messung m;
+    const auto start = Uhrzeit::now();
+    AuswertungBerechnen(z, o, e);
+    m.Liste = Sekunden(start);
+    return m;
+}
+
+// 703: debit and credit of each month against the sums of the month.
+Messung Kostenstellen()
+{
+    Listenergebnis e;
+    Messung m = Berechnen(703, ListeOptionen{}, e);
+    const auto start = Uhrzeit::now();
+    dao::RecordsetPtr rs = Basis(
+        QStringLiteral("SELECT Month(Belegdatum) AS M, SUM(IIF(Splittbuchung, IIF(ISNULL(Soll), 0, Soll), IIF(EA, Netto, 0))) AS S,"
+                       " SUM(IIF(Splittbuchung, IIF(ISNULL(Haben), 0, Haben), IIF(EA, 0, Netto))) AS H"
+                       " FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE ")
+        + Kostenstelle() + QStringLiteral(" <> 0 AND Belegdatum >= #01-01-2024# AND Belegdatum < #01-01-2025# GROUP BY Month(Belegdatum)"));
+    std::map<int, std::pair<Currency, Currency>> basis;
+    for (; !rs->Eof(); rs->MoveNext())
+        basis[rs->Value(0).toInt16()] = {Betrag(rs->Value(1)), Betrag(rs->Value(2))};
+    m.Basis = Sekunden(start);
+    const ArrayObjekt& a = e.Auswertungsdaten;
+    m.Gleich = basis.size() == 12 && a.UpperBound(1) == 14;
+    for (int n = 1; n <= 12 && m.Gleich; ++n)
+        m.Gleich = Betrag(a.Value(n, 1)) == basis[n].first && Betrag(a.Value(n, 2)) == basis[n].second;
+    return m;
+}
+
+// 704: the total of each cost centre's row against the sum of the cost centre.
+Messung Kreuztabelle()
+{
+    ListeOptionen o;
+    o.VonBisDatum = {Variant(Date::fromYmd(2024, 1, 1)), Variant(Date::fromYmd(2024, 12, 31))};
+    Listenergebnis e;
+    Messung m = Berechnen(704, o, e);
+    const auto start = Uhrzeit::now();
+    dao::RecordsetPtr rs = Basis(
+        QStringLiteral("SELECT ") + Kostenstelle()
+        + QStringLiteral(" AS K, SUM(IIF(Splittbuchung, IIF(Soll <> 0, Soll, 0), IIF(EA, Netto, 0))"
+                         " - IIF(Splittbuchung, IIF(Haben <> 0, Haben, 0), IIF(EA, 0, Netto))) AS W"
+                         " FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE ")
+        + Kostenstelle() + QStringLiteral(" <> 0 AND Belegdatum >= #01-01-2024# AND Belegdatum < #01-01-2025# GROUP BY ") + Kostenstelle());
+    std::map<QString, Currency> basis;
+    for (; !rs->Eof(); rs->MoveNext())
+        basis[rs->Value(0).toString()] = Betrag(rs->Value(1));
+    m.Basis = Sekunden(start);
+    const ArrayObjekt& a = e.Auswertungsdaten;
+    m.Gleich = int(basis.size()) == a.Count(1) && a.Count(1) == 50;
+    for (int r = 1; r <= a.UpperBound(1) && m.Gleich; ++r)
+        m.Gleich = Betrag(a.Value(r, a.UpperBound(2))) == basis[a.Value(r, 0).toString()];
+    return m;
+}
+
+// 411, months of five years: each account's sum and the result against the sums of the accounts.
+Messung GuV()
+{
+    ListeOptionen o;
+    o.Combo1[0] = {20, QStringLiteral("Monatswerte 5 Jahre")};
+    Listenergebnis e;
+    Messung m = Berechnen(411, o, e);
+    const auto start = Uhrzeit::now();
+    dao::RecordsetPtr rs = Basis(QStringLiteral("SELECT Konten.KontoNr, Kontoart, SUM(") + Monatssumme("Soll") + QStringLiteral(") AS S, SUM(")
+                                 + Monatssumme("Haben")
+                                 + QStringLiteral(") AS H FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr"
+                                                  " WHERE Buchungsjahr >= 2020 AND Buchungsjahr <= 2024 AND Kontoart IN ('A', 'E', 'M', 'V')"
+                                                  " GROUP BY Konten.KontoNr, Kontoart"));
+    std::map<QString, Currency> basis;
+    Currency ergebnis;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString art = rs->Value(1).toString();
+        const bool erlös = art == QLatin1String("E") || art == QLatin1String("M");
+        const Currency s = Betrag(rs->Value(2)), h = Betrag(rs->Value(3));
+        const Currency w = erlös ? h - s : s - h;
+        if (!w.isZero())
+            basis[rs->Value(0).toString()] = w;
+        ergebnis += erlös ? w : -w;
+    }
+    m.Basis = Sekunden(start);
+    const ArrayObjekt& a = e.Auswertungsdaten;
+    const int summe = a.UpperBound(2);
+    int konten = 0;
+    m.Gleich = a.Count(1) > 0 && a.Value(a.UpperBound(1), 0).toString() == QStringLiteral("III. Ergebnis")
+               && Betrag(a.Value(a.UpperBound(1), summe)) == ergebnis;
+    for (int r = 1; r <= a.UpperBound(1) && m.Gleich; ++r) {
+        const QString konto = a.Value(r, 1).toString();
+        if (konto.isEmpty())
+            continue;
+        ++konten;
+        m.Gleich = basis.count(konto) && Betrag(a.Value(r, summe)) == basis[konto];
+    }
+    m.Gleich = m.Gleich && konten == int(basis.size());
+    return m;
+}
+
+// 804: opening balances and turnover of all accounts against their sums.
+Messung HAB()
+{
+    Listenergebnis e;
+    Messung m = Berechnen(804, ListeOptionen{}, e);
+    const auto start = Uhrzeit::now();
+    dao::RecordsetPtr rs = Basis(QStringLiteral("SELECT COUNT(*), SUM(IIF(ISNULL(ABSoll), 0, ABSoll) - IIF(ISNULL(ABHaben), 0, ABHaben)), SUM(")
+                                 + Monatssumme("Soll") + QStringLiteral("), SUM(") + Monatssumme("Haben")
+                                 + QStringLiteral(") FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr"
+                                                  " WHERE Buchungsjahr = 2024"));
+    const long anzahl = rs->Value(0).toLong();
+    const Currency vorsaldo = Betrag(rs->Value(1)), soll = Betrag(rs->Value(2)), haben = Betrag(rs->Value(3));
+    m.Basis = Sekunden(start);
+    const ArrayObjekt& a = e.Auswertungsdaten;
+    Currency s[14];
+    for (int r = 1; r <= a.UpperBound(1); ++r)
+        for (int c = 2; c <= 13; ++c)
+            s[c] += Betrag(a.Value(r, c));
+    m.Gleich = a.Count(1) == anzahl && s[2] - s[3] == vorsaldo && s[4] == soll && s[5] == haben && s[6] - s[7] == vorsaldo + soll - haben
+               && s[8] + s[10] + s[12] == s[6] && s[9] + s[11] + s[13] == s[7];
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Buchungsgenerator g;
+    g.Anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
+    g.Kostenstellen = 50;
+    g.Aufwandskonten = 100;
+
+    QTemporaryDir dir;
+    Programmstatus& p = Programm();
+    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
+    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
+    p.GlobalesVerzeichnis = p.Datenverzeichnis;
+    bool erfolg = false, offen = false;
+    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
+    MandantÖffnen(1, offen, false);
+    if (!erfolg || !offen) {
+        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+        return 1;
+    }
+    auto start = Uhrzeit::now();
+    Buchungserwartung erwartet;
+    BuchungenErzeugen(*OffenerMandant().MandantDatenbank, *p.Arbeitsbereich, g, erwartet);
+    {
+        // Posting of all bookings: No to the renumbering and to the re-balancing of opening balances.
+        Meldungsskript skript({vbNo, vbNo});
+        BuchungsReorganisation(false, true);
+    }
+    std::printf("%d Buchungen mit %d Kostenstellen geschrieben und verbucht: %.2f s\n", g.Anzahl, g.Kostenstellen, Sekunden(start));
+
+    Meldungsskript still;
+    Zeigen("Kostenstellen (703), Monatsliste:", Kostenstellen(), 1.0);
+    Zeigen("Kostenstelle-Kreuztabelle (704):", Kreuztabelle(), 1.0);
+    Zeigen("GuV Monatswerte 5 Jahre (411, Index 20):", GuV(), 0.5);
+    Zeigen("Hauptabschlussübersicht (804):", HAB(), 0.5);
+    if (!still.texte().isEmpty()) {
+        std::printf("Meldungen: %s\n", still.texte().join(QStringLiteral(" / ")).toUtf8().constData());
+        alleOk = false;
+    }
+    MandantSchließen();
+    return alleOk ? 0 : 1;
+}

@@ -31,7 +31,8 @@
 //          9  15.06. expense 1200/4210/1576   357 =  300 +  57   [20]
 //
 // With the fiscal year from July (Füllen(7)) the same bookings fall into fiscal years by their
-// date: January to June 2024 belong to booking year 2023.
+// date: January to June 2024 belong to booking year 2023. With kostenstellenFeldtyp 10 the cost
+// centres are text keys ("10", "20"; none is the empty text).
 #include <gtest/gtest.h>
 
 #include "Buchungsschreiber.h"
@@ -47,7 +48,17 @@ protected:
     void SetUp() override
     {
         MandantUmgebung::SetUp();
+        Programm().KostenstellenFeldtyp = kostenstellenFeldtyp;
         ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1, 2024));
+    }
+
+    // A cost-centre key as the client's field holds it: a number, or a text with text keys (the
+    // empty text for none).
+    static Variant Ks(double k)
+    {
+        if (!OffenerMandant().KostenstelleAlsText)
+            return Variant(k);
+        return Variant(k == 0 ? QString() : QString::number(k));
     }
 
     // Deviating fiscal year from calendar month `monat` (1 = the calendar year).
@@ -80,13 +91,13 @@ protected:
     void KostenstelleAnlegen(double nr, const char* text)
     {
         testutil::ZeileEinfügen(db(), QStringLiteral("Kostenstellen"),
-                                {{QStringLiteral("Kostenstelle"), Variant(nr)}, {QStringLiteral("Text"), Variant(QString::fromUtf8(text))}});
+                                {{QStringLiteral("Kostenstelle"), Ks(nr)}, {QStringLiteral("Text"), Variant(QString::fromUtf8(text))}});
     }
 
     // Writes a booking into Journal and posts it; `kostenstelle` 0 for none.
     void Buchen(const Testbuchung& b, double kostenstelle)
     {
-        testutil::BuchungSchreiben(db(), b, {{QStringLiteral("Kostenstelle"), Variant(kostenstelle)}});
+        testutil::BuchungSchreiben(db(), b, {{QStringLiteral("Kostenstelle"), Ks(kostenstelle)}});
         Posten(b.LfdNr);
     }
 
@@ -146,10 +157,10 @@ protected:
         Buchen(ausgabe(2, Date::fromYmd(2024, 2, 10), "4210", 595, 500, 95), 20);
         Buchen(einnahme(3, Date::fromYmd(2024, 3, 5), "8300", nullptr, 200, 200, 0), 0);
         testutil::BuchungSchreiben(db(), {4, Date::fromYmd(2024, 3, 20), false, "1200", nullptr, nullptr, Euro(300), Euro(300), Currency(), true},
-                                   {{QStringLiteral("Kostenstelle"), Variant(0.0)}});
+                                   {{QStringLiteral("Kostenstelle"), Ks(0)}});
         Splittzeile(4, 1, "1200", Euro(300), Currency(), Variant::null());
-        Splittzeile(4, 2, "8400", Currency(), Euro(200), Variant(10.0));
-        Splittzeile(4, 3, "8300", Currency(), Euro(100), Variant(20.0));
+        Splittzeile(4, 2, "8400", Currency(), Euro(200), Ks(10));
+        Splittzeile(4, 3, "8300", Currency(), Euro(100), Ks(20));
         Posten(4);
         Buchen(ausgabe(5, Date::fromYmd(2024, 7, 31), "4930", 119, 100, 19), 10);
         Buchen(einnahme(6, Date::fromYmd(2024, 12, 31), "8400", "1776", 238, 200, 38), 20);
@@ -157,4 +168,7 @@ protected:
         Buchen(einnahme(8, Date::fromYmd(2023, 3, 10), "8400", "1776", 119, 100, 19), 20);
         Buchen(ausgabe(9, Date::fromYmd(2023, 6, 15), "4210", 357, 300, 57), 20);
     }
+
+    // Type of the cost-centre fields of the client made in SetUp (10: text keys).
+    int16_t kostenstellenFeldtyp = 0;
 };

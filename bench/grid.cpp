@@ -10,6 +10,8 @@
 
 #include "../tests/common/JournalTabelle.h"
 #include "platform/controls/TDBGrid.h"
+#include "core/Optionen.h"
+#include "ui/FilterBedingung.h"
 #include "ui/clsGrid.h"
 #include "ui/GridAllgemein.h"
 
@@ -122,6 +124,37 @@ void BM_TabelleAlsPdf(benchmark::State& state)
     state.counters["Zeilen"] = 5000;
 }
 BENCHMARK(BM_TabelleAlsPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The letter search over 100 000 rows, per keystroke: a key that matches nothing (the whole
+// column is looked at; the record stays) and, in prefix mode, "Buchung 99998" typed key by key
+// (each key searches from the start; the last finds the row near the end).
+void BM_Buchstabensuche(benchmark::State& state)
+{
+    const bool präfix = state.range(0) == 1;
+    auto rs = abfrage(QStringLiteral("LfdNr"));
+    Optionen().ErweiterteBuchstabensuche = präfix;
+    const QString text = präfix ? QStringLiteral("Buchung 99998") : QStringLiteral("X");
+    QString puffer;
+    int n = 0;
+    for (auto _ : state) {
+        if (n % text.size() == 0) {
+            state.PauseTiming();
+            puffer.clear();
+            rs->SetAbsolutePosition(500);
+            state.ResumeTiming();
+        }
+        FilterBedingung(int16_t(text.at(n % text.size()).unicode()), puffer, rs, QStringLiteral("Buchungstext"));
+        ++n;
+        if (n % text.size() == 0) {
+            const long erwartet = präfix ? 99998 : 501;
+            if (rs->Value(QStringLiteral("LfdNr")).toLong() != erwartet || puffer != (präfix ? text : QString()))
+                state.SkipWithError("the letter search ended on the wrong record");
+        }
+    }
+    state.counters["Ziel_ms"] = 100;
+    Optionen().ErweiterteBuchstabensuche = false;
+}
+BENCHMARK(BM_Buchstabensuche)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(26);
 
 }  // namespace
 

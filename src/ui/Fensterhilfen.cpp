@@ -286,24 +286,42 @@ int32_t FarbeUmsetzen(int32_t farbe)
         return farbe & 0x00FFFFFF;
     if ((uint32_t(farbe) & 0xFFFFFF00u) != 0x80000000u)
         return 0;
-    // System colours by their index: the ones the program's options offer.
+    // System colours by their index, each the palette role that plays its part here: title
+    // bars are drawn in the highlight colours, borders and 3-D edges in the button shades.
     const QPalette p = QApplication::palette();
     QColor c;
     switch (farbe & 0xFF) {
-    case 5: c = p.color(QPalette::Base); break;            // window background
-    case 8: c = p.color(QPalette::Text); break;            // window text
+    case 0: c = p.color(QPalette::Mid); break;                                  // scroll bar
+    case 1: c = p.color(QPalette::Dark); break;                                 // desktop
+    case 2: c = p.color(QPalette::Active, QPalette::Highlight); break;          // active title bar
+    case 3: c = p.color(QPalette::Inactive, QPalette::Mid); break;              // inactive title bar
+    case 4: c = p.color(QPalette::Window); break;                               // menu
+    case 5: c = p.color(QPalette::Base); break;                                 // window background
+    case 6: c = p.color(QPalette::Shadow); break;                               // window frame
+    case 7: c = p.color(QPalette::WindowText); break;                           // menu text
+    case 8: c = p.color(QPalette::Text); break;                                 // window text
+    case 9: c = p.color(QPalette::Active, QPalette::HighlightedText); break;    // title bar text
+    case 10: c = p.color(QPalette::Button); break;                              // active border
+    case 11: c = p.color(QPalette::Inactive, QPalette::Button); break;          // inactive border
+    case 12: c = p.color(QPalette::Window); break;                              // application workspace
     case 13: c = p.color(QPalette::Highlight); break;
     case 14: c = p.color(QPalette::HighlightedText); break;
-    case 15: c = p.color(QPalette::Button); break;         // button face
-    case 16: c = p.color(QPalette::Mid); break;            // button shadow
-    case 17: c = p.color(QPalette::Disabled, QPalette::Text); break;
+    case 15: c = p.color(QPalette::Button); break;                              // button face
+    case 16: c = p.color(QPalette::Mid); break;                                 // button shadow
+    case 17: c = p.color(QPalette::Disabled, QPalette::Text); break;            // grey text
     case 18: c = p.color(QPalette::ButtonText); break;
-    case 20: c = p.color(QPalette::Light); break;
-    case 24: c = p.color(QPalette::ToolTipBase); break;
+    case 19: c = p.color(QPalette::Inactive, QPalette::BrightText); break;      // inactive title bar text
+    case 20: c = p.color(QPalette::Light); break;                               // button highlight
+    case 21: c = p.color(QPalette::Shadow); break;                              // 3-D dark shadow
+    case 22: c = p.color(QPalette::Midlight); break;                            // 3-D light
     case 23: c = p.color(QPalette::ToolTipText); break;
-    case 12: c = p.color(QPalette::Window); break;         // application workspace
-    case 4: c = p.color(QPalette::Window); break;          // menu
-    case 7: c = p.color(QPalette::WindowText); break;      // menu text
+    case 24: c = p.color(QPalette::ToolTipBase); break;
+    case 25: c = p.color(QPalette::Button); break;                              // (unused index)
+    case 26: c = p.color(QPalette::Link); break;                                // hot-tracked item
+    case 27: c = p.color(QPalette::Active, QPalette::Highlight).lighter(140); break;   // title bar gradient
+    case 28: c = p.color(QPalette::Inactive, QPalette::Mid).lighter(120); break;
+    case 29: c = p.color(QPalette::Highlight); break;                           // highlighted menu item
+    case 30: c = p.color(QPalette::Window); break;                              // menu bar
     default: return 0;
     }
     return int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));

@@ -15,21 +15,41 @@ bool beginntMit(const Variant& wert, const QString& anfang)
     return text.size() >= anfang.size() && dao::JetTextVergleichen(text.left(anfang.size()), anfang) == 0;
 }
 
-// The bookmark of the first record from position `ab` on (0-based) whose field begins with the
-// text, or an empty one.
-QByteArray suchen(const dao::RecordsetPtr& rs, const QString& feld, const QString& anfang, long ab)
+// The index of the recordset field behind `feld` ("Feld" or "Tabelle.Feld"), -1 when there is none.
+int feldIndex(const dao::RecordsetPtr& rs, const QString& feld)
 {
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        if (rs->Fields(i).Name().compare(feld, Qt::CaseInsensitive) == 0)
+            return i;
+    const dao::Field* f = rs->FindField(feld);
+    for (int i = 0; f && i < rs->FieldCount(); ++i)
+        if (&rs->Fields(i) == f)
+            return i;
+    return -1;
+}
+
+// The searched column, read once per keystroke in one pass of the recordset's own ordered query
+// (never record by record), and the positions in it whose value begins with a text.
+struct Suchspalte {
+    std::vector<Variant> werte;
+
+    // The first position in [von, bis) whose value begins with the text, -1 when there is none.
+    long erste(const QString& anfang, long von, long bis) const
+    {
+        for (long i = std::max(0L, von); i < std::min(bis, long(werte.size())); ++i)
+            if (beginntMit(werte[size_t(i)], anfang))
+                return i;
+        return -1;
+    }
+};
+
+QByteArray markeAn(const dao::RecordsetPtr& rs, long position)
+{
+    if (position < 0)
+        return {};
     dao::RecordsetPtr c = rs->Clone();
-    if (c->RecordCount() <= ab)
-        return {};
-    c->SetAbsolutePosition(ab);
-    dao::Field* f = c->FindField(feld);
-    if (!f)
-        return {};
-    for (; !c->Eof(); c->MoveNext())
-        if (beginntMit(f->Value(), anfang))
-            return c->Bookmark();
-    return {};
+    c->SetAbsolutePosition(position);
+    return c->Bookmark();
 }
 
 } // namespace
@@ -52,22 +72,31 @@ void FilterBedingung(int16_t zeichen, QString& suchtext, const dao::RecordsetPtr
     }
     QByteArray treffer;
     try {
-        if (!Optionen().ErweiterteBuchstabensuche) {
+        const int spalte = feldIndex(rs, feld);
+        Suchspalte werte;
+        if (spalte >= 0)
+            werte.werte = rs->Spaltenwerte(spalte);
+        const long anzahl = long(werte.werte.size());
+        long position = -1;
+        if (spalte < 0) {
+            // A column without a field of the recordset finds nothing.
+        } else if (!Optionen().ErweiterteBuchstabensuche) {
             if (suchtext == z) {
                 const long aktuell = std::max(0L, rs->AbsolutePosition());
-                treffer = suchen(rs, feld, z, aktuell + 1);
+                position = werte.erste(z, aktuell + 1, anzahl);
+                // Nothing after the current record: again from the start.
+                if (position < 0)
+                    position = werte.erste(z, 0, aktuell + 1);
             } else {
                 suchtext = z;
-                treffer = suchen(rs, feld, z, 0);
+                position = werte.erste(z, 0, anzahl);
             }
-            // Nothing after the current record: again from the start.
-            if (treffer.isEmpty())
-                treffer = suchen(rs, feld, z, 0);
+            treffer = markeAn(rs, position);
             if (!treffer.isEmpty())
                 rs->SetBookmark(treffer);
         } else {
             const QString anfang = suchtext + z;
-            treffer = suchen(rs, feld, anfang, 0);
+            treffer = markeAn(rs, werte.erste(anfang, 0, anzahl));
             if (!treffer.isEmpty()) {
                 rs->SetBookmark(treffer);
                 suchtext = anfang;

@@ -316,6 +316,23 @@ std::optional<bool> wahrheitswert(const QString& text)
     return std::nullopt;
 }
 
+// The value of a filter text in a number column when it holds a decimal comma or thousands
+// points and reads as a German number; nothing otherwise (then it is a pattern).
+std::optional<Variant> deutscheZahl(int16_t typ, const QString& text)
+{
+    const QString t = text.trimmed();
+    const bool zahlenfeld = typ == dao::dbCurrency || typ == dao::dbInteger || typ == dao::dbLong || typ == dao::dbSingle
+                            || typ == dao::dbDouble;
+    if (!zahlenfeld || !(t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.'))))
+        return std::nullopt;
+    const auto c = Currency::parseGerman(t);
+    if (!c)
+        return std::nullopt;
+    if (typ == dao::dbCurrency)
+        return Variant(*c);
+    return Variant(c->toDouble());
+}
+
 }  // namespace
 
 Filterbedingung FilterBedingungBauen(const std::vector<Filterspalte>& spalten)
@@ -325,6 +342,13 @@ Filterbedingung FilterBedingungBauen(const std::vector<Filterspalte>& spalten)
     for (const Filterspalte& s : spalten) {
         if (!s.Sichtbar || s.Text.trimmed().isEmpty() || s.Ausdruck.isEmpty())
             continue;
+        // A number typed as the list shows it ("119,00", "1.190,50") is that number; digits
+        // alone stay a beginning ("11" finds 110 and 119).
+        if (const auto zahl = deutscheZahl(s.Typ, s.Text)) {
+            teile << s.Ausdruck + QStringLiteral(" = ?");
+            b.Werte.push_back(*zahl);
+            continue;
+        }
         switch (s.Typ) {
         case dao::dbText:
         case dao::dbMemo:

@@ -188,3 +188,27 @@ void GridSpaltenEinrichten(int16_t art, const dao::RecordsetPtr& rs, TDBCombo& c
 {
     einrichten(art, rs, c, sortFeld, sortRichtung, alleZeigen, verbergen);
 }
+
+void GridSpaltenErgänzen(int16_t art, const dao::RecordsetPtr& rs, TDBGrid& c, const QString& sortFeld, const QString& sortRichtung)
+{
+    if (!rs)
+        return;
+    // The built-in columns as a grid without stored layout would get them.
+    TDBGrid vorgabe;
+    vorgabe.resize(std::max(c.width(), 100), 100);
+    SpaltenAusdrückeSetzen(vorgabe, art);
+    vorgabe.DatenQuelleSetzen(rs);
+    GridSpaltenEinrichten(art, rs, vorgabe, sortFeld, sortRichtung, false, false);
+    bool neu = false;
+    for (int i = 0; i < vorgabe.SpaltenAnzahl(); ++i) {
+        const TDBSpalte& s = vorgabe.Columns(i);
+        if (s.DataField.isEmpty() || c.SpaltenIndex(s.DataField) >= 0)
+            continue;
+        const int index = c.AddColumn(s.DataField, s.Caption, s.Width);
+        c.Columns(index) = s;
+        c.SetOrder(index, std::clamp(vorgabe.Order(i), 0, c.SpaltenAnzahl() - 1));
+        neu = true;
+    }
+    if (neu)
+        c.SpaltenAnwenden();
+}

@@ -95,3 +95,9 @@ void GridSpaltenEinrichten(int16_t stammTabelle, const dao::RecordsetPtr& datens
                            const QString& sortFeld, const QString& sortRichtung, bool alleSpaltenZeigen, bool aufbauVerbergen);
 void GridSpaltenEinrichten(int16_t stammTabelle, const dao::RecordsetPtr& datensatz, TDBCombo& steuerelement,
                            const QString& sortFeld, const QString& sortRichtung, bool alleSpaltenZeigen, bool aufbauVerbergen);
+
+// A stored layout made by an earlier version lacks the built-in columns added since: they are
+// added to the grid with their built-in settings (visibility and position included). Columns the
+// layout holds stay as the user left them.
+void GridSpaltenErgänzen(int16_t stammTabelle, const dao::RecordsetPtr& datensatz, TDBGrid& steuerelement, const QString& sortFeld,
+                         const QString& sortRichtung);

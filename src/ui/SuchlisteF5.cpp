@@ -259,8 +259,12 @@ void SuchlisteF5::laden()
     ListeAbfragen();
     if (nichtGeladen)
         GridSpaltenEinrichten(stammArt_, liste_, *TDBGrid1, sortFeld_, sortRichtung_, false, false);
+    else
+        GridSpaltenErgänzen(stammArt_, liste_, *TDBGrid1, sortFeld_, sortRichtung_);
 
     TDBGrid1->setFont(schrift_);
+    if (nichtGeladen)
+        spaltenbreitenAnpassen();
     TDBGrid1->AlternatingRowStyle = !Optionen().TabellenOhneZebramuster;
     if (TDBGrid1->AlternatingRowStyle && !TDBGrid1->EvenRowStyle.BackColor.isValid())
         TDBGrid1->EvenRowStyle.BackColor = QColor(240, 245, 250);
@@ -360,6 +364,29 @@ void SuchlisteF5::aktivieren()
     TDBGrid1->setFocus();
     TDBGrid1->SetFilterBarFokus(true);
     aktiviert_ = true;
+}
+
+// The default columns are widened to their heading and to the longest text of the first rows
+// (up to a third of the list's width), so that nothing is cut that fits.
+void SuchlisteF5::spaltenbreitenAnpassen()
+{
+    const QFontMetrics fm(TDBGrid1->font());
+    const int höchstens = std::max(twips::ZuPixel(9420) / 3, 120);
+    const long zeilen = std::min(TDBGrid1->ZeilenAnzahl(), 50L);
+    for (int i = 0; i < TDBGrid1->SpaltenAnzahl(); ++i) {
+        TDBSpalte& s = TDBGrid1->Columns(i);
+        if (!s.Visible)
+            continue;
+        int px = 0;
+        for (const QString& zeile : QString(s.Caption).remove(QLatin1Char('\r')).split(QLatin1Char('\n')))
+            px = std::max(px, fm.horizontalAdvance(zeile) + 28);   // room for the sort arrow
+        for (long z = 0; z < zeilen; ++z)
+            px = std::max(px, fm.horizontalAdvance(TDBGrid1->model()->index(int(z), i).data().toString()) + 14);
+        px = std::min(px, höchstens);
+        if (twips::ZuPixel(s.Width) < px)
+            s.Width = twips::AusPixel(px);
+    }
+    TDBGrid1->SpaltenAnwenden();
 }
 
 // ----- query ------------------------------------------------------------------------------------
@@ -481,7 +508,8 @@ void SuchlisteF5::entladen()
     if (entladen_ || !geladen_)
         return;
     entladen_ = true;
-    GridLayoutSpeichern(*TDBGrid1);
+    // Closing stores no layout: the list's wrapper stores it when the user sorts, moves or
+    // resizes columns.
     FensterPosition(this, true, true, 0, false, false);
     IniSchreiben(QString(), Sektion(), QStringLiteral("SuchlisteSpalte"), Variant(suchSpalte_));
     recSet_.reset();

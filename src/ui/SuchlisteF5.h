@@ -90,6 +90,7 @@ private:
     void laden();
     void aktivieren();
     void vorlagenLaden();
+    void spaltenbreitenAnpassen();
     void vorlageGewählt();
     void navigatorZeigen();
     void navigatorKlick(int teil);

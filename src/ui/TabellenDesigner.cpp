@@ -151,6 +151,8 @@ void TabellenDesigner::aufbauen()
     for (int i = 0; i < 5; ++i) {
         Combo1[size_t(i)] = new QComboBox(this);
         Combo1[size_t(i)]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+        // As wide as the longest entry ("Datenabhängig"), whatever the layout offers.
+        Combo1[size_t(i)]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
     Combo1[0]->addItems(senkrecht());
     Combo1[1]->addItems(senkrecht());

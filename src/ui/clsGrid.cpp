@@ -313,8 +313,13 @@ void clsGrid::zeileSpalteGeaendert()
             pGrid->SetMarqueeStyle(6);
         pGrid->SelBookmarksClear();
         pGrid->SelBookmarksAdd(pGrid->Bookmark());
-    } else if (pGrid->MarqueeStyle() != 3) {
-        pGrid->SetMarqueeStyle(3);
+    } else {
+        if (pGrid->MarqueeStyle() != 3)
+            pGrid->SetMarqueeStyle(3);
+        // The row selected while the filter was typed only stood for the current row: out of the
+        // filter bar the highlight is the current row's alone.
+        if (pGrid->MultiSelect == 0 && pGrid->SelBookmarksCount() > 0)
+            pGrid->SelBookmarksClear();
     }
 }
 

@@ -44,6 +44,8 @@ void clsTDBDropDown::theCombo(const QString& mSQL, const QString& mSortFeld, con
     öffnen(sql_);
     if (nichtGeladen)
         GridSpaltenEinrichten(mStammTabelle, rs_, *pCombo, feld, richtung, false, false);
+    else
+        GridSpaltenErgänzen(mStammTabelle, rs_, *pCombo, feld, richtung);
     DropDownMinuswerteRot(*pCombo, rs_);
     zeilen_ = Zeilenzahl(rs_);
     if (!mListColumn.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Zeilenprobe.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/TDBDropDown.h"
@@ -125,7 +126,7 @@ TEST_F(DropDownTest, BreiteUndHöheNachSpaltenUndZeilen)
 
     // A column the user widened while the list was open is narrowed to 0.9 of the maximum on close.
     liste->Öffnen();
-    liste->horizontalHeader()->resizeSection(0, 9400 / 15);
+    SpalteZiehen(*liste, 0, 9400 / 15);
     liste->Schließen();
     EXPECT_NEAR(liste->Columns(0).Width, 8550, 1);
     EXPECT_NEAR(liste->WidthTwips(), 9500, 1) << "8550 + 1000 passes the maximum";
@@ -288,7 +289,7 @@ TEST_F(DropDownTest, AltRunterUndEnterImGrid)
     ASSERT_TRUE(liste->Visible());
     EXPECT_EQ(liste->ListFieldWert(liste->GewählteZeile()).toString(), QStringLiteral("Meier")) << "opens at the cell's value";
     QTest::keyClick(&grid, Qt::Key_Down);
-    EXPECT_EQ(weitergereicht, std::vector<int>{40}) << "the grid's handler runs first";
+    EXPECT_EQ(weitergereicht, (std::vector<int>{18, 40})) << "every key reaches the grid's handler first, the Alt of Alt+Down too";
     QTest::keyClick(&grid, Qt::Key_Return);
     EXPECT_FALSE(liste->Visible());
     EXPECT_EQ(zelle, QStringLiteral("O'Brien"));

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "core/Optionen.h"
@@ -261,6 +263,20 @@ TEST(FensterhilfenTest, NavigatorTipsAndColours)
     EXPECT_EQ(FarbeUmsetzen(int32_t(0x80000063)), 0) << "an unknown system colour";
     const QColor knopf = QApplication::palette().color(QPalette::Button);
     EXPECT_EQ(FarbeUmsetzen(int32_t(0x8000000F)), knopf.red() | (knopf.green() << 8) | (knopf.blue() << 16));
+    // Every system colour index names a colour of the palette; a title bar's text stands out
+    // against the title bar (the record navigators' title colours).
+    const auto rgb = [](const QColor& c) { return int32_t(c.red() | (c.green() << 8) | (c.blue() << 16)); };
+    const QPalette p = QApplication::palette();
+    const std::set<int> textUndSchatten{6, 7, 8, 18, 21, 23};   // may well be black
+    for (int index = 0; index <= 30; ++index) {
+        if (!textUndSchatten.count(index)) {
+            EXPECT_NE(FarbeUmsetzen(int32_t(0x80000000u | uint32_t(index))), 0) << "system colour " << index << " became black";
+        }
+    }
+    EXPECT_EQ(FarbeUmsetzen(int32_t(0x80000002)), rgb(p.color(QPalette::Active, QPalette::Highlight)));
+    EXPECT_EQ(FarbeUmsetzen(int32_t(0x80000009)), rgb(p.color(QPalette::Active, QPalette::HighlightedText)));
+    EXPECT_NE(FarbeUmsetzen(int32_t(0x80000009)), FarbeUmsetzen(int32_t(0x80000002)));
+    EXPECT_NE(FarbeUmsetzen(int32_t(0x80000013)), 0) << "inactive title bar text";
 }
 
 TEST(FensterhilfenTest, FieldHelpLockingLengthsAndChartTypes)

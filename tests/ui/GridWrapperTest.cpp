@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "JournalTabelle.h"
+#include "Zeilenprobe.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
@@ -126,6 +127,27 @@ TEST_F(GridWrapperTest, FilterConditionCarriesTheTypedTextsAsParameters)
     EXPECT_EQ(nein.Text, QStringLiteral("(Journal.[Splittbuchung] = ?)"));
     EXPECT_EQ(nein.Werte.at(0), Variant(false));
     EXPECT_EQ(zeilen(abfrage(nein)), 65 - 8 - 1) << "eight journal rows and one test row are split bookings";
+
+    // An amount typed as the list shows it is that amount; digits alone are a beginning.
+    grid.Columns(3).FilterText.clear();
+    for (const auto& [nr, betrag] : {std::pair{106, 11900}, std::pair{107, 119050}})
+        db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Buchungstext, Brutto) VALUES (?, 'Betrag', ?)"), dao::dbFailOnError,
+                    {Variant(int32_t(nr)), Variant(Currency::fromRaw(int64_t(betrag) * 100))});
+    rs = abfrage();
+    struct Fall {
+        QString text;
+        std::vector<long> nummern;   // the rows found among 106 and 107
+    };
+    for (const Fall& fall : {Fall{QStringLiteral("119,00"), {106}}, Fall{QStringLiteral("119,"), {106}},
+                             Fall{QStringLiteral("1.190,50"), {107}}, Fall{QStringLiteral("1190,5"), {107}}, Fall{QStringLiteral("119"), {106, 107}}}) {
+        grid.Columns(6).FilterText = fall.text;
+        auto treffer = abfrage(FilterTextErmitteln(grid, rs));
+        std::vector<long> gefunden;
+        for (; !treffer->Eof(); treffer->MoveNext())
+            if (treffer->Value(QStringLiteral("LfdNr")).toLong() >= 106)
+                gefunden.push_back(treffer->Value(QStringLiteral("LfdNr")).toLong());
+        EXPECT_EQ(gefunden, fall.nummern) << fall.text.toStdString();
+    }
 }
 
 TEST_F(GridWrapperTest, FilterColumnsThatAddNothing)
@@ -194,6 +216,64 @@ TEST_F(GridWrapperTest, TypingInTheFilterBarRequeriesAndKeepsTheCell)
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Up);
     EXPECT_TRUE(grid.FilterBarHatFokus());
+}
+
+// In a data grid and in an array grid the highlight is the current row: after keys, clicks,
+// bookmarks, a re-read, and after leaving the filter bar (where the current row was selected).
+TEST_F(GridWrapperTest, TheHighlightedRowIsTheCurrentRowInBothWrappers)
+{
+    using Zeilen = std::vector<long>;
+    ArrayObjekt a(1, 6, 0, 0);
+    for (int z = 1; z <= 6; ++z)
+        a.SetValue(z, 0, Variant(QStringLiteral("Zeile %1").arg(z)));
+    for (const bool mitArray : {false, true}) {
+        SCOPED_TRACE(mitArray ? "array" : "recordset");
+        QWidget fenster;
+        fenster.resize(600, 300);
+        TDBGrid grid(&fenster);
+        grid.setGeometry(0, 0, 600, 300);
+        grid.SetFilterBar(true);
+        clsGrid daten;
+        clsGridArray feld;
+        if (mitArray) {
+            grid.AddColumn(QString(), QStringLiteral("Name"), 3000);
+            grid.ArraySetzen(&a);
+            feld.theGrid(QStringLiteral("Test"), QString(), QStringLiteral("Test"), QString(), true, false, false, &grid);
+        } else {
+            spaltenEinrichten(grid);
+            auto rs = abfrage();
+            grid.DatenQuelleSetzen(rs);
+            daten.theGrid(rs, QStringLiteral("LfdNr"), QStringLiteral("ASC"), QStringLiteral("Liste"), QString(), false, &grid);
+        }
+        fenster.show();
+        QApplication::setActiveWindow(&fenster);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+        grid.setFocus();
+        grid.SetRow(0);
+        // In the filter bar, then out of it with Down.
+        QTest::keyClick(&grid, Qt::Key_Up);
+        ASSERT_TRUE(grid.FilterBarHatFokus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_FALSE(grid.FilterBarHatFokus());
+        EXPECT_EQ(grid.MarqueeStyle(), 3);
+        EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{0});
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{2});
+        QTest::keyClick(&grid, Qt::Key_Up);
+        EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{1});
+        const int spalte = grid.columnAt(2);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(3, spalte)).center());
+        EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{3});
+        grid.SetBookmark(grid.ZeilenBookmark(4));
+        EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{4});
+        grid.ReBind();
+        grid.SetRow(2);
+        EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{2});
+        // Without the highlight style nothing shows as the current row.
+        grid.SetMarqueeStyle(5);
+        EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{});
+    }
 }
 
 TEST_F(GridWrapperTest, HeadingClicksSortAndStoreTheLayout)

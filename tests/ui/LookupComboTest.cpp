@@ -365,4 +365,48 @@ TEST_F(LookupComboTest, BildschirmfotoOffeneListeMitMarker)
     combo->Schließen();
 }
 
+// A lookup list designed once (bold column, value items, caption, colours) looks the same when its
+// window opens again: the stored layout brings back every setting.
+TEST_F(LookupComboTest, DesignedListLooksTheSameAfterReopening)
+{
+    {
+        clsTDBCombo w;
+        binden(w);
+        TDBSpalte* name = combo->Spalte(QStringLiteral("Bezeichnung"));
+        ASSERT_NE(name, nullptr);
+        name->Bold = true;
+        name->Caption = QStringLiteral("Kostenstellen-\r\nbezeichnung");
+        TDBSpalte* nummer = combo->Spalte(QStringLiteral("Kostenstelle"));
+        nummer->ValueItems.Translate = true;
+        nummer->ValueItems.Items = {{Variant(QStringLiteral("Abc")), QStringLiteral("Lager (Abc)")}};
+        combo->HeadLines = 2;
+        combo->Caption = QStringLiteral("Kostenstellen");
+        combo->SpaltenAnwenden();
+        ASSERT_TRUE(combo->LayoutSpeichern());
+    }
+    auto* wieder = new TDBCombo(&fenster);
+    delete combo;
+    combo = wieder;
+    fenster.layout()->addWidget(combo);
+    clsTDBCombo w;
+    binden(w);
+    const TDBSpalte* name = combo->Spalte(QStringLiteral("Bezeichnung"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->Bold);
+    EXPECT_EQ(name->Caption, QStringLiteral("Kostenstellen-\r\nbezeichnung"));
+    EXPECT_EQ(combo->HeadLines, 2);
+    EXPECT_EQ(combo->Caption, QStringLiteral("Kostenstellen"));
+    EXPECT_EQ(SpaltenText(*combo->Spalte(QStringLiteral("Kostenstelle")), Variant(QStringLiteral("Abc"))), QStringLiteral("Lager (Abc)"));
+    for (int i = 0; i < 3; ++i)
+        combo->Columns(i).Visible = true;
+    combo->SpaltenAnwenden();
+    w.theComboResize(QApplication::font(), 9000);
+    fenster.show();
+    combo->Öffnen();
+    QApplication::processEvents();
+    ASSERT_TRUE(combo->IsOpen());
+    EXPECT_FALSE(testutil::Bildschirmfoto(combo->view()->window(), QStringLiteral("LookupCombo_GestaltetWiedergeoeffnet")).isEmpty());
+    combo->Schließen();
+}
+
 }  // namespace

@@ -1,10 +1,15 @@
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "SpaltenTestHilfe.h"
+#include "Zeilenprobe.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Optionen.h"
 #include "platform/controls/Eingabefelder.h"
@@ -12,6 +17,8 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/Testskript.h"
+#include "ui/GridAllgemein.h"
+#include "ui/GridSpaltenEinrichten.h"
 #include "ui/SuchlisteF5.h"
 
 namespace {
@@ -116,6 +123,61 @@ TEST_F(SuchlisteF5Test, ListKindsGiveTitleLayoutSectionAndSort)
     EXPECT_EQ(liste.Sektion(), QStringLiteral("Suchliste Konten"));
     liste.SonderTitel(QStringLiteral("Sachkonten für die Umbuchung im Jahr"));
     EXPECT_EQ(liste.LayoutName().size(), 30);
+}
+
+// Opening and closing the list stores no layout; the user's own widening of a column does, and
+// a layout stored before a built-in column existed gets that column at the next opening.
+TEST_F(SuchlisteF5Test, LayoutIsStoredOnlyAfterTheUserChangedItAndGainsNewBuiltInColumns)
+{
+    Optionen().TabellenOhneZebramuster = true;
+    const auto öffnen = [&](SuchlisteF5& liste) {
+        liste.SuchArt(konten(), QStringLiteral("KontoNr"), QStringLiteral("SELECT * FROM Konten"), QFont(), Variant(), QString(), QString(),
+                      QString(), 1);
+        zeigen(liste);
+        QApplication::processEvents();
+    };
+    const QString datei = GridLayoutDatei();
+    {
+        SuchlisteF5 liste;
+        öffnen(liste);
+        liste.AuswahlBeenden(false);
+        liste.SuchBookmark();
+    }
+    EXPECT_FALSE(QFile::exists(datei)) << "nothing stored without the user's doing";
+    {
+        SuchlisteF5 liste;
+        öffnen(liste);
+        TDBGrid& grid = *liste.TDBGrid1;
+        const int spalte = grid.SpaltenIndex(QStringLiteral("Bezeichnung"));
+        ASSERT_GE(spalte, 0);
+        SpalteZiehen(grid, spalte, grid.columnWidth(spalte) + 40);
+        QTest::qWait(20);
+        liste.AuswahlBeenden(false);
+        liste.SuchBookmark();
+    }
+    ASSERT_TRUE(QFile::exists(datei)) << "a widened column is stored";
+
+    // The stored layout as an earlier version left it: without the column "Kontoart".
+    QJsonObject alles = QJsonDocument::fromJson(testutil::readFile(datei)).object();
+    QJsonObject layout = alles[QStringLiteral("F5SuchlisteKonten")].toObject();
+    QJsonArray spalten;
+    for (const QJsonValue& v : layout[QStringLiteral("columns")].toArray())
+        if (v.toObject()[QStringLiteral("dataField")].toString() != QStringLiteral("Kontoart"))
+            spalten.append(v);
+    ASSERT_LT(spalten.size(), layout[QStringLiteral("columns")].toArray().size());
+    layout[QStringLiteral("columns")] = spalten;
+    alles[QStringLiteral("F5SuchlisteKonten")] = layout;
+    ASSERT_TRUE(testutil::writeFile(datei, QJsonDocument(alles).toJson()));
+    SuchlisteF5 liste;
+    öffnen(liste);
+    const TDBSpalte* art = liste.TDBGrid1->Spalte(QStringLiteral("Kontoart"));
+    ASSERT_NE(art, nullptr) << "the built-in column reaches the stored layout";
+    TDBGrid vorgabe;
+    vorgabe.DatenQuelleSetzen(konten());
+    GridSpaltenEinrichten(1, konten(), vorgabe, QStringLiteral("KontoNr"), QStringLiteral("ASC"), false, false);
+    EXPECT_EQ(art->Visible, vorgabe.Spalte(QStringLiteral("Kontoart"))->Visible);
+    EXPECT_EQ(art->Caption, vorgabe.Spalte(QStringLiteral("Kontoart"))->Caption);
+    liste.AuswahlBeenden(false);
 }
 
 TEST_F(SuchlisteF5Test, SavedQueriesAreOfferedAddedAndRemoved)
@@ -354,6 +416,81 @@ TEST_F(SuchlisteF5Test, RequeryKeepsTheFirstVisibleColumn)
     liste.AuswahlBeenden(false);
 }
 
+// The row drawn highlighted is the current row, whatever moved it, and Enter takes that row.
+TEST_F(SuchlisteF5Test, TheHighlightedRowIsTheCurrentRow)
+{
+    Optionen().TabellenOhneZebramuster = true;
+    auto rs = konten();
+    SuchlisteF5 liste;
+    liste.SuchArt(rs, QStringLiteral("KontoNr"), QStringLiteral("SELECT * FROM Konten"), QFont(), Variant(), QString(), QString(), QString(), 1);
+    zeigen(liste);
+    liste.resize(700, 400);
+    TDBGrid& grid = *liste.TDBGrid1;
+    ASSERT_TRUE(grid.FilterBarHatFokus());
+    ASSERT_EQ(grid.ZeilenAnzahl(), 4);
+    using Zeilen = std::vector<long>;
+    // While the filter is typed the current row stays visible.
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{0});
+    const auto taste = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    };
+    taste(Qt::Key_Down);
+    ASSERT_FALSE(grid.FilterBarHatFokus());
+    EXPECT_EQ(grid.MarqueeStyle(), 3);
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{0});
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{2});
+    EXPECT_TRUE(testutil::Bildschirmfoto(&liste, QStringLiteral("SuchlisteF5NachUntenUnten")).size() > 0);
+    taste(Qt::Key_Up);
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{1});
+    taste(Qt::Key_PageDown);
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{3});
+    const int spalte = grid.columnAt(2);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, spalte)).center());
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{0});
+    grid.SetBookmark(grid.ZeilenBookmark(2));
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{2});
+    grid.SetRow(1);
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{1});
+    liste.ListeAbfragen();
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{grid.Row()});
+
+    // Back into the filter bar (Up at the first row), then a click into the current row itself:
+    // the row highlight comes back.
+    grid.SetRow(0);
+    taste(Qt::Key_Up);
+    ASSERT_TRUE(grid.FilterBarHatFokus());
+    EXPECT_EQ(grid.MarqueeStyle(), 6);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, spalte)).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.FilterBarHatFokus());
+    EXPECT_EQ(grid.MarqueeStyle(), 3);
+    EXPECT_EQ(HervorgehobeneZeilen(grid), Zeilen{0});
+
+    // A filter cell entered without typing makes its column the current one.
+    const int bezeichnung = grid.SpaltenIndex(QStringLiteral("Bezeichnung"));
+    ASSERT_GE(bezeichnung, 0);
+    ASSERT_NE(grid.Col(), bezeichnung);
+    grid.findChild<QLineEdit*>(QStringLiteral("Filter%1").arg(bezeichnung))->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    taste(Qt::Key_Down);
+    EXPECT_EQ(grid.Col(), bezeichnung);
+    EXPECT_EQ(grid.MarqueeStyle(), 3);
+
+    // Enter takes the highlighted row.
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Down);
+    ASSERT_EQ(HervorgehobeneZeilen(grid), Zeilen{2});
+    taste(Qt::Key_Return);
+    const QByteArray marke = liste.SuchBookmark();
+    ASSERT_FALSE(marke.isEmpty());
+    rs->SetBookmark(marke);
+    EXPECT_EQ(rs->Value(QStringLiteral("KontoNr")).toString(), QStringLiteral("4650"));
+}
+
 TEST_F(SuchlisteF5Test, ScreenshotOfTheJournalList)
 {
     QWidget haupt;
@@ -369,6 +506,18 @@ TEST_F(SuchlisteF5Test, ScreenshotOfTheJournalList)
     zeigen(liste);
     EXPECT_EQ(liste.windowTitle(), QStringLiteral("Suchliste Journal"));
     EXPECT_EQ(liste.TDBGrid1->Spalte(QStringLiteral("Splittbuchungen.Buchungstext"))->Caption, QStringLiteral("Text(Splitt)"));
+    // The default columns show their headings and texts whole.
+    TDBGrid& grid = *liste.TDBGrid1;
+    const QFontMetrics fm(grid.font());
+    for (int i = 0; i < grid.SpaltenAnzahl(); ++i) {
+        if (!grid.Columns(i).Visible)
+            continue;
+        EXPECT_GE(grid.columnWidth(i), fm.horizontalAdvance(grid.Columns(i).Caption) + 20) << grid.Columns(i).Caption.toStdString();
+        for (int z = 0; z < grid.ZeilenAnzahl(); ++z) {
+            const QString text = grid.model()->index(z, i).data().toString();
+            EXPECT_GE(grid.columnWidth(i), fm.horizontalAdvance(text) + 8) << text.toStdString();
+        }
+    }
     EXPECT_FALSE(testutil::Bildschirmfoto(&liste, QStringLiteral("SuchlisteF5")).isEmpty());
     liste.AuswahlBeenden(false);
 }

@@ -2,7 +2,10 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +226,69 @@ TEST_F(TabellenDesignerTest, LookupListsAndDropDownsShowTheirOwnControls)
     dd.Check1[9]->setChecked(true);
     QTest::mouseClick(dd.Command1[1], Qt::LeftButton);
     EXPECT_TRUE(drop.ColumnFooters());
+}
+
+// "Titelzeile" becomes the grid's caption: shown in a bar above the headings (which keep their
+// clicks), stored, and back after reopening.
+TEST_F(TabellenDesignerTest, CaptionRowIsShownAndStored)
+{
+    QWidget fenster;
+    fenster.resize(500, 300);
+    TDBGrid& grid = *new TDBGrid(&fenster);
+    grid.setGeometry(0, 0, 500, 300);
+    gridEinrichten(grid);
+    fenster.show();
+    QApplication::processEvents();
+    const int ohneTitel = grid.horizontalHeader()->height();
+    TabellenDesigner d;
+    d.Daten(&grid, nullptr, nullptr, grid.LayoutName);
+    d.show();
+    d.TDBText1[0]->setText(QStringLiteral("Alle Konten des Mandanten"));
+    QTest::mouseClick(d.Command1[1], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Caption(), QStringLiteral("Alle Konten des Mandanten"));
+    EXPECT_GT(grid.horizontalHeader()->height(), ohneTitel) << "the caption has a bar of its own";
+    // The bar is painted in its own colour over the whole width.
+    const QImage bild = grid.horizontalHeader()->viewport()->grab().toImage();
+    const QColor leiste = bild.pixelColor(3, 3);
+    EXPECT_EQ(bild.pixelColor(bild.width() - 4, 3), leiste);
+    EXPECT_NE(bild.pixelColor(3, bild.height() - 4), leiste) << "the headings below keep their own look";
+    EXPECT_FALSE(testutil::Bildschirmfoto(&fenster, QStringLiteral("GridMitTitelzeile")).isEmpty());
+    // A click on the caption bar sorts nothing; one on a heading below it does.
+    QSignalSpy kopfklick(&grid, &TDBGrid::HeadClick);
+    QWidget* kopf = grid.horizontalHeader()->viewport();
+    QTest::mouseClick(kopf, Qt::LeftButton, {}, QPoint(40, 3));
+    EXPECT_EQ(kopfklick.count(), 0);
+    QTest::mouseClick(kopf, Qt::LeftButton, {}, QPoint(40, kopf->height() - 4));
+    EXPECT_EQ(kopfklick.count(), 1);
+    TDBGrid wieder;
+    QString feld, richtung;
+    bool nicht = true;
+    GridLayoutLaden(wieder, QStringLiteral("Kontenliste"), feld, richtung, nicht);
+    ASSERT_FALSE(nicht);
+    EXPECT_EQ(wieder.Caption(), QStringLiteral("Alle Konten des Mandanten"));
+}
+
+// The choice boxes are as wide as their longest entry.
+TEST_F(TabellenDesignerTest, ChoiceBoxesShowTheirLongestEntryWhole)
+{
+    QWidget fenster;
+    TDBGrid& grid = *new TDBGrid(&fenster);
+    gridEinrichten(grid);
+    TabellenDesigner d;
+    d.Daten(&grid, nullptr, nullptr, grid.LayoutName);
+    d.show();
+    for (int tab : {0, 1}) {
+        d.SSTab1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        for (QComboBox* c : d.Combo1) {
+            if (!c->isVisible())
+                continue;
+            for (int i = 0; i < c->count(); ++i)
+                EXPECT_GE(c->width(), c->fontMetrics().horizontalAdvance(c->itemText(i)) + 20)
+                    << c->objectName().toStdString() << ": " << c->itemText(i).toStdString();
+        }
+    }
 }
 
 TEST_F(TabellenDesignerTest, ScreenshotsOfBothTabs)

@@ -188,6 +188,13 @@ SSDBData::SSDBData(QWidget* parent) : QFrame(parent)
     l->addWidget(knopf(8, QStringLiteral("▶"), QStringLiteral("Vor")));
     l->addWidget(knopf(6, QStringLiteral("▶▶"), QStringLiteral("SeiteVor")));
     l->addWidget(knopf(4, QStringLiteral("▶|"), QStringLiteral("Letzter")));
+    // Bookmarks of rows, offered while a grid is bound.
+    l->addWidget(knopf(16, QStringLiteral("◆"), QStringLiteral("LesezeichenSetzen")));
+    l->addWidget(knopf(17, QStringLiteral("◇"), QStringLiteral("LesezeichenLoeschen")));
+    l->addWidget(knopf(18, QStringLiteral("▶◆"), QStringLiteral("LesezeichenSpringen")));
+    for (const auto& [w, teil] : teile_)
+        if (teil >= 16)
+            w->setVisible(false);
 }
 
 QToolButton* SSDBData::knopf(int teil, const QString& zeichen, const QString& name)
@@ -231,6 +238,10 @@ void SSDBData::GridBinden(TDBGrid* grid)
     for (auto& v : verbindungen_)
         QObject::disconnect(v);
     grid_ = grid;
+    lesezeichen_.clear();
+    for (const auto& [w, teil] : teile_)
+        if (teil >= 16)
+            w->setVisible(grid != nullptr);
     if (!grid)
         for (const auto& [w, teil] : teile_)
             w->setEnabled(true);
@@ -239,7 +250,12 @@ void SSDBData::GridBinden(TDBGrid* grid)
             positionZeigen();
             emit Reposition();
         });
-        verbindungen_[1] = connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { positionZeigen(); });
+        verbindungen_[1] = connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
+            // New rows: bookmarks of rows that are gone go with them.
+            if (grid_)
+                std::erase_if(lesezeichen_, [this](const QByteArray& m) { return grid_->ZeileVonBookmark(m) < 0; });
+            positionZeigen();
+        });
     }
     positionZeigen();
 }
@@ -267,6 +283,36 @@ bool SSDBData::Bewegen(int teil)
     case 6: ziel = aktuell < 0 ? seite - 1 : aktuell + seite; break;
     case 7: ziel = aktuell - 1; break;
     case 8: ziel = aktuell + 1; break;
+    case 16:
+    case 17: {
+        const QByteArray marke = grid_->Bookmark();
+        const auto it = std::find(lesezeichen_.begin(), lesezeichen_.end(), marke);
+        if (marke.isEmpty() || (teil == 16) == (it != lesezeichen_.end()))
+            return false;
+        if (teil == 16)
+            lesezeichen_.push_back(marke);
+        else
+            lesezeichen_.erase(it);
+        positionZeigen();
+        return true;
+    }
+    case 18: {
+        // The next bookmarked row below the current one, after the last one the first.
+        long nächste = -1, erste = -1;
+        for (const QByteArray& m : lesezeichen_) {
+            const long z = grid_->ZeileVonBookmark(m);
+            if (z < 0)
+                continue;
+            if (erste < 0 || z < erste)
+                erste = z;
+            if (z > aktuell && (nächste < 0 || z < nächste))
+                nächste = z;
+        }
+        ziel = nächste >= 0 ? nächste : erste;
+        if (ziel < 0)
+            return false;
+        break;
+    }
     default: return false;
     }
     ziel = std::clamp(ziel, 0L, anzahl - 1);
@@ -290,6 +336,11 @@ void SSDBData::positionZeigen()
             w->setEnabled(anzahl > 0 && zeile != 0);
         else if (teil == 4 || teil == 6 || teil == 8)
             w->setEnabled(anzahl > 0 && zeile != anzahl - 1);
+        else if (teil == 16 || teil == 17)
+            w->setEnabled(zeile >= 0
+                          && (std::find(lesezeichen_.begin(), lesezeichen_.end(), grid_->Bookmark()) != lesezeichen_.end()) == (teil == 17));
+        else if (teil == 18)
+            w->setEnabled(!lesezeichen_.empty());
     }
 }
 

@@ -126,7 +126,8 @@ public:
     static QString TypeName() { return QStringLiteral("SSDBData"); }
 
     // What lies under a point: 0 none, 1 the current record, 3 first, 4 last, 5 previous page,
-    // 6 next page, 7 previous, 8 next.
+    // 6 next page, 7 previous, 8 next; with a bound grid 16 set a bookmark on the current row,
+    // 17 remove it, 18 jump to the next bookmarked row.
     int HitTest(double x, double y) const;
     QString DisplayText() const;
     void SetDisplayText(const QString& text);
@@ -141,8 +142,10 @@ public:
     QString DataField;
     // Rows of the bound grid; -1 without one.
     long RecordCount() const;
-    // Moves the bound grid's current row as the button of that part does; false when it cannot.
+    // Moves the bound grid's current row (or sets or removes a bookmark) as the button of that
+    // part does; false when it cannot.
     bool Bewegen(int teil);
+    int LesezeichenAnzahl() const { return int(lesezeichen_.size()); }
 
 signals:
     void Clicked(int teil);
@@ -160,6 +163,7 @@ private:
     QLabel* anzeige_;
     std::vector<std::pair<QWidget*, int>> teile_;
     QPointer<TDBGrid> grid_;
+    std::vector<QByteArray> lesezeichen_;
     QMetaObject::Connection verbindungen_[2];
 };
 

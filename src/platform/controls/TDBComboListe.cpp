@@ -12,56 +12,12 @@
 #include <QTimer>
 
 #include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
 #include "platform/ini/IniDatei.h"
 
 namespace {
-
-// The key code of a Qt key: letters, digits, keypad digits, the function and editing keys.
-int tastencode(const QKeyEvent* k)
-{
-    const int t = k->key();
-    if (t >= Qt::Key_A && t <= Qt::Key_Z)
-        return 65 + (t - Qt::Key_A);
-    if (t >= Qt::Key_0 && t <= Qt::Key_9)
-        return ((k->modifiers() & Qt::KeypadModifier) ? 96 : 48) + (t - Qt::Key_0);
-    if (t >= Qt::Key_F1 && t <= Qt::Key_F16)
-        return 112 + (t - Qt::Key_F1);
-    switch (t) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int umschalt(const QKeyEvent* k)
-{
-    int s = 0;
-    if (k->modifiers() & Qt::ShiftModifier)
-        s |= 1;
-    if (k->modifiers() & Qt::ControlModifier)
-        s |= 2;
-    if (k->modifiers() & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
 
 std::optional<QJsonObject> dateiLesen(const QString& pfad)
 {
@@ -204,9 +160,9 @@ bool TDBCombo::eventFilter(QObject* o, QEvent* e)
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             if (KeyDown) {
-                int code = tastencode(k);
+                int code = Tastencode(k);
                 if (code != 0) {
-                    KeyDown(code, umschalt(k));
+                    KeyDown(code, Umschaltzustand(k));
                     if (code == 0)
                         return true;
                 }
@@ -223,9 +179,9 @@ bool TDBCombo::eventFilter(QObject* o, QEvent* e)
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(e);
             if (KeyUp && !k->isAutoRepeat()) {
-                int code = tastencode(k);
+                int code = Tastencode(k);
                 if (code != 0)
-                    KeyUp(code, umschalt(k));
+                    KeyUp(code, Umschaltzustand(k));
             }
             break;
         }
@@ -258,20 +214,29 @@ bool TDBCombo::eventFilter(QObject* o, QEvent* e)
 
 QByteArray TDBCombo::LayoutAlsJson() const
 {
+    const auto farbe = [](const QColor& c) { return c.isValid() ? c.name(QColor::HexRgb) : QString(); };
     QJsonObject o;
+    o[QStringLiteral("caption")] = Caption;
+    o[QStringLiteral("headLines")] = HeadLines;
+    o[QStringLiteral("appearance")] = Appearance;
+    o[QStringLiteral("back")] = farbe(BackColor);
+    o[QStringLiteral("fore")] = farbe(ForeColor);
+    o[QStringLiteral("allowRowSizing")] = AllowRowSizing;
+    o[QStringLiteral("extendRightColumn")] = ExtendRightColumn;
+    o[QStringLiteral("columnFooters")] = ColumnFooters;
     o[QStringLiteral("alternating")] = AlternatingRowStyle;
+    o[QStringLiteral("highlightRowStyle")] = StilAlsJson(HighlightRowStyle);
+    o[QStringLiteral("evenRowStyle")] = StilAlsJson(EvenRowStyle);
+    o[QStringLiteral("oddRowStyle")] = StilAlsJson(OddRowStyle);
+    o[QStringLiteral("footerStyle")] = StilAlsJson(FooterStyle);
+    QJsonArray stile;
+    for (const TDBStil& st : stile_)
+        stile.append(StilAlsJson(st));
+    o[QStringLiteral("styles")] = stile;
     QJsonArray spalten;
     for (int i = 0; i < SpaltenAnzahl(); ++i) {
-        const TDBSpalte& s = Columns(i);
-        QJsonObject c;
-        c[QStringLiteral("dataField")] = s.DataField;
-        c[QStringLiteral("caption")] = s.Caption;
+        QJsonObject c = SpalteAlsJson(Columns(i));
         c[QStringLiteral("order")] = Order(i);
-        c[QStringLiteral("width")] = s.Width;
-        c[QStringLiteral("visible")] = s.Visible;
-        c[QStringLiteral("numberFormat")] = s.NumberFormat;
-        c[QStringLiteral("alignment")] = s.Alignment;
-        c[QStringLiteral("headingStyle")] = s.HeadingStyle;
         spalten.append(c);
     }
     o[QStringLiteral("columns")] = spalten;
@@ -284,7 +249,31 @@ bool TDBCombo::LayoutAnwenden(const QByteArray& json)
     if (!d.isObject())
         return false;
     const QJsonObject o = d.object();
+    const auto farbe = [](const QJsonValue& v) { return v.toString().isEmpty() ? QColor() : QColor(v.toString()); };
+    Caption = o[QStringLiteral("caption")].toString(Caption);
+    HeadLines = int16_t(o[QStringLiteral("headLines")].toInt(HeadLines));
+    Appearance = int16_t(o[QStringLiteral("appearance")].toInt(Appearance));
+    if (o.contains(QStringLiteral("back")))
+        BackColor = farbe(o[QStringLiteral("back")]);
+    if (o.contains(QStringLiteral("fore")))
+        ForeColor = farbe(o[QStringLiteral("fore")]);
+    AllowRowSizing = o[QStringLiteral("allowRowSizing")].toBool(AllowRowSizing);
+    ExtendRightColumn = o[QStringLiteral("extendRightColumn")].toBool(ExtendRightColumn);
+    ColumnFooters = o[QStringLiteral("columnFooters")].toBool(ColumnFooters);
     AlternatingRowStyle = o[QStringLiteral("alternating")].toBool();
+    const std::pair<const char*, TDBStil*> zeilenstile[] = {
+        {"highlightRowStyle", &HighlightRowStyle}, {"evenRowStyle", &EvenRowStyle}, {"oddRowStyle", &OddRowStyle}, {"footerStyle", &FooterStyle}};
+    for (const auto& [name, stil] : zeilenstile)
+        if (o.contains(QLatin1String(name)))
+            StilAusJson(*stil, o[QLatin1String(name)].toObject());
+    for (const QJsonValue& v : o[QStringLiteral("styles")].toArray()) {
+        const QJsonObject so = v.toObject();
+        const QString name = so[QStringLiteral("name")].toString();
+        if (name.isEmpty())
+            continue;
+        TDBStil& st = AddStyle(name, so[QStringLiteral("parent")].toString());
+        StilAusJson(st, so);
+    }
     std::vector<std::pair<int, int>> reihenfolge;
     for (const QJsonValue& v : o[QStringLiteral("columns")].toArray()) {
         const QJsonObject c = v.toObject();
@@ -302,12 +291,7 @@ bool TDBCombo::LayoutAnwenden(const QByteArray& json)
         }
         if (!s)
             continue;
-        s->Caption = c[QStringLiteral("caption")].toString(s->Caption);
-        s->Width = c[QStringLiteral("width")].toDouble(s->Width);
-        s->Visible = c[QStringLiteral("visible")].toBool(true);
-        s->NumberFormat = c[QStringLiteral("numberFormat")].toString();
-        s->Alignment = int16_t(c[QStringLiteral("alignment")].toInt(3));
-        s->HeadingStyle = c[QStringLiteral("headingStyle")].toString(QStringLiteral("Heading"));
+        SpalteAusJson(*s, c);
         reihenfolge.emplace_back(c[QStringLiteral("order")].toInt(), SpaltenIndex(s->DataField));
     }
     std::sort(reihenfolge.begin(), reihenfolge.end());

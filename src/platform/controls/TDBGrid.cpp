@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
 
 double twips::ProPixel()
@@ -46,16 +47,25 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     AddStyle(QStringLiteral("Normal"), QString());
     AddStyle(QStringLiteral("Heading"), QStringLiteral("Normal"));
     connect(kopf_, &QHeaderView::sectionClicked, this, [this](int i) { emit HeadClick(i); });
-    connect(kopf_, &QHeaderView::sectionMoved, this, [this] { emit ColMove(); });
+    connect(kopf_, &QHeaderView::sectionMoved, this, [this] {
+        if (mausImKopf_)
+            emit ColMove();
+    });
     connect(kopf_, &QHeaderView::sectionResized, this, [this](int i, int, int neu) {
         // The width in twips changes only when the pixels differ (a resize by the user); the last
         // column stretched over the rest of the width keeps its own width.
         if (i >= 0 && i < SpaltenAnzahl() && neu > 0 && twips::ZuPixel(spalten_[size_t(i)].Width) != neu && !gestreckt(i) && !imAufbau_)
             spalten_[size_t(i)].Width = twips::AusPixel(neu);
         fusszeile_->update();
-        emit ColResize();
+        // Only the user's own resizing is a change of the layout, not the widths the grid or
+        // its owner set (the last column stretched on the first show included).
+        if (mausImKopf_)
+            emit ColResize();
     });
-    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { emit RowResize(); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (mausImKopf_)
+            emit RowResize();
+    });
     // Dragging a scroll bar's thumb: the rows follow it only with ScrollTrack; the scroll tip
     // names the row at the thumb either way.
     for (QScrollBar* leiste : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -85,6 +95,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
 TDBGrid::~TDBGrid()
 {
     emit Abbau();
+    kopf_->abbau = true;
     // The heading outlives this part of the grid while its base classes are taken down: it must
     // not call back into the grid any more.
     QObject::disconnect(kopf_, nullptr, nullptr, nullptr);
@@ -386,6 +397,9 @@ void TDBGrid::SetCaption(const QString& text)
 {
     caption_ = text;
     setAccessibleName(text);
+    kopf_->updateGeometry();
+    updateGeometries();
+    kopf_->viewport()->update();
 }
 
 void TDBGrid::SetFilterBar(bool an)
@@ -516,6 +530,20 @@ void TDBGrid::SelBookmarksAdd(const QByteArray& bookmark)
         return;
     markiert_.push_back(bookmark);
     markiertSet_.insert(bookmark);
+    viewport()->update();
+}
+
+bool TDBGrid::ZeileHervorgehoben(long zeile) const
+{
+    if (zeile < 0 || zeile >= ZeilenAnzahl())
+        return false;
+    const bool aktuell = zeile == Row();
+    if (aktuell && (marquee_ == 3 || marquee_ == 4))
+        return true;
+    // Selected rows show as such; a grid that selects single rows only shows its current row.
+    if (markiert_.empty() || (MultiSelect == 0 && !aktuell))
+        return false;
+    return markiertSet_.contains(ZeilenBookmark(zeile));
 }
 
 // ----- geometry -------------------------------------------------------------------------------
@@ -609,6 +637,8 @@ void TDBGrid::PostMsg(int nummer)
 void TDBGrid::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher)
 {
     QTableView::currentChanged(aktuell, vorher);
+    // The highlight moves with the current row.
+    viewport()->update();
     if (rs_ && aktuell.isValid() && (!vorher.isValid() || vorher.row() != aktuell.row())) {
         try {
             const QByteArray m = ZeilenBookmark(aktuell.row());
@@ -622,25 +652,15 @@ void TDBGrid::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorh
 
 void TDBGrid::keyPressEvent(QKeyEvent* e)
 {
+    // Every key with a code reaches the handler first; a key it sets to 0 stops here.
     if (KeyDown) {
-        int vk = 0;
-        switch (e->key()) {
-        case Qt::Key_Left: vk = 37; break;
-        case Qt::Key_Up: vk = 38; break;
-        case Qt::Key_Right: vk = 39; break;
-        case Qt::Key_Down: vk = 40; break;
-        case Qt::Key_PageDown: vk = 34; break;
-        case Qt::Key_PageUp: vk = 33; break;
-        case Qt::Key_Escape: vk = 27; break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: vk = 13; break;
-        default: break;
-        }
-        if (vk != 0) {
-            int code = vk;
-            KeyDown(code, 0);
-            if (code == 0)
+        int code = Tastencode(e);
+        if (code != 0) {
+            KeyDown(code, Umschaltzustand(e));
+            if (code == 0) {
+                e->accept();
                 return;
+            }
         }
     }
     const QString t = e->text();
@@ -673,13 +693,30 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent* e)
 
 bool TDBGrid::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == kopf_->viewport() || o == verticalHeader()->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            mausImKopf_ = true;
+        else if (e->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, this, [this] { mausImKopf_ = false; });
+    }
     if (e->type() == QEvent::MouseButtonRelease) {
         if (auto* w = qobject_cast<QWidget*>(o)) {
             auto* m = static_cast<QMouseEvent*>(e);
-            emit MouseUpEvent(int(m->button()), w->mapTo(this, m->position().toPoint()));
+            mausLosMelden(m, w->mapTo(this, m->position().toPoint()));
         }
     }
     return QTableView::eventFilter(o, e);
+}
+
+void TDBGrid::mausLosMelden(const QMouseEvent* m, const QPoint& punkt)
+{
+    // A release that a child passes on to the grid (the corner button ignores the right button)
+    // arrives a second time: it is reported once.
+    const std::pair<const void*, quint64> kennung(m, m->timestamp());
+    if (kennung == letztesMausLos_)
+        return;
+    letztesMausLos_ = kennung;
+    emit MouseUpEvent(int(m->button()), punkt);
 }
 
 long TDBGrid::GeleseneBloecke() const
@@ -692,7 +729,7 @@ bool TDBGrid::event(QEvent* e)
     if (e->type() == QEvent::MouseButtonRelease) {
         // Releases over the heading, the record selectors and the corner reach the grid here.
         auto* m = static_cast<QMouseEvent*>(e);
-        emit MouseUpEvent(int(m->button()), m->position().toPoint());
+        mausLosMelden(m, m->position().toPoint());
     } else if (e->type() == QEvent::ToolTip) {
         auto* h = static_cast<QHelpEvent*>(e);
         if (zeigeTip(h->pos(), h->globalPos()))
@@ -705,7 +742,7 @@ bool TDBGrid::viewportEvent(QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(e);
-        emit MouseUpEvent(int(m->button()), viewport()->mapTo(this, m->position().toPoint()));
+        mausLosMelden(m, viewport()->mapTo(this, m->position().toPoint()));
     } else if (e->type() == QEvent::ToolTip) {
         auto* h = static_cast<QHelpEvent*>(e);
         if (zeigeTip(viewport()->mapTo(this, h->pos()), h->globalPos()))

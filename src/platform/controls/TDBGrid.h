@@ -258,6 +258,10 @@ public:
     void SelBookmarksAdd(const QByteArray& bookmark);
     QByteArray SelBookmarksItem(int i) const { return markiert_.at(size_t(i)); }
     bool IstMarkiert(const QByteArray& bookmark) const { return markiertSet_.contains(bookmark); }
+    // Whether a row is drawn highlighted: the current row with MarqueeStyle 3 or 4, and the
+    // selected rows (with MultiSelect 0 only when the selected row is the current one). With
+    // MarqueeStyle 2 the current cell is highlighted, with 0, 1 and 6 it is framed, 5 shows none.
+    bool ZeileHervorgehoben(long zeile) const;
 
     // ----- geometry -----------------------------------------------------------------------
     // Row and column under a point of the grid widget: row -1 for the heading and filter bar,
@@ -344,6 +348,7 @@ private:
     bool zeigeTip(const QPoint& p, const QPoint& global);
     void scrollTipZeigen(int leiste, int wert);
     void scrollTipVerbergen();
+    void mausLosMelden(const QMouseEvent* m, const QPoint& punkt);
 
     QString caption_;
     std::vector<TDBSpalte> spalten_;
@@ -364,4 +369,6 @@ private:
     std::vector<QByteArray> markiert_;
     QSet<QByteArray> markiertSet_;
     TDBLayouts layouts_{this};
+    std::pair<const void*, quint64> letztesMausLos_{nullptr, 0};
+    bool mausImKopf_ = false;   // a mouse button is down on the heading or the record selectors
 };

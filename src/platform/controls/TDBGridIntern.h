@@ -5,12 +5,20 @@
 #include <unordered_map>
 
 #include <QAbstractTableModel>
+#include <QJsonObject>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 #include "platform/controls/TDBGrid.h"
+
+// A column's and a style's settings in a stored layout (shared by the grids and the lookup
+// lists). Reading takes what the object holds and leaves the rest as it was.
+QJsonObject SpalteAlsJson(const TDBSpalte& s);
+void SpalteAusJson(TDBSpalte& s, const QJsonObject& c);
+QJsonObject StilAlsJson(const TDBStil& s);
+void StilAusJson(TDBStil& s, const QJsonObject& o);
 
 // Reads rows in blocks through a clone of the recordset (by position) or from the array.
 class GridModell : public QAbstractTableModel {
@@ -32,6 +40,8 @@ public:
     Variant wert(long zeile, int spalte) const;
     QString text(long zeile, int spalte) const;
     QByteArray marke(long zeile) const;
+    // The row was deleted at another station after the list was read.
+    bool gelöscht(long zeile) const;
     long zeileVon(const QByteArray& marke) const;
     int16_t feldTyp(int feld) const;
     int feldVon(const QString& dataField) const;
@@ -47,6 +57,7 @@ private:
     struct Block {
         std::vector<std::vector<Variant>> werte;   // [row][field]
         std::vector<QByteArray> marken;
+        std::vector<bool> gelöscht;
     };
     const Block& block(long nummer) const;
 
@@ -68,12 +79,18 @@ public:
     void editorenAnordnen();
     int filterHoehe() const;
     int kopfHoehe() const;
+    int titelHoehe() const;   // the caption bar above the headings (0 without a caption)
     std::vector<QLineEdit*> editoren;
     int fokusSpalte() const;
     bool bearbeitung = false;
+    bool abbau = false;   // the grid is being destroyed: no more calls into it
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

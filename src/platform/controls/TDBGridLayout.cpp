@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 #include "platform/controls/TDBGridIntern.h"
 #include "platform/ini/IniDatei.h"
 
@@ -35,6 +37,8 @@ QJsonObject stilAlsJson(const TDBStil& s)
     o[QStringLiteral("fore")] = farbe(s.ForeColor);
     o[QStringLiteral("valign")] = s.VerticalAlignment;
     o[QStringLiteral("picture")] = s.PictureFile;
+    o[QStringLiteral("bold")] = s.Bold;
+    o[QStringLiteral("italic")] = s.Italic;
     return o;
 }
 
@@ -43,6 +47,8 @@ void stilAusJson(TDBStil& s, const QJsonObject& o)
     s.BackColor = farbe(o[QStringLiteral("back")]);
     s.ForeColor = farbe(o[QStringLiteral("fore")]);
     s.VerticalAlignment = int16_t(o[QStringLiteral("valign")].toInt(2));
+    s.Bold = o[QStringLiteral("bold")].toBool();
+    s.Italic = o[QStringLiteral("italic")].toBool();
 }
 
 // The file's layouts; nothing for a missing or unreadable file.
@@ -58,7 +64,122 @@ std::optional<QJsonObject> dateiLesen(const QString& pfad)
     return d.object();
 }
 
+QJsonValue wertAlsJson(const Variant& v)
+{
+    if (v.isBool())
+        return v.toBool();
+    if (v.isNumber())
+        return v.toDouble();
+    if (v.isNull())
+        return QJsonValue();
+    return v.toString();
+}
+
+Variant wertAusJson(const QJsonValue& v)
+{
+    if (v.isBool())
+        return Variant(v.toBool());
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d == std::floor(d) && std::abs(d) < 2147483647.0)
+            return Variant(int32_t(d));
+        return Variant(d);
+    }
+    if (v.isString())
+        return Variant(v.toString());
+    return Variant::null();
+}
+
 }  // namespace
+
+QJsonObject SpalteAlsJson(const TDBSpalte& s)
+{
+    QJsonObject c;
+    c[QStringLiteral("dataField")] = s.DataField;
+    c[QStringLiteral("caption")] = s.Caption;
+    c[QStringLiteral("width")] = s.Width;
+    c[QStringLiteral("visible")] = s.Visible;
+    c[QStringLiteral("locked")] = s.Locked;
+    c[QStringLiteral("allowFocus")] = s.AllowFocus;
+    c[QStringLiteral("allowSizing")] = s.AllowSizing;
+    c[QStringLiteral("numberFormat")] = s.NumberFormat;
+    c[QStringLiteral("alignment")] = s.Alignment;
+    c[QStringLiteral("headAlignment")] = s.HeadAlignment;
+    c[QStringLiteral("headingStyle")] = s.HeadingStyle;
+    c[QStringLiteral("back")] = farbe(s.BackColor);
+    c[QStringLiteral("fore")] = farbe(s.ForeColor);
+    c[QStringLiteral("headBack")] = farbe(s.HeadBackColor);
+    c[QStringLiteral("headFore")] = farbe(s.HeadForeColor);
+    c[QStringLiteral("footerBack")] = farbe(s.FooterBackColor);
+    c[QStringLiteral("footerFore")] = farbe(s.FooterForeColor);
+    c[QStringLiteral("bold")] = s.Bold;
+    c[QStringLiteral("italic")] = s.Italic;
+    c[QStringLiteral("merge")] = s.Merge;
+    c[QStringLiteral("convertEmptyCell")] = s.ConvertEmptyCell;
+    c[QStringLiteral("ellipsisText")] = s.EllipsisText;
+    c[QStringLiteral("valign")] = s.VerticalAlignment;
+    QJsonObject werte;
+    werte[QStringLiteral("translate")] = s.ValueItems.Translate;
+    werte[QStringLiteral("presentation")] = s.ValueItems.Presentation;
+    QJsonArray einträge;
+    for (const TDBValueItem& it : s.ValueItems.Items) {
+        QJsonObject e;
+        e[QStringLiteral("value")] = wertAlsJson(it.Value);
+        e[QStringLiteral("display")] = it.DisplayValue;
+        einträge.append(e);
+    }
+    werte[QStringLiteral("items")] = einträge;
+    c[QStringLiteral("valueItems")] = werte;
+    return c;
+}
+
+void SpalteAusJson(TDBSpalte& s, const QJsonObject& c)
+{
+    s.DataField = c[QStringLiteral("dataField")].toString(s.DataField);
+    s.Caption = c[QStringLiteral("caption")].toString(s.Caption);
+    s.Width = c[QStringLiteral("width")].toDouble(s.Width);
+    s.Visible = c[QStringLiteral("visible")].toBool(true);
+    s.Locked = c[QStringLiteral("locked")].toBool(s.Locked);
+    s.AllowFocus = c[QStringLiteral("allowFocus")].toBool(s.AllowFocus);
+    s.AllowSizing = c[QStringLiteral("allowSizing")].toBool(true);
+    s.NumberFormat = c[QStringLiteral("numberFormat")].toString();
+    s.Alignment = int16_t(c[QStringLiteral("alignment")].toInt(3));
+    s.HeadAlignment = int16_t(c[QStringLiteral("headAlignment")].toInt(3));
+    s.HeadingStyle = c[QStringLiteral("headingStyle")].toString(QStringLiteral("Heading"));
+    s.BackColor = farbe(c[QStringLiteral("back")]);
+    s.ForeColor = farbe(c[QStringLiteral("fore")]);
+    s.HeadBackColor = farbe(c[QStringLiteral("headBack")]);
+    s.HeadForeColor = farbe(c[QStringLiteral("headFore")]);
+    s.FooterBackColor = farbe(c[QStringLiteral("footerBack")]);
+    s.FooterForeColor = farbe(c[QStringLiteral("footerFore")]);
+    s.Bold = c[QStringLiteral("bold")].toBool();
+    s.Italic = c[QStringLiteral("italic")].toBool();
+    s.Merge = int16_t(c[QStringLiteral("merge")].toInt());
+    s.ConvertEmptyCell = int16_t(c[QStringLiteral("convertEmptyCell")].toInt(s.ConvertEmptyCell));
+    s.EllipsisText = c[QStringLiteral("ellipsisText")].toBool(s.EllipsisText);
+    s.VerticalAlignment = int16_t(c[QStringLiteral("valign")].toInt(s.VerticalAlignment));
+    // Layouts stored before value items were kept leave the column's own items as they are.
+    if (c.contains(QStringLiteral("valueItems"))) {
+        const QJsonObject werte = c[QStringLiteral("valueItems")].toObject();
+        s.ValueItems.Translate = werte[QStringLiteral("translate")].toBool();
+        s.ValueItems.Presentation = int16_t(werte[QStringLiteral("presentation")].toInt());
+        s.ValueItems.Items.clear();
+        for (const QJsonValue& v : werte[QStringLiteral("items")].toArray()) {
+            const QJsonObject e = v.toObject();
+            s.ValueItems.Items.push_back({wertAusJson(e[QStringLiteral("value")]), e[QStringLiteral("display")].toString()});
+        }
+    }
+}
+
+QJsonObject StilAlsJson(const TDBStil& s)
+{
+    return stilAlsJson(s);
+}
+
+void StilAusJson(TDBStil& s, const QJsonObject& o)
+{
+    stilAusJson(s, o);
+}
 
 QByteArray TDBGrid::LayoutAlsJson() const
 {
@@ -89,27 +210,10 @@ QByteArray TDBGrid::LayoutAlsJson() const
     QJsonArray spalten;
     for (int i = 0; i < SpaltenAnzahl(); ++i) {
         const TDBSpalte& s = spalten_[size_t(i)];
-        QJsonObject c;
-        c[QStringLiteral("dataField")] = s.DataField;
-        c[QStringLiteral("caption")] = s.Caption;
+        QJsonObject c = SpalteAlsJson(s);
         c[QStringLiteral("order")] = Order(i);
-        c[QStringLiteral("width")] = s.Width;
         const int semi = s.DefaultValue.indexOf(QLatin1Char(';'));
         c[QStringLiteral("widthNote")] = semi < 0 ? QString() : s.DefaultValue.mid(semi + 1);
-        c[QStringLiteral("visible")] = s.Visible;
-        c[QStringLiteral("locked")] = s.Locked;
-        c[QStringLiteral("allowSizing")] = s.AllowSizing;
-        c[QStringLiteral("numberFormat")] = s.NumberFormat;
-        c[QStringLiteral("alignment")] = s.Alignment;
-        c[QStringLiteral("headAlignment")] = s.HeadAlignment;
-        c[QStringLiteral("headingStyle")] = s.HeadingStyle;
-        c[QStringLiteral("back")] = farbe(s.BackColor);
-        c[QStringLiteral("fore")] = farbe(s.ForeColor);
-        c[QStringLiteral("headBack")] = farbe(s.HeadBackColor);
-        c[QStringLiteral("headFore")] = farbe(s.HeadForeColor);
-        c[QStringLiteral("bold")] = s.Bold;
-        c[QStringLiteral("italic")] = s.Italic;
-        c[QStringLiteral("merge")] = s.Merge;
         spalten.append(c);
     }
     o[QStringLiteral("columns")] = spalten;
@@ -156,26 +260,10 @@ bool TDBGrid::LayoutAnwenden(const QByteArray& json)
     for (const QJsonValue& v : o[QStringLiteral("columns")].toArray()) {
         const QJsonObject c = v.toObject();
         TDBSpalte s;
-        s.DataField = c[QStringLiteral("dataField")].toString();
-        s.Caption = c[QStringLiteral("caption")].toString();
-        s.Width = c[QStringLiteral("width")].toDouble(1440);
+        SpalteAusJson(s, c);
         const QString ausdruck = SpaltenAusdruck ? SpaltenAusdruck(s.DataField) : QString();
         const QString breite = c[QStringLiteral("widthNote")].toString();
         s.DefaultValue = breite.isEmpty() ? ausdruck : ausdruck + QLatin1Char(';') + breite;
-        s.Visible = c[QStringLiteral("visible")].toBool(true);
-        s.Locked = c[QStringLiteral("locked")].toBool();
-        s.AllowSizing = c[QStringLiteral("allowSizing")].toBool(true);
-        s.NumberFormat = c[QStringLiteral("numberFormat")].toString();
-        s.Alignment = int16_t(c[QStringLiteral("alignment")].toInt(3));
-        s.HeadAlignment = int16_t(c[QStringLiteral("headAlignment")].toInt(3));
-        s.HeadingStyle = c[QStringLiteral("headingStyle")].toString(QStringLiteral("Heading"));
-        s.BackColor = farbe(c[QStringLiteral("back")]);
-        s.ForeColor = farbe(c[QStringLiteral("fore")]);
-        s.HeadBackColor = farbe(c[QStringLiteral("headBack")]);
-        s.HeadForeColor = farbe(c[QStringLiteral("headFore")]);
-        s.Bold = c[QStringLiteral("bold")].toBool();
-        s.Italic = c[QStringLiteral("italic")].toBool();
-        s.Merge = int16_t(c[QStringLiteral("merge")].toInt());
         reihenfolge.emplace_back(c[QStringLiteral("order")].toInt(int(neu.size())), int(neu.size()));
         neu.push_back(s);
     }

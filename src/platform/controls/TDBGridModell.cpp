@@ -9,6 +9,7 @@
 
 #include "base/Format.h"
 #include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
 
 namespace {
@@ -181,22 +182,34 @@ const GridModell::Block& GridModell::block(long nummer) const
         return it->second;
     }
     Block b;
-    try {
-        const long von = nummer * Blockgroesse;
-        const long bis = std::min(anzahl_, von + Blockgroesse);
-        if (von < bis) {
-            klon_->SetAbsolutePosition(von);
-            const int felder = klon_->FieldCount();
-            for (long z = von; z < bis && !klon_->Eof(); ++z) {
-                b.marken.push_back(klon_->Bookmark());
-                std::vector<Variant> zeile(static_cast<size_t>(felder));
-                for (int f = 0; f < felder; ++f)
-                    zeile[size_t(f)] = klon_->Value(f);
-                b.werte.push_back(std::move(zeile));
-                klon_->MoveNext();
-            }
+    const long von = nummer * Blockgroesse;
+    const long bis = std::min(anzahl_, von + Blockgroesse);
+    const int felder = klon_ ? klon_->FieldCount() : 0;
+    // Every row is read on its own: a row that another station deleted since the list was
+    // opened shows as deleted, and the rows after it still show their values.
+    bool neuSetzen = true;
+    for (long z = von; z < bis; ++z) {
+        std::vector<Variant> zeile(static_cast<size_t>(felder));
+        QByteArray marke;
+        bool gelöscht = false;
+        try {
+            if (neuSetzen)
+                klon_->SetAbsolutePosition(z);
+            neuSetzen = false;
+            if (klon_->Eof())
+                break;
+            marke = klon_->Bookmark();
+            for (int f = 0; f < felder; ++f)
+                zeile[size_t(f)] = klon_->Value(f);
+            klon_->MoveNext();
+        } catch (const dao::Fehler&) {
+            zeile.assign(static_cast<size_t>(felder), Variant());
+            gelöscht = true;
+            neuSetzen = true;
         }
-    } catch (const dao::Fehler&) {
+        b.marken.push_back(marke);
+        b.werte.push_back(std::move(zeile));
+        b.gelöscht.push_back(gelöscht);
     }
     ++const_cast<GridModell*>(this)->gelesenBloecke;
     if (bloecke_.size() >= MaxBloecke) {
@@ -223,12 +236,23 @@ QString GridModell::text(long zeile, int spalte) const
 {
     if (spalte < 0 || spalte >= grid_->SpaltenAnzahl())
         return {};
+    if (gelöscht(zeile))
+        return QStringLiteral("#Gelöscht");
     const TDBSpalte& s = grid_->Columns(spalte);
     const Variant w = wert(zeile, spalte);
     QString t = SpaltenText(s, w);
     if (grid_->FormatText && s.NumberFormat == FormatTextEreignis() && zeile >= 0 && zeile < rowCount())
         grid_->FormatText(spalte, w, marke(zeile), t);
     return t;
+}
+
+bool GridModell::gelöscht(long zeile) const
+{
+    if (grid_->array_ || !klon_ || zeile < 0 || zeile >= anzahl_)
+        return false;
+    const Block& b = block(zeile / Blockgroesse);
+    const size_t i = size_t(zeile % Blockgroesse);
+    return i < b.gelöscht.size() && b.gelöscht[i];
 }
 
 QByteArray GridModell::marke(long zeile) const
@@ -319,8 +343,16 @@ QVariant GridModell::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         const bool hinten = role == Qt::BackgroundRole;
+        const bool aktuell = zeile == grid_->Row();
+        if (aktuell && (grid_->marquee_ == 3 || grid_->marquee_ == 4 || (grid_->marquee_ == 2 && spalte == grid_->currentIndex().column()))) {
+            // The current row (or cell) in the highlight style.
+            QColor c = hinten ? grid_->HighlightRowStyle.BackColor : grid_->HighlightRowStyle.ForeColor;
+            if (!c.isValid())
+                c = hinten ? grid_->palette().color(QPalette::Highlight) : grid_->palette().color(QPalette::HighlightedText);
+            return c;
+        }
         const QByteArray m = (grid_->markiert_.empty() && !grid_->FetchRowStyle) ? QByteArray() : marke(zeile);
-        if (!m.isEmpty() && grid_->markiertSet_.contains(m)) {
+        if (!m.isEmpty() && grid_->ZeileHervorgehoben(zeile)) {
             QColor c = hinten ? grid_->SelectedBackColor : grid_->SelectedForeColor;
             if (!c.isValid())
                 c = hinten ? grid_->palette().color(QPalette::Highlight) : grid_->palette().color(QPalette::HighlightedText);
@@ -450,11 +482,65 @@ int GridKopf::kopfHoehe() const
     return fontMetrics().height() * std::max<int>(1, grid_->HeadLines) + 8;
 }
 
+int GridKopf::titelHoehe() const
+{
+    return grid_->caption_.isEmpty() ? 0 : fontMetrics().height() + 8;
+}
+
 QSize GridKopf::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();
-    s.setHeight(kopfHoehe() + filterHoehe());
+    s.setHeight(titelHoehe() + kopfHoehe() + filterHoehe());
     return s;
+}
+
+void GridKopf::paintEvent(QPaintEvent* e)
+{
+    QHeaderView::paintEvent(e);
+    const int h = titelHoehe();
+    if (h == 0)
+        return;
+    // The grid's caption in a bar of its own over all columns.
+    QPainter p(viewport());
+    const QRect leiste(0, 0, viewport()->width(), h);
+    p.fillRect(leiste, palette().color(QPalette::Dark));
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(palette().color(QPalette::BrightText));
+    p.drawText(leiste.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine,
+               fontMetrics().elidedText(grid_->caption_, Qt::ElideRight, leiste.width() - 12));
+}
+
+namespace {
+
+bool inTitel(const QMouseEvent* e, int hoehe)
+{
+    return hoehe > 0 && e->position().y() < hoehe;
+}
+
+}  // namespace
+
+void GridKopf::mousePressEvent(QMouseEvent* e)
+{
+    // The caption bar is no column heading: a click there sorts nothing.
+    if (inTitel(e, titelHoehe()))
+        return e->ignore();
+    QHeaderView::mousePressEvent(e);
+}
+
+void GridKopf::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (inTitel(e, titelHoehe()))
+        return e->ignore();
+    QHeaderView::mouseReleaseEvent(e);
+}
+
+void GridKopf::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (inTitel(e, titelHoehe()))
+        return e->ignore();
+    QHeaderView::mouseDoubleClickEvent(e);
 }
 
 void GridKopf::editorenAufbauen()
@@ -503,7 +589,7 @@ void GridKopf::editorenAnordnen()
         const bool sichtbar = fh > 0 && i < grid_->SpaltenAnzahl() && !isSectionHidden(i);
         e->setVisible(sichtbar);
         if (sichtbar)
-            e->setGeometry(sectionViewportPosition(i) + 1, kopfHoehe() + 1, sectionSize(i) - 2, fh - 2);
+            e->setGeometry(sectionViewportPosition(i) + 1, titelHoehe() + kopfHoehe() + 1, sectionSize(i) - 2, fh - 2);
     }
 }
 
@@ -523,39 +609,38 @@ void GridKopf::resizeEvent(QResizeEvent* e)
 
 bool GridKopf::eventFilter(QObject* o, QEvent* e)
 {
+    if (abbau)
+        return QHeaderView::eventFilter(o, e);
     if (e->type() == QEvent::KeyPress) {
+        // The keys of a filter cell reach the grid's handler as the keys of its rows do.
         auto* k = static_cast<QKeyEvent*>(e);
-        int code = k->key();
         if (grid_->KeyDown) {
-            int vk = 0;
-            switch (k->key()) {
-            case Qt::Key_Left: vk = 37; break;
-            case Qt::Key_Up: vk = 38; break;
-            case Qt::Key_Right: vk = 39; break;
-            case Qt::Key_Down: vk = 40; break;
-            case Qt::Key_PageDown: vk = 34; break;
-            case Qt::Key_Escape: vk = 27; break;
-            default: break;
-            }
-            if (vk != 0) {
-                code = vk;
-                grid_->KeyDown(code, int(k->modifiers() >> 25));
+            int code = Tastencode(k);
+            if (code != 0) {
+                grid_->KeyDown(code, Umschaltzustand(k));
                 if (code == 0)
                     return true;
             }
         }
     } else if (e->type() == QEvent::FocusIn) {
+        // The column of the filter cell becomes the current column, also when nothing is typed.
         for (int i = 0; i < int(editoren.size()); ++i)
-            if (editoren[size_t(i)] == o && grid_->Col() != i)
+            if (editoren[size_t(i)] == o && grid_->currentIndex().column() != i)
                 grid_->SetCol(i);
         emit grid_->RowColChange();
+    } else if (e->type() == QEvent::FocusOut) {
+        // Every way out of the filter bar (a key, a click into the rows, even into the current
+        // row) is a change of the current place: the owner switches back to the row highlight.
+        const auto grund = static_cast<QFocusEvent*>(e)->reason();
+        if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && !grid_->FilterBarHatFokus())
+            emit grid_->RowColChange();
     }
     return QHeaderView::eventFilter(o, e);
 }
 
 void GridKopf::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const
 {
-    const QRect oben(rect.left(), rect.top(), rect.width(), kopfHoehe());
+    const QRect oben(rect.left(), rect.top() + titelHoehe(), rect.width(), kopfHoehe());
     p->save();
     QStyleOptionHeader opt;
     initStyleOption(&opt);
@@ -589,7 +674,7 @@ void GridKopf::paintSection(QPainter* p, const QRect& rect, int logicalIndex) co
     }
     p->restore();
     if (filterHoehe() > 0) {
-        const QRect unten(rect.left(), kopfHoehe(), rect.width(), filterHoehe());
+        const QRect unten(rect.left(), titelHoehe() + kopfHoehe(), rect.width(), filterHoehe());
         QColor c = grid_->FilterBarStyle.BackColor.isValid() ? grid_->FilterBarStyle.BackColor : palette().color(QPalette::Base);
         p->fillRect(unten, c);
         p->setPen(palette().color(QPalette::Mid));
@@ -675,4 +760,18 @@ void GridZellenDelegat::paint(QPainter* p, const QStyleOptionViewItem& option, c
         }
     }
     QStyledItemDelegate::paint(p, option, index);
+    // The current cell framed (the floating editor and the cell borders of MarqueeStyle 0, 1, 6).
+    const int16_t stil = grid_->marquee_;
+    if ((stil == 0 || stil == 1 || stil == 6) && index == grid_->currentIndex()) {
+        p->save();
+        QPen stift(grid_->palette().color(QPalette::Highlight), 0);
+        if (stil == 0)
+            stift.setStyle(Qt::DotLine);
+        p->setPen(stift);
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        if (stil != 0)
+            p->drawRect(option.rect.adjusted(1, 1, -2, -2));
+        p->restore();
+    }
 }

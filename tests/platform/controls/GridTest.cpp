@@ -14,6 +14,7 @@
 #include "JournalTabelle.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
 #include "testutil.h"
@@ -209,6 +210,99 @@ TEST_F(GridTest, LayoutsAreStoredByNameAndComeBack)
     EXPECT_EQ(neu.Layouts().Item(0).value_or(QString()), QStringLiteral("Buchungsliste"));
 }
 
+// Every column setting the designer offers, and the value items and check boxes of a column,
+// come back from a stored layout, in a grid and in a lookup list alike.
+TEST_F(GridTest, StoredLayoutRestoresEveryColumnSetting)
+{
+    struct Einstellung {
+        const char* name;
+        std::function<void(TDBSpalte&)> setzen;
+        std::function<bool(const TDBSpalte&)> gleich;
+    };
+    const std::vector<Einstellung> einstellungen = {
+        {"Caption", [](TDBSpalte& s) { s.Caption = QStringLiteral("Art\r\ndes Kontos"); },
+         [](const TDBSpalte& s) { return s.Caption == QStringLiteral("Art\r\ndes Kontos"); }},
+        {"NumberFormat", [](TDBSpalte& s) { s.NumberFormat = QStringLiteral("#,##0.00"); },
+         [](const TDBSpalte& s) { return s.NumberFormat == QStringLiteral("#,##0.00"); }},
+        {"AllowSizing", [](TDBSpalte& s) { s.AllowSizing = false; }, [](const TDBSpalte& s) { return !s.AllowSizing; }},
+        {"Alignment", [](TDBSpalte& s) { s.Alignment = 2; }, [](const TDBSpalte& s) { return s.Alignment == 2; }},
+        {"HeadAlignment", [](TDBSpalte& s) { s.HeadAlignment = 1; }, [](const TDBSpalte& s) { return s.HeadAlignment == 1; }},
+        {"BackColor", [](TDBSpalte& s) { s.BackColor = QColor(1, 2, 3); }, [](const TDBSpalte& s) { return s.BackColor == QColor(1, 2, 3); }},
+        {"ForeColor", [](TDBSpalte& s) { s.ForeColor = QColor(4, 5, 6); }, [](const TDBSpalte& s) { return s.ForeColor == QColor(4, 5, 6); }},
+        {"HeadBackColor", [](TDBSpalte& s) { s.HeadBackColor = QColor(7, 8, 9); },
+         [](const TDBSpalte& s) { return s.HeadBackColor == QColor(7, 8, 9); }},
+        {"HeadForeColor", [](TDBSpalte& s) { s.HeadForeColor = QColor(10, 11, 12); },
+         [](const TDBSpalte& s) { return s.HeadForeColor == QColor(10, 11, 12); }},
+        {"Bold", [](TDBSpalte& s) { s.Bold = true; }, [](const TDBSpalte& s) { return s.Bold; }},
+        {"Italic", [](TDBSpalte& s) { s.Italic = true; }, [](const TDBSpalte& s) { return s.Italic; }},
+        {"Visible", [](TDBSpalte& s) { s.Visible = false; }, [](const TDBSpalte& s) { return !s.Visible; }},
+        {"Merge", [](TDBSpalte& s) { s.Merge = 1; }, [](const TDBSpalte& s) { return s.Merge == 1; }},
+        {"Locked", [](TDBSpalte& s) { s.Locked = true; }, [](const TDBSpalte& s) { return s.Locked; }},
+        {"EllipsisText", [](TDBSpalte& s) { s.EllipsisText = true; }, [](const TDBSpalte& s) { return s.EllipsisText; }},
+        {"ConvertEmptyCell", [](TDBSpalte& s) { s.ConvertEmptyCell = 1; }, [](const TDBSpalte& s) { return s.ConvertEmptyCell == 1; }},
+        {"ValueItems",
+         [](TDBSpalte& s) {
+             s.ValueItems.Translate = true;
+             s.ValueItems.Items = {{Variant(QStringLiteral("B")), QStringLiteral("Bestand")}, {Variant(int32_t(-1)), QStringLiteral("Ja")}};
+         },
+         [](const TDBSpalte& s) {
+             return s.ValueItems.Translate && SpaltenText(s, Variant(QStringLiteral("B"))) == QStringLiteral("Bestand")
+                    && SpaltenText(s, Variant(int32_t(-1))) == QStringLiteral("Ja");
+         }},
+        {"Presentation", [](TDBSpalte& s) { s.ValueItems.Presentation = 4; }, [](const TDBSpalte& s) { return s.ValueItems.Presentation == 4; }},
+    };
+    const QString datei = dir.file(QStringLiteral("QZBuchTabellenLayout.GRD"));
+    for (const Einstellung& e : einstellungen) {
+        SCOPED_TRACE(e.name);
+        TDBGrid grid;
+        grid.AddColumn(QStringLiteral("LfdNr"));
+        grid.AddColumn(QStringLiteral("Buchungstext"));
+        e.setzen(grid.Columns(1));
+        grid.LayoutFileName = datei;
+        ASSERT_TRUE(grid.Layouts().Add(QStringLiteral("Liste")));
+        TDBGrid neu;
+        neu.LayoutFileName = datei;
+        neu.LayoutName = QStringLiteral("Liste");
+        ASSERT_TRUE(neu.LoadLayout());
+        EXPECT_TRUE(e.gleich(neu.Columns(1))) << "grid";
+        EXPECT_FALSE(e.gleich(neu.Columns(0))) << "the setting is the column's own";
+
+        TDBCombo liste;
+        liste.DatenQuelleSetzen(rs);
+        e.setzen(*liste.Spalte(QStringLiteral("Buchungstext")));
+        liste.LayoutFileName = datei;
+        liste.LayoutName = QStringLiteral("Nachschlagen");
+        ASSERT_TRUE(liste.LayoutSpeichern());
+        TDBCombo wieder;
+        wieder.LayoutFileName = datei;
+        wieder.LayoutName = QStringLiteral("Nachschlagen");
+        wieder.DatenQuelleSetzen(rs);
+        ASSERT_TRUE(wieder.LoadLayout());
+        EXPECT_TRUE(e.gleich(*wieder.Spalte(QStringLiteral("Buchungstext")))) << "lookup list";
+    }
+    // The lookup list's own settings of the designer: caption row, heading lines, colours.
+    TDBCombo liste;
+    liste.DatenQuelleSetzen(rs);
+    liste.Caption = QStringLiteral("Konten");
+    liste.HeadLines = 2;
+    liste.BackColor = QColor(250, 250, 200);
+    liste.HighlightRowStyle.BackColor = QColor(0, 0, 128);
+    liste.AddStyle(QStringLiteral("Heading"), QStringLiteral("Normal")).VerticalAlignment = 0;
+    liste.LayoutFileName = datei;
+    liste.LayoutName = QStringLiteral("Nachschlagen");
+    ASSERT_TRUE(liste.LayoutSpeichern());
+    TDBCombo wieder;
+    wieder.LayoutFileName = datei;
+    wieder.LayoutName = QStringLiteral("Nachschlagen");
+    ASSERT_TRUE(wieder.LoadLayout());
+    EXPECT_EQ(wieder.Caption, QStringLiteral("Konten"));
+    EXPECT_EQ(wieder.HeadLines, 2);
+    EXPECT_EQ(wieder.BackColor, QColor(250, 250, 200));
+    EXPECT_EQ(wieder.HighlightRowStyle.BackColor, QColor(0, 0, 128));
+    ASSERT_TRUE(wieder.Styles(QStringLiteral("Heading")));
+    EXPECT_EQ(wieder.Styles(QStringLiteral("Heading"))->VerticalAlignment, 0);
+}
+
 TEST_F(GridTest, DamagedLayoutFileHoldsNoLayouts)
 {
     const QString datei = dir.file(QStringLiteral("QZBuchTabellenLayout.GRD"));
@@ -222,6 +316,38 @@ TEST_F(GridTest, DamagedLayoutFileHoldsNoLayouts)
         EXPECT_FALSE(grid.Layouts().Item(QStringLiteral("Buchungsliste")).has_value());
         EXPECT_FALSE(grid.LoadLayout());
         EXPECT_EQ(grid.SpaltenAnzahl(), 1) << "the grid keeps its columns";
+    }
+}
+
+// A row deleted at another station after the list was read shows as deleted; the rows after it
+// in its block still show their values, in a single-table list and in a joined one.
+TEST_F(GridTest, RowDeletedAtAnotherStationLeavesItsNeighboursShown)
+{
+    const QString einzeln = QStringLiteral("SELECT * FROM Journal ORDER BY LfdNr");
+    const QString verbund = QStringLiteral("SELECT Journal.LfdNr, Journal.Buchungstext, Zwei.Brutto FROM Journal LEFT JOIN Journal AS Zwei "
+                                           "ON Zwei.LfdNr = Journal.LfdNr ORDER BY Journal.LfdNr");
+    int nr = 102;
+    for (const QString& sql : {einzeln, verbund}) {
+        SCOPED_TRACE(sql.toStdString());
+        auto liste = db->OpenRecordset(sql, dao::RecordsetTyp::Dynaset);
+        TDBGrid grid;
+        grid.DatenQuelleSetzen(liste);
+        const std::vector<long> nachbarn{nr - 1L, nr + 1L, nr + 2L, nr + 25L, nr + 26L, nr + 60L};
+        std::vector<QString> vorher;
+        for (const long z : nachbarn)
+            vorher.push_back(grid.CellValue(1, z).toString());
+        ASSERT_FALSE(vorher.front().isEmpty());
+        const Variant weg = grid.CellValue(0, nr);
+        // The other station: a connection of its own on the same file.
+        dao::Workspace andere;
+        auto station = andere.OpenDatabase(dir.file(QStringLiteral("QZBU001.MDB")), false, false);
+        station->Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr = ?"), dao::dbFailOnError, {weg});
+        station->Close();
+        grid.ReBind();
+        EXPECT_EQ(grid.model()->index(int(nr), 1).data().toString(), QStringLiteral("#Gelöscht"));
+        for (size_t i = 0; i < nachbarn.size(); ++i)
+            EXPECT_EQ(grid.CellValue(1, nachbarn[i]).toString(), vorher[i]) << nachbarn[i];
+        nr += 100;
     }
 }
 
@@ -398,6 +524,29 @@ TEST_F(GridTest, BoundNavigatorMovesTheGridsRow)
     EXPECT_EQ(nav.DisplayText(), QStringLiteral("Buchung 42"));
     EXPECT_TRUE(nav.findChild<QToolButton*>(QStringLiteral("Vor"))->isEnabled());
 
+    // Bookmarks: set on rows 41 and 7, the jump goes to the next bookmarked row below, after the
+    // last one to the first; a removed bookmark is no target any more.
+    auto* springen = nav.findChild<QToolButton*>(QStringLiteral("LesezeichenSpringen"));
+    ASSERT_NE(springen, nullptr);
+    EXPECT_TRUE(springen->isVisible());
+    EXPECT_FALSE(springen->isEnabled()) << "no bookmark yet";
+    EXPECT_EQ(nav.HitTest(springen->geometry().center().x(), springen->geometry().center().y()), 18);
+    klick("LesezeichenSetzen");
+    EXPECT_FALSE(nav.findChild<QToolButton*>(QStringLiteral("LesezeichenSetzen"))->isEnabled()) << "set already";
+    grid.SetRow(7);
+    klick("LesezeichenSetzen");
+    EXPECT_EQ(nav.LesezeichenAnzahl(), 2);
+    grid.SetRow(20);
+    EXPECT_EQ(klick("LesezeichenSpringen"), 41);
+    EXPECT_EQ(klick("LesezeichenSpringen"), 7);
+    EXPECT_TRUE(nav.findChild<QToolButton*>(QStringLiteral("LesezeichenLoeschen"))->isEnabled());
+    klick("LesezeichenLoeschen");
+    EXPECT_EQ(nav.LesezeichenAnzahl(), 1);
+    EXPECT_EQ(klick("LesezeichenSpringen"), 41);
+    EXPECT_EQ(klick("LesezeichenSpringen"), 41) << "the only bookmark";
+    geklickt.clear();
+    bewegt.clear();
+
     // The mouse over a button is reported in the navigator's coordinates.
     QSignalSpy maus(&nav, &SSDBData::MouseMove);
     auto* vor = nav.findChild<QToolButton*>(QStringLiteral("Vor"));
@@ -412,7 +561,8 @@ TEST_F(GridTest, BoundNavigatorMovesTheGridsRow)
     grid.SetRow(5);
     klick("Letzter");
     EXPECT_EQ(grid.Row(), 5);
-    EXPECT_EQ(geklickt.count(), 6);
+    EXPECT_EQ(geklickt.count(), 1);
+    EXPECT_FALSE(springen->isVisible()) << "bookmarks only with a bound grid";
 }
 
 TEST_F(GridTest, EditedCellsGoIntoTheRecordOrTheArray)

@@ -12,7 +12,13 @@ bool beginntMit(const Variant& wert, const QString& anfang)
     if (wert.isNullOrEmpty())
         return false;
     const QString text = wert.toString();
-    return text.size() >= anfang.size() && dao::JetTextVergleichen(text.left(anfang.size()), anfang) == 0;
+    if (text.size() < anfang.size() || anfang.isEmpty())
+        return text.size() >= anfang.size();
+    // Texts the database holds equal agree in their first letter but for its case: a quick
+    // test before the full comparison.
+    if (text.at(0).toCaseFolded() != anfang.at(0).toCaseFolded())
+        return false;
+    return dao::JetTextVergleichen(text.left(anfang.size()), anfang) == 0;
 }
 
 // The index of the recordset field behind `feld` ("Feld" or "Tabelle.Feld"), -1 when there is none.

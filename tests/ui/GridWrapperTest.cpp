@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "JournalTabelle.h"
+#include "PdfBild.h"
 #include "Zeilenprobe.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Optionen.h"
@@ -717,6 +718,58 @@ TEST_F(GridWrapperTest, PrintPreviewAndPdf)
 }
 
 // A cell with line breaks prints each line on a line of its own; its row takes their height, so
+// A print shows the columns as wide as the screen shows them, scaled to the page: a narrow last
+// column stretched to the grid's edge keeps its room; the page keeps margins of at least 10 mm.
+TEST_F(GridWrapperTest, PrintTakesTheShownWidthsAndKeepsTheMargins)
+{
+    ArrayObjekt a(1, 20, 0, 2);
+    for (int z = 1; z <= 20; ++z) {
+        a.SetValue(z, 0, Variant(QStringLiteral("Konto %1").arg(1000 + z)));
+        a.SetValue(z, 1, Variant(QStringLiteral("0,00")));
+        a.SetValue(z, 2, Variant(z % 2 ? QStringLiteral("OK") : QStringLiteral("Fehler")));
+    }
+    QWidget fenster;
+    TDBGrid grid(&fenster);
+    grid.setGeometry(0, 0, 700, 300);
+    grid.ExtendRightColumn = true;
+    grid.AddColumn(QString(), QStringLiteral("Prüfung"), 3000);
+    grid.AddColumn(QString(), QStringLiteral("Saldo"), 1500);
+    grid.AddColumn(QString(), QStringLiteral("Status"), 30);
+    grid.ArraySetzen(&a);
+    fenster.show();
+    QApplication::processEvents();
+    ASSERT_GT(grid.columnWidth(2), 200) << "the status column reaches the right edge on the screen";
+    IniSchreiben(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("TabellenDruckSeitenaufbau"),
+                 Variant(QStringLiteral("300;300;300;300;1;")));
+    const QString pdf = dir.file(QStringLiteral("Pruefung.pdf"));
+    ASSERT_TRUE(TabelleAlsPdf(grid, QStringLiteral("Prüfung"), pdf));
+    QPdfDocument dokument;
+    ASSERT_EQ(dokument.load(pdf), QPdfDocument::Error::None);
+    const QString text = dokument.getAllText(0).text();
+    EXPECT_FALSE(text.contains(QStringLiteral("0,00OK"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fehler")));
+    const QImage bild = testutil::PdfSeiteFotografieren(dokument, QSize(827, 1169), QStringLiteral("TabelleDruckBreiten"));
+    // Nothing drawn within 10 mm of the paper's edges (827 pixels for 210 mm).
+    const int rand = int(827 * 9.5 / 210);
+    int links = bild.width(), oben = bild.height(), rechts = 0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            if (bild.pixelColor(x, y).lightness() < 200) {
+                links = std::min(links, x);
+                rechts = std::max(rechts, x);
+                oben = std::min(oben, y);
+            }
+    EXPECT_GE(links, rand);
+    EXPECT_GE(oben, rand);
+    EXPECT_LE(rechts, bild.width() - rand);
+    // The columns take the shares of the page they take on the screen: "Saldo" stands in the left
+    // half, as the wide status column after it takes the rest.
+    const int saldo = int(text.indexOf(QStringLiteral("Saldo")));
+    ASSERT_GE(saldo, 0);
+    const QRectF wo = dokument.getSelectionAtIndex(0, saldo, 5).boundingRectangle();
+    EXPECT_LT(wo.center().x(), dokument.pagePointSize(0).width() / 2) << wo.center().x();
+}
+
 // rows never overlap and the pages break by the height the rows take.
 TEST_F(GridWrapperTest, PrintedCellsWithLineBreaksTakeTheirHeight)
 {

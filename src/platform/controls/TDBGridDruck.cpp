@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Twips.h"
 
 namespace {
 
@@ -16,6 +17,12 @@ QString seitenText(QString text, int seite, int seiten)
 
 int TDBGrid::Drucken(QPrinter& drucker)
 {
+    // The page keeps a margin of at least 10 mm on every side.
+    const QMarginsF rand = drucker.pageLayout().margins(QPageLayout::Millimeter);
+    if (rand.left() < 10 || rand.top() < 10 || rand.right() < 10 || rand.bottom() < 10)
+        drucker.setPageMargins(QMarginsF(std::max(10.0, rand.left()), std::max(10.0, rand.top()), std::max(10.0, rand.right()),
+                                         std::max(10.0, rand.bottom())),
+                               QPageLayout::Millimeter);
     QPainter p;
     if (!p.begin(&drucker))
         return 0;
@@ -27,14 +34,18 @@ int TDBGrid::Drucken(QPrinter& drucker)
     const QFontMetricsF fm(p.font());
     const double zeilenHoehe = fm.height() * 1.35;
 
-    // Visible columns in display order, scaled to the page width.
+    // Visible columns in display order, as wide as the screen shows them (the last one stretched
+    // to the edge included), scaled to the page width.
     std::vector<int> spalten;
+    std::vector<double> breiten(size_t(SpaltenAnzahl()), 0.0);
     double summe = 0;
     for (int v = 0; v < SpaltenAnzahl(); ++v) {
         const int i = horizontalHeader()->logicalIndex(v);
         if (i >= 0 && spalten_[size_t(i)].Visible) {
             spalten.push_back(i);
-            summe += spalten_[size_t(i)].Width;
+            const int gezeigt = horizontalHeader()->sectionSize(i);
+            breiten[size_t(i)] = gezeigt > 0 ? double(gezeigt) : std::max(1.0, double(twips::ZuPixel(spalten_[size_t(i)].Width)));
+            summe += breiten[size_t(i)];
         }
     }
     const double faktor = summe > 0 ? flaeche.width() / summe : 1;
@@ -92,7 +103,7 @@ int TDBGrid::Drucken(QPrinter& drucker)
         double x = 0;
         const double kopfZeile = zeilenHoehe * HeadLines;
         for (int i : spalten) {
-            const double b = spalten_[size_t(i)].Width * faktor;
+            const double b = breiten[size_t(i)] * faktor;
             p.fillRect(QRectF(x, y, b, kopfZeile), QColor(230, 230, 230));
             p.drawRect(QRectF(x, y, b, kopfZeile));
             QFont f = schrift;
@@ -108,7 +119,7 @@ int TDBGrid::Drucken(QPrinter& drucker)
             const double h = hoehen[size_t(z)];
             x = 0;
             for (int i : spalten) {
-                const double b = spalten_[size_t(i)].Width * faktor;
+                const double b = breiten[size_t(i)] * faktor;
                 const Variant w = modell_->wert(z, i);
                 int a = spalten_[size_t(i)].Alignment;
                 if (a == 3)
@@ -125,7 +136,7 @@ int TDBGrid::Drucken(QPrinter& drucker)
             x = 0;
             p.drawLine(QPointF(0, y), QPointF(flaeche.width(), y));
             for (int i : spalten) {
-                const double b = spalten_[size_t(i)].Width * faktor;
+                const double b = breiten[size_t(i)] * faktor;
                 zelle(x, y, b, zeilenHoehe, spalten_[size_t(i)].FooterText, Qt::AlignRight, true);
                 x += b;
             }

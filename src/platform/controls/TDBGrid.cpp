@@ -712,7 +712,8 @@ void TDBGrid::mausLosMelden(const QMouseEvent* m, const QPoint& punkt)
 {
     // A release that a child passes on to the grid (the corner button ignores the right button)
     // arrives a second time: it is reported once.
-    const std::pair<const void*, quint64> kennung(m, m->timestamp());
+    const QPoint global = m->globalPosition().toPoint();
+    const std::tuple<quint64, int, int, int> kennung(m->timestamp(), int(m->button()), global.x(), global.y());
     if (kennung == letztesMausLos_)
         return;
     letztesMausLos_ = kennung;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QByteArray>
@@ -369,6 +370,6 @@ private:
     std::vector<QByteArray> markiert_;
     QSet<QByteArray> markiertSet_;
     TDBLayouts layouts_{this};
-    std::pair<const void*, quint64> letztesMausLos_{nullptr, 0};
+    std::tuple<quint64, int, int, int> letztesMausLos_{0, 0, 0, 0};   // time, button and place of the last release
     bool mausImKopf_ = false;   // a mouse button is down on the heading or the record selectors
 };

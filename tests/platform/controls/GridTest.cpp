@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -301,6 +302,70 @@ TEST_F(GridTest, StoredLayoutRestoresEveryColumnSetting)
     EXPECT_EQ(wieder.HighlightRowStyle.BackColor, QColor(0, 0, 128));
     ASSERT_TRUE(wieder.Styles(QStringLiteral("Heading")));
     EXPECT_EQ(wieder.Styles(QStringLiteral("Heading"))->VerticalAlignment, 0);
+}
+
+// Every key with a code reaches the grid's key handler, in the rows and in the filter bar (the
+// lookup lists of grid cells live on F3, F4 and F5); a key the handler sets to 0 goes no further.
+// A right click in the corner is reported once.
+TEST_F(GridTest, KeysReachTheHandlerAndTheCornerReportsOnce)
+{
+    QWidget fenster;
+    fenster.resize(600, 300);
+    TDBGrid grid(&fenster);
+    grid.setGeometry(0, 0, 600, 300);
+    grid.DatenQuelleSetzen(rs);
+    grid.SetFilterBar(true);
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    std::vector<std::pair<int, int>> gemeldet;
+    bool schlucken = false;
+    grid.KeyDown = [&](int& code, int shift) {
+        gemeldet.emplace_back(code, shift);
+        if (schlucken)
+            code = 0;
+    };
+    struct Fall {
+        Qt::Key taste;
+        Qt::KeyboardModifiers mod;
+        int code, shift;
+    };
+    const std::vector<Fall> fälle = {{Qt::Key_F3, Qt::NoModifier, 114, 0},   {Qt::Key_F4, Qt::NoModifier, 115, 0},
+                                     {Qt::Key_F5, Qt::NoModifier, 116, 0},   {Qt::Key_Delete, Qt::NoModifier, 46, 0},
+                                     {Qt::Key_Home, Qt::ControlModifier, 36, 2}, {Qt::Key_A, Qt::NoModifier, 65, 0},
+                                     {Qt::Key_Tab, Qt::NoModifier, 9, 0},    {Qt::Key_F2, Qt::ShiftModifier, 113, 1}};
+    QWidget* filter = grid.findChild<QLineEdit*>(QStringLiteral("Filter1"));
+    ASSERT_NE(filter, nullptr);
+    for (QWidget* ziel : {static_cast<QWidget*>(&grid), filter}) {
+        for (const Fall& f : fälle) {
+            ziel->setFocus();
+            gemeldet.clear();
+            schlucken = true;   // claimed: Tab must not move the focus on
+            QTest::keyClick(ziel, f.taste, f.mod);
+            const auto ende = std::remove_if(gemeldet.begin(), gemeldet.end(), [](const auto& g) { return g.first >= 16 && g.first <= 18; });
+            gemeldet.erase(ende, gemeldet.end());   // the modifier keys themselves
+            ASSERT_EQ(gemeldet.size(), 1u) << f.code;
+            EXPECT_EQ(gemeldet[0], std::make_pair(f.code, f.shift));
+            EXPECT_TRUE(ziel->hasFocus()) << f.code << ": a claimed key goes no further";
+        }
+    }
+    // A claimed Down leaves the row where it is; an unclaimed one moves it.
+    grid.setFocus();
+    grid.SetRow(3);
+    schlucken = true;
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 3);
+    schlucken = false;
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 4);
+
+    QSignalSpy maus(&grid, &TDBGrid::MouseUpEvent);
+    auto* ecke = grid.findChild<QAbstractButton*>();
+    ASSERT_NE(ecke, nullptr);
+    QTest::mouseClick(ecke, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(maus.count(), 1) << "one right click in the corner, one menu";
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::RightButton, {}, QPoint(20, 5));
+    EXPECT_EQ(maus.count(), 2);
 }
 
 TEST_F(GridTest, DamagedLayoutFileHoldsNoLayouts)

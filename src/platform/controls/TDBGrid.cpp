@@ -533,19 +533,6 @@ void TDBGrid::SelBookmarksAdd(const QByteArray& bookmark)
     viewport()->update();
 }
 
-bool TDBGrid::ZeileHervorgehoben(long zeile) const
-{
-    if (zeile < 0 || zeile >= ZeilenAnzahl())
-        return false;
-    const bool aktuell = zeile == Row();
-    if (aktuell && (marquee_ == 3 || marquee_ == 4))
-        return true;
-    // Selected rows show as such; a grid that selects single rows only shows its current row.
-    if (markiert_.empty() || (MultiSelect == 0 && !aktuell))
-        return false;
-    return markiertSet_.contains(ZeilenBookmark(zeile));
-}
-
 // ----- geometry -------------------------------------------------------------------------------
 
 void TDBGrid::updateGeometries()

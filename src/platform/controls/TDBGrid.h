@@ -259,10 +259,9 @@ public:
     void SelBookmarksAdd(const QByteArray& bookmark);
     QByteArray SelBookmarksItem(int i) const { return markiert_.at(size_t(i)); }
     bool IstMarkiert(const QByteArray& bookmark) const { return markiertSet_.contains(bookmark); }
-    // Whether a row is drawn highlighted: the current row with MarqueeStyle 3 or 4, and the
-    // selected rows (with MultiSelect 0 only when the selected row is the current one). With
-    // MarqueeStyle 2 the current cell is highlighted, with 0, 1 and 6 it is framed, 5 shows none.
-    bool ZeileHervorgehoben(long zeile) const;
+    // Drawing: the current row is highlighted with MarqueeStyle 3 or 4 (HighlightRowStyle, else
+    // the palette's highlight), the current cell with 2, framed with 0, 1 and 6; 5 shows none.
+    // Selected rows show in the selected colours; with MultiSelect 0 only the current row can.
 
     // ----- geometry -----------------------------------------------------------------------
     // Row and column under a point of the grid widget: row -1 for the heading and filter bar,

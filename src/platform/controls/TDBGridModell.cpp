@@ -343,16 +343,10 @@ QVariant GridModell::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         const bool hinten = role == Qt::BackgroundRole;
-        const bool aktuell = zeile == grid_->Row();
-        if (aktuell && (grid_->marquee_ == 3 || grid_->marquee_ == 4 || (grid_->marquee_ == 2 && spalte == grid_->currentIndex().column()))) {
-            // The current row (or cell) in the highlight style.
-            QColor c = hinten ? grid_->HighlightRowStyle.BackColor : grid_->HighlightRowStyle.ForeColor;
-            if (!c.isValid())
-                c = hinten ? grid_->palette().color(QPalette::Highlight) : grid_->palette().color(QPalette::HighlightedText);
-            return c;
-        }
+        // Selected rows (with MultiSelect 0 only the current one); the current row's highlight
+        // is the painter's (GridZellenDelegat::initStyleOption), the colours here are the row's own.
         const QByteArray m = (grid_->markiert_.empty() && !grid_->FetchRowStyle) ? QByteArray() : marke(zeile);
-        if (!m.isEmpty() && grid_->ZeileHervorgehoben(zeile)) {
+        if (!m.isEmpty() && grid_->markiertSet_.contains(m) && (grid_->MultiSelect != 0 || zeile == grid_->Row())) {
             QColor c = hinten ? grid_->SelectedBackColor : grid_->SelectedForeColor;
             if (!c.isValid())
                 c = hinten ? grid_->palette().color(QPalette::Highlight) : grid_->palette().color(QPalette::HighlightedText);
@@ -718,6 +712,23 @@ void GridFusszeile::paintEvent(QPaintEvent*)
 }
 
 // ----- cells ----------------------------------------------------------------------------------
+
+void GridZellenDelegat::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The current row (MarqueeStyle 3, 4) or cell (2) in the highlight style.
+    const int16_t stil = grid_->marquee_;
+    if (index.row() != grid_->Row() || !(stil == 3 || stil == 4 || (stil == 2 && index.column() == grid_->currentIndex().column())))
+        return;
+    QColor hinten = grid_->HighlightRowStyle.BackColor, vorn = grid_->HighlightRowStyle.ForeColor;
+    if (!hinten.isValid())
+        hinten = grid_->palette().color(QPalette::Highlight);
+    if (!vorn.isValid())
+        vorn = grid_->palette().color(QPalette::HighlightedText);
+    option->backgroundBrush = hinten;
+    option->palette.setColor(QPalette::Text, vorn);
+    option->palette.setColor(QPalette::HighlightedText, vorn);
+}
 
 QWidget* GridZellenDelegat::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {

@@ -4,13 +4,19 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "comdlg/Hilfsroutinen.h"
 #include "comdlg/mBrowseDialog.h"
+#include "platform/dao/Dao.h"
 #include "platform/ini/IniDatei.h"
+#include "platform/zip/Zip.h"
 
 namespace comdlg {
 
@@ -82,21 +88,74 @@ QString Knopfhilfe(int index, const QString& beschriftung)
 
 bool SicherheitskopieAnlegen(const QString& datei, const QString& kopie, QString* fehler)
 {
-    const QString temp = kopie + QStringLiteral(".neu");
-    QFile::remove(temp);
-    if (!QFile::copy(datei, temp)) {
-        QFile::remove(temp);
-        if (fehler)
-            *fehler = QStringLiteral("Die Datei konnte nicht kopiert werden: ") + datei;
-        return false;
+    const QFileInfo ziel(kopie);
+    // A new file of its own beside the copy, which then replaces the name (a link there is
+    // replaced, never followed); an older copy stays until the new one is complete.
+    QString temp;
+    {
+        QTemporaryFile t(ziel.absolutePath() + QStringLiteral("/.qzkopie-XXXXXX"));
+        t.setAutoRemove(false);
+        if (t.open())
+            temp = t.fileName();
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(kopie).constData()) != 0) {
-        QFile::remove(temp);
+    auto scheitern = [&](const QString& text) {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
         if (fehler)
-            *fehler = QStringLiteral("Die Sicherheitskopie konnte nicht gespeichert werden: ") + kopie;
+            *fehler = text;
         return false;
+    };
+    if (temp.isEmpty())
+        return scheitern(QStringLiteral("Die Sicherheitskopie konnte nicht angelegt werden: ") + kopie);
+    if (dao::IsDatabaseFile(datei)) {
+        // A database as one committed state, whatever other stations write meanwhile.
+        QFile::remove(temp);
+        try {
+            dao::BackupDatabase(datei, temp);
+        } catch (const dao::Fehler& e) {
+            return scheitern(QStringLiteral("Die Datei konnte nicht kopiert werden: ") + datei + QStringLiteral(" (") + e.Beschreibung + u')');
+        }
+    } else {
+        QFile q(datei);
+        QFile z(temp);
+        if (!q.open(QIODevice::ReadOnly) || !z.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return scheitern(QStringLiteral("Die Datei konnte nicht kopiert werden: ") + datei);
+        char puffer[1 << 16];
+        for (;;) {
+            const qint64 n = q.read(puffer, sizeof puffer);
+            if (n < 0 || (n > 0 && z.write(puffer, n) != n))
+                return scheitern(QStringLiteral("Die Datei konnte nicht kopiert werden: ") + datei);
+            if (n == 0)
+                break;
+        }
+        if (!z.flush())
+            return scheitern(QStringLiteral("Die Datei konnte nicht kopiert werden: ") + datei);
     }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(ziel.absoluteFilePath()).constData()) != 0)
+        return scheitern(QStringLiteral("Die Sicherheitskopie konnte nicht gespeichert werden: ") + kopie);
     return true;
+}
+
+QStringList DatenbankenPrüfen(const QString& archiv, const QString& ablage)
+{
+    QStringList beschädigt;
+    std::vector<Zip::Eintrag> einträge;
+    if (!Zip::Auflisten(archiv, einträge).ok())
+        return {QFileInfo(archiv).fileName()};
+    QTemporaryDir ordner(PfadMitBackslash(ablage.isEmpty() ? QDir::tempPath() : ablage) + QStringLiteral(".qzrueck-XXXXXX"));
+    if (!ordner.isValid() || !Zip::Entpacken(archiv, ordner.path()).ok())
+        return {QFileInfo(archiv).fileName()};
+    for (const Zip::Eintrag& e : einträge) {
+        const QString pfad = PfadMitBackslash(ordner.path()) + Zip::SichererEintragspfad(e.Name);
+        if (e.Ordner || !dao::IsDatabaseFile(pfad))
+            continue;
+        try {
+            dao::CheckDatabase(pfad);
+        } catch (const dao::Fehler&) {
+            beschädigt << e.Name;
+        }
+    }
+    return beschädigt;
 }
 
 QString Rücksicherungsfrage()

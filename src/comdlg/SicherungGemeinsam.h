@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
@@ -34,6 +35,10 @@ QString Knopfhilfe(int index, const QString& beschriftung);
 // temporary name beside `kopie`, which then takes the place of the old copy in one step. On
 // failure the old copy stays as it was and `fehler` receives a German message.
 bool SicherheitskopieAnlegen(const QString& datei, const QString& kopie, QString* fehler = nullptr);
+
+// Unpacks the archive into a temporary folder below `ablage` and checks every database in it
+// whole; the entry names of the damaged ones (also those that cannot be unpacked).
+QStringList DatenbankenPrüfen(const QString& archiv, const QString& ablage);
 
 // The question before a restore (OK to go on).
 QString Rücksicherungsfrage();

@@ -72,6 +72,14 @@ bool Sicherungsstand::Vermerken(const QStringList& pfade)
     return Schreiben();
 }
 
+bool Sicherungsstand::Vermerken(const std::vector<Dateistand>& stände)
+{
+    for (const Dateistand& d : stände)
+        if (!d.Prüfsumme.isEmpty())
+            stände_[QFileInfo(d.Pfad).absoluteFilePath()] = Stand{d.Größe, d.ZeitMs, d.Prüfsumme};
+    return Schreiben();
+}
+
 bool Sicherungsstand::Vergessen(const QStringList& pfade)
 {
     for (const QString& p : pfade)

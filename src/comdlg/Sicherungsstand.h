@@ -5,13 +5,23 @@
 // its size or time differ and its content differs as well.
 #include <cstdint>
 #include <map>
+#include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include "comdlg/ComDlgExport.h"
 
 namespace comdlg {
+
+// The state of one file as it went into an archive.
+struct Dateistand {
+    QString Pfad;
+    int64_t Größe = 0;
+    int64_t ZeitMs = 0;
+    QByteArray Prüfsumme;   // SHA-256 of the bytes packed, hex
+};
 
 class QZCOMDLG_EXPORT Sicherungsstand {
 public:
@@ -22,9 +32,12 @@ public:
     static QString DateiZurEinstellungsdatei(const QString& iniDatei);
 
     bool Geändert(const QString& pfad) const;
-    // Records the current state of the files (after an archive holding them was closed without
-    // error) and writes the record file. False when it could not be written.
+    // Records the current state of the files (after a restore wrote them) and writes the record
+    // file. False when it could not be written.
     bool Vermerken(const QStringList& pfade);
+    // Records the states the files had when they went into an archive that was closed without
+    // error: a change made after the copy was taken counts as a change.
+    bool Vermerken(const std::vector<Dateistand>& stände);
     // Forgets the files (they count as changed again).
     bool Vergessen(const QStringList& pfade);
 

@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cstdio>
 
 #include <zip.h>
 
 #include "comdlg/Hilfsroutinen.h"
+#include "comdlg/SicherungGemeinsam.h"
+#include "platform/dao/Dao.h"
 #include "platform/zip/Zip.h"
 #include "platform/zip/ZipBearbeiten.h"
 
@@ -85,6 +89,9 @@ QString ZipEngine::Fehlerbeschreibung(int nummer) const
 
 void ZipEngine::Zurücksetzen(const QString& arbeitsordner)
 {
+    Quellnamen.clear();
+    Zielnamen.clear();
+    Sicherungskopieordner.clear();
     Archivdatei.clear();
     Quellordner.clear();
     ZuBearbeiten = QStringLiteral("*.*");
@@ -101,9 +108,61 @@ bool ZipEngine::AbbruchGewünscht()
     return abbrechen;
 }
 
+namespace {
+
+// A file name that does not exist yet, beside the archive (where the ZIP layer also writes).
+QString Ablagename(const QString& ordner, const QString& muster)
+{
+    QTemporaryFile t(PfadMitBackslash(ordner) + muster);
+    if (!t.open())
+        return {};
+    const QString name = t.fileName();
+    t.close();
+    t.remove();
+    return name;
+}
+
+// Copies a file that is no database, reading it once; false when it cannot be read or written.
+bool Umkopieren(const QString& quelle, const QString& ziel)
+{
+    QFile q(quelle);
+    QFile z(ziel);
+    if (!q.open(QIODevice::ReadOnly) || !z.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    char puffer[1 << 16];
+    for (;;) {
+        const qint64 n = q.read(puffer, sizeof puffer);
+        if (n < 0 || (n > 0 && z.write(puffer, n) != n))
+            return false;
+        if (n == 0)
+            return z.flush();
+    }
+}
+
+// Leftovers of a run that was killed: copies beside an archive, extracts beside a target.
+void AlteResteEntfernen(const QString& ordner)
+{
+    static const QRegularExpression muster(QStringLiteral("^\\.qz(stand|auszug|rueck)-[A-Za-z0-9]{6}(\\.zip)?$"));
+    const QDir d(ordner);
+    if (ordner.isEmpty() || !d.exists())
+        return;
+    const QDateTime grenze = QDateTime::currentDateTimeUtc().addSecs(-600);
+    for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!muster.match(f.fileName()).hasMatch() || f.lastModified().toUTC() > grenze || f.isSymLink())
+            continue;
+        if (f.isDir())
+            QDir(f.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 int ZipEngine::Packen()
 {
     fehler_ = 0;
+    gepackte_.clear();
     if (ProcessStarted)
         ProcessStarted();
     const QString ordner = PfadMitBackslash(Quellordner);
@@ -116,16 +175,54 @@ int ZipEngine::Packen()
     }
     if (namen.isEmpty())
         return Fehler(ZipFehlerKeineDateien, QStringLiteral("Keine Dateien zum Packen"));
+    const QString ablage = QFileInfo(Archivdatei).absolutePath();
+    AlteResteEntfernen(ablage);
+    // The copies go when the packing ends, whichever way.
+    std::vector<QString> kopien;
+    struct Aufräumen {
+        std::vector<QString>& k;
+        ~Aufräumen()
+        {
+            for (const QString& p : k)
+                QFile::remove(p);
+        }
+    } aufräumen{kopien};
+
     std::vector<Zip::Quelle> quellen;
+    std::vector<Dateistand> stände;
     int64_t summe = 0;
     for (const QString& n : namen) {
-        const QString pfad = ordner + n;
-        if (!QFileInfo(pfad).isFile())
+        const auto herkunft = Quellnamen.find(n);
+        const QString pfad = ordner + (herkunft == Quellnamen.end() ? n : herkunft->second);
+        const QFileInfo fi(pfad);
+        if (!fi.isFile())
             return Fehler(ZipFehlerEingabedateiFehlt, QStringLiteral("Eingabedatei fehlt: ") + pfad);
         if (FileStartedCompressing)
             FileStartedCompressing(n);
-        quellen.push_back(Zip::Quelle{pfad, n});
-        summe += QFileInfo(pfad).size();
+        // Size and time before the copy: a change after this moment is a change to the next backup.
+        Dateistand stand{pfad, fi.size(), fi.lastModified().toMSecsSinceEpoch(), {}};
+        const QString kopie = Ablagename(ablage, QStringLiteral(".qzstand-XXXXXX"));
+        if (kopie.isEmpty())
+            return Fehler(ZipFehlerTempdatei, QStringLiteral("Temporäre Datei konnte nicht erzeugt werden: ") + ablage);
+        kopien.push_back(kopie);
+        if (dao::IsDatabaseFile(pfad)) {
+            try {
+                dao::BackupDatabase(pfad, kopie);
+            } catch (const dao::Fehler& e) {
+                return Fehler(e.Nummer, QStringLiteral("Die Datenbank ") + pfad + QStringLiteral(" konnte nicht gesichert werden: ") + e.Beschreibung);
+            }
+        } else if (!Umkopieren(pfad, kopie)) {
+            return Fehler(ZipFehlerLesen, QStringLiteral("Die Datei kann nicht gelesen werden: ") + pfad);
+        }
+        // The entry carries the file's own time; a copy name the time of this backup.
+        const QDateTime zeit = herkunft == Quellnamen.end() ? fi.lastModified() : QDateTime::currentDateTime();
+        DateiZeitSetzen(kopie, zeit, zeit, zeit);
+        stand.Prüfsumme = DateiPrüfsumme(kopie);
+        if (stand.Prüfsumme.isEmpty())
+            return Fehler(ZipFehlerLesen, QStringLiteral("Die Datei kann nicht gelesen werden: ") + pfad);
+        quellen.push_back(Zip::Quelle{kopie, n});
+        stände.push_back(stand);
+        summe += QFileInfo(kopie).size();
     }
     std::vector<Zip::Gepackt> gepackt;
     const Zip::Ergebnis r = Zip::Hinzufuegen(
@@ -138,6 +235,7 @@ int ZipEngine::Packen()
         &gepackt);
     if (!r.ok())
         return Fehler(Fehlernummer(r, true), r.Text);
+    gepackte_ = std::move(stände);
     for (const Zip::Gepackt& g : gepackt)
         if (FileCompressed)
             FileCompressed(g.Name, g.Groesse, g.Komprimiert);
@@ -177,29 +275,83 @@ int ZipEngine::Ausführen()
     if (AbbruchGewünscht())
         return Fehler(80, QStringLiteral("Das Entpacken wurde abgebrochen"));
 
-    Zip::Ergebnis r;
     if (alle) {
-        r = Zip::Entpacken(Archivdatei, Zielordner);
+        const Zip::Ergebnis r = Zip::Entpacken(Archivdatei, Zielordner);
+        if (!r.ok())
+            return Fehler(Fehlernummer(r, false), r.Text);
     } else {
-        // The chosen entries are first copied, as stored, into an archive of their own, which the
-        // checked extraction then writes out.
-        const QString ablage = Arbeitsordner.isEmpty() || !QDir(Arbeitsordner).exists() ? QDir::tempPath() : Arbeitsordner;
-        QTemporaryFile auszug(PfadMitBackslash(ablage) + QStringLiteral(".qzauszug-XXXXXX.zip"));
-        if (!auszug.open())
-            return Fehler(ZipFehlerTempdatei, QStringLiteral("Temporäre Datei konnte nicht erzeugt werden"));
-        auszug.close();
-        r = Zip::Auszug(Archivdatei, namen, auszug.fileName());
-        if (r.Nummer == ZIP_ER_NOENT)
-            return Fehler(ZipFehlerKeineDateien, r.Text);
-        if (r.ok())
-            r = Zip::Entpacken(auszug.fileName(), Zielordner);
+        const int n = AuswahlEntpacken(namen);
+        if (n != 0)
+            return n;
     }
-    if (!r.ok())
-        return Fehler(Fehlernummer(r, false), r.Text);
     if (Statistics)
         Statistics(100.0, 0);
     if (FileDecompressed)
         FileDecompressed();
+    return 0;
+}
+
+int ZipEngine::AuswahlEntpacken(const QStringList& namen)
+{
+    // The chosen entries are first copied, as stored, into an archive of their own, which the
+    // checked extraction then writes into a folder beside the target. Each file then takes its
+    // target's place on its own.
+    const QString ablage = Arbeitsordner.isEmpty() || !QDir(Arbeitsordner).exists() ? QDir::tempPath() : Arbeitsordner;
+    const QString ziel = PfadMitBackslash(Zielordner);
+    AlteResteEntfernen(ablage);
+    AlteResteEntfernen(ziel);
+    QTemporaryFile auszug(PfadMitBackslash(ablage) + QStringLiteral(".qzauszug-XXXXXX.zip"));
+    if (!auszug.open())
+        return Fehler(ZipFehlerTempdatei, QStringLiteral("Temporäre Datei konnte nicht erzeugt werden"));
+    auszug.close();
+    // Messages name the user's archive, never the extract.
+    auto meldung = [&](const Zip::Ergebnis& r) { return QString(r.Text).replace(auszug.fileName(), Archivdatei); };
+    Zip::Ergebnis r = Zip::Auszug(Archivdatei, namen, auszug.fileName());
+    if (r.Nummer == ZIP_ER_NOENT)
+        return Fehler(ZipFehlerKeineDateien, meldung(r));
+    if (!r.ok())
+        return Fehler(Fehlernummer(r, false), meldung(r));
+    QDir().mkpath(ziel);
+    QTemporaryDir zwischen(ziel + QStringLiteral(".qzrueck-XXXXXX"));
+    if (!zwischen.isValid())
+        return Fehler(ZipFehlerTempdatei, QStringLiteral("Temporäre Datei konnte nicht erzeugt werden: ") + ziel);
+    r = Zip::Entpacken(auszug.fileName(), zwischen.path());
+    if (!r.ok())
+        return Fehler(Fehlernummer(r, false), meldung(r));
+    int fehler = 0;
+    for (const QString& n : namen) {
+        const QString rel = Zip::SichererEintragspfad(n);
+        const QString ausgepackt = PfadMitBackslash(zwischen.path()) + rel;
+        if (rel.isEmpty() || !QFileInfo(ausgepackt).isFile())
+            continue;
+        const auto umbenannt = Zielnamen.find(n);
+        const QString name = umbenannt == Zielnamen.end() ? rel : umbenannt->second;
+        if (const int e = Einsetzen(ausgepackt, ziel + name, name); e != 0 && fehler == 0)
+            fehler = e;
+    }
+    return fehler;
+}
+
+int ZipEngine::Einsetzen(const QString& ausgepackt, const QString& ziel, const QString& name)
+{
+    const QString kopie = Sicherungskopieordner.isEmpty() || !QFileInfo(ziel).isFile()
+                        ? QString() : PfadMitBackslash(Sicherungskopieordner) + QFileInfo(name).fileName();
+    QDir().mkpath(QFileInfo(ziel).absolutePath());
+    if (dao::IsDatabaseFile(ziel) || dao::IsDatabaseFile(ausgepackt)) {
+        try {
+            dao::ReplaceDatabase(ziel, ausgepackt, kopie);
+        } catch (const dao::Fehler& e) {
+            return Fehler(e.Nummer, QStringLiteral("Die Datei ") + ziel + QStringLiteral(" wurde nicht zurückgesichert: ") + e.Beschreibung);
+        }
+        return 0;
+    }
+    if (!kopie.isEmpty()) {
+        QString text;
+        if (!SicherheitskopieAnlegen(ziel, kopie, &text))
+            return Fehler(ZipFehlerSchreiben, text);
+    }
+    if (std::rename(QFile::encodeName(ausgepackt).constData(), QFile::encodeName(ziel).constData()) != 0)
+        return Fehler(ZipFehlerErzeugen, QStringLiteral("Die Datei kann nicht geschrieben werden: ") + ziel);
     return 0;
 }
 

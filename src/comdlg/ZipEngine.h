@@ -4,13 +4,21 @@
 // they run. Archives are packed through the ZIP layer, so an existing archive is replaced only by
 // a complete new one; entries are unpacked only through the layer's checked extraction.
 // Archives are not spread over several disks: `Aufteilung` is kept but has no effect.
+//
+// Every file is packed from a copy of one state: a database through the database engine's online
+// copy (a committed state, whatever other stations write meanwhile), any other file read once.
+// Chosen entries are unpacked beside their target and then put in its place; a database only
+// while no station has it open, and never together with the journal of the file it replaces.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "comdlg/ComDlgExport.h"
+#include "comdlg/Sicherungsstand.h"
 
 namespace Zip {
 struct Ergebnis;
@@ -33,6 +41,13 @@ public:
     QString Arbeitsordner;
     bool Aufteilung = false;
     int Aktion = 0;
+    // Packing: entry name -> name of the file in Quellordner it is read from, where they differ.
+    std::map<QString, QString> Quellnamen;
+    // Unpacking chosen entries: entry name -> name the file gets in Zielordner, where they differ.
+    std::map<QString, QString> Zielnamen;
+    // Unpacking chosen entries: when set, the file about to be replaced is first copied into this
+    // folder under its own name (a database as its last committed state).
+    QString Sicherungskopieordner;
 
     // Events, raised while an operation runs.
     std::function<void(const QString& name)> FileStartedCompressing;
@@ -48,6 +63,9 @@ public:
 
     // Packs the files of ZuBearbeiten from Quellordner into Archivdatei. Returns the error number.
     int Packen();
+    // After Packen without error: the state of each file as it went into the archive (its size
+    // and time before it was copied, and the checksum of what was packed).
+    const std::vector<Dateistand>& Gepackte() const { return gepackte_; }
     // Runs the operation of `Aktion` (unpack or list). Returns the error number.
     int Ausführen();
     // Checks the archive and reads every entry; 0 when it is sound.
@@ -58,7 +76,7 @@ public:
     int Fehlerwert() const { return fehler_; }
     // The engine's own description of an error number (for numbers the callers' tables lack).
     QString Fehlerbeschreibung(int nummer) const;
-    // Settings back to their start values.
+    // Settings back to their start values (the name maps and the copy folder emptied).
     void Zurücksetzen(const QString& arbeitsordner);
 
     // The names of a list of quoted names ("a.MDB" "b c.LST").
@@ -69,7 +87,10 @@ public:
 private:
     int Fehler(int nummer, const QString& text);
     bool AbbruchGewünscht();
+    int AuswahlEntpacken(const QStringList& namen);
+    int Einsetzen(const QString& ausgepackt, const QString& ziel, const QString& name);
     int fehler_ = 0;
+    std::vector<Dateistand> gepackte_;
     QString fehlertext_;
     int fehlertextNummer_ = 0;
 };

@@ -729,31 +729,24 @@ void ZipSicherungNeu::SichernLauf()
     for (const QString& ordner : speicherorte_) {
         if (abbruch_)
             break;
-        QStringList namen, kopien, originale;
+        QStringList namen;
+        std::map<QString, QString> quellnamen;
         for (const DateilisteZeile& z : dateiliste_) {
             if (!z.Aktion || z.Speicherort != ordner)
                 continue;
             QString eintrag = z.Datei;
             if (anfügen) {
+                // A file already in the archive goes in under a copy name; it is read from its own
+                // file, no copy of it is made in its folder.
                 eintrag = FreierEintragsname(z.Datei, archivinhalt_);
                 if (eintrag != z.Datei) {
                     Status(z.Datei + QStringLiteral(" wird umkopiert..."));
                     StatusText->repaint();
-                    const QString kopie = ordner + eintrag;
-                    QFile::remove(kopie);
-                    if (!QFile::copy(ordner + z.Datei, kopie)) {
-                        Fehlermeldung(QStringLiteral("Fehler beim Umkopieren der Anfügedatei!"), ordner + z.Datei);
-                        ++nichtGesichert;
-                        continue;
-                    }
-                    const QDateTime jetzt = QDateTime::currentDateTime();
-                    DateiZeitSetzen(kopie, jetzt, jetzt, jetzt);
-                    kopien << kopie;
+                    quellnamen[eintrag] = z.Datei;
                 }
                 archivinhalt_ << eintrag.toUpper();
             }
             namen << u'"' + eintrag + u'"';
-            originale << ordner + z.Datei;
         }
         if (namen.isEmpty())
             continue;
@@ -763,15 +756,15 @@ void ZipSicherungNeu::SichernLauf()
         zip_.Quellordner = ordner;
         zip_.Archivdatei = archiv;
         zip_.ZuBearbeiten = namen.join(u' ');
+        zip_.Quellnamen = quellnamen;
         const int fehler = zip_.Packen();
-        for (const QString& k : kopien)
-            QFile::remove(k);
         if (fehler != 0) {
             fehlerImLauf_ = fehler;
-            nichtGesichert += originale.size();
+            nichtGesichert += namen.size();
         } else if (ArchivKennung->isChecked()) {
-            // Only files of an archive that was closed without error count as backed up.
-            stand_->Vermerken(originale);
+            // Only files of an archive that was closed without error count as backed up, in the
+            // state they had when they were copied for it.
+            stand_->Vermerken(zip_.Gepackte());
         }
     }
     QApplication::restoreOverrideCursor();
@@ -812,6 +805,7 @@ void ZipSicherungNeu::RücksichernLauf()
     StatusBalken->setValue(0);
     StatusAnzeige->show();
 
+    int64_t übersprungen = 0;
     for (const DateilisteZeile& z : dateiliste_) {
         if (!z.Aktion)
             continue;
@@ -820,30 +814,26 @@ void ZipSicherungNeu::RücksichernLauf()
         if (z.Speicherort.isEmpty()) {
             Fehlermeldung(QStringLiteral("Die Datei gehört zu keinem Speicherort und wird nicht zurückgesichert!"), z.Datei);
             fehlerImLauf_ = ZipFehlerKeineDateien;
+            ++übersprungen;
             continue;
         }
-        if (sicherungskopie && QFileInfo(ziel).isFile()) {
-            // Copied under a temporary name first, so that the previous copy survives a failure.
-            if (!SicherheitskopieAnlegen(ziel, kopieOrdner + Zielname(z.Datei)))
-                Fehlermeldung(QStringLiteral("Fehler beim Umkopieren in das \\Backup-Verzeichnis!"), ziel);
-        }
+        // The engine copies the file about to be replaced first, and puts a database in place only
+        // while no station has it open.
+        if (sicherungskopie)
+            zip_.Sicherungskopieordner = kopieOrdner;
         zip_.Zielordner = z.Speicherort;
-        QDir().mkpath(z.Speicherort);
         zip_.Aktion = ZipEngine::AktionEntpacken;
         zip_.Archivdatei = archiv;
         zip_.ZuBearbeiten = u'"' + z.Datei + u'"';
+        if (IstKopie(z.Datei))
+            zip_.Zielnamen[z.Datei] = Zielname(z.Datei);
         const int fehler = zip_.Ausführen();
-        if (fehler != 0)
+        if (fehler != 0) {
             fehlerImLauf_ = fehler;
-        if (fehler == 0 && IstKopie(z.Datei)) {
-            const QString kopie = z.Speicherort + z.Datei;
-            // The extracted copy takes the plain name in one step.
-            if (QFileInfo(kopie).isFile()
-                && std::rename(QFile::encodeName(kopie).constData(), QFile::encodeName(ziel).constData()) != 0)
-                Fehlermeldung(QStringLiteral("Fehler beim Umbenennen der Archivdatei in den Namen der zu ersetzenden Datei!"), kopie);
-        }
-        if (fehler == 0 && ArchivKennung->isChecked())
+            ++übersprungen;
+        } else if (ArchivKennung->isChecked()) {
             stand_->Vermerken({ziel});
+        }
         bytesBearbeitet_ += z.Größe;
         if (abbruch_)
             break;
@@ -854,7 +844,9 @@ void ZipSicherungNeu::RücksichernLauf()
         Status(QStringLiteral("Aktion abgebrochen"));
     else
         Status(QString::number(anzahlGewählt_) + QStringLiteral(" Dateien mit ") + Zahlenformat(bytesGewählt_, zahlenformat_)
-               + QStringLiteral(" Bytes wurden bearbeitet/entpackt"));
+               + QStringLiteral(" Bytes wurden bearbeitet/entpackt")
+               + (übersprungen > 0 ? QStringLiteral("\r%1 davon wurden nicht zurückgesichert.").arg(übersprungen) : QString()),
+               übersprungen > 0);
     StatusBalken->setValue(0);
     laufstatus_ = StatusText->text();
     Ereignisse();
@@ -883,9 +875,18 @@ void ZipSicherungNeu::TestenOderReparieren(bool reparieren)
     AktionBeginnen();
     const QString archiv = ArchivPfad();
     StatusAnzeige->hide();
-    const int n = reparieren ? zip_.Reparieren(archiv, true) : zip_.Testen(archiv);
+    int n = reparieren ? zip_.Reparieren(archiv, true) : zip_.Testen(archiv);
     Ereignisse();
-    const QString text = Prüfergebnis(reparieren, n, abbruch_, n != 0 ? ZipFehlertext(n, false, archiv, zip_) : QString());
+    QString fehlertext = n != 0 ? ZipFehlertext(n, false, archiv, zip_) : QString();
+    if (!reparieren && n == 0 && !abbruch_) {
+        // Sound checksums say nothing of the databases inside: each is opened and checked whole.
+        const QStringList beschädigt = DatenbankenPrüfen(archiv, sicherungsordner_);
+        if (!beschädigt.isEmpty()) {
+            n = 3049;
+            fehlertext = QStringLiteral("Beschädigte Datenbank im Archiv: ") + beschädigt.join(QStringLiteral(", "));
+        }
+    }
+    const QString text = Prüfergebnis(reparieren, n, abbruch_, fehlertext);
     zip_.Zurücksetzen(p_.mAktuellesDatenlaufwerk);
     AktionBeenden();
     AuswahlAnzeigen();

@@ -447,7 +447,7 @@ int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden)
 {
     static const QRegularExpression muster(
         QStringLiteral("^(\\..+\\.neu-[0-9a-f]+|\\..+\\.BAK\\.[A-Za-z0-9]{6}|\\..+\\.MDB\\.kopie-[A-Za-z0-9]{6}"
-                       "|\\.qzkomp-[A-Za-z0-9]{6}|\\.qzrep-[A-Za-z0-9]{6}|TempQZBU[^/]*\\.MDB)(-journal)?$"),
+                       "|\\.qzkomp-[A-Za-z0-9]{6}|\\.qzrep-[A-Za-z0-9]{6}|\\.qzauszug-[A-Za-z0-9]{6}\\.zip|TempQZBU[^/]*\\.MDB)(-journal)?$"),
         QRegularExpression::CaseInsensitiveOption);
     const QDir dir(ordner);
     if (ordner.isEmpty() || !dir.exists())

@@ -94,7 +94,8 @@ QString VerzeichnisErmitteln(const QString& pfad, const QString& vorgabeverzeich
 
 // Removes the temporary files this program makes beside the files it replaces (settings files
 // ".<name>.neu-…", archives ".<name>.BAK.……", database copies ".<name>.MDB.kopie-……",
-// ".qzkomp-……", ".qzrep-……", "TempQZBU….MDB", with their journals) that a run ended by a crash
+// ".qzkomp-……", ".qzrep-……", "TempQZBU….MDB", with their journals, and extracts of a restore
+// ".qzauszug-…….zip") that a run ended by a crash
 // or kill left in `ordner`. Only files untouched for `alterSekunden` go: another station may be
 // writing one right now. Returns how many were removed.
 int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden = 600);

@@ -388,9 +388,10 @@ TEST(VeralteteTempdateien, NurEigeneUndNurAlte)
 {
     TempDir dir;
     const QStringList eigene = {".QZBUCH.INI.neu-3fa9c1", ".QZBU001_20241231.BAK.a1B2c3", ".QZBU001.MDB.kopie-Xy12Zz",
-                                ".qzkomp-AbC123", ".qzrep-Q1w2E3", ".qzrep-Q1w2E3-journal", "TempQZBU001.MDB"};
+                                ".qzkomp-AbC123", ".qzrep-Q1w2E3", ".qzrep-Q1w2E3-journal", "TempQZBU001.MDB",
+                                ".qzauszug-a1B2c3.zip"};
     const QStringList fremde = {"QZBU001.MDB", "QZBU001_20241231.BAK", "QZBUCH.INI", ".versteckt", "Notizen.neu-abc.txt",
-                                "QZBU001.MDB-journal"};
+                                "QZBU001.MDB-journal", ".qzauszug-a1B2c3.zip.txt"};
     for (const QString& n : eigene + fremde) {
         ASSERT_TRUE(writeFile(dir.file(n), "x"));
         QFile f(dir.file(n));

@@ -623,6 +623,16 @@ void CompactDatabaseInPlace(const QString& path, const QString& tempPath = {});
 // ms, then 3218), never copied half. The copy is checked whole (3049 when it fails the check);
 // on any failure `target` is removed.
 void BackupDatabase(const QString& source, const QString& target, int wartezeit = 5000);
+// Checks the whole file without writing to it: 3024 when missing, 3049 when it is not a database
+// of this engine or fails the integrity check.
+void CheckDatabase(const QString& path);
+// Puts `replacement` (a file on the same file system) in the place of the database file `path` in one
+// step, while no connection anywhere has `path` open (3045 when any connection of this or another
+// process has it open, and then nothing changes). The journal of an interrupted write of the old
+// file goes first, so that it is never played back into the new file. With `safetyCopy`, the old
+// file's last committed state is first written there as a new file (a link at that name is
+// replaced, not followed). A missing `path` simply receives the file.
+void ReplaceDatabase(const QString& path, const QString& replacement, const QString& safetyCopy = {});
 // True when the file starts like a database of this engine (no integrity check).
 bool IsDatabaseFile(const QString& path);
 // Deletes the file and the journal of an interrupted write beside it. 3024 when the file is

@@ -16,6 +16,7 @@
 #include "comdlg/mBrowseDialog.h"
 #include "platform/dao/Dao.h"
 #include "platform/ini/IniDatei.h"
+#include "platform/ui/Meldungen.h"
 #include "platform/zip/Zip.h"
 
 namespace comdlg {
@@ -30,10 +31,30 @@ QString SicherungsordnerLesen(const QString& anwendung, const QString& abschnitt
     return ordner;
 }
 
+namespace {
+
+// Whether a file can be written in the folder (tried, not guessed from its permissions).
+bool Beschreibbar(const QString& ordner)
+{
+    QTemporaryFile probe(PfadMitBackslash(ordner) + QStringLiteral(".qzprobe-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
 std::optional<QString> SicherungsordnerWählen(QWidget* owner, const QString& aktuell)
 {
+    // The chooser opens on the folder set; one that does not exist yet (the default before the
+    // first backup) is created, else the nearest folder above it that exists is shown.
+    QString start = aktuell;
+    if (!start.isEmpty() && !QDir(start).exists() && !QDir().mkpath(start)) {
+        QDir d(start);
+        while (!d.exists() && d.cdUp()) {
+        }
+        start = d.exists() ? d.absolutePath() : QString();
+    }
     mBrowseDialog dlg;
-    dlg.setBrowseStartDir(aktuell);
+    dlg.setBrowseStartDir(start);
     dlg.setBrowseMitNeu(true);
     dlg.setBrowseTitel(QStringLiteral("Bitte wählen Sie das Sicherungslaufwerk/Verzeichnis aus\r\nAlte Einstellung: ") + aktuell,
                        QStringLiteral("Sicherungslaufwerk einstellen"), owner);
@@ -42,7 +63,15 @@ std::optional<QString> SicherungsordnerWählen(QWidget* owner, const QString& ak
     QString ordner = dlg.ReturnPath();
     if (ordner.right(4).toUpper() == QStringLiteral(".ZIP"))
         ordner = VerzeichnisAusPfad(ordner, QString());
-    return PfadMitBackslash(ordner);
+    ordner = PfadMitBackslash(ordner);
+    if (!Beschreibbar(ordner)) {
+        MsgBox(QStringLiteral("In den Ordner ") + ordner + QStringLiteral(" kann nicht geschrieben werden.\r"
+                                                                          "Bitte wählen Sie einen anderen Ordner für die Datensicherung.\r\r"
+                                                                          "Die bisherige Einstellung bleibt: ") + aktuell,
+               vbExclamation, QStringLiteral("Sicherungslaufwerk einstellen"));
+        return std::nullopt;
+    }
+    return ordner;
 }
 
 void KästchenLesen(QCheckBox* box, const QString& anwendung, const QString& abschnitt, const QString& schlüssel,

@@ -16,6 +16,7 @@
 #include "ZipNamen.h"
 #include "comdlg/Sichern.h"
 #include "comdlg/ZipSicherungNeu.h"
+#include "comdlg/mBrowseDialog.h"
 #include "platform/ini/IniDatei.h"
 #include "platform/ui/Testskript.h"
 #include "platform/zip/ZipBearbeiten.h"
@@ -296,4 +297,40 @@ TEST(ZipSicherungNeu, EintragMitOrdnerImNamenWirdNichtZurueckgesichert)
     EXPECT_TRUE(skript.gezeigt()[2].text.startsWith(QStringLiteral("Die Rücksicherung wurde nicht ordnungsgemäß beendet.")));
     EXPECT_FALSE(QFileInfo::exists(u.daten + QStringLiteral("QZBU009.MDB")));
     EXPECT_FALSE(QFileInfo::exists(u.daten + QStringLiteral("x")));
+}
+
+TEST(ZipSicherungNeu, OrdnerwahlOeffnetAmVorgabeordnerUndNimmtKeinenGesperrtenOrdner)
+{
+    Umgebung u;
+    QFile::remove(u.ini);   // before the first backup no folder is stored
+    auto w = Fenster(u, true);
+    const QString vorgabe = u.daten + QStringLiteral("Sicherung/");
+    ASSERT_EQ(w->Sicherungsordner(), vorgabe);
+    ASSERT_FALSE(QDir(vorgabe).exists());
+    QString status;
+    BeimNächstenDialog([&](QWidget* d) {
+        status = d->findChild<QLabel*>(QStringLiteral("Status"))->text();
+        BildschirmfotoSchreiben(d, QStringLiteral("Ordnerauswahl_Sicherung"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    w->commask[4]->click();
+    EXPECT_EQ(status, QStringLiteral("Neue Einstellung: ") + vorgabe);
+    EXPECT_EQ(w->Sicherungsordner(), vorgabe);
+
+    // A folder nobody may write into is refused, and the setting stays.
+    const QString gesperrt = u.tmp.path() + QStringLiteral("gesperrt/");
+    QDir().mkpath(gesperrt);
+    testutil::GesperrterOrdner sperre(gesperrt);
+    if (!sperre.gesperrt())
+        GTEST_SKIP() << "folder cannot be made read-only here";
+    BeimNächstenDialog([&](QWidget* d) {
+        static_cast<Ordnerauswahl*>(d)->OrdnerWählen(gesperrt);
+        static_cast<QDialog*>(d)->accept();
+    });
+    Testskript skript({vbOK});
+    w->commask[4]->click();
+    ASSERT_EQ(skript.texte().size(), 1);
+    EXPECT_TRUE(skript.texte()[0].startsWith(QStringLiteral("In den Ordner ") + gesperrt + QStringLiteral(" kann nicht geschrieben werden.")))
+        << skript.texte()[0].toStdString();
+    EXPECT_EQ(w->Sicherungsordner(), vorgabe);
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Web update: compares the installed version with the version file on the update server, shows
 // the release notes, downloads the offered file and hands it over to the update program through
-// the setting "WebupdateV4_DateiAktion". Every downloaded file is used only after its detached
-// signature ("<file>.sig") checks against the public key of the installation.
+// the setting "WebupdateV4_DateiAktion". The version file is used only when its detached
+// signature ("<file>.sig") checks against the release key the program carries; it names, signed,
+// the release and the size and SHA-256 of every file it offers, and a download is used only when
+// it is exactly that file. A version file older than the installed program is refused.
 #include <cstdint>
+#include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +22,7 @@ namespace comdlg {
 struct QZCOMDLG_EXPORT UpdateParameter {
     QString mAppName;
     QString mAppZusatzname;
-    QString mAppVerzeichnis;      // installation folder, ending in "/" (holds the public key)
+    QString mAppVerzeichnis;      // the program's folder, ending in "/"
     QString mAppExeName;          // program file name without extension
     QString mAppProductName;
     int16_t mAppMajor = 0;
@@ -32,7 +36,18 @@ struct QZCOMDLG_EXPORT UpdateParameter {
     bool mVariableFontGröße = false;
     QString mHilfeDatei;
     QString Updateordner;         // where downloads go; empty: the user's data folder + "Update/"
+    QByteArray Schlüssel;         // public key of the signatures; empty: the release key
     QWidget* Owner = nullptr;
+};
+
+// Largest version file (and signature file) taken from the server.
+inline constexpr int64_t MaximaleVersionsdatei = 64 * 1024;
+
+// A file the version file offers: its name, size and SHA-256 (hex, lower case).
+struct QZCOMDLG_EXPORT AngekuendigteDatei {
+    QString Name;
+    int64_t Größe = 0;
+    QByteArray Sha256;
 };
 
 // What a version file announces.
@@ -44,6 +59,9 @@ struct QZCOMDLG_EXPORT Versionsinfo {
     QStringList Dateien;          // variants: file names
     QStringList Beschreibungen;   // variants: descriptions
     bool Folgeversion = false, SetupNeu = false;
+    // "ReleaseDateiHash: name;size;sha256|…": every file offered, with size and checksum.
+    std::vector<AngekuendigteDatei> Angekündigt;
+    const AngekuendigteDatei* Angekündigte(const QString& name) const;
 };
 QZCOMDLG_EXPORT Versionsinfo VersionsdateiAuswerten(const QString& text);
 // The notes newer than the installed release ("Nur neuere Hinweise anzeigen"); empty when the
@@ -53,11 +71,9 @@ QZCOMDLG_EXPORT QString NeuereHinweise(const QString& hinweise, const QString& v
 QZCOMDLG_EXPORT bool EinfacherDateiname(const QString& name);
 // The folder downloads go to: the user's data folder + "qzbuch/Update/".
 QZCOMDLG_EXPORT QString StandardUpdateordner();
-// The public key of the installation: the file named in section "WebUpdate", key
-// "Schlüsseldatei" of the settings file (a bare name; default "update.pub") in `programmordner`.
-QZCOMDLG_EXPORT QString SchlüsseldateiPfad(const QString& programmordner, const QString& iniDatei);
 // The address of the update folder: setting "UpdateServer" of section "WebUpdate" or the built-in
-// server, followed by "/html/download/".
+// server, followed by "/html/download/". An address without scheme ("www.qz-buch.de/update") is
+// read as host and path over http: the signatures, not the transport, protect what is installed.
 QZCOMDLG_EXPORT QString UpdateAdresse(const QString& iniDatei, const QString& abschnitt);
 
 class QZCOMDLG_EXPORT UpdateWeb {

@@ -80,9 +80,31 @@ Versionsinfo VersionsdateiAuswerten(const QString& text)
             v.Beschreibungen << teile.value(1);
         }
     }
+    if (const qsizetype p = finden(QStringLiteral("ReleaseDateiHash:")); p >= 0) {
+        const qsizetype anfang = p + 17;
+        qsizetype ende = text.indexOf(u'\n', anfang);
+        const QString wert = (ende < 0 ? text.mid(anfang) : text.mid(anfang, ende - anfang)).trimmed();
+        static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+        for (const QString& eintrag : TextTeilen(wert, QStringLiteral("|"))) {
+            const QStringList teile = TextTeilen(eintrag, QStringLiteral(";"));
+            bool ok = false;
+            const qlonglong größe = teile.value(1).trimmed().toLongLong(&ok);
+            const QString summe = teile.value(2).trimmed();
+            if (teile.size() == 3 && ok && größe > 0 && hex.match(summe).hasMatch() && !teile.value(0).trimmed().isEmpty())
+                v.Angekündigt.push_back(AngekuendigteDatei{teile.value(0).trimmed(), größe, summe.toLatin1().toLower()});
+        }
+    }
     v.Folgeversion = finden(QStringLiteral("Folgeversion:")) >= 0;
     v.SetupNeu = finden(QStringLiteral("SetupNeu:")) >= 0;
     return v;
+}
+
+const AngekuendigteDatei* Versionsinfo::Angekündigte(const QString& name) const
+{
+    for (const AngekuendigteDatei& d : Angekündigt)
+        if (d.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
 }
 
 QString NeuereHinweise(const QString& hinweise, const QString& version, const QString& release, int revision)
@@ -113,20 +135,14 @@ QString StandardUpdateordner()
     return PfadMitBackslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("qzbuch/Update/");
 }
 
-QString SchlüsseldateiPfad(const QString& programmordner, const QString& iniDatei)
-{
-    QString name = IniWertLesen(QString(), QStringLiteral("WebUpdate"), QStringLiteral("Schlüsseldatei"), QStringLiteral("update.pub"), iniDatei);
-    // Only a bare name: the key always comes from the installation folder.
-    if (!EinfacherDateiname(name))
-        name = QStringLiteral("update.pub");
-    return PfadMitBackslash(programmordner) + name;
-}
-
 QString UpdateAdresse(const QString& iniDatei, const QString& abschnitt)
 {
     QString server = IniWertLesen(QString(), abschnitt, QStringLiteral("UpdateServer"), StandardServer, iniDatei).trimmed();
     if (server.isEmpty())
         server = StandardServer;
+    // An address without scheme is a host and a path.
+    if (!server.contains(QStringLiteral("://")))
+        server.prepend(QStringLiteral("http://"));
     while (server.endsWith(u'/'))
         server.chop(1);
     return server + QStringLiteral("/html/download/");
@@ -306,9 +322,10 @@ void WebUpdate::UpdateordnerLeeren()
     QDir().mkpath(updateordner_);
 }
 
-bool WebUpdate::Holen(const QString& name, bool mitFortschritt)
+bool WebUpdate::Holen(const QString& name, int64_t grenze, bool mitFortschritt)
 {
     download_ = std::make_unique<Http::Download>();
+    download_->MaximaleGröße = grenze;
     const QString datei = updateordner_ + name;
     if (mitFortschritt) {
         download_->Progress = [this, datei](int64_t geladen, int64_t größe) {
@@ -319,7 +336,7 @@ bool WebUpdate::Holen(const QString& name, bool mitFortschritt)
         };
     }
     const QString adresse = UpdateAdresse(p_.mIniDatei, Abschnitt()) + name.toLower();
-    const bool ok = download_->DoDownload(adresse, datei) && download_->DoDownload(adresse + QStringLiteral(".sig"), datei + QStringLiteral(".sig"));
+    const bool ok = download_->DoDownload(adresse, datei);
     if (!ok)
         QFile::remove(datei);
     return ok;
@@ -327,8 +344,7 @@ bool WebUpdate::Holen(const QString& name, bool mitFortschritt)
 
 bool WebUpdate::Signiert(const QString& datei)
 {
-    const QByteArray schlüssel = Http::SchluesselLesen(SchlüsseldateiPfad(p_.mAppVerzeichnis, p_.mIniDatei));
-    return Http::SignaturPruefen(datei, datei + QStringLiteral(".sig"), schlüssel);
+    return Http::SignaturPruefen(datei, datei + QStringLiteral(".sig"), p_.Schlüssel.isEmpty() ? Http::Freigabeschluessel() : p_.Schlüssel);
 }
 
 void WebUpdate::SignaturUngültig(const QString& datei)
@@ -348,7 +364,12 @@ void WebUpdate::Prüfen()
     Fortschritt->setValue(0);
     QZXPButton1[1]->setEnabled(false);
     QZXPButton1[3]->show();
-    const bool geholt = Holen(name, false);
+    bool geholt = Holen(name, MaximaleVersionsdatei, false);
+    if (geholt) {
+        geholt = Holen(name + QStringLiteral(".sig"), 4096, false);
+        if (!geholt)
+            QFile::remove(updateordner_ + name);
+    }
     QZXPButton1[1]->setEnabled(true);
     QZXPButton1[3]->hide();
     const QString datei = updateordner_ + name;
@@ -374,6 +395,23 @@ void WebUpdate::Prüfen()
 
     const Versionsinfo v = VersionsdateiAuswerten(text);
     releaseHinweise_.clear();
+    {
+        // A signed version file of an earlier release is never used: it would hide newer
+        // releases, or offer an older one.
+        bool okV = false, okR = false;
+        const int version = v.Version.toInt(&okV);
+        const int release = v.Release.toInt(&okR);
+        if (okV && okR && (version < p_.mAppMajor || (version == p_.mAppMajor && release < p_.mAppRevision))) {
+            QApplication::restoreOverrideCursor();
+            FortschrittText->setText(QStringLiteral("Updateprüfung mit Fehler beendet!"));
+            MsgBox(QStringLiteral("Die Versionsdatei des Update-Servers ist älter als das installierte Programm\r(Version %1 Release %2, installiert ist Version %3 Release %4).\r\r"
+                                  "Sie wird nicht verwendet. Bitte versuchen Sie es später noch einmal.")
+                       .arg(version).arg(release).arg(p_.mAppMajor).arg(p_.mAppRevision),
+                   vbExclamation, windowTitle());
+            return;
+        }
+    }
+    angekündigt_ = v.Angekündigt;
     if (v.VersionGefunden) {
         internetVersion_ = v.Version;
         VersionsNr[1]->setText(internetVersion_);
@@ -390,8 +428,9 @@ void WebUpdate::Prüfen()
         UpdateVariante->clear();
         variantendateien_.clear();
         for (int i = 0; i < v.Dateien.size(); ++i) {
-            // A name from the server becomes part of a local path: plain names only.
-            if (!EinfacherDateiname(v.Dateien.at(i)))
+            // A name from the server becomes part of a local path: plain names only; and only a
+            // file whose size and checksum the signed file names can be checked after download.
+            if (!EinfacherDateiname(v.Dateien.at(i)) || !v.Angekündigte(v.Dateien.at(i)))
                 continue;
             variantendateien_ << v.Dateien.at(i);
             UpdateVariante->addItem(v.Beschreibungen.value(i));
@@ -400,7 +439,9 @@ void WebUpdate::Prüfen()
         downloaddatei_ = variantendateien_.value(0);
         bool ok = false;
         const int release = internetRelease_.toInt(&ok);
-        QZXPButton1[2]->setEnabled(ok && release > p_.mAppRevision && !downloaddatei_.isEmpty());
+        bool okV = false;
+        const int version = internetVersion_.toInt(&okV);
+        QZXPButton1[2]->setEnabled(ok && okV && version == p_.mAppMajor && release > p_.mAppRevision && !downloaddatei_.isEmpty());
     }
     folgeversion_ = folgeversion_ || v.Folgeversion;
     setupNötig_ = setupNötig_ || v.SetupNeu;
@@ -442,24 +483,40 @@ void WebUpdate::Herunterladen()
     Fortschritt->setValue(0);
     QZXPButton1[2]->setEnabled(false);
     QZXPButton1[4]->show();
-    const bool geholt = Holen(downloaddatei_, true);
+    const AngekuendigteDatei* erwartet = nullptr;
+    for (const AngekuendigteDatei& d : angekündigt_)
+        if (d.Name.compare(downloaddatei_, Qt::CaseInsensitive) == 0)
+            erwartet = &d;
+    if (!erwartet) {
+        QApplication::restoreOverrideCursor();
+        QZXPButton1[4]->hide();
+        return;
+    }
+    const bool geholt = Holen(downloaddatei_, erwartet->Größe, true);
     QZXPButton1[4]->hide();
     if (!geholt) {
         const bool abgebrochen = download_->Abgebrochen();
+        const QString grund = download_->Fehlertext();
         download_.reset();
         Fortschritt->setValue(0);
         FortschrittText->setText(abgebrochen ? QStringLiteral("Updatedownload abgebrochen!")
-                                             : QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!"));
+                                             : QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!\n") + grund);
         QZXPButton1[2]->setEnabled(true);
         QApplication::restoreOverrideCursor();
         return;
     }
+    const QByteArray summe = download_->Prüfsumme();
     download_.reset();
     Fortschritt->setValue(0);
     FortschrittText->setText(QStringLiteral("Download durchgeführt!\nDatei: ") + datei);
-    if (!Signiert(datei)) {
-        SignaturUngültig(datei);
+    // Exactly the file the signed version file names, checked on the bytes as they arrived.
+    if (QFileInfo(datei).size() != erwartet->Größe || summe != erwartet->Sha256) {
+        QFile::remove(datei);
+        QApplication::restoreOverrideCursor();
         FortschrittText->setText(QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!"));
+        MsgBox(QStringLiteral("Die heruntergeladene Datei ist nicht die angekündigte (Größe oder Prüfsumme weichen ab). Die Datei wurde gelöscht."),
+               vbExclamation, windowTitle());
+        QZXPButton1[2]->setEnabled(true);
         return;
     }
     bool neueProgrammdatei = false;

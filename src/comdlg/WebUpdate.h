@@ -55,7 +55,7 @@ protected:
 
 private:
     QString Abschnitt() const;
-    bool Holen(const QString& name, bool mitFortschritt);
+    bool Holen(const QString& name, int64_t grenze, bool mitFortschritt);
     bool Signiert(const QString& datei);
     void SignaturUngültig(const QString& datei);
     void UpdateordnerLeeren();
@@ -66,6 +66,7 @@ private:
     QString updateordner_;
     QString letztePrüfung_, internetVersion_, internetRelease_, releaseHinweise_, downloaddatei_;
     QStringList variantendateien_;
+    std::vector<AngekuendigteDatei> angekündigt_;
     bool folgeversion_ = false, setupNötig_ = false;
     bool v4Modus_ = true;
     std::unique_ptr<Http::Download> download_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
@@ -49,9 +50,22 @@ bool ProgrammLaeuft(const QString& sperrdatei)
     return sperre.error() == QLockFile::LockFailedError;
 }
 
-bool Signiert(const QString& datei, const Umgebung& u)
+bool Signiert(const QString& datei, const QString& signatur, const Umgebung& u)
 {
-    return Http::SignaturPruefen(datei, datei + QStringLiteral(".sig"), Http::SchluesselLesen(u.Schluesseldatei));
+    return Http::SignaturPruefen(datei, signatur, u.Schluessel);
+}
+
+// Waits up to `ms` for the program to end (its lock released); true while it still runs.
+bool NochAktiv(const Umgebung& u, int ms)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    while (ProgrammLaeuft(u.Sperrdatei)) {
+        if (uhr.elapsed() >= ms)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 void SignaturUngueltig(const QString& datei)
@@ -97,8 +111,8 @@ Ergebnis Ausfuehren(const Aufruf& a, const Umgebung& u)
         Meldung(QStringLiteral("Aufruffehler! Das Hilfsprogramm QZ-Updater.Exe wird nur für interne Hilfszwecke zum Umkopieren von Anwendungsprogrammen verwendet."));
         return e;
     }
-    // Wait for the program to end: it holds its lock while it runs.
-    while (ProgrammLaeuft(u.Sperrdatei)) {
+    // Wait for the program to end: it holds its lock while it runs, and it is just closing.
+    while (NochAktiv(u, u.WarteMs)) {
         if (Meldung(QStringLiteral("Die Programmdatei ") + a.Prog + QStringLiteral(" ist noch aktiviert. Möchten Sie auf das Programmende warten?"),
                     vbYesNo | vbExclamation | vbDefaultButton2)
             != vbYes)
@@ -112,8 +126,6 @@ Ergebnis Ausfuehren(const Aufruf& a, const Umgebung& u)
     if (a.Download.contains(QStringLiteral(".e32"), Qt::CaseInsensitive) && !a.Prog.isEmpty()) {
         if (!QFileInfo(neu).isFile()) {
             Meldung(QStringLiteral("Fehler beim Umbenennen der heruntergeladenen Programmdatei!") + Fehlerschwanz(ENOENT));
-        } else if (!Signiert(neu, u)) {
-            SignaturUngueltig(neu);
         } else if (!QFileInfo(u.Programmordner).isWritable()) {
             Meldung(QStringLiteral("Der Programmordner ") + u.Programmordner
                     + QStringLiteral(" ist schreibgeschützt. Die Programmdatei wurde nicht ersetzt.\rBitte lassen Sie das Update von einem Benutzer mit Schreibrecht auf diesen Ordner durchführen."));
@@ -135,17 +147,24 @@ Ergebnis Ausfuehren(const Aufruf& a, const Umgebung& u)
                 }
             }
             if (gesichert) {
+                // The copy beside the program is what gets checked and then put in place.
                 const QString temp = alt + QStringLiteral(".neu");
                 QFile::remove(temp);
                 int fehler = 0;
+                bool falsch = false;
                 if (!QFile::copy(neu, temp))
                     fehler = EIO;
+                else if (!Signiert(temp, neu + QStringLiteral(".sig"), u))
+                    falsch = true;
                 else if (!QFile::setPermissions(temp, QFile::permissions(temp) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
                                                           | QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
                     fehler = EPERM;
                 else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(alt).constData()) != 0)
                     fehler = errno;
-                if (fehler != 0) {
+                if (falsch) {
+                    QFile::remove(temp);
+                    SignaturUngueltig(neu);
+                } else if (fehler != 0) {
                     QFile::remove(temp);
                     Meldung(QStringLiteral("Fehler beim Umbenennen der heruntergeladenen Programmdatei!") + Fehlerschwanz(fehler));
                 } else {
@@ -157,7 +176,7 @@ Ergebnis Ausfuehren(const Aufruf& a, const Umgebung& u)
         }
     } else if (a.Download.contains(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
         if (QFileInfo(neu).isFile()) {
-            if (!Signiert(neu, u)) {
+            if (!Signiert(neu, neu + QStringLiteral(".sig"), u)) {
                 SignaturUngueltig(neu);
             } else {
                 QFile::setPermissions(neu, QFile::permissions(neu) | QFile::ExeOwner);

@@ -1,9 +1,12 @@
 #pragma once
 // The update program's run: waits until the program has ended, puts a downloaded program file in
 // the place of the old one (kept under the backup name) or runs a downloaded installer, and
-// starts the program again. Every downloaded file is used only when its signature checks.
+// starts the program again. Every downloaded file is used only when its signature checks; a new
+// program file is copied first and the copy is checked and then put in place, so that what was
+// checked is what runs.
 #include <functional>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +25,9 @@ Aufruf AufrufLesen(const QString& argumenttext);
 struct Umgebung {
     QString Programmordner;   // ending in "/"
     QString Updateordner;     // where the download lies, ending in "/"
-    QString Schluesseldatei;  // public key of the installation
+    QByteArray Schluessel;    // public key of the signatures (the release key)
     QString Sperrdatei;       // the program's single-instance lock
+    int WarteMs = 2000;       // how long the program may take to end before the question comes
     int PauseMs = 1000;       // between two questions while the program still runs
     // Starts a program file (detached); true when it runs.
     std::function<bool(const QString& pfad)> Starten;

@@ -5,7 +5,6 @@
 #include <QStandardPaths>
 
 #include "platform/http/Signatur.h"
-#include "platform/ini/IniDatei.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 #include "updater/Aktualisierung.h"
 
@@ -23,11 +22,8 @@ int main(int argc, char** argv)
     const QString einstellungen = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/qzbuch/");
     u.Updateordner = daten + QStringLiteral("/qzbuch/Update/");
     u.Sperrdatei = einstellungen + QStringLiteral("qzbuch.lock");
-    QString schlüssel = IniWertLesen(QString(), QStringLiteral("WebUpdate"), QStringLiteral("Schlüsseldatei"), QStringLiteral("update.pub"),
-                                     IniDateiFinden(einstellungen + QStringLiteral("QZBUCH.INI")));
-    if (schlüssel.isEmpty() || schlüssel.contains(u'/') || schlüssel.contains(QStringLiteral("..")))
-        schlüssel = QStringLiteral("update.pub");
-    u.Schluesseldatei = u.Programmordner + schlüssel;
+    // The release key is part of the program: no file or setting can swap it.
+    u.Schluessel = Http::Freigabeschluessel();
     u.Starten = [&u](const QString& pfad) { return QProcess::startDetached(pfad, {}, u.Programmordner); };
     updater::Ausfuehren(updater::AufrufLesen(argumente.join(u' ')), u);
     return 0;

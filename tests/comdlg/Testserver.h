@@ -21,8 +21,9 @@ public:
         QByteArray inhalt;
         qint64 angegebeneLaenge = -1;   // Content-Length sent; -1: the real length
         QByteArray weiterleitung;       // Location of a redirect
-        Antwort(int s = 200, QByteArray i = {}, qint64 l = -1, QByteArray w = {})
-            : status(s), inhalt(std::move(i)), angegebeneLaenge(l), weiterleitung(std::move(w))
+        bool endlos = false;            // no length; `inhalt` is sent again and again until the client goes
+        Antwort(int s = 200, QByteArray i = {}, qint64 l = -1, QByteArray w = {}, bool e = false)
+            : status(s), inhalt(std::move(i)), angegebeneLaenge(l), weiterleitung(std::move(w)), endlos(e)
         {
         }
     };
@@ -83,13 +84,19 @@ private:
                 if (auto it = tabelle_.find(pfad); it != tabelle_.end())
                     antwort = it->second;
             }
-            QByteArray kopf = "HTTP/1.1 " + QByteArray::number(antwort.status) + " X\r\nConnection: close\r\nContent-Length: "
-                            + QByteArray::number(antwort.angegebeneLaenge >= 0 ? antwort.angegebeneLaenge : antwort.inhalt.size()) + "\r\n";
+            QByteArray kopf = "HTTP/1.1 " + QByteArray::number(antwort.status) + " X\r\nConnection: close\r\n";
+            if (!antwort.endlos)
+                kopf += "Content-Length: " + QByteArray::number(antwort.angegebeneLaenge >= 0 ? antwort.angegebeneLaenge : antwort.inhalt.size()) + "\r\n";
             if (!antwort.weiterleitung.isEmpty())
                 kopf += "Location: " + antwort.weiterleitung + "\r\n";
             kopf += "\r\n";
             const QByteArray alles = kopf + antwort.inhalt;
             ::send(c, alles.constData(), size_t(alles.size()), MSG_NOSIGNAL);
+            // Up to 4 GiB, unless the client hangs up first.
+            for (qint64 gesendet = 0; antwort.endlos && !ende_ && gesendet < (qint64(4) << 30) && !antwort.inhalt.isEmpty();
+                 gesendet += antwort.inhalt.size())
+                if (::send(c, antwort.inhalt.constData(), size_t(antwort.inhalt.size()), MSG_NOSIGNAL) < 0)
+                    break;
             ::shutdown(c, SHUT_WR);
             while (::recv(c, puffer, sizeof puffer, 0) > 0) {
             }

@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -94,6 +96,11 @@ TEST(WebUpdate, VersionsdateiLesen)
 
 namespace {
 
+QByteArray Sha256(const QByteArray& d)
+{
+    return QCryptographicHash::hash(d, QCryptographicHash::Sha256).toHex();
+}
+
 struct UpdateUmgebung {
     testutil::TempDir tmp;
     Testserver server;
@@ -105,19 +112,34 @@ struct UpdateUmgebung {
         update = tmp.path() + QStringLiteral("update/");
         QDir().mkpath(prog);
         ini = tmp.file(QStringLiteral("QZBUCH.INI"));
-        testutil::writeFile(prog + QStringLiteral("update.pub"), signierer.Oeffentlich());
         IniWertSchreiben(QString(), QStringLiteral("WebUpdate"), QStringLiteral("UpdateServer"), server.Adresse(), ini);
     }
-    void Datei(const std::string& name, const QByteArray& inhalt, bool signiert = true)
+    void Datei(const std::string& name, const QByteArray& inhalt)
     {
         server.Setzen("/html/download/" + name, {200, inhalt});
-        if (signiert)
-            server.Setzen("/html/download/" + name + ".sig", {200, signierer.Signatur(inhalt)});
     }
-    void Versionsdatei(const char* release, const char* datei)
+    // A signed version file of `release` that offers the files with their sizes and checksums.
+    static QByteArray VersionsText(const char* release, const std::vector<std::pair<QString, QByteArray>>& dateien)
     {
-        Datei("qzbuch36.txt", QByteArray("Version: 36\r\nRelease: ") + release + "\r\nReleaseHinweiseStart:\r\nRelease " + release
-                                  + ": Fehler behoben\r\nReleaseHinweiseEnde:\r\nReleaseDatei: " + datei + "\r\n");
+        QByteArray varianten, hashes;
+        for (const auto& [name, inhalt] : dateien) {
+            varianten += (varianten.isEmpty() ? "" : "|") + name.toUtf8() + ";" + (name.endsWith(u".exe") ? "Setup" : "Update");
+            hashes += (hashes.isEmpty() ? "" : "|") + name.toUtf8() + ";" + QByteArray::number(inhalt.size()) + ";" + Sha256(inhalt);
+        }
+        return QByteArray("Version: 36\r\nRelease: ") + release + "\r\nReleaseHinweiseStart:\r\nRelease " + release
+             + ": Fehler behoben\r\nReleaseHinweiseEnde:\r\nReleaseDatei: " + varianten + "\r\nReleaseDateiHash: " + hashes + "\r\n";
+    }
+    void Versionsdatei(const QByteArray& text)
+    {
+        Datei("qzbuch36.txt", text);
+        Datei("qzbuch36.txt.sig", signierer.Signatur(text));
+    }
+    // Offers the files as `release` and serves them.
+    void Angebot(const char* release, const std::vector<std::pair<QString, QByteArray>>& dateien)
+    {
+        Versionsdatei(VersionsText(release, dateien));
+        for (const auto& [name, inhalt] : dateien)
+            Datei(name.toStdString(), inhalt);
     }
     UpdateParameter Parameter() const
     {
@@ -133,6 +155,7 @@ struct UpdateUmgebung {
         p.mIniAnwendung = QStringLiteral("QZ-Buch für Windows");
         p.mHaupt = Hauptfenstermaß{800, 1000, 0, 0};
         p.Updateordner = update;
+        p.Schlüssel = signierer.Oeffentlich();
         return p;
     }
     QString Handover() const
@@ -148,6 +171,7 @@ QByteArray ZipMit(const std::vector<std::pair<QString, QByteArray>>& einträge)
     int fehler = 0;
     zip_t* z = zip_open(QFile::encodeName(pfad).constData(), ZIP_CREATE | ZIP_TRUNCATE, &fehler);
     std::vector<QByteArray> puffer;
+    puffer.reserve(einträge.size());
     for (const auto& [name, inhalt] : einträge) {
         puffer.push_back(inhalt);
         zip_source_t* s = zip_source_buffer(z, puffer.back().constData(), zip_uint64_t(puffer.back().size()), 0);
@@ -157,20 +181,26 @@ QByteArray ZipMit(const std::vector<std::pair<QString, QByteArray>>& einträge)
     return testutil::readFile(pfad);
 }
 
+// An update archive as the maker builds it: the new program file and its signature.
+QByteArray Updatearchiv(const Signierer& s, const QByteArray& programm)
+{
+    return ZipMit({{QStringLiteral("qzbuch.e32"), programm}, {QStringLiteral("qzbuch.e32.sig"), s.Signatur(programm)}});
+}
+
 } // namespace
 
 TEST(WebUpdate, SigniertesZipUebergibtDieProgrammdatei)
 {
     UpdateUmgebung u;
-    u.Versionsdatei("03", "qzbuch.zip;Update|setup.exe;Setup");
     const QByteArray programm = "#!/bin/sh\necho neu\n";
-    u.Datei("qzbuch.zip", ZipMit({{QStringLiteral("qzbuch.e32"), programm}, {QStringLiteral("qzbuch.e32.sig"), u.signierer.Signatur(programm)}}));
+    u.Angebot("03", {{QStringLiteral("qzbuch.zip"), Updatearchiv(u.signierer, programm)}, {QStringLiteral("setup.exe"), "installer"}});
     // A stale program file of an earlier update is gone before the download.
     QDir().mkpath(u.update);
     testutil::writeFile(u.update + QStringLiteral("alt.e32"), "alt");
 
     WebUpdate w(u.Parameter());
     w.show();
+    EXPECT_EQ(w.ReleaseNr[0]->text(), QStringLiteral("2"));
     EXPECT_FALSE(w.QZXPButton1[2]->isEnabled());
     w.Prüfen();
     EXPECT_EQ(w.VersionsNr[1]->text(), QStringLiteral("36"));
@@ -190,65 +220,136 @@ TEST(WebUpdate, SigniertesZipUebergibtDieProgrammdatei)
     EXPECT_FALSE(QFileInfo::exists(u.update + QStringLiteral("alt.e32")));
 }
 
-TEST(WebUpdate, FehlerUndUngueltigeSignaturUebergebenNichts)
+// What a hostile or broken server can do: nothing of it is ever handed over for installation,
+// and the user learns why.
+TEST(WebUpdate, AngriffeDesServersUebergebenNichts)
 {
+    const QByteArray programm3 = "Release 3";
+    const QByteArray programm1 = "Release 1";
     struct Fall {
         const char* name;
         std::function<void(UpdateUmgebung&)> einrichten;
+        bool angeboten;   // the check offers a download
         std::vector<int> antworten;
-        QString text;
+        QString hinweis;  // in the progress text or a message
     };
-    const QByteArray programm = "neu";
     const std::vector<Fall> fälle = {
-        {"404", [](UpdateUmgebung&) {}, {}, QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!")},
-        {"kurz", [](UpdateUmgebung& u) { u.server.Setzen("/html/download/qzbuch.zip", {200, "PK", 100}); }, {},
-         QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!")},
-        {"falsche Signatur", [](UpdateUmgebung& u) {
-             u.server.Setzen("/html/download/qzbuch.zip", {200, "PK-Inhalt"});
-             u.server.Setzen("/html/download/qzbuch.zip.sig", {200, u.signierer.Signatur("anderer Inhalt")});
-         }, {vbOK}, QStringLiteral("Updatedownload mit Fehler beendet / abgebrochen!")},
-        {"Pfad im Archiv", [&](UpdateUmgebung& u) {
-             u.Datei("qzbuch.zip", ZipMit({{QStringLiteral("../x"), "boese"}, {QStringLiteral("qzbuch.e32"), programm}}));
-         }, {vbOK, vbOK}, QStringLiteral("Download durchgeführt und mit Fehler entpackt!\nDatei: ")},
+        {"verändertes Archiv", [&](UpdateUmgebung& u) {
+             const QByteArray echt = Updatearchiv(u.signierer, programm3);
+             u.Angebot("03", {{QStringLiteral("qzbuch.zip"), echt}});
+             QByteArray falsch = echt;
+             falsch[falsch.size() / 2] = char(falsch[falsch.size() / 2] ^ 1);
+             u.Datei("qzbuch.zip", falsch);
+         }, true, {vbOK}, QStringLiteral("Die heruntergeladene Datei ist nicht die angekündigte")},
+        {"Signatur einer anderen Datei", [&](UpdateUmgebung& u) {
+             u.Datei("qzbuch36.txt", UpdateUmgebung::VersionsText("03", {{QStringLiteral("qzbuch.zip"), "x"}}));
+             u.Datei("qzbuch36.txt.sig", u.signierer.Signatur(UpdateUmgebung::VersionsText("02", {})));
+         }, false, {vbOK}, QStringLiteral("Die Signatur der heruntergeladenen Datei ist ungültig.")},
+        {"Rückstufung", [&](UpdateUmgebung& u) {
+             u.Angebot("03", {{QStringLiteral("qzbuch.zip"), Updatearchiv(u.signierer, programm3)}});
+             u.Datei("qzbuch.zip", Updatearchiv(u.signierer, programm1));   // release 1's signed archive
+         }, true, {vbOK}, QStringLiteral("Die heruntergeladene Datei ist nicht die angekündigte")},
+        {"wiederholte alte Versionsdatei", [&](UpdateUmgebung& u) {
+             u.Angebot("01", {{QStringLiteral("qzbuch.zip"), Updatearchiv(u.signierer, programm1)}});
+         }, false, {vbOK}, QStringLiteral("Die Versionsdatei des Update-Servers ist älter als das installierte Programm")},
+        {"größer als angekündigt", [&](UpdateUmgebung& u) {
+             const QByteArray echt = Updatearchiv(u.signierer, programm3);
+             u.Angebot("03", {{QStringLiteral("qzbuch.zip"), echt}});
+             u.Datei("qzbuch.zip", echt + QByteArray(1 << 20, 'x'));
+         }, true, {}, QStringLiteral("Die Datei ist größer als angekündigt")},
+        {"endloses Archiv", [&](UpdateUmgebung& u) {
+             u.Angebot("03", {{QStringLiteral("qzbuch.zip"), Updatearchiv(u.signierer, programm3)}});
+             u.server.Setzen("/html/download/qzbuch.zip", {200, QByteArray(1 << 16, 'e'), -1, {}, true});
+         }, true, {}, QStringLiteral("Die Datei ist größer als angekündigt")},
+        {"endlose Versionsdatei", [&](UpdateUmgebung& u) {
+             u.server.Setzen("/html/download/qzbuch36.txt", {200, QByteArray(1 << 16, 'v'), -1, {}, true});
+         }, false, {}, QStringLiteral("Die Datei ist größer als angekündigt (höchstens 65536 Bytes)")},
+        {"Weiterleitung auf einen anderen Server", [&](UpdateUmgebung& u) {
+             const QByteArray echt = Updatearchiv(u.signierer, programm3);
+             u.Angebot("03", {{QStringLiteral("qzbuch.zip"), echt}});
+             const QByteArray anderswo = u.server.Adresse().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")).toUtf8();
+             u.server.Setzen("/html/download/qzbuch.zip", {302, {}, -1, anderswo + "/html/download/echt.zip"});
+             u.Datei("echt.zip", echt);
+         }, true, {}, QStringLiteral("Der Server leitet auf einen anderen Server weiter")},
     };
     for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
         UpdateUmgebung u;
-        u.Versionsdatei("03", "qzbuch.zip;Update");
         f.einrichten(u);
         WebUpdate w(u.Parameter());
-        w.Prüfen();
-        ASSERT_TRUE(w.QZXPButton1[2]->isEnabled()) << f.name;
         Testskript skript(f.antworten);
-        w.Herunterladen();
-        EXPECT_TRUE(w.FortschrittText->text().startsWith(f.text)) << f.name << " " << w.FortschrittText->text().toStdString();
-        EXPECT_EQ(u.Handover(), QString()) << f.name;
-        EXPECT_FALSE(QFileInfo::exists(u.update + QStringLiteral("qzbuch.zip"))
-                     && std::string(f.name) == "falsche Signatur") << f.name;
-        EXPECT_FALSE(QFileInfo::exists(u.tmp.path() + QStringLiteral("x"))) << f.name;
-        if (std::string(f.name) == "falsche Signatur") {
-            EXPECT_EQ(skript.texte(), QStringList{QStringLiteral("Die Signatur der heruntergeladenen Datei ist ungültig. Die Datei wurde gelöscht.")});
-        }
+        w.Prüfen();
+        ASSERT_EQ(w.QZXPButton1[2]->isEnabled(), f.angeboten);
+        if (f.angeboten)
+            w.Herunterladen();
+        const QString gesehen = w.FortschrittText->text() + u'\n' + skript.texte().join(u'\n');
+        EXPECT_TRUE(gesehen.contains(f.hinweis)) << gesehen.toStdString();
+        EXPECT_EQ(u.Handover(), QString());
+        EXPECT_FALSE(QFileInfo::exists(u.update + QStringLiteral("qzbuch.e32")));
+        EXPECT_FALSE(QFileInfo::exists(u.update + QStringLiteral("qzbuch.zip")));
     }
 }
 
-TEST(WebUpdate, GleichesReleaseUndUnsignierteVersionsdatei)
+TEST(WebUpdate, GleichesReleaseIstKeinUpdate)
 {
-    {
-        UpdateUmgebung u;
-        u.Versionsdatei("02", "qzbuch.zip;Update");
-        WebUpdate w(u.Parameter());
-        w.Prüfen();
-        EXPECT_FALSE(w.QZXPButton1[2]->isEnabled());
-        EXPECT_EQ(w.FortschrittText->text(), QStringLiteral("Prüfung durchgeführt! Ein neues Update ist nicht verfügbar."));
-    }
     UpdateUmgebung u;
-    u.Datei("qzbuch36.txt", "Version: 36\r\nRelease: 09\r\nReleaseDatei: qzbuch.zip;Update\r\n", false);
-    u.server.Setzen("/html/download/qzbuch36.txt.sig", {200, QByteArray(64, 'x')});
+    u.Angebot("02", {{QStringLiteral("qzbuch.zip"), "zip"}});
     WebUpdate w(u.Parameter());
-    Testskript skript({vbOK});
     w.Prüfen();
-    EXPECT_EQ(skript.texte(), QStringList{QStringLiteral("Die Signatur der heruntergeladenen Datei ist ungültig. Die Datei wurde gelöscht.")});
     EXPECT_FALSE(w.QZXPButton1[2]->isEnabled());
-    EXPECT_EQ(w.ReleaseNr[1]->text(), QString());
-    EXPECT_FALSE(QFileInfo::exists(u.update + QStringLiteral("qzbuch36.txt")));
+    EXPECT_EQ(w.FortschrittText->text(), QStringLiteral("Prüfung durchgeführt! Ein neues Update ist nicht verfügbar."));
+    // A variant without size and checksum in the signed file is never offered.
+    UpdateUmgebung v;
+    QByteArray text = UpdateUmgebung::VersionsText("03", {{QStringLiteral("qzbuch.zip"), "zip"}});
+    text.replace("ReleaseDateiHash:", "Anderes:");
+    v.Versionsdatei(text);
+    WebUpdate w2(v.Parameter());
+    w2.Prüfen();
+    EXPECT_FALSE(w2.QZXPButton1[2]->isEnabled());
+    EXPECT_EQ(w2.UpdateVariante->count(), 0);
+}
+
+TEST(WebUpdate, AdresseOhneSchemaIstHostUndPfad)
+{
+    testutil::TempDir tmp;
+    const QString ini = tmp.file(QStringLiteral("QZBUCH.INI"));
+    const std::pair<const char*, const char*> fälle[] = {
+        {"www.qz-buch.de/update", "http://www.qz-buch.de/update/html/download/"},
+        {"https://www.qz-buch.de/", "https://www.qz-buch.de/html/download/"},
+        {"", "https://www.qz-buch.de/html/download/"},
+    };
+    for (const auto& [eingestellt, adresse] : fälle) {
+        IniWertSchreiben(QString(), QStringLiteral("WebUpdate"), QStringLiteral("UpdateServer"), QString::fromUtf8(eingestellt), ini);
+        EXPECT_EQ(UpdateAdresse(ini, QStringLiteral("WebUpdate")), QString::fromUtf8(adresse)) << eingestellt;
+    }
+    // And a check against such an address works.
+    UpdateUmgebung u;
+    u.Angebot("03", {{QStringLiteral("qzbuch.zip"), "zip"}});
+    IniWertSchreiben(QString(), QStringLiteral("WebUpdate"), QStringLiteral("UpdateServer"), u.server.Adresse().mid(7), u.ini);
+    WebUpdate w(u.Parameter());
+    w.Prüfen();
+    EXPECT_TRUE(w.QZXPButton1[2]->isEnabled());
+}
+
+TEST(Download, FehlerAufDeutschMitTechnischerZeile)
+{
+    testutil::TempDir tmp;
+    // A port on which nobody listens.
+    int frei = 0;
+    {
+        Testserver s;
+        frei = QUrl(s.Adresse()).port();
+    }
+    const std::pair<QString, QString> fälle[] = {
+        {QStringLiteral("http://nicht-vorhanden.invalid/x"), QStringLiteral("Der Server nicht-vorhanden.invalid wurde nicht gefunden.")},
+        {QStringLiteral("http://127.0.0.1:%1/x").arg(frei), QStringLiteral("Zum Server 127.0.0.1 konnte keine Verbindung hergestellt werden.")},
+    };
+    for (const auto& [adresse, anfang] : fälle) {
+        Http::Download d;
+        EXPECT_FALSE(d.DoDownload(adresse, tmp.file(QStringLiteral("x"))));
+        const QStringList zeilen = d.Fehlertext().split(u'\n');
+        ASSERT_EQ(zeilen.size(), 2) << d.Fehlertext().toStdString();
+        EXPECT_TRUE(zeilen[0].startsWith(anfang)) << zeilen[0].toStdString();
+        EXPECT_FALSE(zeilen[1].isEmpty());
+    }
 }

@@ -4,6 +4,12 @@
 #include <QLockFile>
 #include <QProcess>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Signierer.h"
@@ -50,14 +56,14 @@ struct Ordner {
         u.Updateordner = tmp.path() + QStringLiteral("update/");
         QDir().mkpath(u.Programmordner);
         QDir().mkpath(u.Updateordner);
-        u.Schluesseldatei = u.Programmordner + QStringLiteral("update.pub");
+        u.Schluessel = signierer.Oeffentlich();
         u.Sperrdatei = tmp.path() + QStringLiteral("qzbuch.lock");
+        u.WarteMs = 100;
         u.PauseMs = 1;
         u.Starten = [this](const QString& p) {
             gestartet << p;
             return true;
         };
-        testutil::writeFile(u.Schluesseldatei, signierer.Oeffentlich());
         testutil::writeFile(u.Programmordner + QStringLiteral("qzbuch"), "altes Programm");
     }
     void Download(const QString& name, const QByteArray& inhalt, bool signiert = true)
@@ -179,4 +185,68 @@ TEST(Aktualisierung, ProgrammMeldetAufruffehler)
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Aufruffehler!")));
+}
+
+TEST(Aktualisierung, WartetBisDasProgrammSichBeendetHatOhneZuFragen)
+{
+    Ordner o;
+    o.u.WarteMs = 2000;
+    o.Download(QStringLiteral("qzbuch.e32"), "neu");
+    // The program is still closing when the update program starts.
+    auto sperre = std::make_unique<QLockFile>(o.u.Sperrdatei);
+    ASSERT_TRUE(sperre->tryLock(0));
+    std::thread ende([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        sperre->unlock();
+    });
+    Testskript skript;   // no question may come
+    const Ergebnis e = Ausfuehren(NeuesProgramm, o.u);
+    ende.join();
+    EXPECT_TRUE(e.Ersetzt);
+    EXPECT_TRUE(skript.gezeigt().empty());
+    EXPECT_EQ(o.Programm(), QByteArray("neu"));
+}
+
+// What is installed is what was checked: a download swapped between the check and the copy is
+// never put in place.
+TEST(Aktualisierung, InstalliertNurDieGepruefteKopie)
+{
+    Ordner o;
+    const QByteArray gut = "signiertes neues Programm";
+    const QByteArray böse = "untergeschobenes Programm!";
+    const QString neu = o.u.Updateordner + QStringLiteral("qzbuch.e32");
+    ASSERT_TRUE(testutil::writeFile(o.tmp.file(QStringLiteral("gut")), gut));
+    ASSERT_TRUE(testutil::writeFile(o.tmp.file(QStringLiteral("boese")), böse));
+    std::atomic<bool> fertig{false};
+    std::thread tauschen([&] {
+        const QByteArray ziel = QFile::encodeName(neu);
+        const QByteArray zwischen = QFile::encodeName(o.tmp.file(QStringLiteral("zwischen")));
+        for (int i = 0; !fertig; ++i) {
+            const QByteArray quelle = QFile::encodeName(o.tmp.file(i % 2 ? QStringLiteral("boese") : QStringLiteral("gut")));
+            ::unlink(zwischen.constData());
+            if (::link(quelle.constData(), zwischen.constData()) == 0)
+                std::rename(zwischen.constData(), ziel.constData());
+        }
+    });
+    struct Ende {
+        std::atomic<bool>& f;
+        std::thread& t;
+        ~Ende()
+        {
+            f = true;
+            t.join();
+        }
+    } ende{fertig, tauschen};
+    int ersetzt = 0;
+    for (int runde = 0; runde < 300; ++runde) {
+        ASSERT_TRUE(testutil::writeFile(o.u.Programmordner + QStringLiteral("qzbuch"), "altes Programm"));
+        ASSERT_TRUE(testutil::writeFile(neu + QStringLiteral(".sig"), o.signierer.Signatur(gut)));
+        // The message about a wrong signature may come or not, by how the swap fell.
+        Meldungsskript skript({vbOK}, [](const QString&) {});
+        if (Ausfuehren(NeuesProgramm, o.u).Ersetzt)
+            ++ersetzt;
+        const QByteArray programm = o.Programm();
+        ASSERT_TRUE(programm == gut || programm == QByteArray("altes Programm")) << runde << ": " << programm.toStdString();
+    }
+    EXPECT_GT(ersetzt, 0);
 }

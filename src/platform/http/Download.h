@@ -1,9 +1,11 @@
 #pragma once
 // Downloads one file over HTTP or HTTPS. The call is synchronous and meant for the UI thread: its
 // progress callback lets pending events run, so a window stays responsive and its abort button
-// works. Certificates and host names are checked, redirects are followed a few times and never
-// from https to http, and only a complete answer with status 200 counts: the data are written to
-// "<file>.part", which takes the file's name only when all bytes arrived.
+// works. Certificates and host names are checked, redirects are followed a few times, only on the
+// host of the first address and never from https to http, and only a complete answer with status
+// 200 counts: the data are written to "<file>.part", which takes the file's name only when all
+// bytes arrived. A size limit ends a longer answer at once, and the SHA-256 of the data is taken
+// while they arrive.
 #include <cstdint>
 #include <functional>
 
@@ -24,13 +26,19 @@ public:
     std::function<void()> Finished;
 
     // Fetches `url` into `lokaleDatei` (an existing file of that name is replaced only on
-    // success). True when the whole file arrived; otherwise false with Fehlertext().
+    // success). True when the whole file arrived; otherwise false with Fehlertext(): a German
+    // sentence, then the technical text on a line of its own where there is one.
     bool DoDownload(const QString& url, const QString& lokaleDatei);
     // Asks a running transfer to stop; DoDownload then returns false.
     void AbortDownload() { abbrechen_ = true; }
     bool Abgebrochen() const { return abgebrochen_; }
     QString Fehlertext() const { return fehlertext_; }
     long Status() const { return status_; }
+    // SHA-256 (hex) of the file after a successful download.
+    QByteArray Prüfsumme() const { return prüfsumme_; }
+
+    // Largest answer accepted, in bytes; a longer one fails (0: no limit).
+    int64_t MaximaleGröße = 0;
 
     // At most this many redirects are followed.
     static constexpr long MaximaleWeiterleitungen = 5;
@@ -40,6 +48,7 @@ private:
     bool abgebrochen_ = false;
     long status_ = 0;
     QString fehlertext_;
+    QByteArray prüfsumme_;
 };
 
 } // namespace Http

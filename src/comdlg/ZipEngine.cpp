@@ -207,7 +207,8 @@ int ZipEngine::Packen()
         kopien.push_back(kopie);
         if (dao::IsDatabaseFile(pfad)) {
             try {
-                dao::BackupDatabase(pfad, kopie);
+                // A write of another station under way is waited for, as long as a station may take.
+                dao::BackupDatabase(pfad, kopie, 30000);
             } catch (const dao::Fehler& e) {
                 return Fehler(e.Nummer, QStringLiteral("Die Datenbank ") + pfad + QStringLiteral(" konnte nicht gesichert werden: ") + e.Beschreibung);
             }

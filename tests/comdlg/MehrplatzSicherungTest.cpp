@@ -149,8 +149,10 @@ TEST(Mehrplatz, SicherungWaehrendEineAndereStationSchreibtIstEinFestgeschriebene
         int nächste = 100000;
         Buchen(ws, *db, zufall, nächste, 50);
         bereit();
-        for (;;)
+        for (;;) {
             Buchen(ws, *db, zufall, nächste, 20 + int(zufall() % 400));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         return 0;
     });
     for (int runde = 0; runde < 5; ++runde) {

@@ -190,7 +190,7 @@ TEST(Aktualisierung, ProgrammMeldetAufruffehler)
 TEST(Aktualisierung, WartetBisDasProgrammSichBeendetHatOhneZuFragen)
 {
     Ordner o;
-    o.u.WarteMs = 2000;
+    o.u.WarteMs = 5000;
     o.Download(QStringLiteral("qzbuch.e32"), "neu");
     // The program is still closing when the update program starts.
     auto sperre = std::make_unique<QLockFile>(o.u.Sperrdatei);

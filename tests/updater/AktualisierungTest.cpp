@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -249,4 +250,43 @@ TEST(Aktualisierung, InstalliertNurDieGepruefteKopie)
         ASSERT_TRUE(programm == gut || programm == QByteArray("altes Programm")) << runde << ": " << programm.toStdString();
     }
     EXPECT_GT(ersetzt, 0);
+}
+
+// A whole run of the update program: started as the program starts it, it replaces the program in
+// its own folder, keeps the old one under the backup name and starts the new version.
+TEST(Aktualisierung, ProgrammErsetztDasProgrammInSeinemOrdnerUndStartetDieNeueVersion)
+{
+    const Signierer test = Signierer::Testschluessel();
+    ASSERT_EQ(test.Oeffentlich().toHex(), QByteArray(QZ_TESTSCHLUESSEL_OEFFENTLICH));
+    testutil::TempDir tmp;
+    const QString prog = tmp.path() + QStringLiteral("prog/");
+    const QString daten = tmp.path() + QStringLiteral("daten/");
+    const QString update = daten + QStringLiteral("qzbuch/Update/");
+    QDir().mkpath(prog);
+    QDir().mkpath(update);
+    const QString updater = prog + QStringLiteral("qzupdater");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QZ_UPDATER_TEST), updater));
+    const QString marke = tmp.file(QStringLiteral("gestartet"));
+    auto skript = [&](const char* wer) { return QByteArray("#!/bin/sh\necho ") + wer + " > '" + QFile::encodeName(marke) + "'\n"; };
+    ASSERT_TRUE(testutil::writeFile(prog + QStringLiteral("qzbuch"), skript("alt")));
+    QFile::setPermissions(prog + QStringLiteral("qzbuch"), QFile::permissions(prog + QStringLiteral("qzbuch")) | QFile::ExeOwner);
+    const QByteArray neu = skript("neu");
+    ASSERT_TRUE(testutil::writeFile(update + QStringLiteral("qzbuch.e32"), neu));
+    ASSERT_TRUE(testutil::writeFile(update + QStringLiteral("qzbuch.e32.sig"), test.Signatur(neu)));
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), daten);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.path() + QStringLiteral("config/"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(prog);
+    p.start(updater, {QStringLiteral("/Download:qzbuch.e32"), QStringLiteral("/Prog:qzbuch"), QStringLiteral("/ProgBackup:qzbuchV36R2")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (int i = 0; i < 250 && testutil::readFile(marke).isEmpty(); ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(testutil::readFile(marke), QByteArray("neu\n"));
+    EXPECT_EQ(testutil::readFile(prog + QStringLiteral("qzbuch")), neu);
+    EXPECT_EQ(testutil::readFile(prog + QStringLiteral("qzbuchV36R2")), skript("alt"));
+    EXPECT_FALSE(QFileInfo::exists(update + QStringLiteral("qzbuch.e32")));
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/Programmversion.h"
 #include "base/Uhr.h"
 #include "base/Variant.h"
 #include "core/Dateien.h"
@@ -25,10 +26,6 @@
 
 namespace {
 
-// Version of the program, written to "VersionsInfo" when a client is closed.
-constexpr int VersionHaupt = 36;
-constexpr int VersionNeben = 0;
-constexpr int VersionRevision = 2;
 
 const QString Gebietsschema = QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0");
 
@@ -402,7 +399,7 @@ void EinstellungSpeichern(dao::Recordset& rs, const QString& schlüssel, const Q
 
 QString ProgrammVersionsInfo()
 {
-    return QStringLiteral("%1.%2.%3").arg(VersionHaupt).arg(VersionNeben).arg(VersionRevision);
+    return QStringLiteral("%1.%2.%3").arg(ProgrammHauptversion).arg(ProgrammNebenversion).arg(ProgrammRelease);
 }
 
 void StatuszeileZielSetzen(std::function<void(bool, const QString&)> ziel)

@@ -1,8 +1,11 @@
 #include "shell/Datensicherung.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QString>
 #include <QWidget>
 
+#include "base/Programmversion.h"
 #include "comdlg/Sichern.h"
 #include "comdlg/UpdateWeb.h"
 #include "core/Einstellungsdatei.h"
@@ -15,11 +18,6 @@
 #include "ui/Fensterregister.h"
 
 namespace {
-
-// The program's version for the backup marker, the update check and the backup name of the
-// program file.
-constexpr int16_t Hauptversion = 36;
-constexpr int16_t Revision = 0;
 
 const QString AlleMandanten = QStringLiteral("AlleMandanten");
 const QString Anwendung = QStringLiteral("QZ-Buch für Windows");
@@ -61,7 +59,7 @@ void DatensicherungAusfuehren(bool sichern, QWidget* hauptfenster, bool programm
     if (!programmende)
         MandantSchließen();
     IniSchreiben(QString(), AlleMandanten, QStringLiteral("SicherungmitAnfügeOption"), Variant(true));
-    IniSchreiben(QString(), AlleMandanten, QStringLiteral("Version"), Variant(int16_t(Hauptversion)));
+    IniSchreiben(QString(), AlleMandanten, QStringLiteral("Version"), Variant(int16_t(ProgrammHauptversion)));
     IniSchreiben(QString(), AlleMandanten, QStringLiteral("ININeuLesen"), Variant(sichern));
     if (hauptfenster)
         OptionenSpeichern(hauptfenster);
@@ -108,18 +106,20 @@ void DatensicherungAusfuehren(bool sichern, QWidget* hauptfenster, bool programm
         MandantÖffnen(0, geöffnet, true);
 }
 
-bool WebUpdateAusfuehren(QWidget* hauptfenster)
+comdlg::WebUpdateAufruf WebUpdateAufrufBauen(QWidget* hauptfenster)
 {
     const Programmstatus& p = Programm();
+    // The update program lies beside the program, which it replaces in that folder.
+    const QString programmordner = QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
     comdlg::WebUpdateAufruf a;
     comdlg::UpdateParameter& u = a.Parameter;
     u.mAppName = QStringLiteral("QZ-Buch");
-    u.mAppVerzeichnis = Installationsverzeichnis();
+    u.mAppVerzeichnis = programmordner;
     u.mAppExeName = QStringLiteral("qzbuch");
     u.mAppProductName = QStringLiteral("QZ-Buch");
-    u.mAppMajor = Hauptversion;
-    u.mAppRevision = Revision;
-    u.mUrlPrüfDatei = QStringLiteral("QZBuch36.Txt");
+    u.mAppMajor = ProgrammHauptversion;
+    u.mAppRevision = ProgrammRelease;
+    u.mUrlPrüfDatei = QStringLiteral("QZBuch%1.Txt").arg(ProgrammHauptversion);
     u.mIniDatei = p.LokalesVerzeichnis + QStringLiteral("QZBUCH.INI");
     u.mIniAnwendung = Anwendung;
     u.mHaupt = Maß(hauptfenster);
@@ -128,8 +128,13 @@ bool WebUpdateAusfuehren(QWidget* hauptfenster)
     u.mVariableFontGröße = Optionen().VariableFontGröße;
     u.mHilfeDatei = p.Hilfedatei;
     u.Owner = hauptfenster;
-    a.Programmordner = Installationsverzeichnis();
-    return comdlg::WebUpdateStarten(a);
+    a.Programmordner = programmordner;
+    return a;
+}
+
+bool WebUpdateAusfuehren(QWidget* hauptfenster)
+{
+    return comdlg::WebUpdateStarten(WebUpdateAufrufBauen(hauptfenster));
 }
 
 void DatensicherungRegistrieren()

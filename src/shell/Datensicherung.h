@@ -1,6 +1,8 @@
 #pragma once
 // The backup and restore commands and the start of the web update: what the main window does
 // around the library's backup window and web-update window.
+#include "comdlg/UpdateWeb.h"
+
 class QWidget;
 class QString;
 
@@ -17,6 +19,9 @@ QString Sicherungsmaske(bool mitBelegen);
 // work windows.
 void DatensicherungAusfuehren(bool sichern, QWidget* hauptfenster, bool programmende = false);
 
+// What the web update is started with: the program's folder (where the update program lies and
+// which it updates), the program's version and release, the settings file.
+comdlg::WebUpdateAufruf WebUpdateAufrufBauen(QWidget* hauptfenster);
 // The web update; true when the update program runs and the program must now end.
 bool WebUpdateAusfuehren(QWidget* hauptfenster);
 

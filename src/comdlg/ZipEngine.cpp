@@ -234,8 +234,13 @@ int ZipEngine::Packen()
             return !AbbruchGewünscht();
         },
         &gepackt);
-    if (!r.ok())
-        return Fehler(Fehlernummer(r, true), r.Text);
+    if (!r.ok()) {
+        // The message names the user's file, not the copy it was packed from.
+        QString text = r.Text;
+        for (size_t i = 0; i < quellen.size(); ++i)
+            text.replace(quellen[i].Pfad, stände[i].Pfad);
+        return Fehler(Fehlernummer(r, true), text);
+    }
     gepackte_ = std::move(stände);
     for (const Zip::Gepackt& g : gepackt)
         if (FileCompressed)

@@ -79,4 +79,9 @@ pid_t kindprozess(const std::function<int()>& arbeit);
 // Waits for the child; its exit code, or -1 when a signal ended it.
 int kindWarten(pid_t pid);
 
+// Only in a child process (kindprozess): mounts a memory file system of `bytes` on the existing
+// folder `ordner`, seen by this process alone (a mount namespace of its own), so that a test can
+// fill a small disk. False where the system does not allow it.
+bool KleinesDateisystem(const QString& ordner, long long bytes);
+
 } // namespace testutil

@@ -1,5 +1,6 @@
 #include "platform/zip/Zip.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -194,6 +195,28 @@ QString MB(int64_t bytes)
     return QString::number((bytes + (1 << 20) - 1) >> 20);
 }
 
+QString KB(int64_t bytes)
+{
+    return QString::number((bytes + 1023) >> 10);
+}
+
+// Whether `ungepackt` bytes made of `gepackt` packed bytes exceed the highest packing ratio.
+bool ZuStarkGepackt(uint64_t ungepackt, uint64_t gepackt)
+{
+    if (ungepackt < uint64_t(KleinsterVerdaechtigerEintrag))
+        return false;
+    return gepackt == 0 || ungepackt / uint64_t(HoechstesPackverhaeltnis) > gepackt
+           || (ungepackt / uint64_t(HoechstesPackverhaeltnis) == gepackt && ungepackt % uint64_t(HoechstesPackverhaeltnis) != 0);
+}
+
+Ergebnis ZuStarkGepacktFehler(const QString& name, uint64_t ungepackt, uint64_t gepackt)
+{
+    return Fehler(FehlerZuGross, QStringLiteral("Das Archiv wird nicht entpackt: ") + name + QStringLiteral(" ergäbe ") +
+                                     MB(int64_t(ungepackt)) + QStringLiteral(" MB aus ") + KB(int64_t(gepackt)) +
+                                     QStringLiteral(" KB (mehr als das ") + QString::number(HoechstesPackverhaeltnis) +
+                                     QStringLiteral("fache der gepackten Größe)"));
+}
+
 // The nearest folder of `pfad` (itself or an ancestor) that exists.
 QString VorhandenerOrdner(QString pfad)
 {
@@ -228,6 +251,7 @@ Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::vector<QString> pfade(size_t(n < 0 ? 0 : n));
     std::vector<zip_uint64_t> größen(pfade.size(), 0);
+    std::vector<zip_uint64_t> gepackt(pfade.size(), 0);
     QSet<QString> dateien, ordner;
     int64_t gesamt = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -248,6 +272,10 @@ Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList
             return abbrechen(LibzipFehler(z));
         if (!istOrdner && (st.valid & ZIP_STAT_SIZE)) {
             größen[size_t(i)] = st.size;
+            gepackt[size_t(i)] = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+            // A few packed bytes that would fill the disk: refused on the stated sizes.
+            if (ZuStarkGepackt(st.size, gepackt[size_t(i)]))
+                return abbrechen(ZuStarkGepacktFehler(rel, st.size, gepackt[size_t(i)]));
             if (st.size > zip_uint64_t(std::numeric_limits<int64_t>::max() - gesamt))
                 gesamt = std::numeric_limits<int64_t>::max();
             else
@@ -261,13 +289,19 @@ Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList
         return abbrechen(Fehler(FehlerZuGross, QStringLiteral("Das Archiv ist entpackt zu groß (") + MB(gesamt) +
                                                    QStringLiteral(" MB, höchstens ") + MB(grenze) +
                                                    QStringLiteral(" MB): ") + archiv));
+    // The target's file system keeps a reserve free; the same limit holds for the bytes written.
     const QString vorhanden = VorhandenerOrdner(zielordner);
     const QStorageInfo speicher(vorhanden);
-    if (speicher.isValid() && gesamt > speicher.bytesAvailable())
-        return abbrechen(Fehler(FehlerZuGross, QStringLiteral("Nicht genug freier Speicherplatz zum Entpacken (") +
-                                                   MB(gesamt) + QStringLiteral(" MB nötig, ") +
-                                                   MB(speicher.bytesAvailable()) + QStringLiteral(" MB frei): ") +
-                                                   zielordner));
+    const int64_t frei = speicher.isValid() ? speicher.bytesAvailable() : std::numeric_limits<int64_t>::max();
+    const int64_t nutzbar = frei == std::numeric_limits<int64_t>::max() ? frei : std::max<int64_t>(0, frei - Entpackreserve);
+    auto platzFehler = [&](int64_t nötig) {
+        return Fehler(FehlerZuGross, QStringLiteral("Nicht genug freier Speicherplatz zum Entpacken (") + MB(nötig) +
+                                         QStringLiteral(" MB nötig, ") + MB(frei) + QStringLiteral(" MB frei, davon ") +
+                                         MB(Entpackreserve) + QStringLiteral(" MB als Reserve): ") + zielordner);
+    };
+    if (gesamt > nutzbar)
+        return abbrechen(platzFehler(gesamt));
+    const int64_t höchstens = std::min(grenze, nutzbar);
 
     // 2. Every folder and file that exists already on the way must resolve inside the target.
     // The target itself may not exist yet: then nothing below it does either.
@@ -305,6 +339,7 @@ Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList
     if (!zielInfo.exists() && !QDir().mkpath(zielordner))
         return abbrechen(Fehler(FehlerSchreiben, QStringLiteral("Zielordner kann nicht angelegt werden: ") + zielordner));
     const QString zielEcht = QFileInfo(zielordner).canonicalFilePath();
+    int64_t insgesamt = 0;   // bytes actually unpacked so far
     auto innerhalb = [&](const QString& pfad) {
         const QString echt = QFileInfo(pfad).canonicalFilePath();
         return !echt.isEmpty() && (echt == zielEcht || echt.startsWith(zielEcht + u'/'));
@@ -331,11 +366,16 @@ Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList
         char puffer[65536];
         zip_int64_t gelesen;
         zip_uint64_t summe = 0;
-        bool schreibfehler = false, zuViel = false;
+        bool schreibfehler = false, zuViel = false, zuGroß = false;
         while ((gelesen = zip_fread(f, puffer, sizeof puffer)) > 0) {
             summe += zip_uint64_t(gelesen);
+            insgesamt += gelesen;
             if (summe > größen[size_t(i)]) {
                 zuViel = true;
+                break;
+            }
+            if (insgesamt > höchstens || ZuStarkGepackt(summe, gepackt[size_t(i)])) {
+                zuGroß = true;
                 break;
             }
             if (aus.write(puffer, gelesen) != gelesen) {
@@ -349,6 +389,14 @@ Ergebnis Entpacken(const QString& archiv, const QString& zielordner, QStringList
             return abbrechen(r);
         }
         zip_fclose(f);
+        if (zuGroß) {
+            if (ZuStarkGepackt(summe, gepackt[size_t(i)]))
+                return abbrechen(ZuStarkGepacktFehler(rel, summe, gepackt[size_t(i)]));
+            if (insgesamt > nutzbar)
+                return abbrechen(platzFehler(insgesamt));
+            return abbrechen(Fehler(FehlerZuGross, QStringLiteral("Das Archiv ist entpackt zu groß (mehr als ") + MB(grenze) +
+                                                       QStringLiteral(" MB): ") + archiv));
+        }
         if (zuViel)
             return abbrechen(Fehler(FehlerBeschaedigt, QStringLiteral("Das Archiv ist beschädigt: ") + rel +
                                                            QStringLiteral(" ist größer als angegeben")));

@@ -24,6 +24,12 @@ enum : int {
 
 // Largest total unpacked size Entpacken accepts unless the caller gives another limit.
 inline constexpr int64_t StandardEntpackgrenze = int64_t(4) << 30;   // 4 GiB
+// Space an extraction leaves free on the target's file system, whatever the limit.
+inline constexpr int64_t Entpackreserve = int64_t(64) << 20;         // 64 MiB
+// An entry that unpacks to more than this many times its packed size is refused ...
+inline constexpr int64_t HoechstesPackverhaeltnis = 200;
+// ... unless it unpacks to less than this.
+inline constexpr int64_t KleinsterVerdaechtigerEintrag = int64_t(1) << 20;   // 1 MiB
 
 // Result of an operation: Nummer 0 means success.
 struct Ergebnis {
@@ -58,10 +64,12 @@ Ergebnis Auflisten(const QString& archiv, std::vector<Eintrag>& eintraege);
 // not even a folder, the whole archive is checked: an absolute name, a drive letter, a ".." step,
 // a folder or file on the way that already exists as a link resolving outside the target, or a
 // name that is a file and a folder at once refuses it (FehlerUnsichererPfad); so does a total
-// unpacked size above `grenze` or above the free space of the target's file system
-// (FehlerZuGross). An entry that yields more data than its stated size stops the extraction
-// (FehlerBeschaedigt). Each file is written completely or not at all. `geschrieben` receives the
-// paths of the files written.
+// unpacked size above `grenze` or above the free space of the target's file system less
+// Entpackreserve, and an entry of 1 MiB or more whose stated sizes say it unpacks to more than
+// 200 times its packed size (FehlerZuGross). While writing, the bytes actually unpacked are
+// counted against the same limits: an entry that yields more data than its stated size stops the
+// extraction (FehlerBeschaedigt). Each file is written completely or not at all. `geschrieben`
+// receives the paths of the files written.
 Ergebnis Entpacken(const QString& archiv, const QString& zielordner,
                    QStringList* geschrieben = nullptr, int64_t grenze = StandardEntpackgrenze);
 

@@ -31,6 +31,17 @@ void RohesArchiv(const QString& pfad, const std::vector<std::pair<std::string, s
     ASSERT_EQ(zip_close(z), 0);
 }
 
+// `groesse` bytes of journal lines: they pack well, but far less than 1 : 200.
+std::string Buchungszeilen(size_t groesse)
+{
+    std::string s;
+    for (uint32_t i = 1; s.size() < groesse; ++i)
+        s += "Buchung " + std::to_string(i) + ";1200;" + std::to_string((i * 7919u) % 100000u) + ","
+             + std::to_string(i % 100) + ";Beleg R" + std::to_string(i * 31u % 9973u) + "\n";
+    s.resize(groesse);
+    return s;
+}
+
 QStringList Dateien(const QString& ordner)
 {
     return QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -226,13 +237,13 @@ TEST(Zip, EntpackenLegtVorDerPruefungNichtsAn)
 
 TEST(Zip, EntpackenVerweigertArchiveUeberDerGrenze)
 {
-    // 2 MB of zeros pack to a few kilobytes; the limit is checked on the stated sizes before
-    // anything is written, not even the target folder.
-    const std::string nullen(2 << 20, '\0');
+    // 2 MB of booking lines pack to a fraction of that; the limit is checked on the stated sizes
+    // before anything is written, not even the target folder.
+    const std::string zeilen = Buchungszeilen(2 << 20);
     TempDir d;
-    const QString archiv = d.file("bombe.zip");
-    RohesArchiv(archiv, {{"klein.txt", "x"}, {"a.bin", nullen}, {"b.bin", nullen}});
-    ASSERT_LT(QFileInfo(archiv).size(), 100000);
+    const QString archiv = d.file("gross.zip");
+    RohesArchiv(archiv, {{"klein.txt", "x"}, {"a.bin", zeilen}, {"b.bin", zeilen}});
+    ASSERT_LT(QFileInfo(archiv).size(), 2 << 20);
     struct Fall { int64_t grenze; int nummer; };
     const Fall fälle[] = {
         {(4 << 20) + 1, 0},
@@ -253,6 +264,90 @@ TEST(Zip, EntpackenVerweigertArchiveUeberDerGrenze)
     }
     // Under the default limit the archive unpacks.
     EXPECT_TRUE(Zip::Entpacken(archiv, d.file("standard")).ok());
+}
+
+// A few packed bytes that would fill the disk: an entry of 1 MiB or more that unpacks to more than
+// 200 times its packed size is refused before anything is written, also far below the size limit;
+// smaller entries and ordinary data unpack. An entry whose stated size was lowered below 1 MiB
+// (so that its stated ratio passes) is stopped at its stated size by the bytes actually unpacked.
+TEST(Zip, EntpackenVerweigertZuStarkGepackteEintraege)
+{
+    TempDir d;
+    struct Fall {
+        const char* name;
+        std::string inhalt;
+        bool erlaubt;
+    };
+    const Fall fälle[] = {
+        {"nullen.bin", std::string(2 << 20, '\0'), false},
+        {"knapp.bin", std::string((1 << 20) - 1, '\0'), true},
+        {"buchungen.txt", Buchungszeilen(3 << 20), true},
+        {"einerlei.txt", std::string(5 << 20, 'a'), false},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        const QString archiv = d.file(QStringLiteral("%1.zip").arg(QString::fromUtf8(f.name)));
+        RohesArchiv(archiv, {{"klein.txt", "x"}, {f.name, f.inhalt}});
+        const QString ziel = d.file(QStringLiteral("ziel-%1").arg(QString::fromUtf8(f.name)));
+        const Zip::Ergebnis r = Zip::Entpacken(archiv, ziel);
+        if (f.erlaubt) {
+            EXPECT_TRUE(r.ok()) << r.Text.toStdString();
+            EXPECT_EQ(QFileInfo(ziel + "/" + f.name).size(), qint64(f.inhalt.size()));
+            continue;
+        }
+        EXPECT_EQ(r.Nummer, Zip::FehlerZuGross);
+        EXPECT_TRUE(r.Text.startsWith(QStringLiteral("Das Archiv wird nicht entpackt: ") + QString::fromUtf8(f.name) + " ergäbe "))
+            << r.Text.toStdString();
+        EXPECT_TRUE(r.Text.contains(QStringLiteral("mehr als das 200fache"))) << r.Text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ziel)) << "nothing is written, not even the folder";
+    }
+
+    // The stated size lowered to 1000 bytes: the bomb passes the stated check, and the bytes
+    // actually unpacked stop it before its file is written.
+    const QString archiv = d.file("gelogen.zip");
+    RohesArchiv(archiv, {{"a.bin", std::string(4 << 20, '\0')}});
+    QByteArray bytes = testutil::readFile(archiv);
+    const QByteArray tausend("\xE8\x03\0\0", 4);
+    ASSERT_TRUE(bytes.startsWith("PK\x03\x04"));
+    bytes.replace(22, 4, tausend);
+    const qsizetype zentral = bytes.indexOf("PK\x01\x02");
+    ASSERT_GT(zentral, 0);
+    bytes.replace(zentral + 24, 4, tausend);
+    ASSERT_TRUE(testutil::writeFile(archiv, bytes));
+    const Zip::Ergebnis r = Zip::Entpacken(archiv, d.file("gelogen"));
+    EXPECT_NE(r.Nummer, 0);
+    EXPECT_EQ(Dateien(d.file("gelogen")), QStringList());
+}
+
+// On a file system with little room the default limit is its free space less the reserve: an
+// archive that would leave less than the reserve free is refused before anything is written, one
+// that fits unpacks. The small file system is a memory file system of a child process.
+TEST(Zip, EntpackenLaesstDieReserveFrei)
+{
+    TempDir d;
+    const QString klein = d.file("klein.zip"), gross = d.file("gross.zip");
+    RohesArchiv(klein, {{"a.txt", Buchungszeilen(8 << 20)}});
+    RohesArchiv(gross, {{"a.txt", Buchungszeilen(40 << 20)}});
+    const QString ziel = d.file("platte");
+    ASSERT_TRUE(QDir().mkpath(ziel));
+    const pid_t pid = testutil::kindprozess([&] {
+        // 96 MiB, of which 64 MiB stay free: 32 MiB to unpack into.
+        if (!testutil::KleinesDateisystem(ziel, 96 << 20))
+            return 77;
+        const Zip::Ergebnis zuGross = Zip::Entpacken(gross, ziel + "/g");
+        if (zuGross.Nummer != Zip::FehlerZuGross || !zuGross.Text.startsWith(QStringLiteral("Nicht genug freier Speicherplatz zum Entpacken (")))
+            return 3;
+        if (QFileInfo::exists(ziel + "/g"))
+            return 4;
+        const Zip::Ergebnis passt = Zip::Entpacken(klein, ziel + "/k");
+        if (!passt.ok() || QFileInfo(ziel + "/k/a.txt").size() != (8 << 20))
+            return 5;
+        return 0;
+    });
+    const int rc = testutil::kindWarten(pid);
+    if (rc == 77)
+        GTEST_SKIP() << "no private memory file system can be mounted here";
+    EXPECT_EQ(rc, 0);
 }
 
 TEST(Zip, EntpackenStopptBeiMehrDatenAlsAngegeben)

@@ -65,15 +65,16 @@ void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGloba
     }
 
     const QString temp = ordner + QStringLiteral("Temp") + QFileInfo(pfad).fileName();
-    QFile::remove(temp);
     Statustext(QStringLiteral("Komprimierung von: ") + pfad);
     QCoreApplication::processEvents();
     try {
         // The file stays locked from before the copy until the verified copy has taken its
-        // place in one step, so that no other station's write is lost under the copy.
-        dao::CompactDatabaseInPlace(pfad, temp);
+        // place in one step, so that no other station's write is lost under the copy. A
+        // leftover temporary file is deleted only under that lock: while another station
+        // compacts the client, the file of that name is its copy in the making. A failed
+        // compaction removes its own copy.
+        dao::CompactDatabaseInPlace(pfad, temp, true);
     } catch (const dao::Fehler& f) {
-        QFile::remove(temp);
         Fehlermeldung(QStringLiteral("Fehler beim Komprimieren der Datenbank!"), pfad, f);
         ende();
         return;

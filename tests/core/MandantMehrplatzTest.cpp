@@ -12,6 +12,7 @@
 
 #include "MandantTestHilfe.h"
 #include "core/Mandantenliste.h"
+#include "core/Reparatur.h"
 
 namespace {
 
@@ -183,4 +184,58 @@ TEST_F(MandantMehrplatzTest, DamagedForeignAndCrashedFilesAreNeverWrittenBlind)
     dao::Database& db = *OffenerMandant().MandantDatenbank;
     EXPECT_EQ(ErsterWert(db, QStringLiteral("SELECT Suchname FROM Mandant")).toString(), QStringLiteral("Vier"));
     EXPECT_EQ(ErsterWert(db, QStringLiteral("SELECT COUNT(*) FROM Journal")).toLong(), 0);
+}
+
+// Two stations compact one client at the same moment: the second finds the client held and says
+// so; it never deletes the first one's temporary copy, so the first never reports a write error
+// that is not real. The file keeps every row, and no temporary file stays.
+TEST_F(MandantMehrplatzTest, TwoStationsCompactingOneClientAtOnce)
+{
+    Anlegen(1);
+    {
+        dao::DatabasePtr db = Datei(1);
+        dao::Workspace& ws = ArbeitsbereichHolen();
+        ws.BeginTrans();
+        for (int i = 1; i <= 6000; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung) VALUES (?, ?)"), dao::dbFailOnError,
+                        {Variant(QString::asprintf("%06d", i)), Variant(QString::asprintf("Konto %06d mit langer Bezeichnung", i))});
+        ws.CommitTrans();
+        db->Execute(QStringLiteral("DELETE FROM Konten WHERE KontoNr > '003000'"), dao::dbFailOnError);
+        db->Close();
+    }
+    const int32_t konten = [&] {
+        dao::DatabasePtr db = Datei(1);
+        const int32_t n = ErsterWert(*db, QStringLiteral("SELECT Count(*) FROM Konten")).toLong();
+        db->Close();
+        return n;
+    }();
+    ASSERT_GE(konten, 3000);
+    constexpr int Runden = 8;
+    const auto anfang = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    // Each station compacts once a round; the second starts a little later each round, so that it
+    // arrives while the first is writing its copy.
+    auto station = [&](int versatzMs) {
+        return testutil::kindprozess([&, versatzMs] {
+            int fremdeFehler = 0;
+            for (int runde = 0; runde < Runden; ++runde) {
+                std::this_thread::sleep_until(anfang + std::chrono::milliseconds(600 * runde + versatzMs * runde));
+                Meldungsskript s({vbOK}, [](const QString&) {});   // a round without a message leaves its answer
+                DatenbankReparieren(QStringLiteral("QZBU001.MDB"), false, false, false);
+                for (const QString& t : s.texte())
+                    if (!t.contains(QStringLiteral("\rFehler: 3045\r")))
+                        ++fremdeFehler;
+            }
+            return fremdeFehler;
+        });
+    };
+    const pid_t erste = station(0);
+    const pid_t zweite = station(4);
+    ASSERT_GT(erste, 0);
+    ASSERT_GT(zweite, 0);
+    EXPECT_EQ(testutil::kindWarten(erste), 0) << "a station reported an error other than the lock";
+    EXPECT_EQ(testutil::kindWarten(zweite), 0) << "a station reported an error other than the lock";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QZBU001.MDB")});
+    dao::DatabasePtr db = Datei(1);
+    EXPECT_EQ(ErsterWert(*db, QStringLiteral("SELECT Count(*) FROM Konten")).toLong(), konten);
+    db->Close();
 }

@@ -616,8 +616,10 @@ void CompactDatabase(const QString& source, const QString& target, const QString
 // must not exist yet; 3204 otherwise), verified, then renamed over the file in one step. The
 // file must not be open anywhere else (3045 when any other connection has it open), and it stays
 // locked from before the copy is made until it is replaced. On any failure the file stays
-// untouched.
-void CompactDatabaseInPlace(const QString& path, const QString& tempPath = {});
+// untouched. With `altesTempEntfernen` a leftover file at `tempPath` is deleted instead of
+// refused, but only once the file is held alone: while another station holds it (and may be
+// writing that very temporary file as its own compaction), nothing is touched.
+void CompactDatabaseInPlace(const QString& path, const QString& tempPath = {}, bool altesTempEntfernen = false);
 // Copies the file as one consistent state into the new file `target` (3204 when it exists) while
 // other stations may go on working with it: a write under way is waited for (up to `wartezeit`
 // ms, then 3218), never copied half. The copy is checked whole (3049 when it fails the check);

@@ -602,11 +602,11 @@ void CompactDatabase(const QString& source, const QString& target, const QString
     v->schliessen();
 }
 
-void CompactDatabaseInPlace(const QString& path, const QString& tempPath)
+void CompactDatabaseInPlace(const QString& path, const QString& tempPath, bool altesTempEntfernen)
 {
     const QFileInfo info(path);
     if (!tempPath.isEmpty()) {
-        if (QFileInfo::exists(tempPath)) wirf(N::DatenbankExistiert, tempPath);
+        if (!altesTempEntfernen && QFileInfo::exists(tempPath)) wirf(N::DatenbankExistiert, tempPath);
         if (QFileInfo(tempPath).absolutePath() != info.absolutePath()) wirf(N::UngueltigesArgument, tempPath);
     }
     // The file must be this station's alone: another connection would keep the old file after
@@ -614,6 +614,14 @@ void CompactDatabaseInPlace(const QString& path, const QString& tempPath)
     // until the copy has taken its place.
     kopfPruefen(path);
     AlleinigerZugriff allein(path);
+    // Only now, with no other station on the file, is a temporary file of that name a leftover
+    // of a compaction that ended without finishing, never one that is being written.
+    if (!tempPath.isEmpty() && QFileInfo::exists(tempPath)) {
+        if (!altesTempEntfernen) wirf(N::DatenbankExistiert, tempPath);
+        QFile::remove(tempPath);
+        QFile::remove(tempPath + QStringLiteral("-journal"));
+        if (QFileInfo::exists(tempPath)) wirf(N::DatenbankExistiert, tempPath);
+    }
     auto v = quelleOeffnen(path, true);
     QString temp = tempPath.isEmpty() ? QString() : QFileInfo(tempPath).absoluteFilePath();
     if (temp.isEmpty()) {

@@ -529,6 +529,9 @@ void MandantÖffnen(int16_t mandantNr, bool& ergebnis, bool interaktiv)
         m.AktuellerMandant = -1;
     };
 
+    // Temporary files that a run ended by a crash or kill left beside the client, also in a data
+    // folder outside the standard ones, which the start does not clean.
+    VeralteteTempdateienEntfernen(QFileInfo(pfad).absolutePath() + u'/');
     if (Programm().ErweitertesSicherheitskonzept)
         SicherheitskopieErstellen(pfad, Programm().SicherheitskopieTage, Heute());
     std::optional<Verbindung> neu = DatenbankVorbereiten(pfad);

@@ -1,6 +1,9 @@
 // Opening and closing a client: clamps, messages, failures that keep the previous client.
 #include <functional>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "MandantTestHilfe.h"
@@ -8,6 +11,7 @@
 #include "core/Kontenwerte.h"
 #include "core/Mandantenliste.h"
 #include "core/Passwort.h"
+#include "testutil.h"
 
 namespace {
 
@@ -634,4 +638,31 @@ TEST_F(MandantÖffnenTest, RefusedPasswordOnReopeningKeepsTheFileOpen)
     EXPECT_EQ(m.AktuellerZeitraum, 5);
     PasswortSkriptSetzen({});
     PasswortHashAufwandStandard();
+}
+
+// A data folder outside the standard folders: opening one of its clients removes the temporary
+// files a killed run left there (untouched for ten minutes), and keeps fresh ones, which another
+// station may be writing, and every other file.
+TEST_F(MandantÖffnenTest, OpeningCleansLeftoverTemporaryFilesOfItsFolder)
+{
+    Anlegen(1);
+    const QStringList alt = {"TempQZBU001.MDB", ".qzkomp-AbC123", ".QZBU001.MDB.kopie-Xy12Zz", ".QZBU001_20250314.BAK.a1B2c3"};
+    const QStringList bleiben = {".qzrep-Q1w2E3", "QZBU001.MDB", "Notizen.txt"};
+    for (const QString& n : alt + QStringList{"Notizen.txt"}) {
+        ASSERT_TRUE(testutil::writeFile(dir.file(n), "x"));
+        QFile f(dir.file(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-1200), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(testutil::writeFile(dir.file(".qzrep-Q1w2E3"), "wird gerade geschrieben"));
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));
+    }
+    QStringList übrig = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    übrig.removeAll(QStringLiteral("QZBU001.MDB-journal"));
+    übrig.sort();
+    QStringList erwartet = bleiben;
+    erwartet.sort();
+    EXPECT_EQ(übrig, erwartet);
 }

@@ -162,7 +162,16 @@ bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString
             journal.SetValue(name, wert);
         journal.SetValue(FeldLfdNr, Variant(neueNr));
         journal.SetValue(FeldKorrektur, Variant(true));
-    } catch (const dao::Fehler&) {
+    } catch (const dao::Fehler& f) {
+        if (f.Nummer == dao::Fehlernummer::Gesperrt) {
+            // Another station holds the client's write lock beyond the waiting time: said as the
+            // opening of a client says it, nothing written.
+            abbrechen();
+            MsgBox(QStringLiteral("Der Mandant wird gerade an einem anderen Arbeitsplatz bearbeitet, die Korrekturbuchung "
+                                  "kann im Moment nicht durchgeführt werden.")
+                   + QStringLiteral("\r\r") + QStringLiteral("Bitte versuchen Sie es in Kürze noch einmal."));
+            return false;
+        }
         return abbrechen();
     }
 

@@ -24,7 +24,8 @@ bool BuchungAenderbarPruefen(Date belegdatum, const QString& opAngaben);
 // copied from `splittzeilen` (the source's lines) with negated amounts. The copy is posted, and
 // the receipt circle advanced when the number comes after its last one. All in one transaction:
 // true when everything was committed, and `journal` stands on the source row again (the copy is
-// its LastModified row); false when everything was rolled back.
+// its LastModified row); false when everything was rolled back. While another station holds the
+// client's write lock beyond the waiting time, a message says that the client is busy.
 bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString& belegnummer,
                          const QString& identnummer, const QString& buchungstext, dao::Recordset* splittzeilen);
 

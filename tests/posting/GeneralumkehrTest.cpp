@@ -1,9 +1,14 @@
 // General reversal booking, the edit guard and the order of receipt numbers.
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
 #include "BuchenTestHilfe.h"
 #include "Testtrigger.h"
 #include "core/Belegkreise.h"
 #include "core/Einstellungen.h"
 #include "posting/Generalumkehr.h"
+#include "testutil.h"
 
 class GeneralumkehrTest : public BuchungsUmgebung {
 protected:
@@ -287,4 +292,50 @@ TEST_F(GeneralumkehrTest, SplitReversalWhosePostingFailsLeavesNoCopiedLines)
     EXPECT_TRUE(Feld(6, "LfdNr").isEmpty());
     EXPECT_FALSE(Feld(5, "Korrekturbuchung").toBool());
     EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
+}
+
+// While another station holds the client's write lock, the reversal waits the lock timeout, says
+// that the client is busy (never returns silently) and writes nothing; once the lock is gone it
+// goes through.
+TEST_F(GeneralumkehrTest, ReversalUnderAnotherStationsLockSaysSo)
+{
+    const auto vorher = AlleMonatswerte();
+    const QString pfad = db().Name();
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t pid = testutil::kindprozess([&] {
+        close(rohr[0]);
+        dao::Workspace ws;
+        auto andere = ws.OpenDatabase(pfad);
+        ws.BeginTrans();
+        andere->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = Bezeichnung WHERE KontoNr = '1200'"), dao::dbFailOnError);
+        (void)!write(rohr[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ws.CommitTrans();
+        return 0;
+    });
+    close(rohr[1]);
+    char c;
+    ASSERT_EQ(read(rohr[0], &c, 1), 1);
+    close(rohr[0]);
+    Programm().Arbeitsbereich->SetLockTimeout(300);
+    {
+        dao::RecordsetPtr rs = Journal(1);
+        Testskript s({vbOK});
+        EXPECT_FALSE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QStringLiteral("R0100"), QString(), QString(), nullptr));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Der Mandant wird gerade an einem anderen Arbeitsplatz bearbeitet")))
+            << s.texte()[0].toStdString();
+    }
+    ASSERT_EQ(testutil::kindWarten(pid), 0);
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+    EXPECT_FALSE(Feld(1, "Korrekturbuchung").toBool());
+    EXPECT_TRUE(Feld(2, "LfdNr").isEmpty());
+    EXPECT_EQ(Programm().Arbeitsbereich->TransactionLevel(), 0);
+    {
+        dao::RecordsetPtr rs = Journal(1);
+        Testskript keineMeldung;
+        EXPECT_TRUE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QStringLiteral("R0100"), QString(), QString(), nullptr));
+    }
+    EXPECT_EQ(Feld(2, "Brutto").toCurrency(), Euro(-119));
 }

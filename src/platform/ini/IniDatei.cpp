@@ -77,13 +77,16 @@ QString dekodieren(const QByteArray& bytes, Kodierung kodierung)
     switch (kodierung) {
     case Kodierung::Cp1252:
         return VonCp1252(bytes);
+    // Each line is decoded on its own, after the file's byte order mark is gone: a U+FEFF at the
+    // start of a line is a character of that line (a key that begins with it), never dropped as
+    // a byte order mark, so that the key reads back as it was written.
     case Kodierung::Utf8:
     case Kodierung::Utf8Bom: {
-        QStringDecoder d(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QStringDecoder d(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         return d(bytes);
     }
     case Kodierung::Utf16LeBom: {
-        QStringDecoder d(QStringDecoder::Utf16LE);
+        QStringDecoder d(QStringDecoder::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
         return d(bytes);
     }
     }

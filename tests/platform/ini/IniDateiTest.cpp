@@ -225,6 +225,43 @@ TEST(IniDatei, FilesInOtherEncodingsStayInTheirEncoding)
     }
 }
 
+// A key that begins with U+FEFF (the character a byte order mark is made of) is a key like any
+// other: it reads back as written, a second write replaces its line instead of adding one, and it
+// stays apart from the key without it. A file in code page 1252 cannot hold it and is left alone.
+TEST(IniDatei, AKeyBeginningWithTheByteOrderMarkCharacterReadsBackAsWritten)
+{
+    const QString schlüssel = QString(QChar(0xFEFF)) + u("Schlüssel");
+    struct Fall { const char* name; QByteArray vorher; bool schreibbar; };
+    const Fall fälle[] = {
+        {"UTF-8 with byte order mark", QByteArray("\xEF\xBB\xBF[A]\nSchl\xC3\xBCssel=ohne\n"), true},
+        {"UTF-8 from a Linux editor", QByteArray("[A]\nSchl\xC3\xBCssel=ohne\n\xC3\xA4=1\n"), true},
+        {"UTF-16 with byte order mark", QByteArray("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xE4\0\n\0", 18), true},
+        {"code page 1252", QByteArray("[A]\nSchl\xFCssel=ohne\n"), false},
+    };
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        const QString pfad = dir.file("QZBUCH.INI");
+        ASSERT_TRUE(writeFile(pfad, f.vorher));
+        EXPECT_EQ(IniWertSchreiben({}, u("A"), schlüssel, u("eins"), pfad), f.schreibbar);
+        if (!f.schreibbar) {
+            EXPECT_EQ(readFile(pfad), f.vorher);
+            EXPECT_EQ(IniWertLesen({}, u("A"), schlüssel, u("fehlt"), pfad), u("fehlt"));
+            continue;
+        }
+        const QByteArray einmal = readFile(pfad);
+        EXPECT_EQ(IniWertLesen({}, u("A"), schlüssel, u("fehlt"), pfad), u("eins"));
+        EXPECT_TRUE(IniWertSchreiben({}, u("A"), schlüssel, u("zwei"), pfad));
+        EXPECT_EQ(IniWertLesen({}, u("A"), schlüssel, u("fehlt"), pfad), u("zwei"));
+        EXPECT_EQ(readFile(pfad).size(), einmal.size()) << "the line is replaced, not added again";
+        EXPECT_EQ(IniSchlüsselLesen(pfad, u("A")).count(schlüssel), 1);
+        EXPECT_TRUE(IniWertSchreiben({}, u("A"), schlüssel, u("zwei"), pfad));
+        EXPECT_EQ(readFile(pfad).size(), einmal.size());
+        if (f.vorher.contains("ohne"))
+            EXPECT_EQ(IniWertLesen({}, u("A"), u("Schlüssel"), u("fehlt"), pfad), u("ohne"));
+    }
+}
+
 TEST(IniDatei, FindsTheFileNameWithoutRegardToCase)
 {
     TempDir dir;

@@ -93,9 +93,10 @@ int32_t speicherGroesse(int16_t typ);
 // The CHECK constraints of a column of this type ("qz3464 Feld": only values of the type;
 // "qz3349 Feld": within its range); empty for texts.
 QString typregeln(const FeldInfo& f);
-// The form of the column rules written today; files of earlier versions hold forms 1 and 2, which
-// mean the same and are rewritten to this one when the file is opened for writing.
-inline constexpr int RegelnFassung = 3;
+// The form of the column rules written today; files of earlier versions hold forms 1 to 3, which
+// are rewritten to this one when the file is opened for writing. Forms 1 to 3 mean the same as
+// this one, except that they let a date column take a text that is no calendar date.
+inline constexpr int RegelnFassung = 4;
 // All CHECK constraints of a column in the given form ("qz3163 Feld": the length of a text, then
 // typregeln), as the column's definition holds them.
 QString spaltenRegeln(const FeldInfo& f, int fassung);

@@ -518,9 +518,9 @@ QString Verbindung::spaltenDefinition(const FeldInfo& f, bool alsRowid) const
 
 namespace {
 
-// The rules of a column's values as the layer has written them: form 1 and 2 are found in files
-// of earlier versions, RegelnFassung is written today. Every form means the same; the newer ones
-// only cost SQLite less per written row.
+// The rules of a column's values as the layer has written them: forms 1 to 3 are found in files
+// of earlier versions, RegelnFassung is written today. Forms 2 and 3 mean the same as form 1 and
+// only cost SQLite less per written row; form 4 also refuses a date that is no calendar date.
 QString typregelnInFassung(const FeldInfo& f, int fassung)
 {
     const QString c = quote(f.name);
@@ -536,10 +536,20 @@ QString typregelnInFassung(const FeldInfo& f, int fassung)
     case dbDate:
         // "yyyy-mm-dd" with or without a time; the year has four digits and is 100 or later. Since
         // form 3 the range rule tests the usual date first, so that the unanchored pattern (which
-        // tries every position of the text) only runs for a text that is no such date.
+        // tries every position of the text) only runs for a text that is no such date. Since form 4
+        // the date must be one of the calendar ("2024-02-30" and "2024-13-01" are none): month 01
+        // to 12, a day from 01 to 28 at once, a later day only when the calendar, counted from the
+        // day number, gives the same date back.
         if (fassung < 3)
             return QStringLiteral(" CONSTRAINT %1 CHECK (%3 IS NULL OR typeof(%3) <> 'text' OR %3 NOT GLOB '*[0-9]-[0-9][0-9]-[0-9][0-9]*'"
                                   " OR (%3 GLOB '[0-9][0-9][0-9][0-9]-*' AND %3 >= '0100'))"
+                                  " CONSTRAINT %2 CHECK (%3 IS NULL OR (typeof(%3) = 'text'"
+                                  " AND %3 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*'))")
+                .arg(bereichName, typName, c);
+        if (fassung == 3)
+            return QStringLiteral(" CONSTRAINT %1 CHECK (%3 IS NULL OR typeof(%3) <> 'text'"
+                                  " OR (%3 GLOB '[0-9][0-9][0-9][0-9]-*' AND %3 >= '0100')"
+                                  " OR %3 NOT GLOB '*[0-9]-[0-9][0-9]-[0-9][0-9]*')"
                                   " CONSTRAINT %2 CHECK (%3 IS NULL OR (typeof(%3) = 'text'"
                                   " AND %3 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*'))")
                 .arg(bereichName, typName, c);
@@ -547,7 +557,10 @@ QString typregelnInFassung(const FeldInfo& f, int fassung)
                               " OR (%3 GLOB '[0-9][0-9][0-9][0-9]-*' AND %3 >= '0100')"
                               " OR %3 NOT GLOB '*[0-9]-[0-9][0-9]-[0-9][0-9]*')"
                               " CONSTRAINT %2 CHECK (%3 IS NULL OR (typeof(%3) = 'text'"
-                              " AND %3 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*'))")
+                              " AND %3 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*'"
+                              " AND substr(%3, 6, 2) BETWEEN '01' AND '12'"
+                              " AND (substr(%3, 9, 2) BETWEEN '01' AND '28'"
+                              " OR date(substr(%3, 1, 10), '+0 days') IS substr(%3, 1, 10))))")
             .arg(bereichName, typName, c);
     default: return {};
     }
@@ -605,8 +618,7 @@ int Verbindung::typregelnErgaenzen()
     try {
         regelnErneuern();
     } catch (const Fehler&) {
-        // Rolled back: the rules of the earlier form stay, mean the same and are rewritten at a
-        // later opening.
+        // Rolled back: the rules of the earlier form stay and are rewritten at a later opening.
     }
     katalogPruefen();
     std::vector<QString> namen;
@@ -648,7 +660,7 @@ int Verbindung::regelnErneuern()
         // Only a definition with a rule of an earlier form is looked at field by field.
         static const QLatin1String frueher[] = {QLatin1String("IN ('null', 'integer', 'real'))"),
                                                 QLatin1String("NOT IN ('text', 'blob'))"), QLatin1String("CHECK (length("),
-                                                QLatin1String("[0-9][0-9]*' OR (")};
+                                                QLatin1String("[0-9][0-9]*' OR ("), QLatin1String("-[0-3][0-9]*'))")};
         if (std::none_of(std::begin(frueher), std::end(frueher), [&](QLatin1String f) { return alt.contains(f); })) continue;
         QString neu = alt;
         for (size_t i = 0; i < t.felder.size(); ++i) {
@@ -663,10 +675,11 @@ int Verbindung::regelnErneuern()
     }
     if (aenderungen.empty()) return 0;
 
-    // The rules are only text in the stored definition: both forms mean the same, so the rows and
-    // the file's format stay as they are and the definition is rewritten in place (writable
-    // schema, a new schema version so that every connection reads it anew), inside one write
-    // transaction, so that a crash leaves the file with the old definitions or the new ones.
+    // The rules are only text in the stored definition, and the rows keep to both forms (the check
+    // of each table below makes sure of it): the rows and the file's format stay as they are and
+    // the definition is rewritten in place (writable schema, a new schema version so that every
+    // connection reads it anew), inside one write transaction, so that a crash leaves the file
+    // with the old definitions or the new ones.
     auto definitionSchreiben = [this](const QString& name, const QString& sql) {
         const int64_t version = ganzzahl(QStringLiteral("PRAGMA schema_version"));
         ausfuehren(QStringLiteral("PRAGMA writable_schema = ON"));

@@ -108,23 +108,32 @@ protected:
         roh(h, QStringLiteral("PRAGMA writable_schema = OFF"));
     }
 
-    // A file with a table in each earlier wording ("Eins", "Zwei") and one made today ("Heute").
+    // A file with a table in each earlier wording ("Eins", "Zwei", "Drei") and one made today
+    // ("Heute"). The third wording is today's but for the date rule, which let any day from 00 to
+    // 39 of any month from 00 to 19 through.
     void alteDateiAnlegen()
     {
         Workspace ws;
         auto db = ws.CreateDatabase(datei());
-        for (const char* name : {"Eins", "Zwei", "Heute"})
+        for (const char* name : {"Eins", "Zwei", "Drei", "Heute"})
             tabelleAnlegen(*db, QString::fromUtf8(name));
         definitionSetzen(db->Handle(), QStringLiteral("Eins"), alteDefinition(QStringLiteral("Eins"), FassungEins));
         definitionSetzen(db->Handle(), QStringLiteral("Zwei"), alteDefinition(QStringLiteral("Zwei"), FassungZwei));
+        QString drei = definition(db->Handle(), QStringLiteral("Drei"));
+        const QString kalender = QStringLiteral(" AND substr(\"Datum\", 6, 2) BETWEEN '01' AND '12' AND (substr(\"Datum\", 9, 2)"
+                                                " BETWEEN '01' AND '28' OR date(substr(\"Datum\", 1, 10), '+0 days') IS"
+                                                " substr(\"Datum\", 1, 10)))");
+        ASSERT_TRUE(drei.contains(kalender)) << drei.toStdString();
+        definitionSetzen(db->Handle(), QStringLiteral("Drei"), drei.replace(kalender, QStringLiteral(")")));
         db->Close();
     }
 
     testutil::TempDir dir;
 };
 
-// Both earlier wordings become today's: the definition reads as that of a table made today, the
-// rows stay, every rule gives its error number as before, and a second opening changes nothing.
+// The earlier wordings become today's: the definition reads as that of a table made today, the
+// rows stay, every rule gives its error number as before, a date that is no calendar date is
+// refused from then on, and a second opening changes nothing.
 TEST_F(DaoRegelnTest, EarlierWordingsBecomeTodaysOnceWithRowsAndErrors)
 {
     alteDateiAnlegen();
@@ -134,9 +143,12 @@ TEST_F(DaoRegelnTest, EarlierWordingsBecomeTodaysOnceWithRowsAndErrors)
     const QString heute = definition(h, QStringLiteral("Heute"));
     ASSERT_FALSE(heute.contains(QLatin1String("typeof(\"Betrag\")"))) << "a table made today has today's wording";
     ASSERT_TRUE(definition(h, QStringLiteral("Eins")).contains(QLatin1String("IN ('null', 'integer', 'real')")));
+    // Before the rewrite the earlier wording stores a day that does not exist.
+    roh(h, QStringLiteral("INSERT INTO Drei (Nr, Datum) VALUES (99, '2024-02-30')"));
+    roh(h, QStringLiteral("DELETE FROM Drei WHERE Nr = 99"));
 
     db->TypregelnErgaenzen();
-    for (const char* name : {"Eins", "Zwei"}) {
+    for (const char* name : {"Eins", "Zwei", "Drei"}) {
         SCOPED_TRACE(name);
         const QString tabelle = QString::fromUtf8(name);
         QString erwartet = heute;
@@ -172,6 +184,15 @@ TEST_F(DaoRegelnTest, EarlierWordingsBecomeTodaysOnceWithRowsAndErrors)
             {"Datum", {Variant(QStringLiteral("gestern"))}, N::TypenUnvertraeglich},
             {"Datum", {Variant(QStringLiteral("0099-12-31"))}, N::NumerischerUeberlauf},
             {"Datum", {Variant(45000.5)}, N::TypenUnvertraeglich},
+            {"Datum", {Variant(QStringLiteral("2024-02-30"))}, N::TypenUnvertraeglich},
+            {"Datum", {Variant(QStringLiteral("2024-13-01"))}, N::TypenUnvertraeglich},
+            {"Datum", {Variant(QStringLiteral("2023-02-29 10:00:00"))}, N::TypenUnvertraeglich},
+            {"Datum", {Variant(QStringLiteral("2024-04-31"))}, N::TypenUnvertraeglich},
+            {"Datum", {Variant(QStringLiteral("2024-00-10"))}, N::TypenUnvertraeglich},
+            {"Datum", {Variant(QStringLiteral("2024-01-00"))}, N::TypenUnvertraeglich},
+            {"Datum", {Variant(QStringLiteral("2024-02-29"))}, 0},
+            {"Datum", {Variant(QStringLiteral("2000-02-29 23:59:59"))}, 0},
+            {"Datum", {Variant(QStringLiteral("2024-12-31"))}, 0},
             {"Betrag", {Variant(Currency::fromRaw(-5))}, 0},
             {"Text", {Variant()}, 0},
             {"Datum", {Variant(Date::fromYmd(100, 1, 1))}, 0},
@@ -185,6 +206,10 @@ TEST_F(DaoRegelnTest, EarlierWordingsBecomeTodaysOnceWithRowsAndErrors)
             });
             EXPECT_EQ(nummer, f.nummer);
         }
+        // Also a write past the layer, straight through the engine.
+        const int rc = sqlite3_exec(h, QStringLiteral("INSERT INTO [%1] (Nr, Datum) VALUES (98, '2024-02-30')").arg(tabelle).toUtf8().constData(),
+                                    nullptr, nullptr, nullptr);
+        EXPECT_EQ(rc & 0xFF, SQLITE_CONSTRAINT);
     }
 
     sqlite3_stmt* st = nullptr;

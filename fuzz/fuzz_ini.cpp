@@ -64,22 +64,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_PRUEFEN(wieder.wert(sektion, schlüssel) == Kurz(wert),
                  QStringLiteral("Wert nach dem Schreiben: ") + wieder.wert(sektion, schlüssel).value_or(QStringLiteral("<fehlt>")));
     if (ini.kodierung() != IniDatei::Kodierung::Utf16LeBom) {
-        // Every line but the changed one is still there, in order (the last one may have gained
-        // its line ending).
+        // Every line but the changed one is still there, in its place: the lines before the
+        // change match from the start, those after it from the end (a line of the same text
+        // elsewhere must not stand in for one). The last line may have gained its line ending.
+        // At most one old line is replaced, and at most a section header and an entry are added.
         const QList<QByteArray> alt = Zeilen(eingabe), jetzt = Zeilen(*neu);
-        qsizetype j = 0, fehlend = 0;
-        for (qsizetype i = 0; i < alt.size(); ++i) {
-            qsizetype k = j;
-            while (k < jetzt.size() && jetzt[k] != alt[i] && !(i + 1 == alt.size() && !alt[i].endsWith('\n')
-                                                             && jetzt[k].startsWith(alt[i])))
-                ++k;
-            if (k == jetzt.size()) {
-                ++fehlend;
-                continue;
-            }
-            j = k + 1;
-        }
+        const qsizetype na = alt.size(), nj = jetzt.size();
+        auto gleich = [&](qsizetype i, qsizetype k) {
+            return jetzt[k] == alt[i] || (i + 1 == na && !alt[i].endsWith('\n') && jetzt[k].startsWith(alt[i]));
+        };
+        qsizetype vorne = 0;
+        while (vorne < na && vorne < nj && gleich(vorne, vorne))
+            ++vorne;
+        qsizetype hinten = 0;
+        while (hinten < na - vorne && hinten < nj - vorne && gleich(na - 1 - hinten, nj - 1 - hinten))
+            ++hinten;
+        const qsizetype fehlend = na - vorne - hinten, hinzu = nj - vorne - hinten;
         FUZZ_PRUEFEN(fehlend <= 1, QString::number(fehlend) + QStringLiteral(" unberührte Zeilen verändert"));
+        FUZZ_PRUEFEN(hinzu <= 2, QString::number(hinzu) + QStringLiteral(" Zeilen neu oder verändert"));
     }
     return 0;
 }

@@ -28,6 +28,8 @@
 #include "posting/Buchen.h"
 #include "posting/Kontenabfragen.h"
 
+#include "Buchungen.h"
+
 namespace {
 
 using Uhrzeit = std::chrono::steady_clock;
@@ -55,44 +57,6 @@ long SpitzenspeicherKB()
             return std::stol(zeile.substr(6));
     return -1;
 }
-
-// The bookings, made one after the other from a fixed seed, so that any number of them costs no
-// memory and both runs see the same ones.
-class Buchungsquelle {
-public:
-    const Buchungspaar& Nächste()
-    {
-        BuchungsWerte& w = paar_[2];
-        w.LfdNr = ++nummer_;
-        w.EA = prozent_(gen_) <= 40;
-        w.Belegdatum = Date::fromYmd(2024, monat_(gen_), tag_(gen_));
-        const Currency netto = Currency::fromRaw(betrag_(gen_));
-        const Currency ust = netto.mulRate(0.19);
-        w.Betrag = {Variant(), Variant(netto + ust), Variant(netto), Variant(ust)};
-        w.Konto = {Variant(), Variant(QString::number(1000 + konto_(gen_))), Variant(QString::number(4000 + konto_(gen_))),
-                   Variant(QStringLiteral("1776"))};
-        return paar_;
-    }
-
-private:
-    std::mt19937_64 gen_{4711};
-    std::uniform_int_distribution<int> konto_{0, 299}, monat_{1, 12}, tag_{1, 28}, prozent_{1, 100};
-    std::uniform_int_distribution<int64_t> betrag_{1, 100'000'000};
-    Buchungspaar paar_;
-    int32_t nummer_ = 0;
-};
-
-// Gross amount on the debit side of an income, net and VAT on the credit side; an expense swaps.
-bool Haben(const BuchungsWerte& w, size_t n)
-{
-    return (n == 1) == w.EA;
-}
-
-const char* const JournalSql =
-    "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, EA, Ausgangskonto, Gegenkonto, USTKonto,"
-    " Brutto, Netto, USTBetrag, Rechenart, Splittbuchung, Neubuchung, Korrekturbuchung, Währung, Währungsbetrag,"
-    " Währungkurs, Währungseinheit, Währungsstellen)"
-    " VALUES (?, ?, ?, 'Buchung', ?, ?, ?, ?, ?, ?, ?, 'B', 0, 0, 0, 'EUR', ?, 1, 1, -1)";
 
 // ----- the plain SQLite program ---------------------------------------------------------------
 

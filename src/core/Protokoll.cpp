@@ -201,13 +201,13 @@ void AktionProtokollieren(const QString& aktion, const QString& hinweis)
     }
 }
 
-void JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Recordset& buchung, bool löschung,
+bool JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Recordset& buchung, bool löschung,
                               const std::vector<std::vector<Variant>>& alteSplittzeilen, bool splittGeändert)
 {
     Mandantstatus& m = OffenerMandant();
     const dao::DatabasePtr db = m.MandantDatenbank;
     if (!db || !db->IsOpen())
-        return;
+        return true;
 
     Variant n;
     bool festgeschrieben = false, splitt = false, historieVorhanden = false;
@@ -217,14 +217,14 @@ void JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Records
         splitt = buchung.Value(QStringLiteral("Splittbuchung")).toBool();
         historieVorhanden = buchung.Value(QStringLiteral("HistorieVorhanden")).toBool();
     } catch (const dao::Fehler&) {
-        return;   // not positioned on a booking
+        return true;   // not positioned on a booking
     }
 
     const int16_t modus = m.GoBDProtokollmodus;
     if (modus == 0 || (modus == 1 && !festgeschrieben)) {
         if (löschung)
             HistorieEntfernen(*db, n);
-        return;
+        return true;
     }
 
     bool ursprungSchreiben = false;
@@ -244,7 +244,7 @@ void JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Records
             }
         }
         if (!geändert)
-            return;
+            return true;
         ursprungSchreiben = !historieVorhanden;
     }
 
@@ -255,7 +255,7 @@ void JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Records
         historie->SetIndex(QStringLiteral("PrimaryKey"));
     } catch (const dao::Fehler& f) {
         FehlerMelden(QStringLiteral("Fehler beim Öffnen der Tabelle Journalhistorie!"), f);
-        return;
+        return false;
     }
     try {
         if (!(historie->Bof() && historie->Eof())) {
@@ -339,17 +339,20 @@ void JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Records
                                        "Löschungsdatum = ? WHERE LfdNr = ?"),
                         dao::dbFailOnError, {Variant(c), Variant(heute), n});
         } catch (const dao::Fehler&) {
+            return false;
         }
-        return;
+        return gespeichert;
     }
     // Without its initial version the booking must still count as having none, so that the next
     // change writes it.
     if (ursprungSchreiben && !ursprungGespeichert)
-        return;
+        return false;
     try {
         db->Execute(QStringLiteral("UPDATE Journal SET HistorieVorhanden = True WHERE LfdNr = ?"), dao::dbFailOnError,
                     {n});
     } catch (const dao::Fehler& f) {
         FehlerMelden(QStringLiteral("Fehler beim Kennzeichnen der Ursprungsbuchung für die Journalhistorie!"), f);
+        return false;
     }
+    return gespeichert;
 }

@@ -55,7 +55,10 @@ void AktionProtokollieren(const QString& aktion, const QString& hinweis);
 // booking are shown in a message; the routine then goes on with its remaining steps. When the
 // initial version could not be saved, HistorieVorhanden stays false, so that the next change
 // writes it. It opens no transaction of its own: a caller's transaction covers it.
-void JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Recordset& buchung, bool löschung,
+// Returns false when a version or the mark could not be written (after its message), so that a
+// caller holding a transaction can undo the whole change; true when everything asked for was
+// written, or nothing had to be.
+bool JournalHistorieSchreiben(const std::vector<Variant>& altwerte, dao::Recordset& buchung, bool löschung,
                               const std::vector<std::vector<Variant>>& alteSplittzeilen, bool splittGeändert);
 
 // Whether two field values count as the same for the history: both empty (Null or Empty), or

@@ -1,0 +1,520 @@
+// A booking's life in the journal: start with its placeholder, save with posting, history and
+// receipt circle in one transaction, cancel, change by another station, removal, reversal.
+#include <set>
+
+#include "BuchungsUmgebung.h"
+#include "Testtrigger.h"
+#include "core/Einstellungen.h"
+#include "core/Text.h"
+#include "posting/Generalumkehr.h"
+#include "testutil.h"
+
+namespace {
+
+using testutil::Schreibsperre;
+
+class BuchungsbearbeitungTest : public BuchungsUmgebung {};
+
+TEST_F(BuchungsbearbeitungTest, NeueBuchungWirdGeschriebenVerbuchtUndDerKreisGezählt)
+{
+    ASSERT_NO_FATAL_FAILURE(Kreis(3, QStringLiteral("B-007"), false));
+    Testskript s;
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e;
+    ASSERT_TRUE(b.NeuBeginnen(0, e, z));
+    EXPECT_EQ(e.Belegnummer, QStringLiteral("B-008"));
+    EXPECT_EQ(e.Währung, QStringLiteral("EUR"));
+    EXPECT_EQ(e.Rechenart, QStringLiteral("B"));
+    EXPECT_FALSE(e.EA);
+    EXPECT_EQ(e.Belegdatum.toDate(), Date::fromYmd(2024, 5, 20));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Neubuchung FROM Journal WHERE LfdNr = ?"), {Variant(e.LfdNr)}), Variant(true))
+        << "the placeholder reserves the number";
+
+    Füllen(e, "1200", "8400", "1776", "119,00");
+    ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    EXPECT_FALSE(b.Aktiv());
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Neubuchung FROM Journal WHERE LfdNr = ?"), {Variant(e.LfdNr)}), Variant(false));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Belegnummer FROM Journal WHERE LfdNr = ?"), {Variant(e.LfdNr)}),
+              Variant(QStringLiteral("B-008")));
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("119,00"));
+    EXPECT_EQ(Monat("8400", "Monat05Haben"), Eur("100,00"));
+    EXPECT_EQ(Monat("1776", "Monat05Haben"), Eur("19,00"));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[3], QStringLiteral("B-008"));
+    ASSERT_TRUE(Belegkreisläufe(false));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[3], QStringLiteral("B-008")) << "the circle is stored";
+    EXPECT_TRUE(s.gezeigt().empty());
+}
+
+TEST_F(BuchungsbearbeitungTest, VorschlagUndFortschreibungDerBelegkreise)
+{
+    struct Fall {
+        const char* name;
+        const char* letzte;
+        bool kopieren;
+        const char* vorschlag;
+        const char* gebucht;
+        const char* danach;
+    };
+    const Fall fälle[] = {
+        {"zählt hoch", "B-007", false, "B-008", "B-008", "B-008"},
+        {"kopiert", "B-007", true, "B-007", "B-007", "B-007"},
+        {"nie benutzter Kreis", "", false, "00001", "00001", "00001"},
+        {"10 folgt auf 9", "9", false, "0", "10", "10"},
+        {"kleinere Nummer lässt den Kreis", "0099", false, "0100", "0098", "0099"},
+        {"kopierender Kreis nimmt auch eine kleinere", "0099", true, "0099", "0050", "0050"},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_NO_FATAL_FAILURE(Kreis(0, QString::fromUtf8(f.letzte), f.kopieren));
+        if (QString::fromUtf8(f.letzte).isEmpty())
+            OffenerMandant().LetzteBelegnummern[0] = QStringLiteral("00000");   // as a never used circle reads
+        Testskript s;
+        Buchungsbearbeitung b;
+        Splittentwurf z;
+        Buchungsentwurf e = NeueBuchung(b, z);
+        EXPECT_EQ(e.Belegnummer, QString::fromUtf8(f.vorschlag));
+        e.Belegnummer = QString::fromUtf8(f.gebucht);
+        ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+        EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QString::fromUtf8(f.danach));
+    }
+}
+
+TEST_F(BuchungsbearbeitungTest, EinNieBenutzterKreisSchlägtEinsVor)
+{
+    Mandantstatus& m = OffenerMandant();
+    m.Belegkreislauf = 7;
+    m.Beleghochzählen = true;
+    ASSERT_TRUE(Belegkreisläufe(false));
+    Testskript s;
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e;
+    ASSERT_TRUE(b.NeuBeginnen(0, e, z));
+    EXPECT_EQ(e.Belegnummer, QStringLiteral("00001"));
+    m.Beleghochzählen = false;
+    Buchungsbearbeitung c;
+    ASSERT_TRUE(c.NeuBeginnen(0, e, z));
+    EXPECT_TRUE(e.Belegnummer.isEmpty()) << "counting off proposes nothing";
+}
+
+// A lock on one table at a time: the save fails, every table and the circles stay as they were
+// before it, the booking stays in edit, and after the lock is lifted the same save goes through.
+TEST_F(BuchungsbearbeitungTest, EinFehlgeschlagenerSchrittLässtAllesWieVorher)
+{
+    struct Fall {
+        const char* name;
+        const char* tabelle;
+        unsigned vorgänge;
+        bool änderung;
+        const char* meldung;
+    };
+    const Fall fälle[] = {
+        {"Journal", "Journal", testutil::Ändern, false, "Fehler beim Speichern der Daten!"},
+        {"Splittzeilen", "Splittbuchungen", testutil::Einfügen, false, "Fehler beim Speichern der Daten!"},
+        {"Kontenwerte", "Kontenwerte", testutil::Ändern | testutil::Einfügen, false, "Es ist ein Fehler beim Verbuchen"},
+        {"Belegkreis", "Einstellungen", testutil::Ändern | testutil::Einfügen, false, ""},
+        {"Historie einer Änderung", "JournalHistorie", testutil::Einfügen, true, "Journalhistorie"},
+        {"Kontenwerte einer Änderung", "Kontenwerte", testutil::Ändern, true, "Es ist ein Fehler beim Verbuchen"},
+    };
+    OffenerMandant().GoBDProtokollmodus = 2;
+    ASSERT_NO_FATAL_FAILURE(Kreis(0, QStringLiteral("R-10"), false));
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        Buchungsbearbeitung b;
+        Splittentwurf z;
+        Buchungsentwurf e;
+        {
+            Testskript s;
+            if (f.änderung) {
+                e = NeueBuchung(b, z);
+                ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+                ASSERT_TRUE(b.ÄndernBeginnen(e.LfdNr, e, z));
+                e.Brutto = Variant(Eur("238,00"));
+                BetraegeBerechnen(e, 0);
+            } else {
+                e = NeueBuchung(b, z);
+                if (QString::fromUtf8(f.tabelle) == QLatin1String("Splittbuchungen")) {
+                    e.Registerkarte = 1;
+                    z.ZeileAnfügen(QStringLiteral("1200"), Variant(Eur("119,00")), Variant::null(), QStringLiteral("a"));
+                    z.ZeileAnfügen(QStringLiteral("8400"), Variant::null(), Variant(Eur("119,00")), QStringLiteral("b"));
+                }
+            }
+        }
+        const QStringList vorher = Bestand();
+        const auto kreiseVorher = OffenerMandant().LetzteBelegnummern;
+        {
+            Schreibsperre sperre(db(), QString::fromUtf8(f.tabelle), f.vorgänge);
+            ASSERT_TRUE(sperre.aktiv());
+            Meldungsskript s({vbOK, vbOK, vbOK});
+            EXPECT_FALSE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+            ASSERT_FALSE(s.gezeigt().empty());
+            EXPECT_TRUE(s.gezeigt().front().text.contains(QString::fromUtf8(f.meldung))) << s.gezeigt().front().text.toStdString();
+        }
+        EXPECT_EQ(Bestand(), vorher);
+        EXPECT_EQ(OffenerMandant().LetzteBelegnummern, kreiseVorher);
+        EXPECT_TRUE(b.Aktiv()) << "the booking stays in edit";
+        Testskript s;
+        EXPECT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen) << "saved once the lock is gone";
+        EXPECT_NE(Bestand(), vorher);
+    }
+}
+
+TEST_F(BuchungsbearbeitungTest, EineVonEinerAnderenStationGeänderteBuchungWirdNichtÜberschrieben)
+{
+    Testskript s;
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e = NeueBuchung(b, z);
+    ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    ASSERT_TRUE(b.ÄndernBeginnen(e.LfdNr, e, z));
+
+    const QString datei = Pfad(1);
+    const int32_t nr = e.LfdNr;
+    const pid_t pid = testutil::kindprozess([&] {
+        dao::Workspace w;
+        auto d = w.OpenDatabase(datei);
+        d->Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'von der anderen Station' WHERE LfdNr = ?"),
+                   dao::dbFailOnError, {Variant(nr)});
+        return 0;
+    });
+    ASSERT_EQ(testutil::kindWarten(pid), 0);
+
+    e.Brutto = Variant(Eur("238,00"));
+    BetraegeBerechnen(e, 0);
+    const QStringList vorher = Bestand();
+    Meldungsskript m({vbOK});
+    EXPECT_FALSE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    ASSERT_EQ(m.gezeigt().size(), 1u);
+    EXPECT_TRUE(m.gezeigt()[0].text.startsWith(QStringLiteral("Fehler beim Speichern der Daten!\rNr: 3197\r")));
+    EXPECT_EQ(m.gezeigt()[0].titel, QStringLiteral("Buchungen bearbeiten 2024"));
+    EXPECT_EQ(Bestand(), vorher);
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("119,00"));
+}
+
+TEST_F(BuchungsbearbeitungTest, ZweiProzesseBekommenVerschiedeneNummern)
+{
+    const QString datei = Pfad(1);
+    constexpr int anzahl = 25;
+    auto arbeit = [&] {
+        // A station of its own: its own workspace and connection to the client file.
+        static std::vector<std::shared_ptr<void>> geerbt;   // inherited handles stay untouched
+        geerbt.push_back(Programm().Arbeitsbereich);
+        geerbt.push_back(OffenerMandant().MandantDatenbank);
+        geerbt.push_back(OffenerMandant().KontenTabelle);
+        geerbt.push_back(OffenerMandant().KontenwerteTabelle);
+        geerbt.push_back(OffenerMandant().EinstellungenTabelle);
+        Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
+        Programm().Arbeitsbereich->SetLockTimeout(20000);
+        OffenerMandant().MandantDatenbank = Programm().Arbeitsbereich->OpenDatabase(datei);
+        OffenerMandant().KontenTabelle.reset();
+        OffenerMandant().KontenwerteTabelle.reset();
+        OffenerMandant().EinstellungenTabelle.reset();
+        OffenerMandant().Beleghochzählen = false;
+        Meldungsskript still;
+        int fehler = 0;
+        for (int i = 0; i < anzahl; ++i) {
+            Buchungsbearbeitung b;
+            Splittentwurf z;
+            Buchungsentwurf e;
+            if (!b.NeuBeginnen(0, e, z)) {
+                ++fehler;
+                continue;
+            }
+            Füllen(e, "1200", "8400", "1776", "119,00");
+            if (!b.Speichern(e, z, PrüfkontextLesen()).Angenommen)
+                ++fehler;
+        }
+        return fehler == 0 ? 0 : 10 + fehler;
+    };
+    const pid_t a = testutil::kindprozess(arbeit);
+    const pid_t c = testutil::kindprozess(arbeit);
+    EXPECT_EQ(testutil::kindWarten(a), 0);
+    EXPECT_EQ(testutil::kindWarten(c), 0);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 2 * anzahl);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT LfdNr FROM Journal)")).toLong(), 2 * anzahl);
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("119,00") * (2 * anzahl)) << "every booking posted once";
+}
+
+TEST_F(BuchungsbearbeitungTest, AbbruchLässtKeineZeileZurück)
+{
+    Testskript s;
+    const QStringList vorher = Bestand();
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e = NeueBuchung(b, z);
+    e.Registerkarte = 1;
+    z.ZeileAnfügen(QStringLiteral("1200"), Variant(Eur("10,00")), Variant::null());
+    EXPECT_TRUE(b.Abbrechen(z));
+    EXPECT_EQ(z.Anzahl(), 0) << "the split draft is dropped";
+    EXPECT_EQ(Bestand(), vorher);
+    EXPECT_FALSE(b.Aktiv());
+}
+
+TEST_F(BuchungsbearbeitungTest, EinMisslungenerStartEntferntNurSeinenPlatzhalter)
+{
+    // Another station's booking in entry.
+    Buchung(7, Date::fromYmd(2024, 5, 2), {}, {{QStringLiteral("Neubuchung"), Variant(true)}});
+    Schreibsperre sperre(db(), QStringLiteral("Journal"), testutil::Einfügen, QStringLiteral("NEW.LfdNr = 8"));
+    Meldungsskript s({vbOK});
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e;
+    EXPECT_FALSE(b.NeuBeginnen(0, e, z));
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Fehler beim Erzeugen der neuen Buchung!\r\rNr: ")));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE Neubuchung")).toLong(), 1);
+    EXPECT_FALSE(b.Aktiv());
+}
+
+TEST_F(BuchungsbearbeitungTest, ÜbernahmeAusDerVorherigenBuchung)
+{
+    struct Fall {
+        const char* name;
+        int schalter;
+        Feldwerte vorher;
+        QString feld;
+        std::function<QString(const Buchungsentwurf&)> lesen;
+        QString erwartet;
+    };
+    const std::vector<Fall> fälle{
+        {"geschlossener Stapel wird 0", 11, {{QStringLiteral("StapelNr"), Variant(int16_t(-1))}}, {},
+         [](const Buchungsentwurf& e) { return e.StapelNr.toString(); }, QStringLiteral("0")},
+        {"offener Stapel bleibt", 11, {{QStringLiteral("StapelNr"), Variant(int16_t(4))}}, {},
+         [](const Buchungsentwurf& e) { return e.StapelNr.toString(); }, QStringLiteral("4")},
+        {"Dauerbuchung wird normal", 12, {{QStringLiteral("Buchungsart"), Variant(QStringLiteral("DA"))}}, {},
+         [](const Buchungsentwurf& e) { return e.Buchungsart; }, QString()},
+        {"freie Buchung bleibt frei", 12, {{QStringLiteral("Buchungsart"), Variant(QStringLiteral("fr"))}}, {},
+         [](const Buchungsentwurf& e) { return e.Buchungsart; }, QStringLiteral("FR")},
+        {"Datum im Geschäftsjahr", 0, {{QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2024, 2, 3))}}, {},
+         [](const Buchungsentwurf& e) { return e.Belegdatum.toDate().toGerman(); }, QStringLiteral("03.02.2024")},
+        {"Datum außerhalb wird heute im Buchungsjahr", 0, {{QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2023, 2, 3))}}, {},
+         [](const Buchungsentwurf& e) { return e.Belegdatum.toDate().toGerman(); }, QStringLiteral("20.05.2024")},
+        {"Gegenkonto", 6, {{QStringLiteral("Gegenkonto"), Variant(QStringLiteral("4400"))}}, {},
+         [](const Buchungsentwurf& e) { return e.Konto[1] + u'/' + e.KontoBezeichnung[1]; }, QStringLiteral("4400/Wareneingang")},
+        {"Belegnummer ohne Kreis", 1, {{QStringLiteral("Belegnummer"), Variant(QStringLiteral("X-1"))}}, {},
+         [](const Buchungsentwurf& e) { return e.Belegnummer; }, QStringLiteral("X-1")},
+        {"Schalter aus", -1, {{QStringLiteral("Gegenkonto"), Variant(QStringLiteral("4400"))}}, {},
+         [](const Buchungsentwurf& e) { return e.Konto[1]; }, QString()},
+    };
+    OffenerMandant().Beleghochzählen = false;
+    int32_t nr = 100;
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        Optionen().BuchungsMaskeKopierfeld = {};
+        if (f.schalter >= 0)
+            Optionen().BuchungsMaskeKopierfeld[size_t(f.schalter)] = true;
+        Buchung(++nr, Date::fromYmd(2024, 4, 1), {}, f.vorher);
+        Testskript s;
+        Buchungsbearbeitung b;
+        Splittentwurf z;
+        Buchungsentwurf e;
+        ASSERT_TRUE(b.NeuBeginnen(nr, e, z));
+        EXPECT_EQ(f.lesen(e), f.erwartet);
+        EXPECT_TRUE(Betrag(e.Brutto).isZero()) << "amounts are never carried";
+        b.Abbrechen(z);
+    }
+}
+
+TEST_F(BuchungsbearbeitungTest, EinÄnderungSchreibtHistorieUndVerbuchtDenUnterschied)
+{
+    OffenerMandant().GoBDProtokollmodus = 2;
+    Testskript s;
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e = NeueBuchung(b, z);
+    ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    ASSERT_TRUE(b.ÄndernBeginnen(e.LfdNr, e, z));
+    EXPECT_EQ(b.Paar()[1].LfdNr, e.LfdNr);
+    e.Brutto = Variant(Eur("238,00"));
+    e.Belegdatum = Variant(Date::fromYmd(2024, 3, 4));
+    BetraegeBerechnen(e, 0);
+    ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Currency());
+    EXPECT_EQ(Monat("1200", "Monat03Soll"), Eur("238,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM JournalHistorie WHERE LfdNr = ?"), {Variant(e.LfdNr)}).toLong(), 2);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT HistorieVorhanden FROM Journal WHERE LfdNr = ?"), {Variant(e.LfdNr)}), Variant(true));
+}
+
+TEST_F(BuchungsbearbeitungTest, EntfernenPrüftDieSperreUndNimmtAllesZurück)
+{
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("50,00"), {{QStringLiteral("StapelNr"), Variant(int16_t(-1))}});
+    Buchung(2, Date::fromYmd(2024, 5, 2), Eur("50,00"), {{QStringLiteral("Festschreibungsdatum"), Variant(Date::fromYmd(2024, 5, 3))}});
+    const QStringList vorher = Bestand();
+    for (int32_t nr : {1, 2}) {
+        Meldungsskript s({vbOK});
+        EXPECT_FALSE(BuchungEntfernen(nr));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].text, QStringLiteral("Die Buchung ist festgeschrieben und kann nicht entfernt werden!"));
+    }
+    EXPECT_EQ(Bestand(), vorher);
+
+    struct Fall {
+        int16_t modus;
+        long historie;
+    };
+    for (const Fall f : {Fall{0, 0}, Fall{2, 1}}) {
+        SCOPED_TRACE(f.modus);
+        OffenerMandant().GoBDProtokollmodus = f.modus;
+        Testskript s;
+        Buchungsbearbeitung b;
+        Splittentwurf z;
+        Buchungsentwurf e = NeueBuchung(b, z);
+        ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+        const Currency soll = Monat("1200", "Monat05Soll");
+        {
+            // A failing delete of the row undoes the posting and the history too.
+            const QStringList davor = Bestand();
+            Schreibsperre sperre(db(), QStringLiteral("Journal"), testutil::Löschen);
+            Meldungsskript m({vbYes, vbOK});
+            EXPECT_FALSE(BuchungEntfernen(e.LfdNr));
+            EXPECT_EQ(Bestand(), davor);
+        }
+        Meldungsskript m({vbYes});
+        EXPECT_TRUE(BuchungEntfernen(e.LfdNr));
+        EXPECT_EQ(m.gezeigt()[0].text, QStringLiteral("Möchten Sie eine Korrekturbuchung durchführen?"));
+        EXPECT_EQ(m.gezeigt()[0].titel, MeldungsTitel({}) + QStringLiteral(" - Buchungen bearbeiten 2024"));
+        EXPECT_EQ(Monat("1200", "Monat05Soll"), soll - Eur("119,00"));
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE LfdNr = ?"), {Variant(e.LfdNr)}).toLong(), 0);
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM JournalHistorie WHERE Löschungsdatum IS NOT NULL AND "
+                                      "LfdNrLöschung IS NOT NULL AND Buchungstext = 'Verkauf'"))
+                      .toLong(),
+                  f.historie);
+    }
+}
+
+TEST_F(BuchungsbearbeitungTest, GesperrterMonatVerhindertÄnderungUndUmkehr)
+{
+    Buchung(1, Date::fromYmd(2024, 2, 2), Eur("50,00"));
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MonatSperre2024"), QStringLiteral("0;1;0;0;0;0;0;0;0;0;0;0")));
+    MonatssperrenLaden();
+    Meldungsskript s({vbOK, vbOK});
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e;
+    EXPECT_FALSE(b.ÄndernBeginnen(1, e, z));
+    EXPECT_EQ(s.gezeigt().at(0).text, QStringLiteral("Der Buchungsmonat ist abgeschlossen!\rEs ist daher keine Änderung mehr möglich!"));
+    EXPECT_EQ(GeneralumkehrAusführen(1, Variant(Date::fromYmd(2024, 2, 20)), QStringLiteral("R1"), {}, QStringLiteral("x")), 0);
+    EXPECT_TRUE(s.gezeigt().at(1).text.startsWith(QStringLiteral("Der Buchungsmonat ist abgeschlossen!")));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), 1);
+}
+
+TEST_F(BuchungsbearbeitungTest, GeneralumkehrSchreibtDieGegenbuchung)
+{
+    Testskript s;
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e = NeueBuchung(b, z);
+    ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    const int32_t umkehr = GeneralumkehrAusführen(e.LfdNr, Variant(Date::fromYmd(2024, 5, 21)), QStringLiteral("R-1"), {},
+                                                  QStringLiteral("Generalumkehr zu Beleg ") + e.Belegnummer);
+    ASSERT_GT(umkehr, e.LfdNr);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Buchungstext FROM Journal WHERE LfdNr = ?"), {Variant(umkehr)}).toString(),
+              QStringLiteral("Generalumkehr zu Beleg ") + e.Belegnummer);
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Currency());
+}
+
+TEST_F(BuchungsbearbeitungTest, AbgebrocheneNeubuchungenWerdenMitIhrenZeilenEntfernt)
+{
+    Buchung(5, Date::fromYmd(2024, 5, 2), {}, {{QStringLiteral("Neubuchung"), Variant(true)}});
+    testutil::SplittzeileSchreiben(db(), 5, 1, "1200", Eur("1,00"), Currency());
+    Buchung(6, Date::fromYmd(2024, 5, 2));
+    {
+        Meldungsskript nein({vbNo});
+        EXPECT_FALSE(AbgebrocheneNeubuchungenEntfernen());
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), 2);
+    }
+    Meldungsskript ja({vbYes});
+    EXPECT_TRUE(AbgebrocheneNeubuchungenEntfernen());
+    EXPECT_EQ(ja.gezeigt()[0].titel, QStringLiteral("Buchungen bearbeiten 2024"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), 1);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Splittbuchungen")).toLong(), 0);
+}
+
+TEST_F(BuchungsbearbeitungTest, VorlagenspeicherungNachEinstellung)
+{
+    struct Fall {
+        int16_t modus;
+        const char* vorlage;
+        std::vector<int> antworten;
+        long vorlagen;
+    };
+    const Fall fälle[] = {{1, "0", {}, 1}, {1, "5", {}, 0}, {2, "0", {vbNo}, 0}, {2, "0", {vbYes}, 1}, {3, "0", {}, 0}};
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.modus);
+        db().Execute(QStringLiteral("DELETE FROM Buchungsvorlagen"));
+        Optionen().VorlagenSpeicherung = f.modus;
+        Buchungsentwurf e;
+        Füllen(e, "1200", "8400", "1776", "119,00");
+        e.VorlageNrText = QString::fromUtf8(f.vorlage);
+        Testskript s(f.antworten);
+        const int16_t nr = VorlageAutomatischSpeichern(e);
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Buchungsvorlagen")).toLong(), f.vorlagen);
+        if (f.vorlagen) {
+            EXPECT_EQ(nr, 1);
+            EXPECT_EQ(Wert(QStringLiteral("SELECT UStKonto FROM Buchungsvorlagen")).toString(), QStringLiteral("1776"));
+            EXPECT_TRUE(Wert(QStringLiteral("SELECT Ausgangskonto FROM Buchungsvorlagen")).isNullOrEmpty());
+        }
+        if (f.modus == 2) {
+            EXPECT_EQ(s.gezeigt().at(0).titel, QStringLiteral("Automatische Vorlagenspeicherung"));
+        }
+    }
+}
+
+TEST_F(BuchungsbearbeitungTest, SplittbuchungTrägtIhreErsteZeileInDenKopf)
+{
+    Testskript s;
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e = NeueBuchung(b, z);
+    e.Registerkarte = 1;
+    z.ZeileAnfügen(QStringLiteral("1200"), Variant::null(), Variant(Eur("50,00")), QStringLiteral("erste"));
+    z.ZeileAnfügen(QStringLiteral("4400"), Variant(Eur("30,00")), Variant::null(), QStringLiteral("zweite"));
+    z.ZeileAnfügen(QStringLiteral("1576"), Variant(Eur("20,00")), Variant::null(), QStringLiteral("dritte"));
+    ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    auto rs = db().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = ?"), dao::RecordsetTyp::Snapshot, 0,
+                                 {Variant(e.LfdNr)});
+    EXPECT_EQ(rs->Value(QStringLiteral("Brutto")).toCurrency(), Eur("50,00"));
+    EXPECT_EQ(rs->Value(QStringLiteral("EA")), Variant(true));
+    EXPECT_EQ(rs->Value(QStringLiteral("Ausgangskonto")).toString(), QStringLiteral("1200"));
+    EXPECT_TRUE(rs->Value(QStringLiteral("Gegenkonto")).isNullOrEmpty());
+    EXPECT_TRUE(rs->Value(QStringLiteral("UStKonto")).isNullOrEmpty());
+    EXPECT_EQ(rs->Value(QStringLiteral("Splittbuchung")), Variant(true));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Splittbuchungen WHERE LfdNr = ?"), {Variant(e.LfdNr)}).toLong(), 3);
+    EXPECT_EQ(Monat("1200", "Monat05Haben"), Eur("50,00"));
+    EXPECT_EQ(Monat("4400", "Monat05Soll"), Eur("30,00"));
+
+    // Turned into a normal booking, it loses its lines and posts the difference.
+    ASSERT_TRUE(b.ÄndernBeginnen(e.LfdNr, e, z));
+    EXPECT_EQ(z.Anzahl(), 3);
+    e.Registerkarte = 0;
+    e.EA = false;
+    Füllen(e, "1200", "8400", "1776", "119,00");
+    ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Splittbuchungen WHERE LfdNr = ?"), {Variant(e.LfdNr)}).toLong(), 0);
+    EXPECT_EQ(Monat("4400", "Monat05Soll"), Currency());
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("119,00"));
+    EXPECT_EQ(Monat("1200", "Monat05Haben"), Currency());
+}
+
+TEST_F(BuchungsbearbeitungTest, BelegRückwerteFüllenDieBuchung)
+{
+    Testskript s;
+    Buchungsentwurf e;
+    Füllen(e, "4400", "1200", "1576", "10,00");
+    ASSERT_TRUE(BelegRückwerteÜbernehmen(e, QStringLiteral("Belegdatum:05.03.2024|Brutto:-119,00|UStKonto:|:ohne Namen|ohneDoppelpunkt|"
+                                                           "Kostenstelle:0|bemerkung:a:b"),
+                                         true, true));
+    EXPECT_EQ(e.Belegdatum.toDate(), Date::fromYmd(2024, 3, 5));
+    EXPECT_EQ(Betrag(e.Brutto), Eur("119,00"));
+    EXPECT_TRUE(e.Konto[2].isEmpty());
+    EXPECT_EQ(Betrag(e.UStBetrag), Currency());
+    EXPECT_EQ(Betrag(e.UStProzent), Currency());
+    EXPECT_EQ(Betrag(e.Netto), Eur("119,00"));
+    EXPECT_TRUE(e.EA);
+    EXPECT_TRUE(e.Kostenstelle.isEmpty()) << "cost centre 0 is not taken";
+    EXPECT_EQ(e.Bemerkung, QStringLiteral("a:b"));
+    EXPECT_FALSE(BelegRückwerteÜbernehmen(e, QString(), false, false));
+}
+
+}  // namespace

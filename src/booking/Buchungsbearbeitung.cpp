@@ -466,11 +466,14 @@ Prüfergebnis Buchungsbearbeitung::Speichern(Buchungsentwurf& e, Splittentwurf& 
             throw;
         }
 
-        db.Execute(QStringLiteral("DELETE FROM Splittbuchungen WHERE LfdNr = ?"), dao::dbFailOnError, {Variant(lfdNr_)});
-        dao::RecordsetPtr neueZeilen = db.OpenRecordset(
-            QStringLiteral("SELECT * FROM Splittbuchungen WHERE LfdNr = ? ORDER BY LfdZeile"), dao::RecordsetTyp::Dynaset,
-            0, {Variant(lfdNr_)});
+        // The lines of the draft replace the stored ones; a normal booking keeps none (a split
+        // booking turned into a normal one loses its lines).
+        if (e.Registerkarte == 1 || hatSplittAlt_ || !neu_)
+            db.Execute(QStringLiteral("DELETE FROM Splittbuchungen WHERE LfdNr = ?"), dao::dbFailOnError, {Variant(lfdNr_)});
+        dao::RecordsetPtr neueZeilen;
         if (e.Registerkarte == 1) {
+            neueZeilen = db.OpenRecordset(QStringLiteral("SELECT * FROM Splittbuchungen WHERE LfdNr = ? ORDER BY LfdZeile"),
+                                          dao::RecordsetTyp::Dynaset, 0, {Variant(lfdNr_)});
             for (int z = 1; z <= zeilen.Anzahl(); ++z) {
                 neueZeilen->AddNew();
                 neueZeilen->SetValue(QStringLiteral("LfdNr"), Variant(lfdNr_));
@@ -505,12 +508,13 @@ Prüfergebnis Buchungsbearbeitung::Speichern(Buchungsentwurf& e, Splittentwurf& 
             if (kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()) {
                 QString& letzte = m.LetzteBelegnummern[size_t(kreis)];
                 const bool kopieren = size_t(kreis) < m.BelegkreisKopieren.size() && m.BelegkreisKopieren[size_t(kreis)];
-                if (kopieren || BelegnummerFolgtAuf(e.Belegnummer, letzte))
+                const bool ändern = (kopieren || BelegnummerFolgtAuf(e.Belegnummer, letzte)) && letzte != e.Belegnummer;
+                if (ändern)
                     letzte = e.Belegnummer;
                 // A value the circles cannot hold is refused with a message of its own.
                 const QString wertFehler = BelegkreisWertFehler(kreis, letzte, BelegnummerLänge());
                 gemeldet = !wertFehler.isEmpty();
-                if (!Belegkreisläufe(true))
+                if (ändern && !Belegkreisläufe(true))
                     throw dao::Fehler(dao::Fehlernummer::Allgemein,
                                       QStringLiteral("Der Belegnummern-Kreislauf konnte nicht gespeichert werden."));
             }

@@ -416,9 +416,12 @@ Prüfergebnis BuchungPrüfen(Buchungsentwurf& e, const Splittentwurf& zeilen, co
 
 namespace {
 
+// German abbreviated month names.
 QString MonatKurz(Date d)
 {
-    return Monatsname(d.month(), true);
+    static const char16_t* const namen[] = {u"Jan", u"Feb", u"Mär", u"Apr", u"Mai", u"Jun",
+                                            u"Jul", u"Aug", u"Sep", u"Okt", u"Nov", u"Dez"};
+    return d.month() >= 1 && d.month() <= 12 ? QString::fromUtf16(namen[d.month() - 1]) : QString();
 }
 
 QString MonJahr(Date d)

@@ -159,8 +159,10 @@ std::array<Kontosaldo, 3> KontenSaldenBerechnen(const Buchungsentwurf& e, const 
     const Currency b = Betrag(e.Brutto), n = Betrag(e.Netto), u = Betrag(e.UStBetrag);
     for (size_t i = 0; i < 3; ++i) {
         const QString& konto = konten[i];
-        if (konto.isEmpty() || !MonatswerteLaden(konto, m.AktuellesBuchungsjahr, false))
+        if (konto.isEmpty())
             continue;
+        // An account without values in the booking year starts at 0; the booking still moves it.
+        const bool werte = MonatswerteLaden(konto, m.AktuellesBuchungsjahr, false);
         const BuchungsWerte* alt = lage.Gespeichert;
         bool früher = false;
         if (lage.Bearbeitung && !lage.Neu && alt && alt->LfdNr > 0) {
@@ -175,7 +177,7 @@ std::array<Kontosaldo, 3> KontenSaldenBerechnen(const Buchungsentwurf& e, const 
         else
             betrag = e.EA ? u : -u;
 
-        Currency vorher = MonatswerteSaldo(0, int16_t(monat - 1), true) + umsatz[i];
+        Currency vorher = (werte ? MonatswerteSaldo(0, int16_t(monat - 1), true) : Currency()) + umsatz[i];
         if (früher) {
             const Currency ab = Betrag(alt->Betrag[1]), an = Betrag(alt->Betrag[2]), au = Betrag(alt->Betrag[3]);
             const QString altA = Text(alt->Konto[1]), altG = Text(alt->Konto[2]);

@@ -1,6 +1,7 @@
 // Entry of the program qzbuch.
 #include <QApplication>
 
+#include "booking/fenster/Buchungsmaske.h"
 #include "core/fenster/Kernfenster.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 #include "reports/fenster/DruckLL.h"
@@ -9,6 +10,11 @@
 #include "shell/Programmstart.h"
 #include "shell/Pruefungsfenster.h"
 #include "ui/TabellenDesigner.h"
+#if __has_include("ui/Fensterregister.h")
+#include "ui/Fensterregister.h"
+#else
+#include "shell/Fensterregister.h"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -22,6 +28,12 @@ int main(int argc, char** argv)
     MandantWechselFormRegistrieren();
     BuchungsPrüfungRegistrieren();
     TabellenDesignerInstallieren();
+    BuchungsfensterInstallieren({[](const QString& form, Fensteranbindung::Fabrik fabrik) {
+                                     FensterfabrikRegistrieren(form, [fabrik](const Fensteraufruf& aufruf) {
+                                         return fabrik(aufruf.Hauptfenster, aufruf.Daten.toInt());
+                                     });
+                                 },
+                                 &ProgrammteilFolgtMelden});
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

@@ -1,0 +1,1421 @@
+#include "booking/fenster/Buchungsmaske.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "booking/Betraege.h"
+#include "booking/Salden.h"
+#include "booking/Stammdaten.h"
+#include "booking/fenster/EGFensterV17.h"
+#include "core/Belegkreise.h"
+#include "core/Benutzerrechte.h"
+#include "core/Kalender.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "core/Werte.h"
+#include "core/fenster/Zeitraumliste.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "posting/Generalumkehr.h"
+#include "posting/Monatswerte.h"
+#include "posting/fenster/Korrekturbuchung.h"
+#include "ui/Fensterhilfen.h"
+#include "ui/GridSpaltenEinrichten.h"
+#include "ui/clsMenuBar.h"
+
+const QString Buchungsmaske::Menüdatei = QStringLiteral("MenuBuchungsmaskeV27.cb2");
+
+namespace {
+
+Buchungsmaske::Belegdruck& DruckZiel()
+{
+    static Buchungsmaske::Belegdruck ziel;
+    return ziel;
+}
+
+std::function<void(const QString&)>& FolgtZiel()
+{
+    static std::function<void(const QString&)> ziel;
+    return ziel;
+}
+
+Buchungsmaske::Belegdokumentanzeige& DokumentZiel()
+{
+    static Buchungsmaske::Belegdokumentanzeige ziel;
+    return ziel;
+}
+
+QString Kontobezeichnung(const QString& konto)
+{
+    if (konto.isEmpty() || !KontoVorhanden(Variant(konto)))
+        return {};
+    try {
+        const Variant v = OffenerMandant().KontenTabelle->Value(QStringLiteral("Bezeichnung"));
+        return v.isNullOrEmpty() ? QString() : v.toString();
+    } catch (const dao::Fehler&) {
+        return {};
+    }
+}
+
+QString BetragAlsText(const Variant& v)
+{
+    return BetragText(v);
+}
+
+template <typename T>
+T* Feld(QWidget* eltern, const QString& name, const QString& dataField = {})
+{
+    auto* w = new T(eltern);
+    w->setObjectName(name);
+    if (!dataField.isEmpty())
+        w->setProperty("DataField", dataField);
+    return w;
+}
+
+const QString Kontenabfrage = QStringLiteral(
+    "SELECT Konten.*, (KontoNr + ' ' + IIF(ISNULL(Bezeichnung), '', Bezeichnung)) AS KontoNrBezeichnung FROM Konten ");
+
+}  // namespace
+
+QString Buchungsmaske::Werkzeugtext()
+{
+    return QStringLiteral(
+        "Neu;Neu<F9>;;Neuen Datensatz eingeben;F9|Ändern;Änd&ern;;Aktuellen Datensatz ändern;Alt+E|"
+        "Korrektur;&Korrektur;Löschen;Korrektur-Buchung vornehmen;Alt+K|Historie;&Historie;Historie;Für die aktuelle "
+        "Buchung die Historie anzeigen;Alt+H||Suchen;Suche<F3>;;Datensuche aufrufen;F3|Optionen;&Optionen;;"
+        "Buchungsoptionen einstellen;Alt+O|Belegdruck;&Belegdruck;Drucken;Den aktuellen Beleg als Einzel-Belegdruck "
+        "ausgeben;Alt+B,F8||Schließen;;;Arbeitsfenster schließen");
+}
+
+Buchungsmaske::Belegdruck Buchungsmaske::BelegdruckSetzen(Belegdruck druck)
+{
+    return std::exchange(DruckZiel(), std::move(druck));
+}
+
+Buchungsmaske::Belegdokumentanzeige Buchungsmaske::BelegdokumentanzeigeSetzen(Belegdokumentanzeige anzeige)
+{
+    return std::exchange(DokumentZiel(), std::move(anzeige));
+}
+
+Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Buchungsmaske"));
+    setWindowTitle(BuchungsmaskeTitel());
+    Aufbauen();
+    MonatssperrenLaden();
+    Prüfangaben = PrüfkontextLesen();
+    SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
+    // The period choice, and the receipt circles behind "Beleghoch".
+    int16_t index = OffenerMandant().AktuellerZeitraum;
+    ZeitraumListeFuellen(index, Zeitraum, true, false);
+    MaskenZeitraum = index;
+    Belegkreisläufe(false);
+    const Mandantstatus& m = OffenerMandant();
+    const int n = int(m.LetzteBelegnummern.size()) - 1;
+    Beleghoch->blockSignals(true);
+    Beleghoch->addItem(QStringLiteral("ausgeschaltet"), -1);
+    for (int k = 0; k <= n; ++k)
+        Beleghoch->addItem(QStringLiteral("aus Kreislauf %1   %2   %3")
+                               .arg(k)
+                               .arg(m.LetzteBelegnummern[size_t(k)],
+                                    m.BelegkreisKopieren[size_t(k)] ? QStringLiteral("Kopieren") : QStringLiteral("Hochzählen")),
+                           k);
+    Beleghoch->setCurrentIndex(m.Beleghochzählen ? m.Belegkreislauf + 1 : 0);
+    Beleghoch->blockSignals(false);
+    Währung->addItem(m.AktuelleHauptwährung);
+    try {
+        auto rs = m.MandantDatenbank->OpenRecordset(
+            QStringLiteral("SELECT DISTINCT Währung FROM Wechselkurse WHERE Hauptwährung = ? ORDER BY Währung"),
+            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(m.AktuelleHauptwährung)});
+        for (; !rs->Eof(); rs->MoveNext())
+            if (rs->Value(0).toString() != m.AktuelleHauptwährung)
+                Währung->addItem(rs->Value(0).toString());
+    } catch (const dao::Fehler&) {
+    }
+    BuchungsseitenBeschriften(false);
+    for (int i = 0; i < 2; ++i) {
+        TKontoWerte[size_t(i)].ReDim(0, 2, 0, 2);
+        const char* zeilen[] = {"Vorsaldo", "Buchung", "Neusaldo"};
+        for (int z = 0; z < 3; ++z)
+            TKontoWerte[size_t(i)].SetValue(z, 0, Variant(QString::fromUtf8(zeilen[z])));
+        TDBGrid* g = TKonto[size_t(i)];
+        g->ArraySetzen(&TKontoWerte[size_t(i)]);
+        const QString köpfe[] = {QString::number(OffenerMandant().AktuellesBuchungsjahr), QStringLiteral("Soll"),
+                                 QStringLiteral("Haben")};
+        for (int s = 0; s < 3 && s < g->SpaltenAnzahl(); ++s) {
+            g->Columns(s).Caption = köpfe[s];
+            g->Columns(s).Width = s == 0 ? 1000 : 1150;
+            g->Columns(s).Alignment = s == 0 ? 0 : 1;
+        }
+        g->SetRecordSelectors(false);
+        g->SpaltenAnwenden();
+        g->ReBind();
+    }
+    if (DatenLfdNr > 0)
+        MaskenZeitraum = 0;
+}
+
+Buchungsmaske::~Buchungsmaske()
+{
+    if (Bearbeitung.Aktiv()) {
+        Meldungsskript* kein = nullptr;
+        (void)kein;
+        Bearbeitung.Abbrechen(Splittzeilen);
+    }
+}
+
+void Buchungsmaske::Aufbauen()
+{
+    auto* haupt = new QVBoxLayout(this);
+    haupt->setContentsMargins(4, 4, 4, 4);
+    ActiveBar21 = new QToolBar(this);
+    ActiveBar21->setObjectName(QStringLiteral("ActiveBar21"));
+    haupt->addWidget(ActiveBar21);
+    Werkzeugleiste = new clsMenuBar(this);
+    Werkzeugleiste->theBar(Menüdatei, Werkzeugtext(), ActiveBar21);
+    connect(ActiveBar21, &QToolBar::actionTriggered, this, [this](QAction* a) { ActiveBar21_ToolClick(a->objectName()); });
+
+    TDBGrid1 = Feld<TDBGrid>(this, QStringLiteral("TDBGrid1"));
+    haupt->addWidget(TDBGrid1, 3);
+    connect(TDBGrid1, &TDBGrid::RowColChange, this, [this] {
+        if (!Bearbeitungsmodus)
+            Data1_Reposition();
+    });
+    connect(TDBGrid1, &TDBGrid::DblClick, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Ändern")); });
+
+    auto* zeile = new QHBoxLayout;
+    SSDBData1 = Feld<SSDBData>(this, QStringLiteral("SSDBData1"));
+    SSDBData1->GridBinden(TDBGrid1);
+    SSDBData1->DataField = QStringLiteral("Buchungstext");
+    zeile->addWidget(SSDBData1, 2);
+    zeile->addWidget(new QLabel(QStringLiteral("Lfd-Nr"), this));
+    LfdNr = Feld<TDBNumber>(this, QStringLiteral("LfdNr"));
+    LfdNr->DisplayFormat = LfdNr->EditFormat = QStringLiteral("0");
+    LfdNr->setEnabled(false);
+    LfdNr->setMaximumWidth(90);
+    zeile->addWidget(LfdNr);
+    auto* zeitraumBox = Feld<QGroupBox>(this, QStringLiteral("ElasticOne2(0)"));
+    zeitraumBox->setTitle(QStringLiteral("Zeitraum ") + QString::number(OffenerMandant().AktuellesBuchungsjahr));
+    Zeitraum = Feld<QComboBox>(zeitraumBox, QStringLiteral("Zeitraum"));
+    Zeitraum->setToolTip(QStringLiteral("Selektion der Buchungen auf Jahr/Monat/Quartal"));
+    (new QHBoxLayout(zeitraumBox))->addWidget(Zeitraum);
+    zeile->addWidget(zeitraumBox, 1);
+    auto* kreisBox = Feld<QGroupBox>(this, QStringLiteral("ElasticOne2(1)"));
+    kreisBox->setTitle(QStringLiteral("Beleg &hochzählen"));
+    Beleghoch = Feld<QComboBox>(kreisBox, QStringLiteral("Beleghoch"));
+    Beleghoch->setToolTip(QStringLiteral("Einstellung ob und aus welchem Kreislauf die Beleg-Nr hochgezählt werden soll"));
+    (new QHBoxLayout(kreisBox))->addWidget(Beleghoch);
+    zeile->addWidget(kreisBox, 1);
+    auto* währungBox = Feld<QGroupBox>(this, QStringLiteral("ElasticOne2(4)"));
+    währungBox->setTitle(QStringLiteral("Währung / Stapel-Nr"));
+    auto* wl = new QHBoxLayout(währungBox);
+    Währung = Feld<QComboBox>(währungBox, QStringLiteral("Währung"), QStringLiteral("Währung"));
+    Währung->setToolTip(QStringLiteral("Währungsbezeichnung"));
+    StapelNr = Feld<TDBNumber>(währungBox, QStringLiteral("StapelNr"));
+    StapelNr->DataField = QStringLiteral("StapelNr");
+    StapelNr->DisplayFormat = StapelNr->EditFormat = QStringLiteral("0");
+    StapelNr->setToolTip(QStringLiteral("Nr des Buchungsstapels (0 bis 99)"));
+    wl->addWidget(Währung);
+    wl->addWidget(StapelNr);
+    zeile->addWidget(währungBox, 1);
+    haupt->addLayout(zeile);
+
+    TabOne1 = Feld<QTabWidget>(this, QStringLiteral("TabOne1"));
+    haupt->addWidget(TabOne1, 4);
+    auto* seite0 = Feld<QWidget>(this, QStringLiteral("ElasticOne2(2)"));
+    auto* seite1 = Feld<QWidget>(this, QStringLiteral("ElasticOne2(3)"));
+    TabOne1->addTab(seite0, QStringLiteral("&1-Normalbuchung"));
+    TabOne1->addTab(seite1, QStringLiteral("&2-Splittbuchung"));
+
+    // ----- page of a normal booking ----------------------------------------------------------
+    auto* r = new QGridLayout(seite0);
+    // A label whose access key ("&") moves to the field next to it.
+    auto beschriftung = [&](const QString& text, int zeile, int spalte) {
+        auto* l = new QLabel(text, seite0);
+        r->addWidget(l, zeile, spalte);
+        return l;
+    };
+    auto partner = [](QGridLayout* raster) {
+        for (int z = 0; z < raster->rowCount(); ++z)
+            for (int s = 0; s + 1 < raster->columnCount(); ++s) {
+                auto* ti = raster->itemAtPosition(z, s);
+                auto* fi = raster->itemAtPosition(z, s + 1);
+                auto* l = ti ? qobject_cast<QLabel*>(ti->widget()) : nullptr;
+                if (l && fi && fi->widget() && !l->buddy())
+                    l->setBuddy(fi->widget());
+            }
+    };
+    for (int i = 0; i < 2; ++i) {
+        QWidget* seite = i == 0 ? seite0 : seite1;
+        TDBDate1[size_t(i)] = Feld<TDBDate>(seite, QStringLiteral("TDBDate1(%1)").arg(i));
+        TDBDate1[size_t(i)]->DataField = QStringLiteral("Belegdatum");
+        TDBDate1[size_t(i)]->setToolTip(QStringLiteral("Belegdatum"));
+        BelegNummer[size_t(i)] = Feld<QComboBox>(seite, QStringLiteral("BelegNummer(%1)").arg(i), QStringLiteral("Belegnummer"));
+        BelegNummer[size_t(i)]->setEditable(true);
+        BelegNummer[size_t(i)]->setToolTip(QStringLiteral("Beleg-Nr"));
+        BelegNummer[size_t(i)]->lineEdit()->setMaxLength(BelegnummerLänge());
+        TDBText1[size_t(i)] = Feld<TDBText>(seite, QStringLiteral("TDBText1(%1)").arg(i));
+        TDBText1[size_t(i)]->DataField = QStringLiteral("Identnummer");
+        TDBText1[size_t(i)]->setToolTip(QStringLiteral("interne Ident-Nummer"));
+        TDBText1[size_t(i)]->setMaxLength(Feldgröße(QStringLiteral("Journal"), QStringLiteral("Identnummer"), 5));
+    }
+    beschriftung(QStringLiteral("&Datum"), 0, 0);
+    r->addWidget(TDBDate1[0], 0, 1);
+    beschriftung(QStringLiteral("Beleg-&Nr"), 0, 2);
+    r->addWidget(BelegNummer[0], 0, 3);
+    beschriftung(QStringLiteral("&Ident-Nr"), 0, 4);
+    r->addWidget(TDBText1[0], 0, 5);
+    beschriftung(QStringLiteral("Kosten"), 0, 6);
+    Kosten = Feld<QComboBox>(seite0, QStringLiteral("Kosten"), QStringLiteral("Kostenstelle"));
+    Kosten->setEditable(true);
+    Kosten->setToolTip(QStringLiteral("Kostenstelle bezogen auf das Gegenkonto"));
+    r->addWidget(Kosten, 0, 7);
+
+    SSDBOptSet1[0] = Feld<QGroupBox>(seite0, QStringLiteral("SSDBOptSet1(0)"), QStringLiteral("EA"));
+    SSDBOptSet1[0]->setToolTip(QStringLiteral("Buchungsseite für das Ausgangskonto"));
+    auto* seiten = new QHBoxLayout(SSDBOptSet1[0]);
+    for (int i = 0; i < 2; ++i) {
+        Seitenoption[size_t(i)] = Feld<QRadioButton>(SSDBOptSet1[0], QStringLiteral("SSDBOptSet1(0).Option(%1)").arg(i));
+        seiten->addWidget(Seitenoption[size_t(i)]);
+    }
+    r->addWidget(SSDBOptSet1[0], 1, 0, 1, 2);
+    beschriftung(QStringLiteral("&Vorlage"), 1, 2);
+    VorlageNr = Feld<TDBCombo>(seite0, QStringLiteral("VorlageNr"), QStringLiteral("Vorlagennummer"));
+    VorlageNr->setEditable(true);
+    VorlageNr->setToolTip(QStringLiteral("Nr einer gespeicherten Buchungsvorlage"));
+    r->addWidget(VorlageNr, 1, 3);
+    beschriftung(QStringLiteral("&Text"), 1, 4);
+    VorlageText = Feld<TDBCombo>(seite0, QStringLiteral("VorlageText"), QStringLiteral("Buchungstext"));
+    VorlageText->setEditable(true);
+    VorlageText->setToolTip(QStringLiteral("Buchungstext"));
+    VorlageText->lineEdit()->setMaxLength(200);
+    r->addWidget(VorlageText, 1, 5, 1, 3);
+
+    const char* kontoNamen[] = {"KontoAusgang", "KontoGegen", "KontoUSt"};
+    const char* kontoFelder[] = {"Ausgangskonto", "Gegenkonto", "UStkonto"};
+    const char* kontoTexte[] = {"Ausg-&Kto", "&Geg-Kto", "&USt-Kto"};
+    const char* kontoTips[] = {"Ausgangskonto", "Gegenkonto", "Umsatzsteuerkonto"};
+    TDBCombo** konten[] = {&KontoAusgang, &KontoGegen, &KontoUSt};
+    for (int i = 0; i < 3; ++i) {
+        *konten[i] = Feld<TDBCombo>(seite0, QString::fromUtf8(kontoNamen[i]), QString::fromUtf8(kontoFelder[i]));
+        (*konten[i])->setEditable(true);
+        (*konten[i])->setToolTip(QString::fromUtf8(kontoTips[i]));
+        (*konten[i])->setMinimumWidth(170);
+        beschriftung(QString::fromUtf8(kontoTexte[i]), 2, i * 2);
+        r->addWidget(*konten[i], 2, i * 2 + 1);
+    }
+    FreieBuchung = Feld<QCheckBox>(seite0, QStringLiteral("FreieBuchung"));
+    FreieBuchung->setText(QStringLiteral("&Freie Buchung"));
+    FreieBuchung->setToolTip(QStringLiteral("Freie Buchung mit beliebigen Konten"));
+    r->addWidget(FreieBuchung, 2, 6, 1, 2);
+
+    SSDBOptSet1[1] = Feld<QGroupBox>(seite0, QStringLiteral("SSDBOptSet1(1)"), QStringLiteral("Rechenart"));
+    SSDBOptSet1[1]->setToolTip(QStringLiteral("Rechenart für die Buchungsbeträge"));
+    auto* arten = new QHBoxLayout(SSDBOptSet1[1]);
+    const char* artTexte[] = {"Brutto", "Br+USt", "Netto", "Ne+USt"};
+    for (int i = 0; i < 4; ++i) {
+        Rechenartoption[size_t(i)] = Feld<QRadioButton>(SSDBOptSet1[1], QStringLiteral("SSDBOptSet1(1).Option(%1)").arg(i));
+        Rechenartoption[size_t(i)]->setText(QString::fromUtf8(artTexte[i]));
+        arten->addWidget(Rechenartoption[size_t(i)]);
+        connect(Rechenartoption[size_t(i)], &QRadioButton::toggled, this, [this](bool an) {
+            if (an && Bearbeitungsmodus && EreignisseAktiv)
+                BetragsfelderFreigeben();
+        });
+    }
+    r->addWidget(SSDBOptSet1[1], 3, 0, 1, 4);
+    UStProzentSatz = Feld<TDBNumber>(seite0, QStringLiteral("UStProzentSatz"));
+    UStProzentSatz->DataField = QStringLiteral("UStProzent");
+    UStProzentSatz->DisplayFormat = UStProzentSatz->EditFormat = QStringLiteral("##0.00##");
+    UStProzentSatz->setToolTip(QStringLiteral("UStProzentsatz"));
+    beschriftung(QStringLiteral("USt-%"), 3, 4);
+    r->addWidget(UStProzentSatz, 3, 5);
+
+    const char* betragTexte[] = {"&Brutto", "USt", "Netto", "&Währung"};
+    const char* betragTips[] = {"Bruttobetrag", "Umsatzsteuer-Betrag", "Nettobetrag", "Währungsbetrag in der gewählten Währung"};
+    const char* betragFelder[] = {"Brutto", "UStBetrag", "Netto", "Währungsbetrag"};
+    for (int i = 0; i < 4; ++i) {
+        TDBNumber1[size_t(i)] = Feld<TDBNumber>(seite0, QStringLiteral("TDBNumber1(%1)").arg(i));
+        TDBNumber1[size_t(i)]->DataField = QString::fromUtf8(betragFelder[i]);
+        TDBNumber1[size_t(i)]->setToolTip(QString::fromUtf8(betragTips[i]));
+        beschriftung(QString::fromUtf8(betragTexte[i]), 4, i * 2);
+        r->addWidget(TDBNumber1[size_t(i)], 4, i * 2 + 1);
+        connect(TDBNumber1[size_t(i)], &QLineEdit::editingFinished, this, [this, i] {
+            if (!Bearbeitungsmodus || !EreignisseAktiv)
+                return;
+            TDBNumber1[size_t(i)]->Übernehmen();
+            BetraegeBerechnen(i);
+            BuchungsbetraegeAnzeigen();
+        });
+    }
+    const char* textTips[] = {"UStIdNr (Verwendung unter anderem im EG-Journal)", "Bemerkung, mehrzeilige Eingabe", "Zusatzinfo",
+                              "Zusatzinfo Variofeld1", "Zusatzinfo Veraiofeld2",
+                              "Pfad/Verzeichnisangabe für ein Beleg-Dokument / Anzeige per STRG+F9"};
+    const char* textFelder[] = {"UStIdNr", "Bemerkung", "Zusatzinfo", "Variofeld1", "Variofeld2", "BelegDokument"};
+    const char* textBeschriftung[] = {"UStIdNr", "Bemerkung", "Zusatzinfo", "Variofeld1", "Variofeld2", "Beleg-Dokument"};
+    for (int i = 2; i < 8; ++i) {
+        TDBText1[size_t(i)] = Feld<TDBText>(seite0, QStringLiteral("TDBText1(%1)").arg(i));
+        TDBText1[size_t(i)]->DataField = QString::fromUtf8(textFelder[i - 2]);
+        TDBText1[size_t(i)]->setToolTip(QString::fromUtf8(textTips[i - 2]));
+        if (i != 3)
+            TDBText1[size_t(i)]->setMaxLength(Feldgröße(QStringLiteral("Journal"), QString::fromUtf8(textFelder[i - 2]), 255));
+        const int z = 5 + (i - 2) / 4, s = ((i - 2) % 4) * 2;
+        beschriftung(QString::fromUtf8(textBeschriftung[i - 2]), z, s);
+        r->addWidget(TDBText1[size_t(i)], z, s + 1);
+    }
+
+    // Displays: amounts by side, balances, T-accounts, cost-centre texts.
+    auto* anzeigen = new QGridLayout;
+    const char* betragsTips[] = {"Buchungsbetrag Ausgangskonto im Soll", "Buchungsbetrag Gegenkonto im Soll",
+                                 "Buchungsbetrag USt-Konto im Soll", "Buchungsbetrag Ausgangskonto im Haben",
+                                 "Buchungsbetrag Gegenkonto im Haben", "Buchungsbetrag Umsatzsteuerkonto im Haben"};
+    anzeigen->addWidget(new QLabel(QStringLiteral("Soll"), seite0), 1, 0);
+    anzeigen->addWidget(new QLabel(QStringLiteral("Haben"), seite0), 2, 0);
+    anzeigen->addWidget(new QLabel(QStringLiteral("Saldo"), seite0), 3, 0);
+    const char* kopf[] = {"Ausgangskonto", "Gegenkonto", "USt-Konto"};
+    for (int i = 0; i < 3; ++i)
+        anzeigen->addWidget(new QLabel(QString::fromUtf8(kopf[i]), seite0), 0, i + 1);
+    for (int i = 0; i < 6; ++i) {
+        C1Buchungsbetrag[size_t(i)] = Feld<C1Elastic>(seite0, QStringLiteral("C1Buchungsbetrag(%1)").arg(i));
+        C1Buchungsbetrag[size_t(i)]->setToolTip(QString::fromUtf8(betragsTips[i]));
+        anzeigen->addWidget(C1Buchungsbetrag[size_t(i)], 1 + i / 3, 1 + i % 3);
+    }
+    const char* saldoTips[] = {"Saldo Ausgangskonto", "Saldo Gegenkonto", "Saldo Umsatzsteuerkonto"};
+    for (int i = 0; i < 3; ++i) {
+        C1Saldo[size_t(i)] = Feld<C1Elastic>(seite0, QStringLiteral("C1Saldo(%1)").arg(i));
+        C1Saldo[size_t(i)]->setToolTip(QString::fromUtf8(saldoTips[i]));
+        anzeigen->addWidget(C1Saldo[size_t(i)], 3, 1 + i);
+    }
+    r->addLayout(anzeigen, 7, 0, 1, 4);
+    auto* tkonten = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        TKonto[size_t(i)] = Feld<TDBGrid>(seite0, QStringLiteral("TKonto(%1)").arg(i));
+        TKonto[size_t(i)]->setMinimumHeight(110);
+        tkonten->addWidget(TKonto[size_t(i)]);
+    }
+    r->addLayout(tkonten, 7, 4, 1, 4);
+    C1KostenstellenInfoBezeichnung = Feld<C1Elastic>(seite0, QStringLiteral("C1KostenstellenInfoBezeichnung"));
+    C1KostenstellenInfoBezeichnung->setToolTip(QStringLiteral("Kostenstellenbezeichnung"));
+    C1KostenstellenInfoText = Feld<C1Elastic>(seite0, QStringLiteral("C1KostenstellenInfoText"));
+    C1KostenstellenInfoText->setToolTip(QStringLiteral("Kostenstellentext"));
+    r->addWidget(C1KostenstellenInfoBezeichnung, 8, 0, 1, 4);
+    r->addWidget(C1KostenstellenInfoText, 8, 4, 1, 4);
+    for (int s : {1, 3, 5, 7})
+        r->setColumnStretch(s, 1);
+
+    // ----- page of a split booking -----------------------------------------------------------
+    auto* r1 = new QGridLayout(seite1);
+    r1->addWidget(new QLabel(QStringLiteral("&Datum"), seite1), 0, 0);
+    r1->addWidget(TDBDate1[1], 0, 1);
+    r1->addWidget(new QLabel(QStringLiteral("Beleg-&Nr"), seite1), 0, 2);
+    r1->addWidget(BelegNummer[1], 0, 3);
+    r1->addWidget(new QLabel(QStringLiteral("&Ident-Nr"), seite1), 0, 4);
+    r1->addWidget(TDBText1[1], 0, 5);
+    TDBGrid2 = Feld<QTableWidget>(seite1, QStringLiteral("TDBGrid2"));
+    TDBGrid2->setColumnCount(5);
+    TDBGrid2->setHorizontalHeaderLabels({QStringLiteral("KontoNr"), QStringLiteral("Soll"), QStringLiteral("Haben"),
+                                         QStringLiteral("Buchungstext"), QStringLiteral("Kostenstelle")});
+    TDBGrid2->horizontalHeader()->setStretchLastSection(true);
+    r1->addWidget(TDBGrid2, 1, 0, 1, 6);
+    const char* summenTips[] = {"Summe der Soll-Buchungen", "Summe der Haben-Buchungen", "Differenz der Buchungsseiten"};
+    auto* summen = new QHBoxLayout;
+    summen->addWidget(new QLabel(QStringLiteral("Summen"), seite1));
+    for (int i = 0; i < 3; ++i) {
+        C1SumSplitt[size_t(i)] = Feld<C1Elastic>(seite1, QStringLiteral("C1SumSplitt(%1)").arg(i));
+        C1SumSplitt[size_t(i)]->setToolTip(QString::fromUtf8(summenTips[i]));
+        summen->addWidget(C1SumSplitt[size_t(i)], 1);
+    }
+    const char* knopfTexte[] = {"Seiten&tausch", "▲", "▼"};
+    const char* knopfTips[] = {"Vertauscht alle vorhandenen Soll-/ Haben-Spalten", "aktuelle Zeile nach oben verschieben",
+                               "aktuelle Zeile nach unten verschieben"};
+    for (int i = 0; i < 3; ++i) {
+        Command1[size_t(i)] = Feld<QPushButton>(seite1, QStringLiteral("Command1(%1)").arg(i));
+        Command1[size_t(i)]->setText(QString::fromUtf8(knopfTexte[i]));
+        Command1[size_t(i)]->setToolTip(QString::fromUtf8(knopfTips[i]));
+        Command1[size_t(i)]->setEnabled(false);
+        summen->addWidget(Command1[size_t(i)]);
+    }
+    r1->addLayout(summen, 2, 0, 1, 6);
+    partner(r);
+    partner(r1);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (!l->buddy())
+            l->setText(l->text().remove(u'&'));
+
+    const char* versteckt[] = {"Buchungsart", "Kurs", "KursEinheit", "KursStellen"};
+    QLineEdit** ziele[] = {&Buchungsart, &Kurs, &KursEinheit, &KursStellen};
+    for (int i = 0; i < 4; ++i) {
+        *ziele[i] = Feld<QLineEdit>(this, QString::fromUtf8(versteckt[i]));
+        (*ziele[i])->hide();
+    }
+
+    connect(Zeitraum, &QComboBox::currentIndexChanged, this, [this](int code) {
+        if (!EreignisseAktiv || code == MaskenZeitraum || code < 0)
+            return;
+        MaskenZeitraum = int16_t(code);
+        OffenerMandant().AktuellerZeitraum = int16_t(code);
+        BuchungslisteLaden();
+    });
+    connect(Beleghoch, &QComboBox::currentIndexChanged, this, [this] { Beleghoch_ItemChange(); });
+    connect(FreieBuchung, &QCheckBox::clicked, this, [this](bool an) {
+        if (!Bearbeitungsmodus)
+            return;
+        EreignisseAktiv = false;
+        Buchungsart->setText(an ? QStringLiteral("FR") : QString());
+        EreignisseAktiv = true;
+        BuchungszustandAnwenden();
+    });
+    connect(KontoUSt, &QComboBox::currentIndexChanged, this, [this] {
+        if (!Bearbeitungsmodus || !EreignisseAktiv)
+            return;
+        const QString konto = KontoUSt->BoundText();
+        Variant satz;
+        try {
+            if (KontoVorhanden(Variant(konto)))
+                satz = OffenerMandant().KontenTabelle->Value(QStringLiteral("USTProzent"));
+        } catch (const dao::Fehler&) {
+        }
+        UStProzentSatz->SetValue(Variant(satz.isNullOrEmpty() ? Currency() : satz.toCurrency()));
+        BetraegeBerechnen(-1);
+        BuchungsbetraegeAnzeigen();
+    });
+    connect(KontoGegen, &QComboBox::currentIndexChanged, this, [this] {
+        if (!Bearbeitungsmodus || !EreignisseAktiv)
+            return;
+        QString automatik;
+        try {
+            if (KontoVorhanden(Variant(KontoGegen->BoundText())))
+                automatik = OffenerMandant().KontenTabelle->Value(QStringLiteral("AutomatikUST")).toString();
+        } catch (const dao::Fehler&) {
+        }
+        if (!automatik.isEmpty() && Kontoart(automatik) != QString())
+            KontoAnzeigen(KontoUSt, automatik);
+        else {
+            KontoUSt->SetText(QString());
+            UStProzentSatz->SetValue(Variant(Currency()));
+        }
+        BetraegeBerechnen(-1);
+        BuchungsbetraegeAnzeigen();
+    });
+    resize(1180, 760);
+}
+
+QAction* Buchungsmaske::Werkzeug(const QString& name) const
+{
+    return Werkzeugleiste ? Werkzeugleiste->Werkzeug(name) : nullptr;
+}
+
+void Buchungsmaske::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!aktiviert_) {
+        aktiviert_ = true;
+        ErsteAktivierung();
+    }
+}
+
+void Buchungsmaske::ErsteAktivierung()
+{
+    if (DatenLfdNr > 0) {
+        Zeitraum->blockSignals(true);
+        Zeitraum->setCurrentIndex(0);
+        Zeitraum->blockSignals(false);
+        MaskenZeitraum = 0;
+    }
+    BuchungslisteLaden();
+    EreignisseAktiv = true;
+    SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
+    BearbeitungsmodusSetzen(true, false);
+    if (Data1 && Data1->RecordCount() > 0) {
+        if (DatenLfdNr > 0)
+            AufLfdNrStellen(DatenLfdNr);
+        Data1_Reposition();
+    }
+    WerkzeugzustandSetzen(false);
+    TDBGrid1->setFocus();
+}
+
+void Buchungsmaske::closeEvent(QCloseEvent* e)
+{
+    WerkzeugzustandSetzen(true);
+    if (Bearbeitungsmodus) {
+        Bearbeitung.Abbrechen(Splittzeilen);
+        BearbeitungsmodusSetzen(true, false);
+    }
+    if (Werkzeugleiste)
+        Werkzeugleiste->LayoutSpeichern();
+    e->accept();
+}
+
+void Buchungsmaske::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && (!Bearbeitungsmodus || !qobject_cast<QTableWidget*>(focusWidget()))) {
+        ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+        return;
+    }
+    if (e->key() == Qt::Key_F9 && (e->modifiers() & Qt::ShiftModifier)) {
+        UStIdNrBemerkungErfassen();
+        return;
+    }
+    if (e->key() == Qt::Key_F9 && (e->modifiers() & Qt::ControlModifier)) {
+        BelegDokumentBearbeiten();
+        return;
+    }
+    if (e->key() == Qt::Key_F9 && (e->modifiers() & Qt::AltModifier) && Bearbeitungsmodus) {
+        BelegNachSpeichernDrucken = true;
+        ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Bearbeitungsmodus && focusWidget()) {
+        QWidget* f = focusWidget();
+        QString feld = f->property("DataField").toString();
+        if (auto* t = qobject_cast<TDBFeld*>(f))
+            feld = t->DataField;
+        if (feld.compare(Speicherfeldname, Qt::CaseInsensitive) == 0) {
+            ActiveBar21_ToolClick(QStringLiteral("Neu"));
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// ----- list ---------------------------------------------------------------------------------
+
+void Buchungsmaske::BuchungslisteLaden()
+{
+    const auto db = OffenerMandant().MandantDatenbank;
+    if (!db)
+        return;
+    ZeitraumSetzen(MaskenZeitraum);
+    const Mandantstatus& m = OffenerMandant();
+    Zeitraumbedingung = TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
+    QString bedingung = QStringLiteral(" WHERE ") + Zeitraumbedingung;
+    if (!Suchbedingung.isEmpty())
+        bedingung += QStringLiteral(" AND (") + Suchbedingung + u')';
+    if (!Filtertext.isEmpty())
+        bedingung += QStringLiteral(" AND (") + Filtertext + u')';
+    const QString richtung = Sortierrichtung.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC")
+                                                                                                        : QStringLiteral("ASC");
+    QString ordnung;
+    if (Sortierfeld.toUpper() == QLatin1String("BELEGDATUM"))
+        ordnung = QStringLiteral(" ORDER BY Belegdatum %1, Belegnummer %1, LfdNr %1").arg(richtung);
+    else
+        ordnung = QStringLiteral(" ORDER BY ") + FeldnameKlammern(Sortierfeld) + u' ' + richtung;
+    try {
+        Data1 = db->OpenRecordset(QStringLiteral("SELECT * FROM Journal") + bedingung + ordnung, dao::RecordsetTyp::Dynaset,
+                                  dao::dbSeeChanges);
+    } catch (const dao::Fehler& f) {
+        MsgBox(QStringLiteral("Fehler bei der Datenermittlung!\r\rFehler: ") + QString::number(f.Nummer)
+               + QStringLiteral("\rBeschreibung: ") + f.Beschreibung);
+        try {
+            Data1 = db->OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE ") + Zeitraumbedingung
+                                          + QStringLiteral(" ORDER BY LfdNr ASC"),
+                                      dao::RecordsetTyp::Dynaset, dao::dbSeeChanges);
+        } catch (const dao::Fehler&) {
+            Data1.reset();
+        }
+    }
+    if (!Data1)
+        return;
+    const bool ohneSpalten = TDBGrid1->SpaltenAnzahl() == 0;
+    TDBGrid1->DatenQuelleSetzen(Data1);
+    if (ohneSpalten)
+        GridSpaltenEinrichten(2, Data1, *TDBGrid1, Sortierfeld, Sortierrichtung, false, false);
+    if (EreignisseAktiv) {
+        WerkzeugzustandSetzen(false);
+        if (Data1->RecordCount() > 0)
+            Data1_Reposition();
+    }
+}
+
+int32_t Buchungsmaske::AktuelleZeileLfdNr() const
+{
+    if (!Data1 || Data1->RecordCount() == 0)
+        return 0;
+    try {
+        const QByteArray bm = TDBGrid1->Bookmark();
+        if (!bm.isEmpty())
+            Data1->SetBookmark(bm);
+        return Data1->Value(QStringLiteral("LfdNr")).toLong();
+    } catch (const dao::Fehler&) {
+        return 0;
+    }
+}
+
+void Buchungsmaske::AufLfdNrStellen(int32_t lfdNr)
+{
+    if (!Data1 || Data1->RecordCount() == 0)
+        return;
+    try {
+        Data1->FindFirst(QStringLiteral("LfdNr = %1").arg(lfdNr));
+        if (!Data1->NoMatch())
+            TDBGrid1->SetBookmark(Data1->Bookmark());
+    } catch (const dao::Fehler&) {
+    }
+}
+
+// ----- modes --------------------------------------------------------------------------------
+
+void Buchungsmaske::BearbeitungsmodusSetzen(bool ansicht, bool neu)
+{
+    const QList<QAction*> werkzeuge = ActiveBar21->actions();
+    if (!ansicht)
+        werkzeugSichtbarkeit_.assign(size_t(werkzeuge.size()), true);
+    for (int i = 0; i < werkzeuge.size(); ++i) {
+        QAction* a = werkzeuge[i];
+        if (a->isSeparator())
+            continue;
+        const QString name = a->objectName();
+        if (name == QLatin1String("Neu")) {
+            a->setText(ansicht ? QStringLiteral("Neu<F9>") : QStringLiteral("Speichern<F9>"));
+            a->setToolTip(ansicht ? QStringLiteral("Neuen Datensatz eingeben") : QStringLiteral("Aktuellen Datensatz speichern"));
+        } else if (name == QStringLiteral("Schließen")) {
+            a->setText(ansicht ? QStringLiteral("Schließen") : QStringLiteral("Abbruch"));
+            a->setToolTip(ansicht ? QStringLiteral("Arbeitsfenster schließen") : QStringLiteral("Eingabe abbrechen ohne speichern"));
+        } else if (!ansicht) {
+            werkzeugSichtbarkeit_[size_t(i)] = a->isVisible();
+            a->setVisible(false);
+        } else if (size_t(i) < werkzeugSichtbarkeit_.size()) {
+            a->setVisible(werkzeugSichtbarkeit_[size_t(i)]);
+        }
+    }
+    ActiveBar21->adjustSize();
+    ActiveBar21->updateGeometry();
+    NeuerDatensatz = neu;
+    Bearbeitungsmodus = !ansicht;
+    if (!ansicht && TabOne1->currentIndex() == 0 && !suchlistenEingerichtet_)
+        SuchlistenEinrichten();
+    EingabefelderSperren(this, ansicht);
+    TDBGrid1->setEnabled(ansicht);
+    Zeitraum->setEnabled(ansicht);
+    SSDBData1->setEnabled(ansicht);
+    FreieBuchung->setEnabled(!ansicht);
+    for (QPushButton* b : Command1)
+        b->setEnabled(!ansicht);
+    C1KostenstellenInfoBezeichnung->setEnabled(!ansicht);
+    C1KostenstellenInfoText->setEnabled(!ansicht);
+    TDBGrid2->setEditTriggers(ansicht ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    if (ansicht) {
+        SSDBData1->DataField = QStringLiteral("Buchungstext");
+        for (C1Elastic* s : C1Saldo)
+            s->SetCaption(QString());
+        for (auto& t : TKontoWerte)
+            for (int z : {0, 2})
+                for (int s : {1, 2})
+                    t.SetValue(z, s, Variant(QString()));
+        for (TDBGrid* g : TKonto)
+            g->ReBind();
+    } else {
+        SSDBData1->DataField.clear();
+        SSDBData1->SetDisplayText(neu ? QStringLiteral("Neue Buchung eingeben") : QStringLiteral("Vorhandene Buchung ändern"));
+        BetragsfelderFreigeben();
+    }
+    // The receipt-number lists follow the circles as stored now.
+    Belegkreisläufe(false);
+    const Mandantstatus& m = OffenerMandant();
+    if (!ansicht) {
+        for (QComboBox* b : BelegNummer) {
+            const QString text = b->currentText();
+            b->blockSignals(true);
+            b->clear();
+            for (int k = 0; k < int(m.LetzteBelegnummern.size()); ++k)
+                b->addItem(Belegnummernvorschlag(k), k);
+            b->setEditText(text);
+            b->blockSignals(false);
+        }
+    } else {
+        Beleghoch->blockSignals(true);
+        for (int k = 0; k < int(m.LetzteBelegnummern.size()) && k + 1 < Beleghoch->count(); ++k)
+            Beleghoch->setItemText(k + 1, QStringLiteral("aus Kreislauf %1   %2   %3")
+                                              .arg(k)
+                                              .arg(m.LetzteBelegnummern[size_t(k)],
+                                                   m.BelegkreisKopieren[size_t(k)] ? QStringLiteral("Kopieren")
+                                                                                   : QStringLiteral("Hochzählen")));
+        Beleghoch->blockSignals(false);
+    }
+}
+
+void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben)
+{
+    const bool hatDaten = alleFreigeben || (Data1 && Data1->RecordCount() > 0);
+    for (QAction* a : ActiveBar21->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString n = a->objectName();
+        const bool immer = n == QLatin1String("Neu") || n == QLatin1String("Suchen") || n == QStringLiteral("Schließen")
+                           || n == QLatin1String("Optionen");
+        if (alleFreigeben) {
+            a->setEnabled(true);
+            a->setVisible(true);
+        } else if (!immer) {
+            a->setEnabled(hatDaten);
+        }
+    }
+    if (alleFreigeben)
+        return;
+    if (hatDaten) {
+        BuchungsbetraegeAnzeigen();
+        BuchungszustandAnwenden();
+        KontenSaldenAnzeigen();
+    } else {
+        Splittzeilen.Leeren();
+        SplittzeilenAnzeigen();
+    }
+    KostenstellenInfoAnzeigen();
+    if (hatDaten) {
+        SSDBData1->DataField = QStringLiteral("Buchungstext");
+    } else {
+        SSDBData1->DataField.clear();
+        SSDBData1->SetDisplayText(QStringLiteral("Keine Daten vorhanden"));
+    }
+}
+
+void Buchungsmaske::BuchungszustandAnwenden()
+{
+    if (suchlistenEingerichtet_ && Bearbeitungsmodus) {
+        const bool frei = FreieBuchung->isChecked();
+        if ((frei && KontenlistenFilter != 2) || (!frei && KontenlistenFilter != 1)) {
+            const QString a = KontoAusgang->BoundText(), g = KontoGegen->BoundText();
+            const QString ausblenden = OffenerMandant().KontenAusblendenFilter;
+            const QString filter[] = {QStringLiteral("Kontoart IN('B')"), QStringLiteral("Kontoart IN('B', 'A', 'E', 'S')")};
+            TDBCombo* combos[] = {KontoAusgang, KontoGegen};
+            for (int i = 0; i < 2; ++i) {
+                const QString bedingung = frei ? QString() : QStringLiteral(" WHERE (") + filter[i] + ausblenden + u')';
+                try {
+                    combos[i]->DatenQuelleSetzen(OffenerMandant().MandantDatenbank->OpenRecordset(
+                        Kontenabfrage + bedingung + QStringLiteral(" ORDER BY KontoNr ASC"), dao::RecordsetTyp::Snapshot,
+                        dao::dbReadOnly));
+                } catch (const dao::Fehler&) {
+                }
+            }
+            // An account the new filter leaves out stays assigned.
+            KontoAnzeigen(KontoAusgang, a);
+            KontoAnzeigen(KontoGegen, g);
+            KontenlistenFilter = frei ? 2 : 1;
+        }
+    }
+    QAction* ändern = Werkzeug(QStringLiteral("Ändern"));
+    QAction* korrektur = Werkzeug(QStringLiteral("Korrektur"));
+    if (!ändern || !korrektur || !Data1 || Data1->RecordCount() == 0)
+        return;
+    const int32_t nr = AktuelleZeileLfdNr();
+    bool änderbar = false, korrigierbar = true;
+    try {
+        const Variant stapel = Data1->Value(QStringLiteral("StapelNr"));
+        const bool geschlossen = !stapel.isNullOrEmpty() && stapel.toLong() < 0;
+        const Variant kb = Data1->Value(QStringLiteral("Korrekturbuchung"));
+        const bool korrekturbuchung = !kb.isNullOrEmpty() && kb.toBool();
+        if (geschlossen) {
+            änderbar = false;
+        } else if (!korrekturbuchung) {
+            änderbar = true;
+        } else {
+            korrigierbar = !OffenerMandant().Belegorientiert;
+        }
+    } catch (const dao::Fehler&) {
+    }
+    (void)nr;
+    ändern->setEnabled(änderbar);
+    korrektur->setEnabled(korrigierbar);
+}
+
+void Buchungsmaske::BuchungsseitenBeschriften(bool mitDatensatzabgleich)
+{
+    const Programmoptionen& o = Optionen();
+    QString texte[2];
+    if (o.EAFormat == 1)
+        texte[0] = QStringLiteral("&Soll"), texte[1] = QStringLiteral("&Haben");
+    else if (o.EAFormat == 2)
+        texte[0] = QStringLiteral("+ &Zugang"), texte[1] = QStringLiteral("- &Abgang");
+    else
+        texte[0] = QStringLiteral("&Einnahme"), texte[1] = QStringLiteral("&Ausgabe");
+    for (int i = 0; i < 2; ++i) {
+        const bool wert = o.EASeitentausch ? i == 0 : i == 1;   // the EA value the option writes
+        Seitenoption[size_t(i)]->setText(texte[wert ? 1 : 0]);
+        Seitenoption[size_t(i)]->setProperty("Wert", wert);
+    }
+    if (mitDatensatzabgleich && Data1 && Data1->RecordCount() > 0)
+        EntwurfAnzeigen(EntwurfLaden(AktuelleZeileLfdNr()));
+}
+
+void Buchungsmaske::Data1_Reposition()
+{
+    if (!EreignisseAktiv || !Data1 || Data1->RecordCount() == 0)
+        return;
+    const Buchungsentwurf e = EntwurfLaden(AktuelleZeileLfdNr());
+    EntwurfAnzeigen(e);
+    BuchungsbetraegeAnzeigen();
+    KostenstellenInfoAnzeigen();
+    if (SaldenAnzeigen)
+        KontenSaldenAnzeigen();
+    Splittzeilen.Laden(e.LfdNr);
+    SplittzeilenAnzeigen();
+    if (!Bearbeitungsmodus && TabOne1->currentIndex() != e.Registerkarte)
+        TabOne1->setCurrentIndex(e.Registerkarte);
+    BuchungszustandAnwenden();
+}
+
+// ----- the record and the controls ----------------------------------------------------------
+
+void Buchungsmaske::KontoAnzeigen(TDBCombo* combo, const QString& konto)
+{
+    if (konto.isEmpty()) {
+        combo->SetText(QString());
+        return;
+    }
+    if (suchlistenEingerichtet_)
+        combo->SetBoundText(konto);
+    if (combo->BoundText() != konto) {
+        const QString name = Kontobezeichnung(konto);
+        combo->SetText(name.isEmpty() ? konto : konto + u' ' + name);
+    }
+}
+
+Buchungsentwurf Buchungsmaske::EntwurfLesen() const
+{
+    Buchungsentwurf e;
+    e.LfdNr = Bearbeitung.Aktiv() ? Bearbeitung.LfdNr() : int32_t(LfdNr->Value().toLong());
+    const int karte = TabOne1->currentIndex() == 1 ? 1 : 0;
+    e.Registerkarte = int16_t(karte);
+    TDBDate1[size_t(karte)]->Übernehmen();
+    e.Belegdatum = TDBDate1[size_t(karte)]->Value();
+    e.Belegnummer = BelegNummer[size_t(karte)]->currentText().left(BelegnummerLänge());
+    e.Identnummer = TDBText1[size_t(karte)]->text();
+    e.Buchungstext = VorlageText->currentText();
+    e.BuchungstextGebunden = VorlageText->BoundText();
+    e.VorlageNrText = VorlageNr->currentText().trimmed();
+    e.VorlageNrGebunden = VorlageNr->BoundText();
+    const TDBCombo* konten[] = {KontoAusgang, KontoGegen, KontoUSt};
+    for (size_t i = 0; i < 3; ++i) {
+        QString nr = konten[i]->BoundText();
+        const QString text = konten[i]->currentText().trimmed();
+        // A typed account number that Konten holds counts as chosen.
+        if (nr.isEmpty() && !text.isEmpty()) {
+            const QString erstes = text.section(u' ', 0, 0);
+            if (KontoVorhanden(Variant(erstes)))
+                nr = erstes;
+        }
+        e.Konto[i] = nr;
+        e.KontoText[i] = text;
+        e.KontoBezeichnung[i] = Kontobezeichnung(nr);
+    }
+    e.EA = false;
+    for (QRadioButton* r : Seitenoption)
+        if (r->isChecked())
+            e.EA = r->property("Wert").toBool();
+    e.Rechenart.clear();
+    for (int i = 0; i < 4; ++i)
+        if (Rechenartoption[size_t(i)]->isChecked())
+            e.Rechenart = RechenartCode(int16_t(i));
+    UStProzentSatz->Übernehmen();
+    e.UStProzent = UStProzentSatz->Value();
+    Variant* beträge[] = {&e.Brutto, &e.UStBetrag, &e.Netto, &e.Währungsbetrag};
+    for (size_t i = 0; i < 4; ++i) {
+        TDBNumber1[i]->Übernehmen();
+        const Variant v = TDBNumber1[i]->Value();
+        *beträge[i] = v.isNullOrEmpty() ? Variant::null() : Variant(v.toCurrency());
+    }
+    e.Währung = Währung->currentText();
+    e.Kurs = Kurs->text();
+    e.KursEinheit = KursEinheit->text();
+    e.KursStellen = KursStellen->text();
+    e.Kostenstelle = Kosten->currentText();
+    StapelNr->Übernehmen();
+    e.StapelNr = StapelNr->Value();
+    e.Buchungsart = Buchungsart->text();
+    e.UStIdNr = TDBText1[2]->text();
+    e.Bemerkung = TDBText1[3]->text();
+    e.Zusatzinfo = TDBText1[4]->text();
+    e.Variofeld1 = TDBText1[5]->text();
+    e.Variofeld2 = TDBText1[6]->text();
+    e.BelegDokument = TDBText1[7]->text();
+    const QWidget* pflicht[] = {BelegNummer[size_t(karte)], TDBText1[size_t(karte)], VorlageText, TDBText1[3],
+                                TDBText1[4], TDBText1[5], TDBText1[6]};
+    for (size_t i = 0; i < 7; ++i)
+        e.PflichtfeldSichtbar[i] = !pflicht[i]->isHidden();
+    return e;
+}
+
+void Buchungsmaske::EntwurfAnzeigen(const Buchungsentwurf& e)
+{
+    const bool vorher = EreignisseAktiv;
+    EreignisseAktiv = false;
+    LfdNr->SetValue(e.LfdNr > 0 ? Variant(e.LfdNr) : Variant::null());
+    for (int i = 0; i < 2; ++i) {
+        TDBDate1[size_t(i)]->SetValue(e.Belegdatum);
+        BelegNummer[size_t(i)]->setEditText(e.Belegnummer);
+        TDBText1[size_t(i)]->setText(e.Identnummer);
+    }
+    VorlageText->SetText(e.Buchungstext);
+    VorlageNr->SetText(e.VorlageNrText);
+    KontoAnzeigen(KontoAusgang, e.Konto[0]);
+    KontoAnzeigen(KontoGegen, e.Konto[1]);
+    KontoAnzeigen(KontoUSt, e.Konto[2]);
+    for (QRadioButton* r : Seitenoption)
+        r->setChecked(r->property("Wert").toBool() == e.EA);
+    const int16_t art = RechenartIndex(e.Rechenart);
+    for (int i = 0; i < 4; ++i) {
+        Rechenartoption[size_t(i)]->setAutoExclusive(false);
+        Rechenartoption[size_t(i)]->setChecked(i == art);
+        Rechenartoption[size_t(i)]->setAutoExclusive(true);
+    }
+    UStProzentSatz->SetValue(e.UStProzent);
+    const Variant* beträge[] = {&e.Brutto, &e.UStBetrag, &e.Netto, &e.Währungsbetrag};
+    for (size_t i = 0; i < 4; ++i)
+        TDBNumber1[i]->SetValue(*beträge[i]);
+    if (Währung->findText(e.Währung) < 0 && !e.Währung.isEmpty())
+        Währung->addItem(e.Währung);
+    Währung->setCurrentText(e.Währung);
+    Kurs->setText(e.Kurs);
+    KursEinheit->setText(e.KursEinheit);
+    KursStellen->setText(e.KursStellen);
+    Kosten->setEditText(e.Kostenstelle);
+    StapelNr->SetValue(e.StapelNr);
+    Buchungsart->setText(e.Buchungsart);
+    FreieBuchung->setChecked(e.Buchungsart.toUpper() == QLatin1String("FR"));
+    TDBText1[2]->setText(e.UStIdNr);
+    TDBText1[3]->setText(e.Bemerkung);
+    TDBText1[4]->setText(e.Zusatzinfo);
+    TDBText1[5]->setText(e.Variofeld1);
+    TDBText1[6]->setText(e.Variofeld2);
+    TDBText1[7]->setText(e.BelegDokument);
+    EreignisseAktiv = vorher;
+}
+
+// ----- amounts and balances -----------------------------------------------------------------
+
+void Buchungsmaske::BetragsfelderFreigeben()
+{
+    if (!Bearbeitungsmodus)
+        return;
+    const Betragsfreigabe f = BetragsfelderFreigabe(EntwurfLesen());
+    TDBNumber1[0]->setEnabled(f.Brutto);
+    TDBNumber1[1]->setEnabled(f.UStBetrag);
+    TDBNumber1[2]->setEnabled(f.Netto);
+    TDBNumber1[3]->setEnabled(f.Währungsbetrag);
+    BetraegeBerechnen(-1);
+}
+
+void Buchungsmaske::BetraegeBerechnen(int geändertesFeld)
+{
+    Buchungsentwurf e = EntwurfLesen();
+    ::BetraegeBerechnen(e, geändertesFeld);
+    const bool vorher = EreignisseAktiv;
+    EreignisseAktiv = false;
+    TDBNumber1[0]->SetValue(e.Brutto);
+    TDBNumber1[1]->SetValue(e.UStBetrag);
+    TDBNumber1[2]->SetValue(e.Netto);
+    TDBNumber1[3]->SetValue(e.Währungsbetrag);
+    EreignisseAktiv = vorher;
+    KontenSaldenAnzeigen();
+}
+
+void Buchungsmaske::BuchungsbetraegeAnzeigen()
+{
+    const Buchungsentwurf e = EntwurfLesen();
+    const Buchungsbetragsanzeige a = BuchungsbetraegeBerechnen(e);
+    for (size_t i = 0; i < 6; ++i)
+        C1Buchungsbetrag[i]->SetCaption(BetragAlsText(a.Betrag[i]));
+    for (size_t t = 0; t < 2; ++t) {
+        for (size_t s = 0; s < 2; ++s)
+            TKontoWerte[t].SetValue(1, int(s) + 1, Variant(BetragAlsText(a.TKontoBuchung[t][s])));
+        TKonto[t]->SetCaption((t == 0 ? QStringLiteral("Ausg-Kto: ") : QStringLiteral("Geg-Kto: ")) + e.Konto[t]);
+        TKonto[t]->ReBind();
+    }
+}
+
+void Buchungsmaske::KontenSaldenAnzeigen()
+{
+    if (!SaldenAnzeigen)
+        return;
+    const Buchungsentwurf e = EntwurfLesen();
+    const Saldenlage lage{Bearbeitungsmodus, NeuerDatensatz, Bearbeitungsmodus && !NeuerDatensatz ? &Bearbeitung.Paar()[1] : nullptr};
+    const auto salden = KontenSaldenBerechnen(e, lage);
+    for (size_t i = 0; i < 3; ++i)
+        C1Saldo[i]->SetCaption(e.Konto[i].isEmpty() ? SaldoText(Currency()) : SaldoText(salden[i].Nachher));
+    for (size_t t = 0; t < 2; ++t) {
+        const Currency werte[] = {salden[t].Vorher, Currency(), salden[t].Nachher};
+        for (int z : {0, 2}) {
+            const Currency w = werte[z];
+            TKontoWerte[t].SetValue(z, 1, Variant(w > Currency() ? BetragAlsText(Variant(w)) : QString()));
+            TKontoWerte[t].SetValue(z, 2, Variant(w < Currency() ? BetragAlsText(Variant(w.abs())) : QString()));
+        }
+        TKonto[t]->ReBind();
+    }
+}
+
+void Buchungsmaske::KostenstellenInfoAnzeigen()
+{
+    QString name, text;
+    if (const auto k = KostenstelleSuchen(Bearbeitungsmodus ? Kosten->currentText() : EntwurfLaden(AktuelleZeileLfdNr()).Kostenstelle)) {
+        name = k->Text;
+        text = k->Kostenstellentext;
+    }
+    C1KostenstellenInfoBezeichnung->SetCaption(name);
+    C1KostenstellenInfoText->SetCaption(text);
+}
+
+void Buchungsmaske::SplittzeilenAnzeigen()
+{
+    TDBGrid2->setRowCount(Splittzeilen.Anzahl());
+    Currency soll, haben;
+    for (int z = 1; z <= Splittzeilen.Anzahl(); ++z) {
+        const Variant werte[] = {Splittzeilen.Wert(z, Splittentwurf::KontoNr), Splittzeilen.Wert(z, Splittentwurf::Soll),
+                                 Splittzeilen.Wert(z, Splittentwurf::Haben), Splittzeilen.Wert(z, Splittentwurf::Buchungstext),
+                                 Splittzeilen.Wert(z, Splittentwurf::Kostenstelle)};
+        for (int s = 0; s < 5; ++s) {
+            const QString text = (s == 1 || s == 2) ? BetragAlsText(werte[s]) : (werte[s].isNullOrEmpty() ? QString() : werte[s].toString());
+            TDBGrid2->setItem(z - 1, s, new QTableWidgetItem(text));
+        }
+        soll += Betrag(werte[1]);
+        haben += Betrag(werte[2]);
+    }
+    C1SumSplitt[0]->SetCaption(BetragAlsText(Variant(soll)));
+    C1SumSplitt[1]->SetCaption(BetragAlsText(Variant(haben)));
+    C1SumSplitt[2]->SetCaption(BetragAlsText(Variant(soll - haben)));
+}
+
+// ----- lookups ------------------------------------------------------------------------------
+
+void Buchungsmaske::SuchlistenEinrichten()
+{
+    SanduhrWährend sanduhr;
+    Statustext(QStringLiteral("Konten-Suchlisten werden initialisiert..."));
+    const auto db = OffenerMandant().MandantDatenbank;
+    const QString ausblenden = OffenerMandant().KontenAusblendenFilter;
+    const QString filter[] = {QStringLiteral("Kontoart IN('B')"), QStringLiteral("Kontoart IN('B', 'A', 'E', 'S')"),
+                              QStringLiteral("Kontoart IN('V', 'M')")};
+    TDBCombo* konten[] = {KontoAusgang, KontoGegen, KontoUSt};
+    for (int i = 0; i < 3; ++i) {
+        const QString text = konten[i]->currentText();
+        const QString nr = text.section(u' ', 0, 0);
+        konten[i]->ListField = QStringLiteral("KontoNrBezeichnung");
+        konten[i]->BoundColumn = QStringLiteral("KontoNr");
+        try {
+            konten[i]->DatenQuelleSetzen(db->OpenRecordset(Kontenabfrage + QStringLiteral(" WHERE (") + filter[i] + ausblenden
+                                                               + QStringLiteral(") ORDER BY KontoNr ASC"),
+                                                           dao::RecordsetTyp::Snapshot, dao::dbReadOnly),
+                                         {QStringLiteral("KontoNrBezeichnung"), QStringLiteral("KontoNr")});
+        } catch (const dao::Fehler&) {
+        }
+        suchlistenEingerichtet_ = true;
+        KontoAnzeigen(konten[i], nr);
+        konten[i]->DataChanged = false;
+    }
+    KontenlistenFilter = 1;
+    Statustext(QStringLiteral("Vorlagen-Suchlisten werden initialisiert..."));
+    const std::pair<TDBCombo*, QString> vorlagen[] = {{VorlageNr, QStringLiteral("Nr")}, {VorlageText, QStringLiteral("Buchungstext")}};
+    for (const auto& [combo, feld] : vorlagen) {
+        const QString text = combo->currentText();
+        combo->ListField = feld;
+        combo->BoundColumn = feld;
+        try {
+            combo->DatenQuelleSetzen(db->OpenRecordset(QStringLiteral("SELECT * FROM Buchungsvorlagen ORDER BY ") + feld + QStringLiteral(" ASC"),
+                                                       dao::RecordsetTyp::Snapshot, dao::dbReadOnly),
+                                     {feld});
+        } catch (const dao::Fehler&) {
+        }
+        combo->SetText(text);
+    }
+    try {
+        const QString text = Kosten->currentText();
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT Kostenstelle FROM Kostenstellen ORDER BY Kostenstelle ASC"),
+                                    dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        Kosten->clear();
+        for (; !rs->Eof(); rs->MoveNext())
+            Kosten->addItem(rs->Value(0).toString());
+        Kosten->setEditText(text);
+    } catch (const dao::Fehler&) {
+    }
+}
+
+// ----- commands -----------------------------------------------------------------------------
+
+void Buchungsmaske::ActiveBar21_ToolClick(const QString& name)
+{
+    QAction* werkzeug = Werkzeug(name);
+    if (!werkzeug || !werkzeug->isEnabled() || !werkzeug->isVisible())
+        return;
+    if (name == QStringLiteral("Schließen")) {
+        if (Bearbeitungsmodus)
+            Abbrechen();
+        else if (auto* fenster = parentWidget(); fenster && fenster->inherits("QMdiSubWindow"))
+            fenster->close();
+        else
+            close();
+    } else if (name == QLatin1String("Neu")) {
+        werkzeug->setEnabled(false);
+        if (Bearbeitungsmodus)
+            Speichern();
+        else if (BenutzerrechtPrüfen(60))
+            Neu();
+        werkzeug->setEnabled(true);
+    } else if (name == QStringLiteral("Ändern")) {
+        Ändern();
+    } else if (name == QLatin1String("Korrektur")) {
+        Korrektur();
+    } else if (name == QLatin1String("Belegdruck")) {
+        if (DruckZiel())
+            DruckZiel()(AktuelleZeileLfdNr(), this);
+        else
+            ProgrammteilFolgt(QStringLiteral("Belegdruck"));
+        TDBGrid1->setFocus();
+    } else if (name == QLatin1String("Historie")) {
+        ProgrammteilFolgt(QStringLiteral("Buchungshistorie"));
+    } else if (name == QLatin1String("Suchen")) {
+        ProgrammteilFolgt(QStringLiteral("Datensuche"));
+    } else if (name == QLatin1String("Optionen")) {
+        if (BenutzerrechtPrüfen(63))
+            ProgrammteilFolgt(QStringLiteral("Buchungsoptionen"));
+    }
+}
+
+void Buchungsmaske::Neu()
+{
+    lfdNrVorher_ = AktuelleZeileLfdNr();
+    SaldenAnzeigen = false;
+    BelegNachSpeichernDrucken = false;
+    Buchungsentwurf e;
+    if (!Bearbeitung.NeuBeginnen(lfdNrVorher_, e, Splittzeilen)) {
+        BearbeitungsmodusSetzen(true, false);
+        WerkzeugzustandSetzen(false);
+        SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
+        return;
+    }
+    EreignisseAktiv = false;
+    EntwurfAnzeigen(e);
+    SplittzeilenAnzeigen();
+    SaldenAnzeigen = true;
+    BearbeitungsmodusSetzen(false, true);
+    EreignisseAktiv = true;
+    BuchungszustandAnwenden();
+    if (!e.Konto[2].isEmpty())
+        KontoAnzeigen(KontoUSt, e.Konto[2]);
+    BetraegeBerechnen(-1);
+    BuchungsbetraegeAnzeigen();
+    if (TDBDate1[size_t(TabOne1->currentIndex() == 1)]->isVisible())
+        TDBDate1[size_t(TabOne1->currentIndex() == 1)]->setFocus();
+}
+
+void Buchungsmaske::Speichern()
+{
+    Buchungsentwurf e = EntwurfLesen();
+    const bool neu = NeuerDatensatz;
+    SaldenAnzeigen = false;
+    const Prüfergebnis r = Bearbeitung.Speichern(e, Splittzeilen, Prüfangaben);
+    SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
+    if (!r.Angenommen) {
+        BelegNachSpeichernDrucken = false;
+        Fokus(r.Fokus);
+        return;
+    }
+    if (Optionen().SpeichernAbbruchmitTon)
+        QApplication::beep();
+    const int32_t gespeichert = e.LfdNr;
+    BearbeitungsmodusSetzen(true, false);
+    BuchungslisteLaden();
+    AufLfdNrStellen(gespeichert);
+    Data1_Reposition();
+    if (BelegNachSpeichernDrucken && DruckZiel())
+        DruckZiel()(gespeichert, this);
+    BelegNachSpeichernDrucken = false;
+    if (neu && Optionen().VorlagenSpeicherung > 0)
+        VorlageAutomatischSpeichern(e);
+    if (neu && Optionen().NeuEingabeFortsetzen) {
+        Neu();
+        return;
+    }
+    if (SaldenAnzeigen)
+        KontenSaldenAnzeigen();
+    TDBGrid1->setFocus();
+}
+
+void Buchungsmaske::Abbrechen()
+{
+    SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
+    Bearbeitung.Abbrechen(Splittzeilen);
+    BearbeitungsmodusSetzen(true, false);
+    BuchungslisteLaden();
+    if (lfdNrVorher_ > 0)
+        AufLfdNrStellen(lfdNrVorher_);
+    Data1_Reposition();
+    WerkzeugzustandSetzen(false);
+    TDBGrid1->setFocus();
+    if (Optionen().SpeichernAbbruchmitTon)
+        QApplication::beep();
+}
+
+void Buchungsmaske::Ändern()
+{
+    if (!BenutzerrechtPrüfen(61))
+        return;
+    SaldenAnzeigen = false;
+    lfdNrVorher_ = AktuelleZeileLfdNr();
+    Buchungsentwurf e;
+    if (!Bearbeitung.ÄndernBeginnen(lfdNrVorher_, e, Splittzeilen)) {
+        SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
+        WerkzeugzustandSetzen(false);
+        return;
+    }
+    EntwurfAnzeigen(e);
+    SplittzeilenAnzeigen();
+    TabOne1->setCurrentIndex(e.Registerkarte);
+    BearbeitungsmodusSetzen(false, false);
+    SaldenAnzeigen = true;
+    KontenSaldenAnzeigen();
+    BuchungszustandAnwenden();
+    if (TDBDate1[size_t(e.Registerkarte)]->isVisible())
+        TDBDate1[size_t(e.Registerkarte)]->setFocus();
+}
+
+void Buchungsmaske::Korrektur()
+{
+    if (!BenutzerrechtPrüfen(62))
+        return;
+    const int32_t nr = AktuelleZeileLfdNr();
+    const Variant neu = Data1 ? Data1->Value(QStringLiteral("Neubuchung")) : Variant();
+    if (!neu.isNullOrEmpty() && neu.toBool()) {
+        if (AbgebrocheneNeubuchungenEntfernen()) {
+            BuchungslisteLaden();
+            WerkzeugzustandSetzen(false);
+        }
+        TDBGrid1->setFocus();
+        return;
+    }
+    if (OffenerMandant().Belegorientiert) {
+        const Buchungsentwurf e = EntwurfLaden(nr);
+        if (!BuchungAenderbarPruefen(e.Belegdatum.toDate(), QString()))
+            return;
+        Korrekturbuchung dialog(this);
+        dialog.Daten(e.Belegdatum.toDate(), e.Belegnummer, font(), e.Identnummer);
+        dialog.exec();
+        if (!dialog.DatenAbbruch()) {
+            const int32_t umkehr = GeneralumkehrAusführen(nr, dialog.TDBDate1->Value(), dialog.Text1[0]->text(),
+                                                          dialog.Text1[1]->text(), dialog.Text1[2]->text());
+            if (umkehr > 0) {
+                BuchungslisteLaden();
+                AufLfdNrStellen(umkehr);
+                Data1_Reposition();
+            }
+        }
+    } else if (BuchungEntfernen(nr)) {
+        const long zeile = TDBGrid1->Row();
+        BuchungslisteLaden();
+        if (Data1 && Data1->RecordCount() > 0) {
+            TDBGrid1->SetRow(std::min<long>(zeile, Data1->RecordCount() - 1));
+            Data1_Reposition();
+        }
+        WerkzeugzustandSetzen(false);
+    }
+    TDBGrid1->setFocus();
+}
+
+void Buchungsmaske::Beleghoch_ItemChange()
+{
+    if (!EreignisseAktiv)
+        return;
+    Mandantstatus& m = OffenerMandant();
+    const int zeile = Beleghoch->currentIndex();
+    if (zeile <= 0) {
+        m.Beleghochzählen = false;
+        return;
+    }
+    m.Beleghochzählen = true;
+    m.Belegkreislauf = int16_t(zeile - 1);
+    if (Bearbeitungsmodus) {
+        const QString vorschlag = Belegnummernvorschlag(zeile - 1);
+        for (QComboBox* b : BelegNummer)
+            b->setEditText(vorschlag);
+    }
+}
+
+void Buchungsmaske::UStIdNrBemerkungErfassen()
+{
+    QWidget* vorher = focusWidget();
+    EGFensterV17 dialog(this);
+    dialog.Daten(TDBText1[2]->text(), TDBText1[3]->text(), font(), Bearbeitungsmodus);
+    dialog.exec();
+    QString ustIdNr, bemerkung;
+    const bool abgebrochen = dialog.Rückwert(ustIdNr, bemerkung);
+    if (!abgebrochen && Bearbeitungsmodus) {
+        TDBText1[2]->setText(ustIdNr);
+        TDBText1[3]->setText(bemerkung);
+    }
+    if (vorher)
+        vorher->setFocus();
+}
+
+void Buchungsmaske::BelegDokumentBearbeiten()
+{
+    if (!DokumentZiel()) {
+        ProgrammteilFolgt(QStringLiteral("Beleg-Dokument"));
+        return;
+    }
+    const Belegdokumentergebnis r = DokumentZiel()(TDBText1[7]->text(), Bearbeitungsmodus, NeuerDatensatz, this);
+    if (!Bearbeitungsmodus)
+        return;
+    TDBText1[7]->setText(r.Datei);
+    if (r.Rückwerte.isEmpty())
+        return;
+    Buchungsentwurf e = EntwurfLesen();
+    if (BelegRückwerteÜbernehmen(e, r.Rückwerte, r.SeiteGesetzt ? r.Ausgabe : e.EA, r.Absolut)) {
+        const bool vorher = Bearbeitungsmodus;
+        Bearbeitungsmodus = false;
+        EntwurfAnzeigen(e);
+        Bearbeitungsmodus = vorher;
+        BuchungsbetraegeAnzeigen();
+    }
+}
+
+void Buchungsmaske::Fokus(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    if (auto* w = findChild<QWidget*>(name); w && w->isEnabled()) {
+        if (name == QLatin1String("TDBGrid2"))
+            TabOne1->setCurrentIndex(1);
+        w->setFocus();
+    }
+}
+
+// ----- register -----------------------------------------------------------------------------
+
+void ProgrammteilFolgt(const QString& programmteil)
+{
+    if (FolgtZiel())
+        FolgtZiel()(programmteil);
+    else
+        MsgBox(QStringLiteral("Der Programmteil \u201E") + programmteil
+                   + QStringLiteral("\u201C folgt in einer späteren Ausbaustufe und ist noch nicht verfügbar."),
+               vbOKOnly | vbInformation);
+}
+
+void BuchungsfensterInstallieren(const Fensteranbindung& anbindung)
+{
+    FolgtZiel() = anbindung.ProgrammteilFolgt;
+    if (anbindung.Registrieren)
+        anbindung.Registrieren(QStringLiteral("Buchungsmaske"), [](QWidget* hauptfenster, int32_t daten) -> QWidget* {
+            auto* fenster = new Buchungsmaske(hauptfenster);
+            if (daten > 0)
+                fenster->Daten(daten);
+            return fenster;
+        });
+}

@@ -1,0 +1,207 @@
+#pragma once
+// The booking entry window: the journal of a period as a list, the current booking in the fields
+// of the normal tab (or its split lines on the second tab), what the booking does to its accounts,
+// and the tools to enter, save, cancel, change and correct a booking. The window reads its controls
+// into a Buchungsentwurf and hands it to the engine (booking/Buchungsbearbeitung.h), which checks,
+// writes and posts it.
+//
+// Controls (objectName = name): the tool bar "ActiveBar21" with the band "mitb" (tools "Neu",
+// "Ändern", "Korrektur", "Historie", "Suchen", "Optionen", "Belegdruck", "Schließen"), the list
+// "TDBGrid1", the navigator "SSDBData1", "LfdNr", "Zeitraum", "Beleghoch", "StapelNr", "Währung",
+// the tab control "TabOne1" with the pages "ElasticOne2(2)" and "ElasticOne2(3)", the fields
+// "TDBDate1(0|1)", "BelegNummer(0|1)", "TDBText1(0)" … "TDBText1(7)", "Kosten", "SSDBOptSet1(0)"
+// (buttons "SSDBOptSet1(0).Option(0|1)"), "SSDBOptSet1(1)" (buttons "SSDBOptSet1(1).Option(0…3)"),
+// "VorlageNr", "VorlageText", "KontoAusgang", "KontoGegen", "KontoUSt", "FreieBuchung",
+// "UStProzentSatz", "TDBNumber1(0)" … "TDBNumber1(3)", the displays "C1Saldo(0…2)",
+// "C1Buchungsbetrag(0…5)", "TKonto(0|1)", "C1KostenstellenInfoBezeichnung",
+// "C1KostenstellenInfoText", the split page's "TDBGrid2", "C1SumSplitt(0…2)", "Command1(0…2)",
+// and the hidden fields "Buchungsart", "Kurs", "KursEinheit", "KursStellen".
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QString>
+#include <QWidget>
+
+#include "base/ArrayObjekt.h"
+#include "booking/Buchungsbearbeitung.h"
+#include "booking/Buchungsentwurf.h"
+#include "booking/Pruefung.h"
+#include "platform/dao/Dao.h"
+
+class C1Elastic;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QToolBar;
+class SSDBData;
+class TDBCombo;
+class TDBDate;
+class TDBGrid;
+class TDBNumber;
+class TDBText;
+class clsMenuBar;
+
+class Buchungsmaske : public QWidget {
+public:
+    explicit Buchungsmaske(QWidget* parent = nullptr);
+    ~Buchungsmaske() override;
+
+    // The tool text of the band "mitb" and the layout file of the tool bar.
+    static QString Werkzeugtext();
+    static const QString Menüdatei;
+
+    // The LfdNr of the booking the window opens on (set before it is shown); 0 for none.
+    void Daten(int32_t suchLfdNr) { DatenLfdNr = suchLfdNr; }
+
+    // Prints the voucher of a booking; without an installed printer the "later" notice shows.
+    using Belegdruck = std::function<void(int32_t lfdNr, QWidget* fenster)>;
+    static Belegdruck BelegdruckSetzen(Belegdruck druck);
+    // Shows a booking's document: the stored reference, whether it may be changed, whether the
+    // booking is new; gives the reference to store, the proposed values ("Name:Wert|…"), the side
+    // (true Ausgabe) and whether the amounts are absolute. Without one the "later" notice shows.
+    struct Belegdokumentergebnis {
+        QString Datei;
+        QString Rückwerte;
+        bool Ausgabe = false;
+        bool Absolut = false;
+        bool SeiteGesetzt = false;
+    };
+    using Belegdokumentanzeige =
+        std::function<Belegdokumentergebnis(const QString& datei, bool editErlaubt, bool neu, QWidget* fenster)>;
+    static Belegdokumentanzeige BelegdokumentanzeigeSetzen(Belegdokumentanzeige anzeige);
+
+    // ----- commands and procedures -----------------------------------------------------------
+    void ActiveBar21_ToolClick(const QString& name);
+    void BuchungslisteLaden();
+    void BearbeitungsmodusSetzen(bool ansicht, bool neu);
+    void WerkzeugzustandSetzen(bool alleFreigeben);
+    void BuchungszustandAnwenden();
+    void BuchungsseitenBeschriften(bool mitDatensatzabgleich);
+    void Data1_Reposition();
+    void BetraegeBerechnen(int geändertesFeld);
+    void BetragsfelderFreigeben();
+    void BuchungsbetraegeAnzeigen();
+    void KontenSaldenAnzeigen();
+    void KostenstellenInfoAnzeigen();
+    void UStIdNrBemerkungErfassen();
+    void BelegDokumentBearbeiten();
+    void Beleghoch_ItemChange();
+
+    // The controls into a draft, and a draft into the controls.
+    Buchungsentwurf EntwurfLesen() const;
+    void EntwurfAnzeigen(const Buchungsentwurf& e);
+    // The LfdNr of the list's current row; 0 without one.
+    int32_t AktuelleZeileLfdNr() const;
+
+    // ----- state ----------------------------------------------------------------------------
+    bool EreignisseAktiv = false;
+    bool Bearbeitungsmodus = false;
+    bool NeuerDatensatz = false;
+    bool SaldenAnzeigen = true;
+    bool BelegNachSpeichernDrucken = false;
+    int16_t KontenlistenFilter = 0;
+    int32_t DatenLfdNr = 0;
+    int16_t MaskenZeitraum = 0;
+    QString Sortierfeld = QStringLiteral("LfdNr");
+    QString Sortierrichtung = QStringLiteral("ASC");
+    QString Filtertext;
+    QString Suchbedingung;     // the SQL condition of the current data search
+    QString Zeitraumbedingung;
+    QString Speicherfeldname = QStringLiteral("Brutto");
+    Prüfkontext Prüfangaben;
+    Buchungsbearbeitung Bearbeitung;
+    Splittentwurf Splittzeilen;
+    ArrayObjekt Belegkreislaufliste;
+    ArrayObjekt Belegnummernliste;
+    std::array<ArrayObjekt, 2> TKontoWerte;
+    dao::RecordsetPtr Data1;
+
+    // ----- controls -------------------------------------------------------------------------
+    QToolBar* ActiveBar21 = nullptr;
+    clsMenuBar* Werkzeugleiste = nullptr;
+    TDBGrid* TDBGrid1 = nullptr;
+    SSDBData* SSDBData1 = nullptr;
+    TDBNumber* LfdNr = nullptr;
+    QComboBox* Zeitraum = nullptr;
+    QComboBox* Beleghoch = nullptr;
+    TDBNumber* StapelNr = nullptr;
+    QComboBox* Währung = nullptr;
+    QTabWidget* TabOne1 = nullptr;
+    std::array<TDBDate*, 2> TDBDate1{};
+    std::array<QComboBox*, 2> BelegNummer{};
+    std::array<TDBText*, 8> TDBText1{};
+    QComboBox* Kosten = nullptr;
+    std::array<QGroupBox*, 2> SSDBOptSet1{};
+    std::array<QRadioButton*, 2> Seitenoption{};
+    std::array<QRadioButton*, 4> Rechenartoption{};
+    TDBCombo* VorlageNr = nullptr;
+    TDBCombo* VorlageText = nullptr;
+    TDBCombo* KontoAusgang = nullptr;
+    TDBCombo* KontoGegen = nullptr;
+    TDBCombo* KontoUSt = nullptr;
+    QCheckBox* FreieBuchung = nullptr;
+    TDBNumber* UStProzentSatz = nullptr;
+    std::array<TDBNumber*, 4> TDBNumber1{};
+    std::array<C1Elastic*, 3> C1Saldo{};
+    std::array<C1Elastic*, 6> C1Buchungsbetrag{};
+    std::array<TDBGrid*, 2> TKonto{};
+    C1Elastic* C1KostenstellenInfoBezeichnung = nullptr;
+    C1Elastic* C1KostenstellenInfoText = nullptr;
+    QTableWidget* TDBGrid2 = nullptr;
+    std::array<C1Elastic*, 3> C1SumSplitt{};
+    std::array<QPushButton*, 3> Command1{};
+    QLineEdit* Buchungsart = nullptr;
+    QLineEdit* Kurs = nullptr;
+    QLineEdit* KursEinheit = nullptr;
+    QLineEdit* KursStellen = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void Aufbauen();
+    void ErsteAktivierung();
+    void Neu();
+    void Speichern();
+    void Abbrechen();
+    void Ändern();
+    void Korrektur();
+    void SuchlistenEinrichten();
+    void KontoAnzeigen(TDBCombo* combo, const QString& konto);
+    void SplittzeilenAnzeigen();
+    void Fokus(const QString& name);
+    void AufLfdNrStellen(int32_t lfdNr);
+    QAction* Werkzeug(const QString& name) const;
+
+    std::vector<bool> werkzeugSichtbarkeit_;
+    bool suchlistenEingerichtet_ = false;
+    bool aktiviert_ = false;
+    int32_t lfdNrVorher_ = 0;
+};
+
+// What the window takes from the program's window register: the registration of a factory under a
+// form name, and the notice that a part of the program is still to come. The program hands both in
+// (src/app), so that this library needs nothing of the main window.
+struct Fensteranbindung {
+    using Fabrik = std::function<QWidget*(QWidget* hauptfenster, int32_t daten)>;
+    std::function<void(const QString& form, Fabrik fabrik)> Registrieren;
+    std::function<void(const QString& programmteil)> ProgrammteilFolgt;
+};
+
+// Registers the booking entry window under "Buchungsmaske" (Daten > 0: the LfdNr to open on);
+// the main menu's "BuchenBearbeiten" and the booking check open it through the register.
+void BuchungsfensterInstallieren(const Fensteranbindung& anbindung);
+
+// Shows that a part of the program is still to come, through the installed notice.
+void ProgrammteilFolgt(const QString& programmteil);

@@ -1,0 +1,276 @@
+// The booking entry window, driven offscreen through its named controls and its tools.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "BuchungsUmgebung.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "booking/fenster/EGFensterV17.h"
+#include "core/Einstellungen.h"
+#include "core/Mandant.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
+#include "testutil.h"
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class BuchungsmaskeTest : public BuchungsUmgebung {
+protected:
+    std::unique_ptr<Buchungsmaske> Öffnen(int32_t daten = 0)
+    {
+        auto f = std::make_unique<Buchungsmaske>();
+        if (daten > 0)
+            f->Daten(daten);
+        f->resize(1200, 800);
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+
+    template <typename T>
+    static T* Element(QWidget& f, const QString& name)
+    {
+        T* w = f.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+
+    static QAction* Werkzeug(Buchungsmaske& f, const QString& name)
+    {
+        for (QAction* a : f.ActiveBar21->actions())
+            if (a->objectName() == name)
+                return a;
+        ADD_FAILURE() << "no tool " << name.toStdString();
+        return nullptr;
+    }
+
+    static std::string Sichtbar(Buchungsmaske& f)
+    {
+        QStringList namen;
+        for (QAction* a : f.ActiveBar21->actions())
+            if (!a->isSeparator() && a->isVisible())
+                namen << a->objectName() + u'=' + a->text();
+        return namen.join(u'|').toStdString();
+    }
+
+    void DreiBuchungen()
+    {
+        Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"));
+        Buchung(2, Date::fromYmd(2024, 5, 3), Eur("20,00"), {{QStringLiteral("StapelNr"), Variant(int16_t(-1))}});
+        Buchung(3, Date::fromYmd(2024, 5, 4), Eur("30,00"), {{QStringLiteral("Korrekturbuchung"), Variant(true)}});
+    }
+};
+
+TEST_F(BuchungsmaskeTest, BearbeitungZeigtNurSpeichernUndAbbruchUndStelltDieSichtbarkeitWiederHer)
+{
+    DreiBuchungen();
+    Testskript s;
+    auto f = Öffnen();
+    Werkzeug(*f, QStringLiteral("Historie"))->setVisible(false);   // removed by the user before the edit
+    const std::string vorher = Sichtbar(*f);
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    EXPECT_EQ(Sichtbar(*f), "Neu=Speichern<F9>|Schließen=Abbruch");
+    EXPECT_EQ(f->SSDBData1->DisplayText(), QStringLiteral("Neue Buchung eingeben"));
+    EXPECT_FALSE(f->TDBGrid1->isEnabled());
+    EXPECT_TRUE(f->FreieBuchung->isEnabled());
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Neu")).isEmpty());
+    Werkzeug(*f, QStringLiteral("Schließen"))->trigger();
+    EXPECT_FALSE(f->Bearbeitungsmodus);
+    EXPECT_EQ(Sichtbar(*f), vorher);
+    EXPECT_FALSE(Werkzeug(*f, QStringLiteral("Historie"))->isVisible());
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), 3) << "the cancel leaves no row";
+}
+
+TEST_F(BuchungsmaskeTest, LeereListeLässtNurVierWerkzeugeFrei)
+{
+    Testskript s;
+    auto f = Öffnen();
+    EXPECT_EQ(f->SSDBData1->DisplayText(), QStringLiteral("Keine Daten vorhanden"));
+    QStringList frei;
+    for (QAction* a : f->ActiveBar21->actions())
+        if (!a->isSeparator() && a->isEnabled())
+            frei << a->objectName();
+    EXPECT_EQ(frei.join(u'|').toStdString(), "Neu|Suchen|Optionen|Schließen");
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_leer")).isEmpty());
+}
+
+TEST_F(BuchungsmaskeTest, ÄndernUndKorrekturNachDemZustandDerBuchung)
+{
+    DreiBuchungen();
+    struct Fall {
+        int32_t lfdNr;
+        bool belegorientiert;
+        bool ändern, korrektur;
+    };
+    const Fall fälle[] = {{1, true, true, true}, {2, true, false, true}, {3, true, false, false}, {3, false, false, true}};
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.lfdNr);
+        OffenerMandant().Belegorientiert = fall.belegorientiert;
+        Testskript s;
+        auto f = Öffnen(fall.lfdNr);
+        EXPECT_EQ(f->AktuelleZeileLfdNr(), fall.lfdNr);
+        EXPECT_EQ(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled(), fall.ändern);
+        EXPECT_EQ(Werkzeug(*f, QStringLiteral("Korrektur"))->isEnabled(), fall.korrektur);
+    }
+}
+
+TEST_F(BuchungsmaskeTest, ZugangUndAbgangVertauschtSchreibtDieErsteOptionAlsAusgabe)
+{
+    Optionen().EAFormat = 2;
+    Optionen().EASeitentausch = true;
+    Testskript s;
+    auto f = Öffnen();
+    auto* erste = Element<QRadioButton>(*f, QStringLiteral("SSDBOptSet1(0).Option(0)"));
+    EXPECT_EQ(erste->text(), QStringLiteral("- &Abgang"));
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    EXPECT_TRUE(erste->isChecked()) << "a new booking selects the first option";
+    EXPECT_TRUE(f->EntwurfLesen().EA);
+    Werkzeug(*f, QStringLiteral("Schließen"))->trigger();
+}
+
+TEST_F(BuchungsmaskeTest, NeueBuchungÜberDieFelderGespeichertUndVerbucht)
+{
+    ASSERT_NO_FATAL_FAILURE(Kreis(0, QStringLiteral("4/099"), false));
+    Testskript s;
+    ASSERT_TRUE(Belegkreisläufe(true));
+    auto f = Öffnen();
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    EXPECT_EQ(f->BelegNummer[0]->currentText(), QStringLiteral("4/100"));
+    f->KontoAusgang->SetBoundText(QStringLiteral("1200"));
+    f->KontoGegen->SetBoundText(QStringLiteral("8400"));
+    f->KontoUSt->SetBoundText(QStringLiteral("1776"));
+    f->UStProzentSatz->SetValue(Variant(Eur("19")));
+    f->TDBNumber1[0]->setFocus();
+    f->TDBNumber1[0]->setText(QStringLiteral("119,00"));
+    emit f->TDBNumber1[0]->editingFinished();
+    EXPECT_EQ(f->TDBNumber1[2]->Value().toCurrency(), Eur("100,00"));
+    EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("119,00 S"));
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske")).isEmpty());
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    EXPECT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("119,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Belegnummer FROM Journal WHERE NOT Neubuchung")).toString(), QStringLiteral("4/100"));
+    EXPECT_EQ(f->SSDBData1->DisplayText(), QString());
+}
+
+TEST_F(BuchungsmaskeTest, ÄndernImGesperrtenMonatBleibtInDerAnsicht)
+{
+    Buchung(1, Date::fromYmd(2024, 2, 2), Eur("50,00"));
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MonatSperre2024"), QStringLiteral("0;1;0;0;0;0;0;0;0;0;0;0")));
+    MonatssperrenLaden();
+    Testskript s({vbOK});
+    auto f = Öffnen(1);
+    Werkzeug(*f, QStringLiteral("Ändern"))->trigger();
+    EXPECT_FALSE(f->Bearbeitungsmodus);
+    EXPECT_TRUE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Der Buchungsmonat ist abgeschlossen!")));
+}
+
+TEST_F(BuchungsmaskeTest, VerborgeneKontenNurWennDieNeuesteBuchungImAktuellenJahrLiegt)
+{
+    db().Execute(QStringLiteral("UPDATE Konten SET Ausblenden = True WHERE KontoNr = '1000'"));
+    struct Fall {
+        Date datum;
+        bool gelistet;
+    };
+    for (const Fall fall : {Fall{Date::fromYmd(2024, 3, 1), false}, Fall{Date::fromYmd(2023, 3, 1), true}}) {
+        db().Execute(QStringLiteral("DELETE FROM Journal"));
+        Buchung(1, fall.datum, Eur("5,00"));
+        KontenAusblendenPruefen();
+        Testskript s;
+        auto f = Öffnen();
+        Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+        EXPECT_EQ(f->KontoAusgang->findText(QStringLiteral("1000 Barkasse")) >= 0, fall.gelistet);
+        // A free booking lists every account; an account the filter drops stays assigned.
+        f->FreieBuchung->click();
+        EXPECT_GE(f->KontoAusgang->findText(QStringLiteral("8400 Erlöse 19 %")), 0);
+        f->KontoAusgang->SetBoundText(QStringLiteral("8400"));
+        f->FreieBuchung->click();
+        EXPECT_LT(f->KontoAusgang->findText(QStringLiteral("8400 Erlöse 19 %")), 0);
+        EXPECT_EQ(f->EntwurfLesen().Konto[0], QStringLiteral("8400"));
+        Werkzeug(*f, QStringLiteral("Schließen"))->trigger();
+    }
+}
+
+TEST_F(BuchungsmaskeTest, UStIdNrDialogInAnsichtUndBearbeitung)
+{
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("50,00"), {{QStringLiteral("UStIdNr"), Variant(QStringLiteral("ATU1"))}});
+    Testskript s;
+    EGFensterV17 d;
+    d.Daten(QStringLiteral("ATU1"), QStringLiteral("Zeile 1\nZeile 2"), QApplication::font(), false);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Umsatzsteuer-IdentNr ansehen"));
+    EXPECT_FALSE(d.Command1[1]->isEnabled());
+    EXPECT_TRUE(d.Text1->isReadOnly());
+    EXPECT_TRUE(d.C1Label1->text().startsWith(QStringLiteral("Diese UStIdNr des ausländischen Geschäftspartners")));
+    EXPECT_FALSE(testutil::Bildschirmfoto(&d, QStringLiteral("EGFensterV17")).isEmpty());
+    d.Command1[0]->click();
+    QString t, m;
+    EXPECT_TRUE(d.Rückwert(t, m));
+
+    EGFensterV17 e;
+    e.Daten(QStringLiteral("ATU1"), QString(), QApplication::font(), true);
+    EXPECT_EQ(e.windowTitle(), QStringLiteral("Umsatzsteuer-IdentNr eingeben"));
+    e.Text1->clear();
+    e.Command1[1]->click();
+    EXPECT_FALSE(e.Rückwert(t, m));
+    EXPECT_TRUE(t.isEmpty());
+
+    EGFensterV17 g;
+    g.Daten(QStringLiteral("ATU1"), QString(), QApplication::font(), true);
+    g.show();
+    g.close();   // the window's own close counts as cancelled
+    EXPECT_TRUE(g.Rückwert(t, m));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
+{
+    Buchung(4, Date::fromYmd(2024, 5, 2), Eur("5,00"));
+    QString form;
+    Fensteranbindung::Fabrik fabrik;
+    QStringList folgt;
+    BuchungsfensterInstallieren({[&](const QString& f, Fensteranbindung::Fabrik fb) {
+                                     form = f;
+                                     fabrik = std::move(fb);
+                                 },
+                                 [&](const QString& teil) { folgt << teil; }});
+    EXPECT_EQ(form, QStringLiteral("Buchungsmaske"));
+    ASSERT_TRUE(fabrik);
+    Testskript s;
+    std::unique_ptr<QWidget> w(fabrik(nullptr, 4));
+    auto* f = dynamic_cast<Buchungsmaske*>(w.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DatenLfdNr, 4);
+    f->show();
+    QApplication::processEvents();
+    EXPECT_EQ(f->AktuelleZeileLfdNr(), 4);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Buchungen bearbeiten 2024"));
+    for (const char* werkzeug : {"Historie", "Suchen", "Optionen", "Belegdruck"})
+        Werkzeug(*f, QString::fromUtf8(werkzeug))->trigger();
+    EXPECT_EQ(folgt.join(u'|').toStdString(), "Buchungshistorie|Datensuche|Buchungsoptionen|Belegdruck");
+    EXPECT_FALSE(testutil::Bildschirmfoto(f, QStringLiteral("Buchungsmaske_Liste")).isEmpty());
+    BuchungsfensterInstallieren({});
+}
+
+}  // namespace

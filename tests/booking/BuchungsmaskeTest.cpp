@@ -247,6 +247,7 @@ namespace {
 TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
 {
     Buchung(4, Date::fromYmd(2024, 5, 2), Eur("5,00"));
+    Optionen().KontenSaldoAnzeige = true;
     QString form;
     Fensteranbindung::Fabrik fabrik;
     QStringList folgt;
@@ -266,6 +267,8 @@ TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
     QApplication::processEvents();
     EXPECT_EQ(f->AktuelleZeileLfdNr(), 4);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Buchungen bearbeiten 2024"));
+    EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("5,00 S")) << "the balance after the booking";
+    EXPECT_EQ(f->C1Saldo[1]->Caption(), QStringLiteral("5,00 H"));
     for (const char* werkzeug : {"Historie", "Suchen", "Optionen", "Belegdruck"})
         Werkzeug(*f, QString::fromUtf8(werkzeug))->trigger();
     EXPECT_EQ(folgt.join(u'|').toStdString(), "Buchungshistorie|Datensuche|Buchungsoptionen|Belegdruck");

@@ -774,7 +774,7 @@ void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben)
     if (hatDaten) {
         BuchungsbetraegeAnzeigen();
         BuchungszustandAnwenden();
-        KontenSaldenAnzeigen();
+        KontenSaldenAnzeigen(true);   // also while record moves leave the balances alone
     } else {
         Splittzeilen.Leeren();
         SplittzeilenAnzeigen();
@@ -1042,9 +1042,9 @@ void Buchungsmaske::BuchungsbetraegeAnzeigen()
     }
 }
 
-void Buchungsmaske::KontenSaldenAnzeigen()
+void Buchungsmaske::KontenSaldenAnzeigen(bool immer)
 {
-    if (!SaldenAnzeigen)
+    if (!SaldenAnzeigen && !immer)
         return;
     const Buchungsentwurf e = EntwurfLesen();
     const Saldenlage lage{Bearbeitungsmodus, NeuerDatensatz, Bearbeitungsmodus && !NeuerDatensatz ? &Bearbeitung.Paar()[1] : nullptr};

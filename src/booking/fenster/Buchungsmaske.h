@@ -90,7 +90,8 @@ public:
     void BetraegeBerechnen(int geändertesFeld);
     void BetragsfelderFreigeben();
     void BuchungsbetraegeAnzeigen();
-    void KontenSaldenAnzeigen();
+    // The balances of the three accounts; only while SaldenAnzeigen is set, unless `immer`.
+    void KontenSaldenAnzeigen(bool immer = false);
     void KostenstellenInfoAnzeigen();
     void UStIdNrBemerkungErfassen();
     void BelegDokumentBearbeiten();

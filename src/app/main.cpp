@@ -10,11 +10,7 @@
 #include "shell/Programmstart.h"
 #include "shell/Pruefungsfenster.h"
 #include "ui/TabellenDesigner.h"
-#if __has_include("ui/Fensterregister.h")
 #include "ui/Fensterregister.h"
-#else
-#include "shell/Fensterregister.h"
-#endif
 
 int main(int argc, char** argv)
 {

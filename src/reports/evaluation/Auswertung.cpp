@@ -201,7 +201,7 @@ void BenutzerbedingungenAnfügen(Auswertungslauf& l, const QStringList& tabellen
     }
 }
 
-Currency Betrag(const Variant& wert)
+Currency WertAlsBetrag(const Variant& wert)
 {
     if (wert.isNullOrEmpty())
         return {};
@@ -212,7 +212,7 @@ Currency Betrag(const Variant& wert)
 
 Currency Zelle(const ArrayObjekt& a, int zeile, int spalte)
 {
-    return Betrag(a.Value(zeile, spalte));
+    return WertAlsBetrag(a.Value(zeile, spalte));
 }
 
 void ZelleAddieren(ArrayObjekt& a, int zeile, int spalte, Currency wert)

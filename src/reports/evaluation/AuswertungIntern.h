@@ -75,7 +75,7 @@ void SelektionAnfügen(Listenzustand& z, const QString& bedingung);
 void BenutzerbedingungenAnfügen(Auswertungslauf& l, const QStringList& tabellen);
 
 // An amount of a field value (Null, Empty and text that is no number count 0).
-Currency Betrag(const Variant& wert);
+Currency WertAlsBetrag(const Variant& wert);
 // An amount cell of the array (Empty counts 0).
 Currency Zelle(const ArrayObjekt& a, int zeile, int spalte);
 // Adds to an amount cell.

@@ -66,12 +66,12 @@ void Datensatz(Auswertungslauf& l)
     a.SetValue(r, 14, Feld(l, 2));
     a.SetValue(r, 15, Feld(l, 3));
     a.SetValue(r, 16, Feld(l, 4));
-    const Currency vorsaldo = Betrag(Feld(l, 5));
+    const Currency vorsaldo = WertAlsBetrag(Feld(l, 5));
     if (vorsaldo > Currency())
         a.SetValue(r, 2, Variant(vorsaldo));
     else
         a.SetValue(r, 3, Variant(vorsaldo.abs()));
-    const Currency soll = Betrag(Feld(l, 6)), haben = Betrag(Feld(l, 7));
+    const Currency soll = WertAlsBetrag(Feld(l, 6)), haben = WertAlsBetrag(Feld(l, 7));
     a.SetValue(r, 4, Variant(soll));
     a.SetValue(r, 5, Variant(haben));
     const Currency d = Zelle(a, r, 2) + soll - (Zelle(a, r, 3) + haben);

@@ -132,7 +132,7 @@ void ArrayDimensionieren(Auswertungslauf& l)
     std::vector<Variant> spalten;
     int zeilen = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
-        Summe s{rs.Value(0), rs.Value(1), Betrag(rs.Value(2))};
+        Summe s{rs.Value(0), rs.Value(1), WertAlsBetrag(rs.Value(2))};
         if (summen.empty() || !(summen.back().Zeile == s.Zeile))
             ++zeilen;
         spalten.push_back(s.Spalte);

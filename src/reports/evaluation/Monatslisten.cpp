@@ -112,8 +112,8 @@ void Datensatz701(Auswertungslauf& l)
     FelderSuchen(l, Monatsfelder());
     ArrayObjekt& a = l.e.Auswertungsdaten;
     for (int16_t n = 1; n <= 12; ++n) {
-        ZelleAddieren(a, n, 1, Betrag(Feld(l, size_t(2 * (n - 1)))));
-        ZelleAddieren(a, n, 2, Betrag(Feld(l, size_t(2 * (n - 1) + 1))));
+        ZelleAddieren(a, n, 1, WertAlsBetrag(Feld(l, size_t(2 * (n - 1)))));
+        ZelleAddieren(a, n, 2, WertAlsBetrag(Feld(l, size_t(2 * (n - 1) + 1))));
     }
 }
 
@@ -123,7 +123,7 @@ void Umsatz(Auswertungslauf& l, int spalte)
     FelderSuchen(l, Monatsfelder());
     ArrayObjekt& a = l.e.Auswertungsdaten;
     for (int16_t n = 1; n <= 12; ++n)
-        ZelleAddieren(a, n, spalte, Betrag(Feld(l, size_t(2 * (n - 1) + 1))) - Betrag(Feld(l, size_t(2 * (n - 1)))));
+        ZelleAddieren(a, n, spalte, WertAlsBetrag(Feld(l, size_t(2 * (n - 1) + 1))) - WertAlsBetrag(Feld(l, size_t(2 * (n - 1)))));
 }
 
 // 702: the same accounts in the previous year into column 2. A failing statement leaves the
@@ -208,12 +208,12 @@ void Datensatz703(Auswertungslauf& l)
     ArrayObjekt& a = l.e.Auswertungsdaten;
     const Variant splitt = Feld(l, 1), ea = Feld(l, 2);
     if (!splitt.isNullOrEmpty() && splitt.toBool()) {
-        ZelleAddieren(a, m, 1, Betrag(Feld(l, 4)));
-        ZelleAddieren(a, m, 2, Betrag(Feld(l, 5)));
+        ZelleAddieren(a, m, 1, WertAlsBetrag(Feld(l, 4)));
+        ZelleAddieren(a, m, 2, WertAlsBetrag(Feld(l, 5)));
     } else if (!ea.isNullOrEmpty() && ea.toBool()) {
-        ZelleAddieren(a, m, 1, Betrag(Feld(l, 3)));
+        ZelleAddieren(a, m, 1, WertAlsBetrag(Feld(l, 3)));
     } else {
-        ZelleAddieren(a, m, 2, Betrag(Feld(l, 3)));
+        ZelleAddieren(a, m, 2, WertAlsBetrag(Feld(l, 3)));
     }
 }
 

@@ -62,6 +62,12 @@ bool WahrheitswertAusText(const QString& text, bool* ok)
     return *ok && d != 0;
 }
 
+QString ZipSicherungNeu::bytezahl(double bytes) const
+{
+    const QString text = Zahlenformat(bytes, zahlenformat_);
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
 ZipSicherungNeu::ZipSicherungNeu(QWidget* owner)
     : QDialog(owner)
 {
@@ -522,7 +528,7 @@ void ZipSicherungNeu::Sicherungssatz_Click()
         bytesGesamt_ += double(z.Größe);
     GridTitel->setText(QStringLiteral("Liste der Dateien, die ") + (sichernModus_ ? QString() : QStringLiteral("zurück"))
                        + QStringLiteral("gesichert werden können (") + QString::number(anzahlGesamt_)
-                       + QStringLiteral(" Dateien mit ") + Zahlenformat(bytesGesamt_, zahlenformat_) + QStringLiteral(" Bytes)"));
+                       + QStringLiteral(" Dateien mit ") + bytezahl(bytesGesamt_) + QStringLiteral(" Bytes)"));
     VorauswahlAnwenden();
     Ereignisse();
     if (!sichernModus_) {
@@ -561,7 +567,7 @@ void ZipSicherungNeu::GridFüllen()
             vom = z.Vom.toBool() ? QStringLiteral("ja") : QString();
         else
             vom = z.Vom.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-        const QString texte[] = {z.Datei, vom, Zahlenformat(double(z.Größe), zahlenformat_), z.Art, z.Speicherort};
+        const QString texte[] = {z.Datei, vom, bytezahl(double(z.Größe)), z.Art, z.Speicherort};
         for (int c = 1; c < 6; ++c) {
             auto* item = new QTableWidgetItem(texte[c - 1]);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -594,7 +600,7 @@ void ZipSicherungNeu::AuswahlAnzeigen()
             bytesGewählt_ += double(z.Größe);
         }
     Fusszeile->setText(QStringLiteral("Gewählte Dateien: ") + QString::number(anzahlGewählt_) + QStringLiteral("   Größe: ")
-                       + Zahlenformat(bytesGewählt_, zahlenformat_) + QStringLiteral(" Bytes"));
+                       + bytezahl(bytesGewählt_) + QStringLiteral(" Bytes"));
     commask[1]->setEnabled(bytesGewählt_ > 0 && anzahlGewählt_ > 0);
     if (sichernModus_) {
         speicherorte_.clear();
@@ -776,8 +782,8 @@ void ZipSicherungNeu::SichernLauf()
                + QStringLiteral(" gewählten Dateien wurden nicht gesichert.\rFehler Nr: ") + QString::number(fehlerImLauf_) + QStringLiteral(" ")
                + ZipFehlertext(fehlerImLauf_, true, archiv, zip_), true);
     } else {
-        Status(QString::number(anzahlGewählt_) + QStringLiteral(" Dateien mit ") + Zahlenformat(bytesGewählt_, zahlenformat_)
-               + QStringLiteral(" Bytes wurden komprimiert zu ") + Zahlenformat(bytesKomprimiert_, zahlenformat_)
+        Status(QString::number(anzahlGewählt_) + QStringLiteral(" Dateien mit ") + bytezahl(bytesGewählt_)
+               + QStringLiteral(" Bytes wurden komprimiert zu ") + bytezahl(bytesKomprimiert_)
                + QStringLiteral(" Bytes\rGesamt-Archivgröße [") + ArchivDateiname(p_.mZipDateiname, SicherungssatzIndex(), hauptsatzname_)
                + QStringLiteral("] : ") + Zahlenformat(double(QFileInfo(archiv).size()), zahlenformat_) + QStringLiteral(" Bytes"));
     }
@@ -843,7 +849,7 @@ void ZipSicherungNeu::RücksichernLauf()
     if (abgebrochen)
         Status(QStringLiteral("Aktion abgebrochen"));
     else
-        Status(QString::number(anzahlGewählt_) + QStringLiteral(" Dateien mit ") + Zahlenformat(bytesGewählt_, zahlenformat_)
+        Status(QString::number(anzahlGewählt_) + QStringLiteral(" Dateien mit ") + bytezahl(bytesGewählt_)
                + QStringLiteral(" Bytes wurden bearbeitet/entpackt")
                + (übersprungen > 0 ? QStringLiteral("\r%1 davon wurden nicht zurückgesichert.").arg(übersprungen) : QString()),
                übersprungen > 0);

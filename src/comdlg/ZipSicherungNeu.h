@@ -109,6 +109,8 @@ private:
     QString meldungstitel_;
     QString hauptsatzname_;
     QString zahlenformat_ = QStringLiteral("#,###,###,###");
+    // A number of bytes with thousands points; nothing is "0", never an empty text.
+    QString bytezahl(double bytes) const;
     bool sichernModus_ = true;
     bool fensterAktiviert_ = false;
     bool warAktiviert_ = false;

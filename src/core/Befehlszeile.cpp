@@ -28,16 +28,43 @@ bool schalterFolgt(const QString& zeile, qsizetype ab)
 
 } // namespace
 
-QString BefehlszeileBilden(const QStringList& argumente) { return argumente.join(u' '); }
+QString BefehlszeileBilden(const QStringList& argumente)
+{
+    // An argument with a blank was one word on the caller's side: it is quoted, so that the
+    // line splits it no further ("/DLW:/home/anna/Meine Bücher").
+    QStringList teile;
+    for (const QString& a : argumente)
+        teile << (a.contains(u' ') && !a.contains(u'"') ? u'"' + a + u'"' : a);
+    return teile.join(u' ');
+}
+
+namespace {
+bool istDatenverzeichnisteil(const QString& teil)
+{
+    return teil.trimmed().startsWith(QStringLiteral("DLW:"), Qt::CaseInsensitive);
+}
+} // namespace
 
 QStringList BefehlszeileTeilen(const QString& zeile)
 {
     QStringList teile;
     QString teil;
+    bool inAnführung = false;
     for (qsizetype i = 0; i < zeile.size(); ++i) {
         const QChar c = zeile[i];
-        const bool wortanfang = i == 0 || zeile[i - 1].isSpace();
-        if (c == u'/' && (wortanfang || schalterFolgt(zeile, i + 1))) {
+        if (c == u'"') {
+            inAnführung = !inAnführung;
+            continue;
+        }
+        // A word starts at the beginning or after a blank; an opening quote belongs to its word.
+        qsizetype j = i - 1;
+        while (j >= 0 && zeile[j] == u'"')
+            --j;
+        const bool wortanfang = (j < 0 || zeile[j].isSpace()) && (!inAnführung || zeile[i - 1] == u'"');
+        // A "/" inside a data folder is part of its path; elsewhere a switch word right after
+        // a "/" starts a switch of its own ("/EXCLUSIV/NOSATZSPERRE").
+        if (c == u'/'
+            && (wortanfang || (!inAnführung && !istDatenverzeichnisteil(teil) && schalterFolgt(zeile, i + 1)))) {
             teile << teil.trimmed();
             teil.clear();
             continue;
@@ -54,7 +81,10 @@ Befehlszeilenangaben BefehlszeileAuswerten(const QString& zeile)
     if (zeile.trimmed().isEmpty())
         return a;
     for (const QString& teil : BefehlszeileTeilen(zeile)) {
-        if (const qsizetype p = teil.indexOf(QStringLiteral("NR:"), 0, Qt::CaseInsensitive); p >= 0) {
+        // A data folder is taken whole, whatever its path holds ("/home/anna/Nr:7").
+        if (istDatenverzeichnisteil(teil)) {
+            a.Datenverzeichnis = teil.mid(4).trimmed();
+        } else if (const qsizetype p = teil.indexOf(QStringLiteral("NR:"), 0, Qt::CaseInsensitive); p >= 0) {
             const double wert = std::round(Val(teil.mid(p + 3)));
             if (wert >= -32768 && wert <= 32767)
                 a.MandantNr = static_cast<int16_t>(wert);

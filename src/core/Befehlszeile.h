@@ -1,13 +1,15 @@
 #pragma once
 // The command line of the program and the start-up decisions that need no window.
 //
-// The command line is the program's arguments joined by blanks. It is split at "/" into parts,
-// but a "/" splits only at the start of a word (at the beginning or after a blank) or right before
-// a switch word, so that a Linux path can follow "DLW:" ("/DLW:/home/anna/Buch"). The text before
-// the first split is the first part, so a first switch may be written without "/". Each part is
-// tested for the switch words in the order NR:, NOSATZSPERRE, DLW:, EXCLUSIV, NOSPEICHERNMENU
-// (anywhere in the piece, letter case ignored); only the first word found acts, and a later piece
-// overrides an earlier one. "/NOMENU" is tested on the whole line.
+// The command line is the program's arguments joined by blanks (an argument holding a blank is
+// quoted). It is split at "/" into parts, but a "/" splits only at the start of a word (at the
+// beginning or after a blank), or right before a switch word outside a data folder, so that a
+// Linux path follows "DLW:" whole ("/DLW:/srv/Exclusiv-Daten"); nothing between double quotes
+// splits. The text before the first split is the first part, so a first switch may be written
+// without "/". A part that starts with "DLW:" names the data folder, whatever its path holds;
+// every other part is tested for the switch words in the order NR:, NOSATZSPERRE, DLW:, EXCLUSIV,
+// NOSPEICHERNMENU (anywhere in the piece, letter case ignored); only the first word found acts,
+// and a later piece overrides an earlier one. "/NOMENU" is tested on the whole line.
 #include <cstdint>
 #include <optional>
 
@@ -25,7 +27,8 @@ struct Befehlszeilenangaben {
     bool MenülayoutNichtSpeichern = false;     // NOSPEICHERNMENU
 };
 
-// The program's arguments (without the program name) joined by blanks.
+// The program's arguments (without the program name) joined by blanks; one holding a blank is
+// quoted.
 QString BefehlszeileBilden(const QStringList& argumente);
 // The pieces of the line as described above, trimmed.
 QStringList BefehlszeileTeilen(const QString& zeile);

@@ -55,6 +55,11 @@ public:
     // refused (returns false at once), so that two runs never share the working table; otherwise
     // true when the page's check ran (also when stopped).
     bool PrüfungBerechnen(int16_t seite);
+    // The check years of the open client: from the year before its first year of account values
+    // to the year after its last one, the current booking year always included, within
+    // 1900 … 9999.
+    static std::pair<int16_t, int16_t> Prüfungsjahrbereich();
+
     // Stops the running check at its next test of PrüfungLäuft.
     void PrüfungAbbrechen() { PrüfungLäuft = false; }
     // True from the start of a run until it has returned, also after it was stopped.

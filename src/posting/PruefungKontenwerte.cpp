@@ -68,6 +68,33 @@ void Prüfungsrechner::Nachrichten()
         QCoreApplication::processEvents();
 }
 
+std::pair<int16_t, int16_t> Prüfungsrechner::Prüfungsjahrbereich()
+{
+    const Mandantstatus& m = OffenerMandant();
+    int16_t von = m.AktuellesBuchungsjahr;
+    int16_t bis = m.AktuellesBuchungsjahr;
+    if (m.MandantDatenbank) {
+        try {
+            dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(
+                QStringLiteral("SELECT MIN(Buchungsjahr) AS Von, MAX(Buchungsjahr) AS Bis FROM Kontenwerte"),
+                dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
+            if (!rs->Eof()) {
+                bool ok = false;
+                const Variant v = rs->Fields(QStringLiteral("Von")).Value();
+                if (const int32_t j = v.toLong(&ok); ok && !v.isNullOrEmpty())
+                    von = int16_t(std::clamp<int32_t>(std::min<int32_t>(von, j), -32768, 32767));
+                const Variant b = rs->Fields(QStringLiteral("Bis")).Value();
+                if (const int32_t j = b.toLong(&ok); ok && !b.isNullOrEmpty())
+                    bis = int16_t(std::clamp<int32_t>(std::max<int32_t>(bis, j), -32768, 32767));
+            }
+        } catch (const dao::Fehler&) {
+            // Without the table the booking year alone is checked.
+        }
+    }
+    // One year beyond either end may be looked at (it shows what is missing there).
+    return {int16_t(std::clamp<int>(von - 1, 1900, 9999)), int16_t(std::clamp<int>(bis + 1, 1900, 9999))};
+}
+
 bool Prüfungsrechner::PrüfungBerechnen(int16_t seite)
 {
     if (imLauf_ || PrüfungLäuft || seite < 0 || seite > 4)

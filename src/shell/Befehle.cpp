@@ -27,6 +27,7 @@
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
 #include "ui/Fensterregister.h"
+#include "ui/TexteSymbolleiste.h"
 
 namespace {
 
@@ -263,9 +264,9 @@ bool MDIForm1::befehlAusTabelle(const QString& name)
     } else if (name == u"ReparaturUmkopieren") {
         const QString frage = QStringLiteral(
             "Mit dieser Funktion können Sie die Daten des aktuellen\rMandanten in einen neuen Mandanten umkopieren lassen.\r"
-            "Der neue Mandant wird im 32-Bit-Format angelegt und darf\rnoch nicht vorhanden sein.\r\r"
-            "Hiermit können evtl. Zugriffsprobleme, Geschwindigkeit etc.,\rbehoben werden, die aufgrund eines bestehenden älteren\r"
-            "Datenformats (16-Bit) bestehen.\r\rMöchten Sie mit der Aktion fortfahren?");
+            "Der neue Mandant wird im aktuellen Datenformat angelegt und darf\rnoch nicht vorhanden sein.\r\r"
+            "Hiermit können evtl. Zugriffsprobleme, Geschwindigkeit etc.\rbehoben werden, die aufgrund eines bestehenden älteren\r"
+            "Datenformats bestehen.\r\rMöchten Sie mit der Aktion fortfahren?");
         if (MsgBox(frage, vbYesNo | vbQuestion) == vbYes)
             MandantUmkopieren();
     } else if (name == u"ReparaturGrundwerte") {
@@ -444,12 +445,24 @@ void MDIForm1::texteAnpassen()
             return;
         band = leisten[size_t(wahl - 1)];
     }
-    const Fensterfabrik f = Fensterfabrik_(QStringLiteral("TexteSymbolleiste"));
-    if (!f) {
-        ProgrammteilFolgtMelden(QStringLiteral("Texte ändern"));
+    QToolBar* leiste = Symbolleiste(band->Name);
+    if (!leiste)
         return;
+    const QString bandname = band->Name;
+    auto* dialog = new TexteSymbolleiste(this);
+    dialog->Datenband(leiste);
+    modalZeigen(*this, dialog);
+    // The texts typed go into the layout, so that the next rebuild of the menus and the next
+    // start (the layout is saved at the end of the run) show them too.
+    if (Band* b = layout_.BandSuchen(bandname)) {
+        for (QAction* a : leiste->actions()) {
+            Werkzeug* w = b->WerkzeugSuchen(a->objectName());
+            if (!w || a->isSeparator())
+                continue;
+            w->Beschriftung = a->text();
+            w->Beschreibung = a->toolTip() == OhneUnd(a->text()) ? QString() : a->toolTip();
+        }
     }
-    modalZeigen(*this, f(Fensteraufruf{QStringLiteral("TexteSymbolleiste"), band->Name, QString(), this}));
     MenüsAufbauen();
     ToolbarGrundeinstellung(true);
 }

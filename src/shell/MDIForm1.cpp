@@ -393,7 +393,7 @@ void MDIForm1::Hilfe(const QString& text)
 {
     QString t = OhneUnd(text);
     if (t.isEmpty())
-        t = QStringLiteral("Bereit");
+        t = starttext_.isEmpty() ? QStringLiteral("Bereit") : starttext_;
     hilfstext_ = t;
     if (Statusfeld* p = Statuspanel(QStringLiteral("Hilfstext"))) {
         p->setText(t);
@@ -697,8 +697,45 @@ void MDIForm1::MDIForm_Unload()
         sichern();
 }
 
+bool MDIForm1::arbeitsfensterSchließen()
+{
+    bool wartet = false;
+    for (QMdiSubWindow* s : mdi_->subWindowList()) {
+        QPointer<QMdiSubWindow> rahmen(s);
+        QPointer<QWidget> fenster(s->widget());
+        if (s->close())
+            continue;
+        if (rahmen && fenster && SchließtNachLauf(fenster)) {
+            // It stops its run and closes itself when the run has returned; then the program ends.
+            wartet = true;
+            if (!rahmen->property("beendenVerbunden").toBool()) {
+                rahmen->setProperty("beendenVerbunden", true);
+                connect(rahmen, &QObject::destroyed, this, [this] {
+                    QTimer::singleShot(0, this, [this] {
+                        if (beendenNachLauf_)
+                            close();
+                    });
+                });
+            }
+            continue;
+        }
+        // The user kept a window open: the program goes on.
+        beendenNachLauf_ = false;
+        return false;
+    }
+    beendenNachLauf_ = wartet;
+    return !wartet;
+}
+
 void MDIForm1::closeEvent(QCloseEvent* ev)
 {
+    // Every work window closes first, as the user would close it; a window that still runs a
+    // step keeps everything alive until the step has returned, so that no client is closed and
+    // no window destroyed under it.
+    if (!entladen_ && !arbeitsfensterSchließen()) {
+        ev->ignore();
+        return;
+    }
     MDIForm_Unload();
     QMainWindow::closeEvent(ev);
 }

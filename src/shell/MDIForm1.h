@@ -65,6 +65,9 @@ public:
     // Shows a status text ("&" removed, empty → "Bereit"); Hilfe() reads the panel back.
     void Hilfe(const QString& text);
     QString Hilfe() const;
+    // While the start runs, an empty status text shows this text instead of "Bereit" (empty:
+    // the start is done).
+    void StarttextSetzen(const QString& text) { starttext_ = text; }
     int PopupAuswahl(const QStringList& menuTexte, bool mitIconCheck, QWidget* aufrufForm, const QString& popupTitel,
                      int xWert, int yWert);
 
@@ -140,6 +143,9 @@ private:
     void personalisiertUmschalten();
     void fensterAnordnen(const QString& art);
     bool befehlAusTabelle(const QString& name);
+    // Closes every work window as the user would. False when one refused (the program goes on)
+    // or still stops a run (the program ends once it has closed).
+    bool arbeitsfensterSchließen();
     // The open window of the form found as FensterAktivieren finds it, or nullptr.
     QWidget* offenesFenster(const QString& formName, const QString& titel, const QString& art) const;
     // Brings a found window to the front and gives it the focus.
@@ -153,6 +159,8 @@ private:
     std::map<QString, Statusfeld*> panels_;
     std::vector<QPointer<QWidget>> formen_;
     QString hilfstext_ = QStringLiteral("Bereit");
+    QString starttext_;
     bool direkthilfe_ = false;
     bool entladen_ = false;
+    bool beendenNachLauf_ = false;   // ending waits for a work window that stops its run
 };

@@ -1,10 +1,18 @@
 #include "shell/Programmstart.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QLockFile>
 
 #include "base/Uhr.h"
@@ -16,10 +24,12 @@
 #include "core/Mandantendateien.h"
 #include "core/Mandantenliste.h"
 #include "core/Optionen.h"
+#include "core/Parameterdatei.h"
 #include "core/Programmstatus.h"
 #include "core/Verzeichnisse.h"
 #include "platform/report/Reportengine.h"
 #include "platform/ui/Meldungen.h"
+#include "shell/Beenden.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
 #include "ui/BuchungsmaskeLayout.h"
@@ -73,10 +83,72 @@ void WebUpdateStarten()
         ProgrammteilFolgtMelden(QStringLiteral("Web-Update"));
 }
 
+namespace {
+
+// The system's reason for a failed write, in German.
+QString Fehlergrund(int nummer)
+{
+    switch (nummer) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Schreibberechtigung für diesen Ordner.");
+    case EROFS:
+        return QStringLiteral("Das Dateisystem ist schreibgeschützt.");
+    case ENOSPC:
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.");
+    case EDQUOT:
+        return QStringLiteral("Das Speicherkontingent ist erschöpft.");
+    case ENOTDIR:
+        return QStringLiteral("Ein Teil des Pfades ist eine Datei, kein Ordner.");
+    case ENOENT:
+        return QStringLiteral("Ein Teil des Pfades ist nicht vorhanden.");
+    default:
+        return QStringLiteral("Systemfehler %1 (%2).").arg(nummer).arg(QString::fromLocal8Bit(std::strerror(nummer)));
+    }
+}
+
+// Makes the folder (with its parents) and tries to write a file into it; the reason when that
+// fails, else empty.
+QString Schreibprobe(const QString& ordner)
+{
+    QString pfad;
+    for (const QString& teil : QDir::cleanPath(ordner).split(u'/', Qt::SkipEmptyParts)) {
+        pfad += u'/' + teil;
+        const QByteArray name = QFile::encodeName(pfad);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return Fehlergrund(errno);
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0)
+            return Fehlergrund(errno);
+        if (!S_ISDIR(st.st_mode))
+            return Fehlergrund(ENOTDIR);
+    }
+    const QByteArray probe = QFile::encodeName(PfadMitBackslash(ordner) + QStringLiteral(".qzbuch-schreibprobe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Fehlergrund(errno);
+    const bool geschrieben = ::write(fd, "1", 1) == 1;
+    const int fehler = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return geschrieben ? QString() : Fehlergrund(fehler);
+}
+
+} // namespace
+
 bool EinzelinstanzSichern()
 {
     const QString ordner = LokalesStandardverzeichnis();
-    QDir().mkpath(ordner);
+    // Settings, lock and menu layout live in this folder: without it the program cannot keep
+    // anything, and says so instead of taking the failed lock for a running program.
+    if (const QString grund = Schreibprobe(ordner); !grund.isEmpty()) {
+        MsgBox(QStringLiteral("QZ-Buch kann nicht gestartet werden, weil der Ordner für die Einstellungen nicht "
+                              "beschrieben werden kann:\r\r")
+                   + ohneTrenner(ordner) + QStringLiteral("\r\r") + grund
+                   + QStringLiteral("\r\rBitte prüfen Sie den Ordner und seine Rechte und starten Sie QZ-Buch erneut."),
+               vbOKOnly | vbCritical);
+        return false;
+    }
     auto sperre = std::make_unique<QLockFile>(ordner + QStringLiteral("qzbuch.lock"));
     sperre->setStaleLockTime(0);
     if (!sperre->tryLock(0)) {
@@ -89,10 +161,29 @@ bool EinzelinstanzSichern()
 
 void EinzelinstanzFreigeben() { g_sperre.reset(); }
 
+bool DeutscheOberflächeEinrichten()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    static QTranslator* übersetzung = nullptr;
+    if (übersetzung)
+        return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    übersetzung = t;
+    return true;
+}
+
 bool Main(const QStringList& argumente)
 {
+    DeutscheOberflächeEinrichten();
     if (!EinzelinstanzSichern())
         return false;
+    BeendenSignaleInstallieren();
     return Startablauf(BefehlszeileBilden(argumente));
 }
 
@@ -137,8 +228,14 @@ bool Startablauf(const QString& befehlszeile)
     p.LokalesVerzeichnis = ZusatzverzeichnisWählen(
         IniLesen(App, AlleMandanten, QStringLiteral("VerzeichnisZusatzdateienLokal"), QString()), LokalesStandardverzeichnis());
 
-    // 9: first start.
+    // 9: first start; the settings of an earlier version are offered for take-over.
     const bool ersterStart = IniLesen(App, FensterStatus, QStringLiteral("State"), QString()).isEmpty();
+    if (ersterStart) {
+        if (Einstellungen32BitVorhanden())
+            Einstellungen32BitUebernehmen();
+        else if (!Parameterdatei16BitPfad().isEmpty())
+            Einstellungen16BitUebernehmen();
+    }
 
     // 10: defaults and options.
     p.KontoartFilter = Programmstatus().KontoartFilter;
@@ -151,6 +248,9 @@ bool Startablauf(const QString& befehlszeile)
     // 11: main window.
     auto* haupt = new MDIForm1;
     haupt->setAttribute(Qt::WA_DeleteOnClose);
+    // Until the start is done the status bar says that the data are being read, never "Bereit".
+    haupt->StarttextSetzen(QStringLiteral("Aktuelle Mandanten-Daten werden eingelesen! Bitte warten..."));
+    haupt->Hilfe(QString());
     haupt->MDIForm_Load();
     const QString zustand = IniLesen(App, FensterStatus, QStringLiteral("State"), QStringLiteral("0"));
     if (zustand == u"2") {
@@ -224,6 +324,7 @@ bool Startablauf(const QString& befehlszeile)
             if (MsgBox(frage, vbOKCancel | vbExclamation | vbDefaultButton2) != vbOK) {
                 p.StartAbgebrochen = true;
                 Sanduhr(false);
+                haupt->StarttextSetzen(QString());
                 haupt->close();
                 return false;
             }
@@ -289,6 +390,7 @@ bool Startablauf(const QString& befehlszeile)
 
     // 26–27: dates are formatted by the program itself with four-digit years, so the two-digit
     // year check of the system setting asks nothing.
+    haupt->StarttextSetzen(QString());
     haupt->Hilfe(QString());
     p.Druckfusstexte = {QStringLiteral("Erstellt mit QZ-Buch"), QStringLiteral("QZ-Buch Grundversion"),
                         QStringLiteral("Ausdruck der Buchführung")};

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+// German for Qt's own dialogs and controls: the German locale (month and day names, number
+// signs) and Qt's German translations (buttons such as "Abbrechen"). Once per run; false when the
+// translations are not installed (the program still runs, those texts stay English).
+bool DeutscheOberflächeEinrichten();
+
 // The whole start with the program's arguments (without the program name). True when the
 // program runs on with its main window, false when it ended during the start.
 bool Main(const QStringList& argumente);

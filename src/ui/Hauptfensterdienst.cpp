@@ -8,6 +8,14 @@ Hauptfensterdienst* g_dienst = nullptr;
 
 Hauptfensterdienst* HauptfensterdienstHolen() { return g_dienst; }
 
+void SchließenNachLaufSetzen(QWidget* fenster, bool an)
+{
+    if (fenster)
+        fenster->setProperty("schliesstNachLauf", an);
+}
+
+bool SchließtNachLauf(const QWidget* fenster) { return fenster && fenster->property("schliesstNachLauf").toBool(); }
+
 Hauptfensterdienst* HauptfensterdienstInstallieren(Hauptfensterdienst* dienst)
 {
     Hauptfensterdienst* vorher = g_dienst;

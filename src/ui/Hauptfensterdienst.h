@@ -32,6 +32,13 @@ public:
     virtual QWidget* Fenster() = 0;
 };
 
+// A work window that cannot close at once because a run of its own must stop first ignores the
+// close, stops the run and closes itself once the run has returned. Meanwhile it is marked with
+// SchließenNachLaufSetzen(fenster, true): a main window asked to close then waits for it and ends
+// the program after it, instead of taking the refusal as the user's "keep it open".
+void SchließenNachLaufSetzen(QWidget* fenster, bool an);
+bool SchließtNachLauf(const QWidget* fenster);
+
 // The installed main window, or nullptr.
 Hauptfensterdienst* HauptfensterdienstHolen();
 // Installs the main window (nullptr removes it). Returns the one installed before.

@@ -47,6 +47,10 @@ QString Rechnerfeld::Gefiltert(const QString& text)
 
 void Rechnerfeld::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();   // the calculator's "Abbruch"
+        return;
+    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         emit EnterGedrueckt();
         return;
@@ -185,7 +189,27 @@ void Rechner::keyPressEvent(QKeyEvent* e)
         HilfeAnzeigen(Programm().Hilfedatei);
         return;
     }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Esc presses "Abbruch" when it is released, so that its release stays here and never
+        // reaches the window behind (where a released Esc may close that window too).
+        escGedrückt_ = true;
+        e->accept();
+        return;
+    }
     QDialog::keyPressEvent(e);
+}
+
+void Rechner::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && !e->isAutoRepeat()) {
+        e->accept();
+        if (escGedrückt_) {
+            escGedrückt_ = false;
+            commask[0]->click();
+        }
+        return;
+    }
+    QDialog::keyReleaseEvent(e);
 }
 
 QString RechnerAufrufen(QWidget* feld, bool übernahme, QWidget* eltern)

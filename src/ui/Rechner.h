@@ -48,6 +48,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -57,6 +58,7 @@ private:
     std::optional<Currency> ergebnis_;
     QString rückwert_;
     bool geladen_ = false;
+    bool escGedrückt_ = false;
 };
 
 // Shows the calculator modally for the input `feld` (which had the focus in the calling window)

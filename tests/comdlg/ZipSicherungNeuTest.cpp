@@ -214,8 +214,9 @@ TEST(ZipSicherungNeu, TitelZaehltDateienUndNurGeaenderteNachGuterSicherung)
         Testskript skript;
         w.commask[1]->click();
         EXPECT_TRUE(w.StatusText->text().startsWith(QStringLiteral("3 Dateien mit 1.234.567 Bytes wurden komprimiert zu ")));
-        // Listed again: nothing changed since the good backup.
+        // Listed again: nothing changed since the good backup; no choice is "0" bytes.
         EXPECT_TRUE(Gewählt(w).isEmpty());
+        EXPECT_EQ(w.Fusszeile->text(), QStringLiteral("Gewählte Dateien: 0   Größe: 0 Bytes"));
         EXPECT_FALSE(w.commask[1]->isEnabled());
         w.commask[0]->click();
     }

@@ -37,6 +37,13 @@ TEST(Befehlszeile, SwitchesOfTheCommandLine)
         {"/NOMENU", {}, false, {}, {}, false, false},
         {"   ", {}, false, {}, {}, false, false},
         {"/unbekannt /nr:1", 1, true, {}, {}, false, false},
+        // A path after DLW: is taken whole, even where it holds a switch word.
+        {"/DLW:/srv/Exclusiv-Daten", {}, false, {}, u("/srv/Exclusiv-Daten"), false, false},
+        {"/DLW:/home/anna/Nr:7", {}, false, {}, u("/home/anna/Nr:7"), false, false},
+        {"/DLW:/srv/Buch/2024/NOSATZSPERRE", {}, false, {}, u("/srv/Buch/2024/NOSATZSPERRE"), false, false},
+        {"/DLW:/srv/Exclusiv-Daten /EXCLUSIV", {}, false, {}, u("/srv/Exclusiv-Daten"), true, false},
+        {"\"/DLW:/home/anna/Meine Bücher\" /NR:2", 2, true, {}, u("/home/anna/Meine Bücher"), false, false},
+        {"/nr:3/dlw:/daten/nr:4", 3, true, {}, u("/daten/nr:4"), false, false},
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.zeile);
@@ -53,8 +60,10 @@ TEST(Befehlszeile, SwitchesOfTheCommandLine)
 TEST(Befehlszeile, ArgumentsAreJoinedAndSplitOnlyAtWordStartsOrBeforeSwitches)
 {
     EXPECT_EQ(BefehlszeileBilden({u("/NR:3"), u("/DLW:/srv/Buch")}), u("/NR:3 /DLW:/srv/Buch"));
-    EXPECT_EQ(BefehlszeileTeilen(u("/DLW:/srv/Buch/2024/NOSATZSPERRE")),
-              (QStringList{u(""), u("DLW:/srv/Buch/2024"), u("NOSATZSPERRE")}));
+    EXPECT_EQ(BefehlszeileBilden({u("/NR:3"), u("/DLW:/srv/Meine Bücher")}), u("/NR:3 \"/DLW:/srv/Meine Bücher\""));
+    EXPECT_EQ(BefehlszeileTeilen(BefehlszeileBilden({u("/DLW:/srv/Meine Bücher"), u("/EXCLUSIV")})),
+              (QStringList{u(""), u("DLW:/srv/Meine Bücher"), u("EXCLUSIV")}));
+    EXPECT_EQ(BefehlszeileTeilen(u("/EXCLUSIV/NOSATZSPERRE")), (QStringList{u(""), u("EXCLUSIV"), u("NOSATZSPERRE")}));
     EXPECT_EQ(BefehlszeileTeilen(u("NR:5")), QStringList{u("NR:5")});
     EXPECT_TRUE(OhneMenülayoutVerlangt(u("/nr:1 /nomenu")));
     EXPECT_FALSE(OhneMenülayoutVerlangt(u("/NOSPEICHERNMENU")));

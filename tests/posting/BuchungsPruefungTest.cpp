@@ -203,6 +203,10 @@ TEST_F(BuchungsPruefungFenster, ColumnsOfEveryPage)
             EXPECT_EQ(g.isColumnHidden(c), versteckt);
         }
     }
+    // A line break in a heading breaks the line on screen and on paper, whether CR or CR LF.
+    EXPECT_EQ(Grid(3).model()->headerData(4, Qt::Horizontal).toString(), u("Saldo\nKonto"));
+    EXPECT_EQ(Grid(1).model()->headerData(3, Qt::Horizontal).toString(), u("Soll\nKto"));
+    EXPECT_EQ(fenster->Druckgitter(3).Spalten[6].Caption, u("USt\nberechnet"));
     // Page 4's table has a tenth column (the booking) that the grid does not show.
     EXPECT_EQ(fenster->Prüfung().Ergebnisliste[4].UpperBound(2), 9);
 }
@@ -242,6 +246,41 @@ TEST_F(BuchungsPruefungFenster, YearChangeComputesOnlyTheCurrentPageAndCtrlRComp
     EXPECT_EQ(f.windowTitle(), u("Buchungsprüfung 2023"));
     EXPECT_EQ(Läufe(u("Buchungsprüfung 2023 - Schnellprüfung")), 1);
     EXPECT_EQ(Läufe(Schnell2024), 2) << "the year passed on the way was computed as well";
+}
+
+TEST_F(BuchungsPruefungFenster, CheckYearStaysWithinTheYearsOfTheClient)
+{
+    StandardKonten();
+    KontenwertSetzen(QStringLiteral("1200"), 2022, QStringLiteral("Monat01Soll"), Variant(Currency::fromUnits(5)));
+    BuchungsPrüfung& f = Öffnen();
+    ASSERT_EQ(f.Prüfungsjahr(), 2024);
+    struct Fall {
+        int16_t jahr;   // stored account values down to this year
+        const char* werkzeug;
+        int16_t start, danach;
+        bool abgelehnt;
+    };
+    const Fall fälle[] = {
+        {2022, "Jahr - 1", 2022, 2021, false},   // the year before the first one may be looked at
+        {2022, "Jahr - 1", 2021, 2021, true},
+        {2022, "Jahr + 1", 2025, 2025, true},    // one after the current booking year, no further
+        {1, "Jahr - 1", 1900, 1900, true},       // a stray year 1 never leads below 1900
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(std::string(fall.werkzeug) + " " + std::to_string(fall.start));
+        if (fall.jahr < 2022)
+            KontenwertSetzen(QStringLiteral("1200"), fall.jahr, QStringLiteral("Monat01Soll"), Variant(Currency::fromUnits(1)));
+        f.Prüfung().Prüfungsjahr = fall.start;
+        Testskript s(fall.abgelehnt ? std::vector<int>{vbOK} : std::vector<int>{});
+        f.Werkzeug(u(fall.werkzeug))->trigger();
+        EXPECT_EQ(f.Prüfungsjahr(), fall.danach);
+        ASSERT_EQ(s.gezeigt().size(), fall.abgelehnt ? 1u : 0u);
+        if (fall.abgelehnt) {
+            EXPECT_TRUE(s.gezeigt()[0].text.startsWith(u("Das Prüfungsjahr %1 ist nicht möglich").arg(fall.danach + (u(fall.werkzeug) == u("Jahr + 1") ? 1 : -1))))
+                << s.gezeigt()[0].text.toStdString();
+            EXPECT_EQ(s.gezeigt()[0].symbol(), vbInformation);
+        }
+    }
 }
 
 TEST_F(BuchungsPruefungFenster, PrintToolsFollowThePageAndItsRows)

@@ -22,6 +22,7 @@
 #include "shell/MenueAnpassen.h"
 #include "shell/TastaturAnpassen.h"
 #include "ui/Schriftwahl.h"
+#include "ui/TexteSymbolleiste.h"
 #include "ShellTestHilfe.h"
 
 namespace {
@@ -311,19 +312,37 @@ TEST_F(Hauptfensterumgebung, FontSizesAndTextChangeOfTheOnlyToolBar)
     EXPECT_EQ(Programm().Programmschrift.Groesse, 14);
     EXPECT_TRUE(Programm().Programmschrift.Fett);
 
-    // One ordinary tool bar: its text dialog opens without a popup.
-    QVariant band;
-    FensterfabrikRegistrieren(u("TexteSymbolleiste"), [&band](const Fensteraufruf& a) -> QWidget* {
-        band = a.Daten;
-        auto* d = new QDialog;
-        QTimer::singleShot(0, d, &QDialog::accept);
-        return d;
+    // One ordinary tool bar: its text dialog opens without a popup. A caption typed there stays
+    // when the menus are built again and at the next start.
+    const QString werkzeug = u("BuchenBearbeiten");
+    ASSERT_NE(h->Werkzeugaktion(u("mtbHauptleiste"), werkzeug), nullptr);
+    bool gezeigt = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TexteSymbolleiste*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        gezeigt = true;
+        const QList<QListWidgetItem*> treffer = d->List1->findItems(werkzeug, Qt::MatchExactly);
+        ASSERT_EQ(treffer.size(), 1);
+        d->List1->setCurrentItem(treffer.first());
+        d->MskInp[0]->setText(u("Erfassen"));
+        d->MskInp[1]->setText(u("Buchungen erfassen"));
+        testutil::Bildschirmfoto(d, u("TexteSymbolleiste"));
+        d->Command1->click();
     });
     TestPopupskript p;
     Testskript s;
     h->Befehl(u("mTextanpassen"));
-    EXPECT_EQ(band.toString(), u("mtbHauptleiste"));
+    ASSERT_TRUE(gezeigt);
     EXPECT_TRUE(p.gezeigt().empty());
+    EXPECT_TRUE(s.gezeigt().empty());
+    h->MenüsAufbauen();
+    EXPECT_EQ(h->Werkzeugaktion(u("mtbHauptleiste"), werkzeug)->text(), u("Erfassen"));
+    EXPECT_EQ(h->Werkzeugaktion(u("mtbHauptleiste"), werkzeug)->toolTip(), u("Buchungen erfassen"));
+
+    Beenden();
+    MDIForm1* neu = Laden();
+    EXPECT_EQ(neu->Werkzeugaktion(u("mtbHauptleiste"), werkzeug)->text(), u("Erfassen"));
+    EXPECT_EQ(neu->Werkzeugaktion(u("mtbHauptleiste"), werkzeug)->toolTip(), u("Buchungen erfassen"));
 }
 
 TEST_F(Hauptfensterumgebung, AboutBoxTextsAndPicture)

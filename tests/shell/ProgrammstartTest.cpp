@@ -1,7 +1,11 @@
 // The start of the program in this process: folders, first start, client choice, command line.
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "core/Einstellungsdatei.h"
@@ -99,6 +103,81 @@ TEST_F(Startumgebung, FirstStartWithFilesOpensTheLowestWhateverTheCommandLineSay
     ASSERT_TRUE(Startablauf(u("/NR:4")));
     EXPECT_EQ(OffenerMandant().AktuellerMandant, 2);
     EXPECT_FALSE(QFile::exists(Daten("QZBU000.MDB")));
+}
+
+TEST_F(Startumgebung, FirstStartOffersTheSettingsOfThe16BitVersion)
+{
+    // A parameter file of the 16-bit version beside the settings: maximised window, last client 3.
+    QByteArray satz(512, '\0');
+    satz.replace(0, 130, QByteArray(130, ' '));
+    satz[130] = char(0xff);
+    satz[131] = char(0xff);
+    satz[142] = 3;
+    QDir().mkpath(Konfig(""));
+    ASSERT_TRUE(testutil::writeFile(Konfig("QZBUCH.DEF"), satz));
+    {
+        Testskript s({vbYes});
+        ASSERT_TRUE(Startablauf(QString()));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].text, u("Möchten Sie die Programmeinstellungen aus einer 16-Bit-Version\r"
+                                         "von QZ-Buch (Version 12 oder älter) übernehmen?"));
+    }
+    EXPECT_TRUE(Haupt()->isMaximized());
+    EXPECT_EQ(IniLesen(u("QZ-Buch für Windows"), u("AlleMandanten"), u("Aktiver Mandant"), QString()), u("3"));
+    Beenden();
+
+    // The next start is no first start: nothing is asked again.
+    Zurücksetzen();
+    Testskript s;
+    ASSERT_TRUE(Startablauf(QString()));
+    EXPECT_TRUE(s.gezeigt().empty());
+}
+
+TEST_F(Startumgebung, TheStatusBarSaysTheDataAreReadUntilTheStartIsDone)
+{
+    QStringList gesehen;
+    QTimer beobachter;
+    beobachter.setInterval(0);
+    QObject::connect(&beobachter, &QTimer::timeout, [&gesehen] {
+        if (MDIForm1* h = MDIForm1::Instanz(); h && (gesehen.isEmpty() || gesehen.last() != h->Hilfe()))
+            gesehen << h->Hilfe();
+    });
+    beobachter.start();
+    Testskript s;
+    ASSERT_TRUE(Startablauf(QString()));
+    beobachter.stop();
+    EXPECT_TRUE(gesehen.contains(u("Aktuelle Mandanten-Daten werden eingelesen! Bitte warten..."))) << gesehen.join(u'|').toStdString();
+    EXPECT_FALSE(gesehen.contains(u("Bereit"))) << gesehen.join(u'|').toStdString();
+    EXPECT_EQ(Haupt()->Hilfe(), u("Bereit"));
+}
+
+TEST_F(Startumgebung, AnUnwritableSettingsFolderIsNamedWithItsReasonAndNothingStarts)
+{
+    const QString ordner = dir.path() + u("config/qzbuch");
+    // The settings folder's parent is a file.
+    ASSERT_TRUE(testutil::writeFile(dir.path() + u("config"), "kein Ordner"));
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(EinzelinstanzSichern());
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        const QString text = s.gezeigt()[0].text;
+        EXPECT_TRUE(text.contains(u("\r\r") + ordner + u("\r\r"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u("Ein Teil des Pfades ist eine Datei, kein Ordner."))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u("bereits aktiviert")));
+        EXPECT_EQ(s.gezeigt()[0].symbol(), vbCritical);
+    }
+    EXPECT_EQ(testutil::readFile(dir.path() + u("config")), QByteArray("kein Ordner"));
+
+    // A folder that is there but takes no file.
+    ASSERT_TRUE(QFile::remove(dir.path() + u("config")));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    testutil::GesperrterOrdner sperre(ordner);
+    if (!sperre.gesperrt())
+        GTEST_SKIP() << "the folder cannot be locked here";
+    Testskript s({vbOK});
+    EXPECT_FALSE(EinzelinstanzSichern());
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_TRUE(s.gezeigt()[0].text.contains(u("Keine Schreibberechtigung für diesen Ordner."))) << s.gezeigt()[0].text.toStdString();
 }
 
 TEST_F(Startumgebung, CommandLineClientNumberHasNoRangeCheckButTheSettingHas)
@@ -205,4 +284,14 @@ TEST_F(Startumgebung, BookingMaskLayoutIsAppliedAndAFallbackWrittenBack)
     // Mask 1 hides element 3 and shows element 1.
     EXPECT_TRUE(Maskenelemente()[3].Verborgen);
     EXPECT_FALSE(Maskenelemente()[1].Verborgen);
+}
+
+TEST(DeutscheOberflaeche, QtsOwnButtonsAndMonthNamesAreGerman)
+{
+    ASSERT_TRUE(DeutscheOberflächeEinrichten());
+    EXPECT_EQ(QLocale().monthName(3), u("März"));
+    EXPECT_EQ(QLocale().dayName(1), u("Montag"));
+    QDialogButtonBox knöpfe(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+    EXPECT_EQ(knöpfe.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u("Abbrechen"));
+    EXPECT_EQ(knöpfe.button(QDialogButtonBox::Yes)->text().remove(u'&'), u("Ja"));
 }

@@ -1,11 +1,18 @@
 // The booking check window from the main window's command: one window at a time, the booking
 // entry windows of its drill-down and the notice while booking entry is still to come.
+#include <csignal>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
 
 #include "ShellTestHilfe.h"
+#include "core/Einstellungsdatei.h"
 #include "core/Verzeichnisse.h"
 #include "posting/fenster/BuchungsPruefung.h"
+#include "shell/Beenden.h"
 #include "shell/Pruefungsfenster.h"
 #include "ui/Fensterregister.h"
 
@@ -23,12 +30,47 @@ protected:
 
     void TearDown() override
     {
+        BeendenSignaleEntfernen();
         BuchungsPrüfung::BuchungsöffnerSetzen({});
         BuchungsPrüfung::RechneröffnerSetzen({});
         Startumgebung::TearDown();
     }
 
     QList<QMdiSubWindow*> Fenster() const { return haupt->mdiArea()->subWindowList(); }
+
+    // Starts a check, asks for the end of the program while it runs and lets the event loop go
+    // on until the main window is gone. The client stays open for as long as the run goes on;
+    // afterwards it is closed and the options are written.
+    void BeendenWährendDerPrüfung(const std::function<void()>& beenden)
+    {
+        haupt->setAttribute(Qt::WA_DeleteOnClose);   // as the start makes it
+        QPointer<MDIForm1> h(haupt);
+        Testskript s;
+        haupt->Befehl(u("BuchenBuchungsprüfung"));
+        ASSERT_EQ(Fenster().size(), 1);
+        QPointer<BuchungsPrüfung> f = dynamic_cast<BuchungsPrüfung*>(Fenster().first()->widget());
+        ASSERT_FALSE(f.isNull());
+        ASSERT_TRUE(IniLesen(u("QZ-Buch für Windows"), u("FensterStatus"), u("State"), QString()).isEmpty());
+        bool ausgelöst = false;
+        bool währendDesLaufsOffen = false;
+        f->Prüfung().Ereignisschleife = [&] {
+            QCoreApplication::processEvents();
+            if (ausgelöst)
+                return;
+            ausgelöst = true;
+            beenden();
+            QTest::qWait(100);
+            währendDesLaufsOffen = h && f && f->isVisible() && OffenerMandant().MandantDatenbank;
+        };
+        f->Werkzeug(u("Jahr - 1"))->trigger();
+        ASSERT_TRUE(ausgelöst);
+        EXPECT_TRUE(währendDesLaufsOffen);
+        QTRY_VERIFY_WITH_TIMEOUT(h.isNull(), 5000);
+        haupt = nullptr;
+        EXPECT_TRUE(f.isNull());
+        EXPECT_FALSE(OffenerMandant().MandantDatenbank);
+        EXPECT_EQ(IniLesen(u("QZ-Buch für Windows"), u("FensterStatus"), u("State"), QString()), u("0"));
+    }
 
     MDIForm1* haupt = nullptr;
 };
@@ -84,4 +126,30 @@ TEST_F(Pruefungsfensterumgebung, EachDrillDownOpensABookingEntryWindowOfItsOwn)
     öffnen(7);
     EXPECT_EQ(gemacht, (QStringList{u("5"), u("7")}));
     EXPECT_EQ(Fenster().size(), 2);
+}
+
+TEST_F(Pruefungsfensterumgebung, EndDuringARunningCheckWaitsForTheRunThenClosesTheClient)
+{
+    BeendenWährendDerPrüfung([this] { haupt->Befehl(u("Ende")); });
+}
+
+TEST_F(Pruefungsfensterumgebung, TerminationSignalDuringARunningCheckEndsLikeEnde)
+{
+    BeendenSignaleInstallieren();
+    BeendenWährendDerPrüfung([] { std::raise(SIGTERM); });
+}
+
+TEST_F(Pruefungsfensterumgebung, HangupWithAQuestionOpenCancelsItAndEnds)
+{
+    BeendenSignaleInstallieren();
+    haupt->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MDIForm1> h(haupt);
+    // A modal dialog is open when the desktop ends the session: it is cancelled first.
+    QTimer::singleShot(50, [] { std::raise(SIGHUP); });
+    QPointer<QDialog> frage = new QDialog(haupt);
+    EXPECT_EQ(frage->exec(), QDialog::Rejected);
+    QTRY_VERIFY_WITH_TIMEOUT(h.isNull(), 5000);
+    haupt = nullptr;
+    EXPECT_FALSE(OffenerMandant().MandantDatenbank);
+    EXPECT_EQ(IniLesen(u("QZ-Buch für Windows"), u("FensterStatus"), u("State"), QString()), u("0"));
 }

@@ -192,3 +192,24 @@ TEST_F(RechnerFenster, HandsTheResultToTheCallingInputAndLeavesTheClipboard)
     EXPECT_EQ(RechnerAufrufen(&feld, true), QString());
     EXPECT_EQ(feld.text(), u8("Betrag 3,33"));
 }
+
+TEST_F(RechnerFenster, EscCancelsTheCalculatorFromEveryFieldAndKeepsItsRelease)
+{
+    Rechner r;
+    r.Übernahme(true);
+    QWidget* felder[] = {r.Text1, r.commask[0], r.commask[1], r.commask[2]};
+    for (QWidget* feld : felder) {
+        SCOPED_TRACE(feld->objectName().toStdString());
+        r.show();
+        tippen(r.Text1, u8("2*3"));
+        feld->setFocus();
+        QTest::keyPress(feld, Qt::Key_Escape);
+        // The press alone closes nothing; the release is taken by the calculator and cancels it.
+        EXPECT_TRUE(r.isVisible());
+        QTest::keyRelease(feld, Qt::Key_Escape);
+        EXPECT_FALSE(r.isVisible());
+        EXPECT_EQ(r.result(), QDialog::Rejected);
+        EXPECT_EQ(r.Rückwert(), QString());
+        r.commask[2]->click();
+    }
+}

@@ -70,7 +70,15 @@ struct TDBZeilenstil {
 
 // One column.
 struct TDBSpalte {
-    QString Caption;        // may hold a line break
+    QString Caption;        // may hold a line break (CR, LF or both)
+    // The caption as shown and printed: each CR, LF or CR LF is one line break.
+    QString Kopftext() const
+    {
+        QString t = Caption;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace(u'\r', u'\n');
+        return t;
+    }
     QString DataField;      // may be qualified: "Journal.Buchungstext"
     QString DefaultValue;   // the program keeps the column's SQL expression here, before ";"
     QString TableText;      // the column's table text (sort field = TableText + "." + DataField)

@@ -109,7 +109,7 @@ int TDBGrid::Drucken(QPrinter& drucker)
             QFont f = schrift;
             f.setBold(true);
             p.setFont(f);
-            p.drawText(QRectF(x + 2, y, b - 4, kopfZeile), Qt::AlignCenter | Qt::TextWordWrap, spalten_[size_t(i)].Caption);
+            p.drawText(QRectF(x + 2, y, b - 4, kopfZeile), Qt::AlignCenter | Qt::TextWordWrap, spalten_[size_t(i)].Kopftext());
             x += b;
         }
         y += kopfZeile;

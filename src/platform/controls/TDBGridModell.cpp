@@ -393,7 +393,7 @@ QVariant GridModell::headerData(int section, Qt::Orientation o, int role) const
     if (section < 0 || section >= grid_->SpaltenAnzahl())
         return {};
     if (role == Qt::DisplayRole)
-        return grid_->Columns(section).Caption;
+        return grid_->Columns(section).Kopftext();
     return {};
 }
 
@@ -643,7 +643,7 @@ void GridKopf::paintSection(QPainter* p, const QRect& rect, int logicalIndex) co
     opt.textAlignment = Qt::AlignCenter;
     if (logicalIndex >= 0 && logicalIndex < grid_->SpaltenAnzahl()) {
         const TDBSpalte& s = grid_->Columns(logicalIndex);
-        opt.text = s.Caption;
+        opt.text = s.Kopftext();
         if (s.HeadAlignment == 0)
             opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         else if (s.HeadAlignment == 1)
@@ -662,7 +662,7 @@ void GridKopf::paintSection(QPainter* p, const QRect& rect, int logicalIndex) co
             textRect.adjust(0, 0, -bild.width() - 4, 0);
         }
         p->setPen(vorn.isValid() ? vorn : palette().color(QPalette::ButtonText));
-        p->drawText(textRect, int(opt.textAlignment) | Qt::TextWordWrap, s.Caption);
+        p->drawText(textRect, int(opt.textAlignment) | Qt::TextWordWrap, s.Kopftext());
     } else {
         style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
     }

@@ -30,6 +30,7 @@
 #include "platform/ui/fenster/Tastatur.h"
 #include "posting/Reorganisation.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Hauptfensterdienst.h"
 #include "ui/clsMenuBar.h"
 
 namespace {
@@ -453,7 +454,18 @@ void BuchungsPrüfung::ActiveBar21_ToolClick(const QString& name)
     if (rechner_.Läuft())
         return;
     if (name == QStringLiteral("Jahr + 1") || name == QStringLiteral("Jahr - 1")) {
-        rechner_.Prüfungsjahr = int16_t(rechner_.Prüfungsjahr + (name == QStringLiteral("Jahr + 1") ? 1 : -1));
+        // The check year stays within the years the client holds.
+        const auto [von, bis] = Prüfungsrechner::Prüfungsjahrbereich();
+        const int neu = rechner_.Prüfungsjahr + (name == QStringLiteral("Jahr + 1") ? 1 : -1);
+        if (neu < von || neu > bis) {
+            MsgBox(u8("Das Prüfungsjahr %1 ist nicht möglich: Geprüft werden können die Jahre %2 bis %3.")
+                       .arg(neu)
+                       .arg(von)
+                       .arg(bis),
+                   vbOKOnly | vbInformation, Programm().Programmtitel);
+            return;
+        }
+        rechner_.Prüfungsjahr = int16_t(neu);
         PrüfungTitelSetzen();
         rechner_.SeiteBerechnet.fill(false);
         PrüfungBerechnen();
@@ -497,6 +509,7 @@ void BuchungsPrüfung::closeEvent(QCloseEvent* ereignis)
         // The running check stops first; the window closes when it has returned.
         rechner_.PrüfungAbbrechen();
         schließenNachLauf_ = true;
+        SchließenNachLaufSetzen(this, true);
         ereignis->ignore();
         return;
     }

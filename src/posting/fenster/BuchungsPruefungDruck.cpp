@@ -43,7 +43,7 @@ QString BuchungsPrüfung::Seitenhilfe(int seite)
     case 2:
         return Zeilen({"Die Einzelkontenprüfung prüft alle vorhandenen Konten einzeln",
                        "und vergleicht die Buchungswerte mit den Kontenwerten. Falls",
-                       "Diferenzen gefunden werden, erscheinen diese fehlerhaften Konten", "in der Tabelle, sonst bleibt die Tabelle leer."});
+                       "Differenzen gefunden werden, erscheinen diese fehlerhaften Konten", "in der Tabelle, sonst bleibt die Tabelle leer."});
     case 3:
         return Zeilen({"Die USt-Verprobung (Konten) prüft die vorhandenen Automatik-Konten",
                        "mit den dafür zugewiesenen Umsatzsteuerkonten. Für beide Konten werden",
@@ -107,7 +107,7 @@ Variablenliste BuchungsPrüfung::Druckvariablen(int seite) const
     if (seite == 0) {
         const TDBGrid* grid = TDBGrid1[0];
         for (int c = 0; c <= 5; ++c)
-            v.push_back({QStringLiteral("Auswertung.Spaltentitel%1").arg(c), Variant(c < grid->SpaltenAnzahl() ? grid->Columns(c).Caption : QString()),
+            v.push_back({QStringLiteral("Auswertung.Spaltentitel%1").arg(c), Variant(c < grid->SpaltenAnzahl() ? grid->Columns(c).Kopftext() : QString()),
                          Reporttyp::Text});
         v.push_back({QStringLiteral("Auswertung.Titel"), Variant(grid->Caption()), Reporttyp::Text});
         v.push_back({QStringLiteral("Auswertung.TitelZusatz"), Variant(u8("Buchungsprüfung ") + QString::number(rechner_.Prüfungsjahr)),
@@ -125,7 +125,7 @@ Reportgitter BuchungsPrüfung::Druckgitter(int seite) const
     const TDBGrid* grid = TDBGrid1[size_t(seite)];
     for (int i = 0; i < grid->SpaltenAnzahl(); ++i) {
         const TDBSpalte& s = grid->Columns(i);
-        g.Spalten.push_back({s.DataField, s.Caption, s.NumberFormat});
+        g.Spalten.push_back({s.DataField, s.Kopftext(), s.NumberFormat});
     }
     g.Array = &rechner_.Ergebnisliste[size_t(seite)];
     return g;

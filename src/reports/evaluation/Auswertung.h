@@ -14,7 +14,7 @@
 // leaves the result as it is.
 void AuswertungBerechnen(Listenzustand& zustand, const ListeOptionen& optionen, Listenergebnis& ergebnis);
 
-// The statement of a computed list from the parts in the state: GrundSQL, " WHERE (" + Selektion +
+// The statement of a computed list, joined from the state's pieces: GrundSQL, " WHERE (" + Selektion +
 // ")" when there is a selection, GruppierungSQL, " ORDER BY " + SortFeld + " " + SortRichtung when
 // there is a sort order, PivotSQL.
 QString AbfrageZusammensetzen(const Listenzustand& zustand);

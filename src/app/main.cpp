@@ -3,6 +3,7 @@
 
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/fenster/Kernfenster.h"
+#include "masterdata/fenster/StammMaske.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 #include "reports/fenster/DruckLL.h"
 #include "shell/Datensicherung.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
                                      });
                                  },
                                  &ProgrammteilFolgtMelden});
+    StammMaskeRegistrieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

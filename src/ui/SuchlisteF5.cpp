@@ -389,6 +389,12 @@ void SuchlisteF5::spaltenbreitenAnpassen()
     TDBGrid1->SpaltenAnwenden();
 }
 
+void SuchlisteF5::AufrufWerteSetzen(const std::vector<Variant>& werte, bool benutzersql)
+{
+    aufrufWerte_.insert(aufrufWerte_.begin(), werte.begin(), werte.end());
+    aufrufBenutzersql_ = benutzersql;
+}
+
 // ----- query ------------------------------------------------------------------------------------
 
 void SuchlisteF5::ListeAbfragen()
@@ -415,7 +421,10 @@ void SuchlisteF5::ListeAbfragen()
         return;
     dao::RecordsetPtr neu;
     try {
-        if (vorlage_.isEmpty()) {
+        if (aufrufBenutzersql_) {
+            // The caller's condition is the user's own SQL: only the list's base tables.
+            neu = db->OpenUserRecordset(abfrage_, dao::JetTabellenDerAnweisung(db->Handle(), sqlText_), werte);
+        } else if (vorlage_.isEmpty()) {
             neu = db->OpenRecordset(abfrage_, dao::RecordsetTyp::Dynaset, dao::dbReadOnly, werte);
         } else {
             // The saved query is the user's own SQL: one read-only statement over the list's

@@ -42,6 +42,10 @@ public:
                  int16_t StammArt);
     // Replaces the title (after SuchArt, before the window is shown).
     void SonderTitel(const QString& titel);
+    // The values of the "?" in the caller's condition (AufrufSuchVorgabe), in order. With
+    // `benutzersql` that condition holds the user's own SQL: the list then runs only as the
+    // checked user statement over the tables of SQLText. After SuchArt, before the window shows.
+    void AufrufWerteSetzen(const std::vector<Variant>& werte, bool benutzersql);
     // The bookmark of the caller's recordset on the chosen row; empty (Null) when nothing was
     // chosen. Reading it closes the window.
     QByteArray SuchBookmark();
@@ -106,5 +110,6 @@ private:
     int16_t stammArt_ = 0;
     int vorlagenZeilen_ = 0;
     bool geladen_ = false, aktiviert_ = false, gewählt_ = false, entladen_ = false, layoutGeladen_ = false;
+    bool aufrufBenutzersql_ = false;
     clsGrid* GridNeuSort = nullptr;
 };

@@ -1,0 +1,198 @@
+#pragma once
+// The master-data window: one MDI work window for each of the seven kinds of master data
+// (accounts, booking templates, fixed assets, cost centres, VAT codes, the client record,
+// low-value assets). The record list on the left, the current record's fields on the kind's tab
+// pages on the right, the record navigator below them, the tool bar on top. The window browses
+// (list and navigator live, fields locked) or is in input mode for one record (fields open, only
+// "Speichern<F9>" and "Abbruch" on the tool bar).
+//
+// Controls (objectName = name): "ActiveBar21" (tool-bar host) with the band "mitb", "C1Elastic1"
+// (the splitter of list and pages), "TDBGrid1", "ElasticOne1(0)" (page area), "TabOne1",
+// "ElasticOne1(n)" for the twelve pages, "SSDBData1"; fields "TDBNumber1(n)", "TDBText1(n)",
+// "TDBDate1(n)", "Check1(n)", "SSDBOptSet1(n)", "ABWert(n)", "Budget", "UStProzentsatz",
+// "Anzeigejahr", the lookups "KontoAusgang", "KontoGegen", "KontoUSt", buttons "Command1(n)",
+// detail grids "TDBGrid2(n)", drop-downs "TDBDropDown1", "TDBDropDown2", info panels
+// "ElasticOne1(17)", "ElasticOne1(18)", "KostenstellenInfotext". The label of a field has the
+// objectName "Label" + the field's name.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "base/ArrayObjekt.h"
+#include "masterdata/Eingabezustand.h"
+#include "masterdata/Stammarten.h"
+#include "masterdata/Stammliste.h"
+#if __has_include("ui/Suchangaben.h")
+// The workbench layer's data search, field copy, save-field choice, calculator and register.
+#include "ui/Suchangaben.h"
+#define QZ_STAMMMASKE_WERKBANK 1
+using StammSuchangaben = Suchangaben;
+#else
+// Until the workbench layer offers the data search here, the window keeps its search criteria
+// in a record of the same shape and the search, field-copy and calculator keys do nothing.
+struct StammSuchangaben {
+    int16_t SuchArt = 0;
+    int16_t Suchunterart = 0;
+    QString Suchwert;
+    QString suchsql;
+    bool SuchVolltextForm = false;
+    std::vector<Variant> Suchwerte;
+};
+#endif
+
+class C1Elastic;
+class Datensteuerung;
+class Optionsgruppe;
+class QAction;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QMainWindow;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+class SSDBData;
+class SSTab;
+class TDBCombo;
+class TDBDate;
+class TDBDropDown;
+class TDBGrid;
+class TDBNumber;
+class TDBText;
+class clsGrid;
+class clsMenuBar;
+class clsTDBCombo;
+class clsTDBDropDown;
+
+class StammMaske : public QWidget {
+public:
+    explicit StammMaske(QWidget* parent = nullptr);
+    ~StammMaske() override;
+
+    // The kind (set once, before the window is shown): sets the kind's values, loads nothing.
+    void Daten(int16_t stammArt);
+    // The load handler: turns the general window into the window of its kind, opens the list.
+    // Runs once, at the first showing when not called before.
+    void Laden();
+
+    // ----- state ----------------------------------------------------------------------------
+    int16_t StammArt = 0;
+    const Stammart* Art = nullptr;
+    Stammlistenzustand Liste;
+    StammSuchangaben Suche;
+    bool Eingabemodus = false;
+    bool Neueingabe = false;
+    bool NeuKopieren = false;
+    bool SuchlistenInitialisiert = false;
+    bool Aktiviert = false;
+    int16_t SuchlisteAnzeige = 0;
+    float SuchlisteBreite = 30;
+    QString Speicherfeld;
+    std::vector<bool> ToolZustände;
+    QString Menüdatei_;
+    int16_t WerteJahr = 0;
+    int32_t HilfeKontext = 0;
+    ArrayObjekt Jahreswerte;           // rows 0 … 13, columns 0 … 2 (filled for accounts)
+    ArrayObjekt JahreswerteTabelle;    // the year grid's rows 1 … 14
+    std::array<clsTDBCombo*, 3> Kontensuchlisten{};
+    clsTDBDropDown* SplittKontenliste = nullptr;
+    clsTDBDropDown* BudgetKontenliste = nullptr;
+
+    // ----- routines -------------------------------------------------------------------------
+    void StammListeLaden();
+    void EingabemodusSetzen(bool Blättern, bool NeuerDatensatz);
+    void WerkzeugeNachDatenbestand(bool AlleEin);
+    void SuchlisteAnordnen();
+    void AnzeigeAktualisieren();
+    void KontextmenüZeigen();
+    // Every command arrives here: a disabled or hidden tool does nothing. While browsing
+    // "Schließen" closes the window, in input mode it cancels the input.
+    void ActiveBar21_ToolClick(const QString& name);
+    // The tool of the band by name (nullptr when the kind has none).
+    QAction* Werkzeug(const QString& name) const;
+    // The text the record navigator shows.
+    QString NavigatorText() const;
+    // The forms of the program loaded now (for the client record's year fields); replaceable for
+    // tests.
+    static std::function<int()>& GeladeneFormen();
+
+    // Commands of the records (save, change, delete …) are installed by their own part; without
+    // one a command does what browsing allows here.
+    using Befehl = std::function<void(StammMaske&, const QString& name)>;
+    static Befehl& Befehlshandler();
+
+    // ----- controls -------------------------------------------------------------------------
+    QMainWindow* ActiveBar21 = nullptr;
+    QToolBar* Band = nullptr;
+    clsMenuBar* Menüleiste = nullptr;
+    QSplitter* C1Elastic1 = nullptr;
+    TDBGrid* TDBGrid1 = nullptr;
+    clsGrid* GridNeuSort = nullptr;
+    QWidget* ElasticOne1_0 = nullptr;
+    SSTab* TabOne1 = nullptr;
+    SSDBData* SSDBData1 = nullptr;
+    Datensteuerung* Data1 = nullptr;
+    std::array<QWidget*, 25> ElasticOne1{};      // pages and panels by index
+    std::array<TDBNumber*, 37> TDBNumber1{};
+    std::array<TDBText*, 34> TDBText1{};
+    std::array<TDBDate*, 5> TDBDate1{};
+    std::array<QCheckBox*, 13> Check1{};
+    std::array<Optionsgruppe*, 7> SSDBOptSet1{};
+    std::array<TDBNumber*, 2> ABWert{};
+    TDBNumber* Budget = nullptr;
+    TDBNumber* UStProzentsatz = nullptr;
+    QLabel* Anzeigejahr = nullptr;
+    QLabel* KostenstellenInfotext = nullptr;
+    TDBCombo* KontoAusgang = nullptr;
+    TDBCombo* KontoGegen = nullptr;
+    TDBCombo* KontoUSt = nullptr;
+    std::array<QPushButton*, 9> Command1{};
+    std::array<TDBGrid*, 6> TDBGrid2{};
+    TDBDropDown* TDBDropDown1 = nullptr;
+    TDBDropDown* TDBDropDown2 = nullptr;
+
+    // A control of the window by its name ("TDBNumber1(3)"); nullptr when there is none.
+    QWidget* Steuerelement(const QString& name) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void aufbauen();
+    void seitenAufbauen();
+    void artVorbereiten();
+    void suchlistenEinrichten();
+    void aktivieren();
+    void entladen();
+    void tabsEntfernen();
+    void werkzeugeLesen(std::vector<Werkzeugstand>& band) const;
+    void werkzeugeSchreiben(const std::vector<Werkzeugstand>& band);
+    bool tasteGedrückt(QObject* o, QKeyEvent* e);
+    bool tasteLosgelassen(QObject* o, QKeyEvent* e);
+    void f5Liste();
+    void datensuche();
+    void gridNeuSortieren();
+    bool fokusImGrid() const;
+    void tabReihenfolge(QWidget* seite);
+    void lookupPlatzieren(TDBCombo* liste, int seite, int zeile, int spalte, const QString& beschriftung,
+                          const QString& tooltip);
+
+    bool geladen_ = false;
+    bool entladen_ = false;
+    bool hatZeilen_ = false;
+    std::array<QGridLayout*, 25> raster_{};
+};
+
+#ifdef QZ_STAMMMASKE_WERKBANK
+// Registers the window under "StammMaske" with the window register.
+void StammMaskeRegistrieren();
+#endif

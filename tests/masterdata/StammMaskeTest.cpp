@@ -102,6 +102,19 @@ protected:
 
 TEST_F(StammMaskeFenster, JedeArtZeigtNurIhreSeitenUndWerkzeuge)
 {
+    // A few records of every kind, so that each picture shows a list.
+    for (const char* sql : {
+             "INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, Rechenart) VALUES (1, 'Miete Büro', '1200', '4930', 'B')",
+             "INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, Rechenart) VALUES (2, 'Telefon', '1200', '4930', 'N')",
+             "INSERT INTO Anlagen (Nr, Suchname, Bezeichnung1, AfAArt, Aufteilungsart, AfADauer) VALUES (1, 'Laptop', 'Notebook 14 Zoll', 'L', 'M', 3)",
+             "INSERT INTO Anlagen (Nr, Suchname, Bezeichnung1, AfAArt, Aufteilungsart, AfADauer) VALUES (2, 'Regal', 'Lagerregal', 'L', 'V', 10)",
+             "INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (100, 'Verwaltung')",
+             "INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (200, 'Vertrieb')",
+             "INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (1, 1, '1776', 19)",
+             "INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (2, 2, '1576', 19)",
+             "INSERT INTO GWG (Suchname, Bezeichnung, KontoNr) VALUES ('Drucker', 'Laserdrucker', '4930')",
+             "INSERT INTO GWG (Suchname, Bezeichnung, KontoNr) VALUES ('Stuhl', 'Bürostuhl', '4930')"})
+        db().Execute(QString::fromUtf8(sql), dao::dbFailOnError);
     struct Fall {
         int16_t art;
         QStringList tabs;

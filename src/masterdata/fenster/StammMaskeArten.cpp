@@ -51,6 +51,10 @@ void gridVorbereiten(TDBGrid* g)
         g->Columns(i).AllowFocus = false;
 }
 
+// Percentages are stored as the number of percent (19 for 19 %); the fields' labels say "%", so
+// the number is shown as it stands (a "%" in the format would show 1900 %).
+const QString ProzentFormat = QStringLiteral("##0.00##");
+
 QString format(int eintrag)
 {
     const auto& z = OffenerMandant().Zahlenformate;
@@ -66,7 +70,7 @@ void StammMaske::artVorbereiten()
     switch (StammArt) {
     case StammArtCode::Konten: {
         for (int i : {0, 3})
-            ZahlenfeldEinstellen(*TDBNumber1[size_t(i)], -1, false, QStringLiteral("##0.00##%"), false);
+            ZahlenfeldEinstellen(*TDBNumber1[size_t(i)], -1, false, ProzentFormat, false);
         for (int i = 26; i <= 29; ++i)
             ZahlenfeldEinstellen(*TDBNumber1[size_t(i)], -1, false, QStringLiteral("########0"), true);
         for (TDBNumber* n : {ABWert[0], ABWert[1]})
@@ -121,7 +125,7 @@ void StammMaske::artVorbereiten()
             ZahlenfeldEinstellen(*TDBNumber1[size_t(i)], 5, false, QString(), false);
         ZahlenfeldEinstellen(*TDBNumber1[4], -1, false, QString(), false);
         kostenstellenNummer(TDBNumber1[8]);
-        ZahlenfeldEinstellen(*UStProzentsatz, -1, false, QStringLiteral("##0.00##%"), false);
+        ZahlenfeldEinstellen(*UStProzentsatz, -1, false, ProzentFormat, false);
         Datensteuerung::SetDataField(KontoAusgang, QStringLiteral("Ausgangskonto"));
         Datensteuerung::SetDataField(KontoGegen, QStringLiteral("Gegenkonto"));
         Datensteuerung::SetDataField(KontoUSt, QStringLiteral("UStKonto"));
@@ -136,7 +140,7 @@ void StammMaske::artVorbereiten()
             DatumsfeldEinstellen(*d, false, false);
         for (int i : {18, 19, 20, 25})
             ZahlenfeldEinstellen(*TDBNumber1[size_t(i)], 5, false, QString(), true);
-        ZahlenfeldEinstellen(*TDBNumber1[22], -1, false, QStringLiteral("##0.00##%"), false);
+        ZahlenfeldEinstellen(*TDBNumber1[22], -1, false, ProzentFormat, false);
         ZahlenfeldEinstellen(*TDBNumber1[21], -1, false, QStringLiteral("##0 Jahre"), false);
         kostenstellenNummer(TDBNumber1[24]);
         Datensteuerung::SetDataField(KontoAusgang, QStringLiteral("Ausgangskonto"));
@@ -196,16 +200,16 @@ void StammMaske::artVorbereiten()
         g->SpaltenAnwenden();
         for (TDBDate* d : {TDBDate1[2], TDBDate1[3]})
             DatumsfeldEinstellen(*d, false, false);
-        static_cast<QLabel*>(ElasticOne1[18])->setText(::KostenstellenInfotext());
+        static_cast<QLabel*>(ElasticOne1[18])->setText(::KostenstellenInfotext().replace(u'\r', u'\n'));
         kostenstelleWählen(*this, TDBNumber1[9], TDBText1[31]);
         break;
     }
     case StammArtCode::UStKuerzel:
         ZahlenfeldEinstellen(*TDBNumber1[11], -1, o.AufAbPfeileVerwenden, QString(), false);
-        ZahlenfeldEinstellen(*TDBNumber1[12], -1, false, QStringLiteral("##0.00##%"), false);
+        ZahlenfeldEinstellen(*TDBNumber1[12], -1, false, ProzentFormat, false);
         Datensteuerung::SetDataField(KontoUSt, QStringLiteral("UStKonto"));
         lookupPlatzieren(KontoUSt, 12, 0, 1, S(u"&Umsatzsteuerkonto"), S(u"Umsatzsteuerkonto"));
-        static_cast<QLabel*>(ElasticOne1[17])->setText(UStKuerzelInfotext());
+        static_cast<QLabel*>(ElasticOne1[17])->setText(UStKuerzelInfotext().replace(u'\r', u'\n'));
         break;
     case StammArtCode::Mandant:
         ZahlenfeldEinstellen(*TDBNumber1[13], -1, false, QString(), false);

@@ -35,10 +35,8 @@
 #include "ui/clsMenuBar.h"
 #include "ui/clsTDBCombo.h"
 #include "ui/clsTDBDropDown.h"
-#ifdef QZ_STAMMMASKE_WERKBANK
 #include "ui/Fensterregister.h"
 #include "ui/datsuche.h"
-#endif
 
 namespace {
 
@@ -578,13 +576,9 @@ void StammMaske::datensuche()
     const dao::RecordsetPtr rs = Data1->Recordset();
     if (!rs)
         return;
-#ifdef QZ_STAMMMASKE_WERKBANK
     bool ersetzen = false;
-    const StammSuchangaben vorher = Suche;
+    const Suchangaben vorher = Suche;
     DatensucheAufrufen(Suche, rs, C1Elastic1->font(), ersetzen, this);
-#else
-    const StammSuchangaben vorher = Suche;
-#endif
     if (Suche.suchsql != vorher.suchsql || Suche.Suchwerte != vorher.Suchwerte || Suche.Suchunterart != vorher.Suchunterart)
         StammListeLaden();
     WerkzeugeNachDatenbestand(false);
@@ -623,7 +617,6 @@ void StammMaske::entladen()
 
 // ----- registration -----------------------------------------------------------------------------
 
-#ifdef QZ_STAMMMASKE_WERKBANK
 void StammMaskeRegistrieren()
 {
     FensterfabrikRegistrieren(QStringLiteral("StammMaske"), [](const Fensteraufruf& aufruf) -> QWidget* {
@@ -633,4 +626,3 @@ void StammMaskeRegistrieren()
         return fenster;
     });
 }
-#endif

@@ -28,23 +28,8 @@
 #include "masterdata/Eingabezustand.h"
 #include "masterdata/Stammarten.h"
 #include "masterdata/Stammliste.h"
-#if __has_include("ui/Suchangaben.h")
-// The workbench layer's data search, field copy, save-field choice, calculator and register.
+// The search criteria of the data search.
 #include "ui/Suchangaben.h"
-#define QZ_STAMMMASKE_WERKBANK 1
-using StammSuchangaben = Suchangaben;
-#else
-// Until the workbench layer offers the data search here, the window keeps its search criteria
-// in a record of the same shape and the search, field-copy and calculator keys do nothing.
-struct StammSuchangaben {
-    int16_t SuchArt = 0;
-    int16_t Suchunterart = 0;
-    QString Suchwert;
-    QString suchsql;
-    bool SuchVolltextForm = false;
-    std::vector<Variant> Suchwerte;
-};
-#endif
 
 class C1Elastic;
 class Datensteuerung;
@@ -85,7 +70,7 @@ public:
     int16_t StammArt = 0;
     const Stammart* Art = nullptr;
     Stammlistenzustand Liste;
-    StammSuchangaben Suche;
+    Suchangaben Suche;
     bool Eingabemodus = false;
     bool Neueingabe = false;
     bool NeuKopieren = false;
@@ -192,7 +177,5 @@ private:
     std::array<QGridLayout*, 25> raster_{};
 };
 
-#ifdef QZ_STAMMMASKE_WERKBANK
 // Registers the window under "StammMaske" with the window register.
 void StammMaskeRegistrieren();
-#endif

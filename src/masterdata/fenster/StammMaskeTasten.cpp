@@ -20,10 +20,8 @@
 #include "ui/Datensteuerung.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/SuchlisteF5.h"
-#ifdef QZ_STAMMMASKE_WERKBANK
 #include "ui/F6Kopie.h"
 #include "ui/Rechner.h"
-#endif
 
 namespace {
 
@@ -113,9 +111,7 @@ bool StammMaske::tasteLosgelassen(QObject* o, QKeyEvent* e)
     }
     switch (taste) {
     case Qt::Key_F2: {
-#ifdef QZ_STAMMMASKE_WERKBANK
         RechnerAufrufen(w, Eingabemodus, this);
-#endif
         if (w)
             w->setFocus();
         QCoreApplication::processEvents();
@@ -129,9 +125,7 @@ bool StammMaske::tasteLosgelassen(QObject* o, QKeyEvent* e)
         return false;
     case Qt::Key_F6:
         if (Eingabemodus && w && !Datensteuerung::DataField(w).isEmpty()) {
-#ifdef QZ_STAMMMASKE_WERKBANK
             FeldinhaltKopieren(w, Data1->Recordset(), nullptr);
-#endif
             w->setFocus();
             return true;
         }
@@ -223,15 +217,7 @@ void StammMaske::KontextmenüZeigen()
     case 2: ActiveBar21_ToolClick(QStringLiteral("Kontoblatt")); break;
     case 4: ActiveBar21_ToolClick(QStringLiteral("Suchen")); break;
     case 5:
-#ifdef QZ_STAMMMASKE_WERKBANK
         Suche = SuchangabenLeeren(Suche);
-#else
-        Suche.Suchunterart = 0;
-        Suche.Suchwert.clear();
-        Suche.suchsql.clear();
-        Suche.SuchVolltextForm = false;
-        Suche.Suchwerte.clear();
-#endif
         StammListeLaden();
         break;
     case 7: ActiveBar21_ToolClick(S(u"Ändern")); break;
@@ -253,9 +239,7 @@ void StammMaske::KontextmenüZeigen()
         break;
     case 13: Band->setVisible(Band->isHidden()); break;
     case 14:
-#ifdef QZ_STAMMMASKE_WERKBANK
         SpeicherfeldAuswahl(Data1->Recordset(), Speicherfeld);
-#endif
         break;
     default: break;
     }

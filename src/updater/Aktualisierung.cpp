@@ -4,11 +4,14 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "platform/http/Signatur.h"
@@ -73,6 +76,16 @@ void SignaturUngueltig(const QString& datei)
     QFile::remove(datei);
     QFile::remove(datei + QStringLiteral(".sig"));
     Meldung(QStringLiteral("Die Signatur der heruntergeladenen Datei ist ungültig. Die Datei wurde gelöscht."), vbExclamation);
+}
+
+// Folders of installers started by earlier runs, once they are older than a day.
+void AlteInstallerordnerEntfernen(const QString& updateordner)
+{
+    const QDateTime grenze = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QFileInfoList alte = QDir(updateordner).entryInfoList({QStringLiteral(".qzinstaller-*")}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& f : alte)
+        if (f.lastModified().toUTC() < grenze)
+            QDir(f.filePath()).removeRecursively();
 }
 
 } // namespace
@@ -176,14 +189,23 @@ Ergebnis Ausfuehren(const Aufruf& a, const Umgebung& u)
         }
     } else if (a.Download.contains(QStringLiteral(".exe"), Qt::CaseInsensitive)) {
         if (QFileInfo(neu).isFile()) {
-            if (!Signiert(neu, neu + QStringLiteral(".sig"), u)) {
+            // The installer runs from a copy in a folder of this run alone: the copy is checked
+            // and the copy is started, so a file swapped in the update folder after the check
+            // never runs.
+            AlteInstallerordnerEntfernen(u.Updateordner);
+            QTemporaryDir ordner(u.Updateordner + QStringLiteral(".qzinstaller-XXXXXX"));
+            ordner.setAutoRemove(true);
+            const QString kopie = ordner.isValid() ? ordner.filePath(a.Download) : QString();
+            if (kopie.isEmpty() || !QFile::copy(neu, kopie)) {
+                Meldung(QStringLiteral("Fehler beim Umbenennen der heruntergeladenen Programmdatei!") + Fehlerschwanz(EIO));
+            } else if (!Signiert(kopie, neu + QStringLiteral(".sig"), u)) {
                 SignaturUngueltig(neu);
-            } else {
-                QFile::setPermissions(neu, QFile::permissions(neu) | QFile::ExeOwner);
-                if (u.Starten && u.Starten(neu)) {
-                    e.InstallerGestartet = true;
-                    starten.clear();
-                }
+            } else if (QFile::setPermissions(kopie, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && u.Starten && u.Starten(kopie)) {
+                ordner.setAutoRemove(false);   // the installer runs on from there
+                e.InstallerGestartet = true;
+                starten.clear();
+                QFile::remove(neu);
+                QFile::remove(neu + QStringLiteral(".sig"));
             }
         }
     }

@@ -3,7 +3,8 @@
 // the place of the old one (kept under the backup name) or runs a downloaded installer, and
 // starts the program again. Every downloaded file is used only when its signature checks; a new
 // program file is copied first and the copy is checked and then put in place, so that what was
-// checked is what runs.
+// checked is what runs; an installer is copied into a folder of the run alone, and that copy is
+// checked and started.
 #include <functional>
 
 #include <QByteArray>

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <unistd.h>
 
@@ -135,10 +136,36 @@ TEST(Aktualisierung, SignierterInstallerLaeuftOhneProgrammstart)
 {
     Ordner o;
     o.Download(QStringLiteral("setup.exe"), "installer");
+    QByteArray gestartet;
+    bool ausführbar = false;
+    o.u.Starten = [&](const QString& p) {
+        o.gestartet << p;
+        gestartet = testutil::readFile(p);
+        ausführbar = QFileInfo(p).isExecutable();
+        return true;
+    };
     Testskript skript;
     const Ergebnis e = Ausfuehren(Aufruf{QStringLiteral("qzbuch"), QStringLiteral("setup.exe"), {}}, o.u);
     EXPECT_TRUE(e.InstallerGestartet);
-    EXPECT_EQ(o.gestartet, QStringList{o.u.Updateordner + QStringLiteral("setup.exe")});
+    EXPECT_TRUE(e.Gestartet.isEmpty());
+    // What runs is the checked copy under the installer's own name, in a folder of this run.
+    ASSERT_EQ(o.gestartet.size(), 1);
+    const QFileInfo kopie(o.gestartet[0]);
+    EXPECT_EQ(kopie.fileName(), QStringLiteral("setup.exe"));
+    EXPECT_EQ(QFileInfo(kopie.absolutePath()).absolutePath() + u'/', o.u.Updateordner);
+    EXPECT_TRUE(QFileInfo(kopie.absolutePath()).fileName().startsWith(QStringLiteral(".qzinstaller-")));
+    EXPECT_EQ(gestartet, QByteArray("installer"));
+    EXPECT_TRUE(ausführbar);
+    EXPECT_FALSE(QFileInfo::exists(o.u.Updateordner + QStringLiteral("setup.exe")));
+    // A folder of an installer that failed to start goes at once, one of a day ago at the next run.
+    o.Download(QStringLiteral("setup.exe"), "installer");
+    o.u.Starten = [](const QString&) { return false; };
+    EXPECT_FALSE(Ausfuehren(Aufruf{QStringLiteral("qzbuch"), QStringLiteral("setup.exe"), {}}, o.u).InstallerGestartet);
+    EXPECT_EQ(QDir(o.u.Updateordner).entryList({QStringLiteral(".qzinstaller-*")}, QDir::Dirs | QDir::Hidden).size(), 1);
+    const std::filesystem::path alt(QFile::encodeName(kopie.absolutePath()).toStdString());
+    std::filesystem::last_write_time(alt, std::filesystem::last_write_time(alt) - std::chrono::hours(48));
+    Ausfuehren(Aufruf{QStringLiteral("qzbuch"), QStringLiteral("setup.exe"), {}}, o.u);
+    EXPECT_TRUE(QDir(o.u.Updateordner).entryList({QStringLiteral(".qzinstaller-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
 }
 
 TEST(Aktualisierung, WartetAufDasProgrammendeUndStartetNachNeinNichts)
@@ -208,6 +235,34 @@ TEST(Aktualisierung, WartetBisDasProgrammSichBeendetHatOhneZuFragen)
     EXPECT_EQ(o.Programm(), QByteArray("neu"));
 }
 
+namespace {
+
+// A second thread that keeps swapping the download between a good and a bad file while it lives.
+struct Tauscher {
+    std::atomic<bool> fertig{false};
+    std::thread faden;
+    Tauscher(const Ordner& o, const QString& download)
+    {
+        faden = std::thread([this, &o, download] {
+            const QByteArray ziel = QFile::encodeName(download);
+            const QByteArray zwischen = QFile::encodeName(o.tmp.file(QStringLiteral("zwischen")));
+            for (int i = 0; !fertig; ++i) {
+                const QByteArray quelle = QFile::encodeName(o.tmp.file(i % 2 ? QStringLiteral("boese") : QStringLiteral("gut")));
+                ::unlink(zwischen.constData());
+                if (::link(quelle.constData(), zwischen.constData()) == 0)
+                    std::rename(zwischen.constData(), ziel.constData());
+            }
+        });
+    }
+    ~Tauscher()
+    {
+        fertig = true;
+        faden.join();
+    }
+};
+
+} // namespace
+
 // What is installed is what was checked: a download swapped between the check and the copy is
 // never put in place.
 TEST(Aktualisierung, InstalliertNurDieGepruefteKopie)
@@ -218,26 +273,7 @@ TEST(Aktualisierung, InstalliertNurDieGepruefteKopie)
     const QString neu = o.u.Updateordner + QStringLiteral("qzbuch.e32");
     ASSERT_TRUE(testutil::writeFile(o.tmp.file(QStringLiteral("gut")), gut));
     ASSERT_TRUE(testutil::writeFile(o.tmp.file(QStringLiteral("boese")), böse));
-    std::atomic<bool> fertig{false};
-    std::thread tauschen([&] {
-        const QByteArray ziel = QFile::encodeName(neu);
-        const QByteArray zwischen = QFile::encodeName(o.tmp.file(QStringLiteral("zwischen")));
-        for (int i = 0; !fertig; ++i) {
-            const QByteArray quelle = QFile::encodeName(o.tmp.file(i % 2 ? QStringLiteral("boese") : QStringLiteral("gut")));
-            ::unlink(zwischen.constData());
-            if (::link(quelle.constData(), zwischen.constData()) == 0)
-                std::rename(zwischen.constData(), ziel.constData());
-        }
-    });
-    struct Ende {
-        std::atomic<bool>& f;
-        std::thread& t;
-        ~Ende()
-        {
-            f = true;
-            t.join();
-        }
-    } ende{fertig, tauschen};
+    Tauscher tauscher(o, neu);
     int ersetzt = 0;
     for (int runde = 0; runde < 300; ++runde) {
         ASSERT_TRUE(testutil::writeFile(o.u.Programmordner + QStringLiteral("qzbuch"), "altes Programm"));
@@ -250,6 +286,44 @@ TEST(Aktualisierung, InstalliertNurDieGepruefteKopie)
         ASSERT_TRUE(programm == gut || programm == QByteArray("altes Programm")) << runde << ": " << programm.toStdString();
     }
     EXPECT_GT(ersetzt, 0);
+}
+
+// What an installer runs is what was checked: a download swapped in the update folder after the
+// check never runs.
+TEST(Aktualisierung, StartetNurDenGeprueftenInstaller)
+{
+    Ordner o;
+    const QByteArray gut = "signierter Installer";
+    const QByteArray böse = "untergeschobener Installer!";
+    const QString neu = o.u.Updateordner + QStringLiteral("setup.exe");
+    ASSERT_TRUE(testutil::writeFile(o.tmp.file(QStringLiteral("gut")), gut));
+    ASSERT_TRUE(testutil::writeFile(o.tmp.file(QStringLiteral("boese")), böse));
+    QList<QByteArray> gelaufen;
+    o.u.Starten = [&](const QString& p) {
+        gelaufen << testutil::readFile(p);
+        return true;
+    };
+    Tauscher tauscher(o, neu);
+    const Aufruf installer{QStringLiteral("qzbuch"), QStringLiteral("setup.exe"), {}};
+    int gestartet = 0;
+    for (int runde = 0; runde < 300; ++runde) {
+        ASSERT_TRUE(testutil::writeFile(neu + QStringLiteral(".sig"), o.signierer.Signatur(gut)));
+        gelaufen.clear();
+        Meldungsskript skript({vbOK}, [](const QString&) {});
+        const Ergebnis e = Ausfuehren(installer, o.u);
+        if (e.InstallerGestartet) {
+            ++gestartet;
+            ASSERT_EQ(gelaufen.size(), 1) << runde;
+            ASSERT_EQ(gelaufen[0], gut) << runde;
+        } else {
+            // Refused: only the old program is started again.
+            ASSERT_LE(gelaufen.size(), 1) << runde;
+            if (!gelaufen.isEmpty()) {
+                ASSERT_EQ(gelaufen[0], QByteArray("altes Programm")) << runde;
+            }
+        }
+    }
+    EXPECT_GT(gestartet, 0);
 }
 
 // A whole run of the update program: started as the program starts it, it replaces the program in

@@ -853,17 +853,16 @@ void ZipSicherung::Rücksichern()
     const QString kopieOrdner = PfadMitBackslash(p_.mAktuellesDatenlaufwerk) + QStringLiteral("Backup/");
     if (kopien && !QDir().mkpath(kopieOrdner))
         laufFehler_ = QStringLiteral("Der Ordner für die Sicherheitskopien konnte nicht angelegt werden: ") + kopieOrdner;
-    // The current version of a file goes into the copy folder before it is overwritten. The
-    // previous copy is replaced only by a complete new one and stays when there is nothing to copy.
+    // The current version of a file goes into the copy folder before it is overwritten. The engine
+    // makes the copy as it puts each file in place, for a database only once it holds it alone: a
+    // restore that another station's lock refuses leaves the earlier copy as it was. The previous
+    // copy is replaced only by a complete new one and stays when there is nothing to copy.
+    if (kopien)
+        zip_.Sicherungskopieordner = kopieOrdner;
     auto sicherheitskopie = [&](const QString& ordner, const QString& name) {
         const QString datei = ordner + name;
-        if (!QFileInfo(datei).isFile()) {
+        if (!QFileInfo(datei).isFile())
             laufFehler_ = QStringLiteral("Die Datei wurde nicht gefunden: ") + datei;
-            return;
-        }
-        QString fehler;
-        if (!SicherheitskopieAnlegen(datei, kopieOrdner + name, &fehler))
-            laufFehler_ = fehler;
     };
 
     if (!mitSpeicherorten_) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "SicherungTestHilfe.h"
+#include "comdlg/ZipSicherung.h"
 #include "comdlg/ZipSicherungNeu.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Testskript.h"
@@ -291,6 +292,62 @@ TEST(Mehrplatz, RuecksicherungNurWennKeineStationDenMandantenOffenHat)
     // Nothing of the runs is left in the data folder.
     EXPECT_EQ(QDir(u.daten).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("Backup"), QStringLiteral("QZBU001.MDB")}));
+}
+
+// The older restore window makes its safety copy only once the client is held alone: while another
+// station has it open, neither the client nor the earlier safety copy changes.
+TEST(Mehrplatz, AeltereRuecksicherungPrueftDieSperreVorDerSicherheitskopie)
+{
+    Umgebung u;
+    ClientAnlegen(u.mdb, 200);
+    const QString archiv = u.Archiv();
+    ASSERT_TRUE(Zip::Hinzufuegen(archiv, {{u.mdb, QStringLiteral("QZBU001.MDB")}}).ok());
+    const QByteArray archiviert = testutil::readFile(u.mdb);
+    {
+        dao::Workspace ws;
+        auto db = ws.OpenDatabase(u.mdb);
+        std::mt19937 zufall(11);
+        int nächste = 9000;
+        Buchen(ws, *db, zufall, nächste, 30);
+        db->Close();
+    }
+    const QString kopie = u.daten + QStringLiteral("Backup/QZBU001.MDB");
+    ASSERT_TRUE(testutil::writeFile(kopie, "frühere Sicherheitskopie"));
+    auto rücksichern = [&](std::vector<int> antworten) {
+        auto w = std::make_unique<ZipSicherung>();
+        w->SicherungOptionen(u.Parameter(false), ProduktErkennen(sicherungtest::App));
+        w->show();
+        w->Sicherungssatz[1]->setChecked(true);
+        EXPECT_TRUE(w->BackupKopie->isChecked());   // "Sicherheitskopie erzeugen"
+        Testskript skript(std::move(antworten));
+        w->commask[1]->click();
+        return std::make_pair(skript.texte(), w->StatusText->text());
+    };
+    {
+        const QByteArray vorher = testutil::readFile(u.mdb);
+        Zweitstation offen([&](const std::function<void()>& bereit) {
+            dao::Workspace ws;
+            auto db = ws.OpenDatabase(u.mdb);
+            bereit();
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+            return 0;
+        });
+        const auto [texte, status] = rücksichern({vbOK, vbNo});
+        ASSERT_EQ(texte.size(), 2) << texte.join(u'|').toStdString();
+        EXPECT_TRUE(texte[1].contains(QStringLiteral("Nr: 3045"))) << texte[1].toStdString();
+        EXPECT_TRUE(texte[1].contains(QStringLiteral("noch an einem Arbeitsplatz geöffnet"))) << texte[1].toStdString();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Rücksicherung beendet mit Fehler"))) << status.toStdString();
+        EXPECT_EQ(testutil::readFile(u.mdb), vorher);
+        EXPECT_EQ(testutil::readFile(kopie), QByteArray("frühere Sicherheitskopie"));
+        offen.Beenden(true);
+    }
+    // No station left: the copy holds the state before the restore, the client the archived one.
+    const auto [texte, status] = rücksichern({vbOK});
+    EXPECT_EQ(texte.size(), 1) << texte.join(u'|').toStdString();
+    EXPECT_EQ(status, QStringLiteral("Rücksicherung beendet"));
+    EXPECT_EQ(testutil::readFile(u.mdb), archiviert);
+    EXPECT_NO_THROW(dao::CheckDatabase(kopie));
+    EXPECT_EQ(Zustand(kopie), std::make_pair(230L, 230L));
 }
 
 TEST(Mehrplatz, SicherheitskopieFolgtKeinerVerknuepfung)

@@ -77,6 +77,43 @@ struct Listenzustand {
 
     QString SuchSQL;           // condition of the window's data search (the user's own SQL)
 
+    // Sorting of the record lists: the simple sort (SortFeld, SortRichtung), the extended sort (a
+    // whole ORDER BY list, in force while ErwSortierungAktiv) and the list type's default order.
+    QString SortFeldVorher;
+    QString ErwSortierung;
+    bool ErwSortierungAktiv = false;
+    QString SortierungVorgabe;
+    bool SortierungGesperrt = false;   // no extended-sort dialog and no sort arrows
+    // The extended sort was read from the client's settings and is still to be checked against the
+    // fields of the list before it goes into a statement.
+    bool ErwSortierungUngeprüft = false;
+
+    // Set by the list type (Daten) and kept for the window's life.
+    QString Suchfeld;          // key field of the master table (F5, master-data masks)
+    QString Videofeld;         // field the record navigator shows
+    int16_t StammArt = 0;      // master-data kind of the F5 list
+    int16_t Sperrmodus = 4;    // 4 read-only; the renumbering and batch lists take the lock mode
+    int16_t Hilfekontext = 0;
+    QString Menüdatei;         // file of the stored tool-bar layout
+    QString Hilfetext = QStringLiteral("Blättern in den vorhandenen Daten");
+
+    // Values of the "?" in GrundSQL (the budget grouping puts the date range into its sub-queries);
+    // they come before SelektionsWerte.
+    std::vector<Variant> GrundSQLWerte;
+    // Fixed condition of the batch list with its bound batch number.
+    std::vector<Variant> GrundbedingungWerte;
+    // The selection holds the user's own SQL (a stored search template or the data search): the
+    // statement runs only as the user's statement over the list's tables.
+    bool Benutzerbedingung = false;
+
+    // The trial balance shows single-month columns (its display option).
+    bool SusaMonatswerte = false;
+    // What a journal grouping asks of the panel: the number range is emptied and labelled anew,
+    // the tool "Suchen" enabled or not.
+    bool NrVonBisLeeren = false;
+    QString NrVonBisTag;
+    bool SuchenAktiv = true;
+
     // Number and date ranges of the option panel: the field each applies to and, for the number
     // range, whether the field is text ("'") or a number ("").
     QString NrVonBisFeld;
@@ -96,6 +133,7 @@ struct Listenzustand {
 struct Auswahlliste {
     int16_t ListIndex = -1;
     QString Text;
+    bool Visible = true;
 };
 
 // The option panel as values, read by the window right before each computation. A control the

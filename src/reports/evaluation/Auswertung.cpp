@@ -20,6 +20,11 @@ const std::map<int16_t, Listeneinheit>& Einheiten()
         {Listenarten::Kostenstellen, Einheit703()},
         {Listenarten::Kostenkreuztabelle, Einheit704()},
         {Listenarten::HAB, Einheit804()},
+        {Listenarten::UStVA, Einheit710()},
+        {Listenarten::UStVAJahreswerte, Einheit711()},
+        {Listenarten::Dauerbuchungen, Einheit802()},
+        {Listenarten::Abschreibungen, Einheit803()},
+        {Listenarten::Anlagenspiegel, Einheit805()},
     };
     return tabelle;
 }
@@ -42,6 +47,7 @@ void ErgebnisLeeren(Listenergebnis& e)
         s.FooterText.clear();
     e.C1Summen.fill(QString());
     e.C1SummenErgebnisFarbe = Listenfarbe::Keine;
+    e.Buchungsvorschläge.clear();
     e.Fehlgeschlagen = true;
 }
 
@@ -93,6 +99,7 @@ void AuswertungBerechnen(Listenzustand& z, const ListeOptionen& o, Listenergebni
     e.GridSpalteLinks = -1;
     e.FilterleisteAktiv = false;
     e.Steuerelemente.clear();
+    e.Buchungsvorschläge.clear();
     if (!z.FilterAktualisierung) {
         z.GridFilterText.clear();
         z.GridFilterWerte.clear();

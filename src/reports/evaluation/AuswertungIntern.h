@@ -3,6 +3,7 @@
 // one unit per list type, registered in the driver's table by its code.
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <QStringList>
@@ -35,6 +36,19 @@ struct Auswertungslauf {
     std::vector<int> Feldindex;              // field positions looked up once per run
     bool ZeilenSindKostenstellen = true;     // 704
     int Felderanzahl = 0;                    // 704: column keys of the cross table
+
+    // 710, 711: the field texts of the form and the year whose texts count.
+    ArrayObjekt Feldtexte;
+    int16_t Textjahr = 0;
+    // 711: per row the debit and credit of each calendar month (empty when the account has no
+    // values of that month's fiscal year).
+    using Kalendermonate = std::array<std::optional<std::pair<Currency, Currency>>, 12>;
+    std::vector<Kalendermonate> Monatswerte711;
+
+    // 802, 803: the mode (803) and the chosen fiscal month (803, modes 2 and 3).
+    int16_t Modus = 0;
+    int16_t Einzelmonat = 1;
+    std::map<int32_t, std::vector<Splittvorlagenzeile>> Splittvorlagen;  // 802: lines by template
 };
 
 // The work of one list type per phase; a phase left empty does nothing.
@@ -57,10 +71,24 @@ Listeneinheit Einheit703();
 Listeneinheit Einheit704();
 Listeneinheit Einheit411();
 Listeneinheit Einheit804();
+Listeneinheit Einheit710();
+Listeneinheit Einheit711();
+Listeneinheit Einheit802();
+Listeneinheit Einheit803();
+Listeneinheit Einheit805();
 
 // The column layouts of 411 and 804 (grid set-up).
 void GuVSpaltenEinrichten(Auswertungslauf& l);
 void HABSpaltenEinrichten(Auswertungslauf& l);
+
+// One asset record of list 803 into booking rows (see Abschreibungen.cpp): mode 0 a row for the
+// year, 1 a row per month, 2 the chosen month, 3 the chosen month added to the row of an earlier
+// asset with the same accounts and cost centre.
+// The work of both booking proposal lists but selection and record loop (layout, sizing, footer
+// totals and receipt numbers, display); 803 adds its own.
+Listeneinheit BuchungsvorschlagEinheit();
+
+void AfABuchungenAufbereiten(Auswertungslauf& l, int16_t modus, int16_t einzelmonat);
 
 // ----- shared by the units ---------------------------------------------------------------------
 

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include "base/ArrayObjekt.h"
+#include "base/Currency.h"
+#include "base/Date.h"
 #include "base/Variant.h"
 
 // Colours of the lists.
@@ -69,6 +71,54 @@ struct Steuerzustand {
     std::optional<int32_t> BackColor;
 };
 
+// One line of a split template (Splittvorlagen), as a recurring booking posts it.
+struct Splittvorlagenzeile {
+    int16_t LfdZeile = 0;
+    QString KontoNr;
+    QString Buchungstext;
+    Currency Soll, Haben;
+    Variant Kostenstelle;
+};
+
+// What posting a depreciation row changes of one asset: its number, the amount booked for it and,
+// where the row sets them, the asset's new month status, cumulated monthly depreciation, residual
+// value and last depreciation year (empty optionals leave the field as it is).
+struct Anlagenbuchung {
+    int16_t AnlageNr = 0;
+    Currency Betrag;
+    std::optional<QString> AfAMonatsstatus;
+    std::optional<Currency> AfAMonateKumuliert;
+    std::optional<Currency> Restwert;
+    std::optional<int16_t> LetztesAfAJahr;
+};
+
+// One row of a booking proposal list (due recurring bookings, depreciation bookings) as a typed
+// record: the booking it stands for, and what posting it must mark. The posting reads these, never
+// the texts of the cells. `Zeile` is the row of Auswertungsdaten the proposal was made for; the
+// cells of that row show it (BuchungsvorschlagZurZeile finds it again after the rows were sorted).
+struct Buchungsvorschlag {
+    int Zeile = 0;
+    Date Belegdatum;
+    QString Belegnummer;        // empty when no first receipt number was given
+    QString Buchungstext;
+    QString Ausgangskonto, Gegenkonto, UStKonto;
+    Currency Brutto, Netto, UStBetrag, UStProzent;
+    QString Rechenart;
+    bool EA = false;
+    bool Splittbuchung = false;
+    Variant Kostenstelle;       // Null or Empty when the booking has none
+    QString Bemerkung;          // the booking's remark (depreciation grouped by month: the asset lines)
+
+    // Due recurring booking: the template and the key of its due date (fiscal month and day as
+    // stored, also when the day lies beyond the month's end), and the lines of a split template.
+    int32_t VorlagenNr = 0;
+    int16_t Monat = 0, Tag = 0;
+    std::vector<Splittvorlagenzeile> Splittzeilen;
+
+    // Depreciation booking: one entry per asset of the row (several in the grouped mode).
+    std::vector<Anlagenbuchung> Anlagen;
+};
+
 struct Listenergebnis {
     ArrayObjekt Auswertungsdaten;
     std::vector<Listenspalte> Spalten;
@@ -102,4 +152,12 @@ struct Listenergebnis {
 
     // The statement of this run could not be opened (its message was shown): no rows.
     bool Fehlgeschlagen = false;
+
+    // The booking proposals of the lists of due recurring and depreciation bookings, one per row.
+    std::vector<Buchungsvorschlag> Buchungsvorschläge;
 };
+
+// The proposal shown in row `zeile` of the array: the one made for that row when its cells still
+// show it (date in column 0 and template or asset number in column 9), otherwise the one whose
+// date and number those cells show (the rows were sorted since). Null when there is none.
+const Buchungsvorschlag* BuchungsvorschlagZurZeile(const Listenergebnis& e, int zeile);

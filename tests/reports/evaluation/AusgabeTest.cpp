@@ -3,6 +3,7 @@
 // to PDF through the print job from a grid made of the result.
 #include <memory>
 
+#include <QFile>
 #include <QPdfDocument>
 
 #include "AuswertungTestHilfe.h"
@@ -11,6 +12,7 @@
 #include "platform/report/Reportprojekt.h"
 #include "platform/report/fenster/Reportfenster.h"
 #include "reports/ReportDrucken.h"
+#include "reports/evaluation/UStVA.h"
 
 namespace {
 
@@ -62,6 +64,26 @@ QString Dump(const Listenergebnis& e)
     for (const QString& s : e.C1Summen)
         panel << s;
     t << u("C1Summen: ") + panel.join(QLatin1Char('|')) + u(" ") + Farbe(e.C1SummenErgebnisFarbe);
+    for (const Buchungsvorschlag& v : e.Buchungsvorschläge) {
+        t << u("Vorschlag Zeile %1: %2 %3 '%4' S %5 H %6 USt %7 %8/%9/%10 Rechenart '%11' EA %12 Splitt %13 Kostenstelle '%14'")
+                 .arg(v.Zeile)
+                 .arg(Variant(v.Belegdatum).toString(), v.Belegnummer, ohneUmbruch(v.Buchungstext), v.Gegenkonto, v.Ausgangskonto, v.UStKonto)
+                 .arg(v.Brutto.toPlainString(), v.Netto.toPlainString(), v.UStBetrag.toPlainString(), v.Rechenart, Ja(v.EA),
+                      Ja(v.Splittbuchung), v.Kostenstelle.toString());
+        if (v.VorlagenNr)
+            t << u("  Vorlage %1 Monat %2 Tag %3").arg(v.VorlagenNr).arg(v.Monat).arg(v.Tag);
+        for (const Splittvorlagenzeile& z : v.Splittzeilen)
+            t << u("  Splittzeile %1 %2 S %3 H %4 '%5'").arg(z.LfdZeile).arg(z.KontoNr, z.Soll.toPlainString(), z.Haben.toPlainString(), z.Buchungstext);
+        for (const Anlagenbuchung& ab : v.Anlagen)
+            t << u("  Anlage %1 Betrag %2 Status %3 kumuliert %4 Restwert %5 Jahr %6")
+                     .arg(ab.AnlageNr)
+                     .arg(ab.Betrag.toPlainString(), ab.AfAMonatsstatus.value_or(u("-")),
+                          ab.AfAMonateKumuliert ? ab.AfAMonateKumuliert->toPlainString() : u("-"),
+                          ab.Restwert ? ab.Restwert->toPlainString() : u("-"),
+                          ab.LetztesAfAJahr ? QString::number(*ab.LetztesAfAJahr) : u("-"));
+        if (!v.Bemerkung.isEmpty())
+            t << u("  Bemerkung: ") + ohneUmbruch(v.Bemerkung);
+    }
     return t.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -94,6 +116,92 @@ TEST_F(Ausgabe, ResultOfEveryListTypeAsGoldenDump)
     }
 }
 
+// A recurring template with two due dates, a split template, three assets (two of one group, one
+// disposed of in the year, one with value changes) for the lists of proposals and the schedule.
+void VorschlägeUndAnlagenAnlegen(dao::Database& db)
+{
+    using testutil::ZeileEinfügen;
+    auto vorlage = [&](int16_t nr, double brutto, bool ea, const char* gegen) {
+        ZeileEinfügen(db, u("Buchungsvorlagen"),
+                      {{u("Nr"), Variant(nr)}, {u("Dauerbuchung"), Variant(true)}, {u("Brutto"), Variant(Euro(brutto))},
+                       {u("Netto"), Variant(Euro(brutto))}, {u("EA"), Variant(ea)}, {u("Ausgangskonto"), Konto(brutto > 0 ? "1200" : nullptr)},
+                       {u("Gegenkonto"), Konto(gegen)}, {u("Rechenart"), Variant(u("B"))}, {u("Buchungstext"), Variant(u("Vorlage %1").arg(nr))}});
+    };
+    auto fällig = [&](int16_t nr, int16_t monat, int16_t tag) {
+        ZeileEinfügen(db, u("Dauerbuchungen"),
+                      {{u("VorlagenNr"), Variant(nr)}, {u("Monat"), Variant(monat)}, {u("Tag"), Variant(tag)}, {u("Status"), Variant(false)}});
+    };
+    vorlage(1, 250, true, "4210");
+    vorlage(2, 0, false, nullptr);
+    fällig(1, 1, 1);
+    fällig(1, 6, 31);
+    fällig(2, 3, 15);
+    for (int16_t z = 1; z <= 2; ++z)
+        ZeileEinfügen(db, u("Splittvorlagen"),
+                      {{u("VorlagenNr"), Variant(int32_t(2))}, {u("LfdZeile"), Variant(z)}, {u("KontoNr"), Variant(z == 1 ? u("1200") : u("8400"))},
+                       {u("Soll"), Variant(z == 1 ? Euro(80) : Currency())}, {u("Haben"), Variant(z == 2 ? Euro(80) : Currency())},
+                       {u("Buchungstext"), Variant(u("Splitt %1").arg(z))}});
+    auto anlage = [&](int16_t nr, Date anschaffung, const Variant& abgang, double wert, double planWert, double planRest) {
+        ZeileEinfügen(db, u("Anlagen"),
+                      {{u("Nr"), Variant(nr)}, {u("Bezeichnung1"), Variant(u("Anlage %1").arg(nr))}, {u("Ausgangskonto"), Variant(u("0420"))},
+                       {u("Gegenkonto"), Variant(u("4210"))}, {u("Anschaffungsdatum"), Variant(anschaffung)}, {u("Abgangsdatum"), abgang},
+                       {u("AfADauer"), Variant(int16_t(5))}, {u("AfAArt"), Variant(u("L"))}, {u("AfAProzent"), Variant(20.0)},
+                       {u("Anschaffungswert"), Variant(Euro(wert))}, {u("Restwert"), Variant(Euro(wert - planWert))},
+                       {u("Aufteilungsart"), Variant(u("J"))}, {u("LetztesAfAJahr"), Variant(int16_t(2023))}});
+        ZeileEinfügen(db, u("AFATabellen"),
+                      {{u("AnlageNr"), Variant(nr)}, {u("Jahr"), Variant(int16_t(2024))}, {u("Wert"), Variant(Euro(planWert))},
+                       {u("Restwert"), Variant(Euro(planRest))}, {u("Status"), Variant(false)}});
+    };
+    ZeileEinfügen(db, u("Konten"), {{u("KontoNr"), Variant(u("0420"))}, {u("Bezeichnung"), Variant(u("Büroeinrichtung"))}, {u("Kontoart"), Variant(u("B"))}});
+    anlage(1, Date::fromYmd(2022, 1, 10), Variant::null(), 6000, 1200, 2400);
+    anlage(2, Date::fromYmd(2024, 2, 1), Variant::null(), 3600, 660, 2940);
+    anlage(3, Date::fromYmd(2021, 7, 1), Variant(Date::fromYmd(2024, 10, 31)), 2000, 400, 0);
+    ZeileEinfügen(db, u("AnlageWertänderungen"),
+                  {{u("AnlageNr"), Variant(int16_t(1))}, {u("Nr"), Variant(int32_t(1))}, {u("Datum"), Variant(Date::fromYmd(2024, 5, 2))},
+                   {u("Bemerkung"), Variant(u("Nachrüstung"))}, {u("Anschaffungswert"), Variant(Euro(600))}, {u("AfAWert"), Variant(Euro(60))}});
+}
+
+TEST_F(Ausgabe, VatProposalAndAssetListsAsGoldenDump)
+{
+    VorschlägeUndAnlagenAnlegen(db());
+    db().Execute(u("UPDATE Konten SET KennzifferUSt = 81 WHERE KontoNr = '8400'"), dao::dbFailOnError);
+    // Field texts of a file of the test's own, and a payable amount of 123,45 for every period.
+    testutil::TempDir share;
+    qputenv("QZBUCH_SHARE", QFile::encodeName(share.path()));
+    {
+        QFile f(share.file(u("UStVA_Feldtexte.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("2024\t81\tUms\xe4tze 19 %\r\n2024\t66\tVorsteuer\r\n");
+    }
+    Zahllastquelle vorher = ZahllastquelleSetzen([](const ZahllastAnfrage&) { return ZahllastAntwort{12345, false}; });
+    struct Fall {
+        int16_t art;
+        const char* datei;
+        ListeOptionen o;
+        int16_t von, bis;
+    };
+    ListeOptionen kennziffern, vorschläge, gruppiert;
+    kennziffern.SSDBOptSet1[0] = 1;
+    vorschläge.StartBelegNr = u("R-0099");
+    gruppiert.SSDBOptSet1[0] = 3;
+    gruppiert.Combo1[0].ListIndex = 4;
+    const Fall fälle[] = {
+        {710, "auswertung/710_UStVA.txt", kennziffern, 1, 3}, {711, "auswertung/711_UStVAJahreswerte.txt", ListeOptionen{}, 1, 12},
+        {802, "auswertung/802_Dauerbuchungen.txt", vorschläge, 1, 12}, {803, "auswertung/803_Abschreibungen.txt", gruppiert, 1, 12},
+        {805, "auswertung/805_Anlagenspiegel.txt", ListeOptionen{}, 1, 12},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.datei);
+        Listenzustand z = Zustand(f.art);
+        z.MonatVon = f.von;
+        z.MonatBis = f.bis;
+        Listenergebnis e;
+        Berechnen(z, f.o, e);
+        testutil::MitGoldenVergleichen(u("Listenart %1\nAbfrage: %2\n").arg(f.art).arg(z.AbfrageSQL) + Dump(e), u(f.datei));
+    }
+    ZahllastquelleSetzen(std::move(vorher));
+}
+
 class Listendruck : public AuswertungUmgebung {
 protected:
     void SetUp() override
@@ -115,7 +223,7 @@ protected:
     }
 
     // Prints the result under a list project of its visible columns (landscape) into a PDF file.
-    void Drucken(const Listenergebnis& e, const QString& name)
+    void Drucken(const Listenergebnis& e, const QString& name, const std::vector<double>& breiten = {})
     {
         Reportprojekt p;
         p.Beschreibung = name;
@@ -140,8 +248,14 @@ protected:
                                 .replace(u("Saldenbilanz"), u("Saldo"))
                                 .replace(u("Vermögen "), QString())
                                 .replace(u("Erfolg "), QString())
-                                .replace(u("Sonstige Konten"), u("Sonstige"));
-            r.Breite = i == 0 ? 14 : (i == 1 ? 34 : 18);
+                                .replace(u("Sonstige Konten"), u("Sonstige"))
+                                .replace(u("\r\n"), u(" "))
+                                .replace(u("Anschaffungswert"), u("AHK"))
+                                .replace(u("Abschreibung"), u("AfA"))
+                                .replace(u("Jahresbeginn"), u("Beginn"))
+                                .replace(u("Jahresende"), u("Ende"))
+                                .replace(u(" in "), u(" "));
+            r.Breite = i < breiten.size() ? breiten[i] : (i == 0 ? 14 : (i == 1 ? 34 : 18));
             r.Ausrichtung = betrag ? 1 : 0;
             r.Format = betrag ? u("#,##0.00") : QString();
             if (betrag && summe < 20)
@@ -204,6 +318,29 @@ TEST_F(Listendruck, MainClosingOverviewAndCrossTableToPdf)
         EXPECT_EQ(pdf.pageCount(), 1);
         testutil::PdfSeiteFotografieren(pdf, QSize(1169, 827), u("Auswertung_") + u(f.name));
     }
+}
+
+TEST_F(Listendruck, FixedAssetScheduleToPdf)
+{
+    VorschlägeUndAnlagenAnlegen(db());
+    Listenzustand z = Zustand(805);
+    Listenergebnis e;
+    Berechnen(z, ListeOptionen{}, e);
+    ASSERT_EQ(e.Auswertungsdaten.Count(1), 3);
+    // The report of the schedule: account, asset and the ten amount columns on a landscape page.
+    const std::vector<double> breiten = {11, 22, 5, 16, 20, 13, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18};
+    ASSERT_NO_FATAL_FAILURE(Drucken(e, u("Anlag"), breiten));
+    const Reportdokument& d = maschine->Dokument();
+    ASSERT_EQ(d.Seiten.size(), 1u);
+    QStringList texte;
+    for (const Seitentext& t : d.Seiten[0].Texte)
+        texte << t.Text;
+    for (const char* w : {"Anlagenspiegel 2024", "Büroeinrichtung", "Anlage 1", "6.600,00", "3.600,00", "10.200,00"})
+        EXPECT_TRUE(texte.contains(u(w))) << w << " in " << texte.join(u(" | ")).toStdString();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(dir.file(u("Anlag.pdf"))), QPdfDocument::Error::None);
+    EXPECT_EQ(pdf.pageCount(), 1);
+    testutil::PdfSeiteFotografieren(pdf, QSize(1169, 827), u("Auswertung_Anlagenspiegel"));
 }
 
 }  // namespace

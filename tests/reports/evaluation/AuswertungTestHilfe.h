@@ -39,7 +39,9 @@ protected:
             int16_t art;
             const char* name;
         } namen[] = {{411, "GuV"}, {701, "Einzelkennziffer"}, {702, "Jahresumsatz"}, {703, "Kostenstellen"},
-                     {704, "Kostenstelle-Kreuztabelle"}, {804, "HAB"}};
+                     {704, "Kostenstelle-Kreuztabelle"}, {804, "HAB"},
+                     {710, "UStVA"}, {711, "UStVA-Jahreswerte"}, {802, "Dauerbuchungen"}, {803, "Abschreibungen"},
+                     {805, "Anlagenspiegel"}};
         for (const auto& n : namen)
             if (n.art == art)
                 z.Listenname = u(n.name);

@@ -25,6 +25,7 @@
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/controls/Twips.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/JetFunctions.h"
 #include "platform/ui/Meldungen.h"
@@ -90,11 +91,12 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : QDialog(parent)
     TDBGrid1->SetRecordSelectors(false);
     TDBGrid1->SetMarqueeStyle(3);
     TDBGrid1->ExtendRightColumn = true;
-    const double breiten[6] = {700, 2400, 1300, 1300, 1000, 2500};
+    const double breiten[6] = {700, 2000, 1300, 1300, 1000, 1800};   // the address takes the rest
     for (int i = 0; i < 6; ++i) {
         TDBGrid1->AddColumn(QString::number(i), QString::fromUtf8(spaltenKöpfe[i]), breiten[i]);
         TDBGrid1->Columns(i).Alignment = (i == 0 || i == 3) ? 1 : 0;
     }
+    kopfbreiten();
 
     MandantNr = new TDBNumber(ElasticOne1);
     MandantNr->setObjectName(QStringLiteral("MandantNr"));
@@ -162,16 +164,9 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : QDialog(parent)
     knopfzeile->addWidget(Command1[2]);
     knopfzeile->addWidget(Command1[1]);
     knopfzeile->addWidget(Command1[0]);
-    gridKopf_ = new QLabel(ElasticOne1);
-    gridKopf_->setObjectName(QStringLiteral("TDBGrid1Caption"));
-    gridKopf_->setAlignment(Qt::AlignCenter);
-    gridKopf_->setFrameShape(QFrame::StyledPanel);
-    QFont fett = gridKopf_->font();
-    fett.setBold(true);
-    gridKopf_->setFont(fett);
+    // The grid shows its caption (number of clients and folder) in its own caption bar.
     auto* panel = new QVBoxLayout(ElasticOne1);
     panel->setSpacing(4);
-    panel->addWidget(gridKopf_);
     panel->addWidget(TDBGrid1, 1);
     panel->addLayout(eingaben);
     panel->addLayout(knopfzeile);
@@ -206,6 +201,8 @@ MandantWechselForm::MandantWechselForm(QWidget* parent) : QDialog(parent)
             vervollständigung_ = 0;
     });
     connect(TDBGrid1, &TDBGrid::RowColChange, this, [this] {
+        if (TDBGrid1->hasFocus() && !verfolgen_)
+            TDBGrid1->SetMarqueeStyle(3);   // the user moves through the list: show where
         if (art_ == 1 || verfolgen_ || TDBGrid1->Row() < 0)
             return;
         const int zeile = int(TDBGrid1->Row()) + 1;
@@ -347,7 +344,6 @@ void MandantWechselForm::listeAnzeigen(const QString& kopf)
         zeilen_.SetValue(i, 5, Variant(adresse.join(QStringLiteral(", "))));
     }
     TDBGrid1->SetCaption(kopf + QString::number(n) + QStringLiteral(" Vorhandene Mandanten  in: ") + Programm().Datenverzeichnis);
-    gridKopf_->setText(TDBGrid1->Caption());
     TDBGrid1->ArraySetzen(&zeilen_);
     kopfstile();
 }
@@ -423,6 +419,9 @@ void MandantWechselForm::zeileWählen(int zeile)
 {
     TDBGrid1->SelBookmarksClear();
     treffer_ = zeile;
+    // While the typed number matches no client, no row is highlighted: the grid's current row
+    // would look like the client the buttons act on.
+    TDBGrid1->SetMarqueeStyle(zeile > 0 ? 3 : 5);
     if (zeile > 0) {
         TDBGrid1->SetRow(zeile - 1);
         TDBGrid1->SelBookmarksAdd(TDBGrid::ArrayBookmark(zeile));
@@ -500,20 +499,28 @@ void MandantWechselForm::kopfKlick(int spalte)
         sortRichtung_ = sortRichtung_ == u"ASC" ? QStringLiteral("DESC") : QStringLiteral("ASC");
     else
         sortSpalte_ = spalte;
+    // The rows move under the typed number: while the list is rebuilt and the grid takes the
+    // focus, no row the grid lands on may write its number into the number field.
+    const bool vorher = verfolgen_;
+    verfolgen_ = true;
     listeSortieren();
     const QString kopf = TDBGrid1->Caption().section(QString::number(zeilenAnzahl()) + QStringLiteral(" Vorhandene"), 0, 0);
     listeAnzeigen(kopf);
     TDBGrid1->setFocus();
+    verfolgen_ = TDBGrid1->hasFocus() ? false : vorher;   // from here the grid leads, from the typed row
     nummerAbgleichen();
 }
 
 void MandantWechselForm::neuEinlesen()
 {
+    const bool vorher = verfolgen_;
+    verfolgen_ = true;   // as with a re-sort: the typed number stays and finds its row again
     MandantenEinlesen();
     listeSortieren();
     listeAnzeigen(QStringLiteral("Neu eingelesen: "));
     DefektMdb->setText(QStringLiteral("Defekte Mandanten: ") + Programm().BeschädigteMandanten);
     DefektMdb->setVisible(!Programm().BeschädigteMandanten.isEmpty());
+    verfolgen_ = vorher;
     nummerAbgleichen();
 }
 
@@ -718,6 +725,26 @@ void MandantWechselForm::panelSchrift()
     for (QHeaderView* kopf : TDBGrid1->findChildren<QHeaderView*>())
         kopf->setFont(f);
     Statusbar->setFont(f);
+    kopfbreiten();
+}
+
+void MandantWechselForm::kopfbreiten()
+{
+    // Every heading is shown whole, with room for the sort arrow, in the headings' font.
+    QFont fett = TDBGrid1->horizontalHeader()->font();
+    fett.setBold(true);
+    const QFontMetrics fm(fett);
+    bool geändert = false;
+    for (int i = 0; i < TDBGrid1->SpaltenAnzahl(); ++i) {
+        TDBSpalte& s = TDBGrid1->Columns(i);
+        const int px = fm.horizontalAdvance(s.Caption) + 30;
+        if (twips::ZuPixel(s.Width) < px) {
+            s.Width = twips::AusPixel(px);
+            geändert = true;
+        }
+    }
+    if (geändert)
+        TDBGrid1->SpaltenAnwenden();
 }
 
 bool MandantWechselForm::eventFilter(QObject* obj, QEvent* ev)

@@ -71,6 +71,7 @@ private:
     int zeilenAnzahl() const;
     void hilfeZeigen(QObject* obj);
     void panelSchrift();
+    void kopfbreiten();
 
     int16_t art_ = 0;
     int sortSpalte_ = 0;
@@ -84,7 +85,6 @@ private:
     QString suffix_;
     ArrayObjekt zeilen_;
     std::array<QLabel*, 4> beschriftungen_{};
-    QLabel* gridKopf_ = nullptr;   // shows the grid's caption above its rows
 };
 
 // Registers the dialog for the commands "StammdatenMandanten-Wechsel", "StammdatenMandantNeu",

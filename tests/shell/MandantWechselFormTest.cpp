@@ -37,6 +37,7 @@
 #include "ui/Fensterregister.h"
 #include "MandantUmgebung.h"
 #include "PdfBild.h"
+#include "Zeilenprobe.h"
 #include "testutil.h"
 
 namespace {
@@ -114,11 +115,17 @@ TEST_F(Mandantendialog, NewClientPresetsAndExistingNumber)
     EXPECT_TRUE(f.Währung->isVisible());
     EXPECT_TRUE(f.Command1[1]->isEnabled());
     EXPECT_EQ(f.TDBGrid1->Caption(), u8("3 Vorhandene Mandanten  in: ") + dir.path());
+    // The grid shows its caption itself; no label repeats it.
+    for (QLabel* l : f.findChildren<QLabel*>())
+        EXPECT_FALSE(l->isVisible() && l->text().contains(u8("Vorhandene Mandanten"))) << l->objectName().toStdString();
+    // The new number matches no client: no row looks chosen.
+    EXPECT_TRUE(HervorgehobeneZeilen(*f.TDBGrid1).empty());
     testutil::Bildschirmfoto(&f, u8("MandantWechselForm_Neu"));
 
     // An existing number selects its row and disables the button; the action refuses it.
     f.MandantNr->setText(u8("7"));
     EXPECT_EQ(f.Treffer(), 2);
+    EXPECT_EQ(HervorgehobeneZeilen(*f.TDBGrid1), std::vector<long>{1});
     EXPECT_FALSE(f.Command1[1]->isEnabled());
     {
         Testskript s({vbOK});
@@ -216,6 +223,18 @@ TEST_F(Mandantendialog, GridHeadingsAndStatusLineFollowThePanelsFont)
     ASSERT_FALSE(köpfe.isEmpty());
     for (QHeaderView* kopf : köpfe)
         EXPECT_EQ(kopf->font(), größer);
+    // Every heading shows whole ("Buchungsjahr" too), with room for the sort arrow, in either font.
+    for (const QFont& schrift : {QFont(u8("DejaVu Sans"), 11), größer}) {
+        f.ElasticOne1->setFont(schrift);
+        f.resize(f.width() + 1, f.height());
+        QHeaderView* kopf = f.TDBGrid1->horizontalHeader();
+        QFont fett = kopf->font();
+        fett.setBold(true);
+        for (int i = 0; i < f.TDBGrid1->SpaltenAnzahl(); ++i) {
+            const QString text = f.TDBGrid1->Columns(i).Caption;
+            EXPECT_GE(kopf->sectionSize(i), QFontMetrics(fett).horizontalAdvance(text) + 24) << text.toStdString() << " " << schrift.pointSize();
+        }
+    }
 }
 
 TEST_F(Mandantendialog, SearchNameCompletesAndWritesTheNumber)
@@ -288,6 +307,44 @@ TEST_F(Mandantendialog, SortSurvivesReopeningAndF4ReReads)
     QTest::keyClick(&f, Qt::Key_F4);
     EXPECT_EQ(Spalte(f, 1), (QStringList{u8("Schulz"), u8("Neu von anderswo"), u8("Müller"), u8("Maier")}));
     EXPECT_EQ(f.TDBGrid1->Caption(), u8("Neu eingelesen: 4 Vorhandene Mandanten  in: ") + dir.path());
+}
+
+// A re-sort by a click on a heading, or a re-read (F4), keeps the typed client: the number field
+// keeps its number and that client's row stays current, also when the grid takes the focus.
+TEST_F(Mandantendialog, ReSortAndReReadKeepTheTypedClient)
+{
+    DreiMandanten();
+    MandantWechselForm f;
+    f.ActArt(0);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.MandantNr->setFocus();
+    f.MandantNr->selectAll();
+    tippen(f.MandantNr, u8("12"));
+    ASSERT_EQ(f.MandantNr->text(), u8("12"));
+    const auto aktuellerName = [&] { return f.TDBGrid1->CellValue(1, f.TDBGrid1->Row()).toString(); };
+    ASSERT_EQ(aktuellerName(), u8("Schulz"));
+    QHeaderView* kopf = f.TDBGrid1->horizontalHeader();
+    for (const char* richtung : {"ASC", "DESC"}) {
+        QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(1) + 10, kopf->height() - 6));
+        QApplication::processEvents();
+        ASSERT_EQ(f.SortRichtung(), u8(richtung));
+        EXPECT_EQ(f.MandantNr->text(), u8("12")) << richtung;
+        EXPECT_EQ(aktuellerName(), u8("Schulz")) << richtung;
+    }
+    EXPECT_EQ(f.Treffer(), 1) << "Schulz first by name descending";
+    testutil::Bildschirmfoto(&f, u8("MandantWechselForm_Sortiert"));
+    QTest::keyClick(&f, Qt::Key_F4);
+    EXPECT_EQ(f.MandantNr->text(), u8("12"));
+    EXPECT_EQ(aktuellerName(), u8("Schulz"));
+    EXPECT_EQ(HervorgehobeneZeilen(*f.TDBGrid1), std::vector<long>{0});
+    // The grid has the focus now and leads: the next row's client goes into the number field.
+    ASSERT_TRUE(f.TDBGrid1->hasFocus());
+    QTest::keyClick(f.TDBGrid1, Qt::Key_Down);
+    EXPECT_EQ(f.MandantNr->text(), u8("7"));
+    EXPECT_EQ(aktuellerName(), u8("Müller"));
+    EXPECT_EQ(HervorgehobeneZeilen(*f.TDBGrid1), std::vector<long>{1});
 }
 
 TEST_F(Mandantendialog, DeletionAsksThePasswordAndTheQuestion)

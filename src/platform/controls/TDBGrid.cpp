@@ -26,6 +26,10 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     modell_ = new GridModell(this);
     kopf_ = new GridKopf(this);
     setHorizontalHeader(kopf_);
+    // A heading click belongs to the owner (HeadClick, to sort); the table view's own column
+    // selection would move the current row to the top row on screen.
+    disconnect(kopf_, SIGNAL(sectionPressed(int)), this, nullptr);
+    disconnect(kopf_, SIGNAL(sectionEntered(int)), this, nullptr);
     setModel(modell_);
     setItemDelegate(new GridZellenDelegat(this));
     fusszeile_ = new GridFusszeile(this);

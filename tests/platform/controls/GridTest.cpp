@@ -368,6 +368,36 @@ TEST_F(GridTest, KeysReachTheHandlerAndTheCornerReportsOnce)
     EXPECT_EQ(maus.count(), 2);
 }
 
+// A click on a column heading is the owner's (to sort): the current row stays where it is, also
+// when the click brings the focus into the grid.
+TEST_F(GridTest, HeadingClickKeepsTheCurrentRow)
+{
+    QWidget fenster;
+    fenster.resize(600, 300);
+    QLineEdit davor(&fenster);
+    davor.setGeometry(0, 0, 600, 24);
+    TDBGrid grid(&fenster);
+    grid.setGeometry(0, 30, 600, 270);
+    grid.DatenQuelleSetzen(rs);
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    grid.SetRow(5);
+    QHeaderView* kopf = grid.horizontalHeader();
+    QSignalSpy köpfe(&grid, &TDBGrid::HeadClick);
+    for (bool fokusImGrid : {false, true}) {
+        if (fokusImGrid)
+            grid.setFocus();
+        else
+            davor.setFocus();
+        QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(1) + 10, kopf->height() / 2));
+        EXPECT_EQ(grid.Row(), 5) << fokusImGrid;
+        EXPECT_EQ(rs->Value(QStringLiteral("LfdNr")).toLong(), 6) << fokusImGrid;
+    }
+    ASSERT_EQ(köpfe.count(), 2);
+    EXPECT_EQ(köpfe.at(0).at(0).toInt(), 1);
+}
+
 TEST_F(GridTest, DamagedLayoutFileHoldsNoLayouts)
 {
     const QString datei = dir.file(QStringLiteral("QZBuchTabellenLayout.GRD"));

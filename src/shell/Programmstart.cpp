@@ -30,6 +30,7 @@
 #include "platform/report/Reportengine.h"
 #include "platform/ui/Meldungen.h"
 #include "shell/Beenden.h"
+#include "core/fenster/Fensterposition.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
 #include "ui/BuchungsmaskeLayout.h"
@@ -256,8 +257,9 @@ bool Startablauf(const QString& befehlszeile)
     if (zustand == u"2") {
         haupt->setWindowState(Qt::WindowMaximized);
     } else if (zustand == u"0") {
+        // The outer rectangle (frame included) was saved; it comes back as such, on a screen.
         const double tpp = TwipsProPixel() > 0 ? TwipsProPixel() : 15.0;
-        QRect g = haupt->geometry();
+        QRect g = haupt->frameGeometry();
         auto wert = [&](const char* schlüssel, auto setzen) {
             const QString t = IniLesen(App, FensterStatus, QString::fromUtf8(schlüssel), QString());
             if (!t.isEmpty())
@@ -267,7 +269,7 @@ bool Startablauf(const QString& befehlszeile)
         wert("Left", [&g](int v) { g.moveLeft(v); });
         wert("Height", [&g](int v) { g.setHeight(v); });
         wert("Width", [&g](int v) { g.setWidth(v); });
-        haupt->setGeometry(g);
+        AußenrechteckSetzen(haupt, g);
     }
     haupt->show();
 

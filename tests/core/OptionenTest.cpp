@@ -267,6 +267,46 @@ TEST(Fensterposition, RestoreRules)
     }
 }
 
+// A top-level window is restored from its saved outer rectangle: the frame comes off the inner
+// size, the position is the frame's, and the rectangle stays on a screen.
+TEST(Fensterposition, OuterRectangleComesBackOnAScreen)
+{
+    const QMargins rahmen(4, 30, 4, 4);   // title bar 30, borders 4
+    const QList<QRect> zwei = {QRect(0, 0, 1920, 1050), QRect(1920, 0, 1280, 1024)};
+    struct Fall {
+        const char* name;
+        QRect außen;
+        QList<QRect> schirme;
+        QRect erwartet;
+    };
+    const Fall fälle[] = {
+        {"inside the first screen", QRect(100, 50, 1000, 700), zwei, QRect(100, 50, 1000, 700)},
+        {"on the second screen", QRect(2000, 100, 800, 600), zwei, QRect(2000, 100, 800, 600)},
+        {"title bar above the screen", QRect(100, -200, 1000, 700), zwei, QRect(100, 0, 1000, 700)},
+        {"mostly right of the first: kept on the second", QRect(1800, 10, 1000, 700), zwei, QRect(1920, 10, 1000, 700)},
+        {"beyond every screen: onto the first", QRect(9000, 5000, 1000, 700), zwei, QRect(920, 350, 1000, 700)},
+        {"larger than its screen", QRect(-50, -50, 4000, 3000), zwei, QRect(0, 0, 1920, 1050)},
+        {"screen not at the origin", QRect(0, 0, 500, 400), {QRect(100, 40, 1024, 728)}, QRect(100, 40, 500, 400)},
+        {"no screen known: as saved", QRect(-10, -10, 500, 400), {}, QRect(-10, -10, 500, 400)},
+    };
+    for (const Fall& f : fälle) {
+        const Fensterplatz p = FensterplatzBerechnen(f.außen, rahmen, f.schirme);
+        EXPECT_EQ(p.Außen, f.erwartet) << f.name;
+        EXPECT_EQ(p.Position, f.erwartet.topLeft()) << f.name;
+        EXPECT_EQ(p.Innengröße, f.erwartet.size() - QSize(8, 34)) << f.name;
+    }
+
+    // Three starts in a row: save the outer rectangle, restore it, the window manager adds its
+    // frame around the inner size at the position. Nothing creeps.
+    QRect gespeichert(200, 120, 1100, 760);
+    for (int start = 0; start < 3; ++start) {
+        const Fensterplatz p = FensterplatzBerechnen(gespeichert, rahmen, zwei);
+        const QRect außenNachStart(p.Position, p.Innengröße.grownBy(rahmen));
+        EXPECT_EQ(außenNachStart, QRect(200, 120, 1100, 760)) << start;
+        gespeichert = außenNachStart;
+    }
+}
+
 TEST_F(OptionenTest, WorkWindowsRememberTheirGeometry)
 {
     QMainWindow haupt;

@@ -2,6 +2,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QFile>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -247,6 +249,9 @@ TEST_F(Startumgebung, WindowStateOfTheSettings)
         {"[FensterStatus]\nState=2\n", true, false},
         {"[FensterStatus]\nState=0\nTop=1500\nLeft=3000\nHeight=6000\nWidth=9000\n", false, true},
         {"[FensterStatus]\nState=1\nTop=1500\nLeft=3000\nHeight=6000\nWidth=9000\n", false, false},
+        // Saved off every screen or larger than it (another monitor, another resolution).
+        {"[FensterStatus]\nState=0\nTop=-9000\nLeft=150000\nHeight=6000\nWidth=9000\n", false, false},
+        {"[FensterStatus]\nState=0\nTop=-300\nLeft=-300\nHeight=90000\nWidth=90000\n", false, false},
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.ini);
@@ -259,11 +264,41 @@ TEST_F(Startumgebung, WindowStateOfTheSettings)
         const double tpp = TwipsProPixel();
         const QRect g = Haupt()->geometry();
         if (f.gespeicherteGeometrie) {
-            EXPECT_EQ(g, QRect(int(3000 / tpp), int(1500 / tpp), int(9000 / tpp), int(6000 / tpp)));
+            // The saved rectangle is the outer one, frame included.
+            EXPECT_EQ(Haupt()->frameGeometry(), QRect(int(3000 / tpp), int(1500 / tpp), int(9000 / tpp), int(6000 / tpp)));
         } else if (!f.maximiert) {
             EXPECT_NE(g.width(), int(9000 / tpp));
         }
+        // Title bar and menu are always on a screen.
+        const QRect schirm = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(schirm.contains(Haupt()->frameGeometry())) << Haupt()->frameGeometry().x() << "," << Haupt()->frameGeometry().y() << " "
+                                                              << Haupt()->frameGeometry().width() << "x" << Haupt()->frameGeometry().height();
         Beenden();
+        Zurücksetzen();
+    }
+}
+
+// The window is ended and started three times: it keeps its place and size each time (the
+// offscreen platform adds a frame of its own, as a window manager does).
+TEST_F(Startumgebung, TheMainWindowKeepsPlaceAndSizeOverSeveralStarts)
+{
+    MandantVorgeben(0);
+    IniVorgeben("[FensterStatus]\nState=0\nTop=1500\nLeft=3000\nHeight=6000\nWidth=9000\n");
+    auto gespeichert = [this] {
+        QStringList l;
+        for (const char* k : {"Top", "Left", "Height", "Width"})
+            l << IniLesen(u("QZ-Buch für Windows"), u("FensterStatus"), u(k), {});
+        return l.join(u';');
+    };
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        {
+            Testskript s;
+            ASSERT_TRUE(Startablauf(QString()));
+        }
+        QCoreApplication::processEvents();
+        Beenden();
+        EXPECT_EQ(gespeichert(), u("1500;3000;6000;9000"));
         Zurücksetzen();
     }
 }

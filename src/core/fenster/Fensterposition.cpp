@@ -1,5 +1,6 @@
 #include "core/fenster/Fensterposition.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWidget>
 
 #include "base/Variant.h"
@@ -40,7 +42,106 @@ QWidget* erstesHauptfenster(const QWidget* außer)
     return nullptr;
 }
 
+// The frame the window manager has put around a shown top-level window (none known: empty).
+QMargins rahmenVon(const QWidget* w)
+{
+    const QRect außen = w->frameGeometry(), innen = w->geometry();
+    return {innen.left() - außen.left(), innen.top() - außen.top(), außen.right() - innen.right(), außen.bottom() - innen.bottom()};
+}
+
+QList<QRect> verfügbareBildschirme()
+{
+    QList<QRect> l;
+    for (const QScreen* s : QGuiApplication::screens())
+        l << s->availableGeometry();
+    return l;
+}
+
+// Waits for the window manager's frame of a window whose outer rectangle was set before it was
+// shown, and then takes the frame off the inner size once. Gives up a few seconds after the
+// window was shown (a window without a frame needs nothing).
+class Rahmenabgleich : public QObject {
+public:
+    Rahmenabgleich(QWidget* fenster, const QRect& außen) : QObject(fenster), fenster_(fenster), außen_(außen)
+    {
+        fenster->installEventFilter(this);
+        if (fenster->isVisible())
+            fristSetzen();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != fenster_)
+            return false;
+        if (e->type() == QEvent::Show)
+            fristSetzen();
+        if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+            const QMargins r = rahmenVon(fenster_);
+            if (!r.isNull() && !(fenster_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+                fenster_->removeEventFilter(this);
+                const Fensterplatz p = FensterplatzBerechnen(außen_, r, verfügbareBildschirme());
+                fenster_->resize(p.Innengröße);
+                deleteLater();
+            }
+        }
+        return false;
+    }
+
+private:
+    void fristSetzen()
+    {
+        if (frist_)
+            return;
+        frist_ = true;
+        QTimer::singleShot(5000, this, [this] { deleteLater(); });
+    }
+
+    QWidget* fenster_;
+    QRect außen_;
+    bool frist_ = false;
+};
+
 } // namespace
+
+Fensterplatz FensterplatzBerechnen(const QRect& außen, const QMargins& rahmen, const QList<QRect>& bildschirme)
+{
+    Fensterplatz p;
+    QRect r = außen.normalized();
+    if (!bildschirme.isEmpty()) {
+        // The screen the rectangle overlaps most; none: the first.
+        QRect schirm = bildschirme.first();
+        qint64 meiste = 0;
+        for (const QRect& b : bildschirme) {
+            const QRect schnitt = b.intersected(r);
+            const qint64 fläche = schnitt.isEmpty() ? 0 : qint64(schnitt.width()) * schnitt.height();
+            if (fläche > meiste) {
+                meiste = fläche;
+                schirm = b;
+            }
+        }
+        r.setWidth(std::min(r.width(), schirm.width()));
+        r.setHeight(std::min(r.height(), schirm.height()));
+        r.moveLeft(std::clamp(r.left(), schirm.left(), schirm.left() + schirm.width() - r.width()));
+        r.moveTop(std::clamp(r.top(), schirm.top(), schirm.top() + schirm.height() - r.height()));
+    }
+    p.Außen = r;
+    p.Position = r.topLeft();
+    p.Innengröße = QSize(std::max(1, r.width() - rahmen.left() - rahmen.right()), std::max(1, r.height() - rahmen.top() - rahmen.bottom()));
+    return p;
+}
+
+void AußenrechteckSetzen(QWidget* fenster, const QRect& außen)
+{
+    if (!fenster)
+        return;
+    const QMargins rahmen = rahmenVon(fenster);
+    const Fensterplatz p = FensterplatzBerechnen(außen, rahmen, verfügbareBildschirme());
+    fenster->move(p.Position);   // a window's position is its frame's
+    fenster->resize(p.Innengröße);
+    if (rahmen.isNull())
+        new Rahmenabgleich(fenster, p.Außen);
+}
 
 Hauptfensterangaben HauptfensterangabenVon(const QWidget* hauptfenster)
 {
@@ -128,14 +229,10 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
                       inPixel(w.Geometrie->Höhe));
         if (w.Zustand)
             ziel->setWindowState(ziel->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-        if (unterfenster) {
+        if (unterfenster)
             ziel->setGeometry(r);
-        } else {
-            // Position and size are the outer ones; the frame is what the window manager adds.
-            const QSize rahmen = ziel->frameGeometry().size() - ziel->size();
-            ziel->move(r.topLeft());
-            ziel->resize(std::max(1, r.width() - rahmen.width()), std::max(1, r.height() - rahmen.height()));
-        }
+        else
+            AußenrechteckSetzen(ziel, r);   // position and size are the outer ones
     }
     if (w.Zustand) {
         Qt::WindowStates s = ziel->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);

@@ -3,6 +3,11 @@
 // decides where a window goes is the engine's (FensterpositionBerechnen in core/Optionen.h).
 #include <cstdint>
 
+#include <QList>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include "core/Optionen.h"
@@ -24,3 +29,20 @@ QString FensterpositionSektion(const QWidget* fenster, bool nachTitel);
 // window. Normal state saves "Position" = "L;T;W;H" in twips and "State" = "0"; maximised saves
 // only "State" = "2"; minimised removes both, so that the next opening uses the default geometry.
 void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t prozent, bool schmal, bool niedrig);
+
+// Where a top-level window goes so that its outer rectangle (frame included), as it was saved,
+// comes back unchanged: `Position` is the outer top-left (what QWidget::move takes for a window),
+// `Innengröße` the size without the window manager's frame `rahmen`. The rectangle is kept on the
+// screen it overlaps most (of the available `bildschirme`; none overlapped: the first), no larger
+// than that screen, so that title bar and menu are never lost off screen.
+struct Fensterplatz {
+    QRect Außen;
+    QPoint Position;
+    QSize Innengröße;
+};
+Fensterplatz FensterplatzBerechnen(const QRect& außen, const QMargins& rahmen, const QList<QRect>& bildschirme);
+
+// Gives a top-level window the outer rectangle `außen` (pixels), kept on a visible screen. While
+// the window manager's frame is not known yet (before the window is shown), the inner size is
+// corrected once the frame appears, so that a start neither grows nor moves the window.
+void AußenrechteckSetzen(QWidget* fenster, const QRect& außen);

@@ -152,8 +152,8 @@ void AfABuchungenAufbereiten(Auswertungslauf& l, int16_t modus, int16_t k)
     const Variant wert = Feld(l, A_Wert);
     Currency y;
     if (!wert.isNull())
-        y = WertAlsBetrag(wert) + AnlageWertaenderungSumme(nr, buchungsjahr, QStringLiteral("<>"), false, false)
-            + AnlageWertaenderungSumme(nr, buchungsjahr, QStringLiteral("<>"), false, true);
+        y = WertAlsBetrag(wert) + l.Änderungen().Summe(nr, buchungsjahr, QStringLiteral("<>"), false, false)
+            + l.Änderungen().Summe(nr, buchungsjahr, QStringLiteral("<>"), false, true);
 
     // The months [F, L] of the asset in the fiscal year, and the month amount.
     const int16_t f = anschaffung && fyB == fyAnschaffung ? fmAnschaffung : int16_t(1);

@@ -149,7 +149,7 @@ void Datensatz(Auswertungslauf& l)
                              + QStringLiteral("%")));
 
     auto summe = [&](bool anschaffungswert, const char* vergleich, bool vorJahr) {
-        return AnlageWertaenderungSumme(nr, y, QString::fromUtf8(vergleich), anschaffungswert, vorJahr);
+        return l.Änderungen().Summe(nr, y, QString::fromUtf8(vergleich), anschaffungswert, vorJahr);
     };
 
     // Acquisition values.
@@ -220,7 +220,7 @@ void Datensatz(Auswertungslauf& l)
     }
 
     std::array<QString, 5> änderungen;
-    AnlageWertaenderungenLesen(nr, y, änderungen);
+    l.Änderungen().Lesen(nr, y, änderungen);
     for (int i = 0; i < 5; ++i)
         a.SetValue(r, 16 + i, Variant(änderungen[size_t(i)]));
 }

@@ -12,6 +12,25 @@
 #include "platform/dao/Dao.h"
 #include "reports/evaluation/Auswertung.h"
 
+// The value changes of all assets, read in one statement (see Wertaenderungen.cpp). Summe and
+// Lesen answer as AnlageWertaenderungSumme and AnlageWertaenderungenLesen do; when the table
+// cannot be read they ask those instead.
+class Wertänderungsbestand {
+public:
+    Wertänderungsbestand();
+    Currency Summe(int16_t anlageNr, int16_t jahr, const QString& vergleich, bool anschaffung, bool vorJahr) const;
+    void Lesen(int16_t anlageNr, int16_t jahr, std::array<QString, 5>& texte) const;
+
+private:
+    struct Änderung {
+        Variant Nr, Datum, Bemerkung, Anschaffungswert, AfAWert;
+        bool HatDatum = false;
+        Date Tag;
+    };
+    std::map<int16_t, std::vector<Änderung>> änderungen_;
+    bool gelesen_ = false;
+};
+
 // The working state of one run, discarded at its end.
 struct Auswertungslauf {
     Auswertungslauf(Listenzustand& zustand, const ListeOptionen& optionen, Listenergebnis& ergebnis)
@@ -49,6 +68,13 @@ struct Auswertungslauf {
     int16_t Modus = 0;
     int16_t Einzelmonat = 1;
     std::map<int32_t, std::vector<Splittvorlagenzeile>> Splittvorlagen;  // 802: lines by template
+    std::optional<Wertänderungsbestand> Wertänderungen;                   // 803, 805: read at the first asset
+    const Wertänderungsbestand& Änderungen()
+    {
+        if (!Wertänderungen)
+            Wertänderungen.emplace();
+        return *Wertänderungen;
+    }
 };
 
 // The work of one list type per phase; a phase left empty does nothing.

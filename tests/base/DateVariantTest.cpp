@@ -2,9 +2,13 @@
 
 #include <limits>
 #include <optional>
+#include <thread>
+
+#include <QDateTime>
 
 #include "base/Date.h"
 #include "base/Laufzeitfehler.h"
+#include "base/Uhr.h"
 #include "base/Variant.h"
 
 TEST(Date, SerialRollsOverLikeDateSerial)
@@ -19,6 +23,34 @@ TEST(Date, SerialRollsOverLikeDateSerial)
     EXPECT_EQ(Date::fromYmd(2024, 3, 15).weekday(), 6);  // Friday
     EXPECT_TRUE(Date::isLeapYear(2000));
     EXPECT_FALSE(Date::isLeapYear(1900));
+}
+
+// "Now" is the local time in whole seconds, asked often; a test clock takes its place while it is
+// set, and the system clock is back at once when it goes.
+TEST(Uhr, JetztIstDieOrtszeitInGanzenSekundenUndFolgtDerTestuhr)
+{
+    auto nahe = [](const Date& d) {
+        const QDateTime vorher = QDateTime::currentDateTime().addSecs(-1);
+        const QDateTime gelesen(QDate(d.year(), d.month(), d.day()), QTime(d.hour(), d.minute(), d.second()));
+        return gelesen >= vorher.addMSecs(-vorher.time().msec()) && gelesen <= QDateTime::currentDateTime();
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Date a = Jetzt();
+        EXPECT_TRUE(nahe(a)) << a.toIso().toStdString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    const Date fest = Date::fromYmdHms(2024, 2, 29, 13, 14, 15);
+    {
+        FesteUhr uhr(fest);
+        EXPECT_EQ(Jetzt(), fest);
+        EXPECT_EQ(Heute(), Date::fromYmd(2024, 2, 29));
+    }
+    EXPECT_TRUE(nahe(Jetzt()));
+    EXPECT_NE(Jetzt(), fest);
+    // Later seconds give later values.
+    const Date vorher = Jetzt();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_GT(Jetzt().toSerial(), vorher.toSerial());
 }
 
 TEST(Date, IsoAndGermanText)

@@ -1,6 +1,11 @@
 // Posting of booking changes into Kontenwerte: sides, months, booking years, split lines,
 // missing rows, reading the posting record from its three sources, failures and atomicity.
+#include <chrono>
+#include <csignal>
 #include <limits>
+#include <random>
+#include <thread>
+#include <unistd.h>
 
 #include "BuchenTestHilfe.h"
 #include "Testtrigger.h"
@@ -581,4 +586,87 @@ TEST_F(BuchenTest, ValuesAtTheLimitsAreRefusedAndPostNothing)
     }
     EXPECT_EQ(AlleMonatswerte(), vorher);
     EXPECT_FALSE(ZeileVorhanden(QStringLiteral("1200"), 1899));
+}
+
+// An import writes its journal rows through a table recordset and posts each booking in a nested
+// transaction of one outer one. Killed half-way, at any moment, it leaves neither a row nor an
+// amount behind: the journal and the account values are as they were before it began.
+TEST_F(BuchenTest, AKilledImportLeavesTheJournalAndTheValuesAsTheyWere)
+{
+    for (int i = 1; i <= 20; ++i)
+        Schreiben(Testbuchung{i, Date::fromYmd(2024, 1 + i % 12, 1 + i % 28), i % 3 == 0, "1200", "8400", "1776",
+                              Currency::fromUnits(119), Currency::fromUnits(100), Currency::fromUnits(19)});
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_TRUE(NeuVerbuchen(i));
+    auto anzahl = [&] {
+        dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT Count(*), Max(LfdNr) FROM Journal"), dao::RecordsetTyp::Snapshot);
+        return std::make_pair(long(rs->Value(0).toLong()), long(rs->Value(1).toLong()));
+    };
+    const auto vorherZeilen = anzahl();
+    const auto vorherWerte = AlleMonatswerte();
+    ASSERT_EQ(vorherZeilen, std::make_pair(20L, 20L));
+    std::mt19937 zufall(99);
+    for (int runde = 0; runde < 3; ++runde) {
+        SCOPED_TRACE(runde);
+        int rohr[2];
+        ASSERT_EQ(pipe(rohr), 0);
+        const pid_t pid = testutil::kindprozess([&] {
+            close(rohr[0]);
+            // Lets go of the client the test opened and opens it afresh through its own connection.
+            Mandantstatus& m = OffenerMandant();
+            m.KontenTabelle.reset();
+            m.KontenwerteTabelle.reset();
+            m.EinstellungenTabelle.reset();
+            m.MandantDatenbank.reset();
+            Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
+            DatenbankAktualisieren();
+            dao::Workspace& ws = ArbeitsbereichHolen();
+            dao::RecordsetPtr journal = db().OpenRecordset(QStringLiteral("Journal"), dao::RecordsetTyp::Table);
+            ws.BeginTrans();
+            for (int32_t nr = 1000; nr < 1000000; ++nr) {
+                ws.BeginTrans();
+                Buchungspaar paar;
+                BuchungsWerte& w = paar[2];
+                w.LfdNr = nr;
+                w.EA = nr % 2 == 0;
+                w.Belegdatum = Date::fromYmd(2024, 1 + nr % 12, 1 + nr % 28);
+                w.Betrag = {Variant(), Variant(Currency::fromUnits(119)), Variant(Currency::fromUnits(100)), Variant(Currency::fromUnits(19))};
+                w.Konto = {Variant(), Variant(QStringLiteral("1200")), Variant(QStringLiteral("8400")), Variant(QStringLiteral("1776"))};
+                journal->AddNew();
+                journal->SetValue(QStringLiteral("LfdNr"), Variant(nr));
+                journal->SetValue(QStringLiteral("Belegdatum"), Variant(w.Belegdatum));
+                journal->SetValue(QStringLiteral("Buchungstext"), Variant(QStringLiteral("Import")));
+                journal->SetValue(QStringLiteral("EA"), Variant(w.EA));
+                journal->SetValue(QStringLiteral("Ausgangskonto"), w.Konto[1]);
+                journal->SetValue(QStringLiteral("Gegenkonto"), w.Konto[2]);
+                journal->SetValue(QStringLiteral("USTKonto"), w.Konto[3]);
+                journal->SetValue(QStringLiteral("Brutto"), w.Betrag[1]);
+                journal->SetValue(QStringLiteral("Netto"), w.Betrag[2]);
+                journal->SetValue(QStringLiteral("USTBetrag"), w.Betrag[3]);
+                journal->Update();
+                if (!KontenwerteVerbuchen(paar, nullptr, nullptr, 0))
+                    return 3;
+                ws.CommitTrans();
+                if (nr == 3000)
+                    (void)!write(rohr[1], "x", 1);
+            }
+            ws.CommitTrans();
+            return 0;
+        });
+        ASSERT_GT(pid, 0);
+        close(rohr[1]);
+        char c;
+        ASSERT_EQ(read(rohr[0], &c, 1), 1);   // two thousand bookings are written and posted
+        close(rohr[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(zufall() % 400));
+        kill(pid, SIGKILL);
+        EXPECT_EQ(testutil::kindWarten(pid), -1);
+        {
+            Meldungsskript still;
+            ASSERT_TRUE(DatenbankAktualisieren());   // the crash journal is rolled back
+        }
+        EXPECT_NO_THROW(dao::CheckDatabase(OffenerMandant().MandantDatenbank->Name()));
+        EXPECT_EQ(anzahl(), vorherZeilen);
+        EXPECT_EQ(AlleMonatswerte(), vorherWerte);
+    }
 }

@@ -85,6 +85,8 @@ RohWert parameterWert(const Variant& v);
 // Default value expression → SQL text for the table definition (empty: none) and → value.
 QString vorgabeSql(const QString& ausdruck);
 Variant vorgabeWert(const FeldInfo& f);
+// True when the default is a function of the date or the time ("Date()", "Now()").
+bool vorgabeVonDerUhr(const FeldInfo& f);
 // Declared SQL type of a field type, and the type code of a declared SQL type.
 QString deklarierterTyp(const FeldInfo& f);
 FeldInfo feldAusDeklaration(const QString& name, const QString& deklTyp);

@@ -195,6 +195,8 @@ void RecordsetImpl::schliessen()
     }
     eigene.clear();
     verweise.clear();
+    letzteEinfuegung = nullptr;
+    letzteEinfuegungsSpalten.clear();
     aenderungsAnweisungen.clear();
     seekAnweisungen.clear();
     if (v) v->recordsets.erase(this);
@@ -317,6 +319,7 @@ void RecordsetImpl::spaltenLesen(sqlite3_stmt* st, bool ausKatalogTabelle)
 
 void RecordsetImpl::namensIndexBauen()
 {
+    namensTreffer.clear();
     namensIndex.clear();
     namensIndex.reserve(qsizetype(felder.size()) * 2);
     for (size_t i = 0; i < felder.size(); ++i) {
@@ -472,8 +475,40 @@ const TabelleInfo& RecordsetImpl::tab()
         spalteZuBasis.assign(basisInfo.felder.size(), -1);
         for (int i = 0; i < spaltenZahl; ++i)
             if (basis[size_t(i)] >= 0) spalteZuBasis[size_t(basis[size_t(i)])] = i;
+        vorgaben.assign(basisInfo.felder.size(), Vorgabe());
     }
     return basisInfo;
+}
+
+bool RecordsetImpl::festeVorgabe(size_t b)
+{
+    Vorgabe& v = vorgaben[b];
+    if (v.fest < 0) v.fest = vorgabeVonDerUhr(basisInfo.felder[b]) ? 0 : 1;
+    return v.fest > 0;
+}
+
+Variant RecordsetImpl::vorgabe(size_t b)
+{
+    const FeldInfo& f = tab().felder[b];
+    if (!festeVorgabe(b)) return vorgabeWert(f);
+    Vorgabe& v = vorgaben[b];
+    if (!v.wertDa) {
+        v.wert = vorgabeWert(f);
+        v.wertDa = true;
+    }
+    return v.wert;
+}
+
+RohWert RecordsetImpl::vorgabeRoh(size_t b)
+{
+    const FeldInfo& f = tab().felder[b];
+    if (!festeVorgabe(b)) return speicherWert(f, vorgabeWert(f));
+    Vorgabe& v = vorgaben[b];
+    if (!v.rohDa) {
+        v.roh = speicherWert(f, vorgabe(b));   // a default the field cannot take throws at each use
+        v.rohDa = true;
+    }
+    return v.roh;
 }
 
 void RecordsetImpl::keysLaden()
@@ -968,6 +1003,14 @@ Variant RecordsetImpl::wert(int spalte)
 
 int RecordsetImpl::spalteVon(const QString& roh) const
 {
+    if (const auto bekannt = namensTreffer.constFind(roh); bekannt != namensTreffer.constEnd()) return *bekannt;
+    const int gefunden = spalteSuchen(roh);
+    if (namensTreffer.size() < 1024) namensTreffer.insert(roh, gefunden);
+    return gefunden;
+}
+
+int RecordsetImpl::spalteSuchen(const QString& roh) const
+{
     QStringView name = QStringView(roh).trimmed();
     QString ohneKlammern;
     if (name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']'))) {
@@ -1053,7 +1096,7 @@ void RecordsetImpl::neu()
                 v->ganzzahl(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(quote(f.name), quote(t.name)));
             puffer[size_t(i)] = Variant::fromInt64(naechste);
         } else if (!f.vorgabe.isEmpty() || f.typ == dbBoolean) {
-            puffer[size_t(i)] = vorgabeWert(f);   // a Yes/No field without default shows False
+            puffer[size_t(i)] = vorgabe(size_t(b));   // a Yes/No field without default shows False
         }
     }
     editMode = dbEditAdd;
@@ -1096,7 +1139,7 @@ void RecordsetImpl::aktualisieren()
         RohWert vorgabe;
         const RohWert* zeiger = &vorgabe;
         if (i >= 0 && (editMode != dbEditAdd || gesetzt[size_t(i)])) zeiger = &pufferRoh[size_t(i)];
-        else if (editMode == dbEditAdd && !f.vorgabe.isEmpty()) vorgabe = speicherWert(f, vorgabeWert(f));
+        else if (editMode == dbEditAdd && !f.vorgabe.isEmpty()) vorgabe = vorgabeRoh(b);
         else if (editMode != dbEditAdd) continue;  // a column the recordset does not show keeps its value
         const RohWert& r = *zeiger;
         const bool zaehler = (f.attribute & dbAutoIncrField) != 0;
@@ -1110,11 +1153,16 @@ void RecordsetImpl::aktualisieren()
 
     Schreibvorgang w(*v, true);
     if (editMode == dbEditAdd) {
-        QString maske(spaltenZahl, QLatin1Char('0'));
-        for (int i = 0; i < spaltenZahl; ++i)
-            if (gesetzt[size_t(i)]) maske[i] = QLatin1Char('1');
-        const QString schluessel = QStringLiteral("insert:") + maske;
-        sqlite3_stmt* st = verweise.value(schluessel);
+        // The statement for the set columns; rows written one after the other mostly set the same.
+        sqlite3_stmt* st = gesetzt == letzteEinfuegungsSpalten ? letzteEinfuegung : nullptr;
+        QString schluessel;
+        if (!st) {
+            QString maske(spaltenZahl, QLatin1Char('0'));
+            for (int i = 0; i < spaltenZahl; ++i)
+                if (gesetzt[size_t(i)]) maske[i] = QLatin1Char('1');
+            schluessel = QStringLiteral("insert:") + maske;
+            st = verweise.value(schluessel);
+        }
         if (!st) {
             QStringList spalten, fragen;
             for (int i = 0; i < spaltenZahl; ++i)
@@ -1128,6 +1176,8 @@ void RecordsetImpl::aktualisieren()
             st = anweisung(sql);
             verweise.insert(schluessel, st);
         }
+        letzteEinfuegungsSpalten = gesetzt;
+        letzteEinfuegung = st;
         Zuruecksetzen z(st);
         int p = 1;
         for (int i = 0; i < spaltenZahl; ++i)

@@ -107,6 +107,10 @@ public:
     std::vector<char> primaerFeld;   // per base column: part of the primary index
     std::vector<int> spalteZuBasis;  // per base column: recordset column or -1
     const TabelleInfo& tab();
+    // The default of a base column, as a value and as stored: a constant default is worked out
+    // once, a default of the date or the time at each use.
+    Variant vorgabe(size_t basisFeld);
+    RohWert vorgabeRoh(size_t basisFeld);
     bool schluesselModus = false;
 
     // Keyset mode.
@@ -177,8 +181,11 @@ public:
     // Columns of the current row the caller has read: Update checks that they still hold what was read.
     std::vector<char> gelesen;
 
-    // Field names: by a case-folded hash of the name (and of "table.field"), made once.
+    // Field names: by a case-folded hash of the name (and of "table.field"), made once. A name
+    // asked for is remembered as the caller wrote it, with its column (or -1), so that a loop that
+    // sets the same fields row after row looks each one up once.
     QMultiHash<size_t, int> namensIndex;
+    mutable QHash<QString, int> namensTreffer;
     std::vector<int> indexFeldNr;  // per field of the current index: the base table's field
 
     // Edit buffer.
@@ -192,6 +199,8 @@ public:
     // Statements of this recordset (finalized when it closes).
     QHash<QString, sqlite3_stmt*> eigene;
     QHash<QString, sqlite3_stmt*> verweise;  // short keys for statements in `eigene` (not owned)
+    std::vector<char> letzteEinfuegungsSpalten;   // the set columns of the last row added, and
+    sqlite3_stmt* letzteEinfuegung = nullptr;     // its statement (in `eigene`, not owned)
     QHash<QByteArray, sqlite3_stmt*> aenderungsAnweisungen;  // by changed and compared columns (not owned)
     QHash<quint64, sqlite3_stmt*> seekAnweisungen;  // by index generation, comparison and Null pattern (not owned)
     quint64 indexNummer = 0;
@@ -211,6 +220,16 @@ public:
     QSet<int64_t> treffer;
 
 private:
+    struct Vorgabe {
+        int8_t fest = -1;   // -1 not looked at yet, 0 of the clock, 1 constant
+        bool wertDa = false;
+        bool rohDa = false;
+        Variant wert;
+        RohWert roh;
+    };
+    std::vector<Vorgabe> vorgaben;   // per base column
+    bool festeVorgabe(size_t basisFeld);
+    int spalteSuchen(const QString& name) const;
     void aufbauen();
     void spaltenLesen(sqlite3_stmt* st, bool ausKatalogTabelle);
     void keysLaden();

@@ -431,6 +431,13 @@ QString vorgabeSql(const QString& ausdruck)
     }
 }
 
+bool vorgabeVonDerUhr(const FeldInfo& f)
+{
+    QString wert;
+    const VorgabeArt art = vorgabeLesen(f.vorgabe, &wert);
+    return art == VorgabeArt::Datum || art == VorgabeArt::Jetzt;
+}
+
 Variant vorgabeWert(const FeldInfo& f)
 {
     QString wert;

@@ -556,11 +556,18 @@ void StammMaske::ActiveBar21_ToolClick(const QString& name)
         Befehlshandler()(*this, name);
         return;
     }
-    if (name == S(u"Schließen")) {
+    if (name == QLatin1String("Neu")) {
+        if (Eingabemodus)
+            befehlSpeichern(false);
+        else
+            befehlNeu();
+    } else if (name == S(u"Ändern")) {
+        befehlÄndern();
+    } else if (name == S(u"Löschen")) {
+        befehlLöschen();
+    } else if (name == S(u"Schließen")) {
         if (Eingabemodus) {
-            EingabemodusSetzen(true, false);
-            AnzeigeAktualisieren();
-            WerkzeugeNachDatenbestand(false);
+            befehlAbbrechen();
         } else if (parentWidget() && parentWidget()->inherits("QMdiSubWindow")) {
             parentWidget()->close();
         } else {
@@ -588,6 +595,10 @@ void StammMaske::datensuche()
 
 void StammMaske::closeEvent(QCloseEvent* e)
 {
+    if (!entladen_ && geladen_ && !entladenFragen()) {
+        e->ignore();
+        return;
+    }
     entladen();
     QWidget::closeEvent(e);
 }

@@ -25,6 +25,8 @@
 #include <QWidget>
 
 #include "base/ArrayObjekt.h"
+#include "base/Satzwerte.h"
+#include "base/Variant.h"
 #include "masterdata/Eingabezustand.h"
 #include "masterdata/Stammarten.h"
 #include "masterdata/Stammliste.h"
@@ -89,6 +91,20 @@ public:
     clsTDBDropDown* SplittKontenliste = nullptr;
     clsTDBDropDown* BudgetKontenliste = nullptr;
 
+    // ----- the record in edit ------------------------------------------------------------------
+    // The key the record had when "Neu" or "Ändern" began (a new record: the proposal), per kind.
+    QString AktuelleKontoNr;
+    int16_t AktuelleNr = 0;
+    Variant AktuelleKostenstelle;
+    int32_t AktuelleGWGNr = 0;
+    Variant Zeilenschlüssel;           // the row's key when the change began
+    Variant NeueLfdNr;                 // a new VAT code's running number
+    Variant PositionVorNeueingabe;     // the key of the list's row before "Neu" (Null: empty list)
+    Satzwerte AlteFeldwerte;           // the record when the change began (for the protocol)
+    Satzwerte Kopie;                   // the record a new one copies (fields without a control too)
+    bool SpeicherungErfolgt = false;
+    bool AfATabelleGeändert = false;
+
     // ----- routines -------------------------------------------------------------------------
     void StammListeLaden();
     void EingabemodusSetzen(bool Blättern, bool NeuerDatensatz);
@@ -107,8 +123,8 @@ public:
     // tests.
     static std::function<int()>& GeladeneFormen();
 
-    // Commands of the records (save, change, delete …) are installed by their own part; without
-    // one a command does what browsing allows here.
+    // A handler installed here takes every command in place of the window's own ("Neu", "Ändern",
+    // "Löschen", "Schließen", "Suchen"); tests record the commands through it.
     using Befehl = std::function<void(StammMaske&, const QString& name)>;
     static Befehl& Befehlshandler();
 
@@ -161,6 +177,22 @@ private:
     void tabsEntfernen();
     void werkzeugeLesen(std::vector<Werkzeugstand>& band) const;
     void werkzeugeSchreiben(const std::vector<Werkzeugstand>& band);
+    // Commands of the records (StammMaskeBefehle.cpp).
+    void befehlNeu();
+    bool befehlSpeichern(bool entladen);
+    void befehlÄndern();
+    void befehlAbbrechen();
+    void befehlLöschen();
+    bool entladenFragen();
+    Variant aktuellerSchlüssel() const;
+    void schlüsselMerken(const Variant& wert);
+    Satzwerte satzLesen() const;
+    Satzwerte aktuelleZeile() const;
+    void feldSetzen(const QString& feld, const Variant& wert);
+    void listeAufSchlüssel(const Variant& schlüssel, long ersatzzeile = -1);
+    void erstesFeldAnsteuern();
+    void kontenlistenNeuLaden();
+    void befehlsabweisung();
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();

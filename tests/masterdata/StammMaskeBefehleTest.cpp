@@ -1,0 +1,290 @@
+// The record commands of the master-data window offscreen, through its tool actions and named
+// fields: a new record with its proposal and defaults, a copy, a change with its protocol row,
+// cancelling, deleting and the question when the window closes during an input.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <QToolBar>
+
+#include "MandantUmgebung.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBCombo.h"
+#include "ui/Datensteuerung.h"
+
+namespace {
+
+QString S(const char16_t* t) { return QString::fromUtf16(t); }
+
+class StammMaskeBefehle : public MandantUmgebung {
+protected:
+    void SetUp() override
+    {
+        MandantUmgebung::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1));
+        db().Execute(QStringLiteral("DELETE FROM Konten"));
+        for (const auto& [nr, name, art] : std::vector<std::tuple<const char*, const char*, const char*>>{
+                 {"1000", "Kasse", "B"}, {"1200", "Bank", "B"}, {"1576", "Vorsteuer 19 %", "V"}, {"4930", "Bürobedarf", "A"}})
+            db().Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, ?, ?)"), dao::dbFailOnError,
+                         {Variant(nr), Variant(QString::fromUtf8(name)), Variant(art)});
+        db().Execute(S(u"INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, UStKonto, Rechenart, EA, Brutto, "
+                       u"UStProzent, UStBetrag, Netto, FreieBuchung, Kostenstelle) "
+                       u"VALUES (5, 'Büromaterial', '1200', '4930', '1576', 'B', -1, 119, 19, 19, 100, 0, NULL)"),
+                     dao::dbFailOnError);
+        db().Execute(QStringLiteral("INSERT INTO Splittvorlagen (VorlagenNr, LfdZeile, KontoNr, Soll) VALUES (5, 1, '4930', 50)"),
+                     dao::dbFailOnError);
+        for (const auto& [nr, text] : std::vector<std::pair<int, const char*>>{{10, "Verwaltung"}, {20, "Vertrieb"}, {30, "Lager"}})
+            db().Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (?, ?)"), dao::dbFailOnError,
+                         {Variant(int32_t(nr)), Variant(text)});
+        StammMaske::Befehlshandler() = nullptr;
+    }
+
+    void TearDown() override
+    {
+        fenster.reset();
+        MandantUmgebung::TearDown();
+    }
+
+    StammMaske& öffnen(int16_t art)
+    {
+        fenster = std::make_unique<StammMaske>();
+        fenster->Daten(art);
+        fenster->resize(1100, 700);
+        fenster->show();
+        QApplication::setActiveWindow(fenster.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+        QApplication::processEvents();
+        return *fenster;
+    }
+
+    void klick(const QString& werkzeug) { fenster->ActiveBar21_ToolClick(werkzeug); }
+
+    // Types into a field as the user does (the field's changed mark is set).
+    void tippen(QWidget* feld, const QString& text)
+    {
+        feld->setFocus();
+        if (auto* t = qobject_cast<QLineEdit*>(feld))
+            t->selectAll();
+        QTest::keyClicks(feld, text);
+    }
+
+    long zahl(const QString& sql, const std::vector<Variant>& p = {})
+    {
+        dao::RecordsetPtr rs = db().OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, p);
+        const long n = rs->Eof() ? -1 : long(rs->Fields(0).Value().toDouble());
+        rs->Close();
+        return n;
+    }
+
+    std::unique_ptr<StammMaske> fenster;
+};
+
+TEST_F(StammMaskeBefehle, NeuesKontoMitVorschlagUndVorgaben)
+{
+    StammMaske& m = öffnen(1);
+    klick(QStringLiteral("Neu"));
+    ASSERT_TRUE(m.Eingabemodus);
+    ASSERT_TRUE(m.Neueingabe);
+    EXPECT_EQ(m.TDBText1[0]->text(), QStringLiteral("4931"));
+    EXPECT_EQ(m.AktuelleKontoNr, QStringLiteral("4931"));
+    EXPECT_EQ(m.SSDBOptSet1[0]->Value(), 0);   // "Bestand"
+    EXPECT_EQ(m.SSDBOptSet1[2]->Value(), 4);   // side "Ohne"
+    EXPECT_EQ(m.NavigatorText(), QStringLiteral("Neueingabe"));
+    tippen(m.TDBText1[1], QStringLiteral("Porto"));
+    {
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+    }
+    EXPECT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Konten WHERE KontoNr = '4931' AND Bezeichnung = 'Porto' AND Kontoart = 'B'")), 1);
+    // The list shows the saved record.
+    EXPECT_EQ(m.TDBText1[0]->text(), QStringLiteral("4931"));
+    EXPECT_EQ(m.Werkzeug(QStringLiteral("Neu"))->text(), QStringLiteral("Neu<F9>"));
+}
+
+TEST_F(StammMaskeBefehle, EineKopieBehältJedesFeldAußerDemSchlüssel)
+{
+    StammMaske& m = öffnen(3);
+    m.NeuKopieren = true;
+    klick(QStringLiteral("Neu"));
+    ASSERT_TRUE(m.Neueingabe);
+    EXPECT_EQ(m.TDBNumber1[4]->Value().toDouble(), 6.0);
+    EXPECT_EQ(m.TDBText1[4]->text(), S(u"Büromaterial"));
+    EXPECT_FALSE(m.NeuKopieren);
+    testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Vorlage_Kopie"));
+    {
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+        EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u'|').toStdString();
+    }
+    ASSERT_FALSE(m.Eingabemodus);
+    // Every column of the copy equals the source's, but the number and the stamp.
+    dao::RecordsetPtr quelle = db().OpenRecordset(QStringLiteral("SELECT * FROM Buchungsvorlagen WHERE Nr = 5"), dao::RecordsetTyp::Snapshot);
+    dao::RecordsetPtr kopie = db().OpenRecordset(QStringLiteral("SELECT * FROM Buchungsvorlagen WHERE Nr = 6"), dao::RecordsetTyp::Snapshot);
+    ASSERT_FALSE(kopie->Eof());
+    for (int i = 0; i < quelle->FieldCount(); ++i) {
+        const QString f = quelle->Fields(i).Name();
+        if (f == QLatin1String("Nr") || f.startsWith(S(u"Geändert")))
+            continue;
+        EXPECT_EQ(kopie->Fields(f).Value().toString(), quelle->Fields(f).Value().toString()) << f.toStdString();
+    }
+    // Detail rows are not copied.
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Splittvorlagen WHERE VorlagenNr = 6")), 0);
+}
+
+TEST_F(StammMaskeBefehle, ÄndernSchreibtEineProtokollzeileUnterDemAktuellenSchlüssel)
+{
+    struct Fall {
+        const char* name;
+        bool protokoll;
+        long zeilen;
+    };
+    for (const Fall& f : {Fall{"Protokoll an", true, 1}, Fall{"Protokoll aus", false, 0}}) {
+        SCOPED_TRACE(f.name);
+        db().Execute(QStringLiteral("DELETE FROM ProtokollKostenstellen"));
+        OffenerMandant().StammdatenProtokollAktiv = f.protokoll;
+        StammMaske& m = öffnen(5);
+        klick(S(u"Ändern"));
+        ASSERT_TRUE(m.Eingabemodus);
+        ASSERT_FALSE(m.Neueingabe);
+        EXPECT_EQ(m.AktuelleKostenstelle.toDouble(), 10.0);
+        tippen(m.TDBText1[5], QStringLiteral("Verwaltung Nord"));
+        tippen(m.TDBNumber1[9], QStringLiteral("15"));
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+        EXPECT_FALSE(m.Eingabemodus);
+        EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kostenstelle = 15 AND Text = 'Verwaltung Nord'")), 1);
+        EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kostenstelle = 10")), 0);
+        EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM ProtokollKostenstellen")), f.zeilen);
+        EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM ProtokollKostenstellen WHERE Kostenstelle = 15 AND Text = 'Verwaltung'")),
+                  f.zeilen);
+        EXPECT_EQ(m.AktuelleKostenstelle.toDouble(), 15.0);
+        // Put it back for the next case.
+        db().Execute(QStringLiteral("UPDATE Kostenstellen SET Kostenstelle = 10, Text = 'Verwaltung' WHERE Kostenstelle = 15"));
+        fenster.reset();
+    }
+}
+
+TEST_F(StammMaskeBefehle, EinAbgelehnterSatzBleibtInDerEingabe)
+{
+    StammMaske& m = öffnen(5);
+    klick(S(u"Ändern"));
+    tippen(m.TDBNumber1[9], QStringLiteral("20"));
+    Testskript s({vbOK});
+    klick(QStringLiteral("Neu"));
+    EXPECT_EQ(s.texte(), QStringList{S(u"Die geänderte Kostenstellen-Nr ist bereits vorhanden!\rBitte geben Sie eine noch nicht "
+                                       u"vorhandene bzw. die alte Kostenstellen-Nr ein und speichern dann erneut.")});
+    EXPECT_TRUE(m.Eingabemodus);
+    EXPECT_EQ(m.TDBNumber1[9]->Value().toDouble(), 20.0);
+    EXPECT_TRUE(m.Werkzeug(QStringLiteral("Neu"))->isEnabled());
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen")), 3);
+}
+
+TEST_F(StammMaskeBefehle, AbbruchEinerNeueingabeKehrtZurZeileZurück)
+{
+    StammMaske& m = öffnen(5);
+    m.ActiveBar21_ToolClick(QStringLiteral("Neu"));   // list on its first row
+    ASSERT_TRUE(m.Neueingabe);
+    EXPECT_EQ(m.TDBNumber1[9]->Value().toDouble(), 31.0);
+    tippen(m.TDBText1[5], QStringLiteral("Verworfen"));
+    klick(S(u"Schließen"));
+    EXPECT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(m.TDBNumber1[9]->Value().toDouble(), 10.0);
+    EXPECT_EQ(m.TDBText1[5]->text(), QStringLiteral("Verwaltung"));
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen")), 3);
+}
+
+TEST_F(StammMaskeBefehle, LöschenZeigtDenNächstenSatz)
+{
+    StammMaske& m = öffnen(5);
+    // The middle record: the one after it follows; the last: the one before it.
+    m.SSDBData1->Clicked(8);
+    ASSERT_EQ(m.TDBNumber1[9]->Value().toDouble(), 20.0);
+    {
+        Testskript s({vbYes});
+        klick(S(u"Löschen"));
+        EXPECT_EQ(s.texte(), QStringList{S(u"Möchten Sie den Datensatz löschen?")});
+    }
+    EXPECT_EQ(m.TDBNumber1[9]->Value().toDouble(), 30.0);
+    {
+        Testskript s({vbYes});
+        klick(S(u"Löschen"));
+    }
+    EXPECT_EQ(m.TDBNumber1[9]->Value().toDouble(), 10.0);
+    {
+        Testskript nein({vbNo});
+        klick(S(u"Löschen"));
+    }
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen")), 1);
+    {
+        Testskript s({vbYes});
+        klick(S(u"Löschen"));
+    }
+    EXPECT_EQ(m.NavigatorText(), QStringLiteral("Keine Daten vorhanden"));
+    EXPECT_FALSE(m.Werkzeug(S(u"Löschen"))->isEnabled());
+    EXPECT_TRUE(m.Werkzeug(QStringLiteral("Neu"))->isEnabled());
+}
+
+TEST_F(StammMaskeBefehle, SchließenWährendDerEingabeFragt)
+{
+    const QString frage = S(u"Die Daten werden gerade bearbeitet!\r\rMöchten Sie eventuelle Änderungen/Eingaben speichern?");
+    StammMaske& m = öffnen(5);
+    klick(S(u"Ändern"));
+    tippen(m.TDBNumber1[9], QStringLiteral("20"));
+    // Yes with a refused record keeps the window open and the input.
+    {
+        Testskript s({vbYes, vbOK});
+        EXPECT_FALSE(m.close());
+        ASSERT_EQ(s.texte().size(), 2);
+        EXPECT_EQ(s.texte()[0], frage);
+        EXPECT_EQ(s.gezeigt()[0].titel, m.windowTitle());
+        EXPECT_TRUE(s.texte()[1].endsWith(QStringLiteral("Das Speichern muß daher abgebrochen werden.")));
+    }
+    EXPECT_TRUE(m.Eingabemodus);
+    // Yes with a valid record saves it.
+    tippen(m.TDBNumber1[9], QStringLiteral("40"));
+    {
+        Testskript s({vbYes});
+        EXPECT_TRUE(m.close());
+    }
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kostenstelle = 40 AND Text = 'Verwaltung'")), 1);
+    // No drops the input.
+    StammMaske& n = öffnen(5);
+    klick(S(u"Ändern"));
+    tippen(n.TDBText1[5], QStringLiteral("Weg damit"));
+    {
+        Testskript s({vbNo});
+        EXPECT_TRUE(n.close());
+    }
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Text = 'Weg damit'")), 0);
+}
+
+TEST_F(StammMaskeBefehle, UStKürzelBekommtDieNiedrigsteFreieLaufendeNummer)
+{
+    for (int n : {0, 1, 3})
+        db().Execute(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (?, ?, '1576', 19)"), dao::dbFailOnError,
+                     {Variant(int16_t(n)), Variant(int16_t(n))});
+    StammMaske& m = öffnen(106);
+    klick(QStringLiteral("Neu"));
+    ASSERT_TRUE(m.Neueingabe);
+    EXPECT_EQ(m.TDBNumber1[11]->Value().toDouble(), 2.0);
+    tippen(m.TDBNumber1[12], QStringLiteral("7"));
+    {
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+    }
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM UStKuerzel WHERE LfdNr = 2 AND Nr = 2 AND UStProzent = 7")), 1);
+    for (int n : {4, 5, 6, 7, 8, 9})
+        db().Execute(QStringLiteral("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (?, ?, '1576', 19)"), dao::dbFailOnError,
+                     {Variant(int16_t(n)), Variant(int16_t(n))});
+    Testskript s({vbOK});
+    klick(QStringLiteral("Neu"));
+    EXPECT_EQ(s.texte(), QStringList{S(u"Es können nur maximal 10 Umsatzsteuerkürzel verwaltet werden!")});
+    EXPECT_FALSE(m.Eingabemodus);
+}
+
+}  // namespace

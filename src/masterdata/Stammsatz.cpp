@@ -488,8 +488,8 @@ bool StammsatzSpeichern(const Speicherangaben& a)
             werte.Setzen(S(u"Geändert_durch"), Variant(benutzer));
             werte.Setzen(S(u"Geändert_am"), Variant(a.Zeitpunkt));
         }
-        if (a.VorDemSchreiben)
-            a.VorDemSchreiben(db);
+        if (a.VorDemSchreiben && !a.VorDemSchreiben(db, werte))
+            return false;
 
         // The record itself, by the key it had when the edit began. An account's new number is
         // carried by the account's own routine afterwards, so the row keeps its old number here.
@@ -522,8 +522,8 @@ bool StammsatzSpeichern(const Speicherangaben& a)
             nummerÜbertragen(db, a, neu);
         }
         schritt = Schritt::Schreiben;
-        if (a.NachDemSchreiben)
-            a.NachDemSchreiben(db);
+        if (a.NachDemSchreiben && !a.NachDemSchreiben(db))
+            return false;
 
         // The previous version of a changed record, filed under the key the record has now.
         if (a.Protokoll && !a.Neueingabe && art->MitProtokoll() && a.AlteFeldwerte.Anzahl() > 0) {

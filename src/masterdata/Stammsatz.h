@@ -85,10 +85,11 @@ struct Speicherangaben {
     QString Benutzer;                // change stamp
     Date Zeitpunkt;                  // now (change stamp and protocol)
     QString Fenstertitel;
-    // Further writes inside the same transaction (detail rows, year values, depreciation table);
-    // a dao::Fehler they throw undoes the save.
-    std::function<void(dao::Database&)> VorDemSchreiben;
-    std::function<void(dao::Database&)> NachDemSchreiben;
+    // Further writes inside the same transaction (detail rows, year values, depreciation table),
+    // before the record (which they may still correct) and after it. A dao::Fehler they throw
+    // undoes the save with its message; false undoes it after a message of their own.
+    std::function<bool(dao::Database&, Satzwerte&)> VorDemSchreiben;
+    std::function<bool(dao::Database&)> NachDemSchreiben;
 };
 
 // Writes the record in one transaction. Returns false, after its message, when a step failed;

@@ -193,6 +193,10 @@ private:
     void erstesFeldAnsteuern();
     void kontenlistenNeuLaden();
     void befehlsabweisung();
+    // Detail rows of the current record and the depreciation plan (StammMaskeDetails.cpp).
+    void detailgridsLaden();
+    bool afaTabelleErzeugen(dao::Database& db, bool neu, Satzwerte& werte);
+    void afaKnopf(bool neu);
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();

@@ -279,6 +279,7 @@ void StammMaske::befehlNeu()
     for (QWidget* w : Data1->Steuerelemente())
         Data1->SetDataChanged(w, true);
     AfATabelleGeändert = false;
+    detailgridsLaden();
     erstesFeldAnsteuern();
     NeuKopieren = false;
 }
@@ -347,6 +348,10 @@ bool StammMaske::befehlSpeichern(bool entladen)
     a.Benutzer = WindowsBenutzername();
     a.Zeitpunkt = Jetzt();
     a.Fenstertitel = windowTitle();
+    if (StammArt == StammArtCode::Anlagen && (Neueingabe || e.AfAAnpassen || AfATabelleGeändert)) {
+        const bool neu = Neueingabe;
+        a.VorDemSchreiben = [this, neu](dao::Database& db, Satzwerte& w) { return afaTabelleErzeugen(db, neu, w); };
+    }
     if (!StammsatzSpeichern(a)) {
         NeuKopieren = false;
         return false;

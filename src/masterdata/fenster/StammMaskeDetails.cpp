@@ -1,0 +1,126 @@
+// The detail rows of the current record (recurring days and split lines of a template, the
+// depreciation plan and value changes of an asset, the account budgets of a cost centre), read
+// again whenever the record changes, and the depreciation plan built from the asset's fields.
+#include <QPushButton>
+
+#include "core/Programmstatus.h"
+#include "masterdata/AfATabelle.h"
+#include "masterdata/Stammarten.h"
+#include "masterdata/Stammsatz.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "ui/Datensteuerung.h"
+
+namespace {
+
+QString S(const char16_t* t) { return QString::fromUtf16(t); }
+
+struct Detailgrid {
+    int16_t Art;
+    int Grid;
+    const char16_t* Abfrage;   // the record's key is bound to "?"
+};
+
+const Detailgrid detailgrids[] = {
+    {StammArtCode::Vorlagen, 1, u"SELECT * FROM Dauerbuchungen WHERE VorlagenNr = ? ORDER BY Monat, Tag"},
+    {StammArtCode::Vorlagen, 2, u"SELECT * FROM Splittvorlagen WHERE VorlagenNr = ? ORDER BY LfdZeile"},
+    {StammArtCode::Anlagen, 3, u"SELECT * FROM AFATabellen WHERE AnlageNr = ? ORDER BY Jahr"},
+    {StammArtCode::Anlagen, 4, u"SELECT * FROM AnlageWertänderungen WHERE AnlageNr = ? ORDER BY Datum, Nr"},
+    {StammArtCode::Kostenstellen, 5, u"SELECT * FROM KostenstellenKontenBudget WHERE Kostenstelle = ? ORDER BY KontoNr"},
+};
+
+int optionsposition(int satz, const Variant& wert)
+{
+    return std::max(0, OptionIndex(Optionssatz_(satz), wert.toString()));
+}
+
+Variant optionswert(int satz, int position)
+{
+    const auto& werte = Optionssatz_(satz).Werte;
+    return position >= 0 && position < int(werte.size()) ? Variant(werte[size_t(position)].Wert) : Variant::null();
+}
+
+Currency betrag(const Variant& v)
+{
+    bool ok = false;
+    const Currency c = v.toCurrency(&ok);
+    return ok && !v.isNullOrEmpty() ? c : Currency();
+}
+
+}  // namespace
+
+void StammMaske::detailgridsLaden()
+{
+    const Mandantstatus& m = OffenerMandant();
+    if (!m.MandantDatenbank)
+        return;
+    // A new record has no rows yet; the key of the shown record otherwise.
+    Variant schlüssel = Variant::null();
+    if (Eingabemodus)
+        schlüssel = aktuellerSchlüssel();
+    else if (Data1->HatAktuelleZeile())
+        schlüssel = aktuelleZeile().Wert(Art ? Art->Schlüsselfeld : QString());
+    for (const Detailgrid& d : detailgrids) {
+        if (d.Art != StammArt)
+            continue;
+        TDBGrid* grid = TDBGrid2[size_t(d.Grid)];
+        try {
+            grid->DatenQuelleSetzen(m.MandantDatenbank->OpenRecordset(S(d.Abfrage), dao::RecordsetTyp::Snapshot, dao::dbReadOnly,
+                                                                      {schlüssel}));
+        } catch (const dao::Fehler&) {
+            grid->DatenQuelleSetzen(nullptr);
+        }
+    }
+}
+
+// The plan from the asset's fields as they stand; its corrections go into `werte` and the fields.
+bool StammMaske::afaTabelleErzeugen(dao::Database& db, bool neu, Satzwerte& werte)
+{
+    const Mandantstatus& m = OffenerMandant();
+    AfAEingaben e;
+    e.AnlageNr = AktuelleNr;
+    e.Anschaffungsdatum = werte.Wert(QStringLiteral("Anschaffungsdatum"));
+    e.Abgangsdatum = werte.Wert(QStringLiteral("Abgangsdatum"));
+    e.Anschaffungswert = betrag(werte.Wert(QStringLiteral("Anschaffungswert")));
+    e.Erinnerungswert = betrag(werte.Wert(QStringLiteral("Erinnerungswert")));
+    e.AfADauer = int16_t(werte.Wert(QStringLiteral("AfADauer")).toDouble());
+    e.AfAMonate = int16_t(werte.Wert(QStringLiteral("AfAMonate")).toDouble());
+    e.AfAProzent = betrag(werte.Wert(QStringLiteral("AfAProzent")));
+    e.AfARundung = werte.Wert(QStringLiteral("AfARundung")).toBool();
+    e.AfAArt = optionsposition(5, werte.Wert(QStringLiteral("AfAArt")));
+    e.Aufteilungsart = optionsposition(6, werte.Wert(QStringLiteral("Aufteilungsart")));
+    e.Abweichend = m.Geschäftsjahrbeginn.Abweichend;
+    e.ErsterMonat = m.Geschäftsjahrbeginn.Monat;
+    e.Nachkommastellen = BetragsNachkommastellen();
+    e.Fenstertitel = windowTitle();
+    const AfAErgebnis r = AfATabelleErzeugen(db, e, neu);
+    if (!r.Geschrieben)
+        return false;
+    Satzwerte neuWerte;
+    neuWerte.Setzen(QStringLiteral("AfAProzent"), Variant(r.AfAProzent.toDouble()));
+    neuWerte.Setzen(QStringLiteral("AfAArt"), optionswert(5, r.AfAArt));
+    neuWerte.Setzen(QStringLiteral("Aufteilungsart"), optionswert(6, r.Aufteilungsart));
+    neuWerte.Setzen(QStringLiteral("Restwert"), Variant(r.Restwert));
+    neuWerte.Setzen(QStringLiteral("LetztesAfAJahr"), r.LetztesAfAJahr);
+    for (const QString& f : neuWerte.Felder()) {
+        werte.Setzen(f, neuWerte.Wert(f));
+        feldSetzen(f, neuWerte.Wert(f));
+    }
+    SSDBOptSet1[5]->SetValue(r.AfAArt);
+    SSDBOptSet1[6]->SetValue(r.Aufteilungsart);
+    AfATabelleGeändert = false;
+    return true;
+}
+
+// "AfA-Tabelle neu erzeugen" and "Restwerte neu berechnen": the plan is written at once.
+void StammMaske::afaKnopf(bool neu)
+{
+    if (StammArt != StammArtCode::Anlagen || !Eingabemodus || !OffenerMandant().MandantDatenbank)
+        return;
+    Satzwerte werte = satzLesen();
+    afaTabelleErzeugen(*OffenerMandant().MandantDatenbank, neu, werte);
+    detailgridsLaden();
+}

@@ -287,4 +287,39 @@ TEST_F(StammMaskeBefehle, UStKürzelBekommtDieNiedrigsteFreieLaufendeNummer)
     EXPECT_FALSE(m.Eingabemodus);
 }
 
+TEST_F(StammMaskeBefehle, EineNeueAnlageBekommtIhreAfATabelle)
+{
+    StammMaske& m = öffnen(4);
+    klick(QStringLiteral("Neu"));
+    ASSERT_TRUE(m.Neueingabe);
+    EXPECT_EQ(m.TDBNumber1[17]->Value().toDouble(), 1.0);
+    EXPECT_EQ(m.SSDBOptSet1[5]->Value(), 0);   // linear
+    EXPECT_EQ(m.SSDBOptSet1[6]->Value(), 0);   // full year
+    tippen(m.TDBText1[20], QStringLiteral("Laptop"));
+    auto* bestand = m.KontoAusgang;
+    auto* aufwand = m.KontoGegen;
+    m.Data1->WertSetzen(bestand, Variant("1000"));
+    m.Data1->WertSetzen(aufwand, Variant("4930"));
+    tippen(m.TDBDate1[0], QStringLiteral("10.01.2024"));
+    tippen(m.TDBNumber1[18], QStringLiteral("1000"));
+    tippen(m.TDBNumber1[21], QStringLiteral("3"));
+    tippen(m.TDBNumber1[22], QStringLiteral("30"));
+    tippen(m.TDBNumber1[20], QStringLiteral("1"));
+    {
+        Testskript s({vbOK});
+        klick(QStringLiteral("Neu"));
+        EXPECT_EQ(s.texte(), QStringList{S(u"Der AfA-Prozentwert entspricht nicht dem errechneten Wert\rvon 100 / AfA-Jahre und wurde daher "
+                                           u"auf die Abschreibungsdauer angepaßt!")});
+    }
+    ASSERT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Anlagen WHERE Nr = 1 AND AfAProzent = 33.33 AND AfAArt = 'L'")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM AFATabellen WHERE AnlageNr = 1")), 3);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT Wert * 100 FROM AFATabellen WHERE AnlageNr = 1 AND Jahr = 2026")), 33240);
+    // The plan's page shows the rows of the asset.
+    m.TabOne1->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(m.TDBGrid2[3]->ZeilenAnzahl(), 3);
+    testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Anlage_AfATabelle"));
+}
+
 }  // namespace

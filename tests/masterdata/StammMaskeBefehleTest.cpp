@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QTest>
 #include <QToolBar>
 
@@ -14,6 +15,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBCombo.h"
+#include "platform/ui/fenster/PopupTestskript.h"
 #include "ui/Datensteuerung.h"
 
 namespace {
@@ -320,6 +322,88 @@ TEST_F(StammMaskeBefehle, EineNeueAnlageBekommtIhreAfATabelle)
     QApplication::processEvents();
     EXPECT_EQ(m.TDBGrid2[3]->ZeilenAnzahl(), 3);
     testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Anlage_AfATabelle"));
+}
+
+TEST_F(StammMaskeBefehle, VorlagenbeträgeFolgenRechenartUndKonten)
+{
+    db().Execute(QStringLiteral("UPDATE Konten SET AutomatikUST = '1576' WHERE KontoNr = '4930'"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("UPDATE Konten SET UStProzent = 7 WHERE KontoNr = '1576'"), dao::dbFailOnError);
+    StammMaske& m = öffnen(3);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(m.Eingabemodus);
+    // "Brutto": only the gross amount is open; VAT and net follow it.
+    EXPECT_TRUE(m.TDBNumber1[5]->isEnabled());
+    EXPECT_FALSE(m.TDBNumber1[6]->isEnabled());
+    EXPECT_FALSE(m.TDBNumber1[7]->isEnabled());
+    tippen(m.TDBNumber1[5], QStringLiteral("238"));
+    emit m.TDBNumber1[5]->editingFinished();
+    EXPECT_EQ(m.TDBNumber1[6]->Value().toCurrency(), Currency::fromUnits(38));
+    EXPECT_EQ(m.TDBNumber1[7]->Value().toCurrency(), Currency::fromUnits(200));
+    // "Netto": the gross amount follows the net one.
+    m.SSDBOptSet1[4]->SetValue(2);
+    emit m.SSDBOptSet1[4]->Click(2);
+    EXPECT_FALSE(m.TDBNumber1[5]->isEnabled());
+    EXPECT_TRUE(m.TDBNumber1[7]->isEnabled());
+    EXPECT_EQ(m.TDBNumber1[5]->Value().toCurrency(), Currency::fromUnits(238));
+    // The VAT account brings its percentage; a contra account without automatic VAT account
+    // empties it and the VAT.
+    m.Data1->WertSetzen(m.KontoUSt, Variant("1576"));
+    emit m.KontoUSt->ItemChange();
+    EXPECT_EQ(m.UStProzentsatz->Value().toDouble(), 7.0);
+    EXPECT_EQ(m.TDBNumber1[6]->Value().toCurrency(), Currency::fromUnits(14));
+    m.Data1->WertSetzen(m.KontoGegen, Variant("1000"));
+    emit m.KontoGegen->ItemChange();
+    EXPECT_TRUE(m.KontoUSt->BoundText().isEmpty());
+    EXPECT_EQ(m.UStProzentsatz->Value().toDouble(), 0.0);
+    EXPECT_EQ(m.TDBNumber1[6]->Value().toCurrency(), Currency());
+    m.Data1->WertSetzen(m.KontoGegen, Variant("4930"));
+    emit m.KontoGegen->ItemChange();
+    EXPECT_EQ(m.KontoUSt->BoundText(), QStringLiteral("1576"));
+    Testskript s;
+    klick(QStringLiteral("Neu"));
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Buchungsvorlagen WHERE Nr = 5 AND Rechenart = 'N' AND Brutto = 200 AND "
+                                  "UStBetrag = 0 AND UStKonto = '1576'")),
+              1);
+}
+
+TEST_F(StammMaskeBefehle, PlatzhalterImBuchungstext)
+{
+    StammMaske& m = öffnen(3);
+    // Browsing: F7 offers nothing.
+    {
+        TestPopupskript p;
+        m.TDBText1[4]->setFocus();
+        QTest::keyClick(m.TDBText1[4], Qt::Key_F7);
+        EXPECT_TRUE(p.gezeigt().empty());
+    }
+    klick(S(u"Ändern"));
+    m.TDBText1[4]->setFocus();
+    m.TDBText1[4]->setCursorPosition(0);
+    {
+        TestPopupskript p({2});
+        QTest::keyClick(m.TDBText1[4], Qt::Key_F7);
+        ASSERT_EQ(p.gezeigt().size(), 1u);
+        const GezeigtesPopup& g = p.gezeigt()[0];
+        EXPECT_EQ(g.einträge.size(), 23);
+        EXPECT_EQ(g.einträge[0], S(u"für das Gegenkonto als Konto-Bezeichnung"));
+        EXPECT_EQ(g.einträge[20], S(u"für den Monat plus Jahr - 1(Monat) aus dem Buchungsdatum"));
+        EXPECT_EQ(g.einträge[22], QStringLiteral("Abbruch;Ende"));
+        EXPECT_EQ(g.titel, S(u"Platzhalter-Variable für einen Buchungstext einsetzen:"));
+        EXPECT_FALSE(g.mitIconCheck);
+        Popupfenster bild = PopupfensterBauen(g.einträge, false, g.titel);
+        bild.menü->adjustSize();
+        testutil::Bildschirmfoto(bild.menü.get(), QStringLiteral("StammMaske_Platzhaltermenue"));
+    }
+    EXPECT_EQ(m.TDBText1[4]->text(), S(u"{GegKtoNr}Büromaterial"));
+    // F7 in another text field does nothing; "Abbruch" inserts nothing.
+    {
+        TestPopupskript p({23});
+        QTest::keyClick(m.TDBText1[4], Qt::Key_F7);
+        m.TDBNumber1[4]->setFocus();
+        QTest::keyClick(m.TDBNumber1[4], Qt::Key_F7);
+        EXPECT_EQ(p.gezeigt().size(), 1u);
+    }
+    EXPECT_EQ(m.TDBText1[4]->text(), S(u"{GegKtoNr}Büromaterial"));
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ void StammMaske::aufbauen()
         DatensteuerungTooltip(*SSDBData1, x, y, int32_t(Data1->RecordCount()));
     });
     connect(Data1, &Datensteuerung::Reposition, this, [this] { detailgridsLaden(); });
+    feldhilfenVerbinden();
     connect(Command1[6], &QPushButton::clicked, this, [this] { afaKnopf(false); });
     connect(Command1[7], &QPushButton::clicked, this, [this] { afaKnopf(true); });
     connect(TabOne1, &QTabWidget::currentChanged, this, [this](int) {
@@ -505,8 +506,12 @@ void StammMaske::EingabemodusSetzen(bool Blättern, bool NeuerDatensatz)
         if (grid->ZeilenAnzahl() > 0)
             grid->SetRow(0);
     }
-    if (StammArt == StammArtCode::Vorlagen && !Blättern && SSDBOptSet1[4]->Value() < 0)
-        SSDBOptSet1[4]->SetValue(0);
+    if (StammArt == StammArtCode::Vorlagen && !Blättern) {
+        if (SSDBOptSet1[4]->Value() < 0)
+            SSDBOptSet1[4]->SetValue(0);
+        rechenartFelderSchalten();
+        freieBuchungKontenfilter();
+    }
     if (QWidget* s = TabOne1->currentWidget())
         s->update();
 }

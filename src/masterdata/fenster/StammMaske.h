@@ -104,6 +104,7 @@ public:
     Satzwerte Kopie;                   // the record a new one copies (fields without a control too)
     bool SpeicherungErfolgt = false;
     bool AfATabelleGeändert = false;
+    bool KontenfilterAufgehoben = false;   // "Freie Buchung" offers every account in the template's lookups
 
     // ----- routines -------------------------------------------------------------------------
     void StammListeLaden();
@@ -197,6 +198,12 @@ private:
     void detailgridsLaden();
     bool afaTabelleErzeugen(dao::Database& db, bool neu, Satzwerte& werte);
     void afaKnopf(bool neu);
+    // Field aids in input mode (StammMaskeFelder.cpp).
+    void feldhilfenVerbinden();
+    void vorlagenBeträgeRechnen(int16_t anlass);
+    void rechenartFelderSchalten();
+    void freieBuchungKontenfilter();
+    bool platzhalterMenü(QWidget* feld);
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();
@@ -210,8 +217,13 @@ private:
     bool geladen_ = false;
     bool entladen_ = false;
     bool hatZeilen_ = false;
+    bool betragsrechnungLäuft_ = false;
     std::array<QGridLayout*, 25> raster_{};
 };
+
+// The entries of the placeholder menu of a template's booking text (F7): 21 explanations, an empty
+// entry and "Abbruch;Ende".
+QStringList PlatzhalterMenü();
 
 // Registers the window under "StammMaske" with the window register.
 void StammMaskeRegistrieren();

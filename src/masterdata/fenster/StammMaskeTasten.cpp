@@ -68,6 +68,8 @@ bool StammMaske::tasteGedrückt(QObject* o, QKeyEvent* e)
         HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, HilfeKontext);
         return true;
     }
+    if (taste == Qt::Key_F7 && Eingabemodus && platzhalterMenü(qobject_cast<QWidget*>(o)))
+        return true;
     if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
         if (Eingabemodus) {
             auto* w = qobject_cast<QWidget*>(o);

@@ -1,0 +1,196 @@
+// Field aids of the master-data window in input mode: the template's amounts follow its
+// Rechenart, VAT percentage and accounts; the contra account brings its automatic VAT account,
+// the VAT account its percentage; "Freie Buchung" lifts the account-type conditions of the
+// template's lookups; F7 in a template's booking text offers the placeholders.
+#include <QLineEdit>
+
+#include "core/Programmstatus.h"
+#include "masterdata/Stammsatz.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/ui/fenster/Popup.h"
+#include "ui/Datensteuerung.h"
+#include "ui/clsTDBCombo.h"
+
+#include <QCheckBox>
+
+namespace {
+
+QString S(const char16_t* t) { return QString::fromUtf16(t); }
+
+struct Platzhalter {
+    const char16_t* Text;
+    const char16_t* Erklärung;
+};
+
+const Platzhalter platzhalter[] = {
+    {u"{GegKto}", u"für das Gegenkonto als Konto-Bezeichnung"},
+    {u"{GegKtoNr}", u"für das Gegenkonto als Konto-Nr"},
+    {u"{UStKto}", u"für das Umsatzsteuerkonto als Konto-Bezeichnung"},
+    {u"{UStKtoNr}", u"für das Umsatzsteuerkonto als Konto-Nr"},
+    {u"{Benutzer}", u"für den Anmeldenamen aus dem Windows-Benutzerkonto"},
+    {u"{SHKonten}", u"für eine Kontierung in der Form S: KtoNr an H: KtoNr"},
+    {u"{Jahr}", u"für das Jahr aus dem Buchungsdatum"},
+    {u"{Jahr+1}", u"für das Jahr + 1 aus dem Buchungsdatum"},
+    {u"{Jahr-1}", u"für das Jahr - 1 aus dem Buchungsdatum"},
+    {u"{Quartal}", u"für das Quartal aus dem Buchungsdatum"},
+    {u"{Quartal+1}", u"für das Quartal + 1 aus dem Buchungsdatum"},
+    {u"{Quartal-1}", u"für das Quartal - 1 aus dem Buchungsdatum"},
+    {u"{Monat}", u"für den Monatskurznamen aus dem Buchungsdatum"},
+    {u"{Monat+1}", u"für den Monatskurznamen + 1 aus dem Buchungsdatum"},
+    {u"{Monat-1}", u"für den Monatskurznamen - 1 aus dem Buchungsdatum"},
+    {u"{KW}", u"für die Kalenderwoche aus dem Buchungsdatum"},
+    {u"{KW+1}", u"für die Kalenderwoche + 1 aus dem Buchungsdatum"},
+    {u"{KW-1}", u"für die Kalenderwoche - 1 aus dem Buchungsdatum"},
+    {u"{Mon/Jahr}", u"für den Monat plus Jahr aus dem Buchungsdatum"},
+    {u"{Mon/Jahr+1}", u"für den Monat plus Jahr + 1(Monat) aus dem Buchungsdatum"},
+    {u"{Mon/Jahr-1}", u"für den Monat plus Jahr - 1(Monat) aus dem Buchungsdatum"},
+};
+
+// The account's automatic VAT account and VAT percentage.
+std::pair<QString, Variant> kontoangaben(const QString& konto)
+{
+    const Mandantstatus& m = OffenerMandant();
+    if (!m.MandantDatenbank || konto.isEmpty())
+        return {};
+    try {
+        dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT AutomatikUST, UStProzent FROM Konten WHERE KontoNr = ?"),
+                                                                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(konto)});
+        std::pair<QString, Variant> r;
+        if (!rs->Eof())
+            r = {rs->Fields(0).Value().toString(), rs->Fields(1).Value()};
+        rs->Close();
+        return r;
+    } catch (const dao::Fehler&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+QStringList PlatzhalterMenü()
+{
+    QStringList l;
+    for (const Platzhalter& p : platzhalter)
+        l << S(p.Erklärung);
+    l << QString() << QStringLiteral("Abbruch;Ende");
+    return l;
+}
+
+void StammMaske::feldhilfenVerbinden()
+{
+    // The template's amounts: Brutto 0, USt 1, Netto 2, cost centre 3.
+    for (int n = 5; n <= 8; ++n) {
+        TDBNumber* feld = TDBNumber1[size_t(n)];
+        connect(feld, &QLineEdit::editingFinished, this, [this, feld, n] {
+            if (StammArt != StammArtCode::Vorlagen || !Eingabemodus || betragsrechnungLäuft_)
+                return;
+            feld->Übernehmen();
+            vorlagenBeträgeRechnen(int16_t(n - 5));
+        });
+    }
+    connect(SSDBOptSet1[4], &Optionsgruppe::Click, this, [this](int) {
+        if (StammArt == StammArtCode::Vorlagen)
+            rechenartFelderSchalten();
+    });
+    connect(Check1[5], &QCheckBox::clicked, this, [this] {
+        if (StammArt == StammArtCode::Vorlagen && Eingabemodus)
+            freieBuchungKontenfilter();
+    });
+    connect(KontoGegen, &TDBCombo::ItemChange, this, [this] {
+        if (StammArt != StammArtCode::Vorlagen || !Eingabemodus)
+            return;
+        const QString automatik = kontoangaben(KontoGegen->BoundText()).first;
+        if (!automatik.isEmpty()) {
+            Data1->WertSetzen(KontoUSt, Variant(automatik));
+            Data1->SetDataChanged(KontoUSt, true);
+            return;
+        }
+        Data1->WertSetzen(KontoUSt, Variant(QString()));
+        Data1->SetDataChanged(KontoUSt, true);
+        UStProzentsatz->SetValue(Variant(0.0));
+        vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
+    });
+    connect(KontoUSt, &TDBCombo::ItemChange, this, [this] {
+        if (!Eingabemodus)
+            return;
+        const Variant p = kontoangaben(KontoUSt->BoundText()).second;
+        const double prozent = p.isNullOrEmpty() ? 0.0 : p.toDouble();
+        if (StammArt == StammArtCode::Vorlagen) {
+            UStProzentsatz->SetValue(Variant(prozent));
+            Data1->SetDataChanged(UStProzentsatz, true);
+            vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
+        } else if (StammArt == StammArtCode::UStKuerzel) {
+            TDBNumber1[12]->SetValue(Variant(prozent));
+            Data1->SetDataChanged(TDBNumber1[12], true);
+        }
+    });
+    connect(KontoUSt, &TDBCombo::NotInList, this, [this] {
+        if (StammArt != StammArtCode::Vorlagen || !Eingabemodus)
+            return;
+        UStProzentsatz->SetValue(Variant(0.0));
+        vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
+    });
+}
+
+void StammMaske::vorlagenBeträgeRechnen(int16_t anlass)
+{
+    betragsrechnungLäuft_ = true;
+    Satzwerte s;
+    const std::pair<const char16_t*, TDBNumber*> felder[] = {
+        {u"Brutto", TDBNumber1[5]}, {u"UStBetrag", TDBNumber1[6]}, {u"Netto", TDBNumber1[7]}};
+    for (const auto& [name, feld] : felder)
+        s.Setzen(S(name), feld->Value());
+    VorlagenBeträgeRechnen(s, SSDBOptSet1[4]->Value(), UStProzentsatz->Value(), anlass);
+    for (const auto& [name, feld] : felder) {
+        const Variant neu = s.Wert(S(name));
+        if (neu.toCurrency() != feld->Value().toCurrency() || feld->Value().isNullOrEmpty()) {
+            feld->SetValue(neu);
+            Data1->SetDataChanged(feld, true);
+        }
+    }
+    betragsrechnungLäuft_ = false;
+}
+
+void StammMaske::rechenartFelderSchalten()
+{
+    if (!Eingabemodus)
+        return;
+    static const bool frei[4][3] = {{true, false, false}, {true, true, false}, {false, false, true}, {false, true, true}};
+    const int r = SSDBOptSet1[4]->Value();
+    if (r >= 0 && r <= 3)
+        for (int i = 0; i < 3; ++i)
+            TDBNumber1[size_t(5 + i)]->setEnabled(frei[r][i]);
+    vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
+    if (QWidget* s = TabOne1->currentWidget())
+        s->update();
+}
+
+void StammMaske::freieBuchungKontenfilter()
+{
+    const bool frei = Check1[5]->isChecked();
+    if (frei == KontenfilterAufgehoben)
+        return;
+    const std::vector<Kontensuchliste> listen = ::Kontensuchlisten(StammArtCode::Vorlagen);
+    for (int i = 0; i < 2; ++i)
+        if (clsTDBCombo* c = Kontensuchlisten[size_t(i)])
+            c->theComboNeuSelektion(frei ? QString() : listen[size_t(i)].Vorgabe);
+    KontenfilterAufgehoben = frei;
+}
+
+bool StammMaske::platzhalterMenü(QWidget* feld)
+{
+    auto* text = qobject_cast<TDBText*>(feld);
+    if (StammArt != StammArtCode::Vorlagen || !text || text->DataField.compare(QStringLiteral("Buchungstext"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QPoint unten = text->mapToGlobal(QPoint(0, text->height()));
+    const int wahl = PopupAuswahl(PlatzhalterMenü(), false, nullptr, S(u"Platzhalter-Variable für einen Buchungstext einsetzen:"), unten.x(),
+                                  unten.y());
+    if (wahl >= 1 && wahl <= 21) {
+        text->insert(S(platzhalter[wahl - 1].Text));
+        Data1->SetDataChanged(text, true);
+    }
+    return true;
+}

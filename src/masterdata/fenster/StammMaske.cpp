@@ -153,8 +153,13 @@ void StammMaske::aufbauen()
     connect(SSDBData1, &SSDBData::MouseMove, this, [this](int, int, double x, double y) {
         DatensteuerungTooltip(*SSDBData1, x, y, int32_t(Data1->RecordCount()));
     });
-    connect(Data1, &Datensteuerung::Reposition, this, [this] { detailgridsLaden(); });
+    connect(Data1, &Datensteuerung::Reposition, this, [this] {
+        detailgridsLaden();
+        if (StammArt == StammArtCode::Konten && !Eingabemodus)
+            KontenJahreswerteAnzeigen(false);
+    });
     feldhilfenVerbinden();
+    jahreswerteVerbinden();
     connect(Command1[6], &QPushButton::clicked, this, [this] { afaKnopf(false); });
     connect(Command1[7], &QPushButton::clicked, this, [this] { afaKnopf(true); });
     connect(TabOne1, &QTabWidget::currentChanged, this, [this](int) {

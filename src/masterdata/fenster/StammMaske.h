@@ -112,6 +112,9 @@ public:
     void WerkzeugeNachDatenbestand(bool AlleEin);
     void SuchlisteAnordnen();
     void AnzeigeAktualisieren();
+    // The account's year page: read for the account and WerteJahr (false) or recomputed from the
+    // typed opening balances and budget (true).
+    void KontenJahreswerteAnzeigen(bool AusFeldern);
     void KontextmenüZeigen();
     // Every command arrives here: a disabled or hidden tool does nothing. While browsing
     // "Schließen" closes the window, in input mode it cancels the input.
@@ -204,6 +207,10 @@ private:
     void rechenartFelderSchalten();
     void freieBuchungKontenfilter();
     bool platzhalterMenü(QWidget* feld);
+    // The year page (StammMaskeJahreswerte.cpp).
+    void jahreswerteVerbinden();
+    void jahreswerteSpeichern(dao::Database& db, const QString& konto);
+    void jahresknopf(int index);
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();
@@ -218,6 +225,7 @@ private:
     bool entladen_ = false;
     bool hatZeilen_ = false;
     bool betragsrechnungLäuft_ = false;
+    bool jahreswerteGeändert_ = false;
     std::array<QGridLayout*, 25> raster_{};
 };
 

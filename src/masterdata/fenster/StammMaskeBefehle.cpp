@@ -280,6 +280,7 @@ void StammMaske::befehlNeu()
         Data1->SetDataChanged(w, true);
     AfATabelleGeändert = false;
     detailgridsLaden();
+    KontenJahreswerteAnzeigen(false);
     erstesFeldAnsteuern();
     NeuKopieren = false;
 }
@@ -348,6 +349,13 @@ bool StammMaske::befehlSpeichern(bool entladen)
     a.Benutzer = WindowsBenutzername();
     a.Zeitpunkt = Jetzt();
     a.Fenstertitel = windowTitle();
+    if (StammArt == StammArtCode::Konten && jahreswerteGeändert_) {
+        const QString konto = werte.Wert(QStringLiteral("KontoNr")).toString();
+        a.NachDemSchreiben = [this, konto](dao::Database& db) {
+            jahreswerteSpeichern(db, konto);
+            return true;
+        };
+    }
     if (StammArt == StammArtCode::Anlagen && (Neueingabe || e.AfAAnpassen || AfATabelleGeändert)) {
         const bool neu = Neueingabe;
         a.VorDemSchreiben = [this, neu](dao::Database& db, Satzwerte& w) { return afaTabelleErzeugen(db, neu, w); };

@@ -15,7 +15,7 @@
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
 #include "platform/ui/fenster/Hilfe.h"
-#include "ui/Rechnerausdruck.h"
+#include "core/Rechnerausdruck.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/Programmstatus.h"
 #include "ui/Rechner.h"
-#include "ui/Rechnerausdruck.h"
+#include "core/Rechnerausdruck.h"
 #include "testutil.h"
 
 namespace {

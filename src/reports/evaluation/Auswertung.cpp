@@ -25,6 +25,8 @@ const std::map<int16_t, Listeneinheit>& Einheiten()
         {Listenarten::Dauerbuchungen, Einheit802()},
         {Listenarten::Abschreibungen, Einheit803()},
         {Listenarten::Anlagenspiegel, Einheit805()},
+        {Listenarten::BWA, Einheit705()},
+        {Listenarten::Budget, Einheit709()},
     };
     return tabelle;
 }

@@ -46,6 +46,14 @@ struct Auswertungslauf {
     long Zeile = 0;                  // row counter of the types that write one row per record
     bool GridEinrichten = false;     // the grid is laid out in this run
 
+    // 705, 709: the modes of the BWA and budget lists and the BWA's side totals.
+    bool Zeitraumvergleich = true;           // 705: period comparison (else percent distribution)
+    std::array<Currency, 4> BWASummen{};     // 705: expense/revenue side, current and previous year
+    bool KostenstellenBudget = false;        // 709: cost-centre basis
+    bool Jahresbudgetwert = false;           // 709: the cost centre's annual budget value
+    bool ZweiJahre = false;                  // 709: two-year comparison
+
+
     // The selection holds the user's own SQL (a stored search template, the data search): the
     // statement then runs only as the user's statement over these tables.
     bool Benutzerbedingung = false;
@@ -102,6 +110,8 @@ Listeneinheit Einheit711();
 Listeneinheit Einheit802();
 Listeneinheit Einheit803();
 Listeneinheit Einheit805();
+Listeneinheit Einheit705();
+Listeneinheit Einheit709();
 
 // The column layouts of 411 and 804 (grid set-up).
 void GuVSpaltenEinrichten(Auswertungslauf& l);

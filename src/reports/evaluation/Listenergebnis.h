@@ -149,6 +149,9 @@ struct Listenergebnis {
     int32_t C1SummenErgebnisFarbe = Listenfarbe::Keine;
 
     ArrayObjekt BWAPlanwerte;   // plan-figure lines of the BWA outline view
+    // The account lines of the last BWA outline evaluation, rows from 0: column 0 LfdNr, 1 the
+    // line's text, 2 to 14 free (amount columns).
+    ArrayObjekt BWAZeilenliste;
 
     // The statement of this run could not be opened (its message was shown): no rows.
     bool Fehlgeschlagen = false;

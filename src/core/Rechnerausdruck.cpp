@@ -1,4 +1,4 @@
-#include "ui/Rechnerausdruck.h"
+#include "core/Rechnerausdruck.h"
 
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPdfDocument>
 
+#include "../outlines/GliederungTestHilfe.h"
 #include "AuswertungTestHilfe.h"
 #include "PdfBild.h"
 #include "platform/report/Reportmaschine.h"
@@ -96,7 +97,9 @@ TEST_F(Ausgabe, ResultOfEveryListTypeAsGoldenDump)
         const char* datei;
         ListeOptionen o;
     };
-    ListeOptionen bestand, umsatz, kosten, kreuz, guv, hab;
+    ListeOptionen bestand, umsatz, kosten, kreuz, guv, hab, bwa, bwaProzent, budget, budgetKst;
+    bwaProzent.SSDBOptSet1[1] = 1;
+    budgetKst.Check1[2] = 1;
     bestand.Combo1[0].ListIndex = 3;
     umsatz.Combo1[0].ListIndex = 0;
     kreuz.SSDBOptSet1[0] = 0;
@@ -106,7 +109,12 @@ TEST_F(Ausgabe, ResultOfEveryListTypeAsGoldenDump)
         {701, "auswertung/701_Einzelkennziffer.txt", bestand}, {702, "auswertung/702_Jahresumsatz.txt", umsatz},
         {703, "auswertung/703_Kostenstellen.txt", kosten},    {704, "auswertung/704_Kostenkreuztabelle.txt", kreuz},
         {411, "auswertung/411_GuV.txt", guv},                 {804, "auswertung/804_HAB.txt", hab},
+        {705, "auswertung/705_BWA_Zeitraumvergleich.txt", bwa}, {705, "auswertung/705_BWA_Prozentaufteilung.txt", bwaProzent},
+        {709, "auswertung/709_Budget.txt", budget},           {709, "auswertung/709_Budget_Kostenstellen.txt", budgetKst},
     };
+    db().Execute(u("UPDATE Kontenwerte SET Budget = 1200, BudgetMonat02 = 150 WHERE KontoNr = '4210' AND Buchungsjahr = 2024"),
+                 dao::dbFailOnError);
+    db().Execute(u("UPDATE Kostenstellen SET Budget = 600"), dao::dbFailOnError);
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.datei);
         Listenzustand z = Zustand(f.art);
@@ -200,6 +208,52 @@ TEST_F(Ausgabe, VatProposalAndAssetListsAsGoldenDump)
         testutil::MitGoldenVergleichen(u("Listenart %1\nAbfrage: %2\n").arg(f.art).arg(z.AbfrageSQL) + Dump(e), u(f.datei));
     }
     ZahllastquelleSetzen(std::move(vorher));
+}
+
+// Every layout of the BWA along an outline, as the list window takes it from the driver.
+using BWAAusgabe = GliederungUmgebung;
+
+TEST_F(BWAAusgabe, EveryOutlineLayoutAsGoldenDump)
+{
+    const std::vector<int32_t> nr = BWAGliederungSchreiben(u("Test"), {
+        {"Umsatz", "Ü"},
+        {"Erlöse", "K", "8400,8300", "Umsatz", "H"},
+        {"Kostenstelle 10", "K", "", "Umsatz", "H", "10; Textsuche:Belegnummer:B6"},
+        {"Kosten", "K", "4210,4930", "Kosten", "S", "", true},
+        {"Prozentspalten", "P", "", "Leistung,Umsatz;Kosten,Kosten"},
+        {"Ergebnis", "V", "", "Umsatz-Kosten"},
+    });
+    ASSERT_EQ(nr.size(), 6u);
+    testutil::ZeileEinfügen(db(), u("PlanzahlenBWAGliederung"),
+                            {{u("BWAGliederungstexteLfdNr"), Variant(nr[1])}, {u("Jahr"), Variant(int16_t(2024))},
+                             {u("PlanzahlMonat03"), Variant(Euro(450))}});
+    const struct {
+        const char* datei;
+        int16_t darstellung;
+        int16_t option;
+    } fälle[] = {
+        {"auswertung/705_BWAG_Zeitraumvergleich.txt", 0, 0}, {"auswertung/705_BWAG_Quartale.txt", 1, 0},
+        {"auswertung/705_BWAG_Monatsentwicklung.txt", 2, 0}, {"auswertung/705_BWAG_Planzahlen.txt", 3, 0},
+        {"auswertung/705_BWAG_Jahresvergleich.txt", 4, 0},   {"auswertung/705_BWAG_Prozentaufteilung.txt", 0, 1},
+    };
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(f.datei);
+        Listenzustand z = Zustand(705);
+        z.MonatVon = 3;
+        z.BWAGliederungsname = u("Test");
+        z.Geladen = true;
+        ListeOptionen o;
+        o.Check1[2] = 1;
+        o.Combo1[2].ListIndex = f.darstellung;
+        o.SSDBOptSet1[1] = f.option;
+        Listenergebnis e;
+        Berechnen(z, o, e);
+        testutil::MitGoldenVergleichen(u("Report: %1\n").arg(z.Reportname) + Dump(e), u(f.datei));
+    }
+    Listenergebnis e;
+    Testskript s;
+    ASSERT_TRUE(BWAAuswerten(false, u("Test"), e, 2024, 3, false, true, false, false, false, 0));
+    testutil::MitGoldenVergleichen(Dump(e), u("auswertung/705_BWAKN.txt"));
 }
 
 class Listendruck : public AuswertungUmgebung {

@@ -10,7 +10,7 @@
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
 #include "shell/Pruefungsfenster.h"
-#include "tax/UStVAAusgabe.h"
+#include "tax/fenster/Steuerfenster.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
                                  },
                                  &ProgrammteilFolgtMelden});
     StammMaskeRegistrieren();
-    UStVAZahllastInstallieren();
+    SteuerfensterRegistrieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

@@ -13,12 +13,14 @@
 
 #include "Buchungsgenerator.h"
 #include "core/Mandant.h"
+#include "base/Format.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Reorganisation.h"
 #include "reports/evaluation/Auswertung.h"
 #include "reports/evaluation/UStVA.h"
+#include "tax/UStVAAusgabe.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ bool alleOk = true;
 
 void Zeigen(const char* name, const Messung& m, double ziel)
 {
-    std::printf("%-44s %6.3f s  (Ziel: unter %.1f s)   Basis: %6.3f s   Summen wie die Basis: %s\n", name, m.Liste, ziel, m.Basis,
+    std::printf("%-44s %6.3f s  (Ziel: unter %.2f s)   Basis: %6.3f s   Summen wie die Basis: %s\n", name, m.Liste, ziel, m.Basis,
                 m.Gleich ? "ja" : "NEIN");
     alleOk = alleOk && m.Gleich && m.Liste < ziel;
 }
@@ -207,6 +209,68 @@ Messung Dauerbuchungen()
     return m;
 }
 
+// The value pass of one pre-return in ELSTER mode over the rows of 300 accounts (Kennziffer 81
+// on all): the payable amount against 19 % of the whole euros of the rows' credit minus debit.
+Messung Wertlauf()
+{
+    dao::RecordsetPtr rs = Basis(QStringLiteral("SELECT Monat01Soll, Monat01Haben, Monat02Soll, Monat02Haben, Monat03Soll, Monat03Haben"
+                                                " FROM Kontenwerte WHERE Buchungsjahr = 2024"));
+    ArrayObjekt zeilen(1, 0, 0, 7);
+    Currency haben;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int r = zeilen.AppendRow();
+        const Currency s = Betrag(rs->Value(0)) + Betrag(rs->Value(2)) + Betrag(rs->Value(4));
+        const Currency h = Betrag(rs->Value(1)) + Betrag(rs->Value(3)) + Betrag(rs->Value(5));
+        zeilen.SetValue(r, 1, Variant(QStringLiteral("81")));
+        zeilen.SetValue(r, 5, Variant(s));
+        zeilen.SetValue(r, 6, Variant(h));
+        haben += h - s;
+    }
+    Messung m;
+    UStVADruckdaten d;
+    d.VonMonat = 1;
+    d.BisMonat = 3;
+    d.Jahr = 2024;
+    d.UStVAZeilen = &zeilen;
+    d.ElsterAusgabe = true;
+    d.OhneMeldung = true;
+    const auto start = Uhrzeit::now();
+    UStVADruckVorbereiten(d);
+    m.Liste = Sekunden(start);
+    const auto basis = Uhrzeit::now();
+    // 19 % of the whole euros, rounded to cents, in cents.
+    const int64_t euro = haben.raw() / Currency::Scale;
+    const int64_t cent = (euro * 19 * 100 + (euro >= 0 ? 50 : -50)) / 100;
+    m.Basis = Sekunden(basis);
+    m.Gleich = !d.Abbruch && zeilen.Count(1) >= 300 && d.Summenwert == Currency::fromUnits(cent);
+    return m;
+}
+
+// 711 with the payable amount of the real preparation: twelve silent calls.
+Messung JahreswerteMitZahllast()
+{
+    UStVAZahllastInstallieren();
+    Listenergebnis e;
+    Messung m = Berechnen(711, ListeOptionen{}, e);
+    ZahllastquelleSetzen({});
+    const auto start = Uhrzeit::now();
+    QStringList spalten;
+    for (int n = 1; n <= 12; ++n)
+        spalten << QStringLiteral("SUM(IIF(ISNULL(Monat%1Haben), 0, Monat%1Haben) - IIF(ISNULL(Monat%1Soll), 0, Monat%1Soll))")
+                       .arg(n, 2, 10, QLatin1Char('0'));
+    dao::RecordsetPtr rs = Basis(QStringLiteral("SELECT ") + spalten.join(QStringLiteral(", "))
+                                 + QStringLiteral(" FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr"
+                                                  " WHERE Buchungsjahr = 2024 AND KennzifferUSt = 81"));
+    m.Basis = Sekunden(start);
+    m.Gleich = e.Spalten.size() == 16 && e.Spalten[1].FooterText == QStringLiteral("Zahllast (Kennziffer 83)");
+    for (int n = 1; n <= 12 && m.Gleich; ++n) {
+        const int64_t euro = Betrag(rs->Value(n - 1)).raw() / Currency::Scale;
+        const Currency zahllast = Currency::fromRaw((euro * 19 * 100 + (euro >= 0 ? 50 : -50)) / 100 * 100);
+        m.Gleich = e.Spalten[size_t(n + 3)].FooterText.trimmed() == Format(Variant(zahllast), OffenerMandant().Zahlenformate[2]).trimmed();
+    }
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -244,6 +308,8 @@ int main(int argc, char** argv)
 
     Meldungsskript still;
     Zeigen("UStVA-Jahreswerte (711), 300 Konten:", Jahreswerte(), 1.0);
+    Zeigen("UStVA-Wertlauf mit Elster-Werten, 300 Konten:", Wertlauf(), 0.05);
+    Zeigen("UStVA-Jahreswerte (711), zwölf stille Aufrufe:", JahreswerteMitZahllast(), 0.5);
     Zeigen("Abschreibungen (803) monatlich, 1 000 Anlagen:", Abschreibungen(), 1.0);
     Zeigen("Anlagenspiegel (805), 1 000 Anlagen:", Anlagenspiegel(), 1.0);
     Zeigen("Dauerbuchungen (802), 500 Vorlagen x 12:", Dauerbuchungen(), 0.5);

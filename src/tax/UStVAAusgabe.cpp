@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "base/Uhr.h"
 #include "core/Dateien.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
@@ -532,8 +533,11 @@ void Wertlauf(Lauf& l)
     Variablenliste& v = d.Variablen;
     v.assign(301, ReportVariable{});
     const QString jahr = QString::number(d.Formularjahr);
-    Setzen(v, 1, QStringLiteral("Allgemeines.AusgabeReportDatum"), QString::number(float(Programm().AktuellesReportdatum.toSerial())),
-           Reporttyp::Datum);
+    // The report date of the output; today while none was set.
+    Date reportdatum = Programm().AktuellesReportdatum;
+    if (reportdatum.toSerial() < 1)
+        reportdatum = Heute();
+    Setzen(v, 1, QStringLiteral("Allgemeines.AusgabeReportDatum"), QString::number(float(reportdatum.toSerial())), Reporttyp::Datum);
     Setzen(v, 2, QStringLiteral("USTVA.Formularjahreszahl"), jahr, Reporttyp::Zahl);
     Setzen(v, 3, QStringLiteral("USTVA.AZ"), Programm().Druckfusstexte[0], Reporttyp::Text);
     if (l.KalVonMonat == l.KalBisMonat)

@@ -46,7 +46,7 @@ QString ReportProblemtext(int ergebnis)
         return QStringLiteral("Eventuell ist der Druckspooler voll oder es ist ein\r"
                               "Papierstau aufgetreten oder ein allgemeiner Druckerfehler.");
     case -13:
-        return QStringLiteral("Beim Exportieren ist ein Fehler auftgetreten.\r"
+        return QStringLiteral("Beim Exportieren ist ein Fehler aufgetreten.\r"
                               "(Z.B. keine Zugriffsrechte auf Zielpfad, Datei vorhanden\r"
                               "ist aber schreibgeschützt, o.ä.)");
     case -21:

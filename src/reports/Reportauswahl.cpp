@@ -58,7 +58,14 @@ QString ExportdateiMitFormat(const QString& datei, int format)
     const qsizetype punkt = datei.lastIndexOf(QLatin1Char('.'));
     if (punkt <= trenner)
         return datei;
-    return datei.left(punkt + 1) + FormatEndung(format);
+    // The new ending takes the letter case of the one the user typed: "liste.pdf" becomes
+    // "liste.xlsx", "LISTE.PDF" becomes "LISTE.XLSX"; an ending of the format stays as typed.
+    const QString alt = datei.mid(punkt + 1);
+    const QString endung = FormatEndung(format);
+    if (alt.compare(endung, Qt::CaseInsensitive) == 0)
+        return datei;
+    const bool klein = alt.isEmpty() ? datei == datei.toLower() : alt == alt.toLower();
+    return datei.left(punkt + 1) + (klein ? endung.toLower() : endung);
 }
 
 QStringList ReportEinträge(const QString& reportname, bool alleArten, int art)

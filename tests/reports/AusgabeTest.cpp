@@ -2,6 +2,7 @@
 // its own target and its own progress box, copies arrive, amounts keep every digit, spreadsheets
 // get numbers and dates, PDF files carry their properties, and failures say why.
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QLabel>
 #include <QPdfDocument>
@@ -511,6 +512,12 @@ TEST_F(PdfUmgebung, PreviewViewer)
     QApplication::processEvents();
     ASSERT_TRUE(v.Geladen());
     EXPECT_EQ(v.windowTitle(), u("Vorschau: Journal"));
+    // The window and its "Schließen" lie on the screen.
+    const QRect schirm = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(schirm.contains(v.frameGeometry()));
+    QWidget* schließen = v.findChild<QWidget*>(u("Schliessen"));
+    ASSERT_NE(schließen, nullptr);
+    EXPECT_TRUE(schirm.contains(QRect(schließen->mapToGlobal(QPoint(0, 0)), schließen->size())));
     EXPECT_EQ(v.Seitenanzeige->text(), QStringLiteral("Seite 1 von %1").arg(seiten));
     auto auslösen = [&](const char* name) {
         QAction* a = v.findChild<QAction*>(u(name));

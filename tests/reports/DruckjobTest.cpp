@@ -151,7 +151,7 @@ TEST_F(ReportUmgebung, ProblemMessagesWordForWord)
                "Report Felder aus einer anderen Datenquelle oder ähnliches.")},
         {-11, u("Der Drucker konnte nicht angesprochen werden.\rSie sollten die Druckersteuerung überprüfen.")},
         {-12, u("Eventuell ist der Druckspooler voll oder es ist ein\rPapierstau aufgetreten oder ein allgemeiner Druckerfehler.")},
-        {-13, u("Beim Exportieren ist ein Fehler auftgetreten.\r(Z.B. keine Zugriffsrechte auf Zielpfad, Datei vorhanden\r"
+        {-13, u("Beim Exportieren ist ein Fehler aufgetreten.\r(Z.B. keine Zugriffsrechte auf Zielpfad, Datei vorhanden\r"
                 "ist aber schreibgeschützt, o.ä.)")},
         {-21, u("Der Listen-Report enthält kein Listenobjekt und kann daher nicht\r"
                 "ausgegeben werden. Bitte prüfen Sie den Report im Report-Designer.")},

@@ -58,9 +58,9 @@ TEST_F(ReportUmgebung, PrintDialogPictureFormatsAndDeletingProjects)
     d.findChild<QRadioButton*>(u("Art(3)"))->click();
     EXPECT_TRUE(d.findChild<QLineEdit*>(u("Exportdatei"))->isEnabled());
     d.findChild<QRadioButton*>(u("DateiArt(1)"))->click();
-    EXPECT_EQ(d.findChild<QLineEdit*>(u("Exportdatei"))->text(), u("/daten/Liste.XML"));
+    EXPECT_EQ(d.findChild<QLineEdit*>(u("Exportdatei"))->text(), u("/daten/Liste.xml"));
     d.findChild<QRadioButton*>(u("DateiArt(3)"))->click();
-    EXPECT_EQ(d.findChild<QLineEdit*>(u("Exportdatei"))->text(), u("/daten/Liste.XLSX"));
+    EXPECT_EQ(d.findChild<QLineEdit*>(u("Exportdatei"))->text(), u("/daten/Liste.xlsx"));
     EXPECT_FALSE(testutil::Bildschirmfoto(&d, u("DruckLL")).isEmpty());
 
     // Deleting the last of three selects the new last one; the companions go with it.

@@ -255,7 +255,7 @@ TEST_F(PdfUmgebung, ForeignProjectAndUnwritableTarget)
     Testskript s({vbOK});
     Drucken(rs.get());
     ASSERT_EQ(s.texte().size(), 1);
-    EXPECT_TRUE(s.texte().first().contains(u("Beim Exportieren ist ein Fehler auftgetreten.")));
+    EXPECT_TRUE(s.texte().first().contains(u("Beim Exportieren ist ein Fehler aufgetreten.")));
     EXPECT_EQ(testutil::readFile(ordner + u("Liste.pdf")), QByteArray("alt"));
 }
 

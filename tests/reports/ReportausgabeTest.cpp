@@ -277,7 +277,7 @@ TEST_F(ReportUmgebung, ReportChoiceRestoresTheStoredLine)
     ReportAuswahl(u("Liste"), abbruch);
     EXPECT_EQ(skript.gesehen.Ausgabeoption, 0) << "the target is restored only with the option on";
     EXPECT_EQ(skript.gesehen.Kopien, u("3"));
-    EXPECT_EQ(skript.gesehen.Exportdatei, u("Liste.XLSX"));
+    EXPECT_EQ(skript.gesehen.Exportdatei, u("Liste.xlsx")) << "the ending keeps the letter case the user typed";
     EXPECT_EQ(skript.gesehen.Format, 3);
     EXPECT_TRUE(skript.gesehen.Zip);
     EXPECT_EQ(skript.gesehen.EMailBetreff, u("Betreff"));
@@ -285,6 +285,20 @@ TEST_F(ReportUmgebung, ReportChoiceRestoresTheStoredLine)
     Optionen().ReportZielSpeichern = true;
     ReportAuswahl(u("Liste"), abbruch);
     EXPECT_EQ(skript.gesehen.Ausgabeoption, 1);
+}
+
+// Choosing a format changes the ending of the export name in the letter case the user typed.
+TEST(Exportdateiname, TheEndingFollowsTheFormatInTheTypedLetterCase)
+{
+    struct Fall { const char* datei; int format; const char* erwartet; };
+    const Fall fälle[] = {
+        {"bericht.pdf", 0, "bericht.pdf"},     {"bericht.Pdf", 0, "bericht.Pdf"},   {"BERICHT.PDF", 0, "BERICHT.PDF"},
+        {"bericht.pdf", 1, "bericht.xml"},     {"bericht.pdf", 3, "bericht.xlsx"},  {"BERICHT.PDF", 3, "BERICHT.XLSX"},
+        {"/daten/Liste.xml", 2, "/daten/Liste.rtf"}, {"Liste.Xml", 0, "Liste.PDF"}, {"bericht", 0, "bericht"},
+        {"/daten.alt/bericht", 0, "/daten.alt/bericht"}, {"", 0, ""},               {"liste.", 1, "liste.xml"},
+    };
+    for (const Fall& f : fälle)
+        EXPECT_EQ(ExportdateiMitFormat(u(f.datei), f.format), u(f.erwartet)) << f.datei << " " << f.format;
 }
 
 TEST_F(ReportUmgebung, ContinuousAccountSheetTable)

@@ -27,6 +27,7 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QSpinBox>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/report/fenster/MailDialog.h"
@@ -259,7 +260,16 @@ Reportvorschau::Reportvorschau(const Reportdokument& d, QWidget* parent) : QDial
     l->addWidget(leiste);
     l->addWidget(Ansicht, 1);
     l->addWidget(knöpfe);
-    resize(1060, 1000);
+    // A page wide, at most nine tenths of the screen, centred: "Schließen" is never below its edge.
+    QSize größe(1060, 1000);
+    if (const QScreen* schirm = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect r = schirm->availableGeometry();
+        größe = größe.boundedTo(QSize(r.width() * 9 / 10, r.height() * 9 / 10));
+        resize(größe);
+        move(r.center() - QPoint(größe.width() / 2, größe.height() / 2));
+    } else {
+        resize(größe);
+    }
 
     connect(erste, &QAction::triggered, this, [this] { SeiteZeigen(0); });
     connect(vorige, &QAction::triggered, this, [this] { SeiteZeigen(AktuelleSeite() - 1); });

@@ -1,4 +1,5 @@
 #include "shell/MDIForm1.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -471,33 +472,24 @@ void MDIForm1::changeEvent(QEvent* ev)
 void MDIForm1::ToolbarGrundeinstellung(bool nurIconAnzeige)
 {
     const Programmoptionen& o = Optionen();
-    const QString endung = o.IconHauptToolbarKlein ? QStringLiteral("16.ICO") : QStringLiteral("32.ICO");
     const QFont schrift = schriftAus(Programm().Symbolleistenschrift, QApplication::font());
     menuBar()->setFont(schrift);
     statusBar()->setFont(schrift);
     const QString grafik = Programm().Grafikverzeichnis;
-    auto bildLaden = [&grafik](QAction* a, const QString& endung) {
+    auto bildLaden = [&grafik](QAction* a, int größe) {
         const QString tag = a->property("Symbol").toString().section(QChar(0), 0, 0);
-        if (tag.isEmpty() || grafik.isEmpty())
+        if (tag.isEmpty())
             return;
-        // Icon files come from Windows installations too: any letter case of the ending.
-        QString datei = grafik + tag + endung;
-        if (!QFileInfo::exists(datei))
-            datei = grafik + tag + endung.toLower();
-        if (QFileInfo::exists(datei)) {
-            const QIcon icon(datei);
-            if (!icon.isNull()) {
-                a->setIcon(icon);
-                a->setProperty("Bilddatei", datei);
-            }
-        }
+        // The user's picture file, in any letter case, else the theme's picture.
+        a->setIcon(Bild(grafik, tag, größe));
+        a->setProperty("Bilddatei", Bilddatei(grafik, tag, größe));
     };
     for (auto& [name, m] : menüs_) {
         if (!m)
             continue;
         m->setFont(schrift);
         for (QAction* a : m->actions())
-            bildLaden(a, QStringLiteral("32.ico"));
+            bildLaden(a, 32);
     }
     const int textanzeige = std::clamp<int>(o.IconHauptToolbarTextanzeige, 0, 4);
     for (QToolBar* t : leisten_) {
@@ -505,7 +497,7 @@ void MDIForm1::ToolbarGrundeinstellung(bool nurIconAnzeige)
         const int größe = o.IconHauptToolbarKlein ? 16 : 32;
         t->setIconSize(QSize(größe, größe));
         for (QAction* a : t->actions())
-            bildLaden(a, endung);
+            bildLaden(a, größe);
         // Qt places a caption beside (left/right) or under (above/below) the icon.
         static const Qt::ToolButtonStyle stil[] = {Qt::ToolButtonIconOnly, Qt::ToolButtonTextBesideIcon,
                                                    Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextUnderIcon,

@@ -1,4 +1,5 @@
 #include "shell/MandantWechselForm.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <algorithm>
 
@@ -245,9 +246,7 @@ void MandantWechselForm::laden()
     if (p.MandantenListeVeraltet)
         MandantenEinlesen();
     setFont(QFont(Programm().Programmschrift.Name.isEmpty() ? font().family() : Programm().Programmschrift.Name, font().pointSize()));
-    const QString symbol = p.Grafikverzeichnis + QStringLiteral("Mandant32.ico");
-    if (QFileInfo::exists(symbol))
-        setWindowIcon(QIcon(symbol));
+    setWindowIcon(Bild(p.Grafikverzeichnis, QStringLiteral("Mandant")));
 
     switch (art_) {
     case 1:

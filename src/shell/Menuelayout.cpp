@@ -260,7 +260,7 @@ Menülayout Entwurfslayout()
         T(74),
         {"AuswertenKontoblatt", 205, "Kontoblatt", "Kontoblatt für ein oder mehrere Sachkonten", "Kontoblatt", ""},
         {"AuswertenJournal", 215, "Journal", "Buchungsjournal", "Journal", ""},
-        {"AuswertenSuSa", 235, "SuSa", "Summen- und Saldenliste", "", ""},
+        {"AuswertenSuSa", 235, "SuSa", "Summen- und Saldenliste", "SuSa", ""},
         {"AuswertenGuV", 220, "GuV", "Gewinn- und Verlust-Rechnung", "GuV", ""},
         {"AuswertenBWA", 250, "BWA", "Betriebswirtschaftliche Auswertungen (Zeitraum- u. Prozentaufteilung)", "BWA", ""},
         {"AuswertenUStVA", 240, "UStVA", "Umsatzsteuer-Voranmeldung", "UStVA", ""},
@@ -272,7 +272,7 @@ Menülayout Entwurfslayout()
         {"Schriftart", 81, "Schrift", "Schriftart einstellen", "Schrift", ""},
         {"OptionenAllgemeines", 405, "Optionen", "Allgemeine Einstellungen", "Optionen", ""},
         T(561),
-        {"Ende", 180, "Ende", "Programm beenden", "", ""},
+        {"Ende", 180, "Ende", "Programm beenden", "Ende", ""},
     }));
     l.Bänder.push_back(bandAus("mpAnpassenText", "Textanzeige Symbolleiste", P, {
         {"mpTextaus", 1100, "Kein Text", "Nur Symbole anzeigen", "", ""},

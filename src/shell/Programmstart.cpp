@@ -31,6 +31,7 @@
 #include "platform/ui/Meldungen.h"
 #include "shell/Beenden.h"
 #include "core/fenster/Fensterposition.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
 #include "ui/BuchungsmaskeLayout.h"
@@ -207,13 +208,15 @@ bool Startablauf(const QString& befehlszeile)
     QCoreApplication::processEvents();
     p.DruckmodulVersion = ReportengineVersion;
 
-    // 6: picture folder; the fallback is the user's data folder.
-    if (!DateiVorhanden(p.Grafikverzeichnis + QStringLiteral("Fehler.ico"))) {
+    // 6: pictures: the icon theme's, and the user's own files in the picture folder; the
+    // fallback folder is the user's data folder.
+    if (!QFileInfo(p.Grafikverzeichnis).isDir() || !BildVorhanden(p.Grafikverzeichnis, QStringLiteral("Fehler"))) {
         const QString ersatz = DatenStandardverzeichnis();
-        if (DateiVorhanden(ersatz + QStringLiteral("Grafik/Fehler.ico"))) {
+        if (QFileInfo(ersatz + QStringLiteral("Grafik/")).isDir()) {
             p.Programmverzeichnis = ersatz;
             p.Grafikverzeichnis = ersatz + QStringLiteral("Grafik/");
-        } else {
+        }
+        if (!BildVorhanden(p.Grafikverzeichnis, QStringLiteral("Fehler"))) {
             MsgBox(QStringLiteral("Achtung! Der Zugriff auf die Grafiksymbole ist nicht möglich.\r\r"
                                   "Falls der Programmaufruf nicht von dem bei der Installation angegebenen Verzeichnis\r"
                                   "erfolgt, sollte der Aufruf von dort vorgenommen werden, da sonst die Symbole\r"

@@ -1,4 +1,5 @@
 #include "ui/F6Kopie.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,9 +21,7 @@ F6Kopie::F6Kopie(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("F6Kopie"));
     setWindowTitle(QStringLiteral("Feldinhalt kopieren"));
     setModal(true);
-    const QString symbol = Programm().Grafikverzeichnis + QStringLiteral("Suchen32.ico");
-    if (QFileInfo::exists(symbol))
-        setWindowIcon(QIcon(symbol));
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("Suchen")));
     TDBGrid1 = new TDBGrid(this);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->AlternatingRowStyle = !Optionen().TabellenOhneZebramuster;

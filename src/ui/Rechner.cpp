@@ -1,4 +1,5 @@
 #include "ui/Rechner.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,9 +80,7 @@ Rechner::Rechner(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("Rechner"));
     setWindowTitle(QStringLiteral("Rechner"));
     setModal(true);
-    const QString symbol = Programm().Grafikverzeichnis + QStringLiteral("Rechner32.ico");
-    if (QFileInfo::exists(symbol))
-        setWindowIcon(QIcon(symbol));
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("Rechner")));
 
     Text1 = new Rechnerfeld(this);
     Text1->setObjectName(QStringLiteral("Text1"));

@@ -1,4 +1,5 @@
 #include "ui/SuchlisteF5.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -244,9 +245,7 @@ void SuchlisteF5::laden()
 {
     geladen_ = true;
     SanduhrWährend sanduhr;
-    const QString symbol = Programm().Grafikverzeichnis + QStringLiteral("Suchen32.ico");
-    if (QFile::exists(symbol))
-        setWindowIcon(QIcon(symbol));
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("Suchen")));
     setWindowTitle(Sektion());
     setFont(schrift_);
     Statusbar->setFont(schrift_);

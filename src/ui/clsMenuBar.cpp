@@ -1,4 +1,5 @@
 #include "ui/clsMenuBar.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <algorithm>
 
@@ -54,10 +55,6 @@ public:
     }
 };
 
-QString endung(int größe)
-{
-    return größe == 32 ? QStringLiteral("32.ICO") : QStringLiteral("16.ICO");
-}
 
 // "Strg+K", "Umschalt+F8" and "Alt+E" as Qt reads them.
 QKeySequence kürzel(QString text)
@@ -190,14 +187,9 @@ QString clsMenuBar::Layoutdatei() const
 void clsMenuBar::bildSetzen(QAction* a, int größe)
 {
     const QString tag = a->property("Tag").toString().section(QChar(0), 0, 0);
-    QIcon icon;
-    if (!tag.isEmpty() && bildnameGültig(tag) && !Programm().Grafikverzeichnis.isEmpty()) {
-        const QString datei = DateiImOrdnerFinden(Programm().Grafikverzeichnis + tag + endung(größe));
-        if (QFile::exists(datei))
-            icon = QIcon(datei);
-    }
-    a->setIcon(icon);
-    a->setProperty("Bilddatei", icon.isNull() ? QString() : DateiImOrdnerFinden(Programm().Grafikverzeichnis + tag + endung(größe)));
+    const bool gültig = !tag.isEmpty() && bildnameGültig(tag);
+    a->setIcon(gültig ? Bild(Programm().Grafikverzeichnis, tag, größe) : QIcon());
+    a->setProperty("Bilddatei", gültig ? Bilddatei(Programm().Grafikverzeichnis, tag, größe) : QString());
 }
 
 void clsMenuBar::aussehen(int position, int größe)

@@ -1,4 +1,5 @@
 #include "ui/datsuche.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,9 +54,7 @@ datsuche::datsuche(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("datsuche"));
     setWindowTitle(QStringLiteral("Datensuche"));
     setModal(true);
-    const QString symbol = Programm().Grafikverzeichnis + QStringLiteral("Suchen32.ico");
-    if (QFileInfo::exists(symbol))
-        setWindowIcon(QIcon(symbol));
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("Suchen")));
 
     VSIndexTab1 = new SSTab(this);
     VSIndexTab1->setObjectName(QStringLiteral("VSIndexTab1"));

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "BuchungsPruefungTestHilfe.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "comdlg/clsTooltip.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Twips.h"
@@ -547,14 +548,21 @@ TEST_F(BuchungsPruefungFenster, KeysHelpCalculatorAndGridFocus)
     EXPECT_TRUE(f.isVisible());
 }
 
-TEST_F(BuchungsPruefungFenster, AMissingPictureLeavesTheTabWithoutPicture)
+TEST_F(BuchungsPruefungFenster, WithoutPictureFilesTabsAndWindowShowTheThemesPictures)
 {
     testutil::TempDir leer;
     Programm().Grafikverzeichnis = leer.path();
+    UnbekannteBildnamenLeeren();
     BuchungsPrüfung& f = Öffnen();
     for (int p = 0; p < 5; ++p)
-        EXPECT_TRUE(f.VideoSoftIndexTab1->tabIcon(p).isNull()) << p;
-    EXPECT_TRUE(f.windowIcon().isNull() || f.windowIcon().availableSizes().isEmpty());
+        EXPECT_FALSE(f.VideoSoftIndexTab1->tabIcon(p).pixmap(32, 32).isNull()) << p;
+    EXPECT_FALSE(f.windowIcon().pixmap(32, 32).isNull());
+    for (QAction* a : f.findChildren<QAction*>())
+        if (!a->isSeparator() && !a->property("Tag").toString().isEmpty())
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+    EXPECT_TRUE(UnbekannteBildnamen().isEmpty()) << UnbekannteBildnamen().join(u' ').toStdString();
+    // The hand over the tabs is the system's when the folder has none.
+    EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("VideoSoftIndexTab1Reiter"))->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(Grid(0).ZeilenAnzahl(), 13);
 }
 

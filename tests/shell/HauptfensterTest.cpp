@@ -1,6 +1,8 @@
 // The main window's services: status text, menu keys, layout files, tool-bar set-up, status
 // panels, menu modes, the settings reset, the about box and the customise dialog.
+#include <QImage>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QToolBar>
 
 #include "core/Einstellungen.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "shell/Infofenster.h"
 #include "shell/MenueAnpassen.h"
 #include "shell/TastaturAnpassen.h"
@@ -180,9 +183,24 @@ TEST_F(Hauptfensterumgebung, ToolBarSetUpFollowsTheDisplayOptions)
     EXPECT_TRUE(h->Werkzeugaktion(u("mpAnpassenText"), u("mpTextaus"))->isChecked());
     EXPECT_FALSE(h->Werkzeugaktion(u("mpAnpassenText"), u("mpTextunten"))->isChecked());
     EXPECT_TRUE(h->Werkzeugaktion(u("mpAnpassenGröße"), u("mpklein"))->isChecked());
-    // Small icon files on the tool bar, 32-pixel ones in the menus.
-    EXPECT_TRUE(h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("Konten16.ico")));
-    EXPECT_TRUE(h->Werkzeugaktion(u("Stammdaten"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("Konten32.ico")));
+    // Every tool of the tool bar shows a picture of the theme, none a name the table lacks.
+    for (QAction* a : t->actions())
+        if (!a->isSeparator() && !a->text().isEmpty()) {
+            EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << a->objectName().toStdString();
+            EXPECT_TRUE(a->property("Bilddatei").toString().isEmpty()) << a->objectName().toStdString();
+        }
+    EXPECT_TRUE(UnbekannteBildnamen().isEmpty()) << UnbekannteBildnamen().join(u' ').toStdString();
+    // A picture file of the user's: the small one on the tool bar, the 32-pixel one in the menus.
+    Programm().Grafikverzeichnis = dir.path() + u("bilder/");
+    ASSERT_TRUE(QDir().mkpath(Programm().Grafikverzeichnis));
+    for (const char* datei : {"konten16.ico", "KONTEN32.ICO"}) {
+        QImage bild(QString::fromUtf8(datei).contains(u"16") ? 16 : 32, QString::fromUtf8(datei).contains(u"16") ? 16 : 32, QImage::Format_ARGB32);
+        bild.fill(Qt::red);
+        ASSERT_TRUE(bild.save(Programm().Grafikverzeichnis + u(datei), "ICO"));
+    }
+    h->ToolbarGrundeinstellung(false);
+    EXPECT_TRUE(h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("konten16.ico")));
+    EXPECT_TRUE(h->Werkzeugaktion(u("Stammdaten"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("KONTEN32.ICO")));
     EXPECT_EQ(h->Werkzeugaktion(u("mi?"), u("Direkthilfe"))->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 
     Testskript s;
@@ -193,7 +211,7 @@ TEST_F(Hauptfensterumgebung, ToolBarSetUpFollowsTheDisplayOptions)
     EXPECT_EQ(t->iconSize(), QSize(32, 32));
     EXPECT_TRUE(h->Werkzeugaktion(u("mpAnpassenText"), u("mpTextunten"))->isChecked());
     EXPECT_FALSE(h->Werkzeugaktion(u("mpAnpassenText"), u("mpTextaus"))->isChecked());
-    EXPECT_TRUE(h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("Konten32.ico")));
+    EXPECT_TRUE(h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"))->property("Bilddatei").toString().endsWith(u("KONTEN32.ICO")));
 }
 
 TEST_F(Hauptfensterumgebung, StatusPanelsShowTheClientAsWideAsTheirTexts)

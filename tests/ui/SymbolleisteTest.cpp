@@ -97,13 +97,14 @@ TEST_F(Symbolleiste, FülltDasBandAusDerBeschreibung)
     EXPECT_EQ(bar.Werkzeug(QStringLiteral("Löschen"))->shortcuts(),
               QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Delete)});
 
-    // Only a name: caption and picture name are the name; no tip, no short cut; no file, no picture.
+    // Only a name: caption and picture name are the name; no tip, no short cut; no file: the theme's picture.
     QAction* neu = bar.Werkzeug(QStringLiteral("Neu"));
     EXPECT_EQ(neu->text(), QStringLiteral("Neu"));
     EXPECT_EQ(neu->property("Tag").toString(), QStringLiteral("Neu"));
     EXPECT_EQ(neu->toolTip(), QStringLiteral("Neu")) << "no tip of its own";
     EXPECT_TRUE(neu->shortcuts().isEmpty());
-    EXPECT_TRUE(neu->icon().isNull());
+    EXPECT_FALSE(neu->icon().isNull());
+    EXPECT_TRUE(neu->property("Bilddatei").toString().isEmpty());
     // The empty picture name of "Löschen" falls back to its name.
     EXPECT_FALSE(bar.Werkzeug(QStringLiteral("Löschen"))->icon().isNull());
 

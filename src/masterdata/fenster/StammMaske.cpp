@@ -1,4 +1,5 @@
 #include "masterdata/fenster/StammMaske.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -221,7 +222,7 @@ void StammMaske::Laden()
         schrift.setFamily(Programm().Programmschrift.Name);
     C1Elastic1->setFont(schrift);
     setWindowTitle(Art->Fenstertitel);
-    setWindowIcon(QIcon(Programm().Grafikverzeichnis + Art->Symbolname + QStringLiteral("32.ico")));
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, Art->Symbolname, 32));
     Speicherfeld = IniLesen(iniAnwendung, Art->INISektion, QStringLiteral("Speicherfeld"), QString());
 
     // The kind's own pages and fields, then the other kinds' bindings cleared.
@@ -307,11 +308,11 @@ void StammMaske::tabsEntfernen()
             TabOne1->removeTab(i);
     }
     if (TabOne1->count() > 0)
-        TabOne1->setTabIcon(0, QIcon(Programm().Grafikverzeichnis + QStringLiteral("Optionen32.ico")));
+        TabOne1->setTabIcon(0, Bild(Programm().Grafikverzeichnis, QStringLiteral("Optionen"), 32));
     for (auto [tab, bild] : Art->TabBilder)
         for (int i = 0; i < TabOne1->count(); ++i)
             if (TabOne1->tabText(i) == TabBeschriftungen().value(tab - 1) && i > 0)
-                TabOne1->setTabIcon(i, QIcon(Programm().Grafikverzeichnis + bild));
+                TabOne1->setTabIcon(i, BildAusDatei(Programm().Grafikverzeichnis + bild));
     if (!Art->TabTooltip.isEmpty())
         TabOne1->setToolTip(Art->TabTooltip);
 }

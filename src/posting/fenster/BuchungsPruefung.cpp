@@ -1,4 +1,5 @@
 #include "posting/fenster/BuchungsPruefung.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,15 +117,8 @@ BuchungsPrüfung::Rechneröffner& rechneröffner()
     return f;
 }
 
-// A picture of the picture folder, found in any letter case; an empty icon when it is missing.
-QIcon Bild(const QString& datei)
-{
-    const QString ordner = Programm().Grafikverzeichnis;
-    if (ordner.isEmpty())
-        return {};
-    const QString pfad = DateiImOrdnerFinden(ordner + datei);
-    return DateiVorhanden(pfad) ? QIcon(pfad) : QIcon();
-}
+// A picture by its name: the user's file of the picture folder, else the theme's.
+QIcon Bild(const QString& name) { return ::Bild(Programm().Grafikverzeichnis, name, 32); }
 
 }  // namespace
 
@@ -175,7 +169,7 @@ void BuchungsPrüfung::laden()
 {
     rechner_.SeiteBerechnet.fill(false);
     SanduhrWährend sanduhr;
-    setWindowIcon(Bild(u8("Prüfen32.ico")));
+    setWindowIcon(Bild(u8("Prüfen")));
 
     auto* außen = new QVBoxLayout(this);
     außen->setContentsMargins(0, 0, 0, 0);
@@ -208,19 +202,17 @@ void BuchungsPrüfung::laden()
     reiter->setObjectName(QStringLiteral("VideoSoftIndexTab1Reiter"));
     reiter->setMouseTracking(true);
     {
-        const QString hand = DateiImOrdnerFinden(Programm().Grafikverzeichnis + QStringLiteral("Hand.ico"));
-        if (!Programm().Grafikverzeichnis.isEmpty() && DateiVorhanden(hand)) {
-            const QPixmap bild(hand);
-            if (!bild.isNull())
-                reiter->setCursor(QCursor(bild, 0, 0));
-        }
+        // The user's hand picture, else the system's pointing hand.
+        const QString hand = Bilddatei(Programm().Grafikverzeichnis, QStringLiteral("Hand"), 32);
+        const QPixmap bild = hand.isEmpty() ? QPixmap() : QPixmap(hand);
+        reiter->setCursor(bild.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(bild, 0, 0));
     }
 
     for (int p = 0; p <= 4; ++p) {
         auto* panel = new QFrame;
         panel->setObjectName(QStringLiteral("VSElastic1(%1)").arg(p + 1));
         VSElastic1[size_t(p + 1)] = panel;
-        VideoSoftIndexTab1->addTab(panel, Bild(u8(Tabbilder[p]) + QStringLiteral("32.ico")), u8(Tabtexte[p]));
+        VideoSoftIndexTab1->addTab(panel, Bild(u8(Tabbilder[p])), u8(Tabtexte[p]));
         seiteEinrichten(p);
     }
 

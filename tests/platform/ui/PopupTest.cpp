@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/ui/fenster/Popup.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/Testskript.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "testutil.h"
@@ -95,25 +96,29 @@ TEST(Popup, FieldsOfAnEntryGiveSeparatorIconDisabledAndCheckMark)
     PopupGrafikverzeichnisSetzen(bilder.path());
 
     const QStringList einträge = {
-        u("Tabelle ausdrucken;Drucken"),        // icon file exists
-        u("Suchen;Fehlt;;1"),                   // icon file missing, checked
+        u("Tabelle ausdrucken;Drucken"),        // the user's picture file
+        u("Suchen;Fehlt;;1"),                   // a name no picture has: neutral, noted; checked
         u(";Drucken;1;1"),                      // empty caption: separator whatever follows
         u("Gesperrt;;1"),                       // disabled
         u("Erweiterte Buchstabensuche;Suchen;0;0"),
     };
+    UnbekannteBildnamenLeeren();
     Popupfenster p = PopupfensterBauen(einträge, true, QString());
     PopupGrafikverzeichnisSetzen(QString());
+    EXPECT_EQ(UnbekannteBildnamen(), QStringList{u("Fehlt")});
+    UnbekannteBildnamenLeeren();
     ASSERT_EQ(p.einträge.size(), 5u);
     EXPECT_EQ(p.titel, nullptr);
 
     struct Erwartet { bool trenner; QString text; bool bild; bool aktiv; bool haken; };
     const Erwartet erwartet[] = {
         {false, u("Tabelle ausdrucken"), true, true, false},
-        {false, u("Suchen"), false, true, true},
+        {false, u("Suchen"), true, true, true},
         {true, QString(), false, true, false},
         {false, u("Gesperrt"), false, false, false},
-        {false, u("Erweiterte Buchstabensuche"), false, true, false},
+        {false, u("Erweiterte Buchstabensuche"), true, true, false},   // the theme's
     };
+    EXPECT_EQ(p.einträge[0]->icon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red)) << "the user's file wins";
     for (size_t i = 0; i < 5; ++i) {
         const QAction* a = p.einträge[i];
         const auto& e = erwartet[i];

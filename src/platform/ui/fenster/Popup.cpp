@@ -1,4 +1,5 @@
 #include "platform/ui/fenster/Popup.h"
+#include "platform/ui/fenster/Bilder.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -85,14 +86,8 @@ Popupfenster PopupfensterBauen(const QStringList& menuTexte, bool mitIconCheck, 
             a = p.menü->addSeparator();
         } else {
             a = p.menü->addAction(e.beschriftung);
-            if (!e.bild.isEmpty() && !g_grafikverzeichnis.isEmpty()) {
-                const QString datei = g_grafikverzeichnis + e.bild + QStringLiteral("32.ico");
-                if (QFileInfo(datei).isFile()) {
-                    const QIcon icon(datei);
-                    if (!icon.isNull())
-                        a->setIcon(icon);
-                }
-            }
+            if (!e.bild.isEmpty())
+                a->setIcon(Bild(g_grafikverzeichnis, e.bild, 32));
             a->setEnabled(!e.gesperrt);
             if (e.markiert) {
                 a->setCheckable(true);

@@ -3,7 +3,7 @@
 //
 // An entry text has up to four fields separated by ";" (missing fields count as empty):
 //   1  caption; an empty caption makes the entry a separator line, whatever the other fields say
-//   2  icon key; the picture is <picture folder> + key + "32.ico", used only when that file exists
+//   2  picture name (Bild of Bilder.h: the user's file of the picture folder, else the theme's)
 //   3  "1" shows the entry disabled
 //   4  "1" shows the entry with a check mark
 // For example "Tabelle ausdrucken;Drucken" or "Erweiterte Buchstabensuche;Suchen;;1".

@@ -195,6 +195,9 @@ ZipSicherungNeu::ZipSicherungNeu(QWidget* owner)
     TDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TDBGrid1->verticalHeader()->hide();
     TDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // One line a file; a long folder keeps its beginning and its end, whole in the tip.
+    TDBGrid1->setWordWrap(false);
+    TDBGrid1->setTextElideMode(Qt::ElideMiddle);
     TDBGrid1->installEventFilter(this);
     connect(TDBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == 0 && fensterAktiviert_)
@@ -575,6 +578,8 @@ void ZipSicherungNeu::GridFüllen()
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c == 2 && sichernModus_)
                 item->setTextAlignment(Qt::AlignCenter);
+            if (c == 5)
+                item->setToolTip(texte[c - 1]);
             QFont f = item->font();
             f.setBold(z.Aktion);
             item->setFont(f);
@@ -582,7 +587,7 @@ void ZipSicherungNeu::GridFüllen()
         }
     }
     const int breite = qMax(400, TDBGrid1->viewport()->width());
-    const double anteile[] = {0.08, 0.28, sichernModus_ ? 0.08 : 0.16, 0.12, 0.16};
+    const double anteile[] = {0.07, 0.21, sichernModus_ ? 0.08 : 0.16, 0.12, 0.14};   // the folder takes the rest
     for (int c = 0; c < 5; ++c)
         TDBGrid1->setColumnWidth(c, int(anteile[c] * breite));
     fensterAktiviert_ = vorher;

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
@@ -52,6 +53,48 @@ Statusfeld::Statusfeld(const QString& name, QWidget* parent) : QLabel(parent)
     setMargin(0);
     setIndent(0);
     setContentsMargins(0, 0, 0, 0);
+}
+
+void Statusfeld::KürzenSetzen(bool an)
+{
+    if (an && !kürzen_)
+        eigenerTipp_ = toolTip();
+    kürzen_ = an;
+    updateGeometry();
+    tippAnpassen();
+}
+
+QSize Statusfeld::minimumSizeHint() const
+{
+    QSize s = QLabel::minimumSizeHint();
+    if (kürzen_)
+        s.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("…")) + 2 * frameWidth());
+    return s;
+}
+
+void Statusfeld::paintEvent(QPaintEvent* ev)
+{
+    if (!kürzen_)
+        return QLabel::paintEvent(ev);
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect();
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
+void Statusfeld::resizeEvent(QResizeEvent* ev)
+{
+    QLabel::resizeEvent(ev);
+    tippAnpassen();
+}
+
+void Statusfeld::tippAnpassen()
+{
+    if (!kürzen_)
+        return;
+    const bool gekürzt = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+    setToolTip(gekürzt ? text() : eigenerTipp_);
 }
 
 void Statusfeld::mouseReleaseEvent(QMouseEvent* ev)
@@ -305,6 +348,7 @@ void MDIForm1::MenüsAufbauen()
                 p->setVisible(w.Sichtbar);
                 if (w.Name == u"Hilfstext") {
                     p->setText(hilfstext_);
+                    p->KürzenSetzen(true);
                     statusBar()->addWidget(p, 1);
                 } else {
                     p->setText(w.Name == u"Datum" ? Heute().toQDate().toString(QStringLiteral("dd.MM.yyyy")) : w.Beschriftung);
@@ -398,6 +442,7 @@ void MDIForm1::Hilfe(const QString& text)
     hilfstext_ = t;
     if (Statusfeld* p = Statuspanel(QStringLiteral("Hilfstext"))) {
         p->setText(t);
+        p->KürzenSetzen(true);
         p->repaint();
     }
 }

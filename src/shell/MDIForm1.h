@@ -27,11 +27,22 @@ class Statusfeld : public QLabel {
     Q_OBJECT
 public:
     explicit Statusfeld(const QString& name, QWidget* parent = nullptr);
+    // A field that takes the room the others leave (the help text): a text longer than its room
+    // ends in "…" at the next field and shows whole in the tip; it never widens the window.
+    void KürzenSetzen(bool an);
+    QSize minimumSizeHint() const override;
 Q_SIGNALS:
     void geklickt(const QString& name);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* ev) override;
+    void paintEvent(QPaintEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
+
+private:
+    void tippAnpassen();
+    bool kürzen_ = false;
+    QString eigenerTipp_;
 };
 
 class MDIForm1 : public QMainWindow, public Hauptfensterdienst {

@@ -103,6 +103,14 @@ TEST(ZipSicherungNeu, AllesSichernUndInGeleerteOrdnerZuruecksichern)
         w->Sicherungssatz[0]->setChecked(true);
         w->Vorbelegung[0]->setChecked(true);
         EXPECT_EQ(Gewählt(*w).size(), 5);
+        // "Speicherort" shows one line a file with the folder's end in sight; the tip holds it whole.
+        {
+            QTableWidget* liste = w->TDBGrid1;
+            EXPECT_FALSE(liste->wordWrap());
+            EXPECT_EQ(liste->textElideMode(), Qt::ElideMiddle);
+            for (int r = 0; r < liste->rowCount(); ++r)
+                EXPECT_EQ(liste->item(r, 5)->toolTip(), w->Liste()[size_t(r)].Speicherort) << r;
+        }
         BildschirmfotoSchreiben(w.get(), QStringLiteral("ZipSicherungNeu_Ruecksicherung"));
         Testskript skript({vbOK, vbOK});
         w->commask[1]->click();

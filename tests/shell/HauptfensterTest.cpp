@@ -239,6 +239,34 @@ TEST_F(Hauptfensterumgebung, StatusPanelsShowTheClientAsWideAsTheirTexts)
     EXPECT_EQ(h->Statuspanel(u("AktiverMandant"))->toolTip(), u("Aktiver Mandant (Wechsel per Mausklick)"));
 }
 
+// A help text longer than the room beside the panels is cut at the panels, not drawn under them,
+// and never makes the window wider.
+TEST_F(Hauptfensterumgebung, LongStatusHelpStaysBesideThePanels)
+{
+    MDIForm1* h = Laden();
+    OffenerMandant().AktuellerMandant = 7;
+    OffenerMandant().AktuellesBuchungsjahr = 2024;
+    OffenerMandant().AktuelleHauptwährung = u("EUR");
+    h->StatuszeileAktualisieren(true, u("  Muster GmbH "));
+    h->resize(760, 500);
+    QApplication::processEvents();   // the activation of the window says "Bereit"
+    const QString lang = u("Buchungen in Maskenform bearbeiten: Belegdatum, Belegnummer, Konto und Gegenkonto, "
+                           "Betrag, Steuerschlüssel und Buchungstext eingeben und mit der Eingabetaste buchen");
+    h->Hilfe(lang);
+    QApplication::processEvents();
+    EXPECT_EQ(h->width(), 760);
+    EXPECT_EQ(h->Hilfe(), lang) << "the whole text is kept";
+    Statusfeld* hilfe = h->Statuspanel(u("Hilfstext"));
+    ASSERT_NE(hilfe, nullptr);
+    int links = h->statusBar()->width();
+    for (const char* p : {"AktiverMandant", "Buchungsjahr", "Hauptwährung", "MandantSuchname", "Datum"})
+        if (Statusfeld* f = h->Statuspanel(u(p)); f && f->isVisible())
+            links = std::min(links, f->x());
+    EXPECT_LE(hilfe->geometry().right(), links) << "the help ends before the first panel";
+    EXPECT_EQ(hilfe->toolTip(), lang) << "a cut help text is whole in its tip";
+    testutil::Bildschirmfoto(h, u("MDIForm1_LangeHilfe"));
+}
+
 TEST_F(Hauptfensterumgebung, MenuModesEnableExactlyTheirEntries)
 {
     MDIForm1* h = Laden();

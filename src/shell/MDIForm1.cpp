@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QProxyStyle>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +35,20 @@
 #include "ui/Fensterregister.h"
 
 namespace {
+
+// The tool bars of the main window: buttons only as wide as picture or caption (which carries a
+// space on either side), so that every tool of the delivered bar fits a window 960 pixels wide.
+class KnappeWerkzeuge : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QSize sizeFromContents(ContentsType art, const QStyleOption* option, const QSize& inhalt, const QWidget* w) const override
+    {
+        QSize g = QProxyStyle::sizeFromContents(art, option, inhalt, w);
+        if (art == CT_ToolButton)
+            g.setWidth(inhalt.width() + 2);   // the caption brings a space on either side
+        return g;
+    }
+};
 MDIForm1* g_instanz = nullptr;
 
 QFont schriftAus(const Schriftangabe& s, const QFont& vorgabe)
@@ -333,6 +348,7 @@ void MDIForm1::MenüsAufbauen()
         case Bandart::Symbolleiste: {
             auto* t = new QToolBar(band.Beschriftung, this);
             t->setObjectName(band.Name);
+            (new KnappeWerkzeuge(QApplication::style()->name()))->setParent(t);
             for (const Werkzeug& w : band.Werkzeuge)
                 t->addAction(aktionBauen(w, band, t));
             addToolBar(Qt::TopToolBarArea, t);
@@ -541,8 +557,12 @@ void MDIForm1::ToolbarGrundeinstellung(bool nurIconAnzeige)
         t->setFont(schrift);
         const int größe = o.IconHauptToolbarKlein ? 16 : 32;
         t->setIconSize(QSize(größe, größe));
-        for (QAction* a : t->actions())
+        auto* knapp = t->findChild<KnappeWerkzeuge*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QAction* a : t->actions()) {
             bildLaden(a, größe);
+            if (QWidget* knopf = t->widgetForAction(a); knopf && knapp && knopf->style() != knapp)
+                knopf->setStyle(knapp);
+        }
         // Qt places a caption beside (left/right) or under (above/below) the icon.
         static const Qt::ToolButtonStyle stil[] = {Qt::ToolButtonIconOnly, Qt::ToolButtonTextBesideIcon,
                                                    Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextUnderIcon,

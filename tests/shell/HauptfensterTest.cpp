@@ -267,6 +267,30 @@ TEST_F(Hauptfensterumgebung, LongStatusHelpStaysBesideThePanels)
     testutil::Bildschirmfoto(h, u("MDIForm1_LangeHilfe"));
 }
 
+// At 960 pixels, with large pictures and the captions under them, every tool of the tool bar is on
+// it, "Ende" too, none behind the bar's "»".
+TEST_F(Hauptfensterumgebung, EveryToolFitsTheToolBarAt960Pixels)
+{
+    Optionen().IconHauptToolbarKlein = false;
+    Optionen().IconHauptToolbarTextanzeige = 4;
+    MDIForm1* h = Laden();
+    h->resize(960, 600);
+    QApplication::processEvents();
+    QToolBar* t = h->Symbolleiste(u("mtbHauptleiste"));
+    ASSERT_NE(t, nullptr);
+    int rechts = 0;
+    for (QAction* a : t->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        QWidget* knopf = t->widgetForAction(a);
+        ASSERT_NE(knopf, nullptr) << a->objectName().toStdString();
+        EXPECT_TRUE(knopf->isVisible()) << a->objectName().toStdString();
+        rechts = std::max(rechts, knopf->geometry().right());
+    }
+    EXPECT_LE(rechts, t->width());
+    testutil::Bildschirmfoto(h, u("MDIForm1_960"));
+}
+
 TEST_F(Hauptfensterumgebung, MenuModesEnableExactlyTheirEntries)
 {
     MDIForm1* h = Laden();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include "BuchungsUmgebung.h"
@@ -156,8 +157,8 @@ TEST_F(BuchungsmaskeTest, NeueBuchungÜberDieFelderGespeichertUndVerbucht)
     f->KontoUSt->SetBoundText(QStringLiteral("1776"));
     f->UStProzentSatz->SetValue(Variant(Eur("19")));
     f->TDBNumber1[0]->setFocus();
-    f->TDBNumber1[0]->setText(QStringLiteral("119,00"));
-    emit f->TDBNumber1[0]->editingFinished();
+    f->TDBNumber1[0]->selectAll();
+    QTest::keyClicks(f->TDBNumber1[0], QStringLiteral("119,00"));
     EXPECT_EQ(f->TDBNumber1[2]->Value().toCurrency(), Eur("100,00"));
     EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("119,00 S"));
     EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske")).isEmpty());

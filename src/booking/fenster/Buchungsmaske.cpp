@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include "booking/Stammdaten.h"
 #include "booking/fenster/EGFensterV17.h"
 #include "core/Belegkreise.h"
+#include "core/Einstellungsdatei.h"
 #include "core/Benutzerrechte.h"
 #include "core/Kalender.h"
 #include "core/Optionen.h"
@@ -35,11 +37,13 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Tastatur.h"
 #include "posting/Generalumkehr.h"
 #include "posting/Monatswerte.h"
 #include "posting/fenster/Korrekturbuchung.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/GridSpaltenEinrichten.h"
+#include "ui/clsGrid.h"
 #include "ui/clsMenuBar.h"
 
 const QString Buchungsmaske::Menüdatei = QStringLiteral("MenuBuchungsmaskeV27.cb2");
@@ -172,6 +176,28 @@ Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
     }
     if (DatenLfdNr > 0)
         MaskenZeitraum = 0;
+
+    // The window's settings: the save field, the split options, the mask form.
+    Speicherfeldname = IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), QStringLiteral("Brutto"));
+    const bool einfügen = IniTextAlsBoolean(IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"),
+                                                     QStringLiteral("SplittAutoZeilenEinfügen"), QStringLiteral("0")))
+                              .value_or(false);
+    SplittAutoZeilen[einfügen ? 1 : 0]->setChecked(true);
+    SplittRechenart[Optionen().SplittRechenArt ? 0 : 1]->setChecked(true);
+    AktiveMaskenform = Programm().AktuelleMaskenform;
+    MaskenlayoutAnwenden(true, false);
+    // The correction tool stays hidden where master data may not be deleted and bookings are not
+    // receipt-oriented, also after the user changes the tool bar.
+    const bool korrektur = !Optionen().LöschsperreStammdaten || OffenerMandant().Belegorientiert;
+    if (QAction* k = Werkzeug(QStringLiteral("Korrektur")))
+        k->setVisible(korrektur);
+    Werkzeugleiste->KorrekturSperre(korrektur);
+    for (int i = 0; i < 2; ++i)
+        DatumsfeldEinstellen(*TDBDate1[size_t(i)], false, Optionen().AufAbPfeileVerwenden);
+    KursStellen_Change();
+    // Every key reaches the window first (key preview).
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 Buchungsmaske::~Buchungsmaske()
@@ -202,11 +228,11 @@ void Buchungsmaske::Aufbauen()
     });
     connect(TDBGrid1, &TDBGrid::DblClick, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Ändern")); });
 
-    auto* zeile = new QHBoxLayout;
     SSDBData1 = Feld<SSDBData>(this, QStringLiteral("SSDBData1"));
     SSDBData1->GridBinden(TDBGrid1);
     SSDBData1->DataField = QStringLiteral("Buchungstext");
-    zeile->addWidget(SSDBData1, 2);
+    haupt->addWidget(SSDBData1);
+    auto* zeile = new QHBoxLayout;
     zeile->addWidget(new QLabel(QStringLiteral("Lfd-Nr"), this));
     LfdNr = Feld<TDBNumber>(this, QStringLiteral("LfdNr"));
     LfdNr->DisplayFormat = LfdNr->EditFormat = QStringLiteral("0");
@@ -358,13 +384,7 @@ void Buchungsmaske::Aufbauen()
         TDBNumber1[size_t(i)]->setToolTip(QString::fromUtf8(betragTips[i]));
         beschriftung(QString::fromUtf8(betragTexte[i]), 4, i * 2);
         r->addWidget(TDBNumber1[size_t(i)], 4, i * 2 + 1);
-        connect(TDBNumber1[size_t(i)], &QLineEdit::editingFinished, this, [this, i] {
-            if (!Bearbeitungsmodus || !EreignisseAktiv)
-                return;
-            TDBNumber1[size_t(i)]->Übernehmen();
-            BetraegeBerechnen(i);
-            BuchungsbetraegeAnzeigen();
-        });
+        connect(TDBNumber1[size_t(i)], &QLineEdit::textEdited, this, [this, i] { Betrag_Change(i); });
     }
     const char* textTips[] = {"UStIdNr (Verwendung unter anderem im EG-Journal)", "Bemerkung, mehrzeilige Eingabe", "Zusatzinfo",
                               "Zusatzinfo Variofeld1", "Zusatzinfo Veraiofeld2",
@@ -454,6 +474,29 @@ void Buchungsmaske::Aufbauen()
         summen->addWidget(Command1[size_t(i)]);
     }
     r1->addLayout(summen, 2, 0, 1, 6);
+    auto* optionen = new QHBoxLayout;
+    const char* rechenTexte[] = {"Brutto", "Netto"};
+    const char* rechenTips[] = {"Brutto-Berechnung für automatische Zeilen", "Netto-Berechnung für automatische Zeilen"};
+    const char* zeilenTexte[] = {"Überschreiben", "Einfügen"};
+    const char* zeilenTips[] = {"Automatische Zeilen überschreiben vorhandene Zeilen",
+                                "Automatische Zeilen werden in vorhandene Zeilen eingefügt"};
+    for (int gruppe = 0; gruppe < 2; ++gruppe) {
+        auto* box = Feld<QGroupBox>(seite1, QStringLiteral("ElasticOne2(%1)").arg(5 + gruppe));
+        box->setTitle(gruppe == 0 ? QStringLiteral("Automatik-Zeilen") : QStringLiteral("Automatik-Einfügung"));
+        auto* l = new QHBoxLayout(box);
+        for (int i = 0; i < 2; ++i) {
+            auto* o = Feld<QRadioButton>(box, QStringLiteral("%1(%2)").arg(gruppe == 0 ? QStringLiteral("SplittRechenart")
+                                                                                        : QStringLiteral("SplittAutoZeilen"))
+                                                   .arg(i));
+            o->setText(QString::fromUtf8(gruppe == 0 ? rechenTexte[i] : zeilenTexte[i]));
+            o->setToolTip(QString::fromUtf8(gruppe == 0 ? rechenTips[i] : zeilenTips[i]));
+            l->addWidget(o);
+            (gruppe == 0 ? SplittRechenart : SplittAutoZeilen)[size_t(i)] = o;
+        }
+        optionen->addWidget(box);
+    }
+    optionen->addStretch();
+    r1->addLayout(optionen, 3, 0, 1, 6);
     partner(r);
     partner(r1);
     for (QLabel* l : findChildren<QLabel*>())
@@ -483,38 +526,7 @@ void Buchungsmaske::Aufbauen()
         EreignisseAktiv = true;
         BuchungszustandAnwenden();
     });
-    connect(KontoUSt, &QComboBox::currentIndexChanged, this, [this] {
-        if (!Bearbeitungsmodus || !EreignisseAktiv)
-            return;
-        const QString konto = KontoUSt->BoundText();
-        Variant satz;
-        try {
-            if (KontoVorhanden(Variant(konto)))
-                satz = OffenerMandant().KontenTabelle->Value(QStringLiteral("USTProzent"));
-        } catch (const dao::Fehler&) {
-        }
-        UStProzentSatz->SetValue(Variant(satz.isNullOrEmpty() ? Currency() : satz.toCurrency()));
-        BetraegeBerechnen(-1);
-        BuchungsbetraegeAnzeigen();
-    });
-    connect(KontoGegen, &QComboBox::currentIndexChanged, this, [this] {
-        if (!Bearbeitungsmodus || !EreignisseAktiv)
-            return;
-        QString automatik;
-        try {
-            if (KontoVorhanden(Variant(KontoGegen->BoundText())))
-                automatik = OffenerMandant().KontenTabelle->Value(QStringLiteral("AutomatikUST")).toString();
-        } catch (const dao::Fehler&) {
-        }
-        if (!automatik.isEmpty() && Kontoart(automatik) != QString())
-            KontoAnzeigen(KontoUSt, automatik);
-        else {
-            KontoUSt->SetText(QString());
-            UStProzentSatz->SetValue(Variant(Currency()));
-        }
-        BetraegeBerechnen(-1);
-        BuchungsbetraegeAnzeigen();
-    });
+    EreignisseVerbinden();
     resize(1180, 760);
 }
 
@@ -541,9 +553,14 @@ void Buchungsmaske::ErsteAktivierung()
         MaskenZeitraum = 0;
     }
     BuchungslisteLaden();
+    if (!Optionen().MaskenaufbauBeschleunigenV14) {
+        QApplication::processEvents();
+        MaskenlayoutAnwenden(true, true);
+    }
     EreignisseAktiv = true;
     SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
     BearbeitungsmodusSetzen(true, false);
+    // The right to open a booking given by number was checked before the window was made.
     if (Data1 && Data1->RecordCount() > 0) {
         if (DatenLfdNr > 0)
             AufLfdNrStellen(DatenLfdNr);
@@ -553,48 +570,43 @@ void Buchungsmaske::ErsteAktivierung()
     TDBGrid1->setFocus();
 }
 
+void Buchungsmaske::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // Coming back to the window: accounts and templates changed elsewhere appear in the lookups.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && aktiviert_ && suchlistenEingerichtet_ && !Bearbeitungsmodus)
+        SuchlistenEinrichten();
+}
+
+void Buchungsmaske::EinstellungenSchreiben()
+{
+    Optionen().SplittRechenArt = SplittRechenart[0]->isChecked();
+    IniSchreiben(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("SplittRechenArt"), Variant(Optionen().SplittRechenArt));
+    if (AktiveMaskenform != Programm().AktuelleMaskenform) {
+        IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Maskenform"), Variant(AktiveMaskenform));
+        Programm().AktuelleMaskenform = AktiveMaskenform;
+    }
+    IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), Variant(Speicherfeldname));
+    IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("SplittAutoZeilenEinfügen"),
+                 Variant(SplittAutoZeilen[1]->isChecked()));
+}
+
 void Buchungsmaske::closeEvent(QCloseEvent* e)
 {
+    // The tool bar is saved without the hidden and disabled states of input mode.
     WerkzeugzustandSetzen(true);
     if (Bearbeitungsmodus) {
         Bearbeitung.Abbrechen(Splittzeilen);
         BearbeitungsmodusSetzen(true, false);
+        WerkzeugzustandSetzen(true);
     }
+    EinstellungenSchreiben();
+    if (MaskengestaltungAktiv)
+        MaskenlayoutAnwenden(false, false);
     if (Werkzeugleiste)
-        Werkzeugleiste->LayoutSpeichern();
+        Werkzeugleiste->LayoutSpeichern();   // not when the tool bars are fixed
+    Statustext(QString());
     e->accept();
-}
-
-void Buchungsmaske::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && (!Bearbeitungsmodus || !qobject_cast<QTableWidget*>(focusWidget()))) {
-        ActiveBar21_ToolClick(QStringLiteral("Schließen"));
-        return;
-    }
-    if (e->key() == Qt::Key_F9 && (e->modifiers() & Qt::ShiftModifier)) {
-        UStIdNrBemerkungErfassen();
-        return;
-    }
-    if (e->key() == Qt::Key_F9 && (e->modifiers() & Qt::ControlModifier)) {
-        BelegDokumentBearbeiten();
-        return;
-    }
-    if (e->key() == Qt::Key_F9 && (e->modifiers() & Qt::AltModifier) && Bearbeitungsmodus) {
-        BelegNachSpeichernDrucken = true;
-        ActiveBar21_ToolClick(QStringLiteral("Neu"));
-        return;
-    }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Bearbeitungsmodus && focusWidget()) {
-        QWidget* f = focusWidget();
-        QString feld = f->property("DataField").toString();
-        if (auto* t = qobject_cast<TDBFeld*>(f))
-            feld = t->DataField;
-        if (feld.compare(Speicherfeldname, Qt::CaseInsensitive) == 0) {
-            ActiveBar21_ToolClick(QStringLiteral("Neu"));
-            return;
-        }
-    }
-    QWidget::keyPressEvent(e);
 }
 
 // ----- list ---------------------------------------------------------------------------------
@@ -621,7 +633,7 @@ void Buchungsmaske::BuchungslisteLaden()
         ordnung = QStringLiteral(" ORDER BY ") + FeldnameKlammern(Sortierfeld) + u' ' + richtung;
     try {
         Data1 = db->OpenRecordset(QStringLiteral("SELECT * FROM Journal") + bedingung + ordnung, dao::RecordsetTyp::Dynaset,
-                                  dao::dbSeeChanges);
+                                  dao::dbSeeChanges, Filtertext.isEmpty() ? std::vector<Variant>{} : Filterwerte);
     } catch (const dao::Fehler& f) {
         MsgBox(QStringLiteral("Fehler bei der Datenermittlung!\r\rFehler: ") + QString::number(f.Nummer)
                + QStringLiteral("\rBeschreibung: ") + f.Beschreibung);
@@ -639,6 +651,19 @@ void Buchungsmaske::BuchungslisteLaden()
     TDBGrid1->DatenQuelleSetzen(Data1);
     if (ohneSpalten)
         GridSpaltenEinrichten(2, Data1, *TDBGrid1, Sortierfeld, Sortierrichtung, false, false);
+    if (!GridNeuSort) {
+        GridNeuSort = new clsGrid(this);
+        GridNeuSort->theGrid(Data1, Sortierfeld, Sortierrichtung, QStringLiteral("Buchungsliste"), QString(), false, TDBGrid1);
+        connect(GridNeuSort, &clsGrid::GridNeuSortieren, this, [this] {
+            Filtertext = GridNeuSort->FilterSuchText();
+            Filterwerte = GridNeuSort->FilterWerte();
+            Sortierfeld = GridNeuSort->GridSortFeld();
+            Sortierrichtung = GridNeuSort->GridSortRichtung();
+            BuchungslisteLaden();
+        });
+    } else {
+        GridNeuSort->theGridRs(QStringLiteral("Buchungsliste"), Data1);
+    }
     if (EreignisseAktiv) {
         WerkzeugzustandSetzen(false);
         if (Data1->RecordCount() > 0)
@@ -703,6 +728,17 @@ void Buchungsmaske::BearbeitungsmodusSetzen(bool ansicht, bool neu)
     Bearbeitungsmodus = !ansicht;
     if (!ansicht && TabOne1->currentIndex() == 0 && !suchlistenEingerichtet_)
         SuchlistenEinrichten();
+    if (!ansicht && TabOne1->currentIndex() == 1 && !SplittSuchlistenEingerichtet)
+        SplittSuchlistenEinrichten();
+    // The text completes from the templates unless the option turns it off.
+    if (!ansicht && Optionen().BuchungstextohneAutoFüll) {
+        VorlageText->setCompleter(nullptr);
+    } else if (!ansicht && !VorlageText->completer()) {
+        auto* c = new QCompleter(VorlageText->model(), VorlageText);
+        c->setCompletionMode(QCompleter::InlineCompletion);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        VorlageText->setCompleter(c);
+    }
     EingabefelderSperren(this, ansicht);
     TDBGrid1->setEnabled(ansicht);
     Zeitraum->setEnabled(ansicht);
@@ -971,7 +1007,7 @@ void Buchungsmaske::EntwurfAnzeigen(const Buchungsentwurf& e)
     KontoAnzeigen(KontoUSt, e.Konto[2]);
     for (QRadioButton* r : Seitenoption)
         r->setChecked(r->property("Wert").toBool() == e.EA);
-    const int16_t art = RechenartIndex(e.Rechenart);
+    const int16_t art = std::max<int16_t>(RechenartIndex(e.Rechenart), 0);   // none counts as gross
     for (int i = 0; i < 4; ++i) {
         Rechenartoption[size_t(i)]->setAutoExclusive(false);
         Rechenartoption[size_t(i)]->setChecked(i == art);
@@ -1016,14 +1052,16 @@ void Buchungsmaske::BetragsfelderFreigeben()
 
 void Buchungsmaske::BetraegeBerechnen(int geändertesFeld)
 {
+    ++Neuberechnungen;
     Buchungsentwurf e = EntwurfLesen();
     ::BetraegeBerechnen(e, geändertesFeld);
     const bool vorher = EreignisseAktiv;
     EreignisseAktiv = false;
-    TDBNumber1[0]->SetValue(e.Brutto);
-    TDBNumber1[1]->SetValue(e.UStBetrag);
-    TDBNumber1[2]->SetValue(e.Netto);
-    TDBNumber1[3]->SetValue(e.Währungsbetrag);
+    // The field the user types in keeps its text; the others show the derived amounts.
+    const Variant* werte[] = {&e.Brutto, &e.UStBetrag, &e.Netto, &e.Währungsbetrag};
+    for (int i = 0; i < 4; ++i)
+        if (i != geändertesFeld)
+            TDBNumber1[size_t(i)]->SetValue(*werte[i]);
     EreignisseAktiv = vorher;
     KontenSaldenAnzeigen();
 }
@@ -1183,8 +1221,11 @@ void Buchungsmaske::ActiveBar21_ToolClick(const QString& name)
     } else if (name == QLatin1String("Suchen")) {
         ProgrammteilFolgt(QStringLiteral("Datensuche"));
     } else if (name == QLatin1String("Optionen")) {
-        if (BenutzerrechtPrüfen(63))
+        if (BenutzerrechtPrüfen(63)) {
+            IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), Variant(Speicherfeldname));
             ProgrammteilFolgt(QStringLiteral("Buchungsoptionen"));
+            Speicherfeldname = IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), QString());
+        }
     }
 }
 
@@ -1413,6 +1454,9 @@ void BuchungsfensterInstallieren(const Fensteranbindung& anbindung)
     FolgtZiel() = anbindung.ProgrammteilFolgt;
     if (anbindung.Registrieren)
         anbindung.Registrieren(QStringLiteral("Buchungsmaske"), [](QWidget* hauptfenster, int32_t daten) -> QWidget* {
+            // A window for one booking is opened only with right 0, whatever its list holds.
+            if (daten > 0 && !BenutzerrechtPrüfen(0))
+                return nullptr;
             auto* fenster = new Buchungsmaske(hauptfenster);
             if (daten > 0)
                 fenster->Daten(daten);

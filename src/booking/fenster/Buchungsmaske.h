@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QWidget>
@@ -28,6 +29,7 @@
 #include "booking/Buchungsbearbeitung.h"
 #include "booking/Buchungsentwurf.h"
 #include "booking/Pruefung.h"
+#include "booking/Tastenbefehle.h"
 #include "platform/dao/Dao.h"
 
 class C1Elastic;
@@ -36,6 +38,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -48,7 +51,18 @@ class TDBDate;
 class TDBGrid;
 class TDBNumber;
 class TDBText;
+class clsGrid;
 class clsMenuBar;
+class Buchungsmaske;
+
+// What the split lines and the mask layout add to the window once they are installed; until then
+// the window keeps its designed layout and the split page its plain table.
+struct Buchungsmaskenhaken {
+    std::function<void(Buchungsmaske&, bool mitPositionen, bool mitNeuaufbau)> MaskenlayoutAnwenden;
+    std::function<void(Buchungsmaske&)> MaskenPopupMenue;
+    std::function<void(Buchungsmaske&)> SplittWährungsspaltenPrüfen;
+    std::function<void(Buchungsmaske&)> SplittSuchlistenEinrichten;
+};
 
 class Buchungsmaske : public QWidget {
 public:
@@ -79,7 +93,38 @@ public:
         std::function<Belegdokumentergebnis(const QString& datei, bool editErlaubt, bool neu, QWidget* fenster)>;
     static Belegdokumentanzeige BelegdokumentanzeigeSetzen(Belegdokumentanzeige anzeige);
 
+    // Installs the hooks of the split lines and the mask layout; returns the ones installed before.
+    static Buchungsmaskenhaken HakenSetzen(Buchungsmaskenhaken haken);
+    static constexpr int HilfeKontext = 110;
+
     // ----- commands and procedures -----------------------------------------------------------
+    void MaskenlayoutAnwenden(bool mitPositionen, bool mitNeuaufbau);
+    void MaskenPopupMenue();
+    void SplittWährungsspaltenPrüfen();
+    void SplittSuchlistenEinrichten();
+    // The key rule's view of the focused control, and running one of its commands.
+    Tastenlage TastenlageVon(QWidget* fokus) const;
+    void TastenbefehlAusführen(Tastenbefehl befehl);
+    // F5 over the bookings of the list, and over the templates (a chosen one is applied).
+    void BuchungssucheÖffnen();
+    void VorlagenSuchlisteÖffnen();
+    // Field events.
+    void KontoGegen_ItemChange();
+    void KontoUSt_ItemChange();
+    void KontoUSt_Leeren();
+    void KontenfelderFreigeben();
+    void Buchungsseite_Click();
+    void DatumGeändert(int index);
+    void Datum_LostFocus(int index);
+    void Betrag_Change(int index);
+    void VorlageWählen(const QString& nr);
+    void VorlageNr_ItemChange();
+    void VorlageNr_LostFocus();
+    void VorlageText_ItemChange();
+    void VorlageText_LostFocus();
+    void Währung_ItemChange();
+    void KursStellen_Change();
+    void Registerkarte_Switch(int neu);
     void ActiveBar21_ToolClick(const QString& name);
     void BuchungslisteLaden();
     void BearbeitungsmodusSetzen(bool ansicht, bool neu);
@@ -111,6 +156,18 @@ public:
     bool BelegNachSpeichernDrucken = false;
     int16_t KontenlistenFilter = 0;
     int32_t DatenLfdNr = 0;
+    bool BetragsänderungLäuft = false;
+    bool VorlageEinsetzen = false;
+    bool SplittSuchlistenEingerichtet = false;
+    bool MaskengestaltungAktiv = false;
+    QString VorlageNrBeimEintritt;
+    Variant FeldwertBeimEintritt;
+    QString FremdwährungsFormat;
+    int16_t AktiveMaskenform = 0;
+    int16_t SplittWährungsstatus = -1;
+    std::vector<Variant> Filterwerte;   // the values of the "?" in Filtertext
+    int Neuberechnungen = 0;            // amount recomputations so far
+    clsGrid* GridNeuSort = nullptr;
     int16_t MaskenZeitraum = 0;
     QString Sortierfeld = QStringLiteral("LfdNr");
     QString Sortierrichtung = QStringLiteral("ASC");
@@ -160,6 +217,8 @@ public:
     QTableWidget* TDBGrid2 = nullptr;
     std::array<C1Elastic*, 3> C1SumSplitt{};
     std::array<QPushButton*, 3> Command1{};
+    std::array<QRadioButton*, 2> SplittRechenart{};   // "Brutto", "Netto"
+    std::array<QRadioButton*, 2> SplittAutoZeilen{};  // "Überschreiben", "Einfügen"
     QLineEdit* Buchungsart = nullptr;
     QLineEdit* Kurs = nullptr;
     QLineEdit* KursEinheit = nullptr;
@@ -168,9 +227,14 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    bool TasteGedrückt(QWidget* w, QKeyEvent* k);
+    bool TasteLosgelassen(QWidget* w, QKeyEvent* k);
+    void EinstellungenSchreiben();
+    void EreignisseVerbinden();
     void Aufbauen();
     void ErsteAktivierung();
     void Neu();

@@ -1,0 +1,108 @@
+// Opening the booking entry window on a booking year of 100 000 bookings: the window is made,
+// shown and activated for the first time (list loaded, current booking shown with its amounts
+// and balances), timed five times. Checks its own result: the list holds every booking of the
+// year and the window stands on a booking whose amount is the one stored. Prints the median
+// beside the target.
+// Run: build/bench/bench_buchungsmaske_oeffnen [bestand]   (default 100 000)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "booking/fenster/Buchungsmaske.h"
+#include "core/Kalender.h"
+#include "core/Mandant.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Meldungen.h"
+
+namespace {
+
+using Uhrzeit = std::chrono::steady_clock;
+
+double Millisekunden(Uhrzeit::time_point seit)
+{
+    return std::chrono::duration<double, std::milli>(Uhrzeit::now() - seit).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int bestand = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    QTemporaryDir dir;
+    Programmstatus& p = Programm();
+    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
+    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
+    p.GlobalesVerzeichnis = p.Datenverzeichnis;
+    p.LokalesVerzeichnis = p.Datenverzeichnis;
+    bool erfolg = false, offen = false;
+    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
+    MandantÖffnen(1, offen, false);
+    if (!erfolg || !offen) {
+        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+        return 1;
+    }
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    for (const char* k : {"1000", "1200", "4400", "8400"})
+        db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, 'Konto', 'B')"),
+                   dao::dbFailOnError, {Variant(QString::fromUtf8(k))});
+    MonatssperrenLaden();
+    OffenerMandant().AktuellerZeitraum = 0;   // the whole booking year
+    Optionen().KontenSaldoAnzeige = true;
+
+    std::mt19937 gen(4711);
+    std::uniform_int_distribution<int> monat(1, 12), tag(1, 28), konto(0, 3), cent(100, 1000000);
+    const char* konten[] = {"1000", "1200", "4400", "8400"};
+    std::vector<Currency> beträge(size_t(bestand) + 1);
+    {
+        auto einfügen = db.CreateQueryDef(QStringLiteral(
+            "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, UStBetrag, EA, "
+            "Buchungstext, Splittbuchung, Korrekturbuchung, Neubuchung) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 'Bench', False, False, "
+            "False)"));
+        p.Arbeitsbereich->BeginTrans();
+        for (int i = 1; i <= bestand; ++i) {
+            const int a = konto(gen);
+            const int g = (a + 1 + konto(gen) % 3) % 4;
+            const Currency betrag = Currency::fromRaw(int64_t(cent(gen)) * 100);
+            beträge[size_t(i)] = betrag;
+            einfügen->Execute({Variant(int32_t(i)), Variant(Date::fromYmd(2024, monat(gen), tag(gen))),
+                               Variant(QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0'))), Variant(QString::fromUtf8(konten[a])),
+                               Variant(QString::fromUtf8(konten[g])), Variant(betrag), Variant(betrag), Variant(i % 3 == 0)});
+        }
+        p.Arbeitsbereich->CommitTrans();
+    }
+
+    Meldungsskript still;
+    std::vector<double> zeiten;
+    for (int lauf = 0; lauf < 5; ++lauf) {
+        const auto start = Uhrzeit::now();
+        auto f = std::make_unique<Buchungsmaske>();
+        f->resize(1200, 800);
+        f->show();
+        QApplication::processEvents();
+        zeiten.push_back(Millisekunden(start));
+        const long anzahl = f->Data1 ? f->Data1->RecordCount() : -1;
+        const int32_t nr = f->AktuelleZeileLfdNr();
+        const Currency gezeigt = f->TDBNumber1[0]->Value().isNullOrEmpty() ? Currency() : f->TDBNumber1[0]->Value().toCurrency();
+        if (anzahl != bestand || nr < 1 || nr > bestand || gezeigt != beträge[size_t(nr)] || !f->EreignisseAktiv) {
+            std::fprintf(stderr, "FEHLER: %ld Buchungen in der Liste (erwartet %d), Buchung %d zeigt %s\n", anzahl, bestand, nr,
+                         qPrintable(gezeigt.toPlainString()));
+            return 1;
+        }
+    }
+    std::sort(zeiten.begin(), zeiten.end());
+    std::printf("Öffnen der Buchungsmaske auf %d Buchungen des Jahres bis zur ersten Aktivierung: Median %.1f ms, längstes %.1f ms "
+                "(Ziel: unter 1000 ms)\n",
+                bestand, zeiten[zeiten.size() / 2], zeiten.back());
+    return 0;
+}

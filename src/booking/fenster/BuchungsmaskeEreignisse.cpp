@@ -1,0 +1,692 @@
+// The booking entry window's keys and the events of its fields: accounts, VAT, side and
+// computation kind, dates, ident numbers, amounts, templates and the booking currency.
+#include <optional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "booking/Betraege.h"
+#include "booking/Stammdaten.h"
+#include "booking/Tastenbefehle.h"
+#include "booking/Vorlagen.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "core/Text.h"
+#include "core/Waehrung.h"
+#include "core/Werte.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/controls/Tastencode.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Hilfe.h"
+#include "platform/ui/fenster/Tastatur.h"
+#include "posting/Monatswerte.h"
+#include "ui/F6Kopie.h"
+#include "ui/Fensterhilfen.h"
+#include "ui/Rechner.h"
+#include "ui/SuchlisteF5.h"
+
+namespace {
+
+Buchungsmaskenhaken& Haken()
+{
+    static Buchungsmaskenhaken haken;
+    return haken;
+}
+
+// The control that stands for a focused widget: an option button stands for its option set.
+QWidget* Steuerelement(QWidget* w)
+{
+    if (qobject_cast<QRadioButton*>(w) && w->parentWidget() && w->parentWidget()->objectName().startsWith(QLatin1String("SSDBOptSet1")))
+        return w->parentWidget();
+    return w;
+}
+
+QString Typname(QWidget* w)
+{
+    if (auto* f = qobject_cast<TDBFeld*>(w))
+        return f->TypeName();
+    if (qobject_cast<TDBGrid*>(w))
+        return QStringLiteral("TDBGrid");
+    if (qobject_cast<TDBCombo*>(w))
+        return TDBCombo::TypeName();
+    if (w->objectName().startsWith(QLatin1String("SSDBOptSet1")))
+        return QStringLiteral("SSDBOptSet");
+    if (qobject_cast<QComboBox*>(w))
+        return QStringLiteral("TDBCombo");
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+bool Eingabefeld(QWidget* w)
+{
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w)
+           || qobject_cast<QRadioButton*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QTabBar*>(w);
+}
+
+}  // namespace
+
+Buchungsmaskenhaken Buchungsmaske::HakenSetzen(Buchungsmaskenhaken haken)
+{
+    return std::exchange(Haken(), std::move(haken));
+}
+
+void Buchungsmaske::MaskenlayoutAnwenden(bool mitPositionen, bool mitNeuaufbau)
+{
+    // Until a mask layout is installed, the window keeps its designed layout.
+    if (Haken().MaskenlayoutAnwenden)
+        Haken().MaskenlayoutAnwenden(*this, mitPositionen, mitNeuaufbau);
+}
+
+void Buchungsmaske::MaskenPopupMenue()
+{
+    if (Haken().MaskenPopupMenue)
+        Haken().MaskenPopupMenue(*this);
+}
+
+void Buchungsmaske::SplittWährungsspaltenPrüfen()
+{
+    if (Haken().SplittWährungsspaltenPrüfen)
+        Haken().SplittWährungsspaltenPrüfen(*this);
+}
+
+void Buchungsmaske::SplittSuchlistenEinrichten()
+{
+    SplittSuchlistenEingerichtet = true;
+    if (Haken().SplittSuchlistenEinrichten)
+        Haken().SplittSuchlistenEinrichten(*this);
+}
+
+// ----- keys ---------------------------------------------------------------------------------
+
+Tastenlage Buchungsmaske::TastenlageVon(QWidget* fokus) const
+{
+    Tastenlage l;
+    l.Eingabemodus = Bearbeitungsmodus;
+    l.Registerkarte = TabOne1->currentIndex();
+    l.Speicherfeldname = Speicherfeldname;
+    if (!fokus)
+        return l;
+    QWidget* s = Steuerelement(fokus);
+    l.Feldtyp = Typname(s);
+    l.Feldname = s->objectName().section(u'(', 0, 0);
+    if (auto* f = qobject_cast<TDBFeld*>(s))
+        l.DataField = f->DataField;
+    else if (s->property("DataField").isValid())
+        l.DataField = s->property("DataField").toString();
+    return l;
+}
+
+void Buchungsmaske::TastenbefehlAusführen(Tastenbefehl befehl)
+{
+    QWidget* fokus = focusWidget();
+    switch (befehl) {
+    case Tastenbefehl::Keiner:
+        break;
+    case Tastenbefehl::Hilfe:
+        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, HilfeKontext);
+        break;
+    case Tastenbefehl::Speichern:
+        ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        break;
+    case Tastenbefehl::Schließen:
+        ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+        break;
+    case Tastenbefehl::Rechner:
+        RechnerAufrufen(fokus, Bearbeitungsmodus, this);
+        if (fokus)
+            fokus->setFocus();
+        break;
+    case Tastenbefehl::Suchen:
+        ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+        break;
+    case Tastenbefehl::Buchungssuchliste:
+        BuchungssucheÖffnen();
+        break;
+    case Tastenbefehl::Vorlagensuchliste:
+        VorlagenSuchlisteÖffnen();
+        break;
+    case Tastenbefehl::Feldinhalt:
+        if (fokus) {
+            FeldinhaltKopieren(fokus, Data1);
+            fokus->setFocus();
+        }
+        break;
+    case Tastenbefehl::UStIdNr:
+        QApplication::processEvents();
+        UStIdNrBemerkungErfassen();
+        break;
+    case Tastenbefehl::Belegdokument:
+        QApplication::processEvents();
+        BelegDokumentBearbeiten();
+        break;
+    case Tastenbefehl::SpeichernUndDrucken:
+        BelegNachSpeichernDrucken = true;
+        ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        // A save that did not go through leaves no print waiting.
+        if (Bearbeitungsmodus)
+            BelegNachSpeichernDrucken = false;
+        break;
+    case Tastenbefehl::NächstesFenster:
+        NaechstesFensterAktivieren(this);
+        break;
+    case Tastenbefehl::Maskenmenü:
+        MaskenPopupMenue();
+        break;
+    case Tastenbefehl::ListeNeuLesen: {
+        const int32_t nr = AktuelleZeileLfdNr();
+        BuchungslisteLaden();
+        AufLfdNrStellen(nr);
+        Data1_Reposition();
+        WerkzeugzustandSetzen(false);
+        break;
+    }
+    }
+}
+
+bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        for (int i = 0; i < 2; ++i)
+            if (o == TDBDate1[size_t(i)]) {
+                if (e->type() == QEvent::FocusIn)
+                    FeldwertBeimEintritt = TDBDate1[size_t(i)]->Value();
+                else
+                    Datum_LostFocus(i);
+            }
+        return QWidget::eventFilter(o, e);
+    }
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(o, e);
+    auto* w = qobject_cast<QWidget*>(o);
+    // Every key is seen once, where it arrives: at the window's focused control.
+    if (!w || w != focusWidget())
+        return QWidget::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    return e->type() == QEvent::KeyPress ? TasteGedrückt(w, k) : TasteLosgelassen(w, k);
+}
+
+bool Buchungsmaske::TasteGedrückt(QWidget* w, QKeyEvent* k)
+{
+    Tastenlage l = TastenlageVon(w);
+    l.Phase = Tastenphase::Unten;
+    l.Taste = Tastencode(k);
+    l.Umschalt = Umschaltzustand(k);
+    if (const Tastenentscheidung d = TasteAuswerten(l); d.Befehl != Tastenbefehl::Keiner) {
+        TastenbefehlAusführen(d.Befehl);
+        return d.Verschlucken;
+    }
+    // "+" and "-" count the ident number up and down.
+    if ((w == TDBText1[0] || w == TDBText1[1]) && (k->text() == QLatin1String("+") || k->text() == QLatin1String("-"))) {
+        auto* feld = static_cast<TDBText*>(w);
+        QString text = feld->text();
+        feld->setText(k->text() == QLatin1String("+") ? WertHochzählen(text) : WertHerunterzählen(text));
+        return true;
+    }
+    // Keypad plus and minus move a date by one day.
+    if ((w == TDBDate1[0] || w == TDBDate1[1]) && (k->modifiers() & Qt::KeypadModifier)
+        && (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Minus)) {
+        auto* feld = static_cast<TDBDate*>(w);
+        if (feld->Übernehmen() && feld->Value().isDateLike()) {
+            feld->SetValue(Variant(feld->Value().toDate().addDays(k->key() == Qt::Key_Plus ? 1 : -1)));
+            DatumGeändert(feld == TDBDate1[0] ? 0 : 1);
+        }
+        return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
+        l.Phase = Tastenphase::Zeichen;
+        l.Taste = k->key() == Qt::Key_Escape ? 27 : 13;
+        if (const Tastenentscheidung d = TasteAuswerten(l); d.Befehl != Tastenbefehl::Keiner) {
+            TastenbefehlAusführen(d.Befehl);
+            return d.Verschlucken;
+        }
+        if (l.Taste == 13 && w == TDBGrid1) {
+            ActiveBar21_ToolClick(QStringLiteral("Ändern"));
+            return true;
+        }
+        // Enter moves on like Tab in the fields (an open list takes its own Enter).
+        if (l.Taste == 13 && Eingabefeld(w)) {
+            if (auto* c = qobject_cast<TDBCombo*>(w); c && c->IsOpen())
+                return false;
+            TabSenden();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Buchungsmaske::TasteLosgelassen(QWidget* w, QKeyEvent* k)
+{
+    if (k->isAutoRepeat())
+        return false;
+    const int taste = Tastencode(k);
+    const int umschalt = Umschaltzustand(k);
+    QWidget* s = Steuerelement(w);
+    // Keys of single fields first.
+    if (s == static_cast<QWidget*>(SSDBOptSet1[0]) && Bearbeitungsmodus) {
+        const bool keypad = k->modifiers() & Qt::KeypadModifier;
+        std::optional<bool> ausgabe;
+        if (taste == 69 || taste == 83 || (keypad && k->key() == Qt::Key_Plus))
+            ausgabe = false;   // E, S, keypad plus: the option of code "0"
+        else if (taste == 65 || taste == 72 || (keypad && k->key() == Qt::Key_Minus))
+            ausgabe = true;    // A, H, keypad minus: the option of code "-1"
+        if (ausgabe) {
+            for (QRadioButton* r : Seitenoption)
+                if (r->property("Wert").toBool() == *ausgabe)
+                    r->setChecked(true);
+            Buchungsseite_Click();
+            return true;
+        }
+    } else if (s == static_cast<QWidget*>(TDBGrid1) && taste == 46 && !Bearbeitungsmodus) {
+        ActiveBar21_ToolClick(QStringLiteral("Korrektur"));
+        return true;
+    }
+    Tastenlage l = TastenlageVon(w);
+    l.Phase = Tastenphase::Oben;
+    l.Taste = taste;
+    l.Umschalt = umschalt;
+    if (const Tastenentscheidung d = TasteAuswerten(l); d.Befehl != Tastenbefehl::Keiner) {
+        TastenbefehlAusführen(d.Befehl);
+        return d.Verschlucken;
+    }
+    return false;
+}
+
+// ----- lookups ------------------------------------------------------------------------------
+
+void Buchungsmaske::BuchungssucheÖffnen()
+{
+    if (!Data1 || Data1->RecordCount() == 0)
+        return;
+    QString bedingung = Zeitraumbedingung;
+    if (!Suchbedingung.isEmpty())
+        bedingung += QStringLiteral(" AND ") + Suchbedingung;
+    // A filter with values of its own cannot be handed on as text: the period and search still hold.
+    if (!Filtertext.isEmpty() && Filterwerte.empty())
+        bedingung += QStringLiteral(" AND ") + Filtertext;
+    const QByteArray bm =
+        SuchlisteF5::Zeigen(this, Data1, QStringLiteral("LfdNr"), QStringLiteral("SELECT * FROM Journal"), font(),
+                            Variant(AktuelleZeileLfdNr()), bedingung, QString(), QString(), 2);
+    if (!bm.isEmpty()) {
+        TDBGrid1->SetBookmark(bm);
+        Data1_Reposition();
+    }
+    TDBGrid1->setFocus();
+}
+
+void Buchungsmaske::VorlagenSuchlisteÖffnen()
+{
+    QWidget* vorher = focusWidget();
+    try {
+        auto rs = OffenerMandant().MandantDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM Buchungsvorlagen "),
+                                                                   dao::RecordsetTyp::Dynaset, dao::dbReadOnly);
+        const QByteArray bm = SuchlisteF5::Zeigen(this, rs, QStringLiteral("Nr"), QStringLiteral("SELECT * FROM Buchungsvorlagen "),
+                                                  font(), Variant(VorlageNr->BoundText()), QString(), QString(), QString(), 0);
+        if (!bm.isEmpty()) {
+            rs->SetBookmark(bm);
+            VorlageEinsetzen = true;
+            VorlageWählen(rs->Value(QStringLiteral("Nr")).toString());
+        }
+    } catch (const dao::Fehler&) {
+    }
+    if (vorher)
+        vorher->setFocus();
+}
+
+// ----- accounts and VAT ---------------------------------------------------------------------
+
+void Buchungsmaske::KontoGegen_ItemChange()
+{
+    if (!Bearbeitungsmodus || !EreignisseAktiv)
+        return;
+    FeldwertBeimEintritt = Variant(KontoGegen->BoundText());
+    QString automatik;
+    try {
+        if (KontoVorhanden(Variant(KontoGegen->BoundText()))) {
+            const Variant a = OffenerMandant().KontenTabelle->Value(QStringLiteral("AutomatikUST"));
+            automatik = a.isNullOrEmpty() ? QString() : a.toString().trimmed();
+        }
+    } catch (const dao::Fehler&) {
+    }
+    bool gezeigt = false;
+    if (!automatik.isEmpty()) {
+        KontoAnzeigen(KontoUSt, automatik);
+        // Only an account of the VAT list counts.
+        gezeigt = UStKontoSatz(automatik).has_value() && (!suchlistenEingerichtet_ || KontoUSt->BoundText() == automatik);
+    }
+    if (gezeigt) {
+        KontoUSt_ItemChange();
+    } else {
+        KontoUSt->SetText(QString());
+        UStProzentSatz->SetValue(Variant(Currency()));
+        BetraegeBerechnen(-1);
+    }
+    BuchungsbetraegeAnzeigen();
+    KontenSaldenAnzeigen();
+}
+
+void Buchungsmaske::KontoUSt_ItemChange()
+{
+    if (!Bearbeitungsmodus || !EreignisseAktiv)
+        return;
+    QString konto = KontoUSt->BoundText();
+    if (konto.isEmpty())
+        konto = KontoUSt->currentText().section(u' ', 0, 0);
+    FeldwertBeimEintritt = Variant(konto);
+    const auto satz = UStKontoSatz(konto);
+    UStProzentSatz->SetValue(satz ? *satz : Variant(Currency()));
+    BetraegeBerechnen(-1);
+    BuchungsbetraegeAnzeigen();
+    KontenSaldenAnzeigen();
+}
+
+void Buchungsmaske::KontoUSt_Leeren()
+{
+    if (!Bearbeitungsmodus)
+        return;
+    KontoUSt->SetText(QString());
+    UStProzentSatz->SetValue(Variant(Currency()));
+    BetraegeBerechnen(-1);
+    BuchungsbetraegeAnzeigen();
+}
+
+void Buchungsmaske::KontenfelderFreigeben()
+{
+    if (!Bearbeitungsmodus)
+        return;
+    for (TDBCombo* c : {KontoAusgang, KontoGegen, KontoUSt})
+        c->setEnabled(true);
+}
+
+// ----- side, dates, amounts -----------------------------------------------------------------
+
+void Buchungsmaske::Buchungsseite_Click()
+{
+    if (!Bearbeitungsmodus)
+        return;
+    BuchungsbetraegeAnzeigen();
+    KontenSaldenAnzeigen();
+}
+
+void Buchungsmaske::DatumGeändert(int index)
+{
+    if (!Bearbeitungsmodus || !EreignisseAktiv || index != 0)
+        return;
+    if (TDBDate1[0]->Value().isDateLike())
+        KontenSaldenAnzeigen();
+}
+
+void Buchungsmaske::Datum_LostFocus(int index)
+{
+    TDBDate* feld = TDBDate1[size_t(index)];
+    if (!Bearbeitungsmodus || !feld->Übernehmen())
+        return;
+    const Variant jetzt = feld->Value();
+    const bool gleich = jetzt.isNullOrEmpty() ? FeldwertBeimEintritt.isNullOrEmpty()
+                                              : (FeldwertBeimEintritt.isDateLike() && jetzt.toDate() == FeldwertBeimEintritt.toDate());
+    if (!gleich && Währung->currentText() != OffenerMandant().AktuelleHauptwährung)
+        Währung_ItemChange();
+}
+
+void Buchungsmaske::Betrag_Change(int index)
+{
+    if (!Bearbeitungsmodus || BetragsänderungLäuft)
+        return;
+    BetragsänderungLäuft = true;
+    TDBNumber1[size_t(index)]->Übernehmen();
+    BetraegeBerechnen(index);
+    BuchungsbetraegeAnzeigen();
+    BetragsänderungLäuft = false;
+}
+
+// ----- templates ----------------------------------------------------------------------------
+
+void Buchungsmaske::VorlageWählen(const QString& nr)
+{
+    VorlageNr->SetBoundText(nr);
+    if (VorlageNr->BoundText().isEmpty())
+        VorlageNr->SetText(nr);
+    VorlageNr_ItemChange();
+}
+
+void Buchungsmaske::VorlageNr_ItemChange()
+{
+    if (!Bearbeitungsmodus)
+        return;
+    QString nr = VorlageNr->BoundText();
+    if (nr.isEmpty())
+        nr = VorlageNr->currentText().trimmed();
+    FeldwertBeimEintritt = Variant(nr);
+    if (Optionen().VorlagenEinsetzungbeiFeldwechsel && !VorlageEinsetzen)
+        return;   // applied when the field is left
+    bool ok = false;
+    const int32_t nummer = nr.toInt(&ok);
+    const auto v = ok ? VorlageLesen(nummer) : std::nullopt;
+    if (!v) {
+        VorlageEinsetzen = false;
+        return;
+    }
+    KontenfelderFreigeben();
+    Buchungsentwurf e = EntwurfLesen();
+    const Vorlagenwirkung wirkung = VorlageAnwenden(e, *v, Optionen().VorlagenEinsetzungMitLöschung);
+    // The fields are written with the input mode off, so that their own handlers stay quiet.
+    Bearbeitungsmodus = false;
+    EntwurfAnzeigen(e);
+    if (suchlistenEingerichtet_)
+        VorlageNr->SetBoundText(QString::number(nummer));
+    Bearbeitungsmodus = true;
+    BuchungszustandAnwenden();
+    KontoAusgang->setEnabled(wirkung.KontoFrei[0]);
+    KontoGegen->setEnabled(wirkung.KontoFrei[1]);
+    KontoUSt->setEnabled(wirkung.KontoFrei[2]);
+    BetragsfelderFreigeben();
+    BuchungsbetraegeAnzeigen();
+    VorlageEinsetzen = false;
+    VorlageNrBeimEintritt = QString::number(nummer);
+}
+
+void Buchungsmaske::VorlageNr_LostFocus()
+{
+    if (!Bearbeitungsmodus || !Optionen().VorlagenEinsetzungbeiFeldwechsel)
+        return;
+    QString nr = VorlageNr->BoundText();
+    if (nr.isEmpty())
+        nr = VorlageNr->currentText().trimmed();
+    if (nr.isEmpty()) {
+        KontenfelderFreigeben();
+    } else if (nr != VorlageNrBeimEintritt) {
+        VorlageEinsetzen = true;
+        VorlageNr_ItemChange();
+    }
+}
+
+void Buchungsmaske::VorlageText_ItemChange()
+{
+    if (!Bearbeitungsmodus)
+        return;
+    FeldwertBeimEintritt = Variant(VorlageText->BoundText());
+    if (Optionen().BuchungstextAutoFüllohneVorlageneinsetzung && !VorlageEinsetzen)
+        return;
+    const QString text = VorlageText->BoundText();
+    if (text.isEmpty())
+        return;
+    // The template of the chosen text: its number from the text list's row.
+    QString nr;
+    try {
+        auto rs = OffenerMandant().MandantDatenbank->OpenRecordset(
+            QStringLiteral("SELECT Nr FROM Buchungsvorlagen WHERE Buchungstext = ? ORDER BY Nr"), dao::RecordsetTyp::Snapshot,
+            dao::dbReadOnly, {Variant(text)});
+        if (!rs->Eof())
+            nr = rs->Value(0).toString();
+    } catch (const dao::Fehler&) {
+    }
+    if (nr.isEmpty())
+        return;
+    const int start = VorlageText->SelStart(), länge = VorlageText->SelLength();
+    VorlageEinsetzen = true;
+    VorlageWählen(nr);
+    VorlageText->SetSelStart(start);
+    if (länge > 0)
+        VorlageText->SetSelLength(länge);
+    FeldwertBeimEintritt = Variant(VorlageText->BoundText());
+}
+
+void Buchungsmaske::VorlageText_LostFocus()
+{
+    if (!Bearbeitungsmodus)
+        return;
+    const QString gebunden = VorlageText->BoundText();
+    const QString text = VorlageText->currentText();
+    if (gebunden.isEmpty() && !text.isEmpty()) {
+        // A free text is cut to the size of the journal's text field.
+        const int größe = Feldgröße(QStringLiteral("Journal"), QStringLiteral("Buchungstext"), 50);
+        if (text.size() > größe)
+            VorlageText->SetText(text.left(größe));
+        KontenfelderFreigeben();
+    } else if (!gebunden.isEmpty() && gebunden != text) {
+        KontenfelderFreigeben();
+    }
+}
+
+// ----- currency -----------------------------------------------------------------------------
+
+void Buchungsmaske::Währung_ItemChange()
+{
+    if (Bearbeitungsmodus) {
+        Buchungsentwurf e = EntwurfLesen();
+        e.Währung = Währung->currentText().trimmed();
+        WährungWählen(e);
+        const bool vorher = EreignisseAktiv;
+        EreignisseAktiv = false;
+        Währung->setCurrentText(e.Währung);
+        Kurs->setText(e.Kurs);
+        KursEinheit->setText(e.KursEinheit);
+        KursStellen->setText(e.KursStellen);
+        EreignisseAktiv = vorher;
+        KursStellen_Change();
+        BetragsfelderFreigeben();
+        BuchungsbetraegeAnzeigen();
+    }
+    if (TabOne1->currentIndex() == 1 && EreignisseAktiv)
+        SplittWährungsspaltenPrüfen();
+}
+
+void Buchungsmaske::KursStellen_Change()
+{
+    bool ok = false;
+    int n = KursStellen->text().trimmed().toInt(&ok);
+    if (!ok)
+        n = -1;
+    const int stellen = n < 0 ? SystemNachkommastellen() : n;
+    const QString vorher = FremdwährungsFormat;
+    FremdwährungsFormat = QStringLiteral("###,###,##0") + (stellen > 0 ? u'.' + QString(stellen, u'0') : QString());
+    TDBNumber1[3]->DisplayFormat = FremdwährungsFormat;
+    TDBNumber1[3]->EditFormat = FremdwährungsFormat;
+    TDBNumber1[3]->Anzeigen();
+    if (vorher != FremdwährungsFormat && EreignisseAktiv)
+        SplittWährungsspaltenPrüfen();
+}
+
+// ----- tabs and wiring ----------------------------------------------------------------------
+
+void Buchungsmaske::Registerkarte_Switch(int neu)
+{
+    if (!EreignisseAktiv)
+        return;
+    if (neu == 1) {
+        SplittWährungsspaltenPrüfen();
+        if (Bearbeitungsmodus && !SplittSuchlistenEingerichtet)
+            SplittSuchlistenEinrichten();
+    } else if (Bearbeitungsmodus && !suchlistenEingerichtet_) {
+        SuchlistenEinrichten();
+    }
+    if (Bearbeitungsmodus)
+        Statustext(QStringLiteral("Umschalten zwischen Normal- und Splittbuchung"));
+}
+
+void Buchungsmaske::EreignisseVerbinden()
+{
+    connect(KontoAusgang, &TDBCombo::ItemChange, this, [this] {
+        if (Bearbeitungsmodus && EreignisseAktiv)
+            KontenSaldenAnzeigen();
+    });
+    connect(KontoGegen, &TDBCombo::ItemChange, this, [this] { KontoGegen_ItemChange(); });
+    connect(KontoUSt, &TDBCombo::ItemChange, this, [this] { KontoUSt_ItemChange(); });
+    connect(KontoUSt, &TDBCombo::NotInList, this, [this] {
+        if (!Bearbeitungsmodus)
+            return;
+        UStProzentSatz->SetValue(Variant(Currency()));
+        BetraegeBerechnen(-1);
+    });
+    // Erasing the VAT account takes the VAT away at the key's release.
+    KontoUSt->KeyUp = [this](int&, int) {
+        if (KontoUSt->currentText().trimmed().isEmpty())
+            KontoUSt_Leeren();
+    };
+
+    connect(VorlageNr, &TDBCombo::GotFocus, this, [this] {
+        VorlageNrBeimEintritt = VorlageNr->BoundText();
+        VorlageEinsetzen = false;
+    });
+    connect(VorlageNr, &TDBCombo::ItemChange, this, [this] { VorlageNr_ItemChange(); });
+    connect(VorlageNr, &TDBCombo::LostFocus, this, [this] { VorlageNr_LostFocus(); });
+    connect(VorlageNr, &TDBCombo::NotInList, this, [this] {
+        if (!Bearbeitungsmodus)
+            return;
+        if (VorlageNr->currentText().trimmed() != QLatin1String("0"))
+            VorlageNr->SetText(QString());
+        VorlageNrBeimEintritt = VorlageNr->BoundText();
+    });
+    VorlageNr->KeyUp = [this](int& taste, int) {
+        if (VorlageNr->currentText().trimmed().isEmpty())
+            KontenfelderFreigeben();
+        if (taste == 116 && Bearbeitungsmodus) {   // F5: the window's template search
+            taste = 0;
+            VorlagenSuchlisteÖffnen();
+        }
+    };
+    connect(VorlageText, &TDBCombo::GotFocus, this, [this] { VorlageEinsetzen = false; });
+    connect(VorlageText, &TDBCombo::ItemChange, this, [this] {
+        VorlageEinsetzen = true;   // a choice from the list
+        VorlageText_ItemChange();
+    });
+    connect(VorlageText, &TDBCombo::LostFocus, this, [this] { VorlageText_LostFocus(); });
+    VorlageText->KeyUp = [this](int& taste, int) {
+        const QString gebunden = VorlageText->BoundText();
+        if (!VorlageText->currentText().trimmed().isEmpty() && !gebunden.isEmpty() && gebunden != VorlageText->currentText())
+            KontenfelderFreigeben();
+        if (taste == 116 && Bearbeitungsmodus) {
+            taste = 0;
+            VorlagenSuchlisteÖffnen();
+        }
+    };
+
+    for (QRadioButton* r : Seitenoption)
+        connect(r, &QRadioButton::clicked, this, [this] { Buchungsseite_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        TDBDate* d = TDBDate1[size_t(i)];
+        connect(d, &QLineEdit::textEdited, this, [this, i, d] {
+            if (d->Übernehmen())
+                DatumGeändert(i);
+        });
+        connect(d, &TDBFeld::InvalidRange, this, [this, d] {
+            if (Bearbeitungsmodus)
+                EingabeBereichMelden(*d);
+        });
+    }
+    connect(Währung, qOverload<int>(&QComboBox::activated), this, [this] { Währung_ItemChange(); });
+    connect(KursStellen, &QLineEdit::textChanged, this, [this] { KursStellen_Change(); });
+    connect(Kosten, &QComboBox::editTextChanged, this, [this] {
+        if (EreignisseAktiv && Bearbeitungsmodus)
+            KostenstellenInfoAnzeigen();
+    });
+    connect(TabOne1, &QTabWidget::currentChanged, this, [this](int neu) { Registerkarte_Switch(neu); });
+    connect(TDBGrid1, &QWidget::customContextMenuRequested, this, [this] { MaskenPopupMenue(); });
+}

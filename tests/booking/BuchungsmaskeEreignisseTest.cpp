@@ -1,0 +1,575 @@
+// The booking entry window driven by typed keys: the key rule at work, the events of the fields,
+// templates, the booking currency, opening and closing, and the split amount dialog.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "BuchungsUmgebung.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "booking/fenster/EGFensterV17.h"
+#include "booking/fenster/SplittAufteilung.h"
+#include "core/Einstellungsdatei.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/fenster/Hilfe.h"
+#include "posting/Pruefung.h"
+#include "posting/fenster/Korrekturbuchung.h"
+#include "testutil.h"
+
+void PrintTo(const QString& s, std::ostream* os);
+
+namespace {
+
+class BuchungsmaskeEreignisseTest : public BuchungsUmgebung {
+protected:
+    void SetUp() override
+    {
+        BuchungsUmgebung::SetUp();
+        // A contra account whose automatic VAT account is no VAT account.
+        testutil::ZeileEinfügen(db(), QStringLiteral("Konten"),
+                                {{QStringLiteral("KontoNr"), Variant(QStringLiteral("8200"))},
+                                 {QStringLiteral("Bezeichnung"), Variant(QStringLiteral("Erlöse sonstige"))},
+                                 {QStringLiteral("Kontoart"), Variant(QStringLiteral("E"))},
+                                 {QStringLiteral("AutomatikUST"), Variant(QStringLiteral("4400"))}});
+    }
+
+    std::unique_ptr<Buchungsmaske> Öffnen(int32_t daten = 0)
+    {
+        auto f = std::make_unique<Buchungsmaske>();
+        if (daten > 0)
+            f->Daten(daten);
+        f->resize(1200, 800);
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+
+    static void Werkzeug(Buchungsmaske& f, const char* name) { f.ActiveBar21_ToolClick(QString::fromUtf8(name)); }
+
+    // Types a text into a field as the user would (the field gets the focus first).
+    static void Tippen(QWidget* feld, const QString& text)
+    {
+        feld->setFocus();
+        QTest::keyClicks(feld, text);
+    }
+
+    // Types an amount over what a number field shows.
+    static void Betrag(TDBNumber* feld, const QString& text)
+    {
+        feld->setFocus();
+        feld->selectAll();
+        QTest::keyClicks(feld, text);
+    }
+
+    static void Taste(QWidget* feld, Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        feld->setFocus();
+        QTest::keyClick(feld, taste, mod);
+    }
+
+    // Chooses an entry of a lookup as a click in its list does.
+    static void Wählen(TDBCombo* c, const QString& gebunden)
+    {
+        c->SetBoundText(gebunden);
+        emit c->activated(c->currentIndex());
+    }
+
+    void Vorlage(int32_t nr, const Feldwerte& werte)
+    {
+        Feldwerte alle = {{QStringLiteral("Nr"), Variant(nr)}};
+        alle.insert(alle.end(), werte.begin(), werte.end());
+        testutil::ZeileEinfügen(db(), QStringLiteral("Buchungsvorlagen"), alle);
+    }
+
+    void Kurs(const char* währung, Date von, double kurs)
+    {
+        testutil::ZeileEinfügen(db(), QStringLiteral("Wechselkurse"),
+                                {{QStringLiteral("Hauptwährung"), Variant(OffenerMandant().AktuelleHauptwährung)},
+                                 {QStringLiteral("Währung"), Variant(QString::fromUtf8(währung))},
+                                 {QStringLiteral("Von"), Variant(von)},
+                                 {QStringLiteral("Kurs"), Variant(kurs)},
+                                 {QStringLiteral("Einheit"), Variant(1.0)},
+                                 {QStringLiteral("Nachkommastellen"), Variant(int16_t(2))}});
+    }
+
+    // Closes the modal window that the next step opens, once it shows; returns its name later.
+    static std::shared_ptr<QString> ModalSchließen()
+    {
+        auto name = std::make_shared<QString>();
+        // Polls, because the window may open only after the events pending now have run.
+        auto* t = new QTimer;
+        QObject::connect(t, &QTimer::timeout, [name, t] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                *name = w->objectName();
+                w->close();
+                t->stop();
+                t->deleteLater();
+            }
+        });
+        t->start(10);
+        return name;
+    }
+};
+
+TEST_F(BuchungsmaskeEreignisseTest, KontenUndUStDurchGetippteAuswahl)
+{
+    Testskript s;
+    auto f = Öffnen();
+    Werkzeug(*f, "Neu");
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    f->TDBNumber1[0]->SetValue(Variant(Eur("119,00")));
+    Wählen(f->KontoGegen, QStringLiteral("4400"));   // automatic VAT 1576, kind V
+    EXPECT_EQ(f->KontoUSt->BoundText(), QStringLiteral("1576"));
+    EXPECT_EQ(f->UStProzentSatz->Value().toCurrency(), Eur("19"));
+    EXPECT_EQ(f->TDBNumber1[2]->Value().toCurrency(), Eur("100,00"));
+    Wählen(f->KontoGegen, QStringLiteral("8200"));   // automatic account 4400 is no VAT account
+    EXPECT_EQ(f->KontoUSt->currentText(), QString());
+    EXPECT_EQ(f->UStProzentSatz->Value().toCurrency(), Currency());
+    EXPECT_EQ(f->TDBNumber1[2]->Value().toCurrency(), Eur("119,00"));
+    Wählen(f->KontoGegen, QStringLiteral("8400"));
+    EXPECT_EQ(f->KontoUSt->BoundText(), QStringLiteral("1776"));
+    // Erasing the VAT account takes the rate away at the key's release.
+    f->KontoUSt->setFocus();
+    f->KontoUSt->lineEdit()->selectAll();
+    QTest::keyClick(f->KontoUSt, Qt::Key_Backspace);
+    EXPECT_EQ(f->UStProzentSatz->Value().toCurrency(), Currency());
+    EXPECT_EQ(f->TDBNumber1[1]->Value().toCurrency(), Currency());
+    Werkzeug(*f, "Schließen");
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, SeitentastenMitUndOhneSeitentausch)
+{
+    struct Fall {
+        bool tausch;
+        Qt::Key taste;
+        Qt::KeyboardModifiers mod;
+        bool ausgabe;
+    };
+    const Fall fälle[] = {
+        {false, Qt::Key_H, Qt::NoModifier, true},      {false, Qt::Key_S, Qt::NoModifier, false},
+        {false, Qt::Key_Minus, Qt::KeypadModifier, true}, {false, Qt::Key_Plus, Qt::KeypadModifier, false},
+        {true, Qt::Key_H, Qt::NoModifier, true},       {true, Qt::Key_S, Qt::NoModifier, false},
+        {true, Qt::Key_Minus, Qt::KeypadModifier, true},  {true, Qt::Key_Plus, Qt::KeypadModifier, false},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(std::to_string(fall.tausch) + " " + std::to_string(fall.taste));
+        Optionen().EASeitentausch = fall.tausch;
+        Testskript s;
+        auto f = Öffnen();
+        Werkzeug(*f, "Neu");
+        f->TDBNumber1[0]->SetValue(Variant(Eur("10,00")));
+        f->KontoAusgang->SetBoundText(QStringLiteral("1200"));
+        // Start on the other side, so that the key has to move it.
+        for (QRadioButton* r : f->Seitenoption)
+            r->setChecked(r->property("Wert").toBool() != fall.ausgabe);
+        Taste(f->Seitenoption[0], fall.taste, fall.mod);
+        EXPECT_EQ(f->EntwurfLesen().EA, fall.ausgabe);
+        // The amount moved to the side of the outgoing account: Soll for Einnahme, Haben for Ausgabe.
+        EXPECT_EQ(f->C1Buchungsbetrag[fall.ausgabe ? 3 : 0]->Caption(), QStringLiteral("10,00"));
+        Werkzeug(*f, "Schließen");
+    }
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, DatumIdentnummerUndTextfelderNachTasten)
+{
+    Testskript s;
+    auto f = Öffnen();
+    Werkzeug(*f, "Neu");
+    f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 3, 31)));
+    Taste(f->TDBDate1[0], Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(f->TDBDate1[0]->Value().toDate(), Date::fromYmd(2024, 4, 1));
+    Taste(f->TDBDate1[0], Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(f->TDBDate1[0]->Value().toDate(), Date::fromYmd(2024, 3, 31));
+    struct Fall {
+        const char* vorher;
+        const char* taste;
+        const char* nachher;
+    };
+    for (const Fall& fall : {Fall{"A-17", "+", "A-18"}, Fall{"99", "+", "00"}, Fall{"19", "+", "20"}, Fall{"20", "-", "19"}}) {
+        f->TDBText1[0]->setText(QString::fromUtf8(fall.vorher));
+        Tippen(f->TDBText1[0], QString::fromUtf8(fall.taste));
+        EXPECT_EQ(f->TDBText1[0]->text(), QString::fromUtf8(fall.nachher)) << fall.vorher;
+    }
+    f->TDBText1[4]->clear();
+    Tippen(f->TDBText1[4], QStringLiteral("1+1"));
+    EXPECT_EQ(f->TDBText1[4]->text(), QStringLiteral("1+1")) << "in Zusatzinfo a plus is typed";
+    Werkzeug(*f, "Schließen");
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, NettoGetipptRechnetEinmalUndZeitraumLädtNurBeiWechsel)
+{
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"));
+    Testskript s;
+    auto f = Öffnen();
+    const dao::Recordset* liste = f->Data1.get();
+    f->Zeitraum->setCurrentIndex(f->MaskenZeitraum);
+    emit f->Zeitraum->currentIndexChanged(f->MaskenZeitraum);
+    EXPECT_EQ(f->Data1.get(), liste) << "the current period chosen again does not reload";
+    f->Zeitraum->setCurrentIndex(5);
+    EXPECT_NE(f->Data1.get(), liste);
+    EXPECT_EQ(f->MaskenZeitraum, 5);
+
+    Werkzeug(*f, "Neu");
+    f->Rechenartoption[2]->click();   // "Netto"
+    f->UStProzentSatz->SetValue(Variant(Eur("19")));
+    const int vorher = f->Neuberechnungen;
+    Betrag(f->TDBNumber1[2], QStringLiteral("1"));
+    EXPECT_EQ(f->Neuberechnungen, vorher + 1) << "the values the computation writes start no further one";
+    Tippen(f->TDBNumber1[2], QStringLiteral("00"));
+    EXPECT_EQ(f->TDBNumber1[2]->text(), QStringLiteral("100")) << "the typed field is not rewritten while typing";
+    EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Eur("119,00"));
+    Werkzeug(*f, "Schließen");
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, TastenDesFenstersWirkenNachLage)
+{
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"));
+    Testskript s;
+    auto f = Öffnen();
+    // Alt+F9 outside input mode: nothing, and no flag stays.
+    Taste(f->TDBGrid1, Qt::Key_F9, Qt::AltModifier);
+    EXPECT_FALSE(f->BelegNachSpeichernDrucken);
+    EXPECT_FALSE(f->Bearbeitungsmodus);
+    // F1 at the window's help context.
+    const int hilfen = HilfeAufrufe();
+    Taste(f->TDBGrid1, Qt::Key_F1);
+    EXPECT_EQ(HilfeAufrufe(), hilfen + 1);
+    EXPECT_EQ(LetzterHilfekontext(), 110);
+    // Shift+Ctrl+F9 opens the VAT-ID window only.
+    auto offen = ModalSchließen();
+    Taste(f->TDBGrid1, Qt::Key_F9, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(*offen, QStringLiteral("EGFensterV17"));
+    EXPECT_TRUE(s.gezeigt().empty()) << "the document command did not run";
+
+    // Enter saves in the save field whatever its letter case, never in another field.
+    f->Speicherfeldname = QStringLiteral("bRUTTO");
+    Werkzeug(*f, "Neu");
+    f->KontoAusgang->SetBoundText(QStringLiteral("1200"));
+    f->KontoGegen->SetBoundText(QStringLiteral("8400"));
+    f->VorlageText->SetText(QStringLiteral("Verkauf"));
+    f->TDBNumber1[0]->SetValue(Variant(Eur("20,00")));
+    Taste(f->TDBText1[4], Qt::Key_Return);
+    EXPECT_TRUE(f->Bearbeitungsmodus) << "Enter in Zusatzinfo moves on";
+    Taste(f->TDBNumber1[0], Qt::Key_F3);
+    EXPECT_TRUE(f->Bearbeitungsmodus) << "F3 in input mode does nothing";
+    Taste(f->TDBNumber1[0], Qt::Key_Return);
+    EXPECT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 2);
+
+    f->Speicherfeldname.clear();
+    Werkzeug(*f, "Neu");
+    Taste(f->TDBNumber1[0], Qt::Key_Return);
+    EXPECT_TRUE(f->Bearbeitungsmodus) << "an empty save field never saves";
+    // Esc in a field cancels the input.
+    Taste(f->TDBText1[4], Qt::Key_Escape);
+    EXPECT_FALSE(f->Bearbeitungsmodus);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), 2) << "the cancel leaves no placeholder";
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, VorlagenImFenster)
+{
+    Vorlage(3, {{QStringLiteral("Buchungstext"), Variant(QStringLiteral("Miete"))},
+                {QStringLiteral("Ausgangskonto"), Variant(QStringLiteral("1200"))},
+                {QStringLiteral("Gegenkonto"), Variant(QStringLiteral("4400"))},
+                {QStringLiteral("UStKonto"), Variant(QStringLiteral("1576"))},
+                {QStringLiteral("Brutto"), Variant(Eur("238,00"))},
+                {QStringLiteral("EA"), Variant(true)}});
+    Vorlage(4, {{QStringLiteral("Rechenart"), Variant(QStringLiteral("n"))}});
+    Testskript s;
+    {
+        Optionen().VorlagenEinsetzungMitLöschung = true;
+        auto f = Öffnen();
+        Werkzeug(*f, "Neu");
+        f->VorlageText->SetText(QStringLiteral("getippt"));
+        f->TDBNumber1[0]->SetValue(Variant(Eur("50,00")));
+        f->KontoAusgang->SetBoundText(QStringLiteral("1000"));
+        Wählen(f->VorlageNr, QStringLiteral("4"));
+        EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Currency()) << "a template without amounts gives 0";
+        EXPECT_EQ(f->EntwurfLesen().Konto[0], QString());
+        EXPECT_TRUE(f->KontoAusgang->isEnabled()) << "an emptied account stays open";
+        EXPECT_EQ(f->VorlageText->currentText(), QStringLiteral("getippt")) << "an empty template text keeps the typed text";
+        EXPECT_TRUE(f->Rechenartoption[0]->isChecked()) << "a lower-case Rechenart is ignored";
+        Wählen(f->VorlageNr, QStringLiteral("3"));
+        EXPECT_EQ(f->EntwurfLesen().Konto[1], QStringLiteral("4400"));
+        EXPECT_EQ(f->KontoUSt->BoundText(), QStringLiteral("1576"));
+        EXPECT_FALSE(f->KontoGegen->isEnabled());
+        EXPECT_FALSE(f->KontoUSt->isEnabled());
+        EXPECT_EQ(f->TDBNumber1[2]->Value().toCurrency(), Eur("200,00"));
+        EXPECT_TRUE(f->EntwurfLesen().EA);
+        // Deleting the template number opens the accounts again.
+        f->VorlageNr->setFocus();
+        f->VorlageNr->lineEdit()->selectAll();
+        QTest::keyClick(f->VorlageNr, Qt::Key_Backspace);
+        EXPECT_TRUE(f->KontoGegen->isEnabled());
+        // A free text longer than the field is cut on leaving.
+        f->VorlageText->SetText(QString(60, u'x'));
+        f->VorlageText_LostFocus();
+        EXPECT_EQ(f->VorlageText->currentText().size(), 50);
+        Werkzeug(*f, "Schließen");
+    }
+    {
+        Optionen().VorlagenEinsetzungMitLöschung = false;
+        Optionen().VorlagenEinsetzungbeiFeldwechsel = true;
+        auto f = Öffnen();
+        Werkzeug(*f, "Neu");
+        f->VorlageNr->setFocus();
+        emit f->VorlageNr->GotFocus();
+        Wählen(f->VorlageNr, QStringLiteral("3"));
+        EXPECT_EQ(f->EntwurfLesen().Konto[1], QString()) << "nothing applies while the field is not left";
+        f->VorlageNr_LostFocus();
+        EXPECT_EQ(f->EntwurfLesen().Konto[1], QStringLiteral("4400"));
+        f->KontoGegen->setEnabled(true);
+        f->KontoGegen->SetBoundText(QStringLiteral("8400"));
+        emit f->VorlageNr->GotFocus();
+        f->VorlageNr_LostFocus();
+        EXPECT_EQ(f->EntwurfLesen().Konto[1], QStringLiteral("8400")) << "left with the number it had: nothing applies";
+        Werkzeug(*f, "Schließen");
+    }
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, FremdwährungMitKursUndOhne)
+{
+    Kurs("USD", Date::fromYmd(2024, 5, 1), 0.5);
+    Testskript s({vbOK});
+    auto f = Öffnen();
+    Werkzeug(*f, "Neu");
+    f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 10)));
+    f->KontoAusgang->SetBoundText(QStringLiteral("1200"));
+    f->KontoGegen->SetBoundText(QStringLiteral("8400"));
+    f->VorlageText->SetText(QStringLiteral("Verkauf in Dollar"));
+    f->Währung->setCurrentText(QStringLiteral("USD"));
+    f->Währung_ItemChange();
+    EXPECT_TRUE(s.gezeigt().empty());
+    EXPECT_TRUE(f->TDBNumber1[3]->isEnabled());
+    EXPECT_FALSE(f->TDBNumber1[0]->isEnabled());
+    Betrag(f->TDBNumber1[3], QStringLiteral("300"));
+    EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Eur("150,00"));
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Fremdwaehrung")).isEmpty());
+    // A date without rate: the message, the main currency back, the currency amount closed.
+    f->TDBDate1[0]->setFocus();
+    f->FeldwertBeimEintritt = f->TDBDate1[0]->Value();
+    f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 4, 30)));
+    f->Datum_LostFocus(0);
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("Kein Wechselkurs vorhanden"));
+    EXPECT_EQ(f->Währung->currentText(), OffenerMandant().AktuelleHauptwährung);
+    EXPECT_FALSE(f->TDBNumber1[3]->isEnabled());
+    // Back to the dollar and saved on a date with rate.
+    f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 10)));
+    f->Währung->setCurrentText(QStringLiteral("USD"));
+    f->Währung_ItemChange();
+    Betrag(f->TDBNumber1[3], QStringLiteral("300"));
+    Werkzeug(*f, "Neu");
+    EXPECT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("150,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Währung FROM Journal")).toString(), QStringLiteral("USD"));
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_nach_Fremdwaehrung")).isEmpty());
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, OhneRechtNullKeinFensterUndMitNummerDasBuchungsjahr)
+{
+    Buchung(4, Date::fromYmd(2024, 5, 2), Eur("5,00"));
+    Fensteranbindung::Fabrik fabrik;
+    BuchungsfensterInstallieren({[&](const QString&, Fensteranbindung::Fabrik fb) { fabrik = std::move(fb); }, {}});
+    ASSERT_TRUE(fabrik);
+    {
+        Testskript s;
+        std::unique_ptr<QWidget> w(fabrik(nullptr, 4));
+        auto* f = dynamic_cast<Buchungsmaske*>(w.get());
+        ASSERT_NE(f, nullptr);
+        f->show();
+        QApplication::processEvents();
+        EXPECT_EQ(f->Zeitraum->currentText(), QStringLiteral("Jahr 2024"));
+        EXPECT_EQ(f->AktuelleZeileLfdNr(), 4);
+    }
+    Mandantstatus& m = OffenerMandant();
+    m.BenutzerverwaltungAktiv = true;
+    m.Benutzerrechte.fill(true);
+    m.Benutzerrechte[0] = false;
+    for (bool leer : {false, true}) {
+        SCOPED_TRACE(leer);
+        if (leer)
+            db().Execute(QStringLiteral("DELETE FROM Journal"));
+        Testskript s({vbOK});
+        std::unique_ptr<QWidget> w(fabrik(nullptr, 4));
+        EXPECT_EQ(w, nullptr);
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Diese Aktion ist über die Benutzerverwaltung")));
+    }
+    BuchungsfensterInstallieren({});
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, SchließenWährendNeubuchungSchreibtNurSeineEinstellungen)
+{
+    Testskript s;
+    const QString vorher = [] {
+        QFile d(IniDateipfad());
+        return d.open(QIODevice::ReadOnly) ? QString::fromLatin1(d.readAll()) : QString();   // the file is in code page 1252
+    }();
+    {
+        auto f = Öffnen();
+        Werkzeug(*f, "Neu");
+        ASSERT_TRUE(f->Bearbeitungsmodus);
+        f->Speicherfeldname = QStringLiteral("Netto");
+        f->close();
+    }
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), 0) << "no placeholder left";
+    QFile d(IniDateipfad());
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    QStringList neu;
+    for (const QString& zeile : QString::fromLatin1(d.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (!vorher.contains(zeile.trimmed()) && !zeile.startsWith(u'['))
+            neu << zeile.section(u'=', 0, 0).trimmed();
+    neu.sort();
+    EXPECT_EQ(neu.join(u'|').toStdString(), "Speicherfeld|SplittAutoZeilenEinfügen|SplittRechenArt");
+    EXPECT_EQ(IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), QString()),
+              QStringLiteral("Netto"));
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, SzenarioPerTastenStimmtMitDerBuchungsprüfung)
+{
+    Kurs("USD", Date::fromYmd(2024, 1, 1), 0.5);
+    Kurs("CHF", Date::fromYmd(2024, 1, 1), 1.25);
+    Vorlage(7, {{QStringLiteral("Buchungstext"), Variant(QStringLiteral("Wareneinkauf"))},
+                {QStringLiteral("Ausgangskonto"), Variant(QStringLiteral("1200"))},
+                {QStringLiteral("Gegenkonto"), Variant(QStringLiteral("4400"))},
+                {QStringLiteral("UStKonto"), Variant(QStringLiteral("1576"))},
+                {QStringLiteral("Brutto"), Variant(Eur("59,50"))},
+                {QStringLiteral("EA"), Variant(true)}});
+    OffenerMandant().Belegorientiert = true;
+    Testskript s;
+    auto f = Öffnen();
+    // One booking typed field by field; Enter in the save field (Brutto or Netto or the currency
+    // amount) saves it.
+    auto buchen = [&](const char* ausgang, const char* gegen, int art, const char* betrag, const char* währung = nullptr) {
+        Werkzeug(*f, "Neu");
+        ASSERT_TRUE(f->Bearbeitungsmodus);
+        f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 10)));
+        Wählen(f->KontoAusgang, QString::fromUtf8(ausgang));
+        Wählen(f->KontoGegen, QString::fromUtf8(gegen));
+        f->VorlageText->SetText(QStringLiteral("Szenario"));
+        f->Rechenartoption[size_t(art)]->click();
+        int feld = art >= 2 ? 2 : 0;
+        if (währung) {
+            f->Währung->setCurrentText(QString::fromUtf8(währung));
+            f->Währung_ItemChange();
+            feld = 3;
+        }
+        f->Speicherfeldname = f->TDBNumber1[size_t(feld)]->DataField;
+        Betrag(f->TDBNumber1[size_t(feld)], QString::fromUtf8(betrag));
+        if (art == 1 || art == 3) {
+            Betrag(f->TDBNumber1[1], QStringLiteral("10"));
+        }
+        Taste(f->TDBNumber1[size_t(feld)], Qt::Key_Return);
+        EXPECT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        if (f->Bearbeitungsmodus)
+            Werkzeug(*f, "Schließen");
+    };
+    buchen("1200", "8400", 0, "119");          // Brutto
+    buchen("1200", "8400", 1, "119");          // Brutto with typed VAT
+    buchen("1200", "8400", 2, "100");          // Netto
+    buchen("1200", "8400", 3, "100");          // Netto with typed VAT
+    buchen("1200", "8200", 0, "80", "USD");
+    buchen("1200", "8200", 0, "40", "CHF");
+    // A template.
+    Werkzeug(*f, "Neu");
+    f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 11)));
+    f->Speicherfeldname = QStringLiteral("Brutto");
+    Wählen(f->VorlageNr, QStringLiteral("7"));
+    Taste(f->TDBNumber1[0], Qt::Key_Return);
+    ASSERT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Monat("1576", "Monat05Soll"), Eur("9,50"));
+    // A change of the template booking.
+    Werkzeug(*f, "Ändern");
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    Betrag(f->TDBNumber1[0], QStringLiteral("119"));
+    Taste(f->TDBNumber1[0], Qt::Key_Return);
+    ASSERT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Monat("1576", "Monat05Soll"), Eur("19,00"));
+    // A reversal of the current booking through the correction dialog.
+    auto* warten = new QTimer;
+    QObject::connect(warten, &QTimer::timeout, [warten] {
+        if (auto* d = qobject_cast<Korrekturbuchung*>(QApplication::activeModalWidget())) {
+            d->Command1[1]->click();
+            warten->stop();
+            warten->deleteLater();
+        }
+    });
+    warten->start(10);
+    Taste(f->TDBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(Monat("1576", "Monat05Soll") - Monat("1576", "Monat05Haben"), Currency()) << "reversed";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 8);
+
+    Prüfungsrechner rechner;
+    rechner.Prüfungsjahr = 2024;
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    for (int z = 1; z <= 13; ++z)
+        EXPECT_FALSE(rechner.Ergebnisliste[0].Value(z, 5).toBool()) << "month " << z;
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0) << rechner.Ergebniszeile[2].toStdString();
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, SplittAufteilungBetragUndSeite)
+{
+    QMainWindow haupt;
+    haupt.resize(1000, 600);
+    haupt.show();
+    QApplication::processEvents();
+    {
+        SplittAufteilung d(&haupt);
+        d.Daten(QApplication::font(), 1);
+        EXPECT_NEAR(d.width(), 500, 40);
+        EXPECT_NEAR(d.height(), 200, 40);
+        d.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(d.Command1[1]->isEnabled()) << "both 0: OK disabled";
+        Tippen(d.TDBNumber1[0], QStringLiteral("100"));
+        EXPECT_TRUE(d.Command1[1]->isEnabled());
+        Tippen(d.TDBNumber1[1], QStringLiteral("50"));
+        EXPECT_EQ(d.TDBNumber1[1]->Value().toCurrency(), Currency()) << "Haben wins: Soll back to 0";
+        EXPECT_FALSE(testutil::Bildschirmfoto(&d, QStringLiteral("SplittAufteilung")).isEmpty());
+        d.Command1[1]->click();
+        bool soll = true;
+        EXPECT_EQ(d.Rückwert(soll), Eur("100,00"));
+        EXPECT_FALSE(soll);
+    }
+    {
+        SplittAufteilung d(&haupt);
+        d.Daten(QApplication::font(), 2);
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(d.focusWidget(), d.TDBNumber1[1]) << "mode 2 starts in the Soll field";
+        Tippen(d.TDBNumber1[1], QStringLiteral("-70"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        bool soll = true;
+        EXPECT_EQ(d.Rückwert(soll), Currency()) << "Esc gives 0";
+        EXPECT_TRUE(soll) << "and leaves the side alone";
+    }
+    {
+        SplittAufteilung d(&haupt);
+        d.Daten(QApplication::font(), 0);
+        d.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.TDBNumber1[1]->isHidden());
+        EXPECT_EQ(d.Statusbar->Caption(), QStringLiteral("Eingabe: Aufteilungsbetrag"));
+        Tippen(d.TDBNumber1[0], QStringLiteral("-500"));
+        d.Command1[1]->click();
+        bool soll = false;
+        EXPECT_EQ(d.Rückwert(soll), Eur("-500,00"));
+        EXPECT_FALSE(soll);
+        EXPECT_FALSE(testutil::Bildschirmfoto(&d, QStringLiteral("SplittAufteilung_Vorlage")).isEmpty());
+    }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
@@ -105,6 +106,8 @@ void clsMenuBar::theBar(const QString& mMenudatei, const QString& mMenutext, QTo
     if (auto* mehr = pToolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         mehr->setToolTip(QStringLiteral("Weitere Schaltflächen"));
     füllen();
+    if (QWidget* fenster = pToolbar->parentWidget())
+        fenster->installEventFilter(this);
     if (DateiVorhanden(Layoutdatei()) && !o.IconFensterFixierenKomplett && layoutLaden()) {
         // the layout brought its own look
     } else {
@@ -452,4 +455,23 @@ void clsMenuBar::Reset()
     for (QAction* a : pToolbar->actions())
         a->setEnabled(true);
     sperrenAnwenden();
+}
+
+bool clsMenuBar::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::ShortcutOverride || !pToolbar || o != pToolbar->parentWidget())
+        return QObject::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const QKeySequence gedrückt(k->keyCombination());
+    for (QAction* a : pToolbar->actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+            continue;
+        for (const QKeySequence& kürzel : a->shortcuts())
+            if (kürzel.matches(gedrückt) == QKeySequence::ExactMatch) {
+                e->accept();
+                a->trigger();
+                return true;
+            }
+    }
+    return QObject::eventFilter(o, e);
 }

@@ -65,6 +65,11 @@ public:
     int Symbolgröße() const { return größe_; }
     QString Layoutdatei() const;
 
+protected:
+    // The tools' shortcuts win over the main window's menu keys ("&Buchen" and the tool "&Belegdruck"
+    // both Alt+B): a shortcut of a shown, enabled tool is taken by the owner's window first.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void füllen();
     bool layoutLaden();

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -518,6 +520,52 @@ TEST_F(BuchungsmaskeEreignisseTest, SzenarioPerTastenStimmtMitDerBuchungsprüfun
         EXPECT_FALSE(rechner.Ergebnisliste[0].Value(z, 5).toBool()) << "month " << z;
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
     EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0) << rechner.Ergebniszeile[2].toStdString();
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, StapelNummerNurNullBisNeunundneunzigGetippt)
+{
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"), {{QStringLiteral("StapelNr"), Variant(int16_t(-1))}});
+    Testskript s;
+    auto f = Öffnen(1);
+    EXPECT_EQ(f->StapelNr->text(), QStringLiteral("Zu(-1)")) << "a closed batch is shown";
+    Werkzeug(*f, "Neu");
+    struct Fall {
+        const char* getippt;
+        const char* bleibt;
+    };
+    for (const Fall& fall : {Fall{"-5", "5"}, Fall{"100", "10"}, Fall{"99", "99"}, Fall{"0", "0"}}) {
+        f->StapelNr->setFocus();
+        f->StapelNr->selectAll();
+        QTest::keyClicks(f->StapelNr, QString::fromUtf8(fall.getippt));
+        EXPECT_EQ(f->StapelNr->text(), QString::fromUtf8(fall.bleibt)) << fall.getippt;
+    }
+    f->StapelNr->clear();
+    QTest::keyClicks(f->StapelNr, QStringLiteral("7"));
+    f->TDBText1[4]->setFocus();
+    EXPECT_EQ(f->EntwurfLesen().StapelNr.toLong(), 7);
+    EXPECT_EQ(f->StapelNr->text(), QStringLiteral("Offen(7)"));
+    Werkzeug(*f, "Schließen");
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, WerkzeugtastenGehenVorDieTastenDesMenüs)
+{
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"));
+    Testskript s;
+    std::vector<int32_t> gedruckt;
+    const auto vorher = Buchungsmaske::BelegdruckSetzen([&](int32_t nr, QWidget*) { gedruckt.push_back(nr); });
+    QMainWindow haupt;
+    auto* menü = haupt.menuBar()->addMenu(QStringLiteral("&Buchen"));
+    int menüGeöffnet = 0;
+    QObject::connect(menü, &QMenu::aboutToShow, [&] { ++menüGeöffnet; });
+    auto* f = new Buchungsmaske;
+    haupt.setCentralWidget(f);
+    haupt.resize(1200, 850);
+    haupt.show();
+    QApplication::processEvents();
+    Taste(f->TDBGrid1, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(gedruckt, std::vector<int32_t>{1}) << "Alt+B is the tool Belegdruck";
+    EXPECT_EQ(menüGeöffnet, 0);
+    Buchungsmaske::BelegdruckSetzen(vorher);
 }
 
 TEST_F(BuchungsmaskeEreignisseTest, SplittAufteilungBetragUndSeite)

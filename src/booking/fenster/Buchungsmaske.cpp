@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,7 +259,12 @@ void Buchungsmaske::Aufbauen()
     Währung->setToolTip(QStringLiteral("Währungsbezeichnung"));
     StapelNr = Feld<TDBNumber>(währungBox, QStringLiteral("StapelNr"));
     StapelNr->DataField = QStringLiteral("StapelNr");
-    StapelNr->DisplayFormat = StapelNr->EditFormat = QStringLiteral("0");
+    // 0 to 99 can be typed; a closed batch (-1) is shown, never typed.
+    StapelNr->DisplayFormat = QStringLiteral("Offen(##);Zu(-##);Offen(0);Offen(0)");
+    StapelNr->EditFormat = QStringLiteral("##");
+    StapelNr->MinValue = -1;
+    StapelNr->MaxValue = 99;
+    StapelNr->setValidator(new QIntValidator(0, 99, StapelNr));
     StapelNr->setToolTip(QStringLiteral("Nr des Buchungsstapels (0 bis 99)"));
     wl->addWidget(Währung);
     wl->addWidget(StapelNr);
@@ -564,9 +570,14 @@ void Buchungsmaske::ErsteAktivierung()
     if (Data1 && Data1->RecordCount() > 0) {
         if (DatenLfdNr > 0)
             AufLfdNrStellen(DatenLfdNr);
+        // The current booking with its amounts; its balances also when moves leave them alone.
         Data1_Reposition();
+        if (!SaldenAnzeigen)
+            KontenSaldenAnzeigen(true);
+        SSDBData1->DataField = QStringLiteral("Buchungstext");
+    } else {
+        WerkzeugzustandSetzen(false);
     }
-    WerkzeugzustandSetzen(false);
     TDBGrid1->setFocus();
 }
 

@@ -28,6 +28,7 @@
 #include "posting/Pruefung.h"
 #include "posting/fenster/Korrekturbuchung.h"
 #include "testutil.h"
+#include "ui/SuchlisteF5.h"
 
 void PrintTo(const QString& s, std::ostream* os);
 
@@ -566,6 +567,36 @@ TEST_F(BuchungsmaskeEreignisseTest, WerkzeugtastenGehenVorDieTastenDesMenüs)
     EXPECT_EQ(gedruckt, std::vector<int32_t>{1}) << "Alt+B is the tool Belegdruck";
     EXPECT_EQ(menüGeöffnet, 0);
     Buchungsmaske::BelegdruckSetzen(vorher);
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, F5ÜberDieBuchungenMitZeitraumUndFilterwerten)
+{
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"));
+    Buchung(2, Date::fromYmd(2024, 5, 3), Eur("20,00"));
+    Testskript s;
+    auto f = Öffnen();
+    f->Filtertext = QStringLiteral("Brutto > ?");
+    f->Filterwerte = {Variant(Eur("15,00"))};
+    f->BuchungslisteLaden();
+    ASSERT_EQ(f->Data1->RecordCount(), 1) << "the filter's value is bound";
+    QString filter;
+    std::vector<Variant> werte;
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [&, t] {
+        if (auto* l = qobject_cast<SuchlisteF5*>(QApplication::activeModalWidget())) {
+            filter = l->AufrufFilter();
+            werte = l->AufrufWerte();
+            l->close();
+            t->stop();
+            t->deleteLater();
+        }
+    });
+    t->start(10);
+    Taste(f->TDBGrid1, Qt::Key_F5);
+    EXPECT_TRUE(filter.contains(f->Zeitraumbedingung)) << filter.toStdString();
+    EXPECT_TRUE(filter.contains(QStringLiteral("Brutto > ?"))) << filter.toStdString();
+    ASSERT_EQ(werte.size(), 1u);
+    EXPECT_EQ(werte[0].toCurrency(), Eur("15,00"));
 }
 
 TEST_F(BuchungsmaskeEreignisseTest, SplittAufteilungBetragUndSeite)

@@ -308,12 +308,16 @@ void Buchungsmaske::BuchungssucheÖffnen()
     QString bedingung = Zeitraumbedingung;
     if (!Suchbedingung.isEmpty())
         bedingung += QStringLiteral(" AND ") + Suchbedingung;
-    // A filter with values of its own cannot be handed on as text: the period and search still hold.
-    if (!Filtertext.isEmpty() && Filterwerte.empty())
+    // The filter bar's condition goes along with its values bound.
+    if (!Filtertext.isEmpty())
         bedingung += QStringLiteral(" AND ") + Filtertext;
-    const QByteArray bm =
-        SuchlisteF5::Zeigen(this, Data1, QStringLiteral("LfdNr"), QStringLiteral("SELECT * FROM Journal"), font(),
-                            Variant(AktuelleZeileLfdNr()), bedingung, QString(), QString(), 2);
+    SuchlisteF5 liste(this);
+    liste.SuchArt(Data1, QStringLiteral("LfdNr"), QStringLiteral("SELECT * FROM Journal"), font(), Variant(AktuelleZeileLfdNr()),
+                  bedingung, QString(), QString(), 2);
+    if (!Filtertext.isEmpty())
+        liste.AufrufWerteSetzen(Filterwerte, false);
+    liste.exec();
+    const QByteArray bm = liste.SuchBookmark();
     if (!bm.isEmpty()) {
         TDBGrid1->SetBookmark(bm);
         Data1_Reposition();

@@ -599,6 +599,22 @@ TEST_F(BuchungsmaskeEreignisseTest, F5ÜberDieBuchungenMitZeitraumUndFilterwerte
     EXPECT_EQ(werte[0].toCurrency(), Eur("15,00"));
 }
 
+TEST_F(BuchungsmaskeEreignisseTest, SplittOptionenVerlassenDieTabfolgeNachDerWahl)
+{
+    Testskript s;
+    auto f = Öffnen();
+    f->TabOne1->setCurrentIndex(1);
+    EXPECT_EQ(f->SplittAutoZeilen[1]->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    f->SplittAutoZeilen[1]->click();
+    EXPECT_EQ(f->SplittAutoZeilen[0]->focusPolicy() & Qt::TabFocus, 0) << "Tab passes over the chosen set";
+    EXPECT_EQ(f->SplittRechenart[0]->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << "the other set stays";
+    f->SplittOptionenAusTabfolge(7);
+    EXPECT_EQ(f->SplittRechenart[0]->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << "another number does nothing";
+    f->SplittRechenart[0]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Einstellen der USt-Rechenart für Splittzeilen"));
+}
+
 TEST_F(BuchungsmaskeEreignisseTest, SplittAufteilungBetragUndSeite)
 {
     QMainWindow haupt;

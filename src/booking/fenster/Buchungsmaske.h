@@ -125,6 +125,8 @@ public:
     void Währung_ItemChange();
     void KursStellen_Change();
     void Registerkarte_Switch(int neu);
+    // Takes the split option set (0 computation, 1 insertion) out of the Tab order.
+    void SplittOptionenAusTabfolge(int satz);
     void ActiveBar21_ToolClick(const QString& name);
     void BuchungslisteLaden();
     void BearbeitungsmodusSetzen(bool ansicht, bool neu);

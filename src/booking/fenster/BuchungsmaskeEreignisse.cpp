@@ -194,6 +194,15 @@ void Buchungsmaske::TastenbefehlAusführen(Tastenbefehl befehl)
 bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        for (int satz = 0; satz < 2; ++satz)
+            for (QRadioButton* r : satz == 0 ? SplittRechenart : SplittAutoZeilen)
+                if (o == r) {
+                    if (e->type() == QEvent::FocusIn)
+                        Statustext(satz == 0 ? QStringLiteral("Einstellen der USt-Rechenart für Splittzeilen")
+                                             : QStringLiteral("Einstellen der Einfügeform für automatische Splittzeilen"));
+                    else
+                        SplittOptionenAusTabfolge(satz);
+                }
         for (int i = 0; i < 2; ++i)
             if (o == TDBDate1[size_t(i)]) {
                 if (e->type() == QEvent::FocusIn)
@@ -692,5 +701,19 @@ void Buchungsmaske::EreignisseVerbinden()
             KostenstellenInfoAnzeigen();
     });
     connect(TabOne1, &QTabWidget::currentChanged, this, [this](int neu) { Registerkarte_Switch(neu); });
+    for (int satz = 0; satz < 2; ++satz)
+        for (QRadioButton* o : satz == 0 ? SplittRechenart : SplittAutoZeilen) {
+            connect(o, &QRadioButton::clicked, this, [this, satz] { SplittOptionenAusTabfolge(satz); });
+            o->installEventFilter(this);
+        }
     connect(TDBGrid1, &QWidget::customContextMenuRequested, this, [this] { MaskenPopupMenue(); });
+}
+
+void Buchungsmaske::SplittOptionenAusTabfolge(int satz)
+{
+    // Once chosen, the option set is passed over by Tab.
+    if (satz != 0 && satz != 1)
+        return;
+    for (QRadioButton* o : satz == 0 ? SplittRechenart : SplittAutoZeilen)
+        o->setFocusPolicy(Qt::ClickFocus);
 }

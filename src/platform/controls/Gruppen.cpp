@@ -10,8 +10,14 @@ Optionsgruppe::Optionsgruppe(QWidget* parent) : QGroupBox(parent)
 
 QRadioButton* Optionsgruppe::OptionAnfügen(const QString& text)
 {
+    return OptionAnfügen(text, QString());
+}
+
+QRadioButton* Optionsgruppe::OptionAnfügen(const QString& text, const QString& code)
+{
     auto* knopf = new QRadioButton(text, this);
     const int index = Anzahl();
+    codes_.append(code);
     knopf->setObjectName(objectName() + QString::number(index));
     gruppe_.addButton(knopf, index);
     layout()->addWidget(knopf);
@@ -29,4 +35,18 @@ void Optionsgruppe::SetValue(int index)
         k->setChecked(false);
         gruppe_.setExclusive(true);
     }
+}
+
+QString Optionsgruppe::Code(int index) const
+{
+    return index >= 0 && index < codes_.size() ? codes_.at(index) : QString();
+}
+
+bool Optionsgruppe::CodeSetzen(const QString& code)
+{
+    const int index = code.isEmpty() ? -1 : int(codes_.indexOf(code));
+    if (index < 0)
+        return false;
+    SetValue(index);
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTabWidget>
 
 class SSTab : public QTabWidget {
@@ -24,6 +25,15 @@ public:
     explicit Optionsgruppe(QWidget* parent = nullptr);
     // Appends an option; its index is its position from 0. objectName = name + index.
     QRadioButton* OptionAnfügen(const QString& text);
+    // An option with the code it stands for ("0"/"-1", "B", "U", "N", "S"): the value the set
+    // stores, whatever the order the options are shown in.
+    QRadioButton* OptionAnfügen(const QString& text, const QString& code);
+    QString Code(int index) const;
+    // The code of the chosen option; empty when none is chosen.
+    QString CodeWert() const { return Code(Value()); }
+    // Chooses the first option of exactly that code (letter case counts); false and the choice
+    // unchanged when no option has it.
+    bool CodeSetzen(const QString& code);
     int Value() const { return gruppe_.checkedId(); }
     void SetValue(int index);
     int Anzahl() const { return int(gruppe_.buttons().size()); }
@@ -33,4 +43,5 @@ signals:
 
 private:
     QButtonGroup gruppe_;
+    QStringList codes_;
 };

@@ -807,4 +807,25 @@ TEST(GruppenTest, OptionSetAndTabs)
     EXPECT_EQ(tabs.TabCaption(0), QStringLiteral("Grundwerte"));
 }
 
+TEST(GruppenTest, OptionenMitIhrenCodes)
+{
+    // The side set with the options swapped: the codes stay with their options.
+    Optionsgruppe seite;
+    seite.OptionAnfügen(QStringLiteral("&Ausgabe"), QStringLiteral("-1"));
+    seite.OptionAnfügen(QStringLiteral("&Einnahme"), QStringLiteral("0"));
+    EXPECT_EQ(seite.CodeWert(), QString()) << "none chosen";
+    ASSERT_TRUE(seite.CodeSetzen(QStringLiteral("0")));
+    EXPECT_EQ(seite.Value(), 1);
+    EXPECT_EQ(seite.CodeWert(), QStringLiteral("0"));
+
+    Optionsgruppe art;
+    for (const char* c : {"B", "U", "N", "S"})
+        art.OptionAnfügen(QString::fromUtf8(c), QString::fromUtf8(c));
+    ASSERT_TRUE(art.CodeSetzen(QStringLiteral("N")));
+    EXPECT_FALSE(art.CodeSetzen(QStringLiteral("n"))) << "letter case counts";
+    EXPECT_FALSE(art.CodeSetzen(QString()));
+    EXPECT_EQ(art.CodeWert(), QStringLiteral("N")) << "an unknown code leaves the choice";
+    EXPECT_EQ(art.Code(7), QString());
+}
+
 }  // namespace

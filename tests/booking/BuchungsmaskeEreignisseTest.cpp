@@ -633,6 +633,7 @@ TEST_F(BuchungsmaskeEreignisseTest, SplittAufteilungBetragUndSeite)
         EXPECT_TRUE(d.Command1[1]->isEnabled());
         Tippen(d.TDBNumber1[1], QStringLiteral("50"));
         EXPECT_EQ(d.TDBNumber1[1]->Value().toCurrency(), Currency()) << "Haben wins: Soll back to 0";
+        EXPECT_LE(d.width(), 560) << "the explanation wraps instead of widening the dialog";
         EXPECT_FALSE(testutil::Bildschirmfoto(&d, QStringLiteral("SplittAufteilung")).isEmpty());
         d.Command1[1]->click();
         bool soll = true;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include "core/Programmstatus.h"
@@ -58,15 +59,24 @@ SplittAufteilung::SplittAufteilung(QWidget* parent) : QDialog(parent)
     Statusbar = new C1Elastic(this);
     Statusbar->setObjectName(QStringLiteral("Statusbar"));
 
+    // The explanation wraps within the dialog's width.
+    if (auto* text = ElasticOne2->findChild<QLabel*>())
+        text->setWordWrap(true);
+    sollText_ = new QLabel(QStringLiteral("Soll"), this);
+    habenText_ = new QLabel(QStringLiteral("Haben"), this);
+    sollText_->setBuddy(TDBNumber1[1]);
+    habenText_->setBuddy(TDBNumber1[0]);
     auto* raster = new QGridLayout(this);
     raster->addWidget(ElasticOne2, 0, 0, 1, 3);
-    raster->addWidget(TDBNumber1[1], 1, 0);
-    raster->addWidget(TDBNumber1[0], 1, 1);
+    raster->addWidget(sollText_, 1, 0);
+    raster->addWidget(habenText_, 1, 1);
+    raster->addWidget(TDBNumber1[1], 2, 0);
+    raster->addWidget(TDBNumber1[0], 2, 1);
     auto* knöpfe = new QVBoxLayout;
     knöpfe->addWidget(Command1[1]);
     knöpfe->addWidget(Command1[0]);
-    raster->addLayout(knöpfe, 1, 2);
-    raster->addWidget(Statusbar, 2, 0, 1, 3);
+    raster->addLayout(knöpfe, 1, 2, 2, 1);
+    raster->addWidget(Statusbar, 3, 0, 1, 3);
     raster->setRowStretch(0, 1);
     setTabOrder(TDBNumber1[1], TDBNumber1[0]);
     setTabOrder(TDBNumber1[0], Command1[1]);
@@ -102,6 +112,8 @@ void SplittAufteilung::Daten(const QFont& gFnt, int16_t gAction)
         ElasticOne2->SetCaption(QStringLiteral("Der Eingabebetrag wird gemäß den in der Splittvorlage vorhandenen Prozentsätzen "
                                                "auf die Einzelzeilen verteilt."));
         TDBNumber1[1]->hide();
+        sollText_->hide();
+        habenText_->setText(QStringLiteral("Betrag"));
         TDBNumber1[0]->Tag = QStringLiteral("Aufteilungsbetrag");
     }
     FensterPosition(this, false, false, 50, false, true);
@@ -123,11 +135,17 @@ void SplittAufteilung::geändert(int feld)
     ändert_ = true;
     if (Aufteilungsmodus != 0) {
         // The Haben field wins: a Soll amount counts only while Haben holds none.
+        // A field set back to 0 while the user types in it is selected, so that typing replaces it.
+        auto zurück = [](TDBNumber* f) {
+            f->SetValue(Variant(Currency()));
+            if (f->hasFocus())
+                f->selectAll();
+        };
         if (!Feldbetrag(TDBNumber1[0]).isZero()) {
             if (!Feldbetrag(TDBNumber1[1]).isZero())
-                TDBNumber1[1]->SetValue(Variant(Currency()));
+                zurück(TDBNumber1[1]);
         } else if (!Feldbetrag(TDBNumber1[1]).isZero()) {
-            TDBNumber1[0]->SetValue(Variant(Currency()));
+            zurück(TDBNumber1[0]);
         }
         Command1[1]->setEnabled(!Feldbetrag(TDBNumber1[0]).isZero() || !Feldbetrag(TDBNumber1[1]).isZero());
     } else {

@@ -12,6 +12,7 @@
 #include "base/Currency.h"
 
 class C1Elastic;
+class QLabel;
 class QPushButton;
 class TDBNumber;
 
@@ -44,6 +45,8 @@ protected:
 
 private:
     void geändert(int feld);
+    QLabel* sollText_ = nullptr;
+    QLabel* habenText_ = nullptr;
     bool gespeichert_ = false;
     bool ändert_ = false;
 };

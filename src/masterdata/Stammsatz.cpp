@@ -695,3 +695,30 @@ bool StammsatzLöschen(const Löschangaben& a)
         return false;
     }
 }
+
+// ----- input aids of the masks ------------------------------------------------------------------
+
+std::vector<int16_t> DauerbuchungenErzeugen(dao::Database& db, int16_t vorlagenNr)
+{
+    bool belegt[13] = {};
+    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCT Monat FROM Dauerbuchungen WHERE VorlagenNr = ?"),
+                                            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(vorlagenNr)});
+    while (!rs->Eof()) {
+        const int m = int(rs->Fields(0).Value().toDouble());
+        if (m >= 1 && m <= 12)
+            belegt[m] = true;
+        rs->MoveNext();
+    }
+    rs->Close();
+    std::vector<int16_t> neu;
+    dao::Transaktion t(ArbeitsbereichHolen());
+    for (int16_t m = 1; m <= 12; ++m) {
+        if (belegt[m])
+            continue;
+        db.Execute(QStringLiteral("INSERT INTO Dauerbuchungen (Monat, Tag, VorlagenNr) VALUES (?, 1, ?)"), dao::dbFailOnError,
+                   {Variant(m), Variant(vorlagenNr)});
+        neu.push_back(m);
+    }
+    t.Commit();
+    return neu;
+}

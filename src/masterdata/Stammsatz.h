@@ -9,6 +9,7 @@
 // failing step undoes all of them, its message is shown and the caller keeps its edit open.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -124,3 +125,9 @@ bool StammsatzLöschen(const Löschangaben& angaben);
 // The year of the first booking of an account, 0 when it has none: monthly values in any year of
 // Kontenwerte, or a journal or split line naming it.
 int16_t KontoBebuchtImJahr(dao::Database& db, const QString& konto);
+
+// ----- input aids of the masks ------------------------------------------------------------------
+
+// Adds to a template's recurring bookings a row on day 1 of every month that has none yet and
+// returns the months added (a second run adds nothing). Throws dao::Fehler; all or nothing.
+std::vector<int16_t> DauerbuchungenErzeugen(dao::Database& db, int16_t vorlagenNr);

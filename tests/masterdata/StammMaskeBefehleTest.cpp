@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -404,6 +405,41 @@ TEST_F(StammMaskeBefehle, PlatzhalterImBuchungstext)
         EXPECT_EQ(p.gezeigt().size(), 1u);
     }
     EXPECT_EQ(m.TDBText1[4]->text(), S(u"{GegKtoNr}Büromaterial"));
+}
+
+TEST_F(StammMaskeBefehle, DauerbuchungenNurFürFehlendeMonate)
+{
+    db().Execute(QStringLiteral("INSERT INTO Dauerbuchungen (VorlagenNr, Monat, Tag) VALUES (5, 3, 15)"), dao::dbFailOnError);
+    StammMaske& m = öffnen(3);
+    klick(S(u"Ändern"));
+    m.TabOne1->setCurrentIndex(1);
+    const QString frage = S(u"Möchten Sie Jahreswerte für die Angaben\rzur Dauerbuchung eintragen lassen?");
+    {
+        Testskript s({vbYes, vbYes});
+        m.Command1[5]->click();
+        m.Command1[5]->click();
+        EXPECT_EQ(s.texte(), (QStringList{frage, frage}));
+        EXPECT_EQ(s.gezeigt()[0].vorgabeKnopf(), vbDefaultButton2);
+    }
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5")), 12);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5 AND Monat = 3")), 1);
+    EXPECT_EQ(m.TDBGrid2[1]->ZeilenAnzahl(), 12);
+    // Cancelling a change keeps the rows already written.
+    klick(S(u"Schließen"));
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5")), 12);
+
+    // Cancelling a new template removes the rows written for it in this edit only.
+    db().Execute(QStringLiteral("INSERT INTO Dauerbuchungen (VorlagenNr, Monat, Tag) VALUES (6, 2, 1)"), dao::dbFailOnError);
+    klick(QStringLiteral("Neu"));
+    ASSERT_EQ(m.TDBNumber1[4]->Value().toDouble(), 6.0);
+    {
+        Testskript s({vbYes});
+        m.Command1[5]->click();
+    }
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 6")), 12);
+    klick(S(u"Schließen"));
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 6")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5")), 12);
 }
 
 }  // namespace

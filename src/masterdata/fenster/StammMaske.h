@@ -104,7 +104,9 @@ public:
     Satzwerte Kopie;                   // the record a new one copies (fields without a control too)
     bool SpeicherungErfolgt = false;
     bool AfATabelleGeändert = false;
-    bool KontenfilterAufgehoben = false;   // "Freie Buchung" offers every account in the template's lookups
+    bool KontenfilterAufgehoben = false;
+    // Recurring-booking months this window wrote for the new record in edit (removed on cancel).
+    std::vector<std::pair<int16_t, int16_t>> NeueDauerbuchungen;   // template number, month   // "Freie Buchung" offers every account in the template's lookups
 
     // ----- routines -------------------------------------------------------------------------
     void StammListeLaden();
@@ -211,6 +213,7 @@ private:
     void jahreswerteVerbinden();
     void jahreswerteSpeichern(dao::Database& db, const QString& konto);
     void jahresknopf(int index);
+    void dauerbuchungenErzeugen();
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();

@@ -279,6 +279,7 @@ void StammMaske::befehlNeu()
     for (QWidget* w : Data1->Steuerelemente())
         Data1->SetDataChanged(w, true);
     AfATabelleGeändert = false;
+    NeueDauerbuchungen.clear();
     detailgridsLaden();
     KontenJahreswerteAnzeigen(false);
     erstesFeldAnsteuern();
@@ -365,6 +366,7 @@ bool StammMaske::befehlSpeichern(bool entladen)
         return false;
     }
     SpeicherungErfolgt = true;
+    NeueDauerbuchungen.clear();
     const Variant gespeichert = werte.Wert(Zeilenschlüsselfeld(StammArt));
     schlüsselMerken(werte.Wert(Art->Schlüsselfeld));
     if (entladen)
@@ -445,6 +447,17 @@ void StammMaske::befehlAbbrechen()
 {
     Werkzeugsperre sperre(Werkzeug(S(u"Schließen")));
     const bool neu = Neueingabe;
+    // A new template's recurring days written in this edit go with it; nothing else is touched.
+    if (neu && StammArt == StammArtCode::Vorlagen && !NeueDauerbuchungen.empty() && OffenerMandant().MandantDatenbank) {
+        try {
+            for (const auto& [nr, monat] : NeueDauerbuchungen)
+                OffenerMandant().MandantDatenbank->Execute(
+                    QStringLiteral("DELETE FROM Dauerbuchungen WHERE VorlagenNr = ? AND Monat = ? AND Tag = 1"), dao::dbFailOnError,
+                    {Variant(nr), Variant(monat)});
+        } catch (const dao::Fehler&) {
+        }
+    }
+    NeueDauerbuchungen.clear();
     EingabemodusSetzen(true, false);
     Kopie = Satzwerte();
     if (neu)

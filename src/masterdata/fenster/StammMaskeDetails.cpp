@@ -124,3 +124,26 @@ void StammMaske::afaKnopf(bool neu)
     afaTabelleErzeugen(*OffenerMandant().MandantDatenbank, neu, werte);
     detailgridsLaden();
 }
+
+// "Jahreswerte automatisch erzeugen": day 1 of every month without a row.
+void StammMaske::dauerbuchungenErzeugen()
+{
+    if (StammArt != StammArtCode::Vorlagen || !Eingabemodus || !OffenerMandant().MandantDatenbank)
+        return;
+    QWidget* zurück = focusWidget();
+    if (MsgBox(S(u"Möchten Sie Jahreswerte für die Angaben\rzur Dauerbuchung eintragen lassen?"), vbYesNo | vbQuestion | vbDefaultButton2)
+        == vbYes) {
+        try {
+            const int16_t nr = int16_t(TDBNumber1[4]->Value().toDouble());
+            const std::vector<int16_t> neu = DauerbuchungenErzeugen(*OffenerMandant().MandantDatenbank, nr);
+            if (Neueingabe)
+                for (int16_t monat : neu)
+                    NeueDauerbuchungen.emplace_back(nr, monat);
+        } catch (const dao::Fehler& f) {
+            MsgBox(SpeicherfehlerText(f), vbInformation, windowTitle());
+        }
+        detailgridsLaden();
+    }
+    if (zurück)
+        zurück->setFocus();
+}

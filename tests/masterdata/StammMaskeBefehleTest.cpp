@@ -442,4 +442,53 @@ TEST_F(StammMaskeBefehle, DauerbuchungenNurFürFehlendeMonate)
     EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5")), 12);
 }
 
+TEST_F(StammMaskeBefehle, GWGAusDemJournal)
+{
+    // An expense booking (net 400, gross 476) on 4855, a split booking with one line in range, a
+    // booking of the year before, and one on another account.
+    for (const char* sql : {
+             "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('4855', 'GWG', 'A')",
+             "INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('0480', 'BGA', 'B')",
+             "INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, Buchungstext, Brutto, Netto, EA, Splittbuchung) "
+             "VALUES (1, '2024-03-05', '1200', '4855', 'Drucker', 476, 400, -1, 0)",
+             "INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Buchungstext, Brutto, Netto, EA, Splittbuchung) "
+             "VALUES (2, '2024-04-01', '1200', 'Sammelrechnung', 700, 700, -1, -1)",
+             "INSERT INTO Splittbuchungen (LfdNr, LfdZeile, KontoNr, Buchungstext, Soll) VALUES (2, 1, '0480', 'Regal', 300)",
+             "INSERT INTO Splittbuchungen (LfdNr, LfdZeile, KontoNr, Buchungstext, Soll) VALUES (2, 2, '4930', 'Papier', 400)",
+             "INSERT INTO Journal (LfdNr, Belegdatum, Ausgangskonto, Gegenkonto, Buchungstext, Brutto, Netto, EA, Splittbuchung) "
+             "VALUES (3, '2023-12-30', '1200', '4855', 'Vorjahr', 300, 300, -1, 0)"})
+        db().Execute(QString::fromUtf8(sql), dao::dbFailOnError);
+    const Date vonVorher = OffenerMandant().ZeitraumVon, bisVorher = OffenerMandant().ZeitraumBis;
+    StammMaske& m = öffnen(108);
+    klick(QStringLiteral("Neu"));
+    ASSERT_TRUE(m.Eingabemodus);
+    m.TDBNumber1[33]->SetValue(Variant(int16_t(2024)));
+    m.TDBNumber1[34]->SetValue(Variant(150.0));
+    m.TDBNumber1[35]->SetValue(Variant(410.0));
+    m.TDBText1[29]->setText(QStringLiteral(" 4855 , 0480 "));
+    QStringList gefunden;
+    StammMaske::GWGBuchungswahl() = [&](StammMaske&, const dao::RecordsetPtr& rs, const QString&, const QString&,
+                                        const std::vector<Variant>&) {
+        QByteArray erste;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            gefunden << rs->Fields(QStringLiteral("BuchungText")).Value().toString() + QLatin1Char('/')
+                            + rs->Fields(QStringLiteral("SollKto")).Value().toString();
+            if (erste.isEmpty())
+                erste = rs->Bookmark();
+        }
+        return erste;
+    };
+    m.Command1[8]->click();
+    StammMaske::GWGBuchungswahl() = nullptr;
+    EXPECT_EQ(gefunden, (QStringList{QStringLiteral("Drucker/4855"), QStringLiteral("Regal/0480")}));
+    EXPECT_EQ(m.TDBText1[27]->text(), QStringLiteral("Drucker"));
+    EXPECT_EQ(m.TDBText1[28]->text(), QStringLiteral("Drucker"));
+    EXPECT_EQ(m.TDBNumber1[32]->Value().toCurrency(), Currency::fromUnits(400));
+    EXPECT_EQ(m.TDBDate1[4]->Value().toDate(), Date::fromYmd(2024, 3, 5));
+    EXPECT_EQ(m.KontoAusgang->BoundText(), QStringLiteral("4855"));
+    // The program's reporting period stays as it was.
+    EXPECT_EQ(OffenerMandant().ZeitraumVon, vonVorher);
+    EXPECT_EQ(OffenerMandant().ZeitraumBis, bisVorher);
+}
+
 }  // namespace

@@ -567,3 +567,25 @@ TEST_F(Stammsatz, LöschenMitAbhängigenUndProtokoll)
 }
 
 }  // namespace
+
+#include "masterdata/GWGSuche.h"
+
+namespace {
+
+TEST(GWGSuche, ZeitraumUndKontenAlsWerte)
+{
+    const GWGAbfrage juli = GWGBuchungenAbfrage(2023, Currency::fromUnits(150), Currency::fromUnits(410), QStringLiteral("4855 , 0480"), true, 7);
+    EXPECT_EQ(juli.Von, Date::fromYmd(2023, 7, 1));
+    EXPECT_EQ(juli.Bis, Date::fromYmd(2024, 6, 30));
+    ASSERT_EQ(juli.Werte.size(), 6u);
+    EXPECT_EQ(juli.Werte[4].toString(), QStringLiteral("4855"));
+    EXPECT_EQ(juli.Werte[5].toString(), QStringLiteral("0480"));
+    EXPECT_TRUE(juli.Bedingung.endsWith(QStringLiteral(" IN (?, ?))")));
+    const GWGAbfrage kalender = GWGBuchungenAbfrage(2024, Currency(), Currency::fromUnits(1), QString(), false, 7);
+    EXPECT_EQ(kalender.Von, Date::fromYmd(2024, 1, 1));
+    EXPECT_EQ(kalender.Bis, Date::fromYmd(2024, 12, 31));
+    EXPECT_EQ(kalender.Werte.size(), 4u);
+    EXPECT_FALSE(kalender.Bedingung.contains(QStringLiteral(" IN (")));
+}
+
+}  // namespace

@@ -162,6 +162,7 @@ void StammMaske::aufbauen()
     feldhilfenVerbinden();
     jahreswerteVerbinden();
     connect(Command1[5], &QPushButton::clicked, this, [this] { dauerbuchungenErzeugen(); });
+    connect(Command1[8], &QPushButton::clicked, this, [this] { gwgImJournalSuchen(); });
     connect(Command1[6], &QPushButton::clicked, this, [this] { afaKnopf(false); });
     connect(Command1[7], &QPushButton::clicked, this, [this] { afaKnopf(true); });
     connect(TabOne1, &QTabWidget::currentChanged, this, [this](int) {

@@ -133,6 +133,11 @@ public:
     // "Löschen", "Schließen", "Suchen"); tests record the commands through it.
     using Befehl = std::function<void(StammMaske&, const QString& name)>;
     static Befehl& Befehlshandler();
+    // The choice among the bookings the low-value-asset search found: the bookmark of the chosen
+    // row, empty for none. Shows the lookup list; replaceable for tests.
+    using Buchungswahl = std::function<QByteArray(StammMaske&, const dao::RecordsetPtr&, const QString& abfrage,
+                                                  const QString& bedingung, const std::vector<Variant>& werte)>;
+    static Buchungswahl& GWGBuchungswahl();
 
     // ----- controls -------------------------------------------------------------------------
     QMainWindow* ActiveBar21 = nullptr;
@@ -214,6 +219,7 @@ private:
     void jahreswerteSpeichern(dao::Database& db, const QString& konto);
     void jahresknopf(int index);
     void dauerbuchungenErzeugen();
+    void gwgImJournalSuchen();
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();

@@ -2,9 +2,11 @@
 // depreciation plan and value changes of an asset, the account budgets of a cost centre), read
 // again whenever the record changes, and the depreciation plan built from the asset's fields.
 #include <QPushButton>
+#include <QSplitter>
 
 #include "core/Programmstatus.h"
 #include "masterdata/AfATabelle.h"
+#include "masterdata/GWGSuche.h"
 #include "masterdata/Stammarten.h"
 #include "masterdata/Stammsatz.h"
 #include "masterdata/fenster/StammMaske.h"
@@ -12,7 +14,9 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/controls/TDBCombo.h"
 #include "ui/Datensteuerung.h"
+#include "ui/SuchlisteF5.h"
 
 namespace {
 
@@ -146,4 +150,54 @@ void StammMaske::dauerbuchungenErzeugen()
     }
     if (zurück)
         zurück->setFocus();
+}
+
+StammMaske::Buchungswahl& StammMaske::GWGBuchungswahl()
+{
+    static Buchungswahl wahl = [](StammMaske& m, const dao::RecordsetPtr& rs, const QString& abfrage, const QString& bedingung,
+                                  const std::vector<Variant>& werte) {
+        SuchlisteF5 liste(&m);
+        liste.SuchArt(rs, QStringLiteral("LfdNr"), abfrage, m.C1Elastic1->font(), Variant(), bedingung, QString(), QStringLiteral("BuchungText"),
+                      3001);
+        liste.AufrufWerteSetzen(werte, false);
+        liste.exec();
+        return liste.SuchBookmark();
+    };
+    return wahl;
+}
+
+// "Im Journal suchen und einfügen": an acquisition booking of the search year fills the asset.
+void StammMaske::gwgImJournalSuchen()
+{
+    const Mandantstatus& m = OffenerMandant();
+    if (StammArt != StammArtCode::GWG || !Eingabemodus || !m.MandantDatenbank)
+        return;
+    const GWGAbfrage a = GWGBuchungenAbfrage(int16_t(TDBNumber1[33]->Value().toDouble()), betrag(TDBNumber1[34]->Value()),
+                                            betrag(TDBNumber1[35]->Value()), TDBText1[29]->text(), m.Geschäftsjahrbeginn.Abweichend,
+                                            m.Geschäftsjahrbeginn.Monat);
+    dao::RecordsetPtr rs;
+    try {
+        rs = m.MandantDatenbank->OpenRecordset(a.Grundabfrage + QStringLiteral(" WHERE ") + a.Bedingung + a.Reihenfolge,
+                                               dao::RecordsetTyp::Snapshot, dao::dbReadOnly, a.Werte);
+    } catch (const dao::Fehler& f) {
+        MsgBox(S(u"Fehler bei der Datenermittlung der GWG-Buchungen!\rNr: ") + QString::number(f.Nummer) + S(u" Beschreibung: ")
+               + f.Beschreibung);
+        return;
+    }
+    const QByteArray marke = GWGBuchungswahl()(*this, rs, a.Grundabfrage, a.Bedingung, a.Werte);
+    if (marke.isEmpty())
+        return;
+    try {
+        rs->SetBookmark(marke);
+        const QString text = rs->Fields(QStringLiteral("BuchungText")).Value().toString();
+        feldSetzen(QStringLiteral("Suchname"), Variant(text));
+        feldSetzen(QStringLiteral("Bezeichnung"), Variant(text));
+        feldSetzen(QStringLiteral("Anschaffungsdatum"), rs->Fields(QStringLiteral("Belegdatum")).Value());
+        feldSetzen(QStringLiteral("Anschaffungswert"), rs->Fields(QStringLiteral("Sollbetrag")).Value());
+        Data1->WertSetzen(KontoAusgang, Variant(rs->Fields(QStringLiteral("SollKto")).Value().toString()));
+        for (QWidget* w : {static_cast<QWidget*>(TDBText1[27]), static_cast<QWidget*>(TDBText1[28]), static_cast<QWidget*>(TDBDate1[4]),
+                           static_cast<QWidget*>(TDBNumber1[32]), static_cast<QWidget*>(KontoAusgang)})
+            Data1->SetDataChanged(w, true);
+    } catch (const dao::Fehler&) {
+    }
 }

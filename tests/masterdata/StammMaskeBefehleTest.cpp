@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "ui/Datensteuerung.h"
+#include "ui/Fensterhilfen.h"
+#include "ui/Fensterregister.h"
 
 namespace {
 
@@ -489,6 +493,52 @@ TEST_F(StammMaskeBefehle, GWGAusDemJournal)
     // The program's reporting period stays as it was.
     EXPECT_EQ(OffenerMandant().ZeitraumVon, vonVorher);
     EXPECT_EQ(OffenerMandant().ZeitraumBis, bisVorher);
+}
+
+TEST_F(StammMaskeBefehle, KontoblattUndProtokoll)
+{
+    StammMaske& m = öffnen(5);
+    // The protocol switched off: the message and nothing else.
+    OffenerMandant().StammdatenProtokollAktiv = false;
+    {
+        Testskript s({vbOK});
+        klick(QStringLiteral("Protokoll"));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith(S(u"Die Protokoll-Funktion ist ausgeschaltet! Sie können\r")));
+    }
+    // Switched on: the protocol window gets the record's key; a deletion it undid shows in the list.
+    OffenerMandant().StammdatenProtokollAktiv = true;
+    QVariantMap übergeben;
+    FensterfabrikRegistrieren(QStringLiteral("Protokollierung"), [&](const Fensteraufruf& aufruf) -> QWidget* {
+        übergeben = aufruf.Daten.toMap();
+        auto* d = new QDialog();
+        d->setProperty("LoeschAktion", true);
+        QTimer::singleShot(0, d, [this, d] {
+            db().Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (5, 'Wiederhergestellt')"));
+            d->accept();
+        });
+        return d;
+    });
+    klick(QStringLiteral("Protokoll"));
+    EXPECT_EQ(übergeben.value(QStringLiteral("Schlüssel")).toString(), QStringLiteral("10"));
+    EXPECT_EQ(übergeben.value(QStringLiteral("Schlüsselfeld")).toString(), QStringLiteral("Kostenstelle"));
+    EXPECT_EQ(übergeben.value(QStringLiteral("StammArt")).toInt(), 5);
+    EXPECT_EQ(m.Data1->RecordCount(), 4);
+    EXPECT_EQ(m.TDBNumber1[9]->Value().toDouble(), 10.0);
+
+    // The account sheet opens on the account and the display year.
+    fenster.reset();
+    StammMaske& k = öffnen(1);
+    QString konto;
+    int16_t jahr = 0;
+    const KontoblattÖffner vorher = KontoblattÖffnerSetzen([&](const QString& kt, int16_t j, int16_t, int16_t) {
+        konto = kt;
+        jahr = j;
+    });
+    k.ActiveBar21_ToolClick(QStringLiteral("Kontoblatt"));
+    KontoblattÖffnerSetzen(vorher);
+    EXPECT_EQ(konto, QStringLiteral("1000"));
+    EXPECT_EQ(jahr, 2024);
 }
 
 }  // namespace

@@ -591,6 +591,8 @@ void StammMaske::ActiveBar21_ToolClick(const QString& name)
         }
     } else if (name == QLatin1String("Suchen")) {
         datensuche();
+    } else {
+        weitererBefehl(name);
     }
 }
 

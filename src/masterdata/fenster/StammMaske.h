@@ -220,6 +220,8 @@ private:
     void jahresknopf(int index);
     void dauerbuchungenErzeugen();
     void gwgImJournalSuchen();
+    // "Kontoblatt", "Import", "Protokoll" (StammMaskeWeitere.cpp); false for another name.
+    bool weitererBefehl(const QString& name);
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();

@@ -541,4 +541,26 @@ TEST_F(StammMaskeBefehle, KontoblattUndProtokoll)
     EXPECT_EQ(jahr, 2024);
 }
 
+TEST_F(StammMaskeBefehle, DieSplittseiteZeigtDieZeilenDerVorlage)
+{
+    db().Execute(QStringLiteral("INSERT INTO Splittvorlagen (VorlagenNr, LfdZeile, KontoNr, Buchungstext, Haben) VALUES (5, 2, '1576', 'Vorsteuer', 19)"),
+                 dao::dbFailOnError);
+    db().Execute(QStringLiteral("INSERT INTO Splittvorlagen (VorlagenNr, LfdZeile, KontoNr, Buchungstext, Soll) VALUES (6, 1, '4930', 'Fremd', 7)"),
+                 dao::dbFailOnError);
+    db().Execute(QStringLiteral("INSERT INTO Buchungsvorlagen (Nr, Buchungstext) VALUES (6, 'Andere')"), dao::dbFailOnError);
+    StammMaske& m = öffnen(3);
+    m.TabOne1->setCurrentIndex(2);
+    QApplication::processEvents();
+    // Only the rows of the shown template, in line order.
+    ASSERT_EQ(m.TDBGrid2[2]->ZeilenAnzahl(), 2);
+    EXPECT_EQ(m.TDBGrid2[2]->CellValue(m.TDBGrid2[2]->SpaltenIndex(QStringLiteral("KontoNr")), 0).toString(), QStringLiteral("4930"));
+    EXPECT_EQ(m.TDBGrid2[2]->CellValue(m.TDBGrid2[2]->SpaltenIndex(QStringLiteral("KontoNr")), 1).toString(), QStringLiteral("1576"));
+    EXPECT_EQ(m.TDBGrid2[2]->Spalte(QStringLiteral("Soll"))->FooterText, QStringLiteral("50,00"));
+    EXPECT_EQ(m.TDBGrid2[2]->Spalte(QStringLiteral("Haben"))->FooterText, QStringLiteral("19,00"));
+    testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Vorlage_Splittbuchung"));
+    // The next template shows its own.
+    m.SSDBData1->Clicked(8);
+    EXPECT_EQ(m.TDBGrid2[2]->ZeilenAnzahl(), 1);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/controls/TDBCombo.h"
 #include "ui/Datensteuerung.h"
+#include "ui/GridAllgemein.h"
 #include "ui/SuchlisteF5.h"
 
 namespace {
@@ -72,8 +73,12 @@ void StammMaske::detailgridsLaden()
             continue;
         TDBGrid* grid = TDBGrid2[size_t(d.Grid)];
         try {
-            grid->DatenQuelleSetzen(m.MandantDatenbank->OpenRecordset(S(d.Abfrage), dao::RecordsetTyp::Snapshot, dao::dbReadOnly,
-                                                                      {schlüssel}));
+            const dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(S(d.Abfrage), dao::RecordsetTyp::Snapshot, dao::dbReadOnly,
+                                                                           {schlüssel});
+            grid->DatenQuelleSetzen(rs);
+            // The split lines show their column totals below.
+            if (d.Grid == 2)
+                GridSpaltenSummen(rs, *grid);
         } catch (const dao::Fehler&) {
             grid->DatenQuelleSetzen(nullptr);
         }

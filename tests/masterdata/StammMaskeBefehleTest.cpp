@@ -563,4 +563,28 @@ TEST_F(StammMaskeBefehle, DieSplittseiteZeigtDieZeilenDerVorlage)
     EXPECT_EQ(m.TDBGrid2[2]->ZeilenAnzahl(), 1);
 }
 
+TEST_F(StammMaskeBefehle, VorlagenNrTauschen)
+{
+    db().Execute(QStringLiteral("INSERT INTO Buchungsvorlagen (Nr, Buchungstext) VALUES (6, 'Andere')"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("INSERT INTO Dauerbuchungen (VorlagenNr, Monat, Tag) VALUES (6, 4, 1)"), dao::dbFailOnError);
+    StammMaske& m = öffnen(3);
+    ASSERT_EQ(m.TDBNumber1[4]->Value().toDouble(), 5.0);
+    Testskript s;
+    m.ActiveBar21_ToolClick(QStringLiteral("Nr + 1"));
+    // The numbers stay, contents and detail rows change places; the list follows the content.
+    EXPECT_EQ(zahl(S(u"SELECT COUNT(*) FROM Buchungsvorlagen WHERE Nr = 6 AND Buchungstext = 'Büromaterial'")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Buchungsvorlagen WHERE Nr = 5 AND Buchungstext = 'Andere'")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Splittvorlagen WHERE VorlagenNr = 6")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5")), 1);
+    EXPECT_EQ(m.TDBNumber1[4]->Value().toDouble(), 6.0);
+    EXPECT_EQ(m.TDBText1[4]->text(), S(u"Büromaterial"));
+    // On the last row "Nr + 1" changes nothing.
+    m.ActiveBar21_ToolClick(QStringLiteral("Nr + 1"));
+    EXPECT_EQ(zahl(S(u"SELECT COUNT(*) FROM Buchungsvorlagen WHERE Nr = 6 AND Buchungstext = 'Büromaterial'")), 1);
+    // "Nr - 1" takes it back.
+    m.ActiveBar21_ToolClick(QStringLiteral("Nr - 1"));
+    EXPECT_EQ(zahl(S(u"SELECT COUNT(*) FROM Buchungsvorlagen WHERE Nr = 5 AND Buchungstext = 'Büromaterial'")), 1);
+    EXPECT_EQ(m.TDBNumber1[4]->Value().toDouble(), 5.0);
+}
+
 }  // namespace

@@ -222,6 +222,7 @@ private:
     void gwgImJournalSuchen();
     // "Kontoblatt", "Import", "Protokoll" (StammMaskeWeitere.cpp); false for another name.
     bool weitererBefehl(const QString& name);
+    void nrTauschen(bool aufwärts);
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();

@@ -6,6 +6,7 @@
 
 #include "core/Benutzerrechte.h"
 #include "core/Programmstatus.h"
+#include "core/Satznummern.h"
 #include "masterdata/Stammsatz.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
@@ -51,10 +52,83 @@ QVariant modalZeigen(QWidget* w, const char* eigenschaft = nullptr)
     return wert;
 }
 
+// The two templates of an exchange, in list order, as the exchange sees its list.
+class Zweierliste : public Satzliste {
+public:
+    Zweierliste(dao::Recordset& rs, QByteArray marke) : rs_(rs), marke_(std::move(marke)) {}
+    QByteArray AktuelleTextmarke() const override { return marke_; }
+    Variant Spaltenwert(const QString& spalte) const override
+    {
+        const dao::RecordsetPtr k = rs_.Clone();
+        k->SetBookmark(marke_);
+        const Variant v = k->Fields(spalte).Value();
+        k->Close();
+        return v;
+    }
+    void ZeileVerschieben(int) override {}
+    void AuswahlAufheben() override {}
+    void NeuLesen() override {}
+
+private:
+    dao::Recordset& rs_;
+    QByteArray marke_;
+};
+
 }  // namespace
+
+// "Nr + 1" / "Nr - 1": the template changes places with its neighbour in the list; the numbers
+// stay, contents and recurring days and split lines move.
+void StammMaske::nrTauschen(bool aufwärts)
+{
+    const dao::RecordsetPtr liste = Data1->Recordset();
+    if (StammArt != StammArtCode::Vorlagen || !liste || !Data1->HatAktuelleZeile() || !OffenerMandant().MandantDatenbank)
+        return befehlsabweisung();
+    if (!BenutzerrechtPrüfen(72))
+        return befehlsabweisung();
+    Variant nachbar;
+    const Variant eigene = aktuelleZeile().Wert(QStringLiteral("Nr"));
+    try {
+        const dao::RecordsetPtr k = liste->Clone();
+        k->SetBookmark(liste->Bookmark());
+        if (aufwärts)
+            k->MovePrevious();
+        else
+            k->MoveNext();
+        if (!k->Bof() && !k->Eof())
+            nachbar = k->Fields(QStringLiteral("Nr")).Value();
+        k->Close();
+    } catch (const dao::Fehler&) {
+    }
+    if (nachbar.isNullOrEmpty() || eigene.isNullOrEmpty())
+        return befehlsabweisung();
+    try {
+        const Variant erste = aufwärts ? nachbar : eigene;
+        const dao::RecordsetPtr zwei = OffenerMandant().MandantDatenbank->OpenRecordset(
+            QStringLiteral("SELECT * FROM Buchungsvorlagen WHERE Nr = ? OR Nr = ? ORDER BY IIF(Nr = ?, 0, 1)"), dao::RecordsetTyp::Dynaset, 0,
+            {eigene, nachbar, erste});
+        QByteArray marke;
+        for (zwei->MoveFirst(); !zwei->Eof(); zwei->MoveNext())
+            if (zwei->Fields(QStringLiteral("Nr")).Value().toDouble() == eigene.toDouble())
+                marke = zwei->Bookmark();
+        Zweierliste z(*zwei, marke);
+        const bool getauscht = !marke.isEmpty() && DatensatzNrTauschen(*zwei, z, aufwärts, QStringLiteral("Nr"), true);
+        zwei->Close();
+        if (getauscht) {
+            StammListeLaden();
+            listeAufSchlüssel(nachbar);
+        }
+    } catch (const dao::Fehler& f) {
+        MsgBox(SpeicherfehlerText(f), vbInformation, windowTitle());
+    }
+    befehlsabweisung();
+}
 
 bool StammMaske::weitererBefehl(const QString& name)
 {
+    if (name == QLatin1String("Nr + 1") || name == QLatin1String("Nr - 1")) {
+        nrTauschen(name == QLatin1String("Nr - 1"));
+        return true;
+    }
     if (name == QLatin1String("Kontoblatt")) {
         if (StammArt == StammArtCode::Konten)
             KontoblattAufrufen(TDBText1[0]->text(), WerteJahr, 0, 0, 0);

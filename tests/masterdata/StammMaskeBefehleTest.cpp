@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <QCheckBox>
 #include <QMenu>
@@ -585,6 +586,31 @@ TEST_F(StammMaskeBefehle, VorlagenNrTauschen)
     m.ActiveBar21_ToolClick(QStringLiteral("Nr - 1"));
     EXPECT_EQ(zahl(S(u"SELECT COUNT(*) FROM Buchungsvorlagen WHERE Nr = 5 AND Buchungstext = 'Büromaterial'")), 1);
     EXPECT_EQ(m.TDBNumber1[4]->Value().toDouble(), 5.0);
+}
+
+TEST_F(StammMaskeBefehle, KostenstelleninfoEinerAnlage)
+{
+    db().Execute(QStringLiteral("UPDATE Kostenstellen SET Kostenstellentext = 'Büro Nord' WHERE Kostenstelle = 10"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname) VALUES (1, 'Laptop')"), dao::dbFailOnError);
+    StammMaske& m = öffnen(4);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(m.Eingabemodus);
+    struct Fall {
+        const char* eingabe;
+        const char16_t* info;
+    };
+    for (const Fall& f : {Fall{"10", u"Büro Nord"}, Fall{"99", u""}, Fall{"20", u""}, Fall{"10", u"Büro Nord"}}) {
+        SCOPED_TRACE(f.eingabe);
+        tippen(m.TDBNumber1[24], QString::fromLatin1(f.eingabe));
+        emit m.TDBNumber1[24]->editingFinished();
+        EXPECT_EQ(m.KostenstellenInfotext->text(), S(f.info));
+    }
+    // An emptied field empties the text.
+    m.TDBNumber1[24]->clear();
+    emit m.TDBNumber1[24]->editingFinished();
+    EXPECT_TRUE(m.KostenstellenInfotext->text().isEmpty());
+    Testskript s;
+    klick(S(u"Schließen"));
 }
 
 }  // namespace

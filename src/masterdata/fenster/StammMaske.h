@@ -214,6 +214,7 @@ private:
     void rechenartFelderSchalten();
     void freieBuchungKontenfilter();
     bool platzhalterMenü(QWidget* feld);
+    void kostenstelleninfoZeigen();
     // The year page (StammMaskeJahreswerte.cpp).
     void jahreswerteVerbinden();
     void jahreswerteSpeichern(dao::Database& db, const QString& konto);

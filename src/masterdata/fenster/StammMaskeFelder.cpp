@@ -2,6 +2,7 @@
 // Rechenart, VAT percentage and accounts; the contra account brings its automatic VAT account,
 // the VAT account its percentage; "Freie Buchung" lifts the account-type conditions of the
 // template's lookups; F7 in a template's booking text offers the placeholders.
+#include <QLabel>
 #include <QLineEdit>
 
 #include "core/Programmstatus.h"
@@ -91,6 +92,12 @@ void StammMaske::feldhilfenVerbinden()
             vorlagenBeträgeRechnen(int16_t(n - 5));
         });
     }
+    connect(TDBNumber1[24], &QLineEdit::editingFinished, this, [this] {
+        if (StammArt != StammArtCode::Anlagen || !Eingabemodus)
+            return;
+        TDBNumber1[24]->Übernehmen();
+        kostenstelleninfoZeigen();
+    });
     connect(SSDBOptSet1[4], &Optionsgruppe::Click, this, [this](int) {
         if (StammArt == StammArtCode::Vorlagen)
             rechenartFelderSchalten();
@@ -133,6 +140,29 @@ void StammMaske::feldhilfenVerbinden()
         UStProzentsatz->SetValue(Variant(0.0));
         vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
     });
+}
+
+// The asset's cost-centre field shows the cost centre's text beside it while it is typed.
+void StammMaske::kostenstelleninfoZeigen()
+{
+    if (StammArt != StammArtCode::Anlagen || !Eingabemodus || !Aktiviert || !KostenstellenInfotext)
+        return;
+    QString info;
+    const Variant ks = TDBNumber1[24]->Value();
+    const Mandantstatus& m = OffenerMandant();
+    if (!ks.isNullOrEmpty() && m.MandantDatenbank) {
+        try {
+            dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(
+                QStringLiteral("SELECT Kostenstellentext FROM Kostenstellen WHERE Kostenstelle = ?"), dao::RecordsetTyp::Snapshot,
+                dao::dbReadOnly, {ks});
+            if (!rs->Eof())
+                info = rs->Fields(0).Value().toString();
+            rs->Close();
+        } catch (const dao::Fehler&) {
+            info.clear();
+        }
+    }
+    KostenstellenInfotext->setText(info);
 }
 
 void StammMaske::vorlagenBeträgeRechnen(int16_t anlass)

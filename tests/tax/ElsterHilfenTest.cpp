@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/elster/Elsterbibliothek.h"
+#include "tax/elster/ElsterEingaben.h"
 #include "tax/elster/ElsterHilfen.h"
+#include "tax/fenster/mElsterVersion.h"
+#include "testutil.h"
+
+#include <QTableWidget>
 
 namespace {
 
@@ -36,7 +41,18 @@ public:
     int32_t EricRueckgabepufferFreigeben(int32_t p) override { return puffer.erase(p) ? 0 : 1; }
     int32_t EricHoleFinanzamtLandNummern(int32_t) override { return 0; }
     int32_t EricHoleFinanzaemter(const QString&, int32_t) override { return 0; }
-    int32_t EricMakeElsterStnr(const QString&, const QString&, const QString&, int32_t) override { return 0; }
+    // A tax number "0" is invalid, state "99" unknown; else state, office and the digits typed.
+    int32_t EricMakeElsterStnr(const QString& stnr, const QString& land, const QString& bufa, int32_t p) override
+    {
+        stnrGesehen = stnr + u("|") + land + u("|") + bufa;
+        if (stnr == u("0"))
+            return EricCode::UngueltigeSteuernummer;
+        if (land == u("99"))
+            return EricCode::UnbekanntesLand;
+        puffer[p] = (bufa + u("0") + QString(stnr).remove(u'/')).toLatin1();
+        return 0;
+    }
+    QString stnrGesehen;
     int32_t EricGetHandleToCertificate(int32_t& h, int32_t& p, const QString&) override
     {
         h = 1;
@@ -173,4 +189,91 @@ TEST(ElsterOhneBibliothek, EveryCallAnswersThatTheLibraryIsMissing)
     EXPECT_EQ(EricFehlerText(EricCode::UebertragungNichtMoeglich),
               u("Eine Übertragung ist auf diesem Rechner ohne die ELSTER-Bibliothek nicht möglich."));
     EXPECT_NE(Eric().EricInitialisiere(u("/"), u("/")), EricCode::Ok);
+}
+
+TEST_F(ElsterHilfen, InputsAreCheckedInOrderAndTheTaxNumberConverted)
+{
+    Elstereingaben e;
+    e.LandNummern = {u("09"), u("12")};
+    e.FinanzamtNummern = {u("9201"), u("9203")};
+    const struct {
+        const char* fehlt;
+        const char* meldung;
+        const char* fokus;
+    } fälle[] = {
+        {"Bundesland", "Die Auswahl Bundesland fehlt noch!", "Bundesland"}, {"Finanzamt", "Die Auswahl Finanzamt fehlt noch!", "Finanzamt"},
+        {"Name", "Die Absenderangabe fehlt noch!", "TDBText1(0)"},          {"Strasse", "Die Angabe Strasse/Haus-Nr fehlt noch!", "TDBText1(1)"},
+        {"PLZ", "Die Angabe Postleitzahl fehlt noch!", "TDBText1(2)"},      {"Ort", "Die Ortsangabe fehlt noch!", "TDBText1(3)"},
+        {"Steuernummer", "Die Steuernummer fehlt noch!", "TDBText1(4)"},
+    };
+    for (const auto& f : fälle) {
+        Elstereingaben v = e;
+        v.Bundesland = 0;
+        v.Finanzamt = 1;
+        v.Name = u("Müller");
+        v.Strasse = u("Hauptstraße 1");
+        v.PLZ = u("80331");
+        v.Ort = u("München");
+        v.Steuernummer = u("143/123/45678");
+        const QString n = u(f.fehlt);
+        if (n == u("Bundesland"))
+            v.Bundesland = -1;
+        else if (n == u("Finanzamt"))
+            v.Finanzamt = -1;
+        else if (n == u("Name"))
+            v.Name = u("  ");
+        else if (n == u("Strasse"))
+            v.Strasse.clear();
+        else if (n == u("PLZ"))
+            v.PLZ.clear();
+        else if (n == u("Ort"))
+            v.Ort.clear();
+        else
+            v.Steuernummer.clear();
+        const Elsterprüfung p = EingabenPruefen(v);
+        EXPECT_EQ(p.Meldung, u(f.meldung));
+        EXPECT_EQ(p.Fokus, u(f.fokus));
+        EXPECT_TRUE(p.Fehler && !p.Übertragen && !p.Protokoll);
+    }
+    // Everything there: state 9 and office 9203 give 0903; the library converts.
+    e.Bundesland = 0;
+    e.Finanzamt = 1;
+    e.Name = u("Müller");
+    e.Strasse = u("Hauptstraße 1");
+    e.PLZ = u("80331");
+    e.Ort = u("München");
+    e.Steuernummer = u(" 143/123/45678 ");
+    Elsterprüfung p = EingabenPruefen(e);
+    EXPECT_EQ(fake->stnrGesehen, u("143/123/45678|09|0903"));
+    EXPECT_EQ(p.ElsterSteuernummer, u("0903014312345678"));
+    EXPECT_EQ(p.Meldung, u("Übertragung / Protokollausgabe kann durchgeführt werden."));
+    EXPECT_TRUE(!p.Fehler && p.Übertragen && p.Protokoll);
+    e.ProtokollAus = true;
+    EXPECT_FALSE(EingabenPruefen(e).Protokoll);
+    e.Steuernummer = u("0");
+    p = EingabenPruefen(e);
+    EXPECT_EQ(p.Meldung, u("Fehler bei der automatischen Umsetzung der Steuer-Nr!\rUngültige Steuernummer"));
+    EXPECT_EQ(p.Fokus, u("TDBText1(4)"));
+    EXPECT_TRUE(fake->puffer.empty());
+}
+
+TEST_F(ElsterHilfen, VersionListOfTheLibrary)
+{
+    const QString xml = u("<EricVersion><Bibliothek><Name>libericapi.so</Name><Produktversion>41.2.6</Produktversion>"
+                          "<Dateiversion>41.2.6.0</Dateiversion></Bibliothek><Bibliothek><Name>libcommonData.so</Name>"
+                          "<Produktversion>41.2.6</Produktversion></Bibliothek></EricVersion>");
+    const auto zeilen = ElsterVersionenLesen(xml);
+    ASSERT_EQ(zeilen.size(), 2u);
+    EXPECT_EQ(zeilen[0][0], u("libericapi.so"));
+    EXPECT_EQ(zeilen[0][2], u("41.2.6.0"));
+    EXPECT_EQ(zeilen[1][2], QString());
+    EXPECT_TRUE(ElsterVersionenLesen(u("<EricVersion/>")).empty());
+    mElsterVersion f;
+    f.DateinamenzurAnzeige(xml);
+    auto* grid = f.findChild<QTableWidget*>(u("TDBGrid1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(1, 0)->text(), u("libcommonData.so"));
+    f.show();
+    testutil::Bildschirmfoto(&f, u("mElsterVersion"));
 }

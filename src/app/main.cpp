@@ -6,6 +6,7 @@
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 #include "reports/fenster/DruckLL.h"
+#include "reports/listen/fenster/StammTabellen.h"
 #include "shell/Datensicherung.h"
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     MandantWechselFormRegistrieren();
     BuchungsPrüfungRegistrieren();
     TabellenDesignerInstallieren();
+    ListenfensterRegistrieren();
     BuchungsfensterInstallieren({[](const QString& form, Fensteranbindung::Fabrik fabrik) {
                                      FensterfabrikRegistrieren(form, [fabrik](const Fensteraufruf& aufruf) {
                                          return fabrik(aufruf.Hauptfenster, aufruf.Daten.toInt());

@@ -1,0 +1,276 @@
+// The list window offscreen, through its named controls and tools: every list type on the
+// evaluation client (caption, help id, tools, rows, a picture each), the options it keeps between
+// sessions, the first-activation rules, a failing statement and the batch column of the journal.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+#include <QToolBar>
+
+#include "../evaluation/AuswertungTestHilfe.h"
+#include "core/Einstellungen.h"
+#include "core/Einstellungsdatei.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBGrid.h"
+#include "reports/listen/Listentypen.h"
+#include "reports/listen/fenster/StammTabellen.h"
+
+namespace {
+
+class Listenfenster : public AuswertungUmgebung {
+protected:
+    std::unique_ptr<StammTabellen> Öffnen(int16_t art)
+    {
+        auto f = std::make_unique<StammTabellen>();
+        f->Daten(art);
+        f->resize(1100, 650);
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+
+    static QStringList Werkzeuge(StammTabellen& f)
+    {
+        QStringList namen;
+        for (QAction* a : f.Band->actions())
+            namen << (a->isSeparator() ? QString() : a->objectName());
+        return namen;
+    }
+
+    static long Zeilen(TDBGrid* g) { return g->ZeilenAnzahl(); }
+};
+
+TEST_F(Listenfenster, EveryListTypeOpensWithItsCaptionHelpToolsAndRows)
+{
+    struct Fall {
+        int16_t art;
+        const char* titel;
+        bool zeilen;   // the list has rows on the evaluation client
+    };
+    const Fall fälle[] = {
+        {401, "Konten-Liste", true},           {402, "Vorlagen-Liste", false},         {403, "Anlagen-Liste", false},
+        {404, "Journal-Liste", true},          {405, "EG-Liste", false},               {411, "GuV Monatswerte 1 Jahr - 2024", true},
+        {701, "Einzelkennziffer", true},       {702, "Jahresumsatz", true},            {703, "Kostenstellen", true},
+        {704, "Kostenstelle-Kreuztabelle", true}, {705, "BWA", false},                 {706, "Summen- u. Saldenliste 2024", true},
+        {707, "Kontenaufteilung 2024", true},  {709, "Budget", false},                 {710, "UStVA", false},
+        {711, "UStVA-Jahreswerte", false},     {801, "Hochzählautomatik", true},       {802, "Dauerbuchungen", false},
+        {803, "Abschreibungen", false},        {804, "Hauptabschlussübersicht 2024", true},                     {805, "Anlagenspiegel", false},
+        {806, "Stapelbuchungen", false},       {807, "GWG-Liste", false},              {7002, "Buchungshistorie 2024", false},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.art);
+        Testskript s;
+        auto f = Öffnen(fall.art);
+        const Listentyp* typ = ListentypVon(fall.art);
+        ASSERT_TRUE(typ);
+        EXPECT_EQ(f->windowTitle(), u(fall.titel));
+        EXPECT_EQ(f->HelpContextID(), typ->Hilfe);
+        QStringList erwartet;
+        for (const QString& e : Werkzeugtext(fall.art).split(u'|'))
+            erwartet << e.section(u';', 0, 0);
+        EXPECT_EQ(Werkzeuge(*f), erwartet);
+        TDBGrid* grid = typ->Berechnet ? f->TDBGrid2 : f->TDBGrid1;
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_EQ((typ->Berechnet ? f->TDBGrid1 : f->TDBGrid2)->isVisible(), false);
+        EXPECT_EQ(Zeilen(grid) > 0, fall.zeilen);
+        EXPECT_GT(grid->SpaltenAnzahl(), fall.zeilen ? 1 : -1);
+        // Tools follow the rows; "Schließen" and "Suchen" stay.
+        if (QAction* d = f->Werkzeug(QStringLiteral("Drucken"))) {
+            EXPECT_EQ(d->isEnabled(), fall.zeilen);
+        }
+        EXPECT_TRUE(f->Werkzeug(QString::fromUtf8("Schließen"))->isEnabled());
+        testutil::Bildschirmfoto(f.get(), QStringLiteral("Liste_%1").arg(fall.art));
+        f->close();
+    }
+}
+
+TEST_F(Listenfenster, ClosingStoresTheKeptOptions)
+{
+    {
+        auto f = Öffnen(705);
+        f->Combo1[0]->setCurrentIndex(3);
+        f->Combo1[1]->setCurrentIndex(5);
+        f->close();
+    }
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("KontenAuswertung705")), QStringLiteral("4,6"));
+    {
+        auto f = Öffnen(705);
+        EXPECT_EQ(f->Combo1[0]->currentIndex(), 3);
+        EXPECT_EQ(f->Combo1[1]->currentIndex(), 5);
+        f->close();
+    }
+    // The account split stored as "USt-Kennziffer" opens as 708 and stores under 707.
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("Kontenaufteilung"), QStringLiteral("1")));
+    {
+        auto f = Öffnen(707);
+        EXPECT_EQ(f->Zustand().Listenart, 708);
+        EXPECT_EQ(f->SSDBOptSet1[0]->Value(), 1);
+        EXPECT_EQ(f->Zustand().Listenname, QStringLiteral("KontenaufteilungUSt"));
+        EXPECT_EQ(f->HelpContextID(), 260);
+        EXPECT_EQ(Zeilen(f->TDBGrid1), 2);   // 1576 and 1776
+        f->Combo1[0]->setCurrentIndex(1);
+        f->close();
+    }
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("KontenAuswertung707")), QStringLiteral("2,12"));
+    EXPECT_TRUE(EinstellungLesen(QStringLiteral("KontenAuswertung708")).isEmpty());
+    // The print form of the UStVA under its key with a "|" in it; the year comes back as "Jahr ".
+    {
+        auto f = Öffnen(710);
+        f->SSDBOptSet1[0]->SetValue(2);
+        f->Combo1[0]->setCurrentIndex(16);
+        f->close();
+    }
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("Ausdruck|KontenlistenUStVAAusdruck")), QStringLiteral("2"));
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("KontenAuswertung710")), QStringLiteral("1,12"));
+    {
+        auto f = Öffnen(710);
+        EXPECT_EQ(f->Combo1[0]->currentText(), QStringLiteral("Jahr "));
+        EXPECT_EQ(f->SSDBOptSet1[0]->Value(), 2);
+        f->Combo1[0]->setCurrentIndex(13);
+        f->close();
+    }
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("KontenAuswertung710")), QStringLiteral("4,6"));
+    // The account kind of the yearly turnover in QZBUCH.INI, section = caption.
+    {
+        auto f = Öffnen(702);
+        f->Combo1[0]->setCurrentIndex(1);
+        f->close();
+    }
+    EXPECT_EQ(IniLesen(QString(), QStringLiteral("Jahresumsatz"), QStringLiteral("Kontoart"), QString()), QStringLiteral("1"));
+    auto f = Öffnen(702);
+    EXPECT_EQ(f->Combo1[0]->currentIndex(), 1);
+}
+
+TEST_F(Listenfenster, OfficialFormForcesTheVatNumberGrouping)
+{
+    db().Execute(QStringLiteral("UPDATE Journal SET UStIdNr = 'ATU1' WHERE LfdNr IN (1, 6)"), dao::dbFailOnError);
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("EGJournalAmtlichesFormular"), QStringLiteral("1")));
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("KontenAuswertung405"), QStringLiteral("13")));
+    auto f = Öffnen(405);
+    EXPECT_TRUE(f->Check1[0]->isChecked());
+    EXPECT_EQ(f->Combo1[1]->currentIndex(), 1);
+    EXPECT_FALSE(f->Combo1[1]->isEnabled());
+    EXPECT_EQ(f->Combo1[0]->currentIndex(), 13);
+    EXPECT_EQ(f->Zustand().Listenname, QStringLiteral("EG-Journal-Gruppierung1"));
+    EXPECT_EQ(f->Zustand().Reportname, QStringLiteral("ZMAmtlichesFormular"));
+    // First quarter 2024: ATU1 with the January booking only.
+    ASSERT_EQ(Zeilen(f->TDBGrid1), 1);
+    f->Combo1[0]->setCurrentIndex(0);
+    EXPECT_EQ(Zeilen(f->TDBGrid1), 1);
+    testutil::Bildschirmfoto(f.get(), QStringLiteral("Liste_405_AmtlichesFormular"));
+    f->close();
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("KontenAuswertung405")), QStringLiteral("0"));
+}
+
+TEST_F(Listenfenster, FailingStatementShowsTheMessageAndNoRows)
+{
+    testutil::ZeileEinfügen(db(), QStringLiteral("Filtervorlagen"),
+                            {{QStringLiteral("Suchname"), Variant(QStringLiteral("Nur Bank"))},
+                             {QStringLiteral("SQLBefehl"), Variant(QStringLiteral("Ausgangskonto = '1200'"))},
+                             {QStringLiteral("Tabelle"), Variant(QStringLiteral("Journal"))}});
+    testutil::ZeileEinfügen(db(), QStringLiteral("Filtervorlagen"),
+                            {{QStringLiteral("Suchname"), Variant(QStringLiteral("Fremd"))},
+                             {QStringLiteral("SQLBefehl"), Variant(QStringLiteral("Belegnummer IN (SELECT Wert FROM Einstellungen)"))},
+                             {QStringLiteral("Tabelle"), Variant(QStringLiteral("Journal"))}});
+    auto f = Öffnen(404);
+    ASSERT_EQ(f->NrSuchvorlage->count(), 3);
+    EXPECT_EQ(f->NrSuchvorlage->itemText(0), QStringLiteral("Keine Suchanfrage ausgewählt"));
+    const long alle = Zeilen(f->TDBGrid1);
+    EXPECT_EQ(alle, 8);   // the six bookings of 2024, one of them with three lines
+    // The stored template runs as the user's statement over the journal.
+    f->NrSuchvorlage->setCurrentIndex(2);
+    emit f->NrSuchvorlage->activated(2);
+    EXPECT_EQ(Zeilen(f->TDBGrid1), alle);
+    {
+        Testskript s({vbOK});
+        f->NrSuchvorlage->setCurrentIndex(1);
+        emit f->NrSuchvorlage->activated(1);
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        const QString text = s.gezeigt()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler beim Ermitteln der Daten!\rNr: "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\rBeschreibung: ")));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\r") + f->Zustand().AbfrageSQL));
+    }
+    EXPECT_EQ(Zeilen(f->TDBGrid1), 0);
+    EXPECT_FALSE(f->Werkzeug(QStringLiteral("Drucken"))->isEnabled());
+    EXPECT_TRUE(f->Werkzeug(QStringLiteral("Suchen"))->isEnabled());
+    // Delete clears the choice and the rows come back.
+    f->NrSuchvorlage->setFocus();
+    QTest::keyClick(f->NrSuchvorlage, Qt::Key_Delete);
+    EXPECT_EQ(f->NrSuchvorlage->currentIndex(), 0);
+    EXPECT_EQ(Zeilen(f->TDBGrid1), alle);
+    EXPECT_TRUE(f->Werkzeug(QStringLiteral("Drucken"))->isEnabled());
+}
+
+TEST_F(Listenfenster, JournalShowsTheBatchAndFollowsItsOptions)
+{
+    db().Execute(QStringLiteral("UPDATE Journal SET StapelNr = 3 WHERE LfdNr = 2"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("UPDATE Journal SET StapelNr = -1 WHERE LfdNr = 3"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("UPDATE Journal SET Belegnummer = 'R00' & LfdNr"), dao::dbFailOnError);
+    auto f = Öffnen(404);
+    TDBGrid* g = f->TDBGrid1;
+    const int spalte = g->SpaltenIndex(QStringLiteral("StapelNr"));
+    ASSERT_GE(spalte, 0);
+    QStringList texte;
+    for (long r = 0; r < g->ZeilenAnzahl(); ++r)
+        texte << g->CellText(spalte, g->ZeilenBookmark(r));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Offen(3)")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Zu")));
+    // The period list sets the dates; a number range narrows the rows.
+    EXPECT_EQ(Zeilen(g), 8);   // 2024: six bookings, one with three lines
+    f->Combo1[0]->setCurrentIndex(3);   // March
+    EXPECT_EQ(f->VonBisDatum[0]->Value().toDate(), Date::fromYmd(2024, 3, 1));
+    EXPECT_EQ(f->VonBisDatum[1]->Value().toDate(), Date::fromYmd(2024, 3, 31));
+    EXPECT_EQ(Zeilen(g), 4);
+    f->NrVonBis->setFocus();
+    f->NrVonBis->setText(QStringLiteral("R004"));
+    f->TDBGrid1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Zeilen(g), 3);
+    // A grouping lays the grid out anew and the tool "Belegdruck" stays off in it.
+    f->NrVonBis->clear();
+    f->Combo1[1]->setCurrentIndex(2);
+    EXPECT_EQ(f->Zustand().Listenname, QStringLiteral("Journal-Gruppierung2"));
+    EXPECT_GE(g->SpaltenIndex(QStringLiteral("KostenNr")), 0);
+    EXPECT_FALSE(f->Werkzeug(QStringLiteral("Belegdruck"))->isEnabled());
+    EXPECT_FALSE(f->Werkzeug(QStringLiteral("Suchen"))->isEnabled());
+    testutil::Bildschirmfoto(f.get(), QStringLiteral("Liste_404_Gruppierung2"));
+    f->Combo1[1]->setCurrentIndex(0);
+    EXPECT_TRUE(f->Werkzeug(QStringLiteral("Suchen"))->isEnabled());
+    EXPECT_TRUE(f->Werkzeug(QStringLiteral("Belegdruck"))->isEnabled());
+}
+
+TEST_F(Listenfenster, TrialBalanceWithMonthColumnsAndTheBatchList)
+{
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("SusaAnzeige"), QStringLiteral("1")));
+    auto f = Öffnen(706);
+    EXPECT_TRUE(f->Zustand().SusaMonatswerte);
+    TDBGrid* g = f->TDBGrid1;
+    const int monat = g->SpaltenIndex(QStringLiteral("MonatswertSoll"));
+    ASSERT_GE(monat, 0);
+    EXPECT_EQ(g->Columns(monat).Caption, QStringLiteral("Dezember\r\nSoll"));
+    // Back to the plain form: the single-month columns go.
+    f->SSDBOptSet1[0]->SetValue(0);
+    emit f->SSDBOptSet1[0]->Click(0);
+    EXPECT_FALSE(f->Zustand().SusaMonatswerte);
+    EXPECT_EQ(f->Zustand().Listenname, QStringLiteral("Summen- u. Saldenliste"));
+    EXPECT_TRUE(g->SpaltenIndex(QStringLiteral("MonatswertSoll")) < 0 || !g->Columns(g->SpaltenIndex(QStringLiteral("MonatswertSoll"))).Visible);
+    f->close();
+
+    db().Execute(QStringLiteral("UPDATE Journal SET StapelNr = 3 WHERE LfdNr IN (2, 5)"), dao::dbFailOnError);
+    auto b = Öffnen(806);
+    EXPECT_EQ(Zeilen(b->TDBGrid1), 0);   // "Kein Stapel": no closed batch
+    EXPECT_FALSE(b->Werkzeug(QStringLiteral("Abschluss"))->isEnabled());
+    b->Sonderzahlung->SetValue(Variant(3));
+    b->SSDBOptSet1[0]->SetValue(2);
+    emit b->SSDBOptSet1[0]->Click(2);
+    EXPECT_EQ(Zeilen(b->TDBGrid1), 2);
+    EXPECT_TRUE(b->Werkzeug(QStringLiteral("Abschluss"))->isEnabled());
+    b->SSDBOptSet1[0]->SetValue(1);
+    emit b->SSDBOptSet1[0]->Click(1);
+    EXPECT_EQ(Zeilen(b->TDBGrid1), 8);
+    testutil::Bildschirmfoto(b.get(), QStringLiteral("Liste_806_AlleStapel"));
+}
+
+}  // namespace

@@ -64,7 +64,7 @@ struct Gitterbindung {
 
 // The state of a control of the panel, by its objectName ("Sonderzahlung", "Combo1(1)"); a member
 // left unset is not changed.
-struct Steuerzustand {
+struct Listensteuerzustand {
     std::optional<bool> Visible, Enabled;
     std::optional<QString> Caption, ToolTipText, Tag;
     std::optional<Variant> Value;
@@ -141,7 +141,7 @@ struct Listenergebnis {
     int16_t GridSpalteLinks = -1;  // first visible column of the right split to restore (-1 none)
     bool FilterleisteAktiv = false;  // put the grid back into editing its filter bar
 
-    std::map<QString, Steuerzustand> Steuerelemente;
+    std::map<QString, Listensteuerzustand> Steuerelemente;
 
     // The summary panel below the grid (main closing overview): the texts of C1Summen(0) to (12)
     // and the background of element 12.

@@ -355,7 +355,7 @@ void Anzeige710(Auswertungslauf& l)
     const int16_t option = l.o.SSDBOptSet1[0];
     e.GridCaption = QStringLiteral("Umsatzsteuer-Voranmeldung ") + QString::number(l.z.Jahr);
     e.Caption = e.GridCaption;
-    Steuerzustand& s = e.Steuerelemente[QStringLiteral("Sonderzahlung")];
+    Listensteuerzustand& s = e.Steuerelemente[QStringLiteral("Sonderzahlung")];
     s.Visible = option > 1;
     const QString tip = QStringLiteral("Summe Vorauszahlung Vorjahr (") + QString::number(Vorauszahlungsjahr(l)) + QLatin1Char(')');
     s.Tag = QStringLiteral("\\2") + tip;

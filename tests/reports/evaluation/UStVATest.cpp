@@ -260,7 +260,7 @@ TEST_F(UStVAListe, SpecialPrepaymentFromThePriorYearsSum)
     const Listenergebnis e = Liste710(2, 1, 12);
     EXPECT_EQ(Fußzeile(e), (QStringList{QString(), QString(), u("Summe Vorauszahlung Vorjahr"), u("11.000,00"), u("Sonderzahlung 1/11"),
                                         QString(), QString(), u("1.000,00")}));
-    const Steuerzustand& s = e.Steuerelemente.at(u("Sonderzahlung"));
+    const Listensteuerzustand& s = e.Steuerelemente.at(u("Sonderzahlung"));
     EXPECT_TRUE(s.Visible.value());
     EXPECT_EQ(s.Value->toCurrency(), Euro(11000));
     EXPECT_EQ(s.ToolTipText.value(), u("Summe Vorauszahlung Vorjahr (2023) als Basis für das Folgejahr"));

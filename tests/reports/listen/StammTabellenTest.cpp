@@ -53,9 +53,9 @@ TEST_F(Listenfenster, EveryListTypeOpensWithItsCaptionHelpToolsAndRows)
         {404, "Journal-Liste", true},          {405, "EG-Liste", false},               {411, "GuV Monatswerte 1 Jahr - 2024", true},
         {701, "Einzelkennziffer", true},       {702, "Jahresumsatz", true},            {703, "Kostenstellen", true},
         {704, "Kostenstelle-Kreuztabelle", true}, {705, "BWA", false},                 {706, "Summen- u. Saldenliste 2024", true},
-        {707, "Kontenaufteilung 2024", true},  {709, "Budget", false},                 {710, "UStVA", false},
-        {711, "UStVA-Jahreswerte", false},     {801, "Hochzählautomatik", true},       {802, "Dauerbuchungen", false},
-        {803, "Abschreibungen", false},        {804, "Hauptabschlussübersicht 2024", true},                     {805, "Anlagenspiegel", false},
+        {707, "Kontenaufteilung 2024", true},  {709, "Budget", false},                 {710, "Umsatzsteuer-Voranmeldung 2024", false},
+        {711, "Umsatzsteuer-Jahresübersicht Kalenderjahr 2024", true},     {801, "Hochzählautomatik", true},       {802, "Dauerbuchungen 2024", false},
+        {803, "Abschreibungen 2024", false},        {804, "Hauptabschlussübersicht 2024", true},                     {805, "Anlagenspiegel 2024", false},
         {806, "Stapelbuchungen", false},       {807, "GWG-Liste", false},              {7002, "Buchungshistorie 2024", false},
     };
     for (const Fall& fall : fälle) {

@@ -146,7 +146,8 @@ void StammTabellen::aufbauen()
     Sonderzahlung = new TDBNumber(C1Elastic2);
     raster->addWidget(eingabe(Sonderzahlung, QStringLiteral("Sonderzahlung")), 2, 2);
     StartbelegNr = new TDBText(C1Elastic2);
-    raster->addWidget(eingabe(StartbelegNr, QStringLiteral("StartbelegNr")), 2, 3);
+    // In the place of the second list, which the lists with a start number do not show.
+    raster->addWidget(eingabe(StartbelegNr, QStringLiteral("StartbelegNr")), 1, 0);
     Command1 = new QPushButton(C1Elastic2);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFocusPolicy(Qt::NoFocus);
@@ -183,7 +184,7 @@ void StammTabellen::aufbauen()
     raster->setColumnStretch(7, 1);
     SortErweiterung->setWordWrap(true);
     SortErweiterung->setMinimumWidth(220);
-    C1Elastic2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    C1Elastic2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     spalte->addWidget(C1Elastic2);
 
     // The summary frames of the main closing overview.
@@ -364,13 +365,10 @@ void StammTabellen::panelAnwenden()
 
 void StammTabellen::panelHöheAnpassen()
 {
-    // The panel is as high as its shown inputs, the grid takes the rest.
-    C1Elastic2->setMaximumHeight(QWIDGETSIZE_MAX);
-    if (QLayout* l = C1Elastic2->layout()) {
+    // The panel is as high as its shown inputs (fixed vertical policy), the grid takes the rest.
+    if (QLayout* l = C1Elastic2->layout())
         l->invalidate();
-        l->activate();
-        C1Elastic2->setMaximumHeight(l->sizeHint().height());
-    }
+    C1Elastic2->updateGeometry();
 }
 
 void StammTabellen::FiltervorlagenLaden()

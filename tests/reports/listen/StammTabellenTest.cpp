@@ -15,6 +15,8 @@
 #include "platform/controls/TDBGrid.h"
 #include "reports/listen/Listentypen.h"
 #include "reports/listen/fenster/StammTabellen.h"
+#include "ui/Fensterregister.h"
+#include "ui/clsGrid.h"
 
 namespace {
 
@@ -271,6 +273,82 @@ TEST_F(Listenfenster, TrialBalanceWithMonthColumnsAndTheBatchList)
     emit b->SSDBOptSet1[0]->Click(1);
     EXPECT_EQ(Zeilen(b->TDBGrid1), 8);
     testutil::Bildschirmfoto(b.get(), QStringLiteral("Liste_806_AlleStapel"));
+}
+
+TEST_F(Listenfenster, DoubleClickOpensTheBookingOfTheBookingYearOnly)
+{
+    std::vector<int> geöffnet;
+    FensterfabrikRegistrieren(QStringLiteral("Buchungsmaske"), [&](const Fensteraufruf& a) -> QWidget* {
+        geöffnet.push_back(a.Daten.toInt());
+        return nullptr;
+    });
+    auto f = Öffnen(404);
+    // All bookings: the free period from 2023 on.
+    f->VonBisDatum[0]->SetValue(Variant(Date::fromYmd(2023, 1, 1)));
+    f->Combo1[0]->setCurrentIndex(17);
+    ASSERT_EQ(Zeilen(f->TDBGrid1), 11);
+    const int nummer = f->TDBGrid1->SpaltenIndex(QStringLiteral("Journal.LfdNr"));
+    ASSERT_GE(nummer, 0);
+    for (long r = 0; r < Zeilen(f->TDBGrid1); ++r) {
+        const int lfdNr = int(f->TDBGrid1->CellValue(nummer, r).toDouble());
+        if (lfdNr != 7 && lfdNr != 1)
+            continue;
+        f->TDBGrid1->SetRow(r);
+        Testskript s(lfdNr == 7 ? std::vector<int>{vbOK} : std::vector<int>{});
+        emit f->TDBGrid1->DblClick();
+        if (lfdNr == 7) {
+            ASSERT_EQ(s.gezeigt().size(), 1u);
+            EXPECT_EQ(s.gezeigt()[0].text, u("Die direkte Buchungsanzeige kann nur für das \reingestellte Buchungsjahr 2024 erfolgen!"));
+        }
+    }
+    EXPECT_EQ(geöffnet, std::vector<int>{1});
+    // Grouped rows open nothing.
+    f->Combo1[1]->setCurrentIndex(2);
+    f->TDBGrid1->SetRow(0);
+    emit f->TDBGrid1->DblClick();
+    EXPECT_EQ(geöffnet.size(), 1u);
+    FensterregisterLeeren();
+}
+
+TEST_F(Listenfenster, NewMonthsEmptyTheFilterBarOfTheGridInUse)
+{
+    auto f = Öffnen(710);
+    TDBGrid* g = f->TDBGrid2;
+    ASSERT_GT(g->SpaltenAnzahl(), 1);
+    g->FilterTextSetzen(1, QStringLiteral("Vor"));
+    f->GridNeuSelektArray->FilterGeaendert();
+    f->Combo1[0]->setCurrentIndex(2);
+    EXPECT_TRUE(f->Zustand().GridFilterText.isEmpty());
+    EXPECT_TRUE(g->Columns(1).FilterText.isEmpty());
+    EXPECT_EQ(f->Zustand().MonatVon, 3);
+    EXPECT_EQ(f->Zustand().MonatBis, 3);
+    f->close();
+
+    // The from- and to-month of the trial balance follow each other.
+    auto s = Öffnen(706);
+    s->Combo1[0]->setCurrentIndex(13);   // 2. quarter
+    EXPECT_EQ(s->Combo1[0]->currentIndex(), 3);
+    EXPECT_EQ(s->Combo1[1]->currentIndex(), 5);
+    s->Combo1[1]->setCurrentIndex(1);    // before the from-month: the from-month follows
+    EXPECT_EQ(s->Combo1[0]->currentIndex(), 1);
+    EXPECT_EQ(s->Zustand().MonatVon, 2);
+    EXPECT_EQ(s->Zustand().MonatBis, 2);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Summen- u. Saldenliste 2024"));
+}
+
+TEST_F(Listenfenster, OfficialFormBoxSwitchesTheGroupingAndTheReport)
+{
+    db().Execute(QStringLiteral("UPDATE Journal SET UStIdNr = 'ATU1' WHERE LfdNr IN (1, 6)"), dao::dbFailOnError);
+    auto f = Öffnen(405);
+    EXPECT_EQ(Zeilen(f->TDBGrid1), 2);
+    f->Check1[0]->click();
+    EXPECT_EQ(f->Combo1[1]->currentIndex(), 1);
+    EXPECT_FALSE(f->Combo1[1]->isEnabled());
+    EXPECT_EQ(f->Zustand().Reportname, QStringLiteral("ZMAmtlichesFormular"));
+    EXPECT_EQ(Zeilen(f->TDBGrid1), 1);
+    f->Check1[0]->click();
+    EXPECT_TRUE(f->Combo1[1]->isEnabled());
+    EXPECT_EQ(f->Zustand().Reportname, QStringLiteral("G1EG"));
 }
 
 }  // namespace

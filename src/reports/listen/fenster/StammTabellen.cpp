@@ -267,6 +267,88 @@ void StammTabellen::aufbauen()
     connect(Command2, &QPushButton::clicked, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Command2")); });
     connect(Band, &QToolBar::actionTriggered, this, [this](QAction* a) { ActiveBar21_ToolClick(a->objectName()); });
     connect(TDBGrid1, &TDBGrid::GotFocus, this, [this] { Statustext(z_.Hilfetext); });
+    connect(TDBGrid2, &TDBGrid::GotFocus, this, [] { Statustext(QStringLiteral("Diese Daten sind ermittelt worden")); });
+    connect(TDBGrid1, &TDBGrid::DblClick, this, [this] { TDBGrid1_DblClick(); });
+    connect(TDBGrid2, &TDBGrid::DblClick, this, [this] {
+        const int16_t a = z_.Listenart;
+        if (a == Listenarten::GuV || a == Listenarten::BWA || a == Listenarten::Budget || a == Listenarten::UStVA)
+            ActiveBar21_ToolClick(QStringLiteral("Kontoblatt"));
+    });
+    connect(SelektivDruck, &QCheckBox::clicked, this, [this](bool an) {
+        TDBGrid1->MultiSelect = an ? 1 : 0;
+        TDBGrid1->SelectedBackColor = an ? QColor(0, 128, 128) : QColor();
+        TDBGrid1->SelBookmarksClear();
+        if (!TDBGrid1->Bookmark().isEmpty())
+            TDBGrid1->SelBookmarksAdd(TDBGrid1->Bookmark());
+    });
+    TDBGrid2->FetchRowStyle = [this](long, const QByteArray& bookmark, TDBZeilenstil& stil) { zeilenstil(bookmark, stil); };
+}
+
+void StammTabellen::zeilenstil(const QByteArray& bookmark, TDBZeilenstil& stil) const
+{
+    const ArrayObjekt& a = e_.Auswertungsdaten;
+    bool ok = false;
+    const int zeile = bookmark.toInt(&ok);
+    if (!ok || a.Count(1) == 0)
+        return;
+    switch (z_.Listenart) {
+    case Listenarten::GuV:
+        if (a.Count(2) > 1) {
+            const Variant v = a.Value(zeile, a.LowerBound(2) + 1);
+            if (!v.isNull() && v.toString().isEmpty())
+                stil.ForeColor = QColor(0, 0, 255);
+        }
+        break;
+    case Listenarten::Einzelkennziffer:
+    case Listenarten::Jahresumsatz:
+    case Listenarten::Kostenstellen:
+        if (zeile == 13)
+            stil.BackColor = QColor(255, 255, 0);
+        else if (zeile == 14)
+            stil.BackColor = QColor(0, 255, 0);
+        break;
+    case Listenarten::BWA:
+        if (Check1[2]->isChecked() && a.Count(2) > 0) {
+            const QString art = a.Value(zeile, a.UpperBound(2)).toString();
+            if (art == QStringLiteral("Ü")) {
+                stil.ForeColor = QColor(255, 0, 0);
+            } else if (art == QStringLiteral("V")) {
+                stil.ForeColor = QColor(0, 0, 255);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void StammTabellen::TDBGrid1_DblClick()
+{
+    const int16_t a = z_.Listenart;
+    if (a == Listenarten::Kontenliste || a == Listenarten::SummenSalden || a == Listenarten::Kontenaufteilung
+        || a == Listenarten::KontenaufteilungUSt) {
+        ActiveBar21_ToolClick(QStringLiteral("Kontoblatt"));
+        return;
+    }
+    if (a != Listenarten::Journalliste || Combo1[1]->currentIndex() > 0 || !Data1 || TDBGrid1->Bookmark().isEmpty())
+        return;
+    const long zeile = TDBGrid1->Row();
+    const int datum = TDBGrid1->SpaltenIndex(QStringLiteral("Belegdatum"));
+    const int nummer = TDBGrid1->SpaltenIndex(QStringLiteral("Journal.LfdNr"));
+    if (datum < 0 || nummer < 0)
+        return;
+    const int16_t jahr = OffenerMandant().AktuellesBuchungsjahr;
+    bool ok = false;
+    const Date d = TDBGrid1->CellValue(datum, zeile).toDate(&ok);
+    if (!ok || WirtschaftsjahrVonDatum(d) != jahr) {
+        MsgBox(QStringLiteral("Die direkte Buchungsanzeige kann nur für das \reingestellte Buchungsjahr ")
+               + QString::number(jahr) + QStringLiteral(" erfolgen!"));
+        return;
+    }
+    Statustext(QStringLiteral("Buchung wird in der Buchungsmaske geladen..."));
+    Fensteraufruf aufruf{QStringLiteral("Buchungsmaske"), QVariant(TDBGrid1->CellValue(nummer, zeile).toDouble()), QString(), window()};
+    aufruf.Suche = Wiederfinden::Nie;
+    FensterÖffnen(aufruf);
 }
 
 void StammTabellen::Daten(int16_t listenart)
@@ -612,17 +694,35 @@ void StammTabellen::wertGeändert(const QString& name)
     }
     if (a == Listenarten::BWA && name == QStringLiteral("Check1(2)"))
         z_.NeuAufbau = true;
+    if ((a == Listenarten::GuV && name == QStringLiteral("Check1(0)")) || (a == Listenarten::UStVAJahreswerte && name.startsWith(QStringLiteral("Check1"))))
+        z_.NeuAufbau = true;
+    if (a == Listenarten::Anlagenliste && name == QStringLiteral("Check1(0)")) {
+        z_.Reportname = Check1[0]->isChecked() ? QStringLiteral("GAnlg") : QStringLiteral("Anlg");
+        return;
+    }
+    if (a == Listenarten::EGListe && name == QStringLiteral("Check1(0)")) {
+        if (Check1[0]->isChecked() && Combo1[1]->currentIndex() != 1) {
+            z_.NeuAufbau = true;
+            const QSignalBlocker b(Combo1[1]);
+            Combo1[1]->setCurrentIndex(1);
+            DatenNeuErmitteln();
+        }
+        const int g = Combo1[1]->currentIndex();
+        if (Check1[0]->isChecked())
+            z_.Reportname = QStringLiteral("ZMAmtlichesFormular");
+        else if (g > 0)
+            z_.Reportname = u'G' + QString::number(g) + QStringLiteral("EG");
+        Combo1[1]->setEnabled(!Check1[0]->isChecked());
+        return;
+    }
     if (a == Listenarten::Kostenstellen && name == QStringLiteral("Combo1(0)")) {
         NrVonBis->setEnabled(Combo1[0]->currentIndex() == 1);
         TDBCombo1->setEnabled(Combo1[0]->currentIndex() == 2);
     }
     if (a == Listenarten::Einzelkennziffer && name == QStringLiteral("Combo1(0)"))
         z_.NeuAufbau = true;
-    if ((a >= 705 && a <= 710) && name == QStringLiteral("Combo1(1)") && (a == 705 || a == 706 || a == 707 || a == 708 || a == 709)) {
-        // The months of the period: the filter bar of the grid in use no longer fits.
-        z_.GridFilterText.clear();
-        z_.GridFilterWerte.clear();
-    }
+    if (a >= Listenarten::BWA && a <= Listenarten::UStVA && name == QStringLiteral("Combo1(1)"))
+        monateAbgleichen(1);
     DatenNeuErmitteln();
 }
 
@@ -637,27 +737,41 @@ void StammTabellen::zeitraumGewählt()
             VonBisDatum[0]->SetValue(Variant(b->first));
             VonBisDatum[1]->SetValue(Variant(b->second));
         }
-    } else if (a == 705 || a == 706 || a == 707 || a == 708 || a == 709) {
-        int16_t von = 1, bis = 12;
-        PeriodeAusAuswahl(int16_t(i), von, bis);
-        const QSignalBlocker b(Combo1[1]);
-        if (i >= 12) {
-            const QSignalBlocker b0(Combo1[0]);
-            Combo1[0]->setCurrentIndex(von - 1);
-        }
-        if (i >= 12 || Combo1[1]->currentIndex() < von - 1)
-            Combo1[1]->setCurrentIndex(bis - 1);
-        // Other months: the filter bar of the grid in use shows the filter of the new months.
-        z_.GridFilterText.clear();
-        z_.GridFilterWerte.clear();
-        for (TDBGrid* g : {TDBGrid1, TDBGrid2})
-            for (int k = 0; k < g->SpaltenAnzahl(); ++k)
-                g->FilterTextSetzen(k, QString());
+    } else if (a >= Listenarten::BWA && a <= Listenarten::UStVA) {
+        monateAbgleichen(0);
     } else if (a == Listenarten::Abschreibungen) {
         optionsgruppeGeändert(-1);
         return;
     }
     wertGeändert(QStringLiteral("Combo1(0)"));
+}
+
+void StammTabellen::monateAbgleichen(int index)
+{
+    // Other months: the filter of the grid in use was typed for the columns of the old months, so
+    // the filter bar is emptied with the filter it shows (also a text that filtered nothing).
+    z_.GridFilterText.clear();
+    z_.GridFilterWerte.clear();
+    for (TDBGrid* g : {TDBGrid1, TDBGrid2})
+        for (int k = 0; k < g->SpaltenAnzahl(); ++k)
+            g->FilterTextSetzen(k, QString());
+    if (z_.Listenart == Listenarten::UStVA)
+        return;
+    const QSignalBlocker b0(Combo1[0]), b1(Combo1[1]);
+    int von = Combo1[0]->currentIndex(), bis = Combo1[1]->currentIndex();
+    if (index == 0 && von >= 12) {
+        int16_t v = 1, b = 12;
+        PeriodeAusAuswahl(int16_t(von), v, b);
+        von = v - 1;
+        bis = b - 1;
+    } else if (bis < von) {
+        if (z_.Listenart == Listenarten::BWA && Check1[2]->isChecked())
+            bis = von;
+        else
+            von = bis;
+    }
+    Combo1[0]->setCurrentIndex(von);
+    Combo1[1]->setCurrentIndex(bis);
 }
 
 void StammTabellen::optionsgruppeGeändert(int index)

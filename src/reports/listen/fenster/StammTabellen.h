@@ -34,6 +34,7 @@ class TDBDate;
 class TDBGrid;
 class TDBNumber;
 class TDBText;
+struct TDBZeilenstil;
 
 class StammTabellen : public QWidget {
     Q_OBJECT
@@ -105,6 +106,9 @@ private:
     void Form_Activate();
     void Form_Unload();
     void panelAnwenden();
+    void TDBGrid1_DblClick();
+    void zeilenstil(const QByteArray& bookmark, TDBZeilenstil& stil) const;
+    void monateAbgleichen(int index);
     void panelHöheAnpassen();
     void FiltervorlagenLaden();
     void kostenstellenLaden();

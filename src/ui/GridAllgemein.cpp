@@ -235,35 +235,24 @@ void GridSpaltenSummen(const dao::RecordsetPtr& rs, TDBGrid& grid)
     if (!grid.ColumnFooters() || !rs)
         return;
     try {
-        dao::RecordsetPtr klon = rs->Clone();
-        const int felder = klon->FieldCount();
-        std::vector<Currency> summen(size_t(felder) + 1);
-        std::vector<int> betragsfelder;
-        for (int f = 0; f < felder; ++f)
-            if (klon->Fields(f).Type() == dao::dbCurrency)
-                betragsfelder.push_back(f);
-        if (klon->RecordCount() > 0) {
-            klon->MoveFirst();
-            while (!klon->Eof()) {
-                for (int f : betragsfelder) {
-                    const Variant v = klon->Value(f);
-                    if (!v.isNullOrEmpty())
-                        summen[size_t(f)] += v.toCurrency();
-                }
-                klon->MoveNext();
-            }
-        }
+        // Each shown amount column is read in one pass of the recordset's own statement and summed
+        // exactly; stepping a clone through 100 000 rows took seconds.
+        const int felder = rs->FieldCount();
         for (int f = 0; f < felder; ++f) {
-            const int16_t typ = klon->Fields(f).Type();
+            const int16_t typ = rs->Fields(f).Type();
             if (typ < dao::dbCurrency || typ > dao::dbDouble)
                 continue;
-            TDBSpalte* s = grid.Spalte(klon->Fields(f).Name());
+            TDBSpalte* s = grid.Spalte(rs->Fields(f).Name());
             if (!s)
                 continue;
-            const Currency summe = summen[size_t(f)];
+            Currency summe;
+            // A hidden column shows no footer: it is not read.
+            if (typ == dao::dbCurrency && s->Visible)
+                for (const Variant& v : rs->Spaltenwerte(f))
+                    if (!v.isNullOrEmpty())
+                        summe += v.toCurrency();
             s->FooterText = summe.isZero() ? QString() : Format(Variant(summe), s->NumberFormat);
         }
-        klon->Close();
     } catch (const dao::Fehler&) {
     }
     grid.Refresh();

@@ -5,6 +5,8 @@
 #include "core/fenster/Kernfenster.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
+#include "reports/accountsheet/fenster/Kontoblatt.h"
+#include "reports/charts/fenster/Grafik1.h"
 #include "reports/fenster/DruckLL.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "shell/Datensicherung.h"
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
     BuchungsPrüfungRegistrieren();
     TabellenDesignerInstallieren();
     ListenfensterRegistrieren();
+    KontoblattfensterRegistrieren();
+    GrafikfensterRegistrieren();
     BuchungsfensterInstallieren({[](const QString& form, Fensteranbindung::Fabrik fabrik) {
                                      FensterfabrikRegistrieren(form, [fabrik](const Fensteraufruf& aufruf) {
                                          return fabrik(aufruf.Hauptfenster, aufruf.Daten.toInt());

@@ -79,6 +79,59 @@ QString JetDatum(Date d)
 }
 }  // namespace
 
+QString BedingungMitWerten(const Sqlbedingung& b)
+{
+    QString ergebnis;
+    size_t n = 0;
+    QChar zitat;
+    for (QChar c : b.Text) {
+        if (!zitat.isNull()) {
+            if (c == zitat)
+                zitat = QChar();
+            ergebnis += c;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            zitat = c;
+            ergebnis += c;
+            continue;
+        }
+        if (c != u'?') {
+            ergebnis += c;
+            continue;
+        }
+        const Variant v = n < b.Werte.size() ? b.Werte[n] : Variant::null();
+        ++n;
+        switch (v.type()) {
+        case Variant::Type::Null:
+        case Variant::Type::Empty:
+            ergebnis += QStringLiteral("Null");
+            break;
+        case Variant::Type::Boolean:
+            ergebnis += v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+            break;
+        case Variant::Type::Integer:
+        case Variant::Type::Long:
+            ergebnis += QString::number(v.toLong());
+            break;
+        case Variant::Type::Currency:
+            ergebnis += v.toCurrency().toPlainString();
+            break;
+        case Variant::Type::Single:
+        case Variant::Type::Double:
+            ergebnis += QString::number(v.toDouble(), 'g', 17);
+            break;
+        case Variant::Type::Date:
+            ergebnis += JetDatum(v.toDate());
+            break;
+        default:
+            ergebnis += SQLText(v.toString());
+            break;
+        }
+    }
+    return ergebnis;
+}
+
 Sqlbedingung KontoBedingungBauen(const QString& konto)
 {
     if (konto.isEmpty())

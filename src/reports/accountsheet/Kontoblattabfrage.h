@@ -41,6 +41,10 @@ QString KontoblattGegenkontenAusdruck(const QString& konto);
 // The lines of the account: split lines on it and unsplit bookings that name it; "(FALSE)" for an
 // empty account. The account goes in twice as a bound value.
 Sqlbedingung KontoBedingungBauen(const QString& konto);
+// A condition with its values written in as literals (texts quoted with their quotes doubled,
+// dates as #mm-dd-yyyy#), for callers that take a condition as text only. A "?" inside a quoted
+// text stays as it is.
+QString BedingungMitWerten(const Sqlbedingung& b);
 // The same condition with the account as a text literal (for callers that take a text only).
 QString KontoBedingungText(const QString& konto);
 

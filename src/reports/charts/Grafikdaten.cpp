@@ -47,6 +47,43 @@ QString Diagrammdaten::Beschriftung(int zeile, int spalte) const
     return v.isNullOrEmpty() ? QString() : v.toString();
 }
 
+Diagrammdaten DiagrammdatenAusAufruf(const QVariant& daten)
+{
+    if (daten.canConvert<Diagrammdaten>() && daten.metaType() == QMetaType::fromType<Diagrammdaten>())
+        return daten.value<Diagrammdaten>();
+    Diagrammdaten d;
+    if (daten.typeId() != QMetaType::QVariantMap)
+        return d;
+    const QVariantMap m = daten.toMap();
+    size_t breite = 0;
+    for (const QVariant& zeile : m.value(QStringLiteral("Werte")).toList()) {
+        std::vector<Variant> z;
+        for (const QVariant& zelle : zeile.toList()) {
+            switch (zelle.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float:
+                z.push_back(Variant(zelle.toDouble()));
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                z.push_back(Variant(zelle.toDouble()));
+                break;
+            default:
+                z.push_back(zelle.isNull() ? Variant() : Variant(zelle.toString()));
+            }
+        }
+        breite = std::max(breite, z.size());
+        d.Werte.push_back(std::move(z));
+    }
+    for (auto& z : d.Werte)
+        z.resize(breite);
+    d.SpeicherTitelText = m.value(QStringLiteral("SpeicherTitelText")).toString();
+    d.MitWertAuswahlAnzeige = m.value(QStringLiteral("MitWertAuswahlAnzeige")).toBool();
+    d.WertAuswahlTexte = m.value(QStringLiteral("WertAuswahlTexte")).toString();
+    d.DruckTitel = m.value(QStringLiteral("DruckTitel")).toString();
+    return d;
+}
+
 // ----- defaults and switches ----------------------------------------------------------------
 
 namespace {

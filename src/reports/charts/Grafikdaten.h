@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "base/Currency.h"
 #include "base/Variant.h"
@@ -30,6 +31,11 @@ struct Diagrammdaten {
     std::optional<double> Zahl(int zeile, int spalte) const;
     QString Beschriftung(int zeile, int spalte) const;
 };
+
+// The table as a caller hands it in a window call: a Diagrammdaten, or a map with the keys
+// "Werte" (a list of rows, each a list of cells), "SpeicherTitelText", "MitWertAuswahlAnzeige",
+// "WertAuswahlTexte" and "DruckTitel". Anything else gives an empty table.
+Diagrammdaten DiagrammdatenAusAufruf(const QVariant& daten);
 
 // The chart defaults of all chart windows, stored in QZBUCH.INI, section "Grafik1", key "Vorgaben".
 struct Grafikvorgaben {

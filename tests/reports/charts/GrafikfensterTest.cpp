@@ -252,6 +252,25 @@ TEST_F(Grafikfenster, RegistriertUnterIhrenFormularnamen)
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Werte.Zeilen(), 3);
     EXPECT_EQ(g->Werte.DruckTitel, u("Monatswerte 4400 Miete"));
+    // The form of the master-data window: a map whose rows are the months.
+    QVariantList werte;
+    werte << QVariant(QVariantList{QString(), u("Soll"), u("Haben"), u("Budget")});
+    for (int m = 1; m <= 12; ++m)
+        werte << QVariant(QVariantList{Monatsname(m, true), 10.0 * m, 5.5, 100.0});
+    QVariantMap karte;
+    karte[u("Werte")] = werte;
+    karte[u("SpeicherTitelText")] = u("Konten");
+    karte[u("MitWertAuswahlAnzeige")] = true;
+    karte[u("WertAuswahlTexte")] = u("Alle;Soll;Haben;Budget");
+    karte[u("DruckTitel")] = u("4400 Miete 2024");
+    std::unique_ptr<QWidget> k(Fensterfabrik_(u("Grafik1"))(Fensteraufruf(u("Grafik1"), karte)));
+    auto* kg = dynamic_cast<Grafik1*>(k.get());
+    ASSERT_NE(kg, nullptr);
+    EXPECT_EQ(kg->Werte.Zeilen(), 12);
+    EXPECT_EQ(kg->Werte.Spalten(), 3);
+    EXPECT_EQ(kg->Werte.Beschriftung(0, 2), u("Haben"));
+    EXPECT_DOUBLE_EQ(*kg->Werte.Zahl(3, 1), 30.0);
+    EXPECT_EQ(kg->Werte.DruckTitel, u("4400 Miete 2024"));
     std::unique_ptr<QWidget> ea(Fensterfabrik_(u("GrafikEA"))(Fensteraufruf(u("GrafikEA"))));
     EXPECT_NE(dynamic_cast<GrafikEA*>(ea.get()), nullptr);
     FensterregisterLeeren();

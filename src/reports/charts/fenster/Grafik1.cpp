@@ -275,7 +275,7 @@ void GrafikfensterRegistrieren()
     FensterfabrikRegistrieren(QStringLiteral("Grafik1"), [](const Fensteraufruf& aufruf) -> QWidget* {
         auto* w = new Grafik1(aufruf.Hauptfenster);
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->Daten(aufruf.Daten.value<Diagrammdaten>());
+        w->Daten(DiagrammdatenAusAufruf(aufruf.Daten));
         w->Laden();
         return w;
     });

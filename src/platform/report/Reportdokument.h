@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +30,16 @@ struct Seitenlinie {
     double X1 = 0, Y = 0, X2 = 0;
 };
 
+// A picture in its box (PNG bytes), drawn in its proportions, centred in the box.
+struct Seitenbild {
+    double X = 0, Y = 0, Breite = 0, Höhe = 0;
+    QByteArray Png;
+};
+
 struct Reportseite {
     std::vector<Seitentext> Texte;
     std::vector<Seitenlinie> Linien;
+    std::vector<Seitenbild> Bilder;
 };
 
 // A cell of the printed table as the spreadsheet takes it: a number (with the column's format), a

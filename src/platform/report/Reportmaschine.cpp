@@ -17,6 +17,7 @@
 #include "platform/report/Druckerdatei.h"
 #include "platform/report/Reportmail.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/report/Reportbilder.h"
 #include "platform/zip/Zip.h"
 
 namespace {
@@ -797,6 +798,20 @@ int Reportmaschine::Print()
         y0 = d.y;
     }
     for (const Reportelement& e : d.projekt.Elemente) {
+        if (e.Bild) {
+            QString name = e.Text.trimmed();
+            if (name.startsWith(QChar(0x00AB)) && name.endsWith(QChar(0x00BB)))
+                name = name.mid(1, name.size() - 2);
+            const Wert w = d.variablen.value(name);
+            bool ok = false;
+            const int32_t handle = w.Text.trimmed().toInt(&ok);
+            if (ok && w.Typ == Reporttyp::BildHandle) {
+                const QByteArray png = Reportbild(handle);
+                if (!png.isEmpty())
+                    d.dokument.Seiten.back().Bilder.push_back({x0 + e.X, y0 + e.Y, e.Breite, e.Höhe, png});
+            }
+            continue;
+        }
         const QString t = PlatzhalterErsetzen(e.Text, [&](const QString& n) { return d.Wertetext(n); });
         d.dokument.Seiten.back().Texte.push_back({x0 + e.X, y0 + e.Y, e.Breite, e.Höhe, t, e.Ausrichtung, e.Fett});
     }

@@ -90,14 +90,18 @@ QByteArray Reportprojekt::AlsJson() const
                                    {QStringLiteral("Summe"), s.Summe}});
     o[QStringLiteral("Spalten")] = spalten;
     QJsonArray elemente;
-    for (const Reportelement& e : Elemente)
-        elemente.append(QJsonObject{{QStringLiteral("Text"), e.Text},
-                                    {QStringLiteral("X"), e.X},
-                                    {QStringLiteral("Y"), e.Y},
-                                    {QStringLiteral("Breite"), e.Breite},
-                                    {QStringLiteral("Höhe"), e.Höhe},
-                                    {QStringLiteral("Ausrichtung"), AusrichtungText(e.Ausrichtung)},
-                                    {QStringLiteral("Fett"), e.Fett}});
+    for (const Reportelement& e : Elemente) {
+        QJsonObject element{{QStringLiteral("Text"), e.Text},
+                            {QStringLiteral("X"), e.X},
+                            {QStringLiteral("Y"), e.Y},
+                            {QStringLiteral("Breite"), e.Breite},
+                            {QStringLiteral("Höhe"), e.Höhe},
+                            {QStringLiteral("Ausrichtung"), AusrichtungText(e.Ausrichtung)},
+                            {QStringLiteral("Fett"), e.Fett}};
+        if (e.Bild)
+            element[QStringLiteral("Bild")] = true;
+        elemente.append(element);
+    }
     o[QStringLiteral("Elemente")] = elemente;
     o[QStringLiteral("Etikett")] = QJsonObject{{QStringLiteral("Spalten"), EtikettSpalten}, {QStringLiteral("Zeilen"), EtikettZeilen}};
     o[QStringLiteral("Sortierungen")] = QJsonArray::fromStringList(Sortierungen);
@@ -179,6 +183,7 @@ int ProjektLesen(const QString& pfad, Reportprojekt& p)
         e.Höhe = qBound(1.0, s.value(QStringLiteral("Höhe")).toDouble(5), 2000.0);
         e.Ausrichtung = AusrichtungAusText(s.value(QStringLiteral("Ausrichtung")).toString());
         e.Fett = s.value(QStringLiteral("Fett")).toBool();
+        e.Bild = s.value(QStringLiteral("Bild")).toBool();
         p.Elemente.push_back(e);
     }
     const QJsonObject et = o.value(QStringLiteral("Etikett")).toObject();

@@ -14,7 +14,7 @@
 //                    "Ausrichtung": "links"|"rechts"|"zentriert", "Format": "dd.mm.yyyy",
 //                    "Summe": "@Summe01" } ],
 //     "Elemente": [ { "Text": "«Konto01»", "X": 10, "Y": 20, "Breite": 60, "Höhe": 5,
-//                     "Ausrichtung": "links", "Fett": false } ],
+//                     "Ausrichtung": "links", "Fett": false, "Bild": false } ],
 //     "Etikett": { "Spalten": 2, "Zeilen": 8 },
 //     "Sortierungen": [ "Journal.Belegdatum ASC" ] }
 // «Name» stands for the variable or field of that name, «Seite» for the page number; «Name|Format»
@@ -41,6 +41,9 @@ struct Reportelement {
     double X = 0, Y = 0, Breite = 50, Höhe = 5;
     int Ausrichtung = 0;
     bool Fett = false;
+    // A picture: the element's «Name» is a variable of the type BildHandle whose picture is drawn
+    // into the box (kept in its proportions).
+    bool Bild = false;
 };
 
 struct Reportprojekt {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QPdfPageNavigator>
 #include <QPointer>
 #include <QStandardPaths>
@@ -18,6 +19,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -73,6 +75,17 @@ void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeM
     if (seite < 0 || size_t(seite) >= d.Seiten.size())
         return;
     const Reportseite& s = d.Seiten[size_t(seite)];
+    for (const Seitenbild& b : s.Bilder) {
+        const QImage bild = QImage::fromData(b.Png, "PNG");
+        if (bild.isNull())
+            continue;
+        const QRectF kasten(b.X * pixelJeMm, b.Y * pixelJeMm, b.Breite * pixelJeMm, b.Höhe * pixelJeMm);
+        QSizeF größe = bild.size();
+        größe.scale(kasten.size(), Qt::KeepAspectRatio);
+        const QRectF ziel(kasten.left() + (kasten.width() - größe.width()) / 2, kasten.top() + (kasten.height() - größe.height()) / 2,
+                          größe.width(), größe.height());
+        p.drawImage(ziel, bild);
+    }
     p.setPen(QPen(Qt::black, std::max(1.0, 0.2 * pixelJeMm)));
     for (const Seitenlinie& l : s.Linien)
         p.drawLine(QPointF(l.X1 * pixelJeMm, l.Y * pixelJeMm), QPointF(l.X2 * pixelJeMm, l.Y * pixelJeMm));

@@ -35,6 +35,21 @@ namespace {
 // Bar width of the bar series as Qt Charts draws it by default.
 constexpr double Balkenbreite = 0.5;
 
+// Room above the highest value for its label, round ticks, whole numbers unless the range is
+// small; a chart without values shows 0 to 1.
+void WerteachseEinrichten(QValueAxis& achse, double kleinster, double größter)
+{
+    if (größter <= kleinster) {
+        achse.setRange(kleinster, kleinster + 1);
+        achse.setTickCount(2);
+        achse.setLabelFormat(QStringLiteral("%.0f"));
+        return;
+    }
+    achse.setRange(kleinster < 0 ? kleinster * 1.1 : kleinster, größter > 0 ? größter * 1.25 : größter);
+    achse.applyNiceNumbers();
+    achse.setLabelFormat(achse.max() - achse.min() < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
+}
+
 QString Werttext(double wert, const QString& format)
 {
     return format.isEmpty() ? QString::number(wert, 'f', 2) : Format(Variant(wert), format);
@@ -145,9 +160,7 @@ void Diagrammansicht::Zeichnen(const Diagrammdaten& d, const QString& titel, con
                 const double lage = double(k) - Balkenbreite / 2 + Balkenbreite * (j - 0.5) / spalten;
                 marke(quer ? QPointF(w, lage) : QPointF(lage, w), reihe, w);
             }
-        werte->setRange(kleinster, größter > kleinster ? größter * 1.25 : kleinster + 1);
-        werte->applyNiceNumbers();
-        werte->setLabelFormat(QStringLiteral("%.0f"));
+        WerteachseEinrichten(*werte, kleinster, größter);
         break;
     }
     case Diagrammart::Linie:
@@ -190,9 +203,7 @@ void Diagrammansicht::Zeichnen(const Diagrammdaten& d, const QString& titel, con
             for (size_t k = 0; k < zeilen.size(); ++k)
                 marke(QPointF(double(k), wert(zeilen[k], j)), reihe, wert(zeilen[k], j));
         }
-        werte->setRange(kleinster, größter > kleinster ? größter * 1.1 : kleinster + 1);
-        werte->applyNiceNumbers();
-        werte->setLabelFormat(QStringLiteral("%.0f"));
+        WerteachseEinrichten(*werte, kleinster, größter);
         break;
     }
     case Diagrammart::Torte:

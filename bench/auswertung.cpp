@@ -1,6 +1,7 @@
 // The computed lists over 100 000 bookings with 50 cost centres: the cost-centre month list (703)
 // and cross table (704), the revenue and expense overview by months over five years (411, display
-// 20) and the main closing overview (804). Each list is checked against one GROUP BY over the same
+// 20), the main closing overview (804), the BWA along an outline of 20 account lines (five of them
+// by cost centres) by months and by quarters, and the budget list of the 50 cost centres (709). Each list is checked against one GROUP BY over the same
 // rows (the baseline, timed as well); the figure is printed beside its target.
 // Run: build/bench/bench_auswertung [anzahl]
 #include <chrono>
@@ -16,6 +17,8 @@
 #include "platform/ui/Meldungen.h"
 #include "posting/Reorganisation.h"
 #include "reports/evaluation/Auswertung.h"
+#include "reports/outlines/BWA.h"
+#include "reports/outlines/Gliederungsdatenbank.h"
 
 namespace {
 
@@ -186,6 +189,129 @@ Messung HAB()
     return m;
 }
 
+// The BWA outline of the benchmark: 15 lines of ten accounts each (ten expense, five revenue
+// lines), five lines of two cost centres each, the result.
+const QString BWAName = QStringLiteral("Bench");
+
+struct BWAZeileBench {
+    QStringList Konten;
+    QString Kostenstellen;
+    bool Erlös = false;
+};
+
+std::vector<BWAZeileBench> BWAGliederungAnlegen()
+{
+    std::vector<BWAZeileBench> zeilen;
+    for (int i = 0; i < 15; ++i) {
+        BWAZeileBench z;
+        z.Erlös = i >= 10;
+        for (int k = 0; k < 10; ++k)
+            z.Konten << GeneratorKonto(z.Erlös ? 200 + (i - 10) * 10 + k : i * 10 + k);
+        zeilen.push_back(z);
+    }
+    for (int j = 0; j < 5; ++j)
+        zeilen.push_back({{}, QStringLiteral("%1; %2").arg((2 * j + 1) * 10).arg((2 * j + 2) * 10), true});
+    dao::DatabasePtr g;
+    GliederungsDatenbankOeffnen(g);
+    int32_t nr = 0;
+    for (const BWAZeileBench& z : zeilen)
+        g->Execute(QStringLiteral("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, KontoSelektion, Variablen, Zeilenart, Rechenart,"
+                                  " Gliederungsname, KostenstellenSelektion) VALUES (?, ?, ?, ?, 'K', ?, ?, ?)"),
+                   dao::dbFailOnError,
+                   {Variant(++nr), Variant(QStringLiteral("Zeile %1").arg(nr)), Variant(z.Konten.join(QLatin1Char(','))),
+                    Variant(z.Erlös ? QStringLiteral("Umsatz") : QStringLiteral("Kosten")), Variant(z.Erlös ? QStringLiteral("H") : QStringLiteral("S")),
+                    Variant(BWAName), Variant(z.Kostenstellen)});
+    g->Execute(QStringLiteral("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, Variablen, Zeilenart, Gliederungsname)"
+                              " VALUES (?, 'Ergebnis', 'Umsatz-Kosten', 'V', ?)"),
+               dao::dbFailOnError, {Variant(++nr), Variant(BWAName)});
+    g->Close();
+    return zeilen;
+}
+
+// The year's value of each line from the account values and one GROUP BY over the journal.
+std::vector<Currency> BWABasis(const std::vector<BWAZeileBench>& zeilen)
+{
+    std::map<QString, Currency> konten;   // credit minus debit of the year
+    dao::RecordsetPtr rs = Basis(QStringLiteral("SELECT KontoNr, SUM(") + Monatssumme("Haben") + QStringLiteral(") - SUM(") + Monatssumme("Soll")
+                                 + QStringLiteral(") FROM Kontenwerte WHERE Buchungsjahr = 2024 GROUP BY KontoNr"));
+    for (; !rs->Eof(); rs->MoveNext())
+        konten[rs->Value(0).toString()] = Betrag(rs->Value(1));
+    std::map<long, Currency> kostenstellen;   // credit minus debit of the year
+    rs = Basis(QStringLiteral("SELECT ") + Kostenstelle()
+               + QStringLiteral(", SUM(IIF(NOT Splittbuchung, IIF(NOT EA, Netto, 0), Haben)) - SUM(IIF(NOT Splittbuchung, IIF(EA, Netto, 0), Soll))"
+                                " FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr"
+                                " WHERE Belegdatum >= #01-01-2024# AND Belegdatum < #01-01-2025# GROUP BY ")
+               + Kostenstelle());
+    for (; !rs->Eof(); rs->MoveNext())
+        kostenstellen[rs->Value(0).toLong()] = Betrag(rs->Value(1));
+    std::vector<Currency> werte;
+    Currency umsatz, kosten;
+    for (const BWAZeileBench& z : zeilen) {
+        Currency w;
+        for (const QString& k : z.Konten)
+            w += z.Erlös ? konten[k] : -konten[k];
+        for (const QString& k : z.Kostenstellen.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            w += kostenstellen[k.trimmed().toLong()];
+        werte.push_back(w);
+        (z.Erlös ? umsatz : kosten) += w;
+    }
+    werte.push_back(umsatz - kosten);
+    return werte;
+}
+
+// 705 along the outline: months (year column 13) or quarters of month 12 (sum column 17).
+Messung BWA(const std::vector<BWAZeileBench>& zeilen, int16_t darstellung)
+{
+    Listenzustand z;
+    z.Listenart = 705;
+    z.Jahr = 2024;
+    z.MonatVon = 12;
+    z.Geladen = true;
+    z.BWAGliederungsname = BWAName;
+    ListeOptionen o;
+    o.Check1[2] = 1;
+    o.Combo1[2].ListIndex = darstellung;
+    Listenergebnis e;
+    Messung m;
+    auto start = Uhrzeit::now();
+    AuswertungBerechnen(z, o, e);
+    m.Liste = Sekunden(start);
+    start = Uhrzeit::now();
+    const std::vector<Currency> basis = BWABasis(zeilen);
+    m.Basis = Sekunden(start);
+    const ArrayObjekt& a = e.Auswertungsdaten;
+    const int spalte = darstellung == 2 ? 13 : 17;
+    m.Gleich = a.Count(1) == int(basis.size());
+    for (int r = 1; r <= a.UpperBound(1) && m.Gleich; ++r)
+        m.Gleich = Betrag(a.Value(r, spalte)) == basis[size_t(r - 1)];
+    return m;
+}
+
+// 709 on cost-centre basis: each cost centre's balance against one GROUP BY of the journal.
+Messung Budget()
+{
+    OffenerMandant().MandantDatenbank->Execute(QStringLiteral("UPDATE Kostenstellen SET Budget = 1000"), dao::dbFailOnError);
+    ListeOptionen o;
+    o.Check1[2] = 1;
+    Listenergebnis e;
+    Messung m = Berechnen(709, o, e);
+    const auto start = Uhrzeit::now();
+    dao::RecordsetPtr rs = Basis(QStringLiteral("SELECT ") + Kostenstelle()
+                                 + QStringLiteral(", SUM(IIF(NOT Splittbuchung, IIF(EA, Netto, 0), Soll)) - SUM(IIF(NOT Splittbuchung, IIF(NOT EA, Netto, 0), Haben))"
+                                                  " FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr"
+                                                  " WHERE Belegdatum >= #01-01-2024# AND Belegdatum < #01-01-2025# GROUP BY ")
+                                 + Kostenstelle());
+    std::map<QString, Currency> basis;
+    for (; !rs->Eof(); rs->MoveNext())
+        basis[QString::number(rs->Value(0).toLong())] = Betrag(rs->Value(1));
+    m.Basis = Sekunden(start);
+    const ArrayObjekt& a = e.Auswertungsdaten;
+    m.Gleich = a.Count(1) == 50;
+    for (int r = 1; r <= a.UpperBound(1) && m.Gleich; ++r)
+        m.Gleich = Betrag(a.Value(r, 4)) == basis[a.Value(r, 1).toString()];
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -224,6 +350,10 @@ int main(int argc, char** argv)
     Zeigen("Kostenstelle-Kreuztabelle (704):", Kreuztabelle(), 1.0);
     Zeigen("GuV Monatswerte 5 Jahre (411, Index 20):", GuV(), 0.5);
     Zeigen("Hauptabschlussübersicht (804):", HAB(), 0.5);
+    const std::vector<BWAZeileBench> zeilen = BWAGliederungAnlegen();
+    Zeigen("BWA-Gliederung Monatsentwicklung (705):", BWA(zeilen, 2), 1.0);
+    Zeigen("BWA-Gliederung Quartale (705):", BWA(zeilen, 1), 1.0);
+    Zeigen("Budget 50 Kostenstellen (709):", Budget(), 1.0);
     if (!still.texte().isEmpty()) {
         std::printf("Meldungen: %s\n", still.texte().join(QStringLiteral(" / ")).toUtf8().constData());
         alleOk = false;

@@ -9,6 +9,7 @@
 #include "reports/charts/fenster/Grafik1.h"
 #include "reports/fenster/DruckLL.h"
 #include "reports/listen/fenster/StammTabellen.h"
+#include "reports/outlines/BWAEditor.h"
 #include "shell/Datensicherung.h"
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv)
                                  &ProgrammteilFolgtMelden});
     StammMaskeRegistrieren();
     SteuerfensterRegistrieren();
+    // The BWA outline editor is a part still to come.
+    BWAEditorInstallieren([](ArrayObjekt&, dao::Recordset&, dao::Database&, const QString&) {
+        ProgrammteilFolgtMelden(QStringLiteral("BWA-Gliederung bearbeiten"));
+    });
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

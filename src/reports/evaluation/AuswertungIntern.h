@@ -52,7 +52,7 @@ struct Auswertungslauf {
     bool KostenstellenBudget = false;        // 709: cost-centre basis
     bool Jahresbudgetwert = false;           // 709: the cost centre's annual budget value
     bool ZweiJahre = false;                  // 709: two-year comparison
-
+    std::map<QString, Currency> Kostenstellensummen;  // 709: debit minus credit of the period by key
 
     // The selection holds the user's own SQL (a stored search template, the data search): the
     // statement then runs only as the user's statement over these tables.

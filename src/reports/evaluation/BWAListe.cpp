@@ -396,6 +396,11 @@ void BudgetSelektion(Auswertungslauf& l)
 
 void BudgetDimensionieren(Auswertungslauf& l)
 {
+    // The journal's debit minus credit of every cost centre in the period, in one statement.
+    l.Kostenstellensummen.clear();
+    if (l.KostenstellenBudget)
+        for (const auto& [k, monate] : JournalKostenstellenMonate(l.z.Jahr))
+            l.Kostenstellensummen[k] = monate.Summe(l.z.MonatVon, l.z.MonatBis, true);
     l.e.HeadLines = l.ZweiJahre ? 2 : 1;
     l.e.Auswertungsdaten.ReDim(1, 0, 0, 6);
     l.Zeile = 0;
@@ -460,7 +465,8 @@ void BudgetDatensatz(Auswertungslauf& l)
         if (Monatsanzahl(z) != 12)
             budget = (budget * Monatsanzahl(z)).divBy(12);
         a.SetValue(r, 3, Variant(budget));
-        a.SetValue(r, 4, Variant(JournalSummeErmitteln(z.MonatVon, z.MonatBis, z.Jahr, true, schlüssel.toString())));
+        const auto k = l.Kostenstellensummen.find(KostenstellenSchlüsseltext(schlüssel));
+        a.SetValue(r, 4, Variant(k == l.Kostenstellensummen.end() ? Currency() : k->second));
         Rest(a, r);
         return;
     }

@@ -243,6 +243,20 @@ std::optional<Currency> BWALauf::Formel(const QString& formel, size_t s) const
     return BWAFormelBerechnen(formel, werte);
 }
 
+Currency BWALauf::Kostenstellenwert(const BWASlot& slot, bool soll, const QString& element)
+{
+    const QString schlüssel = KostenstellenSchlüsseltext(element);
+    if (schlüssel.isEmpty())
+        return JournalSummeErmitteln(slot.Von, slot.Bis, slot.Jahr, soll, element);
+    if (slot.Von > slot.Bis)
+        return {};
+    auto jahr = Kostenstellencache.find(slot.Jahr);
+    if (jahr == Kostenstellencache.end())
+        jahr = Kostenstellencache.emplace(slot.Jahr, JournalKostenstellenMonate(slot.Jahr)).first;
+    const auto k = jahr->second.find(schlüssel);
+    return k == jahr->second.end() ? Currency() : k->second.Summe(slot.Von, slot.Bis, soll);
+}
+
 namespace {
 
 // The values of an account line for every slot; `auswahl` tells whether it selects anything.
@@ -288,7 +302,7 @@ std::vector<Currency> Kontozeile(BWALauf& l, int r, const QString& kostenstellen
         for (const QString& e : elemente)
             for (size_t s = 0; s < l.Slots.size(); ++s)
                 if (gebucht(l.Slots[s]))
-                    werte[s] += JournalSummeErmitteln(l.Slots[s].Von, l.Slots[s].Bis, l.Slots[s].Jahr, soll, e);
+                    werte[s] += l.Kostenstellenwert(l.Slots[s], soll, e);
     }
     // Plan slots: the line's own plan figures; a plan value makes the line one with values.
     const int32_t lfdNr = int32_t(z.Value(r, BWASpalte::LfdNr).toDouble());

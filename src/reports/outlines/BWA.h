@@ -16,6 +16,7 @@
 #include "base/Currency.h"
 #include "platform/dao/Dao.h"
 #include "reports/evaluation/Listenergebnis.h"
+#include "reports/outlines/BWAEditor.h"
 
 // Columns of a BWA line in the line array, in the order of the table's fields.
 namespace BWASpalte {
@@ -36,12 +37,6 @@ inline constexpr int KostenstellenVererben = 11;
 // The default outline: 36 lines (rows 1 to 36, columns 0 to 8) from revenue through the cost
 // types to the provisional result and the percent columns; no line selects an account yet.
 void StandardBWAAnlegen(ArrayObjekt& zeilen, const QString& gliederungsname);
-
-// The BWA outline editor, installed by its window library: it gets the lines, the open recordset
-// of the outline's lines, the open outline database and the name, and saves what the user does.
-using BWAEditor = std::function<void(ArrayObjekt& zeilen, dao::Recordset& rs, dao::Database& db, const QString& name)>;
-// Installs the editor; returns the one installed before.
-BWAEditor BWAEditorInstallieren(BWAEditor editor);
 
 // Reads the outline `gliederungsname` (the default outline when it has no lines) and does one of:
 // open the editor (bearbeiten), the account proof (kontennachweis, over the account lines only),

@@ -9,6 +9,7 @@
 
 #include "posting/Monatswerte.h"
 #include "reports/outlines/BWA.h"
+#include "reports/outlines/Journalsummen.h"
 
 // One value slot: a range of fiscal months of one booking year, booked values or (Plan) the
 // line's plan figures. A slot that is not Aktiv stays 0 for account lines.
@@ -47,6 +48,10 @@ struct BWALauf {
 
     // Month arrays already loaded, by account and year (nullopt: no row).
     std::map<std::pair<QString, int16_t>, std::optional<Monatswertetabelle>> Monatswertecache;
+    // The journal's sums of every cost centre by fiscal month, read once per year.
+    std::map<int16_t, std::map<QString, Kostenstellenmonate>> Kostenstellencache;
+    // The value of one entry of a cost-centre selection for a slot (as JournalSummeErmitteln).
+    Currency Kostenstellenwert(const BWASlot& slot, bool soll, const QString& element);
 };
 
 // Runs the loop: every line gets its row (text in column 0, kind in the last column); the variant

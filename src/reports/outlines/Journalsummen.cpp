@@ -212,3 +212,66 @@ Currency JournalSummeErmitteln(int16_t von, int16_t bis, int16_t jahr, bool soll
     }
     return {};
 }
+
+QString KostenstellenSchlüsseltext(const Variant& schlüssel)
+{
+    if (schlüssel.isNullOrEmpty())
+        return {};
+    if (OffenerMandant().KostenstelleAlsText)
+        return schlüssel.toString().trimmed().toUpper();
+    bool ok = false;
+    const double d = schlüssel.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : QString();
+}
+
+QString KostenstellenSchlüsseltext(const QString& element)
+{
+    if (KostenstellenelementArt(element) != Kostenstellenart::Schlüssel)
+        return {};
+    return KostenstellenSchlüsseltext(*Schlüsselwert(element));
+}
+
+Currency Kostenstellenmonate::Summe(int16_t von, int16_t bis, bool sollMinusHaben) const
+{
+    Currency s, h;
+    for (int m = std::max<int>(von, 1); m <= std::min<int>(bis, 12); ++m) {
+        s += Soll[size_t(m)];
+        h += Haben[size_t(m)];
+    }
+    return sollMinusHaben ? s - h : h - s;
+}
+
+std::map<QString, Kostenstellenmonate> JournalKostenstellenMonate(int16_t jahr)
+{
+    std::map<QString, Kostenstellenmonate> summen;
+    Mandantstatus& m = OffenerMandant();
+    const auto [erster, letzter] = Datumsbereich(1, 12, jahr);
+    const QString schlüssel = QStringLiteral("IIF(NOT Splittbuchung, Journal.Kostenstelle, Splittbuchungen.Kostenstelle)");
+    const QString sql = QStringLiteral("SELECT ") + schlüssel
+                        + QStringLiteral(" AS Schluessel, Year(Belegdatum) AS J, Month(Belegdatum) AS M,"
+                                         " Sum(IIF(NOT Splittbuchung, IIF(EA, Netto, 0), Soll)) AS Sollbetrag,"
+                                         " Sum(IIF(NOT Splittbuchung, IIF(NOT EA, Netto, 0), Haben)) AS Habenbetrag"
+                                         " FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr WHERE ")
+                        + TageBedingung(QStringLiteral("Belegdatum"), erster, letzter) + QStringLiteral(" GROUP BY ") + schlüssel
+                        + QStringLiteral(", Year(Belegdatum), Month(Belegdatum)");
+    const int s = m.Geschäftsjahrbeginn.Abweichend ? m.Geschäftsjahrbeginn.Monat : 1;
+    try {
+        dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString k = KostenstellenSchlüsseltext(rs->Value(0));
+            if (k.isEmpty())
+                continue;
+            const int monat = (rs->Value(1).toLong() - erster.year()) * 12 + rs->Value(2).toLong();   // calendar month from the first year
+            const int fiskal = monat - s + 1;
+            if (fiskal < 1 || fiskal > 12)
+                continue;
+            Kostenstellenmonate& km = summen[k];
+            km.Soll[size_t(fiskal)] += dao::BetragOderNull(rs->Value(3));
+            km.Haben[size_t(fiskal)] += dao::BetragOderNull(rs->Value(4));
+        }
+        rs->Close();
+    } catch (const dao::Fehler&) {
+    }
+    GeschäftsjahrZeitraumSetzen(m.AktuellesBuchungsjahr);
+    return summen;
+}

@@ -3,7 +3,9 @@
 // range of fiscal months of one fiscal year, selected by cost centre, by a text search, by the
 // user's own condition or by cost centres together with accounts. Read only; values go into the
 // statements as bound values.
+#include <array>
 #include <cstdint>
+#include <map>
 
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,19 @@ Currency JournalSummeErmitteln(int16_t vonMonat, int16_t bisMonat, int16_t jahr,
 // terms joined by " OR ", each in parentheses, joined by " AND " and enclosed once more; their
 // values appended to `werte` in the order of their "?". Empty when no entry is a key.
 QString JournalKontenBedingung(const QString& kostenstellen, const QString& konten, std::vector<Variant>& werte);
+
+// Debit and credit of every cost centre in each fiscal month (1 to 12) of the fiscal year that
+// begins in `jahr`, read by one grouped statement, by key text (KostenstellenSchlüsseltext). The
+// same figures as JournalSummeErmitteln for a key, for all keys and months at once.
+struct Kostenstellenmonate {
+    std::array<Currency, 13> Soll{}, Haben{};
+    // Debit minus credit (or credit minus debit) of months von..bis.
+    Currency Summe(int16_t von, int16_t bis, bool sollMinusHaben) const;
+};
+std::map<QString, Kostenstellenmonate> JournalKostenstellenMonate(int16_t jahr);
+// The key of an entry as JournalKostenstellenMonate files it; empty when the entry is no key.
+QString KostenstellenSchlüsseltext(const QString& element);
+QString KostenstellenSchlüsseltext(const Variant& schlüssel);
 
 // The kind of a cost-centre entry as JournalSummeErmitteln reads it.
 enum class Kostenstellenart { Keine, Schlüssel, Textsuche, SQLSuche };

@@ -141,6 +141,10 @@ TEST_F(JournalTextschluessel, KeysAreComparedAsTexts)
     EXPECT_EQ(JournalSummeErmitteln(1, 12, 2024, false, u"K10"_qs), Currency());
     EXPECT_EQ(JournalSummeErmitteln(1, 12, 2024, false, u"Textsuche:Belegnummer:B6"_qs), Euro(200));
     EXPECT_EQ(JournalKontenSummeErmitteln(1, 12, 2024, false, u"10;20"_qs, u"8400,4210"_qs), Euro(900));
+    // The BWA reads the keys' sums by month in one statement: the same figures.
+    Listenergebnis e;
+    BWAMonatBerechnen(Zeilen({{"Kst", "K", "", "", "H", "10; 20"}}), e, 2024);
+    EXPECT_EQ(Werte(e.Auswertungsdaten, 1, 1, 13), u"1000|-500|300|0|0|0|-100|0|0|0|0|200|900"_qs);
 }
 
 }  // namespace

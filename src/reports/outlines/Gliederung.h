@@ -1,0 +1,98 @@
+#pragma once
+// GuV and Bilanz outlines (table Gliederungstexte of the outline database): the names of the
+// outlines, the default outlines, and the evaluation of an outline's lines for the outline tab of
+// the statements window and for its account proof.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "base/Currency.h"
+#include "platform/dao/Dao.h"
+#include "reports/evaluation/Listenergebnis.h"
+
+// One line of an outline as the evaluation reads it.
+struct Gliederungszeile {
+    QString SortierNr, Text, Selektion, VariablenZuweisung, Selektionsart, Rechenspalte1, Rechenspalte2;
+    int16_t Gliederungsebene = 0;
+    bool Rechenart = false;          // true: debit minus credit
+    bool NullUnterdrückung = false;
+    bool AutoNummerierung = false;
+    bool Positionsart = true;        // false: a variable line
+    bool VonBisVorgabe = false;
+    int16_t VonMonat = 0, BisMonat = 0;
+    bool Kontenaufteilung = false;
+};
+
+// One account a line took: its own values (none when it has no values of that year).
+struct Gliederungskonto {
+    QString KontoNr, Kontotext;
+    std::optional<Currency> Jahr, Vorjahr;
+};
+// The accounts of one part of a selection ("N"/"K": one per part; "S": one when it opened).
+struct Gliederungsteil {
+    std::vector<Gliederungskonto> Konten;
+};
+// What a line gave: its two values and its accounts.
+struct Gliederungswerte {
+    Currency Jahr, Vorjahr;
+    std::vector<Gliederungsteil> Teile;
+};
+
+// The variables of a run, in the order of their first assignment; names upper case.
+struct Gliederungsvariable {
+    QString Name;
+    Currency Jahr, Vorjahr;
+};
+using Gliederungsvariablen = std::vector<Gliederungsvariable>;
+
+// Substitutions of GliederungFormelBerechnen.
+enum class Formelart { Jahr, Vorjahr, Suffixe };
+// A formula over the variables: plain names with the current or the previous year's sums, or
+// names with "_AJ" (current year) and "_VJ" (previous year); names stand whole; 0 when it cannot
+// be computed.
+Currency GliederungFormelBerechnen(const QString& formel, const Gliederungsvariablen& variablen, Formelart art);
+
+// Evaluates the outline `name` of `gliederungen` for fiscal months von..bis of `jahr`: variable
+// lines first, then the position lines, each by SortierNr. Per line: its accounts ("N" account
+// numbers, "K" Kennziffern, "S" the user's condition over Konten, "V" a formula), its values and
+// the assignment of its variables; then `zeile` is called. False when the lines cannot be read
+// (the message "Fehler beim Lesen der Gliederungsdaten!" names the error).
+bool GliederungZeilenAuswerten(dao::Database& gliederungen, const QString& name, int16_t jahr, int16_t von, int16_t bis,
+                               const std::function<void(const Gliederungszeile&, const Gliederungswerte&,
+                                                        const Gliederungsvariablen&)>& zeile);
+
+// The inputs of the statements window's outline tab.
+struct Gliederungseingaben {
+    QString Name;
+    dao::Database* Gliederungen = nullptr;
+    int16_t Jahr = 0, VonMonat = 1, BisMonat = 12;
+    int16_t Hochzählfolge = 0;        // list index: 0 "A, I, 1", any other "1, A, I"
+    int16_t Einrückung = 0;           // blanks per level
+    bool MitVorjahreswerten = false;  // Check1(3)
+    bool MitRechenspalten = false;    // Check1(4)
+};
+
+// The rows of the outline tab: columns 0 level (4 on breakdown rows), 1 text, 2 year, 3 previous
+// year, 4 and 5 the computed columns; with the widths and visibility of the grid's columns.
+void GliederungAnzeigeBerechnen(const Gliederungseingaben& eingaben, Listenergebnis& ergebnis);
+
+// The account proof of an outline: one row per account of each line with a selection.
+void GliederungAuswerten(Listenergebnis& ergebnis, int16_t jahr, int16_t von, int16_t bis, const QString& name,
+                         dao::Database& gliederungen);
+
+// The names of the GuV outlines (art "TRUE"), the Bilanz outlines (any other art) or all (empty),
+// sorted; `auswahl` the entry to select (the one last used, else the first; -1 for none).
+struct Gliederungsnamen {
+    QStringList Namen;
+    int Auswahl = -1;
+};
+Gliederungsnamen GliederungsnamenLaden(dao::Database& gliederungen, bool mitNeu, bool erstenWählen, const QString& art);
+
+// Appends a new outline: the 26 default GuV lines, the 65 default Bilanz lines, or the one line
+// "Bitte hier Ihren Text eingeben", in one transaction; a failure is shown and writes nothing.
+void StandardGliederungAnlegen(bool guv, bool standardtexte, const QString& name, dao::Database& gliederungen);

@@ -1,0 +1,186 @@
+// GuV/Bilanz outlines on the evaluation client (books in Auswertungsmandant.h): 2024 8400 H 1400
+// (Kennziffer 81), 8300 H 300 (Kennziffer 86), 4210 S 500, 4930 S 100; 2023 8400 H 600, 4210 S 300.
+#include "GliederungTestHilfe.h"
+#include "core/Einstellungen.h"
+#include "reports/outlines/Gliederung.h"
+
+namespace {
+
+struct Testgliederungszeile {
+    const char* SortierNr;
+    const char* Text;
+    const char* Selektion = "";
+    const char* Art = "K";
+    const char* Variablen = "";
+    bool Rechenart = false;
+    bool Position = true;
+    int16_t Ebene = 1;
+    bool Nummer = false;
+    bool Null = false;
+    bool Aufteilung = false;
+    const char* Rechen1 = "";
+};
+
+class Gliederungen : public GliederungUmgebung {
+protected:
+    void SetUp() override
+    {
+        GliederungUmgebung::SetUp();
+        if (HasFatalFailure())
+            return;
+        Testskript s;
+        ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
+    }
+    void TearDown() override
+    {
+        if (g)
+            g->Close();
+        GliederungUmgebung::TearDown();
+    }
+    void Schreiben(const QString& name, const std::vector<Testgliederungszeile>& zeilen, bool guv = true)
+    {
+        for (const Testgliederungszeile& z : zeilen)
+            testutil::ZeileEinfügen(*g, u"Gliederungstexte"_qs,
+                                    {{u"SortierNr"_qs, Variant(u(z.SortierNr))}, {u"Text"_qs, Variant(u(z.Text))},
+                                     {u"Selektion"_qs, Variant(u(z.Selektion))}, {u"Selektionsart"_qs, Variant(u(z.Art))},
+                                     {u"VariablenZuweisung"_qs, Variant(u(z.Variablen))}, {u"Rechenart"_qs, Variant(z.Rechenart)},
+                                     {u"Positionsart"_qs, Variant(z.Position)}, {u"Gliederungsebene"_qs, Variant(z.Ebene)},
+                                     {u"AutoNummerierung"_qs, Variant(z.Nummer)}, {u"NullUnterdrückung"_qs, Variant(z.Null)},
+                                     {u"Kontenaufteilung"_qs, Variant(z.Aufteilung)}, {u"Rechenspalte1"_qs, Variant(u(z.Rechen1))},
+                                     {u"Name"_qs, Variant(name)}, {u"Gliederungsart"_qs, Variant(guv)}});
+    }
+    QStringList Spalte(const Listenergebnis& e, int c)
+    {
+        QStringList t;
+        for (int r = 1; r <= e.Auswertungsdaten.UpperBound(1); ++r)
+            t << Text(e.Auswertungsdaten, r, c);
+        return t;
+    }
+    dao::DatabasePtr g;
+};
+
+TEST_F(Gliederungen, DefaultOutlinesAndTheirNames)
+{
+    Testskript s;
+    StandardGliederungAnlegen(true, true, u"GuV HGB"_qs, *g);
+    StandardGliederungAnlegen(false, true, u"Bilanz HGB"_qs, *g);
+    StandardGliederungAnlegen(true, false, u"Müller's GuV"_qs, *g);
+    const auto zeilen = [&](const QString& name) {
+        return g->OpenRecordset(u"SELECT Count(*) FROM Gliederungstexte WHERE Name = ?"_qs, dao::RecordsetTyp::Snapshot, 0, {Variant(name)})
+            ->Value(0)
+            .toLong();
+    };
+    EXPECT_EQ(zeilen(u"GuV HGB"_qs), 26);
+    EXPECT_EQ(zeilen(u"Bilanz HGB"_qs), 65);
+    EXPECT_EQ(zeilen(u"Müller's GuV"_qs), 1);
+    dao::RecordsetPtr rs = g->OpenRecordset(u"SELECT * FROM Gliederungstexte WHERE Name = ?"_qs, dao::RecordsetTyp::Snapshot, 0,
+                                            {Variant(u"Müller's GuV"_qs)});
+    EXPECT_EQ(rs->Value(u"SortierNr"_qs).toString(), u"00001"_qs);
+    EXPECT_EQ(rs->Value(u"Text"_qs).toString(), u"Bitte hier Ihren Text eingeben"_qs);
+    EXPECT_EQ(rs->Value(u"Gliederungsebene"_qs).toLong(), 1);
+    EXPECT_FALSE(rs->Value(u"Rechenart"_qs).toBool());
+    EXPECT_EQ(rs->Value(u"Selektionsart"_qs).toString(), u"K"_qs);
+    rs = g->OpenRecordset(u"SELECT * FROM Gliederungstexte WHERE Name = 'Bilanz HGB' AND SortierNr IN ('00009', '00037', '00065')"
+                          " ORDER BY SortierNr"_qs);
+    EXPECT_EQ(rs->Value(u"Text"_qs).toString(), u"Technische Anlagen und Maschinen"_qs);
+    EXPECT_EQ(rs->Value(u"VariablenZuweisung"_qs).toString(), u"AKTIVA"_qs);
+    EXPECT_TRUE(rs->Value(u"Rechenart"_qs).toBool());
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(u"Selektion"_qs).toString(), u"AKTIVA"_qs);
+    EXPECT_EQ(rs->Value(u"Selektionsart"_qs).toString(), u"V"_qs);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(u"Text"_qs).toString(), u"Summe Passiva"_qs);
+
+    // The names by kind, the last used one selected whatever its letter case.
+    ASSERT_TRUE(EinstellungSchreiben(u"GliederungNameGuV"_qs, u"müller's guv"_qs));
+    Gliederungsnamen n = GliederungsnamenLaden(*g, false, false, u"TRUE"_qs);
+    EXPECT_EQ(n.Namen, (QStringList{u"GuV HGB"_qs, u"Müller's GuV"_qs}));
+    EXPECT_EQ(n.Auswahl, 1);
+    n = GliederungsnamenLaden(*g, true, false, u"FALSE"_qs);
+    EXPECT_EQ(n.Namen, (QStringList{u"Bilanz HGB"_qs, u"Neu (ohne Titel)"_qs}));
+    EXPECT_EQ(n.Auswahl, 0);
+    EXPECT_EQ(GliederungsnamenLaden(*g, false, false, QString()).Namen.size(), 3);
+
+    // A name too long for its field: the message, and not one line of the outline.
+    Testskript fehler({vbOK});
+    StandardGliederungAnlegen(true, true, QString(300, u'x'), *g);
+    ASSERT_EQ(fehler.texte().size(), 1);
+    EXPECT_TRUE(fehler.texte()[0].startsWith(u"Fehler beim Speichern der neuen Gliederungszeile!\rNr: 3163"_qs));
+    EXPECT_EQ(GliederungsnamenLaden(*g, false, false, QString()).Namen.size(), 3);
+}
+
+TEST_F(Gliederungen, AccountProofShowsEveryAccountOfEveryLine)
+{
+    Schreiben(u"Test's"_qs, {
+                                {"00001", "Erlöse", "81, x, 86", "K", "ERLÖS"},
+                                {"00002", "Kosten", "4210, ,4930,9999", "N", "AUFWAND", true},
+                                {"00003", "Ergebnis", "ERLÖS - AUFWAND", "V"},
+                                {"00004", "Überschrift"},
+                                {"00005", "Falsch", "Kontoart = ", "S", "ERLÖS"},
+                                {"00006", "Fremd", "KontoNr IN (SELECT Schluessel FROM Einstellungen)", "S"},
+                                {"00009", "Zwischensumme", "Kontoart = 'E'", "S", "vare", false, false},
+                                {"00010", "Aus Variablenzeile", "VARE", "V"},
+                            });
+    Listenergebnis e;
+    Testskript s;
+    GliederungAuswerten(e, 2024, 1, 12, u"Test's"_qs, *g);
+    EXPECT_EQ(Überschriften(e), (QStringList{u"Text"_qs, u"Variablenzuweisung"_qs, u"KontoNr"_qs, u"KontoBezeichnung"_qs,
+                                             u"Jahreswert"_qs, u"Vorjahreswert"_qs, u"Variablenzeile"_qs}));
+    const QString ja = Variant(true).toString(), nein = Variant(false).toString();
+    EXPECT_EQ(Zeilen(e.Auswertungsdaten),
+              (QStringList{u"Variablenzeile 00009:Zwischensumme|vare|8300|Erlöse 7 %|300|0|"_qs + ja,
+                           u"Variablenzeile 00009:Zwischensumme|vare|8400|Erlöse 19 %|1400|600|"_qs + ja,
+                           u"Erlöse|ERLÖS|8400|Erlöse 19 %|1400|600|"_qs + nein, u"Erlöse|ERLÖS|||||"_qs + nein,
+                           u"Erlöse|ERLÖS|8300|Erlöse 7 %|300|0|"_qs + nein, u"Kosten|AUFWAND|4210|Miete|500|300|"_qs + nein,
+                           u"Kosten|AUFWAND|||||"_qs + nein, u"Kosten|AUFWAND|4930|Bürobedarf|100|0|"_qs + nein,
+                           u"Kosten|AUFWAND|||||"_qs + nein, u"Ergebnis||VAR|ERLÖS - AUFWAND|1100|300|"_qs + nein,
+                           u"Aus Variablenzeile||VAR|VARE|1700|600|"_qs + nein}));
+    EXPECT_EQ(e.Auswertungsdaten.DefaultColumnType(6), Arraytyp::Boolean);
+}
+
+TEST_F(Gliederungen, OutlineTabNumbersIndentsSuppressesAndBreaksDown)
+{
+    Schreiben(u"Nummern"_qs, {
+                                 {"00001", "a", "", "K", "", false, true, 1, true}, {"00002", "b", "", "K", "", false, true, 2, true},
+                                 {"00003", "c", "", "K", "", false, true, 2, true}, {"00004", "d", "", "K", "", false, true, 3, true},
+                                 {"00005", "e", "", "K", "", false, true, 3, true}, {"00006", "f", "", "K", "", false, true, 1, true},
+                                 {"00007", "g", "", "K", "", false, true, 2, true},
+                             });
+    for (const auto& [folge, nummern] : {std::pair{int16_t(0), QStringList{u"   A. a"_qs, u"      I. b"_qs, u"      II. c"_qs,
+                                                                           u"         1. d"_qs, u"         2. e"_qs, u"   B. f"_qs,
+                                                                           u"      I. g"_qs}},
+                                         std::pair{int16_t(1), QStringList{u"   1. a"_qs, u"      A. b"_qs, u"      B. c"_qs,
+                                                                           u"         I. d"_qs, u"         II. e"_qs, u"   2. f"_qs,
+                                                                           u"      A. g"_qs}}}) {
+        Listenergebnis e;
+        Testskript s;
+        GliederungAnzeigeBerechnen({u"Nummern"_qs, g.get(), 2024, 1, 12, folge, 3, true, true}, e);
+        EXPECT_EQ(Spalte(e, 1), nummern) << folge;
+        EXPECT_EQ(e.Spalten[1].Breite, 0.46);
+        EXPECT_EQ(e.Spalten[5].Breite, 0.01);
+        EXPECT_TRUE(e.Spalten[4].Visible);
+    }
+
+    Schreiben(u"Werte"_qs, {
+                               {"00001", "Erlöse", "81,86", "K", "ERLÖS", false, true, 1, false, false, true, "ERLÖS_AJ - ERLÖS_VJ"},
+                               {"00002", "Nur Vorjahr", "4210", "N", "", true, true, 1, false, true},
+                               {"00003", "Null", "9000", "N", "", false, true, 1, false, true},
+                               {"00004", "", "", "K", "", false, true, 0},
+                               {"00005", "Variable", "8400", "N", "X", false, false},
+                           });
+    db().Execute(u"UPDATE Kontenwerte SET Monat02Soll = 0 WHERE KontoNr = '4210' AND Buchungsjahr = 2024"_qs, dao::dbFailOnError);
+    Listenergebnis e;
+    Testskript s;
+    GliederungAnzeigeBerechnen({u"Werte"_qs, g.get(), 2024, 1, 12, 1, 2, false, false}, e);
+    EXPECT_EQ(Zeilen(e.Auswertungsdaten), (QStringList{u"1|  Erlöse|1700|600|1100|"_qs, u"4|        8400 Erlöse 19 %|1400|600||"_qs,
+                                                       u"4|        8300 Erlöse 7 %|300|0||"_qs, u"0|\u00a0|0|0||"_qs}));
+    EXPECT_EQ(e.Spalten[1].Breite, 0.80);
+    EXPECT_FALSE(e.Spalten[3].Visible);
+    EXPECT_FALSE(e.Spalten[4].Visible);
+    // With the previous year shown, the line with only a previous-year value appears.
+    GliederungAnzeigeBerechnen({u"Werte"_qs, g.get(), 2024, 1, 12, 1, 2, true, false}, e);
+    EXPECT_EQ(Spalte(e, 1).mid(3, 1), QStringList{u"  Nur Vorjahr"_qs});
+    EXPECT_EQ(e.Spalten[1].Breite, 0.68);
+}
+
+}  // namespace

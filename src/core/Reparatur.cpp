@@ -90,3 +90,11 @@ void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGloba
     }
     ende();
 }
+
+void GliederungsDatenbankReparieren()
+{
+    const QString pfad = DateiImOrdnerFinden(Programm().GlobalesVerzeichnis + QStringLiteral("GliederungQZBuch.MDB"));
+    if (!DateiVorhanden(pfad))
+        return;
+    DatenbankReparieren(DateinameAusPfad(pfad), false, true, false);
+}

@@ -9,5 +9,9 @@
 // size are reported.
 void DatenbankReparieren(const QString& dateiname, bool reparieren, bool imGlobalenVerzeichnis, bool mitMeldung);
 
+// Compacts the outline database "GliederungQZBuch.MDB" of the global directory (any letter case)
+// through DatenbankReparieren; nothing when there is no such file.
+void GliederungsDatenbankReparieren();
+
 // "5.242.880": a byte count with "." between groups of three digits.
 QString GrößeText(qint64 bytes);

@@ -165,9 +165,7 @@ void MandantDatenbankKomprimieren()
                                   ? QStringLiteral("QZBU%1.MDB").arg(m.AktuellerMandant, 3, 10, QLatin1Char('0'))
                                   : m.MandantDateiname;
     MandantSchließen();
-    const QString gliederung = QStringLiteral("GliederungQZBuch.MDB");
-    if (QFileInfo::exists(DateiImOrdnerFinden(Programm().GlobalesVerzeichnis + gliederung)))
-        DatenbankReparieren(gliederung, false, true, false);
+    GliederungsDatenbankReparieren();
     DatenbankReparieren(dateiname, false, false, true);
     if (DatenbankAktualisieren()) {
         Sanduhr(true);

@@ -96,3 +96,16 @@ Gliederungsnamen GliederungsnamenLaden(dao::Database& gliederungen, bool mitNeu,
 // Appends a new outline: the 26 default GuV lines, the 65 default Bilanz lines, or the one line
 // "Bitte hier Ihren Text eingeben", in one transaction; a failure is shown and writes nothing.
 void StandardGliederungAnlegen(bool guv, bool standardtexte, const QString& name, dao::Database& gliederungen);
+
+// The account proof of the EÜR form: for each line (array rows: column 1 text, 4 and 5 the kind of
+// value column 1 and 2 — 1 debit minus credit, 2 credit minus debit, 0 none — 6 and 7 their
+// entries "+8400|-8300") one row per existing account with its balance from `von` through month
+// 12 in "WertSpalte1" or "WertSpalte2"; the sign is shown, not applied.
+void GliederungKontenAnzeigen(const ArrayObjekt& eür, Listenergebnis& ergebnis, int16_t jahr, int16_t von);
+
+// The account proof of the report categories (array rows: column 0 text, 3 kind "GE", "GA", "BP",
+// "BA", 4 number), of all or of the one chosen (-1: all; an unknown number: all): one row per
+// account of a category with its balance in von..bis of the year and of the year before; "GA" and
+// "BA" take debit minus credit, "GE" and "BP" credit minus debit.
+void KategorienAuswerten(const ArrayObjekt& kategorien, Listenergebnis& ergebnis, int16_t jahr, int16_t von, int16_t bis,
+                         int32_t kategorie);

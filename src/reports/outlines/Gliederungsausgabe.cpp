@@ -399,3 +399,92 @@ void StandardGliederungAnlegen(bool guv, bool standardtexte, const QString& name
                + QStringLiteral(" Beschreibung: ") + f.Beschreibung);
     }
 }
+
+void GliederungKontenAnzeigen(const ArrayObjekt& eür, Listenergebnis& e, int16_t jahr, int16_t von)
+{
+    KontennachweisTabelleVorbereiten(e, {{QStringLiteral("Text"), {}, Arraytyp::String},
+                                         {QStringLiteral("PlusMinus"), {}, Arraytyp::String},
+                                         {QStringLiteral("KontoNr"), {}, Arraytyp::String},
+                                         {QStringLiteral("KontoBezeichnung"), {}, Arraytyp::String},
+                                         {QStringLiteral("WertSpalte1"), {}, Arraytyp::Currency},
+                                         {QStringLiteral("WertSpalte2"), {}, Arraytyp::Currency}});
+    ArrayObjekt& a = e.Auswertungsdaten;
+    for (int r = eür.LowerBound(1); r <= eür.UpperBound(1); ++r) {
+        for (int c = 1; c <= 2; ++c) {
+            const Variant artWert = eür.Value(r, 3 + c);
+            bool ok = false;
+            const int art = artWert.isNullOrEmpty() ? 0 : int(artWert.toDouble(&ok));
+            if (art <= 0)
+                continue;
+            const Variant einträge = eür.Value(r, 5 + c);
+            if (einträge.isNullOrEmpty() || einträge.toString().trimmed().isEmpty())
+                continue;
+            for (const QString& teil : SelektionTeilen(einträge.toString(), QStringLiteral("|"))) {
+                if (teil.isEmpty())
+                    continue;
+                const QString konto = teil.mid(1).trimmed();
+                if (!KontoVorhanden(Variant(konto)))
+                    continue;
+                const Variant bezeichnung = OffenerMandant().KontenTabelle->Value(QStringLiteral("Bezeichnung"));
+                Currency wert;
+                if (MonatswerteLaden(konto, jahr, false))
+                    wert = MonatswerteSaldo(von, 12, art == 1);
+                const int z = a.AppendRow();
+                a.SetValue(z, 0, eür.Value(r, 1));
+                a.SetValue(z, 1, Variant(teil.left(1)));
+                a.SetValue(z, 2, Variant(konto));
+                a.SetValue(z, 3, bezeichnung.isNullOrEmpty() ? Variant(QString()) : bezeichnung);
+                a.SetValue(z, 3 + c, Variant(wert));
+            }
+        }
+    }
+    KontennachweisTabelleAnzeigen(e);
+}
+
+void KategorienAuswerten(const ArrayObjekt& kategorien, Listenergebnis& e, int16_t jahr, int16_t von, int16_t bis, int32_t kategorie)
+{
+    KontennachweisTabelleVorbereiten(e, {{QStringLiteral("Text"), {}, Arraytyp::String},
+                                         {QStringLiteral("KontoNr"), {}, Arraytyp::String},
+                                         {QStringLiteral("KontoBezeichnung"), {}, Arraytyp::String},
+                                         {QStringLiteral("Jahreswert"), {}, Arraytyp::Currency},
+                                         {QStringLiteral("Vorjahreswert"), {}, Arraytyp::Currency},
+                                         {QStringLiteral("Art"), {}, Arraytyp::String}});
+    std::vector<int> zeilen;
+    for (int r = kategorien.LowerBound(1); r <= kategorien.UpperBound(1); ++r)
+        if (kategorie != -1 && kategorien.Value(r, 4).toDouble() == double(kategorie)) {
+            zeilen = {r};
+            break;
+        }
+    if (zeilen.empty())
+        for (int r = kategorien.LowerBound(1); r <= kategorien.UpperBound(1); ++r)
+            zeilen.push_back(r);
+    ArrayObjekt& a = e.Auswertungsdaten;
+    for (const int r : zeilen) {
+        const QString art = kategorien.Value(r, 3).toString().toUpper();
+        const bool soll = art != QStringLiteral("GE") && art != QStringLiteral("BP");
+        try {
+            dao::RecordsetPtr rs = OffenerMandant().MandantDatenbank->OpenRecordset(
+                QStringLiteral("SELECT KontoNr, Bezeichnung FROM Konten WHERE KontoNr IN(SELECT KontoNr FROM KategorienKontoNr"
+                               " WHERE KategorienKontoNr.KategorieNr = ?) ORDER BY KontoNr"),
+                dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {kategorien.Value(r, 4)});
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const QString konto = rs->Value(0).toString();
+                const int z = a.AppendRow();
+                a.SetValue(z, 0, kategorien.Value(r, 0));
+                a.SetValue(z, 1, Variant(konto));
+                a.SetValue(z, 2, Variant(rs->Value(1).isNullOrEmpty() ? QString() : rs->Value(1).toString()));
+                for (int j = 0; j < 2; ++j) {
+                    Currency w;
+                    if (MonatswerteLaden(konto, int16_t(jahr - j), false))
+                        w = MonatswerteSaldo(von, bis, soll);
+                    a.SetValue(z, 3 + j, Variant(w));
+                }
+                a.SetValue(z, 5, Variant(art));
+            }
+            rs->Close();
+        } catch (const dao::Fehler&) {
+            // A category whose accounts cannot be read is left out.
+        }
+    }
+    KontennachweisTabelleAnzeigen(e);
+}

@@ -2,6 +2,7 @@
 // (Kennziffer 81), 8300 H 300 (Kennziffer 86), 4210 S 500, 4930 S 100; 2023 8400 H 600, 4210 S 300.
 #include "GliederungTestHilfe.h"
 #include "core/Einstellungen.h"
+#include "core/Schema.h"
 #include "reports/outlines/Gliederung.h"
 
 namespace {
@@ -181,6 +182,61 @@ TEST_F(Gliederungen, OutlineTabNumbersIndentsSuppressesAndBreaksDown)
     GliederungAnzeigeBerechnen({u"Werte"_qs, g.get(), 2024, 1, 12, 1, 2, true, false}, e);
     EXPECT_EQ(Spalte(e, 1).mid(3, 1), QStringList{u"  Nur Vorjahr"_qs});
     EXPECT_EQ(e.Spalten[1].Breite, 0.68);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gliederungen, EuerAndCategoryProofsShowEachAccountsOwnBalance)
+{
+    ArrayObjekt eür(1, 3, 0, 7);
+    const struct {
+        const char* text;
+        int art1, art2;
+        const char* konten1;
+        const char* konten2;
+    } zeilen[] = {{"Einnahmen", 2, 0, "+8400|-8300", "+4210"}, {"Ausgaben", 1, 1, "", "+4210|+9999|-4930"}, {"Bank", 1, 0, "+1200", ""}};
+    for (int r = 1; r <= 3; ++r) {
+        eür.SetValue(r, 1, Variant(u(zeilen[r - 1].text)));
+        eür.SetValue(r, 4, Variant(int16_t(zeilen[r - 1].art1)));
+        eür.SetValue(r, 5, zeilen[r - 1].art2 ? Variant(int16_t(zeilen[r - 1].art2)) : Variant());
+        eür.SetValue(r, 6, Variant(u(zeilen[r - 1].konten1)));
+        eür.SetValue(r, 7, Variant(u(zeilen[r - 1].konten2)));
+    }
+    Listenergebnis e;
+    Testskript s;
+    GliederungKontenAnzeigen(eür, e, 2024, 1);
+    EXPECT_EQ(Überschriften(e), (QStringList{u"Text"_qs, u"PlusMinus"_qs, u"KontoNr"_qs, u"KontoBezeichnung"_qs, u"WertSpalte1"_qs,
+                                             u"WertSpalte2"_qs}));
+    EXPECT_EQ(Zeilen(e.Auswertungsdaten),
+              (QStringList{u"Einnahmen|+|8400|Erlöse 19 %|1400|"_qs, u"Einnahmen|-|8300|Erlöse 7 %|300|"_qs,
+                           u"Ausgaben|+|4210|Miete||500"_qs, u"Ausgaben|-|4930|Bürobedarf||100"_qs, u"Bank|+|1200|Bank|1214|"_qs}));
+    // From month 0 the opening balance counts.
+    GliederungKontenAnzeigen(eür, e, 2024, 0);
+    EXPECT_EQ(Zeilen(e.Auswertungsdaten).last(), u"Bank|+|1200|Bank|6214|"_qs);
+
+    KategorienTabellenPruefen();
+    for (const auto& [text, art] : {std::pair{"Erlöse", "ge"}, std::pair{"Kosten", "GA"}})
+        testutil::ZeileEinfügen(db(), u"KategorienDefinition"_qs, {{u"Text"_qs, Variant(u(text))}, {u"Art"_qs, Variant(u(art))}});
+    dao::RecordsetPtr rs = db().OpenRecordset(u"SELECT LfdNr, Text, Art FROM KategorienDefinition ORDER BY LfdNr"_qs);
+    ArrayObjekt kategorien(1, 2, 0, 4);
+    for (int r = 1; !rs->Eof(); rs->MoveNext(), ++r) {
+        kategorien.SetValue(r, 0, rs->Value(1));
+        kategorien.SetValue(r, 3, rs->Value(2));
+        kategorien.SetValue(r, 4, rs->Value(0));
+    }
+    const Variant erlöse = kategorien.Value(1, 4), kosten = kategorien.Value(2, 4);
+    for (const auto& [k, konto] : {std::pair{erlöse, "8400"}, std::pair{erlöse, "8300"}, std::pair{kosten, "4930"}, std::pair{kosten, "4210"}})
+        testutil::ZeileEinfügen(db(), u"KategorienKontoNr"_qs, {{u"KategorieNr"_qs, k}, {u"KontoNr"_qs, Variant(u(konto))}});
+    KategorienAuswerten(kategorien, e, 2024, 1, 12, -1);
+    const QStringList alle{u"Erlöse|8300|Erlöse 7 %|300|0|GE"_qs, u"Erlöse|8400|Erlöse 19 %|1400|600|GE"_qs,
+                           u"Kosten|4210|Miete|500|300|GA"_qs, u"Kosten|4930|Bürobedarf|100|0|GA"_qs};
+    EXPECT_EQ(Zeilen(e.Auswertungsdaten), alle);
+    KategorienAuswerten(kategorien, e, 2024, 1, 12, int32_t(kosten.toLong()));
+    EXPECT_EQ(Zeilen(e.Auswertungsdaten), alle.mid(2));
+    KategorienAuswerten(kategorien, e, 2024, 1, 12, 9999);
+    EXPECT_EQ(Zeilen(e.Auswertungsdaten), alle);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "MandantUmgebung.h"
+#include "core/Reparatur.h"
 #include "core/Schema.h"
 #include "platform/ui/Meldungen.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
@@ -167,6 +168,22 @@ TEST_F(Gliederungsdatenbank, FailuresAreShownAndNothingIsOverwritten)
     }
     EXPECT_EQ(testutil::readFile(fremd), inhalt);
     EXPECT_FALSE(QFile::exists(Programm().GlobalesVerzeichnis + GliederungsDateiname));
+}
+
+TEST_F(Gliederungsdatenbank, CompactionKeepsTheOutlinesAndNeedsNoFile)
+{
+    Testskript s;
+    GliederungsDatenbankReparieren();
+    EXPECT_FALSE(QFile::exists(Pfad()));
+    dao::DatabasePtr db;
+    ASSERT_TRUE(GliederungsDatenbankOeffnen(db));
+    db->Execute(QStringLiteral("INSERT INTO BWAGliederungstexte (Zeile, Gliederungsname) VALUES (1, 'Bleibt')"), dao::dbFailOnError);
+    db->Close();
+    GliederungsDatenbankReparieren();
+    ASSERT_TRUE(GliederungsDatenbankOeffnen(db));
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Gliederungsname FROM BWAGliederungstexte"))->Value(0).toString(),
+              QStringLiteral("Bleibt"));
+    db->Close();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "posting/Reorganisation.h"
 #include "reports/evaluation/Auswertung.h"
 #include "reports/outlines/BWA.h"
+#include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
 
 namespace {
@@ -312,6 +313,53 @@ Messung Budget()
     return m;
 }
 
+// The outline tab of a GuV outline of 26 lines: 23 lines each of one Kennziffer (the 300 accounts
+// carry the Kennziffern 1 to 23 in turn, both years), three result formulas; each line's value
+// against one GROUP BY of the account values by Kennziffer.
+Messung GuVGliederung()
+{
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    db.Execute(QStringLiteral("UPDATE Konten SET Kennziffer = (Val(KontoNr) / 10) MOD 23 + 1"), dao::dbFailOnError);
+    dao::DatabasePtr g;
+    GliederungsDatenbankOeffnen(g);
+    for (int i = 1; i <= 26; ++i) {
+        const bool formel = i > 23;
+        g->Execute(QStringLiteral("INSERT INTO Gliederungstexte (SortierNr, Text, Selektion, Selektionsart, VariablenZuweisung, Rechenart,"
+                                  " Positionsart, Gliederungsebene, AutoNummerierung, Name, Gliederungsart) VALUES (?, ?, ?, ?, ?, ?, True, 1, True, 'GuV', True)"),
+                   dao::dbFailOnError,
+                   {Variant(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))), Variant(QStringLiteral("Zeile %1").arg(i)),
+                    Variant(formel ? QStringLiteral("ERLÖS - AUFWAND") : QString::number(i)), Variant(formel ? QStringLiteral("V") : QStringLiteral("K")),
+                    Variant(formel ? QString() : (i % 2 ? QStringLiteral("ERLÖS") : QStringLiteral("AUFWAND"))), Variant(i % 2 == 0)});
+    }
+    Listenergebnis e;
+    Messung m;
+    auto start = Uhrzeit::now();
+    GliederungAnzeigeBerechnen({QStringLiteral("GuV"), g.get(), 2024, 1, 12, 1, 2, true, true}, e);
+    m.Liste = Sekunden(start);
+    g->Close();
+    start = Uhrzeit::now();
+    std::map<std::pair<int, int>, Currency> basis;   // (Kennziffer, year) → credit minus debit
+    dao::RecordsetPtr rs = Basis(QStringLiteral("SELECT Kennziffer, Buchungsjahr, SUM(") + Monatssumme("Haben") + QStringLiteral(") - SUM(")
+                                 + Monatssumme("Soll")
+                                 + QStringLiteral(") FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr"
+                                                  " WHERE Buchungsjahr IN (2023, 2024) GROUP BY Kennziffer, Buchungsjahr"));
+    for (; !rs->Eof(); rs->MoveNext())
+        basis[{int(rs->Value(0).toLong()), int(rs->Value(1).toLong())}] = Betrag(rs->Value(2));
+    m.Basis = Sekunden(start);
+    const ArrayObjekt& a = e.Auswertungsdaten;
+    m.Gleich = a.Count(1) == 26;
+    Currency erlös[2], aufwand[2];
+    for (int i = 1; i <= 23 && m.Gleich; ++i) {
+        const int vz = i % 2 ? 1 : -1;   // odd lines credit minus debit, even lines debit minus credit
+        const Currency j = vz == 1 ? basis[{i, 2024}] : -basis[{i, 2024}], v = vz == 1 ? basis[{i, 2023}] : -basis[{i, 2023}];
+        m.Gleich = Betrag(a.Value(i, 2)) == j && Betrag(a.Value(i, 3)) == v;
+        (vz == 1 ? erlös : aufwand)[0] += j;
+        (vz == 1 ? erlös : aufwand)[1] += v;
+    }
+    m.Gleich = m.Gleich && Betrag(a.Value(26, 2)) == erlös[0] - aufwand[0] && Betrag(a.Value(26, 3)) == erlös[1] - aufwand[1];
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -354,6 +402,7 @@ int main(int argc, char** argv)
     Zeigen("BWA-Gliederung Monatsentwicklung (705):", BWA(zeilen, 2), 1.0);
     Zeigen("BWA-Gliederung Quartale (705):", BWA(zeilen, 1), 1.0);
     Zeigen("Budget 50 Kostenstellen (709):", Budget(), 1.0);
+    Zeigen("GuV-Gliederung 26 Zeilen, zwei Jahre:", GuVGliederung(), 0.3);
     if (!still.texte().isEmpty()) {
         std::printf("Meldungen: %s\n", still.texte().join(QStringLiteral(" / ")).toUtf8().constData());
         alleOk = false;

@@ -109,3 +109,14 @@ void GliederungKontenAnzeigen(const ArrayObjekt& eür, Listenergebnis& ergebnis,
 // "BA" take debit minus credit, "GE" and "BP" credit minus debit.
 void KategorienAuswerten(const ArrayObjekt& kategorien, Listenergebnis& ergebnis, int16_t jahr, int16_t von, int16_t bis,
                          int32_t kategorie);
+
+// ----- rules of the outline editor ----------------------------------------------------------
+
+// Numbers the lines of the outline (name, GuV or Bilanz) "00001" upwards in display order
+// (variable lines first, then text lines, each by SortierNr as text), in one transaction: a
+// failure rolls back, is shown with its number and text, and gives false.
+bool GliederungNeuNummerieren(dao::Database& gliederungen, const QString& name, bool guv);
+// The sort number of a new line: the last line's counted up ("00012" → "00013", "00019" → "00020").
+QString NeueSortierNr(const QString& letzte);
+// The sort number of a line inserted after `aktuelle`: it followed by "1" ("00003" → "000031").
+QString EingefügteSortierNr(const QString& aktuelle);

@@ -488,3 +488,37 @@ void KategorienAuswerten(const ArrayObjekt& kategorien, Listenergebnis& e, int16
     }
     KontennachweisTabelleAnzeigen(e);
 }
+
+bool GliederungNeuNummerieren(dao::Database& gdb, const QString& name, bool guv)
+{
+    try {
+        dao::Transaktion t(ArbeitsbereichHolen());
+        dao::RecordsetPtr rs = gdb.OpenRecordset(
+            QStringLiteral("SELECT * FROM Gliederungstexte WHERE Name = ? AND Gliederungsart = ? ORDER BY Positionsart DESC, SortierNr ASC"),
+            dao::RecordsetTyp::Dynaset, 0, {Variant(name), Variant(guv)});
+        int nr = 0;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            rs->Edit();
+            rs->SetValue(QStringLiteral("SortierNr"), Variant(QStringLiteral("%1").arg(++nr, 5, 10, QLatin1Char('0'))));
+            rs->Update();
+        }
+        rs->Close();
+        t.Commit();
+        return true;
+    } catch (const dao::Fehler& f) {
+        MsgBox(QStringLiteral("Fehler beim Nummerieren der Gliederungszeilen!\r\r") + dao::Fehlerzeilen(f));
+        return false;
+    }
+}
+
+QString NeueSortierNr(const QString& letzte)
+{
+    QString n = letzte;
+    WertHochzählen(n);
+    return n;
+}
+
+QString EingefügteSortierNr(const QString& aktuelle)
+{
+    return aktuelle + QLatin1Char('1');
+}

@@ -3,6 +3,7 @@
 #include "GliederungTestHilfe.h"
 #include "core/Einstellungen.h"
 #include "core/Schema.h"
+#include "Testtrigger.h"
 #include "reports/outlines/Gliederung.h"
 
 namespace {
@@ -237,6 +238,47 @@ TEST_F(Gliederungen, EuerAndCategoryProofsShowEachAccountsOwnBalance)
     EXPECT_EQ(Zeilen(e.Auswertungsdaten), alle.mid(2));
     KategorienAuswerten(kategorien, e, 2024, 1, 12, 9999);
     EXPECT_EQ(Zeilen(e.Auswertungsdaten), alle);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gliederungen, RenumberingOrdersVariableLinesFirstAndClosesGaps)
+{
+    Schreiben(u"Folge"_qs, {{"7", "Text sieben"}, {"000031", "Eingefügt"}, {"00003", "Drei"}, {"00003", "Auch drei"},
+                            {"00009", "Variable", "", "K", "", false, false}});
+    Schreiben(u"Folge"_qs, {{"00001", "Bilanzzeile"}}, false);
+    Testskript s;
+    ASSERT_TRUE(GliederungNeuNummerieren(*g, u"Folge"_qs, true));
+    dao::RecordsetPtr rs = g->OpenRecordset(u"SELECT SortierNr, Text FROM Gliederungstexte WHERE Name = 'Folge' AND Gliederungsart"
+                                            " ORDER BY SortierNr"_qs);
+    QStringList folge;
+    for (; !rs->Eof(); rs->MoveNext())
+        folge << rs->Value(0).toString() + u' ' + rs->Value(1).toString();
+    EXPECT_EQ(folge, (QStringList{u"00001 Variable"_qs, u"00002 Drei"_qs, u"00003 Auch drei"_qs, u"00004 Eingefügt"_qs,
+                                  u"00005 Text sieben"_qs}));
+    // The Bilanz outline of the same name keeps its number.
+    EXPECT_EQ(g->OpenRecordset(u"SELECT SortierNr FROM Gliederungstexte WHERE Name = 'Folge' AND NOT Gliederungsart"_qs)->Value(0).toString(),
+              u"00001"_qs);
+    // A line that cannot be written: the message, and every line keeps its number.
+    {
+        g->Execute(u"UPDATE Gliederungstexte SET SortierNr = '7' WHERE Text = 'Text sieben'"_qs, dao::dbFailOnError);
+        g->Execute(u"UPDATE Gliederungstexte SET SortierNr = '00099' WHERE Text = 'Variable'"_qs, dao::dbFailOnError);
+        testutil::Schreibsperre sperre(*g, u"Gliederungstexte"_qs, testutil::Ändern, u"NEW.Text = 'Text sieben'"_qs);
+        ASSERT_TRUE(sperre.aktiv());
+        Testskript fehler({vbOK});
+        EXPECT_FALSE(GliederungNeuNummerieren(*g, u"Folge"_qs, true));
+        ASSERT_EQ(fehler.texte().size(), 1);
+        EXPECT_TRUE(fehler.texte()[0].startsWith(u"Fehler beim Nummerieren der Gliederungszeilen!\r\rNr: "_qs));
+    }
+    rs = g->OpenRecordset(u"SELECT SortierNr FROM Gliederungstexte WHERE Text IN ('Variable', 'Text sieben') ORDER BY Text"_qs);
+    EXPECT_EQ(rs->Value(0).toString(), u"7"_qs);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value(0).toString(), u"00099"_qs);
+    EXPECT_EQ(NeueSortierNr(u"00012"_qs), u"00013"_qs);
+    EXPECT_EQ(NeueSortierNr(u"00019"_qs), u"00020"_qs);
+    EXPECT_EQ(EingefügteSortierNr(u"00003"_qs), u"000031"_qs);
 }
 
 }  // namespace

@@ -311,6 +311,7 @@ void JournalGruppierungSetzen(Listenzustand& z, const ListeOptionen& o)
     z.GridFilterText.clear();
     z.GridFilterWerte.clear();
     z.SuchSQL.clear();
+    z.SuchWerte.clear();
     z.GrundSQLWerte.clear();
     QString ordnung;
     if (index <= 0 || (z.Listenart == Journalliste && index > 7) || (z.Listenart == EGListe && index > 2)) {
@@ -432,7 +433,8 @@ void ListenauswahlBilden(Listenzustand& z, const ListeOptionen& o)
     // 11. Search, filter bar, stored template.
     if (!z.SuchSQL.trimmed().isEmpty()) {
         Anfügen(z, z.SuchSQL);
-        z.Benutzerbedingung = true;
+        z.SelektionsWerte.insert(z.SelektionsWerte.end(), z.SuchWerte.begin(), z.SuchWerte.end());
+        z.Benutzerbedingung = z.Benutzerbedingung || z.SuchBenutzerSQL;
     }
     if (!z.GridFilterText.isEmpty()) {
         Anfügen(z, z.GridFilterText, false);

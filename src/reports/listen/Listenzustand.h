@@ -75,7 +75,9 @@ struct Listenzustand {
     QString PivotSQL;
     QString AbfrageSQL;
 
-    QString SuchSQL;           // condition of the window's data search (the user's own SQL)
+    QString SuchSQL;           // condition of the window's data search
+    std::vector<Variant> SuchWerte;   // values of its "?" (a field search)
+    bool SuchBenutzerSQL = true;      // the condition is the user's own SQL (an SQL search)
 
     // Sorting of the record lists: the simple sort (SortFeld, SortRichtung), the extended sort (a
     // whole ORDER BY list, in force while ErwSortierungAktiv) and the list type's default order.

@@ -360,4 +360,57 @@ TEST_F(Listenfenster, OfficialFormBoxSwitchesTheGroupingAndTheReport)
     EXPECT_EQ(f->Zustand().Reportname, QStringLiteral("G1EG"));
 }
 
+TEST_F(Listenfenster, CommandsRunOnlyFromEnabledToolsAndWithTheirRights)
+{
+    std::vector<QString> gelaufen;
+    StammTabellen::Befehlshandler() = [&](StammTabellen&, const QString& name) {
+        gelaufen.push_back(name);
+        return name != QStringLiteral("Jahr - 1") && name != QStringLiteral("Jahr + 1");
+    };
+    auto f = Öffnen(702);
+    // A disabled or hidden tool, a separator and an unknown name do nothing.
+    f->Werkzeug(QStringLiteral("Export"))->setEnabled(false);
+    f->ActiveBar21_ToolClick(QStringLiteral("Export"));
+    f->Werkzeug(QStringLiteral("Drucken"))->setVisible(false);
+    f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+    f->ActiveBar21_ToolClick(QString());
+    f->ActiveBar21_ToolClick(QStringLiteral("Unbekannt"));
+    EXPECT_TRUE(gelaufen.empty());
+    // "Jahr - 1": the year before, its columns named by the years.
+    f->ActiveBar21_ToolClick(QStringLiteral("Jahr - 1"));
+    EXPECT_EQ(f->Zustand().Jahr, 2023);
+    EXPECT_EQ(f->TDBGrid2->Columns(1).Caption, QStringLiteral("Jahr 2023"));
+    EXPECT_EQ(f->TDBGrid2->Columns(2).Caption, QStringLiteral("Vorjahr 2022"));
+    // Without the rights the commands refuse with the rights message and change nothing.
+    Mandantstatus& m = OffenerMandant();
+    m.BenutzerverwaltungAktiv = true;
+    m.Benutzerrechte.fill(true);
+    for (int recht : {99, 100}) {
+        m.Benutzerrechte[size_t(recht)] = false;
+        Testskript s({vbOK});
+        f->ActiveBar21_ToolClick(recht == 99 ? QStringLiteral("Jahr + 1") : QStringLiteral("Grafik"));
+        ASSERT_EQ(s.gezeigt().size(), 1u) << recht;
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(u("Diese Aktion ist über die Benutzerverwaltung")));
+        m.Benutzerrechte[size_t(recht)] = true;
+    }
+    EXPECT_EQ(f->Zustand().Jahr, 2023);
+    EXPECT_EQ(gelaufen, (std::vector<QString>{"Jahr - 1"}));
+    f->close();
+    auto u = Öffnen(710);
+    m.Benutzerrechte[101] = false;
+    {
+        Testskript s;
+        u->ActiveBar21_ToolClick(QStringLiteral("Jahr + 1"));   // right 99 is there
+        EXPECT_EQ(u->Zustand().Jahr, 2025);
+    }
+    u->Werkzeug(QStringLiteral("Drucken"))->setEnabled(true);
+    {
+        Testskript s({vbOK});
+        u->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+        EXPECT_EQ(s.gezeigt().size(), 1u);
+    }
+    EXPECT_EQ(gelaufen.size(), 2u);   // "Jahr + 1" of 710 only
+    StammTabellen::Befehlshandler() = nullptr;
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/Benutzerrechte.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
 #include "core/Optionen.h"
@@ -38,6 +39,7 @@
 #include "ui/Hauptfensterdienst.h"
 #include "ui/clsGrid.h"
 #include "ui/clsMenuBar.h"
+#include "ui/datsuche.h"
 
 namespace {
 
@@ -905,6 +907,7 @@ void StammTabellen::tabelleAnzeigen(const ListeOptionen& optionen)
     ListeOptionen o = optionen;
     if (z_.NeuAufbau) {
         JournalGruppierungSetzen(z_, o);
+        suchangaben_ = SuchangabenLeeren(suchangaben_);
         if (z_.NrVonBisLeeren) {
             o.NrVonBis.clear();
             NrVonBis->clear();
@@ -1061,7 +1064,13 @@ void StammTabellen::berechnungAnzeigen(const ListeOptionen& o)
         });
     }
     AuswertungsmonateSetzen(z_, o);
+    // The computation takes the search as the user's statement, which has no bound values: a field
+    // search (with values) does not narrow a computed list.
+    const QString suche = z_.SuchSQL;
+    if (!z_.SuchWerte.empty())
+        z_.SuchSQL.clear();
     AuswertungBerechnen(z_, o, e_);
+    z_.SuchSQL = suche;
     ergebnisAnwenden();
 }
 
@@ -1218,7 +1227,21 @@ void StammTabellen::WerkzeugeAktivieren(bool alle)
 
 void StammTabellen::ActiveBar21_ToolClick(const QString& name)
 {
-    if (QAction* w = Werkzeug(name); w && (!w->isEnabled() || !w->isVisible()))
+    // A tool that is disabled or hidden runs nothing, also when a menu or a key passes it in.
+    QAction* w = Werkzeug(name);
+    const bool knopf = name == QStringLiteral("Command1") || name == QStringLiteral("Command2");
+    if (!knopf && (!w || !w->isEnabled() || !w->isVisible() || w->isSeparator()))
+        return;
+    // The rights of the commands, checked before anything happens.
+    const int16_t a = z_.Listenart;
+    static const std::map<QString, int32_t> rechte = {
+        {QStringLiteral("Jahr + 1"), 99}, {QStringLiteral("Jahr - 1"), 99}, {QStringLiteral("Grafik"), 100},
+        {QStringLiteral("Abschluss"), 97}, {t("Löschen"), 98},           {QStringLiteral("Kontenmaske"), 34},
+        {QStringLiteral("Anlagenmaske"), 37}, {QStringLiteral("GWGMaske"), 37},
+    };
+    if (const auto it = rechte.find(name); it != rechte.end() && !BenutzerrechtPrüfen(it->second))
+        return;
+    if (name == QStringLiteral("Drucken") && (a == Listenarten::UStVA || a == Listenarten::UStVAJahreswerte) && !BenutzerrechtPrüfen(101))
         return;
     if (Befehlshandler() && Befehlshandler()(*this, name))
         return;
@@ -1229,15 +1252,60 @@ void StammTabellen::ActiveBar21_ToolClick(const QString& name)
             close();
         return;
     }
+    TDBGrid* sichtbar = TDBGrid1->isVisible() ? TDBGrid1 : TDBGrid2;
     if (name == QStringLiteral("DruckenTabelle")) {
-        TabelleDrucken(TDBGrid1->isVisible() ? *TDBGrid1 : *TDBGrid2, z_.Listenname);
+        TabelleDrucken(*sichtbar, z_.Listenname);
+        sichtbar->setFocus();
         return;
     }
-    if (name == QStringLiteral("Command1") || name == QStringLiteral("Command2") || name.isEmpty())
+    if (name == QStringLiteral("Jahr + 1") || name == QStringLiteral("Jahr - 1")) {
+        z_.Jahr = int16_t(z_.Jahr + (name == QStringLiteral("Jahr + 1") ? 1 : -1));
+        if (a == Listenarten::GuV || a == Listenarten::UStVAJahreswerte)
+            z_.NeuAufbau = true;
+        DatenNeuErmitteln();
+        if (a == Listenarten::Jahresumsatz && TDBGrid2->SpaltenAnzahl() > 2) {
+            TDBGrid2->Columns(1).Caption = QStringLiteral("Jahr ") + QString::number(z_.Jahr);
+            TDBGrid2->Columns(2).Caption = QStringLiteral("Vorjahr ") + QString::number(z_.Jahr - 1);
+            TDBGrid2->SpaltenAnwenden();
+        }
+        return;
+    }
+    if (name == QStringLiteral("Suchen")) {
+        Suchen();
+        sichtbar->setFocus();
+        return;
+    }
+    if (knopf)
         return;
     // Commands of other parts: their notice until they are there.
-    if (QAction* w = Werkzeug(name))
-        ProgrammteilFolgtMelden(w->text().remove(u'&'));
+    ProgrammteilFolgtMelden(w->text().remove(u'&'));
+}
+
+void StammTabellen::Suchen()
+{
+    const QString vorher = suchangaben_.suchsql;
+    const std::vector<Variant> vorherWerte = suchangaben_.Suchwerte;
+    dao::RecordsetPtr rs = Data1;
+    if (!TDBGrid1->isVisible() && !z_.Tabelle.isEmpty()) {
+        try {
+            const QString sql = z_.Tabelle == QStringLiteral("Journal") ? JournalAbfrageSQL(Journalabfrage::MitSplittzeilen)
+                                                                         : QStringLiteral("SELECT * FROM ") + z_.Tabelle;
+            rs = OffenerMandant().MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        } catch (const dao::Fehler&) {
+            rs.reset();
+        }
+    }
+    bool ersetzen = false;
+    DatensucheAufrufen(suchangaben_, rs, C1Elastic1->font(), ersetzen, this);
+    if (suchangaben_.suchsql == vorher && suchangaben_.Suchwerte.size() == vorherWerte.size())
+        return;
+    // The SQL search is the user's own text; a field search is built by the program with bound values.
+    z_.SuchSQL = suchangaben_.suchsql;
+    z_.SuchWerte = suchangaben_.Suchwerte;
+    z_.SuchBenutzerSQL = suchangaben_.Suchunterart == 2;
+    Statustext(QStringLiteral("Es wird gesucht..."));
+    QApplication::processEvents();
+    DatenNeuErmitteln();
 }
 
 void ListenfensterRegistrieren()

@@ -16,6 +16,7 @@
 #include "reports/evaluation/Listenergebnis.h"
 #include "reports/listen/Listenpanel.h"
 #include "reports/listen/Listenzustand.h"
+#include "ui/Suchangaben.h"
 
 class C1Elastic;
 class clsGrid;
@@ -106,6 +107,7 @@ private:
     void Form_Activate();
     void Form_Unload();
     void panelAnwenden();
+    void Suchen();
     void TDBGrid1_DblClick();
     void zeilenstil(const QByteArray& bookmark, TDBZeilenstil& stil) const;
     void monateAbgleichen(int index);
@@ -126,6 +128,7 @@ private:
     int16_t gridCode() const;
 
     Listenzustand z_;
+    Suchangaben suchangaben_;
     Listenergebnis e_;
     Listenpanel panel_;
     std::map<QString, QWidget*> rahmen_;   // the labelled frame of each input

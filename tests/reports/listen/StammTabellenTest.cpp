@@ -13,6 +13,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/controls/Twips.h"
 #include "reports/listen/Listentypen.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "ui/Fensterregister.h"
@@ -92,6 +93,24 @@ TEST_F(Listenfenster, EveryListTypeOpensWithItsCaptionHelpToolsAndRows)
         }
         EXPECT_TRUE(f->Werkzeug(QString::fromUtf8("Schließen"))->isEnabled());
         testutil::Bildschirmfoto(f.get(), QStringLiteral("Liste_%1").arg(art));
+        f->close();
+    }
+}
+
+TEST_F(Listenfenster, TheLastColumnOfAComputedListShowsItsHeadingWhole)
+{
+    for (int16_t art : {int16_t(705), int16_t(709)}) {
+        SCOPED_TRACE(art);
+        auto f = Öffnen(art);
+        TDBGrid* g = f->TDBGrid2;
+        int letzte = -1;
+        for (int k = 0; k < g->SpaltenAnzahl(); ++k)
+            if (g->Columns(k).Visible)
+                letzte = k;
+        ASSERT_GE(letzte, 0);
+        const QString kopf = g->Columns(letzte).Caption;
+        ASSERT_FALSE(kopf.isEmpty());
+        EXPECT_GE(twips::ZuPixel(g->Columns(letzte).Width), g->fontMetrics().horizontalAdvance(kopf) + 8) << kopf.toStdString();
         f->close();
     }
 }

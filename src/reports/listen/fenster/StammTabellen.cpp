@@ -1103,6 +1103,21 @@ void StammTabellen::ergebnisAnwenden()
         c.FooterBackColor = Farbe(s.FooterBackColor);
         c.DefaultValue = s.Filterausdruck;
     }
+    if (e_.NeuerAufbau) {
+        // The last visible column takes the width the others leave free, so that its heading and
+        // values show whole.
+        int letzte = -1;
+        double übrige = 0;
+        for (int k = 0; k < g.SpaltenAnzahl(); ++k) {
+            if (!g.Columns(k).Visible)
+                continue;
+            if (letzte >= 0)
+                übrige += g.Columns(letzte).Width;
+            letzte = k;
+        }
+        if (letzte >= 0)
+            g.Columns(letzte).Width = std::max(g.Columns(letzte).Width, breite - übrige);
+    }
     g.SpringMode = true;
     g.HeadLines = e_.HeadLines;
     g.SetColumnFooters(e_.ColumnFooters);

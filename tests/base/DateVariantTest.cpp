@@ -85,8 +85,9 @@ TEST(Date, IsoTextAtTheEdgesOfItsFields)
     };
     for (const Fall& f : fälle) {
         EXPECT_EQ(f.datum.toIso(), QString::fromUtf8(f.text));
-        if (f.datum.year() <= 9999)
+        if (f.datum.year() <= 9999) {
             EXPECT_EQ(Date::fromIso(f.datum.toIso()), f.datum) << f.text;
+        }
     }
     EXPECT_EQ(Date::fromYmdHms(2024, 5, 6, 7, 8, 9).toIsoDate(), QStringLiteral("2024-05-06"));
 }

@@ -558,8 +558,9 @@ TEST_F(BuchungsPruefungFenster, WithoutPictureFilesTabsAndWindowShowTheThemesPic
         EXPECT_FALSE(f.VideoSoftIndexTab1->tabIcon(p).pixmap(32, 32).isNull()) << p;
     EXPECT_FALSE(f.windowIcon().pixmap(32, 32).isNull());
     for (QAction* a : f.findChildren<QAction*>())
-        if (!a->isSeparator() && !a->property("Tag").toString().isEmpty())
+        if (!a->isSeparator() && !a->property("Tag").toString().isEmpty()) {
             EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        }
     EXPECT_TRUE(UnbekannteBildnamen().isEmpty()) << UnbekannteBildnamen().join(u' ').toStdString();
     // The hand over the tabs is the system's when the folder has none.
     EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("VideoSoftIndexTab1Reiter"))->cursor().shape(), Qt::PointingHandCursor);

@@ -257,8 +257,9 @@ TEST(IniDatei, AKeyBeginningWithTheByteOrderMarkCharacterReadsBackAsWritten)
         EXPECT_EQ(IniSchlüsselLesen(pfad, u("A")).count(schlüssel), 1);
         EXPECT_TRUE(IniWertSchreiben({}, u("A"), schlüssel, u("zwei"), pfad));
         EXPECT_EQ(readFile(pfad).size(), einmal.size());
-        if (f.vorher.contains("ohne"))
+        if (f.vorher.contains("ohne")) {
             EXPECT_EQ(IniWertLesen({}, u("A"), u("Schlüssel"), u("fehlt"), pfad), u("ohne"));
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The evaluator of the calculator and of the formulas of report outlines: the four arithmetic
 // operations with parentheses over decimal numbers written with "." ("12.5"), unary plus and
-// minus, blanks and line breaks between the parts; "=" is ignored. The value is computed exactly as a fraction and rounded to an amount of
+// minus, blanks and line breaks between the terms; "=" is ignored. The value is computed exactly as a fraction and rounded to an amount of
 // four decimals, half away from zero.
 #include <optional>
 

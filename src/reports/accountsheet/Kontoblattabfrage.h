@@ -91,7 +91,7 @@ QString ErweiterteSortierungSpeichertext(const Kontoblattsortierung& s);
 void SortierungVorbereiten(Kontoblattsortierung& s, bool monatssummen);
 // The ORDER BY list of the run.
 QString SortierungErmitteln(const Kontoblattsortierung& s);
-// A sort list reduced to the parts that name a column of `spalten` (plain or with its table
+// A sort list reduced to the entries that name a column of `spalten` (plain or with its table
 // prefix, in any letter case) or one of the statement's own expressions (the computed columns of
 // the account, Year(Belegdatum), Month(Belegdatum)), each followed by nothing, ASC or DESC. Other
 // parts are dropped; what is left is joined by ", ".

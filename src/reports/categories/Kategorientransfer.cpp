@@ -82,7 +82,7 @@ QString KategorienTransfertext(dao::Database& db, QString& unlesbar)
 std::vector<KategorienTransferzeile> KategorienTransferzeilenLesen(const QString& text, bool& leer)
 {
     std::vector<KategorienTransferzeile> ergebnis;
-    // TextTeilen numbers the parts from 1; the entry 0 is unused.
+    // TextTeilen numbers the pieces from 1; the entry 0 is unused.
     QStringList zeilen;
     TextTeilen(text, Zeilenende, zeilen);
     leer = zeilen.size() - 1 < 2;

@@ -48,7 +48,7 @@ struct Listenfeld {
 };
 // The fields of the list's base query (GrundSQL), read from an empty statement over it.
 std::vector<Listenfeld> Listenfelder(const Listenzustand& zustand);
-// Keeps of an ORDER BY list only the parts that name a field of the list ("Feld", "Tabelle.Feld",
+// Keeps of an ORDER BY list only the entries that name a field of the list ("Feld", "Tabelle.Feld",
 // in brackets or not), each optionally followed by ASC or DESC; other parts are dropped.
 QString SortierlisteBereinigen(const QString& liste, const std::vector<Listenfeld>& felder);
 

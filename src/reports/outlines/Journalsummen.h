@@ -68,7 +68,7 @@ QString KostenstellenSchlüsseltext(const Variant& schlüssel);
 enum class Kostenstellenart { Keine, Schlüssel, Textsuche, SQLSuche };
 Kostenstellenart KostenstellenelementArt(const QString& element);
 
-// The parts of a selection text cut at `trenner`, trimmed, in order (an empty text gives one
+// The pieces of a selection text cut at `trenner`, trimmed, in order (an empty text gives one
 // empty part).
 QStringList SelektionTeilen(const QString& text, const QString& trenner);
 

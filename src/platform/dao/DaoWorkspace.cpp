@@ -151,6 +151,11 @@ std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklu
             // instructions of a posting (see sqliteEinrichten for where they are kept instead).
         }
         v->ausfuehren(QStringLiteral("PRAGMA foreign_keys=ON"));
+        // A client's journal is read whole by the account sheet, the lists and the evaluations:
+        // 64 MB of pages stay in memory between statements instead of SQLite's 2 MB. The cache is
+        // checked against the file at the start of every transaction, so another station's
+        // changes are never read from it.
+        v->ausfuehren(QStringLiteral("PRAGMA cache_size=-65536"));
         if (exklusiv) {
             // Takes the lock now and keeps it for as long as the connection is open.
             v->ausfuehren(v->nurLesen ? QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master; COMMIT")

@@ -270,6 +270,50 @@ void BuchungsmaskeStandardlayout(int16_t& maskenform)
     }
 }
 
+QString MaskenZahlText(float wert)
+{
+    QString t = QString::number(double(wert), 'g', 7).toUpper();
+    if (t.startsWith(QStringLiteral("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QStringLiteral("-0.")))
+        t.remove(1, 1);
+    return wert < 0 ? t : QLatin1Char(' ') + t;
+}
+
+QString MaskenelementText(const Maskenelement& e)
+{
+    const QStringList t = {MaskenZahlText(e.Links),
+                           MaskenZahlText(e.Oben),
+                           MaskenZahlText(e.Breite),
+                           MaskenZahlText(e.Höhe),
+                           e.Verborgen ? QStringLiteral("True") : QStringLiteral("False"),
+                           QString::number(e.ForeColor),
+                           QString::number(e.BackColor),
+                           e.Tag,
+                           e.Hilfetext};
+    return t.join(QLatin1Char(';'));
+}
+
+QString MaskenallgemeinText(const Maskenallgemeinsatz& a)
+{
+    const QStringList t = {QString::number(a.Stil1),         QString::number(a.Stil2),    QString::number(a.ForeColor),
+                           QString::number(a.BackColor),     a.Tabfolge,                  QString::number(a.Fokusfarbe),
+                           MaskenZahlText(a.TabLinks),       MaskenZahlText(a.TabOben),   MaskenZahlText(a.TabBreite),
+                           MaskenZahlText(a.TabHöhe)};
+    return t.join(QLatin1Char(';'));
+}
+
+bool BenutzermaskeSchreiben()
+{
+    bool alle = true;
+    const auto& elemente = Maskenelemente();
+    for (int i = 1; i <= MaskenelementAnzahl; ++i)
+        alle = IniSchreiben(QString(), Sektion, QStringLiteral("Element%1").arg(i, 2, 10, QLatin1Char('0')),
+                            Variant(MaskenelementText(elemente[size_t(i)])))
+               && alle;
+    return IniSchreiben(QString(), Sektion, QStringLiteral("Allgemein"), Variant(MaskenallgemeinText(Maskenallgemein()))) && alle;
+}
+
 QColor MaskenFarbe(int32_t ole)
 {
     const int32_t rgb = FarbeUmsetzen(ole);

@@ -45,5 +45,16 @@ void BuchungsmaskeStandardlayout(int16_t& maskenform);
 QString StandardmaskeElement(int16_t maskenform, int index);
 QString StandardmaskeAllgemein(int16_t maskenform);
 
+// The user mask as the settings file holds it. A percentage is written with at most seven
+// significant digits, a leading blank when it is not negative and no zero before the point
+// (" 8.745247", " .6653993", "-2.5"); the hidden flag "True" or "False"; colours and integers as
+// plain signed numbers; texts as they are held.
+QString MaskenZahlText(float wert);
+QString MaskenelementText(const Maskenelement& e);
+QString MaskenallgemeinText(const Maskenallgemeinsatz& a);
+// Writes elements 1 to 41 ("Element01" … "Element41") and "Allgemein" of the current table into
+// section "BuchungsmaskeV13"; false when a key could not be written (the others are written).
+bool BenutzermaskeSchreiben();
+
 // An OLE colour (system colours included) as a colour of the screen.
 QColor MaskenFarbe(int32_t ole);

@@ -150,4 +150,42 @@ TEST_F(BuchungsmaskeLayoutTest, SystemColoursBecomeScreenColours)
     EXPECT_TRUE(MaskenFarbe(-2147483643).isValid());
 }
 
+TEST_F(BuchungsmaskeLayoutTest, BenutzermaskeWirdByteGenauGeschriebenUndZurückgelesen)
+{
+    struct Fall {
+        float wert;
+        const char* text;
+    };
+    for (const Fall& f : {Fall{8.745247f, " 8.745247"}, Fall{0.6653993f, " .6653993"}, Fall{-2.5f, "-2.5"}, Fall{0.f, " 0"},
+                          Fall{98.47909f, " 98.47909"}, Fall{-0.25f, "-.25"}, Fall{100.f, " 100"}})
+        EXPECT_EQ(MaskenZahlText(f.wert).toStdString(), f.text);
+
+    // Standard mask 1 stored as the user mask reads back as the same table, element by element.
+    int16_t form = 0;
+    BuchungsmaskeStandardlayout(form);
+    Maskenelemente()[7].Tag = QStringLiteral("Text");
+    Maskenelemente()[7].Hilfetext = QStringLiteral("der Buchungstext");
+    Maskenelemente()[12].Verborgen = true;
+    const auto vorher = Maskenelemente();
+    const Maskenallgemeinsatz allgemein = Maskenallgemein();
+    ASSERT_TRUE(BenutzermaskeSchreiben());
+    EXPECT_EQ(MaskenelementText(vorher[1]), QStringLiteral(" 8.745247; 1.057402; 16.92015; 5.438066;False;-2147483640;-2147483643;;"));
+    EXPECT_EQ(MaskenelementText(vorher[7]).section(u';', 7), QStringLiteral("Text;der Buchungstext"));
+    EXPECT_EQ(IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Allgemein"), QString()),
+              QStringLiteral("0;7;-2147483640;-2147483633;1,2,3,4,5,6,7,8,9,10,11,12,13,;-2147483643; .6653993; 43.20242; 98.47909; 55.74018"));
+    EXPECT_FALSE(IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Element41"), QString()).isEmpty());
+    Maskenelemente().fill(Maskenelement{});
+    form = -1;
+    BuchungsmaskeStandardlayout(form);
+    EXPECT_EQ(form, -1);
+    for (int i = 1; i <= MaskenelementAnzahl; ++i) {
+        SCOPED_TRACE(i);
+        const Maskenelement &a = vorher[size_t(i)], &b = Maskenelemente()[size_t(i)];
+        EXPECT_EQ(MaskenelementText(a), MaskenelementText(b));
+    }
+    EXPECT_TRUE(Maskenelemente()[12].Verborgen);
+    EXPECT_EQ(Maskenelemente()[7].Hilfetext, QStringLiteral("der Buchungstext"));
+    EXPECT_EQ(MaskenallgemeinText(Maskenallgemein()), MaskenallgemeinText(allgemein));
+}
+
 }  // namespace

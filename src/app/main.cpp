@@ -10,6 +10,7 @@
 #include "reports/fenster/DruckLL.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "reports/outlines/BWAEditor.h"
+#include "reports/statements/fenster/GuvBilanz.h"
 #include "shell/Datensicherung.h"
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     ListenfensterRegistrieren();
     KontoblattfensterRegistrieren();
     GrafikfensterRegistrieren();
+    StatementfensterInstallieren();
     BuchungsfensterInstallieren({[](const QString& form, Fensteranbindung::Fabrik fabrik) {
                                      FensterfabrikRegistrieren(form, [fabrik](const Fensteraufruf& aufruf) {
                                          return fabrik(aufruf.Hauptfenster, aufruf.Daten.toInt());

@@ -187,6 +187,8 @@ void KontenauflistungBerechnen(const Auswertungsoptionen& o, Kontenauflistung& k
 {
     const Auswertungszeitraum z = ZeitraumErmitteln(o);
     dao::Database& db = *OffenerMandant().MandantDatenbank;
+    // One read snapshot: the file's lock is taken once for all the accounts' lookups.
+    dao::Lesetransaktion lesen(db);
     k.Auflistung.ReDim(1, 0, 0, -1);
     k.Kontenfelder.clear();
     for (int t = 0; t < 2; ++t) {
@@ -219,16 +221,27 @@ void KontenauflistungBerechnen(const Auswertungsoptionen& o, Kontenauflistung& k
         Seitenliste& ziel = k.Seiten[size_t(Seitentabelle(kürzel))];
         dao::RecordsetPtr rs;
         try {
-            rs = db.OpenRecordset(Seitenabfrage(o.IstGuV, seite), dao::RecordsetTyp::Dynaset, dao::dbReadOnly);
+            rs = db.OpenRecordset(Seitenabfrage(o.IstGuV, seite), dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
         } catch (const dao::Fehler& f) {
             SeitenfehlerMelden(f, QStringLiteral("Fehler beim Ermitteln der Daten!"));
             ziel.Fehlgeschlagen = true;
             continue;
         }
+        // The fields by position: every account reads them.
+        auto index = [&](const QString& name) {
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                if (rs->Fields(i).Name().compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            return -1;
+        };
+        const int iKonto = index(QStringLiteral("KontoNr")), iSeite = index(QStringLiteral("Auswertungsseite")),
+                  iText = index(QStringLiteral("Auswertungstext")), iBezeichnung = index(QStringLiteral("Bezeichnung"));
+        const int felder = std::min(rs->FieldCount(), letztes + 1);
+        auto wert = [&](int i) { return i >= 0 ? rs->Value(i) : Variant::null(); };
         for (; !rs->Eof(); rs->MoveNext()) {
             try {
-                const QString konto = rs->Value(QStringLiteral("KontoNr")).toString();
-                const bool s = rs->Value(QStringLiteral("Auswertungsseite")).toString().toUpper() == QStringLiteral("S");
+                const QString konto = wert(iKonto).toString();
+                const bool s = wert(iSeite).toString().toUpper() == QStringLiteral("S");
                 const Kontowert jahr = KontowertErmitteln(konto, s, o.Jahr, z.VonMonat, z.BisMonat, soll, z.NullUnterdrückung);
                 if (!jahr.Vorhanden)
                     continue;
@@ -236,14 +249,14 @@ void KontenauflistungBerechnen(const Auswertungsoptionen& o, Kontenauflistung& k
                     KontowertErmitteln(konto, s, int16_t(o.Jahr - 1), z.VonMonat, z.BisMonat, soll, z.NullUnterdrückung);
                 if (!(jahr.Gezeigt || (z.MitVorjahr && vorjahr.Gezeigt)))
                     continue;
-                const Variant auswertungstext = rs->Value(QStringLiteral("Auswertungstext"));
+                const Variant auswertungstext = wert(iText);
                 QString text = auswertungstext.isNullOrEmpty() ? QString() : auswertungstext.toString();
-                if (z.Kontobezeichnung || text.isEmpty())
-                    text = rs->Value(QStringLiteral("Bezeichnung")).isNullOrEmpty() ? QString()
-                                                                                     : rs->Value(QStringLiteral("Bezeichnung")).toString();
+                if (z.Kontobezeichnung || text.isEmpty()) {
+                    const Variant b = wert(iBezeichnung);
+                    text = b.isNullOrEmpty() ? QString() : b.toString();
+                }
                 const int r = k.Auflistung.AppendRow();
-                const int n = std::min(rs->FieldCount(), letztes + 1);
-                for (int i = 0; i < n; ++i)
+                for (int i = 0; i < felder; ++i)
                     k.Auflistung.SetValue(r, i, rs->Value(i));
                 k.Auflistung.SetValue(r, letztes + 1, Variant(konto));
                 k.Auflistung.SetValue(r, letztes + 2, Variant(text));
@@ -269,6 +282,8 @@ void MonatsübersichtBerechnen(const Auswertungsoptionen& o, Monatsübersicht& m
 {
     const Auswertungszeitraum z = JahreszeitraumErmitteln(o);
     dao::Database& db = *OffenerMandant().MandantDatenbank;
+    // One read snapshot: the file's lock is taken once for all the accounts' lookups.
+    dao::Lesetransaktion lesen(db);
     m.Tabelle.ReDim(1, 14, 0, 4);
     m.Tabelle.SetColumnTypes({Arraytyp::String, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Currency});
     m.MonateMitWerten = 0;
@@ -279,7 +294,7 @@ void MonatsübersichtBerechnen(const Auswertungsoptionen& o, Monatsübersicht& m
         const bool soll = Sollseite(o.IstGuV, seite);
         dao::RecordsetPtr rs;
         try {
-            rs = db.OpenRecordset(Seitenabfrage(o.IstGuV, seite), dao::RecordsetTyp::Dynaset, dao::dbReadOnly);
+            rs = db.OpenRecordset(Seitenabfrage(o.IstGuV, seite), dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
         } catch (const dao::Fehler& f) {
             SeitenfehlerMelden(f, QStringLiteral("Fehler beim Ermitteln der Daten!"));
             m.Fehlgeschlagen[size_t(seite)] = true;
@@ -355,6 +370,8 @@ void KategorienBerechnen(const Auswertungsoptionen& o, Kategorienauswertung& k)
 {
     const Auswertungszeitraum z = ZeitraumErmitteln(o);
     dao::Database& db = *OffenerMandant().MandantDatenbank;
+    // One read snapshot: the file's lock is taken once for all the accounts' lookups.
+    dao::Lesetransaktion lesen(db);
     k.Kategorien.ReDim(1, 0, 0, 4);
     k.Kategorien.SetColumnTypes({Arraytyp::String, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::String, Arraytyp::Long});
     for (int t = 0; t < 2; ++t) {

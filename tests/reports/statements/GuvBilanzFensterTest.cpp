@@ -19,6 +19,8 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/report/Reportaufzeichnung.h"
 #include "reports/Reportauswahl.h"
+#include "platform/ui/fenster/Hilfe.h"
+#include "reports/statements/fenster/Formularseite.h"
 #include "reports/statements/fenster/GuvBilanz.h"
 #include "testutil.h"
 #include "ui/Fensterregister.h"
@@ -176,6 +178,72 @@ TEST_F(GuvBilanzFenster, TastenWirkenEinmal)
     QTest::keyClick(f->TDBGrid1[1], Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(f->isVisible());
+}
+
+// A request that arrives while a page is computed runs once after it, never inside it.
+TEST_F(GuvBilanzFenster, AnforderungWaehrendDerBerechnungWirdNachgeholt)
+{
+    Testskript s;
+    auto f = Öffnen(true);
+    int während = 0;
+    QMetaObject::invokeMethod(
+        f.get(),
+        [&] {
+            ++während;
+            f->TabBerechnet = {};
+            f->AnzeigeBerechnen();
+        },
+        Qt::QueuedConnection);
+    const int vorher = f->Berechnungen;
+    f->C1Tab1->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(während, 1);
+    EXPECT_EQ(f->Berechnungen, vorher + 2);
+    EXPECT_TRUE(f->TabBerechnet[1]);
+    EXPECT_EQ(f->TDBGrid1[1]->ZeilenAnzahl(), 2);
+    EXPECT_EQ(f->TDBNumber1[1]->Value().toCurrency(), Euro(1100));
+}
+
+// The assignments of the form cover its whole year, whatever months another page left.
+TEST_F(GuvBilanzFenster, ZuweisungenMitDemMonatsbereichDesFormulars)
+{
+    std::vector<std::pair<int, int>> bereiche;
+    int berechnet = 0;
+    Formularseite seite;
+    seite.ZuweisungenÄndern = [&](GuvBilanz& g) { bereiche.emplace_back(g.AuswertungVonMonat, g.AuswertungBisMonat); };
+    seite.Berechnen = [&](GuvBilanz& g) {
+        ++berechnet;
+        bereiche.emplace_back(g.AuswertungVonMonat, g.AuswertungBisMonat);
+    };
+    const Formularseite vorher = FormularseiteAnschließen(seite);
+    Testskript s;
+    auto f = Öffnen(true);
+    f->C1Tab1->setCurrentIndex(1);
+    f->Zeitraum[1]->setCurrentIndex(4);
+    f->Zeitraum[0]->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(f->AuswertungVonMonat, 3);
+    bereiche.clear();
+    f->Command1_Click(0);
+    EXPECT_EQ(bereiche, (std::vector<std::pair<int, int>>{{1, 12}, {1, 12}}));
+    EXPECT_EQ(berechnet, 1);
+    FormularseiteAnschließen(vorher);
+}
+
+TEST_F(GuvBilanzFenster, HilfeUndEingabetaste)
+{
+    Testskript s;
+    auto f = Öffnen(true);
+    const int hilfen = HilfeAufrufe();
+    f->TDBGrid1[0]->setFocus();
+    QTest::keyClick(f->TDBGrid1[0], Qt::Key_F1);
+    EXPECT_EQ(HilfeAufrufe(), hilfen + 1);
+    EXPECT_EQ(LetzterHilfekontext(), 220);
+    f->Zeitraum[0]->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->Zeitraum[0], Qt::Key_Return);
+    EXPECT_FALSE(f->Zeitraum[0]->hasFocus());
+    EXPECT_EQ(f->Zeitraum[0]->currentIndex(), 0);
 }
 
 TEST_F(GuvBilanzFenster, GrafikExportUndRechte)

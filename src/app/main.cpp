@@ -8,6 +8,7 @@
 #include "reports/accountsheet/fenster/Kontoblatt.h"
 #include "reports/charts/fenster/Grafik1.h"
 #include "reports/fenster/DruckLL.h"
+#include "reports/listen/fenster/Listenbuchungsbefehle.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "reports/outlines/BWAEditor.h"
 #include "reports/statements/fenster/GuvBilanz.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     BuchungsPrüfungRegistrieren();
     TabellenDesignerInstallieren();
     ListenfensterRegistrieren();
+    ListenbuchungsbefehleInstallieren();
     KontoblattfensterRegistrieren();
     GrafikfensterRegistrieren();
     StatementfensterInstallieren();

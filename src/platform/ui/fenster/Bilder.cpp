@@ -58,6 +58,8 @@ const Eintrag Tabelle[] = {
     {"ListeVorlagen", "bookmarks-organize"},
     {"Löschen", "edit-delete"},
     {"Mandant", "system-users"},
+    {"MarkierenAus", "edit-select-none"},
+    {"MarkierenEin", "edit-select-all"},
     {"Neu", "document-new"},
     {"Optionen", "configure"},
     {"Pfeillinks", "go-previous"},

@@ -1123,6 +1123,11 @@ void StammTabellen::ergebnisAnwenden()
     g.SetColumnFooters(e_.ColumnFooters);
     g.AlternatingRowStyle = e_.Zebramuster;
     g.Appearance = e_.Appearance;
+    // The proposal lists mark the rows to post.
+    const bool vorschläge = z_.Listenart == Listenarten::Dauerbuchungen || z_.Listenart == Listenarten::Abschreibungen;
+    g.MultiSelect = vorschläge ? 1 : 0;
+    if (vorschläge)
+        g.SelectedBackColor = QColor(0, 128, 128);
     g.SetCaption(e_.GridCaption);
     g.ArraySetzen(&e_.Auswertungsdaten);
     if (e_.Bindung.Binden || e_.NeuerAufbau) {

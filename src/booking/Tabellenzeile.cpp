@@ -1,0 +1,289 @@
+#include "booking/Tabellenzeile.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "base/Uhr.h"
+#include "booking/Stammdaten.h"
+#include "core/Belegkreise.h"
+#include "core/Kalender.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "core/Protokoll.h"
+#include "core/Werte.h"
+#include "platform/dao/Transaktion.h"
+#include "platform/ui/Meldungen.h"
+#include "posting/Generalumkehr.h"
+#include "posting/Monatswerte.h"
+#include "posting/Nummern.h"
+
+namespace {
+
+QString Text(const Variant& v)
+{
+    return v.isNullOrEmpty() ? QString() : v.toString();
+}
+
+Currency Betrag(const Variant& v)
+{
+    bool ok = false;
+    const Currency c = LeerZuNull(v).toCurrency(&ok);
+    return ok ? c : Currency();
+}
+
+const QString Korrigieren = QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!");
+
+Zeilenergebnis Abgelehnt(const QString& spalte)
+{
+    return {false, spalte};
+}
+
+Zeilenergebnis Melden(const QString& text, const QString& spalte)
+{
+    MsgBox(text);
+    return Abgelehnt(spalte);
+}
+
+void Fehlermeldung(const QString& text, const dao::Fehler& f)
+{
+    MsgBox(text + QStringLiteral("\r") + dao::Fehlerzeilen(f));
+}
+
+dao::Database& Datenbank()
+{
+    auto db = OffenerMandant().MandantDatenbank;
+    if (!db)
+        throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig);
+    return *db;
+}
+
+}  // namespace
+
+Buchungsgitterzeile TabellenzeileLesen(const Tabelleninhalt& t, int zeile)
+{
+    Buchungsgitterzeile z;
+    for (int i = 0; i < t.n(); ++i)
+        z[t.Felder[i]] = t.Zeilen.Value(zeile, i);
+    // The names by which the posting and the checks read the cells, whatever the letter case of
+    // the client's fields.
+    for (const char* name : {"Journal.LfdNr", "EA", "Splittbuchung", "Brutto", "Netto", "UStBetrag", "Ausgangskonto",
+                             "Gegenkonto", "UStKonto", "Belegdatum", "Belegnummer", "BuchungText", "UStKuerzel"}) {
+        const QString k = QString::fromUtf8(name);
+        if (t.Spalte(k) >= 0)
+            z[k] = t.Wert(zeile, k);
+    }
+    const int n = t.n();
+    z[QStringLiteral("Bestand")] = t.Zeilen.Value(zeile, n + Anzeigespalte::Bestand);
+    z[QStringLiteral("GegKto")] = t.Zeilen.Value(zeile, n + Anzeigespalte::GegKto);
+    z[t.Standardform ? QStringLiteral("Einnahme") : QStringLiteral("Umsatz")] = t.Zeilen.Value(zeile, n + Anzeigespalte::Betrag);
+    z[t.Standardform ? QStringLiteral("Ausgabe") : QStringLiteral("+/-")] = t.Zeilen.Value(zeile, n + Anzeigespalte::Seite);
+    return z;
+}
+
+Zeilenergebnis TabellenzeilePrüfen(const Buchungsgitterzeile& z, bool standardform)
+{
+    const QString betragsspalte = standardform ? QStringLiteral("Einnahme") : QStringLiteral("Umsatz");
+    const QString gegkto = QStringLiteral("GegKto");
+    // V1 the date.
+    const Variant datum = z.value(QStringLiteral("Belegdatum"));
+    bool ok = false;
+    const Date d = datum.toDate(&ok);
+    if (datum.isNullOrEmpty() || !ok)
+        return Abgelehnt(QStringLiteral("Belegdatum"));
+    if (!BuchungsdatumPrüfen(Variant(d), -1))
+        return Abgelehnt(QStringLiteral("Belegdatum"));
+    // V2 the accounts.
+    for (const char* feld : {"Ausgangskonto", "Gegenkonto", "UStKonto"}) {
+        const QString name = QString::fromUtf8(feld);
+        const QString konto = Text(z.value(name));
+        if (konto.isEmpty()) {
+            if (name != QLatin1String("UStKonto"))
+                return Melden(QStringLiteral("Das Konto für das ") + name + QStringLiteral(" fehlt!") + Korrigieren, gegkto);
+            continue;
+        }
+        if (!KontoVorhanden(Variant(konto)))
+            return Melden(QStringLiteral("Das angegebene Konto für das ") + name + QStringLiteral(" ist nicht vorhanden!")
+                              + Korrigieren,
+                          gegkto);
+    }
+    // V3
+    const QString aus = Text(z.value(QStringLiteral("Ausgangskonto"))), geg = Text(z.value(QStringLiteral("Gegenkonto")));
+    if (aus.compare(geg, Qt::CaseInsensitive) == 0)
+        return Melden(QStringLiteral("Die Angaben Ausgangs- und Gegenkonto müssen unterschiedlich sein!") + Korrigieren, gegkto);
+    // V4 … V7 the amounts.
+    const Currency brutto = Betrag(z.value(QStringLiteral("Brutto")));
+    const Currency ust = Betrag(z.value(QStringLiteral("UStBetrag")));
+    const QString ustKonto = Text(z.value(QStringLiteral("UStKonto")));
+    if (brutto.isZero())
+        return Melden(QStringLiteral("Der Bruttobetrag fehlt noch!\r\rBitte ergänzen Sie die Eingabe!"), betragsspalte);
+    if (!ust.isZero() && ustKonto.isEmpty())
+        return Melden(QStringLiteral("Für den USt-Betrag ist kein USt-Konto angegeben!") + Korrigieren,
+                      standardform ? QStringLiteral("UStKonto") : QStringLiteral("UStKuerzel"));
+    if (ust.isZero() && !ustKonto.isEmpty())
+        return Melden(QStringLiteral("Für das USt-Konto ist kein USt-Betrag angegeben!") + Korrigieren, betragsspalte);
+    if (brutto > Currency() && ust < Currency())
+        return Melden(QStringLiteral("Der USt-Betrag ist als Minuswert angegeben!") + Korrigieren, QString());
+    // V8 the side of the VAT account.
+    if (Optionen().BuchungUStSeitePrüfen && !ust.isZero() && !ustKonto.isEmpty()) {
+        bool eaOk = false;
+        const bool ea = z.value(QStringLiteral("EA")).toBool(&eaOk) && eaOk;
+        const QString art = Kontoart(ustKonto);
+        if (art.compare(ea ? QStringLiteral("V") : QStringLiteral("M"), Qt::CaseInsensitive) != 0
+            && MsgBox(QStringLiteral("Warnung! Es wird eine Einnahme mit einem Vorsteuerkonto\rbzw. Ausgabe mit einem "
+                                     "Mehrwertsteuerkonto bebucht!\r\rMöchten Sie die Eingabe korrigieren?"),
+                      vbYesNo | vbDefaultButton2 | vbExclamation, QStringLiteral("USt-Seite prüfen"))
+                   == vbYes)
+            return Abgelehnt(gegkto);
+    }
+    return {true, {}};
+}
+
+void Tabellenzeilenbearbeitung::NeuBeginnen()
+{
+    Beenden();
+    aktiv_ = true;
+    neu_ = true;
+}
+
+bool Tabellenzeilenbearbeitung::ÄndernBeginnen(int32_t lfdNr)
+{
+    Beenden();
+    try {
+        zeile_ = Datenbank().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = ?"), dao::RecordsetTyp::Dynaset,
+                                           0, {Variant(lfdNr)});
+        if (zeile_->Eof()) {
+            zeile_.reset();
+            return false;
+        }
+        for (int i = 0; i < zeile_->FieldCount(); ++i)
+            feldwerteAlt_.push_back(zeile_->Value(i));
+        BuchungsWerteLaden(1, paar_, *zeile_);
+    } catch (const dao::Fehler&) {
+        Beenden();
+        return false;
+    }
+    aktiv_ = true;
+    neu_ = false;
+    lfdNr_ = lfdNr;
+    return true;
+}
+
+void Tabellenzeilenbearbeitung::Beenden()
+{
+    aktiv_ = false;
+    neu_ = false;
+    lfdNr_ = 0;
+    zeile_.reset();
+    feldwerteAlt_.clear();
+    paar_ = Buchungspaar();
+}
+
+Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile, const Variant& stapelNr)
+{
+    if (!aktiv_)
+        return {false, {}};
+    const Zeilenergebnis geprüft = TabellenzeilePrüfen(TabellenzeileLesen(t, zeile), t.Standardform);
+    if (!geprüft.Angenommen)
+        return geprüft;
+    const int cText = t.Spalte(QStringLiteral("BuchungText")), cJText = t.Spalte(QStringLiteral("Journal.Buchungstext"));
+    const int cNr = t.Spalte(QStringLiteral("Journal.LfdNr")), cBeleg = t.Spalte(QStringLiteral("Belegnummer"));
+    if (cText >= 0 && cJText >= 0)
+        t.Zeilen.SetValue(zeile, cJText, t.Zeilen.Value(zeile, cText));
+
+    Mandantstatus& m = OffenerMandant();
+    const std::vector<QString> kreiseVorher = m.LetzteBelegnummern;
+    const Variant nrVorher = t.Zeilen.Value(zeile, cNr);
+    QString schritt;
+    try {
+        dao::Database& db = Datenbank();
+        dao::Transaktion tr(ArbeitsbereichHolen());
+        dao::RecordsetPtr rs = zeile_;
+        if (neu_) {
+            // Drawn inside the transaction, so that no other station can take it before the row is written.
+            schritt = QStringLiteral("Fehler beim Erzeugen der neuen Buchung!");
+            const Variant nr = NächsteNummer(Nummernart::Buchung);
+            if (nr.isNullOrEmpty())
+                throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Keine freie Nummer."));
+            t.Zeilen.SetValue(zeile, cNr, nr);
+            rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = -1"), dao::RecordsetTyp::Dynaset);
+            rs->AddNew();
+        } else {
+            schritt = QStringLiteral("Fehler beim Ändern der aktuellen Buchung!");
+            rs->Edit();
+        }
+        for (int i = 0; i < t.n(); ++i) {
+            const QString& feld = t.Journalfelder[i];
+            if (feld.isEmpty() || feld.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0)
+                continue;
+            const Variant v = t.Zeilen.Value(zeile, i);
+            try {
+                rs->SetValue(feld, Text(v).isEmpty() ? Variant::null() : v);
+            } catch (const dao::Fehler&) {
+            }
+        }
+        rs->SetValue(QStringLiteral("LfdNr"), Variant(int32_t(t.Zeilen.Value(zeile, cNr).toLong())));
+        rs->SetValue(QStringLiteral("StapelNr"), stapelNr.isNullOrEmpty() ? Variant::null() : stapelNr);
+        if (neu_) {
+            rs->SetValue(QStringLiteral("Erfassungsdatum"), Variant(Heute()));
+            rs->SetValue(QStringLiteral("Neubuchung"), Variant(false));
+            rs->SetValue(QStringLiteral("Splittbuchung"), Variant(false));
+        }
+        schritt = QStringLiteral("Fehler beim Speichern der Buchung!");
+        rs->Update();
+        schritt.clear();
+
+        Buchungspaar paar = paar_;
+        BuchungsWerteLaden(2, paar, TabellenzeileLesen(t, zeile));
+        if (!KontenwerteVerbuchen(paar, nullptr, nullptr, 1))
+            throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Verbuchung"));
+        if (!neu_ && m.GoBDProtokollmodus > 0) {
+            rs->Requery();
+            if (!JournalHistorieSchreiben(feldwerteAlt_, *rs, false, {}, false))
+                throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Historie"));
+        }
+        const int16_t kreis = AktuellerBelegkreis();
+        if (neu_ && kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()) {
+            const QString beleg = Text(t.Zeilen.Value(zeile, cBeleg));
+            QString& letzte = m.LetzteBelegnummern[size_t(kreis)];
+            const bool kopieren = size_t(kreis) < m.BelegkreisKopieren.size() && m.BelegkreisKopieren[size_t(kreis)];
+            if ((kopieren || BelegnummerFolgtAuf(beleg, letzte)) && letzte != beleg) {
+                letzte = beleg;
+                if (!Belegkreisläufe(true))
+                    throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Belegkreis"));
+            }
+        }
+        tr.Commit();
+    } catch (const dao::Fehler& f) {
+        m.LetzteBelegnummern = kreiseVorher;
+        if (neu_)
+            t.Zeilen.SetValue(zeile, cNr, nrVorher);
+        if (!schritt.isEmpty())
+            Fehlermeldung(schritt, f);
+        if (zeile_) {
+            try {
+                if (zeile_->EditMode() != dao::dbEditNone)
+                    zeile_->CancelUpdate();
+            } catch (const dao::Fehler&) {
+            }
+        }
+        return {false, {}};
+    }
+    if (cBeleg >= 0)
+        t.Zeilen.SetValue(zeile, cBeleg, Variant(Text(t.Zeilen.Value(zeile, cBeleg))));
+    Beenden();
+    return {true, {}};
+}
+
+int TabelleSortieren(Tabelleninhalt& t, int32_t lfdNr)
+{
+    const int von = 1, bis = t.Anzahl();
+    const int cDatum = t.Spalte(QStringLiteral("Belegdatum")), cBeleg = t.Spalte(QStringLiteral("Belegnummer"));
+    const int cNr = t.Spalte(QStringLiteral("Journal.LfdNr"));
+    // Stable sorts from the last key to the first give the order of all three.
+    t.Zeilen.QuickSort(von, bis, cNr, ArrayAufsteigend, Arraytyp::Long);
+    t.Zeilen.QuickSort(von, bis, cBeleg, ArrayAufsteigend, Arraytyp::String);
+    t.Zeilen.QuickSort(von, bis, cDatum, ArrayAufsteigend, Arraytyp::Date);
+    BeständeBerechnen(t, 1);
+    const int r = t.Zeilen.Find(1, cNr, Variant(lfdNr));
+    return r >= 1 ? r : 0;
+}

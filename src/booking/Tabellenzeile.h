@@ -1,0 +1,59 @@
+#pragma once
+// Checking, saving and posting one row of the booking table. A row is a booking without split
+// lines; its cells are the columns of the table (booking/Buchungstabelle.h). A saved row writes
+// its Journal row, its posting, for a change its history, and the receipt circle in one
+// transaction; whatever fails rolls all of it back and the row stays in edit.
+#include <cstdint>
+
+#include <QString>
+
+#include "booking/Buchungstabelle.h"
+#include "platform/dao/Dao.h"
+#include "posting/Buchen.h"
+
+// The result of a check or a save: accepted, or refused with the column (its query field or
+// display caption) on which the cursor goes; an empty column leaves the cursor where it is.
+struct Zeilenergebnis {
+    bool Angenommen = false;
+    QString Cursorspalte;
+};
+
+// The cells of row `zeile` by query field name and by display caption ("Einnahme", "Ausgabe",
+// "Umsatz", "+/-", "GegKto", "Bestand").
+Buchungsgitterzeile TabellenzeileLesen(const Tabelleninhalt& t, int zeile);
+
+// The checks of a row before it is saved, in order: date, accounts, distinct accounts, gross
+// amount, VAT account for a VAT amount and the other way round, sign of the VAT, side of the VAT
+// account (a warning the user may pass). The first refusal shows its message.
+Zeilenergebnis TabellenzeilePrüfen(const Buchungsgitterzeile& z, bool standardform);
+
+class Tabellenzeilenbearbeitung {
+public:
+    // A new booking: nothing is held; its number is drawn when it is saved.
+    void NeuBeginnen();
+    // A change of booking `lfdNr`: its row, its values and its posting state are held, so that a
+    // change made meanwhile by another station is refused at the save. False when it cannot be read.
+    bool ÄndernBeginnen(int32_t lfdNr);
+    void Beenden();
+
+    // Checks and saves row `zeile` of the table with the batch number `stapelNr`. Accepted: the
+    // row's "Journal.LfdNr" holds the booking's number, "Journal.Buchungstext" its text, and the
+    // edit is over.
+    Zeilenergebnis Speichern(Tabelleninhalt& t, int zeile, const Variant& stapelNr);
+
+    bool Aktiv() const { return aktiv_; }
+    bool Neu() const { return neu_; }
+    int32_t LfdNr() const { return lfdNr_; }
+
+private:
+    bool aktiv_ = false;
+    bool neu_ = false;
+    int32_t lfdNr_ = 0;
+    dao::RecordsetPtr zeile_;
+    std::vector<Variant> feldwerteAlt_;
+    Buchungspaar paar_;
+};
+
+// Sorts the rows by date, receipt number (as text) and LfdNr, recomputes every balance and
+// returns the row that now holds booking `lfdNr` (0 when none does).
+int TabelleSortieren(Tabelleninhalt& t, int32_t lfdNr);

@@ -1,0 +1,224 @@
+// Checking, saving and posting a row of the booking table.
+#include "BuchungsUmgebung.h"
+#include "Testtrigger.h"
+#include "testutil.h"
+#include "booking/Tabellenzeile.h"
+#include "core/Kalender.h"
+
+namespace {
+
+class TabellenzeileTest : public BuchungsUmgebung {
+protected:
+    Tabelleninhalt Laden()
+    {
+        ZeitraumSetzen(0);
+        Tabelleninhalt t;
+        EXPECT_TRUE(BuchungstabelleLaden(t, QStringLiteral("1200"), OffenerMandant().ZeitraumVon,
+                                         OffenerMandant().ZeitraumBis, true));
+        return t;
+    }
+
+    // A new row at the end: Einnahme 119,00 on 1200 / 8400 / 1776.
+    int NeueZeile(Tabelleninhalt& t, const char* beleg = "7")
+    {
+        const int r = t.Zeilen.AppendRow();
+        Setzen(t, r, {{"Belegdatum", Variant(Date::fromYmd(2024, 5, 20))},
+                      {"Belegnummer", Variant(QString::fromUtf8(beleg))},
+                      {"Ausgangskonto", Variant(QStringLiteral("1200"))},
+                      {"Gegenkonto", Variant(QStringLiteral("8400"))},
+                      {"UStKonto", Variant(QStringLiteral("1776"))},
+                      {"Brutto", Variant(Eur("119,00"))},
+                      {"Netto", Variant(Eur("100,00"))},
+                      {"UStBetrag", Variant(Eur("19,00"))},
+                      {"UStProzent", Variant(Eur("19"))},
+                      {"EA", Variant(false)},
+                      {"Splittbuchung", Variant(false)},
+                      {"BuchungText", Variant(QStringLiteral("Verkauf"))}});
+        t.Zeilen.SetValue(r, t.n() + Anzeigespalte::Betrag, Variant(Eur("119,00")));
+        return r;
+    }
+
+    static void Setzen(Tabelleninhalt& t, int r, std::vector<std::pair<const char*, Variant>> werte)
+    {
+        for (const auto& [feld, wert] : werte) {
+            const int c = t.Spalte(QString::fromUtf8(feld));
+            ASSERT_GE(c, 0) << feld;
+            t.Zeilen.SetValue(r, c, wert);
+        }
+    }
+};
+
+TEST_F(TabellenzeileTest, PrüfungenMitMeldungUndCursor)
+{
+    const QString bitte = QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!");
+    struct Fall {
+        const char* was;
+        std::vector<std::pair<const char*, Variant>> änderung;
+        bool standard;
+        QString meldung;
+        std::vector<int> antworten;
+        bool angenommen;
+        QString cursor;
+    } fälle[] = {
+        {"valid row", {}, true, {}, {}, true, {}},
+        {"date empty", {{"Belegdatum", Variant(QString())}}, true, {}, {}, false, "Belegdatum"},
+        {"date outside the year", {{"Belegdatum", Variant(Date::fromYmd(2025, 1, 2))}}, true,
+         "Das Datum ist nicht im Geschäftjahr\r01.01.2024 - 31.12.2024", {vbOK}, false, "Belegdatum"},
+        {"contra missing", {{"Gegenkonto", Variant(QString())}}, true, "Das Konto für das Gegenkonto fehlt!" + bitte, {vbOK},
+         false, "GegKto"},
+        {"VAT account unknown", {{"UStKonto", Variant(QStringLiteral("1777"))}}, true,
+         "Das angegebene Konto für das UStKonto ist nicht vorhanden!" + bitte, {vbOK}, false, "GegKto"},
+        {"same accounts", {{"Gegenkonto", Variant(QStringLiteral("1200"))}}, true,
+         "Die Angaben Ausgangs- und Gegenkonto müssen unterschiedlich sein!" + bitte, {vbOK}, false, "GegKto"},
+        {"gross 0, Umsatz form", {{"Brutto", Variant(Currency())}}, false,
+         "Der Bruttobetrag fehlt noch!\r\rBitte ergänzen Sie die Eingabe!", {vbOK}, false, "Umsatz"},
+        {"VAT without account", {{"UStKonto", Variant(QString())}}, true,
+         "Für den USt-Betrag ist kein USt-Konto angegeben!" + bitte, {vbOK}, false, "UStKonto"},
+        {"VAT without account, Umsatz form", {{"UStKonto", Variant(QString())}}, false,
+         "Für den USt-Betrag ist kein USt-Konto angegeben!" + bitte, {vbOK}, false, "UStKuerzel"},
+        {"account without VAT", {{"UStBetrag", Variant()}}, true, "Für das USt-Konto ist kein USt-Betrag angegeben!" + bitte,
+         {vbOK}, false, "Einnahme"},
+        {"100 with -19", {{"UStBetrag", Variant(Eur("-19,00"))}}, true,
+         "Der USt-Betrag ist als Minuswert angegeben!" + bitte, {vbOK}, false, ""},
+        {"-100 with -19 passes", {{"Brutto", Variant(Eur("-100,00"))}, {"UStBetrag", Variant(Eur("-19,00"))}}, true, {}, {},
+         true, {}},
+        {"no VAT at all passes", {{"UStBetrag", Variant()}, {"UStKonto", Variant()}}, true, {}, {}, true, {}},
+        {"input VAT on an Einnahme, corrected", {{"UStKonto", Variant(QStringLiteral("1576"))}}, true,
+         "Warnung! Es wird eine Einnahme mit einem Vorsteuerkonto\rbzw. Ausgabe mit einem Mehrwertsteuerkonto bebucht!"
+         "\r\rMöchten Sie die Eingabe korrigieren?",
+         {vbYes}, false, "GegKto"},
+        {"input VAT on an Einnahme, kept", {{"UStKonto", Variant(QStringLiteral("1576"))}}, true,
+         "Warnung! Es wird eine Einnahme mit einem Vorsteuerkonto\rbzw. Ausgabe mit einem Mehrwertsteuerkonto bebucht!"
+         "\r\rMöchten Sie die Eingabe korrigieren?",
+         {vbNo}, true, {}},
+    };
+    for (const Fall& f : fälle) {
+        Tabelleninhalt t = Laden();
+        t.Standardform = f.standard;
+        const int r = NeueZeile(t);
+        Setzen(t, r, f.änderung);
+        Testskript s(f.antworten);
+        const Zeilenergebnis e = TabellenzeilePrüfen(TabellenzeileLesen(t, r), f.standard);
+        EXPECT_EQ(e.Angenommen, f.angenommen) << f.was;
+        EXPECT_EQ(e.Cursorspalte, f.cursor) << f.was;
+        EXPECT_EQ(s.texte().join(u'#'), f.meldung) << f.was;
+        if (f.was == std::string("input VAT on an Einnahme, kept")) {
+            ASSERT_EQ(s.gezeigt().size(), 1u);
+            EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("USt-Seite prüfen"));
+            EXPECT_EQ(s.gezeigt()[0].vorgabeKnopf(), vbDefaultButton2);
+        }
+    }
+}
+
+TEST_F(TabellenzeileTest, NeueZeileWirdGebuchtOderGanzZurückgenommen)
+{
+    Tabelleninhalt t = Laden();
+    const int r = NeueZeile(t);
+    Tabellenzeilenbearbeitung b;
+    b.NeuBeginnen();
+    const QStringList vorher = Bestand();
+    {
+        // The posting fails: neither the row nor the posting stays, the row stays in edit.
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Einfügen | testutil::Ändern);
+        Testskript s({vbOK});
+        EXPECT_FALSE(b.Speichern(t, r, Variant(int16_t(3))).Angenommen);
+        EXPECT_TRUE(s.texte().value(0).startsWith(QStringLiteral("Es ist ein Fehler beim Verbuchen aufgetreten!")));
+    }
+    EXPECT_EQ(Bestand(), vorher);
+    EXPECT_TRUE(b.Aktiv());
+    EXPECT_TRUE(t.Wert(r, QStringLiteral("Journal.LfdNr")).isNullOrEmpty());
+
+    Testskript s;
+    ASSERT_TRUE(b.Speichern(t, r, Variant(int16_t(3))).Angenommen);
+    EXPECT_FALSE(b.Aktiv());
+    EXPECT_EQ(t.Wert(r, QStringLiteral("Journal.LfdNr")).toLong(), 1) << "the first booking of an empty journal";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Buchungstext FROM Journal WHERE LfdNr = 1")).toString(), QStringLiteral("Verkauf"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT StapelNr FROM Journal WHERE LfdNr = 1")).toLong(), 3);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Erfassungsdatum FROM Journal WHERE LfdNr = 1")).toDate(), Date::fromYmd(2024, 5, 20));
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("119,00"));
+    EXPECT_EQ(Monat("8400", "Monat05Haben"), Eur("100,00"));
+    EXPECT_EQ(Monat("1776", "Monat05Haben"), Eur("19,00"));
+}
+
+TEST_F(TabellenzeileTest, ÄnderungMitHistorieUndVonAndererStationGeändert)
+{
+    OffenerMandant().GoBDProtokollmodus = 2;
+    {
+        Tabelleninhalt t = Laden();
+        Tabellenzeilenbearbeitung b;
+        b.NeuBeginnen();
+        Testskript s;
+        ASSERT_TRUE(b.Speichern(t, NeueZeile(t), Variant()).Angenommen);
+    }
+    Tabelleninhalt t = Laden();
+    ASSERT_EQ(t.Anzahl(), 1);
+    Tabellenzeilenbearbeitung b;
+    ASSERT_TRUE(b.ÄndernBeginnen(1));
+    Setzen(t, 1, {{"Brutto", Variant(Eur("238,00"))}, {"Netto", Variant(Eur("200,00"))}, {"UStBetrag", Variant(Eur("38,00"))}});
+    {
+        Testskript s;
+        ASSERT_TRUE(b.Speichern(t, 1, Variant()).Angenommen);
+    }
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("238,00"));
+    EXPECT_EQ(Monat("8400", "Monat05Haben"), Eur("200,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie WHERE LfdNr = 1")).toLong(), 2);
+
+    // Another station changes the booking between the start of the change and the save.
+    ASSERT_TRUE(b.ÄndernBeginnen(1));
+    const QString datei = Pfad(1);
+    const pid_t pid = testutil::kindprozess([&] {
+        dao::Workspace w;
+        auto d = w.OpenDatabase(datei);
+        d->Execute(QStringLiteral("UPDATE Journal SET Buchungstext = 'anderswo' WHERE LfdNr = 1"), dao::dbFailOnError);
+        return 0;
+    });
+    ASSERT_EQ(testutil::kindWarten(pid), 0);
+    const QStringList vorher = Bestand();
+    Setzen(t, 1, {{"Brutto", Variant(Eur("11,90"))}, {"Netto", Variant(Eur("10,00"))}, {"UStBetrag", Variant(Eur("1,90"))}});
+    Testskript s({vbOK});
+    EXPECT_FALSE(b.Speichern(t, 1, Variant()).Angenommen);
+    ASSERT_EQ(s.texte().size(), 1);
+    EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Fehler beim Speichern der Buchung!\rNr: 3197"))) << s.texte()[0].toStdString();
+    EXPECT_EQ(Bestand(), vorher);
+}
+
+TEST_F(TabellenzeileTest, BelegkreisFolgtDerNummer)
+{
+    struct Fall {
+        const char* letzte;
+        bool kopieren;
+        const char* beleg;
+        const char* danach;
+    } fälle[] = {{"9", false, "10", "10"}, {"9", false, "5", "9"}, {"9", true, "5", "5"}, {"B-009", false, "B-010", "B-010"}};
+    int i = 0;
+    for (const Fall& f : fälle) {
+        Kreis(0, QString::fromUtf8(f.letzte), f.kopieren);
+        Tabelleninhalt t = Laden();
+        Tabellenzeilenbearbeitung b;
+        b.NeuBeginnen();
+        Testskript s;
+        ASSERT_TRUE(b.Speichern(t, NeueZeile(t, f.beleg), Variant()).Angenommen) << i;
+        EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QString::fromUtf8(f.danach)) << i;
+        ++i;
+    }
+}
+
+TEST_F(TabellenzeileTest, SortierenNachDemSpeichern)
+{
+    Tabelleninhalt t = Laden();
+    for (const char* beleg : {"9", "10", "2"}) {
+        Tabellenzeilenbearbeitung b;
+        b.NeuBeginnen();
+        Testskript s;
+        ASSERT_TRUE(b.Speichern(t, NeueZeile(t, beleg), Variant()).Angenommen);
+    }
+    const int r = TabelleSortieren(t, 3);
+    QStringList belege;
+    for (int z = 1; z <= t.Anzahl(); ++z)
+        belege << t.Wert(z, QStringLiteral("Belegnummer")).toString();
+    EXPECT_EQ(belege, (QStringList{"10", "2", "9"}));
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(t.Bestand(3), Eur("357,00"));
+}
+
+}  // namespace

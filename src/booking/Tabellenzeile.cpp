@@ -16,6 +16,7 @@
 #include "posting/Generalumkehr.h"
 #include "posting/Monatswerte.h"
 #include "posting/Nummern.h"
+#include "booking/Betraege.h"
 
 namespace {
 
@@ -286,4 +287,128 @@ int TabelleSortieren(Tabelleninhalt& t, int32_t lfdNr)
     BeständeBerechnen(t, 1);
     const int r = t.Zeilen.Find(1, cNr, Variant(lfdNr));
     return r >= 1 ? r : 0;
+}
+
+// ----- cell entry ------------------------------------------------------------------------------
+
+namespace {
+int Hauptstellen()
+{
+    const int16_t s = OffenerMandant().AktuelleNachkommastellen;
+    return s < 0 ? 2 : s;
+}
+}  // namespace
+
+void TabellenbeträgeBerechnen(Buchungsgitterzeile& z)
+{
+    const int stellen = Hauptstellen();
+    auto gerundet = [&](const Variant& v) { return AnteilBerechnen(Betrag(v), Currency::fromUnits(1), Currency::fromUnits(1), stellen); };
+    const Currency p = Betrag(z.value(QStringLiteral("UStProzent")));
+    Currency brutto = gerundet(z.value(QStringLiteral("Brutto")));
+    Currency netto = gerundet(z.value(QStringLiteral("Netto")));
+    Currency ust = gerundet(z.value(QStringLiteral("UStBetrag")));
+    QString art = Text(z.value(QStringLiteral("Rechenart")));
+    if (art != QLatin1String("U") && art != QLatin1String("N") && art != QLatin1String("S"))
+        art = QStringLiteral("B");
+    const Currency hundert = Currency::fromUnits(100);
+    if (p > Currency() || art == QLatin1String("U") || art == QLatin1String("S")) {
+        if (art == QLatin1String("B")) {
+            ust = AnteilBerechnen(brutto, p, hundert + p, stellen);
+            netto = brutto - ust;
+        } else if (art == QLatin1String("U")) {
+            if (!brutto.isZero())
+                netto = brutto - ust;
+        } else if (art == QLatin1String("N")) {
+            ust = AnteilBerechnen(netto, p, hundert, stellen);
+            brutto = netto + ust;
+        } else if (!netto.isZero()) {
+            brutto = netto + ust;
+        }
+    } else {
+        ust = Currency();
+        if (art == QLatin1String("B"))
+            netto = brutto;
+        else
+            brutto = netto;
+    }
+    z[QStringLiteral("Brutto")] = Variant(brutto);
+    z[QStringLiteral("Netto")] = Variant(netto);
+    z[QStringLiteral("UStBetrag")] = Variant(ust);
+    z[QStringLiteral("Währungsbetrag")] = Variant(art == QLatin1String("B") || art == QLatin1String("U") ? brutto : netto);
+}
+
+void VorzeichenSetzen(const QString& konto, Buchungsgitterzeile& z, bool plus)
+{
+    const bool ausgang = Text(z.value(QStringLiteral("Ausgangskonto"))) == konto;
+    const bool gegen = !ausgang && Text(z.value(QStringLiteral("Gegenkonto"))) == konto;
+    if (!ausgang && !gegen)
+        return;
+    z[QStringLiteral("EA")] = Variant(ausgang ? !plus : plus);
+    z[QStringLiteral("+/-")] = Variant(!plus);
+}
+
+void UStKuerzelAnwenden(Buchungsgitterzeile& z, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    z[QStringLiteral("UStKonto")] = Variant(QString());
+    z[QStringLiteral("UStProzent")] = Variant();
+    bool ok = false;
+    const int nr = text.trimmed().toInt(&ok);
+    bool gefunden = false;
+    if (ok) {
+        for (const UStKuerzelEintrag& e : OffenerMandant().UStKuerzelTabelle)
+            if (e.Nr == nr && !e.UStKonto.isEmpty()) {
+                z[QStringLiteral("UStKonto")] = Variant(e.UStKonto);
+                z[QStringLiteral("UStProzent")] = Variant(e.UStProzent);
+                z[QStringLiteral("UStKuerzel")] = Variant(int16_t(nr));
+                gefunden = true;
+                break;
+            }
+    }
+    if (!gefunden)
+        z[QStringLiteral("UStKuerzel")] = Variant(QString());
+    TabellenbeträgeBerechnen(z);
+}
+
+void BetragEingeben(const QString& konto, Buchungsgitterzeile& z, const QString& spalte, const Variant& wert)
+{
+    const Currency b = Betrag(wert);
+    if (spalte == QLatin1String("Umsatz")) {
+        z[QStringLiteral("Brutto")] = Variant(b);
+        z[QStringLiteral("Umsatz")] = Variant(b);
+    } else {
+        if (b.isZero())
+            return;
+        const bool ausgang = Text(z.value(QStringLiteral("Ausgangskonto"))) == konto;
+        const bool einnahme = spalte == QLatin1String("Einnahme");
+        z[QStringLiteral("EA")] = Variant(einnahme ? !ausgang : ausgang);
+        z[einnahme ? QStringLiteral("Ausgabe") : QStringLiteral("Einnahme")] = Variant(QString());
+        z[spalte] = Variant(b);
+        z[QStringLiteral("Brutto")] = Variant(b);
+    }
+    TabellenbeträgeBerechnen(z);
+    if (spalte != QLatin1String("Umsatz"))
+        AnzeigespaltenFüllen(konto, z);
+}
+
+void TabellenzeileSchreiben(Tabelleninhalt& t, int zeile, const Buchungsgitterzeile& z)
+{
+    const int n = t.n();
+    for (auto it = z.begin(); it != z.end(); ++it) {
+        const QString& k = it.key();
+        int c = -1;
+        if (k == QLatin1String("Bestand"))
+            c = n + Anzeigespalte::Bestand;
+        else if (k == QLatin1String("GegKto"))
+            c = n + Anzeigespalte::GegKto;
+        else if (k == QLatin1String("Einnahme") || k == QLatin1String("Umsatz"))
+            c = (k == QLatin1String("Einnahme")) == t.Standardform ? n + Anzeigespalte::Betrag : -1;
+        else if (k == QLatin1String("Ausgabe") || k == QLatin1String("+/-"))
+            c = (k == QLatin1String("Ausgabe")) == t.Standardform ? n + Anzeigespalte::Seite : -1;
+        else
+            c = t.Spalte(k);
+        if (c >= 0)
+            t.Zeilen.SetValue(zeile, c, it.value());
+    }
 }

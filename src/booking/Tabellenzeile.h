@@ -57,3 +57,29 @@ private:
 // Sorts the rows by date, receipt number (as text) and LfdNr, recomputes every balance and
 // returns the row that now holds booking `lfdNr` (0 when none does).
 int TabelleSortieren(Tabelleninhalt& t, int32_t lfdNr);
+
+// ----- cell entry ------------------------------------------------------------------------------
+
+// Derives gross, net, VAT and the amount in the booking currency of a row from its calculation
+// code ("B" gross, "U" gross with the VAT typed, "N" net, "S" net with the VAT typed; anything
+// else counts as "B", compared in exact letter case) and its VAT rate, exactly, rounded half away
+// from zero to the main currency's decimals. Keys: "Brutto", "Netto", "UStBetrag", "UStProzent",
+// "Rechenart", "Währungsbetrag".
+void TabellenbeträgeBerechnen(Buchungsgitterzeile& z);
+
+// The sign keys of the Umsatz form: "+" puts the amount on the debit side of the financial
+// account, "-" on its credit side (sets "EA" and "+/-"); a row in which the account is neither
+// outgoing nor contra account stays as it is.
+void VorzeichenSetzen(const QString& konto, Buchungsgitterzeile& z, bool plus);
+
+// A VAT code typed into "UStKuerzel": its VAT account and rate from the client's VAT codes. An
+// empty text changes nothing; a text that is no known code empties account, rate and the cell.
+void UStKuerzelAnwenden(Buchungsgitterzeile& z, const QString& text);
+
+// An amount typed into a display column of the row in edit ("Einnahme", "Ausgabe" or "Umsatz"):
+// the side and the gross amount, then the derived amounts and the display cells. A zero under
+// "Einnahme" or "Ausgabe" changes nothing.
+void BetragEingeben(const QString& konto, Buchungsgitterzeile& z, const QString& spalte, const Variant& wert);
+
+// Writes the cells of `z` back into row `zeile` (query fields by name, display columns by caption).
+void TabellenzeileSchreiben(Tabelleninhalt& t, int zeile, const Buchungsgitterzeile& z);

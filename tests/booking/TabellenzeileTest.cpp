@@ -222,3 +222,94 @@ TEST_F(TabellenzeileTest, SortierenNachDemSpeichern)
 }
 
 }  // namespace
+
+namespace {
+
+class TabellenbetraegeTest : public BuchungsUmgebung {};
+
+TEST_F(TabellenbetraegeTest, BeträgeNachRechenart)
+{
+    struct Fall {
+        const char* art;
+        const char* satz;
+        const char* brutto;
+        const char* netto;
+        const char* ust;
+        const char* eBrutto;
+        const char* eNetto;
+        const char* eUst;
+    } fälle[] = {
+        {"B", "19", "119,00", "", "", "119", "100", "19"},
+        {"B", "19", "100,00", "", "", "100", "84.03", "15.97"},
+        {"N", "19", "", "100,00", "", "119", "100", "19"},
+        {"N", "5", "", "0,30", "", "0.32", "0.3", "0.02"},
+        {"u", "19", "119,00", "", "", "119", "100", "19"},           // lower-case counts as "B"
+        {"U", "19", "119,00", "", "20,00", "119", "99", "20"},
+        {"U", "19", "0,00", "7,00", "20,00", "0", "7", "20"},        // gross 0: nothing computed
+        {"S", "0", "", "100,00", "7,00", "107", "100", "7"},
+        {"B", "0", "50,00", "", "9,00", "50", "50", "0"},
+    };
+    for (const Fall& f : fälle) {
+        auto betrag = [](const char* t) { return *t ? Variant(Eur(t)) : Variant(); };
+        Buchungsgitterzeile z{{QStringLiteral("Rechenart"), Variant(QString::fromUtf8(f.art))},
+                              {QStringLiteral("UStProzent"), Variant(Eur(f.satz))},
+                              {QStringLiteral("Brutto"), betrag(f.brutto)},
+                              {QStringLiteral("Netto"), betrag(f.netto)},
+                              {QStringLiteral("UStBetrag"), betrag(f.ust)}};
+        TabellenbeträgeBerechnen(z);
+        const QString was = QString::fromUtf8(f.art) + QLatin1Char(' ') + QString::fromUtf8(f.brutto) + QLatin1Char('/')
+                            + QString::fromUtf8(f.netto);
+        EXPECT_EQ(z[QStringLiteral("Brutto")].toCurrency().toPlainString(), QString::fromUtf8(f.eBrutto)) << was.toStdString();
+        EXPECT_EQ(z[QStringLiteral("Netto")].toCurrency().toPlainString(), QString::fromUtf8(f.eNetto)) << was.toStdString();
+        EXPECT_EQ(z[QStringLiteral("UStBetrag")].toCurrency().toPlainString(), QString::fromUtf8(f.eUst)) << was.toStdString();
+    }
+}
+
+TEST_F(TabellenbetraegeTest, VorzeichenKürzelUndBetragsspalten)
+{
+    // Sign keys by the side of the financial account.
+    struct Fall {
+        const char* aus;
+        const char* geg;
+        bool plus;
+        Variant ea, seite;
+    } fälle[] = {{"1200", "8400", true, Variant(false), Variant(false)}, {"1200", "8400", false, Variant(true), Variant(true)},
+                 {"4400", "1200", true, Variant(true), Variant(false)}, {"4400", "1200", false, Variant(false), Variant(true)},
+                 {"4400", "8400", true, Variant(), Variant()}};
+    for (const Fall& f : fälle) {
+        Buchungsgitterzeile z{{QStringLiteral("Ausgangskonto"), Variant(QString::fromUtf8(f.aus))},
+                              {QStringLiteral("Gegenkonto"), Variant(QString::fromUtf8(f.geg))}};
+        VorzeichenSetzen(QStringLiteral("1200"), z, f.plus);
+        EXPECT_EQ(z.value(QStringLiteral("EA")).toString(), f.ea.toString()) << f.aus << f.geg << f.plus;
+        EXPECT_EQ(z.value(QStringLiteral("+/-")).toString(), f.seite.toString()) << f.aus << f.geg << f.plus;
+    }
+    // VAT codes.
+    OffenerMandant().UStKuerzelTabelle[0] = {3, QStringLiteral("1776"), Eur("19")};
+    Buchungsgitterzeile z{{QStringLiteral("Brutto"), Variant(Eur("119,00"))}, {QStringLiteral("UStKonto"), Variant(QStringLiteral("1576"))}};
+    UStKuerzelAnwenden(z, QStringLiteral("3"));
+    EXPECT_EQ(z[QStringLiteral("UStKonto")].toString(), QStringLiteral("1776"));
+    EXPECT_EQ(z[QStringLiteral("UStProzent")].toCurrency(), Eur("19"));
+    EXPECT_EQ(z[QStringLiteral("UStBetrag")].toCurrency(), Eur("19,00"));
+    UStKuerzelAnwenden(z, QStringLiteral("x"));
+    EXPECT_EQ(z[QStringLiteral("UStKonto")].toString(), QString());
+    EXPECT_EQ(z[QStringLiteral("UStKuerzel")].toString(), QString());
+    EXPECT_EQ(z[QStringLiteral("UStBetrag")].toCurrency(), Currency());
+    UStKuerzelAnwenden(z, QStringLiteral(" "));   // nothing typed: unchanged
+    EXPECT_EQ(z[QStringLiteral("Netto")].toCurrency(), Eur("119,00"));
+
+    // Amounts typed into the display columns.
+    Buchungsgitterzeile a{{QStringLiteral("Ausgangskonto"), Variant(QStringLiteral("1200"))},
+                          {QStringLiteral("Gegenkonto"), Variant(QStringLiteral("4400"))},
+                          {QStringLiteral("UStProzent"), Variant(Eur("19"))},
+                          {QStringLiteral("Einnahme"), Variant(Eur("5,00"))},
+                          {QStringLiteral("Ausgabe"), Variant()}};
+    BetragEingeben(QStringLiteral("1200"), a, QStringLiteral("Ausgabe"), Variant(Eur("119,00")));
+    EXPECT_TRUE(a[QStringLiteral("EA")].toBool());
+    EXPECT_EQ(a[QStringLiteral("Einnahme")].toString(), QString());
+    EXPECT_EQ(a[QStringLiteral("Ausgabe")].toCurrency(), Eur("119,00"));
+    EXPECT_EQ(a[QStringLiteral("Netto")].toCurrency(), Eur("100,00"));
+    BetragEingeben(QStringLiteral("1200"), a, QStringLiteral("Einnahme"), Variant(Currency()));
+    EXPECT_TRUE(a[QStringLiteral("EA")].toBool()) << "a zero changes nothing";
+}
+
+}  // namespace

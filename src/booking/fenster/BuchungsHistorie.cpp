@@ -1,0 +1,164 @@
+#include "booking/fenster/BuchungsHistorie.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "booking/Buchungshistorie.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "core/fenster/Fensterposition.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Bilder.h"
+#include "platform/ui/fenster/Hilfe.h"
+#include "platform/ui/fenster/Popup.h"
+#include "ui/GridAllgemein.h"
+#include "ui/GridSpaltenEinrichten.h"
+#include "ui/Rechner.h"
+
+namespace {
+BuchungsHistorie::Druck& DruckZiel()
+{
+    static BuchungsHistorie::Druck d;
+    return d;
+}
+}  // namespace
+
+BuchungsHistorie::Druck BuchungsHistorie::DruckSetzen(Druck druck)
+{
+    return std::exchange(DruckZiel(), std::move(druck));
+}
+
+BuchungsHistorie::BuchungsHistorie(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("BuchungsHistorie"));
+    setModal(true);
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("Historie"), 16));
+    C1Elastic1 = new QWidget(this);
+    C1Elastic1->setObjectName(QStringLiteral("C1Elastic1"));
+    TDBGrid1 = new TDBGrid(C1Elastic1);
+    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    MButton1[0] = new QPushButton(Bild(Programm().Grafikverzeichnis, QStringLiteral("Schließen"), 16), QStringLiteral("Schließen"), C1Elastic1);
+    MButton1[0]->setObjectName(QStringLiteral("MButton1(0)"));
+    MButton1[0]->setToolTip(QStringLiteral("Schließt den Dialog"));
+    MButton1[1] = new QPushButton(Bild(Programm().Grafikverzeichnis, QStringLiteral("Drucken"), 16), QStringLiteral("Drucken"), C1Elastic1);
+    MButton1[1]->setObjectName(QStringLiteral("MButton1(1)"));
+    MButton1[1]->setToolTip(QStringLiteral("Ausdruck der Buchungshistorie per Reportausgabe"));
+    for (QPushButton* b : MButton1)
+        b->setCursor(Qt::PointingHandCursor);
+    auto* innen = new QVBoxLayout(C1Elastic1);
+    innen->addWidget(TDBGrid1, 1);
+    auto* knöpfe = new QHBoxLayout;
+    knöpfe->addStretch();
+    knöpfe->addWidget(MButton1[1]);
+    knöpfe->addWidget(MButton1[0]);
+    innen->addLayout(knöpfe);
+    auto* außen = new QVBoxLayout(this);
+    außen->setContentsMargins(0, 0, 0, 0);
+    außen->addWidget(C1Elastic1);
+    for (int i = 0; i < 2; ++i)
+        connect(MButton1[size_t(i)], &QPushButton::clicked, this, [this, i] { MButton1_Click(i); });
+    TDBGrid1->KeyDown = [this](int& taste, int) {
+        if (taste == Qt::Key_Escape) {
+            taste = 0;
+            close();
+        }
+    };
+    connect(TDBGrid1, &TDBGrid::MouseUpEvent, this, [this](int knopf, QPoint) {
+        if (knopf == 2)
+            Kontextmenü();
+    });
+}
+
+BuchungsHistorie::~BuchungsHistorie() = default;
+
+void BuchungsHistorie::Daten(int32_t lfdNr, const QFont& schrift)
+{
+    LfdNr = lfdNr;
+    setFont(schrift);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setFont(schrift);
+    setWindowTitle(BuchungshistorieTitel(lfdNr));
+    FensterPosition(this, false, true, 90, true, false);
+    Data1 = BuchungshistorieÖffnen(lfdNr);
+    if (Data1) {
+        TDBGrid1->DatenQuelleSetzen(Data1);
+        GridSpaltenEinrichten(7001, Data1, *TDBGrid1, QString(), QString(), false, false);
+    }
+    TDBGrid1->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);
+}
+
+void BuchungsHistorie::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!aktiviert_) {
+        aktiviert_ = true;
+        if (TDBGrid1->ZeilenAnzahl() > 0)
+            TDBGrid1->SetRow(0);
+    }
+}
+
+void BuchungsHistorie::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, HilfeKontext);
+        return;
+    }
+    if (e->key() == Qt::Key_F2) {
+        RechnerAufrufen(focusWidget(), false, this);
+        QApplication::processEvents();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void BuchungsHistorie::done(int r)
+{
+    FensterPosition(this, true, true, 90, true, false);
+    QDialog::done(r);
+}
+
+void BuchungsHistorie::MButton1_Click(int index)
+{
+    if (index == 0)
+        close();
+    else
+        Drucken();
+}
+
+void BuchungsHistorie::Drucken()
+{
+    if (DruckZiel() && Data1)
+        DruckZiel()(LfdNr, *Data1, this);
+    else
+        ProgrammteilFolgt(QStringLiteral("Ausdruck der Buchungshistorie"));
+    TDBGrid1->setFocus();
+}
+
+void BuchungsHistorie::Kontextmenü()
+{
+    const int wahl = PopupAuswahl({QStringLiteral("Tabelle ausdrucken;Drucken"), QStringLiteral("Abbruch;Ende")}, true, nullptr,
+                                  QStringLiteral("Tabellen-Funktionen"), 0, 0);
+    if (wahl == 1)
+        TabelleDrucken(*TDBGrid1, windowTitle());
+    TDBGrid1->setFocus();
+}
+
+void BuchungshistorieZeigen(int32_t lfdNr, const QFont& schrift, QWidget* eltern)
+{
+    if (!HistorieVorhanden(lfdNr)) {
+        MsgBox(QStringLiteral("Für diese Buchung ist keine Historie vorhanden."), vbOKOnly | vbInformation);
+        return;
+    }
+    BuchungsHistorie h(eltern);
+    h.Daten(lfdNr, schrift);
+    h.exec();
+}

@@ -12,6 +12,7 @@
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/controls/Twips.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
@@ -83,7 +84,7 @@ void BuchungsHistorie::Daten(int32_t lfdNr, const QFont& schrift)
     for (QWidget* w : findChildren<QWidget*>())
         w->setFont(schrift);
     setWindowTitle(BuchungshistorieTitel(lfdNr));
-    FensterPosition(this, false, true, 90, true, false);
+    FensterPosition(this, false, true, 90, false, true);
     Data1 = BuchungshistorieÖffnen(lfdNr);
     if (Data1) {
         TDBGrid1->DatenQuelleSetzen(Data1);
@@ -92,9 +93,43 @@ void BuchungsHistorie::Daten(int32_t lfdNr, const QFont& schrift)
     TDBGrid1->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);
 }
 
+void BuchungsHistorie::spaltenStrecken()
+{
+    // The visible columns keep their shares and fill the grid's width; none is drawn narrower
+    // than a short heading needs.
+    const double mindest = twips::AusPixel(48);
+    if (int(anteile_.size()) != TDBGrid1->SpaltenAnzahl()) {
+        anteile_.clear();
+        for (int i = 0; i < TDBGrid1->SpaltenAnzahl(); ++i)
+            anteile_.push_back(TDBGrid1->Columns(i).Visible ? TDBGrid1->Columns(i).Width : 0.0);
+    }
+    double summe = 0;
+    int sichtbar = 0;
+    for (int i = 0; i < TDBGrid1->SpaltenAnzahl(); ++i)
+        if (TDBGrid1->Columns(i).Visible) {
+            summe += anteile_[size_t(i)];
+            ++sichtbar;
+        }
+    const double breite = twips::AusPixel(std::max(TDBGrid1->viewport()->width() - 4, 100));
+    if (summe <= 0)
+        return;
+    double verteilbar = breite - mindest * sichtbar;
+    for (int i = 0; i < TDBGrid1->SpaltenAnzahl(); ++i)
+        if (TDBGrid1->Columns(i).Visible)
+            TDBGrid1->Columns(i).Width = mindest + std::max(0.0, verteilbar) * anteile_[size_t(i)] / summe;
+    TDBGrid1->SpaltenAnwenden();
+}
+
+void BuchungsHistorie::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    spaltenStrecken();
+}
+
 void BuchungsHistorie::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    spaltenStrecken();
     if (!aktiviert_) {
         aktiviert_ = true;
         if (TDBGrid1->ZeilenAnzahl() > 0)
@@ -122,7 +157,7 @@ void BuchungsHistorie::keyPressEvent(QKeyEvent* e)
 
 void BuchungsHistorie::done(int r)
 {
-    FensterPosition(this, true, true, 90, true, false);
+    FensterPosition(this, true, true, 90, false, true);
     QDialog::done(r);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QDialog>
 #include <QFont>
@@ -42,9 +43,12 @@ protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void done(int r) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void spaltenStrecken();
     bool aktiviert_ = false;
+    std::vector<double> anteile_;   // the widths the layout gave the columns, as their shares
 };
 
 // Opens the history of booking `lfdNr` modally; without stored history the notice

@@ -25,7 +25,7 @@
 namespace {
 
 const char* const Spalten[] = {"LfdNr", "Datum", "BelegNr", "IdentNr", "AusgKto", "GegKto", "UStKto", "Brutto", "Text"};
-const double Anteile[] = {0.06, 0.10, 0.08, 0.08, 0.08, 0.08, 0.08, 0.08, 0.36};
+const double Anteile[] = {0.06, 0.12, 0.08, 0.08, 0.08, 0.08, 0.08, 0.10, 0.32};
 
 }  // namespace
 
@@ -150,13 +150,33 @@ void SuchenErsetzen::SuchInit(const QFont& mfnt, dao::Recordset& SuchRecset)
     TDBGrid2->AllowUpdate = true;
     TDBGrid2->ArraySetzen(&Ersetzungstabelle);
     FensterPosition(this, false, true, 90, false, false);
-    const double b1 = twips::AusPixel(std::max(TDBGrid1->width(), 600)), b2 = twips::AusPixel(std::max(TDBGrid2->width(), 300));
-    for (int i = 0; i < 9; ++i)
+    spaltenbreitenSetzen();
+}
+
+void SuchenErsetzen::spaltenbreitenSetzen()
+{
+    // The last column of each grid takes what the others leave of the grid's width.
+    auto breite = [](TDBGrid* g) { return twips::AusPixel(std::max(g->viewport()->width(), 200)); };
+    const double b1 = breite(TDBGrid1), b2 = breite(TDBGrid2);
+    double rest = b1;
+    for (int i = 0; i < 8 && i < TDBGrid1->SpaltenAnzahl(); ++i) {
         TDBGrid1->Columns(i).Width = Anteile[i] * b1;
+        rest -= Anteile[i] * b1;
+    }
+    if (TDBGrid1->SpaltenAnzahl() == 9)
+        TDBGrid1->Columns(8).Width = std::max(rest - twips::AusPixel(24), Anteile[8] * b1 / 4);
     TDBGrid1->SpaltenAnwenden();
-    TDBGrid2->Columns(0).Width = 0.4 * b2;
-    TDBGrid2->Columns(1).Width = 0.55 * b2;
-    TDBGrid2->SpaltenAnwenden();
+    if (TDBGrid2->SpaltenAnzahl() >= 2) {
+        TDBGrid2->Columns(0).Width = 0.4 * b2;
+        TDBGrid2->Columns(1).Width = 0.6 * b2 - twips::AusPixel(24);
+        TDBGrid2->SpaltenAnwenden();
+    }
+}
+
+void SuchenErsetzen::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    spaltenbreitenSetzen();
 }
 
 void SuchenErsetzen::ersetzungstabelleFüllen()
@@ -205,6 +225,7 @@ void SuchenErsetzen::Markierungsmodus()
 void SuchenErsetzen::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    spaltenbreitenSetzen();
     if (!aktiviert_) {
         aktiviert_ = true;
         Markierungsmodus();

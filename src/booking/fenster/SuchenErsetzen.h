@@ -55,8 +55,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void done(int r) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void spaltenbreitenSetzen();
     void ersetzungstabelleFüllen();
     bool aktiviert_ = false;
     bool übernahmeLäuft_ = false;

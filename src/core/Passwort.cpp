@@ -228,6 +228,23 @@ bool PasswortAbfragen(int16_t art, const QString& anzeigeText)
     return Fenster().abfragen(art, anzeigeText);
 }
 
+bool PasswortAbfragenGegen(const QString& gespeichert, const QString& anzeigeText)
+{
+    if (gespeichert.isEmpty())
+        return true;
+    bool richtig = false;
+    if (Skript() || OhneBildschirm() || !Fenster().abfragenGegen) {
+        if (Skript())
+            richtig = PasswortVergleichen(gespeichert, Skript()(Anzeigetext(anzeigeText)).Eingabe);
+        else
+            qCritical("Passwortabfrage ohne Bildschirm: abgelehnt");
+        if (!richtig)
+            FalschesPasswortMelden();
+        return richtig;
+    }
+    return Fenster().abfragenGegen(gespeichert, anzeigeText);
+}
+
 int16_t BenutzerAnmeldungDurchführen()
 {
     Mandantstatus& m = OffenerMandant();

@@ -64,12 +64,17 @@ bool PasswortEingabePrüfen(int16_t art, const QString& gespeichert, const QStri
 struct Passwortfenster {
     std::function<bool(int16_t art, const QString& anzeigeText)> abfragen;
     std::function<int16_t()> anmelden;
+    // Shows the prompt for a stored value of another client file and tells whether the entry was right.
+    std::function<bool(const QString& gespeichert, const QString& anzeigeText)> abfragenGegen;
 };
 void PasswortfensterSetzen(Passwortfenster fenster);
 
 // Asks for the password of kind `art` when one is stored; true when none is stored or the entry
 // was right. The window is shown modally unless an answer script is set or no window can be shown.
 bool PasswortAbfragen(int16_t art, const QString& anzeigeText);
+// The same for a password stored elsewhere (another client file that is about to be read): true
+// when `gespeichert` is empty or the entry matches it. Without a window or script it refuses.
+bool PasswortAbfragenGegen(const QString& gespeichert, const QString& anzeigeText);
 // Logs a user in (login window); returns the chosen record number (1 = guest after a refusal).
 int16_t BenutzerAnmeldungDurchführen();
 

@@ -215,6 +215,12 @@ void PasswortfensterInstallieren()
         fenster.exec();
         return fenster.ok();
     };
+    f.abfragenGegen = [](const QString& gespeichert, const QString& anzeigeText) {
+        passwort fenster(QApplication::activeWindow());
+        fenster.pswGegen(anzeigeText, gespeichert);
+        fenster.exec();
+        return fenster.ok();
+    };
     f.anmelden = [] {
         passwort fenster(QApplication::activeWindow());
         fenster.BenutzerAnmelden();

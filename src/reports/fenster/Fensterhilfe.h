@@ -14,6 +14,8 @@ inline constexpr int OptionenPDF = 2402;
 inline constexpr int HistorieEinstellungen = 2403;
 inline constexpr int DateiExport = 2404;
 inline constexpr int ExportSpalten = 2405;
+inline constexpr int EURZuweisungen = 710;
+inline constexpr int EURPruefen = 711;
 }  // namespace Hilfekontext
 
 // F1 anywhere in the window opens the help file at `kontext` (kept as the window's property

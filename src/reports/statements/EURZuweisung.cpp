@@ -316,3 +316,5 @@ QString EUREinkunftsartHinweis()
                        QStringLiteral("9 - Einkünfte aus selbständiger Tätigkeit Ehegatten-Mitunternehmerschaft")}
         .join(u'\r');
 }
+
+int16_t EURFormularJahr = 0;

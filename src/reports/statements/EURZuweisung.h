@@ -110,3 +110,7 @@ inline constexpr int EURBetriebsangabenAnzahl = 4;
 QString EURBetriebsangabeSchlüssel(int feld);
 // The help balloon of the kind of income.
 QString EUREinkunftsartHinweis();
+
+// The year of the EÜR form whose assignments are being edited or checked (set by the window that
+// opens the assignment dialog).
+extern int16_t EURFormularJahr;

@@ -191,6 +191,15 @@ void Datendefinition::Daten(dao::Recordset* rs, const Reportgitter* gitter, int 
         for (int z = a.LowerBound(1); z <= zeilenanzahl; ++z)
             for (int i = 0; i < spalten; ++i)
                 zelle(z, i, Spaltenname(gitter->Spalten[size_t(i)]) + QStringLiteral("%1").arg(z, 2, 10, QLatin1Char('0')), false);
+        // A form's names by the rows' keys come last: where a key reads like another row's number,
+        // the name means the row of that key.
+        if (formular)
+            for (int z = a.LowerBound(1); z <= zeilenanzahl; ++z) {
+                const QString schlüssel = a.Value(z, a.LowerBound(2)).toString().trimmed();
+                if (!schlüssel.isEmpty())
+                    for (int i = 0; i < spalten; ++i)
+                        zelle(z, i, Spaltenname(gitter->Spalten[size_t(i)]) + schlüssel, false);
+            }
         if (druckphase)
             zeilenanzahl = 1;
         return;

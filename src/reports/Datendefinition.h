@@ -28,6 +28,9 @@ struct Datendefinition {
     bool druckphase;
     bool liste;
     bool spaltenmodus;
+    // A form: a grid's cells are offered also under the field name followed by the value of the
+    // row's first column.
+    bool formular = false;
 
     // Defines the current row: recordset fields or grid cells of row `zeile` (from 1); for a label
     // or card project fed from a grid all rows, after which `zeilenanzahl` becomes 1.

@@ -92,6 +92,7 @@ private:
     dao::RecordsetPtr klon, journal;
     std::vector<QByteArray> reihenfolge;   // after a re-sort: the rows in their new order
     bool liste = false, kontenmodus = false;
+    bool formularprojekt = false;   // the project takes the grid as one record
     int ergebnis = 0;
     int zeilenzähler = 1, zeilenanzahl = 0;
     int ziel = 0;
@@ -150,7 +151,7 @@ private:
 
     Datendefinition Definition(bool druckphase)
     {
-        Datendefinition d{job, druckphase, liste, dp.Spaltenmodus};
+        Datendefinition d{job, druckphase, liste, dp.Spaltenmodus, formularprojekt};
         return d;
     }
 
@@ -180,8 +181,10 @@ int Lauf::Zeileausgeben()
         }
     } while (r == Ergebnis::NeueSeite && ++runden < MaxWiederholungen);
     if (r == 0 && dp.SeitenJeDatensatz > 1)
-        for (int s = 2; s <= dp.SeitenJeDatensatz && r != Ergebnis::Abbruch; ++s)
+        for (int s = 2; s <= dp.SeitenJeDatensatz && r != Ergebnis::Abbruch; ++s) {
+            job.PrintSetOption(Reportoption::Datensatzseite, s);
             r = job.Print();
+        }
     return r;
 }
 
@@ -426,6 +429,13 @@ void Lauf::Ausführen(bool designerAufrufen, const QString& reportdatei, int32_t
 
         // 7, 8: start; designer.
         const int start = job.PrintWithBoxStart(projektart, pfad, Reportoption::Startoptionen, 0, QStringLiteral("Reportausgabe"));
+        // A form prints the whole grid as one record; the designer gets the names it offers.
+        if (start == 0 && gitter && !kontenmodus && !dp.Spaltenmodus && job.PrintGetOption(Reportoption::Formular) == 1) {
+            formularprojekt = true;
+            liste = false;
+            int alle = gitter->Array->UpperBound(1);
+            Definition(false).Daten(klon.get(), gitter, zeilenzähler, alle);
+        }
         if (designerAufrufen || start == Ergebnis::ProjektFehlt) {
             job.DefineLayout(formular, projektart, pfad);
             if (designerAufrufen)

@@ -55,6 +55,11 @@ inline constexpr int Kopien = 0;
 inline constexpr int KopienDurchDrucker = 3;   // not 0: the printer makes the copies itself
 inline constexpr int LetzteSeite = 6;
 inline constexpr int Ausgabeziel = 13;
+// The page of the current record the next Print of a card or label prints (1, 2, …); it goes
+// back to 1 after each Print, so a record starts on its first page.
+inline constexpr int Datensatzseite = 40;
+// Read only: 1 when the started project is a form that takes a grid as one record.
+inline constexpr int Formular = 41;
 // Print option strings (PrintSetOptionString) and job option strings (SetOptionString).
 inline constexpr int Exportformat = 2;
 inline constexpr int MailEmpfänger = 24;

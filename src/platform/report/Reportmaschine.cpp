@@ -1,5 +1,6 @@
 #include "platform/report/Reportmaschine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -635,6 +636,7 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
     if (r == 0) {
         d.projekt = p;
         d.benutzt = p.BenutzteNamen();
+        d.optionen[Reportoption::Formular] = p.Formular ? 1 : 0;
     } else {
         d.projekt = Reportprojekt{};
         d.projekt.Projektart = projektart;
@@ -671,6 +673,7 @@ int Reportmaschine::DefineLayout(const QString& titel, int projektart, const QSt
     if (ProjektLesen(pfad, p) == 0) {
         d.projekt = p;
         d.benutzt = p.BenutzteNamen();
+        d.optionen[Reportoption::Formular] = p.Formular ? 1 : 0;
         d.dokument.Spaltenköpfe.clear();
         for (const Reportspalte& s : p.Spalten)
             d.dokument.Spaltenköpfe << (s.Überschrift.isEmpty() ? s.Feld : s.Überschrift);
@@ -706,6 +709,8 @@ int Reportmaschine::PrintOptionsDialogTitle(const QString& titel, const QString&
 
 int Reportmaschine::PrintSetOption(int option, int wert)
 {
+    if (option == Reportoption::Formular)
+        return 0;   // a property of the project, not of the print
     d_->optionen[option] = wert;
     return 0;
 }
@@ -768,17 +773,22 @@ int Reportmaschine::Print()
         return Ergebnis::DruckerFehlt;
     if (!d.ExportMöglich())
         return Ergebnis::Exportfehler;
-    if (d.projektart == Projektart::Liste || (!d.projekt.Spalten.empty() && d.projekt.Elemente.empty())) {
+    if (!d.projekt.Formular
+        && (d.projektart == Projektart::Liste || (!d.projekt.Spalten.empty() && d.projekt.Elemente.empty()))) {
         if (!d.seiteOffen || d.seiteBenutzt || d.neueSeite)
             d.SeiteBeginnen();
         return 0;
     }
-    // A record of a card or label project.
-    std::vector<std::pair<QString, QString>> satz;
-    for (const QString& n : d.variablenfolge)
-        if (d.benutzt.contains(n))
-            satz.emplace_back(n, Anzeige(d.variablen.value(n)));
-    d.dokument.Datensätze.push_back(satz);
+    // A page of a record of a card, form or label project; its first page starts the record.
+    const int seite = std::clamp(d.optionen[Reportoption::Datensatzseite], 1, HöchsteKartenseite);
+    d.optionen[Reportoption::Datensatzseite] = 1;
+    if (seite == 1) {
+        std::vector<std::pair<QString, QString>> satz;
+        for (const QString& n : d.variablenfolge)
+            if (d.benutzt.contains(n))
+                satz.emplace_back(n, Anzeige(d.variablen.value(n)));
+        d.dokument.Datensätze.push_back(satz);
+    }
     double x0 = d.links(), y0 = 0;
     if (d.projektart == Projektart::Etikett) {
         const int jeSeite = d.projekt.EtikettSpalten * d.projekt.EtikettZeilen;
@@ -798,6 +808,8 @@ int Reportmaschine::Print()
         y0 = d.y;
     }
     for (const Reportelement& e : d.projekt.Elemente) {
+        if (e.Seite != 0 && e.Seite != seite)
+            continue;
         if (e.Bild) {
             QString name = e.Text.trimmed();
             if (name.startsWith(QChar(0x00AB)) && name.endsWith(QChar(0x00BB)))

@@ -1,5 +1,7 @@
 #include "platform/report/Reportprojekt.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -66,6 +68,14 @@ QSet<QString> Reportprojekt::BenutzteNamen() const
     return namen;
 }
 
+int Reportprojekt::Kartenseiten() const
+{
+    int n = 1;
+    for (const Reportelement& e : Elemente)
+        n = std::max(n, e.Seite);
+    return n;
+}
+
 QByteArray Reportprojekt::AlsJson() const
 {
     QJsonObject o;
@@ -100,11 +110,15 @@ QByteArray Reportprojekt::AlsJson() const
                             {QStringLiteral("Fett"), e.Fett}};
         if (e.Bild)
             element[QStringLiteral("Bild")] = true;
+        if (e.Seite > 0)
+            element[QStringLiteral("Seite")] = e.Seite;
         elemente.append(element);
     }
     o[QStringLiteral("Elemente")] = elemente;
     o[QStringLiteral("Etikett")] = QJsonObject{{QStringLiteral("Spalten"), EtikettSpalten}, {QStringLiteral("Zeilen"), EtikettZeilen}};
     o[QStringLiteral("Sortierungen")] = QJsonArray::fromStringList(Sortierungen);
+    if (Formular)
+        o[QStringLiteral("Formular")] = true;
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -184,12 +198,14 @@ int ProjektLesen(const QString& pfad, Reportprojekt& p)
         e.Ausrichtung = AusrichtungAusText(s.value(QStringLiteral("Ausrichtung")).toString());
         e.Fett = s.value(QStringLiteral("Fett")).toBool();
         e.Bild = s.value(QStringLiteral("Bild")).toBool();
+        e.Seite = qBound(0, s.value(QStringLiteral("Seite")).toInt(0), HöchsteKartenseite);
         p.Elemente.push_back(e);
     }
     const QJsonObject et = o.value(QStringLiteral("Etikett")).toObject();
     p.EtikettSpalten = qBound(1, et.value(QStringLiteral("Spalten")).toInt(2), 20);
     p.EtikettZeilen = qBound(1, et.value(QStringLiteral("Zeilen")).toInt(8), 50);
     p.Sortierungen = TexteAusArray(o.value(QStringLiteral("Sortierungen")));
+    p.Formular = o.value(QStringLiteral("Formular")).toBool();
     return 0;
 }
 

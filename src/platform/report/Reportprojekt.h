@@ -14,11 +14,19 @@
 //                    "Ausrichtung": "links"|"rechts"|"zentriert", "Format": "dd.mm.yyyy",
 //                    "Summe": "@Summe01" } ],
 //     "Elemente": [ { "Text": "«Konto01»", "X": 10, "Y": 20, "Breite": 60, "Höhe": 5,
-//                     "Ausrichtung": "links", "Fett": false, "Bild": false } ],
+//                     "Ausrichtung": "links", "Fett": false, "Bild": false, "Seite": 2 } ],
+//     "Formular": true,
 //     "Etikett": { "Spalten": 2, "Zeilen": 8 },
 //     "Sortierungen": [ "Journal.Belegdatum ASC" ] }
 // «Name» stands for the variable or field of that name, «Seite» for the page number; «Name|Format»
 // shows a number or date under a format ("«Kontoblatt.ABSoll|#,##0.00»").
+//
+// Pages of a card: a record prints as many pages as its print asks for (one unless a page count is
+// given); an element with "Seite": k stands on the k-th page of each record only, one without it
+// on every page. A form ("Formular": true) takes a whole grid as one record: besides the field
+// name with the row number ("Wert01") each cell is offered under the field name followed by the
+// value of its row's first column ("Allgemeines.EÜRSpalte1Zeile57" for the row whose first
+// column holds 57).
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +52,8 @@ struct Reportelement {
     // A picture: the element's «Name» is a variable of the type BildHandle whose picture is drawn
     // into the box (kept in its proportions).
     bool Bild = false;
+    // The page of the record this element stands on (1, 2, …); 0: every page.
+    int Seite = 0;
 };
 
 struct Reportprojekt {
@@ -58,7 +68,10 @@ struct Reportprojekt {
     std::vector<Reportelement> Elemente;
     int EtikettSpalten = 2, EtikettZeilen = 8;
     QStringList Sortierungen;
+    bool Formular = false;
 
+    // The highest page an element names (1 when none names one).
+    int Kartenseiten() const;
     // Every name the project shows: the fields of its columns and every «Name» of its texts.
     QSet<QString> BenutzteNamen() const;
     QByteArray AlsJson() const;
@@ -67,6 +80,8 @@ struct Reportprojekt {
 // Largest project and printer files read; a larger file counts as none of this program.
 inline constexpr qint64 GrößteProjektdatei = qint64(4) << 20;
 inline constexpr qint64 GrößteDruckerdatei = qint64(16) << 20;
+// Highest page an element may name; a higher one in a file counts as this one.
+inline constexpr int HöchsteKartenseite = 99;
 // Reads a whole file of at most `grenze` bytes into `inhalt`, by its own size; false when it
 // cannot be read or is larger.
 bool ReportdateiLesen(const QString& pfad, qint64 grenze, QByteArray& inhalt);

@@ -174,10 +174,12 @@ ReportDesigner::ReportDesigner(const QString& titel, int projektart, const QStri
     // Card and label items.
     auto* elemente = new QWidget(Reiter);
     auto* el = new QVBoxLayout(elemente);
-    Elemente = new QTableWidget(0, 7, elemente);
+    Elemente = new QTableWidget(0, 8, elemente);
     Elemente->setObjectName(QStringLiteral("Elemente"));
     Elemente->setHorizontalHeaderLabels({QStringLiteral("Text"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Breite"),
-                                         QStringLiteral("Höhe"), QStringLiteral("Ausrichtung"), QStringLiteral("Fett")});
+                                         QStringLiteral("Höhe"), QStringLiteral("Ausrichtung"), QStringLiteral("Fett"),
+                                         QStringLiteral("Seite")});
+    Elemente->horizontalHeaderItem(7)->setToolTip(QStringLiteral("Seite des Datensatzes, auf der das Element steht; leer: jede Seite"));
     Elemente->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     el->addWidget(Elemente);
     auto* ek = new QHBoxLayout;
@@ -308,7 +310,9 @@ void ReportDesigner::ElementAnfügen(const Reportelement& e)
 {
     const int z = Elemente->rowCount();
     Elemente->insertRow(z);
-    Elemente->setItem(z, 0, new QTableWidgetItem(e.Text));
+    auto* text = new QTableWidgetItem(e.Text);
+    text->setData(Qt::UserRole, e.Bild);   // a picture element stays one when saved
+    Elemente->setItem(z, 0, text);
     const double zahlen[4] = {e.X, e.Y, e.Breite, e.Höhe};
     for (int i = 0; i < 4; ++i)
         Elemente->setItem(z, i + 1, new QTableWidgetItem(QString::number(zahlen[i], 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
@@ -316,6 +320,7 @@ void ReportDesigner::ElementAnfügen(const Reportelement& e)
     auto* fett = new QTableWidgetItem;
     fett->setCheckState(e.Fett ? Qt::Checked : Qt::Unchecked);
     Elemente->setItem(z, 6, fett);
+    Elemente->setItem(z, 7, new QTableWidgetItem(e.Seite > 0 ? QString::number(e.Seite) : QString()));
 }
 
 void ReportDesigner::ZeileVerschieben(QTableWidget* t, int richtung)
@@ -372,6 +377,8 @@ Reportprojekt ReportDesigner::Projekt() const
         e.Höhe = std::max(1.0, e.Höhe);
         e.Ausrichtung = std::max(0, int(Ausrichtungen.indexOf(ZellenText(Elemente, z, 5))));
         e.Fett = Elemente->item(z, 6) && Elemente->item(z, 6)->checkState() == Qt::Checked;
+        e.Bild = Elemente->item(z, 0) && Elemente->item(z, 0)->data(Qt::UserRole).toBool();
+        e.Seite = std::clamp(ZellenText(Elemente, z, 7).trimmed().toInt(), 0, HöchsteKartenseite);
         p.Elemente.push_back(e);
     }
     p.Sortierungen.clear();

@@ -665,6 +665,13 @@ Currency BetragRunden(Currency betrag)
     return BetragAusWert(Variant(betrag));
 }
 
+int16_t UStVASeitenJeDatensatz(const UStVADruckdaten& d)
+{
+    if (d.Seitenzahl > 1)
+        return d.Seitenzahl;
+    return d.ZweiteSeiteDrucken ? 2 : 0;
+}
+
 void UStVADruckVorbereiten(UStVADruckdaten& d)
 {
     Lauf l(d);

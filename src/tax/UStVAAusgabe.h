@@ -74,6 +74,11 @@ struct UStVADruckdaten {
 // the ELSTER years 2004 to 2026.
 void UStVADruckVorbereiten(UStVADruckdaten& d);
 
+// The pages each record of the chosen form prints (for DruckParameter().SeitenJeDatensatz of the
+// print that follows): the page count of a full form from 2023, two for a full form up to 2022,
+// 0 (one page) for the one-page and the special-prepayment forms.
+int16_t UStVASeitenJeDatensatz(const UStVADruckdaten& d);
+
 // The reference line of the form ("USTVA.Ordnungsangaben"), 32 characters: tax number, the
 // form year's last two digits and the period code ("00" the special prepayment, blanks for none).
 QString Ordnungsangaben(const QString& steuerNr, int16_t formularjahr, const QString& zeitraumcode, bool bundesland9 = false);

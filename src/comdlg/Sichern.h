@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 #include "comdlg/ComDlgExport.h"
@@ -22,6 +23,7 @@ struct QZCOMDLG_EXPORT SicherungsParameter {
     QString mSicherungsMaske;          // ";"-separated folder + pattern
     QFont mFnt;
     QString mIconDatei;
+    QIcon mIcon;                       // window icon; when empty the picture of mIconDatei
     int16_t mAktuellerMandant = 0;
     QString mZipDateiname;             // base name of the archives
     QString mIniDatei;

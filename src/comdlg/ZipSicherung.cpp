@@ -370,7 +370,9 @@ void ZipSicherung::Laden()
     const QString& app = p_.mIniAnwendung;
     const QString& ab = p_.mIniAbschnitt;
     const QString& ini = p_.mIniDatei;
-    if (!p_.mIconDatei.isEmpty() && QFileInfo::exists(p_.mIconDatei))
+    if (!p_.mIcon.isNull())
+        setWindowIcon(p_.mIcon);
+    else if (!p_.mIconDatei.isEmpty() && QFileInfo::exists(p_.mIconDatei))
         setWindowIcon(QIcon(p_.mIconDatei));
     if (!p_.mVariableFontGröße && p_.mFnt != QFont())
         setFont(p_.mFnt);

@@ -316,7 +316,9 @@ void ZipSicherungNeu::Laden()
     const QString& app = p_.mIniAnwendung;
     const QString& ab = p_.mIniAbschnitt;
     const QString& ini = p_.mIniDatei;
-    if (!p_.mIconDatei.isEmpty() && QFileInfo::exists(p_.mIconDatei))
+    if (!p_.mIcon.isNull())
+        setWindowIcon(p_.mIcon);
+    else if (!p_.mIconDatei.isEmpty() && QFileInfo::exists(p_.mIconDatei))
         setWindowIcon(QIcon(p_.mIconDatei));
 
     // Without a stored folder the backups go to "Sicherung" in the data folder.

@@ -14,6 +14,7 @@
 #include "core/Programmstatus.h"
 #include "core/Verzeichnisse.h"
 #include "core/fenster/Fensterposition.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "shell/MDIForm1.h"
 #include "ui/Fensterregister.h"
 
@@ -74,6 +75,7 @@ void DatensicherungAusfuehren(bool sichern, QWidget* hauptfenster, bool programm
     s.mHauptDatei = p.Datenverzeichnis + QStringLiteral("QZBU%1.MDB").arg(mandant, 3, 10, QLatin1Char('0'));
     s.mSicherungsMaske = Sicherungsmaske(!programmende && m.BelegDokumentVerzeichnisFixieren);
     s.mIconDatei = p.Grafikverzeichnis + (sichern ? QString() : QStringLiteral("Rück")) + QStringLiteral("Sichern32.ico");
+    s.mIcon = BildAusDatei(s.mIconDatei);   // the user's file, else the theme's picture
     s.mAktuellerMandant = int16_t(mandant);
     s.mZipDateiname = QStringLiteral("QZBuchSicherung");
     s.mIniDatei = p.LokalesVerzeichnis + QStringLiteral("QZBUCH.INI");

@@ -9,6 +9,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Popup.h"
 #include "ui/FilterBedingung.h"
 
@@ -40,7 +41,7 @@ void GridLayoutLaden(TDBGrid& grid, const QString& layoutName, QString& sortFeld
 namespace {
 
 // The styles "Aufsteigend" and "Absteigend" below "Heading", each with its arrow picture from the
-// picture folder, or the arrow the grid draws itself when the file is missing. A list that has
+// picture folder, or the theme's sort arrow when the file is missing. A list that has
 // them already (from a loaded layout) gets no second copy.
 template <typename Liste>
 void sortStileAnlegen(Liste& liste)
@@ -63,7 +64,12 @@ void sortStileAnlegen(Liste& liste)
                 bild.setMask(bild.createHeuristicMask());
             stil->Picture = bild;
         } else {
-            stil->Picture = SortPfeil(auf);
+            // Without the user's file the arrow is the theme's sort picture; the grid's own
+            // drawn arrow only where no theme is installed.
+            const QIcon thema = Bild(QString(), auf ? QStringLiteral("SortAufsteigend") : QStringLiteral("SortAbsteigend"), 16);
+            stil->Picture = thema.isNull() ? QPixmap() : thema.pixmap(16, 16);
+            if (stil->Picture.isNull())
+                stil->Picture = SortPfeil(auf);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QPixmap>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "SicherungTestHilfe.h"
 #include "ZipNamen.h"
 #include "comdlg/Sichern.h"
+#include "comdlg/ZipSicherung.h"
 #include "comdlg/ZipSicherungNeu.h"
 #include "comdlg/mBrowseDialog.h"
 #include "platform/ini/IniDatei.h"
@@ -342,4 +344,26 @@ TEST(ZipSicherungNeu, OrdnerwahlOeffnetAmVorgabeordnerUndNimmtKeinenGesperrtenOr
     EXPECT_TRUE(skript.texte()[0].startsWith(QStringLiteral("In den Ordner ") + gesperrt + QStringLiteral(" kann nicht geschrieben werden.")))
         << skript.texte()[0].toStdString();
     EXPECT_EQ(w->Sicherungsordner(), vorgabe);
+}
+
+// The window icon the caller hands over shows also when no picture file lies in the folder
+// (the program passes its theme picture); without either the window keeps no icon of its own.
+TEST(ZipSicherungNeu, FensterbildVomAufruferAuchOhneBilddatei)
+{
+    Umgebung u;
+    QPixmap rot(16, 16);
+    rot.fill(Qt::red);
+    SicherungsParameter p = u.Parameter(true);
+    p.mIconDatei = u.tmp.file(QStringLiteral("fehlt/Sichern32.ico"));
+    p.mIcon = QIcon(rot);
+    ZipSicherungNeu neu;
+    neu.SicherungOptionen(p, ProduktErkennen(App));
+    ZipSicherung alt;
+    alt.SicherungOptionen(p, ProduktErkennen(App));
+    for (const QWidget* w : {static_cast<const QWidget*>(&neu), static_cast<const QWidget*>(&alt)})
+        EXPECT_EQ(w->windowIcon().pixmap(16, 16).toImage(), rot.toImage());
+    p.mIcon = QIcon();
+    ZipSicherungNeu ohne;
+    ohne.SicherungOptionen(p, ProduktErkennen(App));
+    EXPECT_TRUE(ohne.windowIcon().pixmap(16, 16).toImage() != rot.toImage());
 }

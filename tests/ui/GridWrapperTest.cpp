@@ -21,6 +21,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Popup.h"
 #include "testutil.h"
@@ -623,6 +624,14 @@ TEST_F(GridWrapperTest, LookupListsLoadTheirSortAndShowNegativeNumbersRed)
     ASSERT_NE(combo.Styles(QStringLiteral("Absteigend")), nullptr);
     EXPECT_EQ(combo.Styles(QStringLiteral("Absteigend"))->Parent, QStringLiteral("Heading"));
     EXPECT_FALSE(combo.Styles(QStringLiteral("Absteigend"))->Picture.isNull());
+    // Without a picture file the arrows are the theme's sort pictures, not the grid's drawn ones.
+    for (const bool auf : {true, false}) {
+        const QImage gezeigt = combo.Styles(auf ? QStringLiteral("Aufsteigend") : QStringLiteral("Absteigend"))->Picture.toImage();
+        EXPECT_EQ(gezeigt, Bild(QString(), auf ? QStringLiteral("SortAufsteigend") : QStringLiteral("SortAbsteigend"), 16)
+                               .pixmap(16, 16)
+                               .toImage());
+        EXPECT_NE(gezeigt, SortPfeil(auf).toImage());
+    }
 
     // A stored layout sorted descending on the name: the list's sort field is the data field alone.
     auto rs = konten();

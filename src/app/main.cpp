@@ -6,6 +6,7 @@
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 #include "reports/accountsheet/fenster/Kontoblatt.h"
+#include "reports/categories/fenster/Kategorienfenster.h"
 #include "reports/charts/fenster/Grafik1.h"
 #include "reports/fenster/DruckLL.h"
 #include "reports/listen/fenster/Listenbuchungsbefehle.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     KontoblattfensterRegistrieren();
     GrafikfensterRegistrieren();
     StatementfensterInstallieren();
+    KategorienfensterInstallieren();
     BuchungsfensterInstallieren({[](const QString& form, Fensteranbindung::Fabrik fabrik) {
                                      FensterfabrikRegistrieren(form, [fabrik](const Fensteraufruf& aufruf) {
                                          return fabrik(aufruf.Hauptfenster, aufruf.Daten.toInt());

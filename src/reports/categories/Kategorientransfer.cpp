@@ -113,7 +113,7 @@ std::vector<KategorienTransferzeile> KategorienTransferzeilenLesen(const QString
 }
 
 KategorienImportErgebnis KategorienImportieren(dao::Database& db, const QString& text, bool kontenPrüfen,
-                                               QString& meldung)
+                                               QString& meldung, const std::function<bool()>& bestätigen)
 {
     meldung.clear();
     bool leer = false;
@@ -161,6 +161,8 @@ KategorienImportErgebnis KategorienImportieren(dao::Database& db, const QString&
             }
         }
 
+        if (bestätigen && !bestätigen())
+            return KategorienImportErgebnis::Abgebrochen;
         dao::Transaktion t(ArbeitsbereichHolen());
         db.Execute(QStringLiteral("DELETE FROM KategorienKontoNr"), dao::dbFailOnError);
         db.Execute(QStringLiteral("DELETE FROM KategorienDefinition"), dao::dbFailOnError);

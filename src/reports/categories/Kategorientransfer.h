@@ -4,6 +4,7 @@
 // line 1 names the seven columns, then one line per account of a category (one line with the
 // account fields empty for a category without accounts), the lines of a category together.
 // Fields are separated by ";", the name stands in double quotes, nothing is escaped.
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -43,10 +44,12 @@ enum class KategorienImportErgebnis {
     Ungültig,         // a line cannot be taken: nothing changed
     FehlendeKonten,   // accounts missing in this client: nothing changed
     Fehler,           // the database refused: nothing changed
+    Abgebrochen,      // the user declined the replacement: nothing changed
 };
 
 // Checks the text and replaces all categories of `db` by those of the text, in one transaction.
 // With `kontenPrüfen` an account number missing from Konten blocks the import. `meldung` holds
-// the text to show for every result but Eingelesen.
+// the text to show for every result but Eingelesen and Abgebrochen. `bestätigen`, when given, is
+// asked after the checks and before anything is deleted; false leaves everything as it was.
 KategorienImportErgebnis KategorienImportieren(dao::Database& db, const QString& text, bool kontenPrüfen,
-                                               QString& meldung);
+                                               QString& meldung, const std::function<bool()>& bestätigen = {});

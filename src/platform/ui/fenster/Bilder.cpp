@@ -47,6 +47,7 @@ const Eintrag Tabelle[] = {
     {"Journal", "view-list-text"},
     {"JournalRücksichern", "document-revert"},
     {"JournalSichern", "document-save-all"},
+    {"Kategorien", "category"},
     {"Konten", "view-financial-category"},
     {"Kontenaufteilung", "distribute-horizontal"},
     {"Kontoblatt", "view-financial-account"},

@@ -52,6 +52,7 @@ struct Listenspalte {
     int32_t BackColor = Listenfarbe::Keine;
     int32_t ForeColor = Listenfarbe::Keine;
     QString FooterText;
+    std::optional<Currency> FooterWert;   // the amount the footer shows, when it shows one
     int32_t FooterBackColor = Listenfarbe::Keine;
 };
 

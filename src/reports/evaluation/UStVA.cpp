@@ -541,7 +541,8 @@ void NachSchleife711(Auswertungslauf& l)
         const ZahllastAntwort z = ZahllastErmitteln(f);
         if (!z.Abgelehnt)
             sp[1].FooterText = QStringLiteral("Zahllast (Kennziffer 83)");
-        sp[size_t(m + 3)].FooterText = Format(Variant(AusHundertsteln(z.Hundertstel)), format);
+        sp[size_t(m + 3)].FooterWert = AusHundertsteln(z.Hundertstel);
+        sp[size_t(m + 3)].FooterText = Format(Variant(*sp[size_t(m + 3)].FooterWert), format);
     }
 }
 

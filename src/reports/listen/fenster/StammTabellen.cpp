@@ -1265,6 +1265,8 @@ void StammTabellen::ActiveBar21_ToolClick(const QString& name)
         return;
     if (Befehlshandler() && Befehlshandler()(*this, name))
         return;
+    if (listenbefehl(name))
+        return;
     if (name == t("Schließen")) {
         if (auto* rahmen = qobject_cast<QMdiSubWindow*>(parentWidget()))
             rahmen->close();

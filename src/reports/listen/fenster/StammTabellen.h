@@ -14,6 +14,7 @@
 
 #include "platform/dao/Dao.h"
 #include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listendruck.h"
 #include "reports/listen/Listenpanel.h"
 #include "reports/listen/Listenzustand.h"
 #include "ui/Suchangaben.h"
@@ -126,6 +127,19 @@ private:
     void zeitraumGewählt();
     void tagAnzeigen(QWidget* w, const QString& tag);
     int16_t gridCode() const;
+
+    // The list commands (StammTabellenBefehle.cpp): true when the name is one of them.
+    bool listenbefehl(const QString& name);
+    Druckangaben druckangaben(const ListeOptionen& o) const;
+    Listengitter gitterLesen() const;
+    void drucken();
+    void exportieren();
+    void belegdruck();
+    void grafik();
+    void kontoblatt();
+    void kontenNachweis();
+    void maskeÖffnen(const QString& name);
+    TDBGrid* sichtbaresGitter() const;
 
     Listenzustand z_;
     Suchangaben suchangaben_;

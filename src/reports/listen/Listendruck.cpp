@@ -1,0 +1,378 @@
+#include "reports/listen/Listendruck.h"
+
+#include <QRegularExpression>
+
+#include "core/Kalender.h"
+#include "core/Programmstatus.h"
+#include "platform/report/Reportengine.h"
+#include "reports/Reportvariablen.h"
+
+namespace {
+
+namespace A = Listenarten;
+
+void Anfügen(Variablenliste& l, const QString& name, int32_t typ, const Variant& wert)
+{
+    if (l.empty())
+        l.resize(1);
+    l.push_back({name, wert, typ});
+}
+
+ReportVariable* Finden(Variablenliste& l, const QString& name)
+{
+    for (size_t i = 1; i < l.size(); ++i)
+        if (l[i].Variablenname == name)
+            return &l[i];
+    return nullptr;
+}
+
+bool In(int16_t art, std::initializer_list<int> arten)
+{
+    for (int a : arten)
+        if (a == art)
+            return true;
+    return false;
+}
+
+QString Dreistellig(int k)
+{
+    return QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+}
+
+QString Zweistellig(int k)
+{
+    return QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+}
+
+const Listenspalte* Spalte(const Listengitter& g, int k)
+{
+    return k >= 0 && k < int(g.Spalten.size()) ? &g.Spalten[size_t(k)] : nullptr;
+}
+
+QString Caption(const Listengitter& g, int k)
+{
+    const Listenspalte* s = Spalte(g, k);
+    return s ? s->Caption : QString();
+}
+
+// The sort order in words: whole words "ASC" and "DESC" in any case, so that a field name that
+// merely contains these letters stays as it is.
+QString SortierungInWorten(const Listenzustand& z)
+{
+    QString text = z.ErwSortierungAktiv && !z.ErwSortierung.isEmpty()
+                       ? QStringLiteral("Erweiterte Sortierung: ") + z.ErwSortierung
+                       : QStringLiteral("Nach: ") + z.SortFeld + QLatin1Char(' ') + z.SortRichtung;
+    static const QRegularExpression asc(QStringLiteral("\\bASC\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression desc(QStringLiteral("\\bDESC\\b"), QRegularExpression::CaseInsensitiveOption);
+    text.replace(asc, QStringLiteral("Aufsteigend"));
+    text.replace(desc, QStringLiteral("Absteigend"));
+    return text;
+}
+
+QString Titelzusatz(const Listenzustand& z, const Druckangaben& a)
+{
+    const ListeOptionen& o = a.Optionen;
+    switch (z.Listenart) {
+    case A::Einzelkennziffer: {
+        const int16_t art = o.Combo1[0].ListIndex;
+        if (art == 1 || art == 2)
+            return o.Combo1[1].ListIndex > 0 ? QStringLiteral("Für Konten ") + o.Combo1[0].Text + QStringLiteral(": ") + o.Combo1[1].Text
+                                             : QStringLiteral("Für alle Konten");
+        return QStringLiteral("Für die Kontoart: ") + o.Combo1[0].Text;
+    }
+    case A::Jahresumsatz:
+        return QStringLiteral("Jahresvergleich mit ") + QString::number(z.Jahr - 1);
+    case A::Kostenstellen:
+        if (o.Combo1[0].ListIndex == 1 && !o.NrVonBis.trimmed().isEmpty())
+            return QStringLiteral("Kostenstelle Von - Bis: ") + o.NrVonBis;
+        if (o.Combo1[0].ListIndex == 2 && !o.TDBCombo1.isNullOrEmpty() && !a.Kostenstelle.isEmpty())
+            return QStringLiteral("Für Kostenstelle: ") + a.Kostenstelle;
+        return QStringLiteral("Für alle Kostenstellen");
+    default:
+        return {};
+    }
+}
+
+// The variables of the computed lists.
+void Auswertungsvariablen(Listenzustand& z, const Druckangaben& a, Listendruck& d)
+{
+    const ListeOptionen& o = a.Optionen;
+    const Listengitter& g = a.Gitter;
+    Variablenliste& v = d.Variablen;
+    const int16_t art = z.Listenart;
+    const int spalten = int(g.Spalten.size());
+    switch (art) {
+    case A::GuV: {
+        const int16_t index = o.Combo1[0].ListIndex;
+        Anfügen(v, QStringLiteral("Tabelle.HauptTitel"), Reporttyp::Text, Variant(g.Caption));
+        Anfügen(v, QStringLiteral("Tabelle.AnzahlWertspalten"), Reporttyp::ZahlGanz, Variant(int32_t(spalten)));
+        Anfügen(v, QStringLiteral("Tabelle.AnzahlVergleichsjahre"), Reporttyp::ZahlGanz,
+                Variant(int32_t(GesamtübersichtVergleichsjahre(index))));
+        for (int k = 1; k <= 100; ++k)
+            Anfügen(v, QStringLiteral("Tabelle.SpaltenTitel") + Dreistellig(k), Reporttyp::Text, Variant(Caption(g, k - 1)));
+        for (int k = 1; k <= 100; ++k)
+            Anfügen(v, QStringLiteral("Tabelle.SpaltenBreite") + Dreistellig(k), Reporttyp::ZahlGanz,
+                    Variant(k - 1 < spalten ? QStringLiteral("1") : QString()));
+        for (int m = 1; m <= 12; ++m)
+            Anfügen(v, QStringLiteral("Tabelle.Monatsname") + Zweistellig(m), Reporttyp::Text, Variant(ZeitraumText(int16_t(m), false)));
+        d.FelderAusTabelle = true;
+        break;
+    }
+    case A::Einzelkennziffer:
+    case A::Jahresumsatz:
+    case A::Kostenstellen:
+        for (int i = 1; i <= 4; ++i)
+            Anfügen(v, QStringLiteral("Auswertung.Spaltentitel") + QString::number(i), Reporttyp::Text, Variant(Caption(g, i)));
+        Anfügen(v, QStringLiteral("Auswertung.Titel"), Reporttyp::Text, Variant(g.Caption));
+        Anfügen(v, QStringLiteral("Auswertung.TitelZusatz"), Reporttyp::Text, Variant(Titelzusatz(z, a)));
+        break;
+    case A::Kostenkreuztabelle: {
+        d.OhneSortierfolgen = true;
+        d.FelderAusTabelle = true;
+        const int ober = a.Auswertungsdaten && a.Auswertungsdaten->Count(2) > 0 ? a.Auswertungsdaten->UpperBound(2) : -1;
+        for (int k = 1; k <= 256; ++k)
+            Anfügen(v, QStringLiteral("Tabelle.Spaltentitel") + Dreistellig(k), Reporttyp::Text,
+                    Variant(k - 1 <= ober ? Caption(g, k - 1) : QString()));
+        Anfügen(v, QStringLiteral("Tabelle.HauptTitel"), Reporttyp::Text, Variant(a.Fenstertitel));
+        break;
+    }
+    case A::BWA:
+    case A::Budget:
+        ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
+        if (o.Check1[2] == 1)
+            for (int j = 1; j <= spalten - 2; ++j) {
+                const Listenspalte* s = Spalte(g, j);
+                Anfügen(v, QStringLiteral("BWASpaltenTitel.Spalte") + QString::number(j), Reporttyp::Text,
+                        Variant(s && s->Visible ? s->Caption : QString()));
+            }
+        break;
+    case A::UStVA:
+        if (o.SSDBOptSet1[0] < 1)
+            ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
+        break;
+    case A::UStVAJahreswerte:
+        Anfügen(v, QStringLiteral("Allgemeines.AusgabeJahr"), Reporttyp::Zahl, Variant(int32_t(z.Jahr)));
+        // The payable amount of each month is the amount the month's footer shows, taken as a
+        // number, not read back from its text.
+        for (int m = 1; m <= 12; ++m) {
+            const Listenspalte* s = Spalte(g, m + 3);
+            const Currency betrag = s && s->FooterWert ? *s->FooterWert : Currency();
+            Anfügen(v, QStringLiteral("Allgemeines.ZahllastMonat") + Zweistellig(m), Reporttyp::Zahl, Variant(betrag));
+        }
+        break;
+    case A::Dauerbuchungen:
+    case A::Abschreibungen:
+        Anfügen(v, QStringLiteral("Allgemeines.ReportTitel"), Reporttyp::Text, Variant(a.Fenstertitel));
+        break;
+    case A::Anlagenspiegel: {
+        const Mandantstatus& m = OffenerMandant();
+        auto tagMonat = [](Date d) { return Zweistellig(d.day()) + QLatin1Char('.') + Zweistellig(d.month()) + QLatin1Char('.'); };
+        QString text = QStringLiteral("Wirtschaftsjahr: ") + tagMonat(m.GeschäftsjahrVon) + QStringLiteral(" - ") + tagMonat(m.GeschäftsjahrBis);
+        if (m.Geschäftsjahrbeginn.Abweichend)
+            text = QStringLiteral("Abweichendes ") + text;
+        Anfügen(v, QStringLiteral("Allgemeines.Wirtschaftsjahr"), Reporttyp::Text, Variant(text));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+QString GesamtübersichtReportname(int16_t index)
+{
+    QString buchstabe = QStringLiteral("N");
+    if (index == 0 || (index >= 17 && index <= 20))
+        buchstabe = QStringLiteral("M");
+    else if (index == 1 || (index >= 12 && index <= 16))
+        buchstabe = QStringLiteral("Q");
+    return QStringLiteral("Gesamtübersicht") + buchstabe;
+}
+
+int16_t GesamtübersichtVergleichsjahre(int16_t index)
+{
+    if (index >= 0 && index <= 2)
+        return 1;
+    if (index >= 3 && index <= 11)
+        return int16_t(index - 1);
+    if (index >= 12 && index <= 16)
+        return int16_t(index - 10);
+    if (index >= 17 && index <= 20)
+        return int16_t(index - 15);
+    return 1;
+}
+
+Druckvorgabe ListendruckVorgabe(Listenzustand& z, const ListeOptionen& o)
+{
+    Druckvorgabe v;
+    switch (z.Listenart) {
+    case A::Kontenliste:
+    case A::Vorlagenliste:
+        v.AlleReportarten = true;
+        break;
+    case A::Anlagenliste:
+        v.AlleReportarten = o.Check1[0] != 1;
+        break;
+    case A::Journalliste:
+        v.AlleReportarten = o.Combo1[1].ListIndex <= 0;
+        break;
+    case A::GuV:
+        z.Reportname = GesamtübersichtReportname(o.Combo1[0].ListIndex);
+        break;
+    case A::Einzelkennziffer:
+    case A::Jahresumsatz:
+    case A::Kostenstellen:
+        v.Projektart = 3;
+        break;
+    case A::UStVA:
+        if (o.SSDBOptSet1[0] < 1) {
+            z.Reportname = QStringLiteral("UStVor");
+        } else {
+            z.Reportname = QStringLiteral("UStVA");
+            v.Projektart = 3;
+        }
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+Listendruck ListendruckErstellen(Listenzustand& z, const Druckangaben& a)
+{
+    Listendruck d;
+    Variablenliste& v = d.Variablen;
+    const ListeOptionen& o = a.Optionen;
+    const int16_t art = z.Listenart;
+
+    // The selection and the sort in words.
+    const QString allgemein = o.Combo1[2].Visible ? o.Combo1[0].Text + QStringLiteral("  Währung: ") + o.Combo1[2].Text : o.Combo1[0].Text;
+    QString speziell = o.Combo1[1].Text;
+    if (!o.NrVonBis.trimmed().isEmpty())
+        speziell += QLatin1Char(' ') + a.NrVonBisBeschriftung + QStringLiteral(": ") + o.NrVonBis;
+    for (size_t i = 0; i < 2; ++i)
+        if (!a.DatumText[i].isEmpty())
+            speziell += QLatin1Char(' ') + a.DatumBeschriftung[i].left(3) + QStringLiteral(": ") + a.DatumText[i];
+    Anfügen(v, QStringLiteral("Allgemeines.SelektionAllgemein"), Reporttyp::Text, Variant(allgemein));
+    Anfügen(v, QStringLiteral("Allgemeines.SelektionSpeziell"), Reporttyp::Text, Variant(speziell));
+    Anfügen(v, QStringLiteral("Allgemeines.SortierungReihenfolge"), Reporttyp::Text, Variant(SortierungInWorten(z)));
+
+    if (art == A::Journalliste) {
+        const QString ordner = OffenerMandant().BelegDokumentVerzeichnisFixieren ? Programm().Datenverzeichnis + QStringLiteral("Belege/") : QString();
+        Anfügen(v, QStringLiteral("Buchungsbeleg.BelegDokumentVerzeichnis"), Reporttyp::Text, Variant(ordner));
+    }
+
+    // Selective print: the marked rows in the order they were marked, without sort orders.
+    d.Lesezeichen.resize(1);
+    if (a.SelektivDruck && !a.Markiert.empty()) {
+        d.NurMarkierte = true;
+        d.Lesezeichen.insert(d.Lesezeichen.end(), a.Markiert.begin(), a.Markiert.end());
+        d.OhneSortierfolgen = true;
+        Finden(v, QStringLiteral("Allgemeines.SortierungReihenfolge"))->Variablenwert = Variant(QStringLiteral("Selektivdruck nach Einzelauswahl"));
+    }
+
+    ReportMandantVariablen(v);
+
+    if (In(art, {401, 411, 701, 702, 703, 706, 707, 708, 804, 805, 807, 7002})) {
+        if (art == A::GWGListe) {
+            Mandantstatus& m = OffenerMandant();
+            const int16_t index = o.Combo1[0].ListIndex;
+            z.Jahr = index <= 0 ? m.AktuellesBuchungsjahr : int16_t(m.AktuellesBuchungsjahr - index + 1);
+            GeschäftsjahrZeitraumSetzen(z.Jahr);
+            ReportDatumVariablen(v, Variant(m.ZeitraumVon), Variant(m.ZeitraumBis), QStringLiteral("Jahr"));
+            GeschäftsjahrZeitraumSetzen(m.AktuellesBuchungsjahr);
+        }
+        Anfügen(v, QStringLiteral("Allgemeines.AusgabeJahr"), Reporttyp::Zahl, Variant(int32_t(z.Jahr)));
+    }
+
+    d.Sortierfolgen = z.SortierungVorgabe;
+    if (!z.ErwSortierung.isEmpty())
+        d.Sortierfolgen += QLatin1Char(';') + z.ErwSortierung;
+
+    switch (art) {
+    case A::Anlagenliste:
+        if (o.Check1[0] == 1)
+            d.Quelle = Druckquelle::Anlagenspiegel;
+        break;
+    case A::Journalliste:
+    case A::EGListe:
+        ReportDatumVariablen(v, o.VonBisDatum[0], o.VonBisDatum[1], QString());
+        if (art == A::EGListe && o.Check1[0] == 1) {
+            Anfügen(v, QStringLiteral("Allgemeines.Zulassungsvermerk"), Reporttyp::Text, Variant(Programm().Druckfusstexte[2]));
+            Anfügen(v, QStringLiteral("Allgemeines.AnzahlEinlagebogen"), Reporttyp::Zahl, Variant(ZMEinlagebögen(a.Datensätze)));
+        }
+        break;
+    case A::SummenSalden:
+    case A::Kontenaufteilung:
+    case A::KontenaufteilungUSt:
+        ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
+        break;
+    default:
+        if (In(art, {411, 701, 702, 703, 704, 705, 709, 710, 711, 802, 803, 804, 805})) {
+            d.Quelle = Druckquelle::Gitter;
+            Auswertungsvariablen(z, a, d);
+        }
+        break;
+    }
+    return d;
+}
+
+int32_t ZMEinlagebögen(long zeilen)
+{
+    return zeilen <= 28 ? 1 : int32_t((zeilen + 27) / 28);
+}
+
+QString AnlagenspiegelAbfrage(const Listenzustand& z)
+{
+    QString sql = QStringLiteral(
+        "SELECT Anlagen.*, AfATabellen.*, Konten.Bezeichnung FROM (Anlagen LEFT JOIN AfATabellen ON Anlagen.Nr = "
+        "AfATabellen.AnlageNr) LEFT JOIN Konten ON Anlagen.Ausgangskonto = Konten.KontoNr");
+    if (!z.Selektion.isEmpty())
+        sql += QStringLiteral(" WHERE ") + z.Selektion;
+    sql += QStringLiteral(" ORDER BY ");
+    sql += z.ErwSortierungAktiv && !z.ErwSortierung.isEmpty() ? z.ErwSortierung : z.SortFeld + QLatin1Char(' ') + z.SortRichtung;
+    return sql + QStringLiteral(", AfATabellen.Jahr ASC");
+}
+
+dao::RecordsetPtr AnlagenspiegelÖffnen(const Listenzustand& z)
+{
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    const QString sql = AnlagenspiegelAbfrage(z);
+    if (z.Benutzerbedingung)
+        return db.OpenUserRecordset(sql, {QStringLiteral("Anlagen"), QStringLiteral("AfATabellen"), QStringLiteral("Konten")},
+                                    z.SelektionsWerte);
+    return db.OpenRecordset(sql, dao::RecordsetTyp::Dynaset, dao::dbReadOnly, z.SelektionsWerte);
+}
+
+std::vector<QByteArray> AnlagenLesezeichenÜbersetzen(const dao::Recordset& liste, const std::vector<QByteArray>& markiert,
+                                                     dao::Recordset& spiegel)
+{
+    std::vector<QByteArray> ergebnis(1);
+    dao::RecordsetPtr klon = liste.Clone();
+    for (const QByteArray& marke : markiert) {
+        try {
+            klon->SetBookmark(marke);
+            const Variant nr = klon->Fields(QStringLiteral("Nr")).Value();
+            if (nr.isNullOrEmpty())
+                continue;
+            const double gesucht = nr.toDouble();
+            if (spiegel.Eof() && spiegel.Bof())
+                continue;
+            spiegel.MoveFirst();
+            while (!spiegel.Eof() && spiegel.Fields(QStringLiteral("Nr")).Value().toDouble() != gesucht)
+                spiegel.MoveNext();
+            while (!spiegel.Eof() && spiegel.Fields(QStringLiteral("Nr")).Value().toDouble() == gesucht) {
+                ergebnis.push_back(spiegel.Bookmark());
+                spiegel.MoveNext();
+            }
+        } catch (const dao::Fehler&) {
+        }
+    }
+    try {
+        if (!(spiegel.Eof() && spiegel.Bof()))
+            spiegel.MoveFirst();
+    } catch (const dao::Fehler&) {
+    }
+    return ergebnis;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The print of a list without its window: the report kinds and report name offered by the print
+// dialog, the report variables the list builds (the selection texts, the sort text, the year and
+// period variables, the column titles and title lines of the computed lists), the rows to print
+// (all, or the marked ones) and the sort orders. The window reads its controls into Druckangaben,
+// lets the user choose in the print dialog and hands the resulting Listendruck to ReportDrucken.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/dao/Dao.h"
+#include "reports/Druckparameter.h"
+#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenzustand.h"
+
+// The grid of a computed list as the commands read it.
+struct Listengitter {
+    QString Caption;
+    std::vector<Listenspalte> Spalten;     // captions, visibility and footers as shown now
+    int AktuelleSpalte = -1;
+    std::vector<int> MarkierteZeilen;      // selected rows (rows of Auswertungsdaten), in selection order
+    int AuswahlVon = -1, AuswahlBis = -1;  // column selection of the value part; -1 when none
+};
+
+// What the print command reads of the window beside its state.
+struct Druckangaben {
+    ListeOptionen Optionen;
+    QString NrVonBisBeschriftung;              // label of the number range ("Von - Bis KontoNr")
+    std::array<QString, 2> DatumBeschriftung;  // labels of the date inputs ("Von-Datum")
+    std::array<QString, 2> DatumText;          // their shown texts; empty when hidden or without a date
+    bool SelektivDruck = false;
+    std::vector<QByteArray> Markiert;          // bookmarks of the marked rows of the record grid, in order
+    QString Fenstertitel;
+    QString Kostenstelle;                      // text of the chosen single cost centre
+    long Datensätze = 0;                       // rows of the record list
+    Listengitter Gitter;
+    const ArrayObjekt* Auswertungsdaten = nullptr;
+};
+
+// Where the printed rows come from.
+enum class Druckquelle {
+    Datensätze,      // the list's recordset
+    Gitter,          // the rows of the computed list's grid
+    Anlagenspiegel,  // the assets joined with their depreciation tables (AnlagenspiegelÖffnen)
+};
+
+struct Listendruck {
+    Variablenliste Variablen;
+    bool NurMarkierte = false;
+    std::vector<QByteArray> Lesezeichen;   // from index 1, as ReportDrucken reads them
+    QString Sortierfolgen;
+    Druckquelle Quelle = Druckquelle::Datensätze;
+    bool OhneSortierfolgen = false;        // the report offers no sort orders
+    bool FelderAusTabelle = false;         // the fields are the grid's columns
+};
+
+// Report kinds and name before the print dialog: whether all kinds are offered, the default
+// project type (2 list, 3 card) and, for 411, 710 and 711, the report name.
+struct Druckvorgabe {
+    bool AlleReportarten = false;
+    int32_t Projektart = 2;
+};
+Druckvorgabe ListendruckVorgabe(Listenzustand& zustand, const ListeOptionen& optionen);
+
+// The report letter of the overview's column layout and the number of years it compares.
+QString GesamtübersichtReportname(int16_t index);
+int16_t GesamtübersichtVergleichsjahre(int16_t index);
+
+// Builds the variables, row choice and sort orders of one print (after the print dialog): the
+// three selection variables, the voucher folder of the journal, the selective print, the client,
+// year and date variables, and the variables of the computed list. For the GWG list the chosen
+// year becomes the state's year. The variables of the official VAT form are the caller's.
+Listendruck ListendruckErstellen(Listenzustand& zustand, const Druckangaben& angaben);
+
+// The statement of the asset schedule with its bound values: every asset with the rows of its
+// depreciation table and the name of its account (an asset whose account is missing is printed
+// too), in the list's selection and order, then by year.
+QString AnlagenspiegelAbfrage(const Listenzustand& zustand);
+dao::RecordsetPtr AnlagenspiegelÖffnen(const Listenzustand& zustand);
+// The marked rows of the asset list as rows of the schedule: for each marked asset, in order, the
+// row of its first year and the following rows of the same asset. `liste` is the asset list
+// (not moved); the schedule is left at its first row.
+std::vector<QByteArray> AnlagenLesezeichenÜbersetzen(const dao::Recordset& liste, const std::vector<QByteArray>& markiert,
+                                                     dao::Recordset& spiegel);
+
+// The number of insert sheets of the official ZM form for `zeilen` rows at 28 rows a sheet.
+int32_t ZMEinlagebögen(long zeilen);

@@ -32,6 +32,8 @@
 #include "masterdata/Stammliste.h"
 // The search criteria of the data search.
 #include "ui/Suchangaben.h"
+// A list opens the mask on the record of its current row.
+#include "ui/Datensatzziel.h"
 
 class C1Elastic;
 class Datensteuerung;
@@ -57,7 +59,7 @@ class clsMenuBar;
 class clsTDBCombo;
 class clsTDBDropDown;
 
-class StammMaske : public QWidget {
+class StammMaske : public QWidget, public Datensatzziel {
 public:
     explicit StammMaske(QWidget* parent = nullptr);
     ~StammMaske() override;
@@ -168,6 +170,10 @@ public:
     std::array<TDBGrid*, 6> TDBGrid2{};
     TDBDropDown* TDBDropDown1 = nullptr;
     TDBDropDown* TDBDropDown2 = nullptr;
+
+    // Placing the mask from a list: not while a record is in input; the key of the kind's list.
+    bool EingabeLäuft() const override { return Eingabemodus; }
+    bool AufSchlüsselSetzen(const Variant& schlüssel) override;
 
     // A control of the window by its name ("TDBNumber1(3)"); nullptr when there is none.
     QWidget* Steuerelement(const QString& name) const;

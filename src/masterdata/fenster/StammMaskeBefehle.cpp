@@ -174,6 +174,33 @@ void StammMaske::listeAufSchlüssel(const Variant& schlüssel, long ersatzzeile)
     SSDBData1->SetDisplayText(NavigatorText());
 }
 
+bool StammMaske::AufSchlüsselSetzen(const Variant& schlüssel)
+{
+    const dao::RecordsetPtr rs = Data1 ? Data1->Recordset() : nullptr;
+    if (!rs || schlüssel.isNullOrEmpty() || Eingabemodus)
+        return false;
+    const QString feld = Zeilenschlüsselfeld(StammArt);
+    const QString gesucht = schlüssel.toString().trimmed();
+    try {
+        // A clone searches, so that the mask stays on its record when none has the key.
+        dao::RecordsetPtr suche = rs->Clone();
+        if (suche->RecordCount() == 0 && suche->Eof())
+            return false;
+        for (suche->MoveFirst(); !suche->Eof(); suche->MoveNext()) {
+            const Variant wert = suche->Fields(feld).Value();
+            if (!wert.isNullOrEmpty() && wert.toString().trimmed().compare(gesucht, Qt::CaseInsensitive) == 0) {
+                rs->SetBookmark(suche->Bookmark());
+                TDBGrid1->PositionAusDatenQuelle();
+                Data1->UpdateControls();
+                SSDBData1->SetDisplayText(NavigatorText());
+                return true;
+            }
+        }
+    } catch (const dao::Fehler&) {
+    }
+    return false;
+}
+
 void StammMaske::erstesFeldAnsteuern()
 {
     QCoreApplication::processEvents();

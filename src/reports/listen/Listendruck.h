@@ -25,7 +25,7 @@ struct Listengitter {
     int AuswahlVon = -1, AuswahlBis = -1;  // column selection of the value part; -1 when none
 };
 
-// What the print command reads of the window beside its state.
+// What the list commands (print, chart) read of the window beside its state.
 struct Druckangaben {
     ListeOptionen Optionen;
     QString NrVonBisBeschriftung;              // label of the number range ("Von - Bis KontoNr")
@@ -35,6 +35,7 @@ struct Druckangaben {
     std::vector<QByteArray> Markiert;          // bookmarks of the marked rows of the record grid, in order
     QString Fenstertitel;
     QString Kostenstelle;                      // text of the chosen single cost centre
+    std::array<QString, 4> Check1Beschriftung; // captions of the check boxes
     long Datensätze = 0;                       // rows of the record list
     Listengitter Gitter;
     const ArrayObjekt* Auswertungsdaten = nullptr;

@@ -140,6 +140,10 @@ private:
     void kontenNachweis();
     void maskeÖffnen(const QString& name);
     TDBGrid* sichtbaresGitter() const;
+    // A field of the current record of the record grid; a cell of the current row of the array
+    // grid by its caption or, as digits, its column number. Empty when there is none.
+    Variant feldDerZeile(const QString& feld) const;
+    Variant zelleDerZeile(const QString& spalte) const;
 
     Listenzustand z_;
     Suchangaben suchangaben_;

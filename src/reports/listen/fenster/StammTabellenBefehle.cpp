@@ -17,16 +17,76 @@
 #include "reports/ReportDrucken.h"
 #include "reports/Reportauswahl.h"
 #include "reports/evaluation/Auswertung.h"
+#include "reports/Reportvariablen.h"
+#include "reports/fenster/DateiExport.h"
+#include "reports/listen/Listendiagramm.h"
 #include "reports/listen/Listenpanel.h"
+#include "reports/outlines/BWA.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "tax/UStVAAusgabe.h"
 #include "tax/UStVAProtokoll.h"
+#include "ui/Datensatzziel.h"
+#include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
+#include "ui/GridAllgemein.h"
 #include "ui/Hauptfensterdienst.h"
 
 namespace {
 
 namespace A = Listenarten;
+
+bool In(int16_t art, std::initializer_list<int> arten)
+{
+    for (int a : arten)
+        if (a == art)
+            return true;
+    return false;
+}
+
+// A dialog of another part through the register, shown modally; its notice while it is not there.
+void DialogAusführen(const Fensteraufruf& aufruf)
+{
+    const Fensterfabrik fabrik = Fensterfabrik_(aufruf.Form);
+    if (!fabrik) {
+        ProgrammteilFolgtMelden(ProgrammteilName(aufruf));
+        return;
+    }
+    QWidget* w = fabrik(aufruf);
+    if (!w)
+        return;
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        d->exec();
+        delete d;
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+}
+
+// The table of a chart as the chart window takes it in a window call.
+QVariant DiagrammAufruf(const Diagrammdaten& d)
+{
+    QVariantList zeilen;
+    for (const std::vector<Variant>& zeile : d.Werte) {
+        QVariantList z;
+        for (const Variant& v : zeile) {
+            if (v.isNullOrEmpty())
+                z << QVariant();
+            else if (v.isNumeric())
+                z << QVariant(v.toDouble());
+            else
+                z << QVariant(v.toString());
+        }
+        zeilen << QVariant(z);
+    }
+    QVariantMap m;
+    m.insert(QStringLiteral("Werte"), zeilen);
+    m.insert(QStringLiteral("SpeicherTitelText"), d.SpeicherTitelText);
+    m.insert(QStringLiteral("MitWertAuswahlAnzeige"), d.MitWertAuswahlAnzeige);
+    m.insert(QStringLiteral("WertAuswahlTexte"), d.WertAuswahlTexte);
+    m.insert(QStringLiteral("DruckTitel"), d.DruckTitel);
+    return m;
+}
 
 }  // namespace
 
@@ -41,7 +101,73 @@ bool StammTabellen::listenbefehl(const QString& name)
         drucken();
         return true;
     }
+    if (name == QStringLiteral("Export")) {
+        exportieren();
+        return true;
+    }
+    if (name == QStringLiteral("Belegdruck")) {
+        belegdruck();
+        return true;
+    }
+    if (name == QStringLiteral("KontenNachweis")) {
+        kontenNachweis();
+        return true;
+    }
+    if (name == QStringLiteral("Kontoblatt")) {
+        kontoblatt();
+        return true;
+    }
+    if (name == QStringLiteral("Grafik")) {
+        grafik();
+        return true;
+    }
+    if (name == QStringLiteral("Erinnerung")) {
+        Fensteraufruf aufruf{QStringLiteral("UStVAErinnerung"), int(z_.Jahr), QString(), window()};
+        aufruf.Programmteil = QStringLiteral("UStVA-Erinnerung");
+        DialogAusführen(aufruf);
+        return true;
+    }
+    if (name == QStringLiteral("Kontenmaske") || name == QStringLiteral("Anlagenmaske") || name == QStringLiteral("GWGMaske")) {
+        maskeÖffnen(name);
+        return true;
+    }
     return false;
+}
+
+Variant StammTabellen::feldDerZeile(const QString& feld) const
+{
+    if (!Data1 || feld.isEmpty())
+        return {};
+    try {
+        const QByteArray marke = TDBGrid1->Bookmark();
+        if (marke.isEmpty())
+            return {};
+        dao::RecordsetPtr klon = Data1->Clone();
+        klon->SetBookmark(marke);
+        return klon->Fields(feld).Value();
+    } catch (const dao::Fehler&) {
+        return {};
+    }
+}
+
+Variant StammTabellen::zelleDerZeile(const QString& spalte) const
+{
+    const long zeile = TDBGrid2->Row();
+    if (zeile < 0)
+        return {};
+    int c = -1;
+    bool ok = false;
+    const int nummer = spalte.toInt(&ok);
+    if (ok) {
+        c = nummer;
+    } else {
+        for (int k = 0; k < TDBGrid2->SpaltenAnzahl() && c < 0; ++k)
+            if (TDBGrid2->Columns(k).Caption == spalte)
+                c = k;
+    }
+    if (c < 0 || c >= TDBGrid2->SpaltenAnzahl())
+        return {};
+    return TDBGrid2->CellValue(c, zeile);
 }
 
 Listengitter StammTabellen::gitterLesen() const
@@ -91,6 +217,8 @@ Druckangaben StammTabellen::druckangaben(const ListeOptionen& o) const
     for (int i = 0; i < TDBGrid1->SelBookmarksCount(); ++i)
         a.Markiert.push_back(TDBGrid1->SelBookmarksItem(i));
     a.Fenstertitel = windowTitle();
+    for (size_t i = 0; i < Check1.size(); ++i)
+        a.Check1Beschriftung[i] = Check1[i]->text().remove(u'&');
     if (TDBCombo1->currentIndex() > 0)
         a.Kostenstelle = TDBCombo1->currentText();
     try {
@@ -230,4 +358,189 @@ void StammTabellen::drucken()
             break;
     }
     sichtbaresGitter()->setFocus();
+}
+
+void StammTabellen::exportieren()
+{
+    const int16_t art = z_.Listenart;
+    if (art == A::EGListe && Check1[0]->isChecked()) {
+        // The official ZM export takes the period of the list.
+        QVariantMap daten;
+        for (size_t i = 0; i < 2; ++i) {
+            const Variant d = VonBisDatum[i]->Value();
+            daten.insert(i == 0 ? QStringLiteral("Von") : QStringLiteral("Bis"), d.isNullOrEmpty() ? QString() : d.toDate().toIsoDate());
+        }
+        Fensteraufruf aufruf{QStringLiteral("ZMExport"), daten, QString(), window()};
+        aufruf.Programmteil = QStringLiteral("ZM-Export");
+        DialogAusführen(aufruf);
+    } else {
+        EBilanzFormateAnzeigen() = art == A::SummenSalden;
+        {
+            DateiExport d(window());
+            d.SpeicherKontextZuweisen(z_.Reportname);
+            if (In(art, {411, 701, 702, 703, 704, 705, 709, 710, 711, 804, 805})) {
+                Exportgitter g;
+                for (int k = 0; k < TDBGrid2->SpaltenAnzahl(); ++k) {
+                    g.Überschriften << TDBGrid2->Columns(k).Caption;
+                    g.Zahlenformate << TDBGrid2->Columns(k).NumberFormat;
+                }
+                g.Array = &e_.Auswertungsdaten;
+                d.GridDaten(g);
+                if (z_.Reportname.isEmpty() && art == A::UStVA)
+                    d.SpeicherKontextZuweisen(QStringLiteral("UStVA"));
+            }
+            std::shared_ptr<dao::Recordset> klon;
+            try {
+                if (Data1)
+                    klon = Data1->Clone();
+            } catch (const dao::Fehler&) {
+                klon.reset();
+            }
+            d.RsDaten(z_.AbfrageSQL, klon);
+            d.exec();
+            d.Schließen();
+        }
+        EBilanzFormateAnzeigen() = false;
+    }
+    QApplication::processEvents();
+    sichtbaresGitter()->setFocus();
+}
+
+void StammTabellen::belegdruck()
+{
+    // The marked bookings in the order they were marked; a split booking's number as often as
+    // its lines are marked.
+    QStringList nummern;
+    if (SelektivDruck->isChecked() && Data1)
+        for (int i = 0; i < TDBGrid1->SelBookmarksCount(); ++i) {
+            try {
+                dao::RecordsetPtr klon = Data1->Clone();
+                klon->SetBookmark(TDBGrid1->SelBookmarksItem(i));
+                nummern << klon->Fields(QStringLiteral("Journal.LfdNr")).Value().toString();
+            } catch (const dao::Fehler&) {
+            }
+        }
+    QVariantMap daten;
+    daten.insert(QStringLiteral("Liste"), nummern.join(QStringLiteral(", ")));
+    daten.insert(QStringLiteral("LfdNr"), feldDerZeile(QStringLiteral("Journal.LfdNr")).toString());
+    Fensteraufruf aufruf{QStringLiteral("BelegDrucken"), daten, QString(), window()};
+    aufruf.Programmteil = QStringLiteral("Belegdruck");
+    DialogAusführen(aufruf);
+    TDBGrid1->setFocus();
+}
+
+void StammTabellen::grafik()
+{
+    const Diagrammdaten d = ListenDiagramm(z_, druckangaben(optionenLesen()));
+    Fensteraufruf aufruf{QStringLiteral("Grafik1"), DiagrammAufruf(d), QString(), window()};
+    aufruf.Suche = Wiederfinden::Nie;
+    aufruf.Programmteil = QStringLiteral("Grafik");
+    FensterÖffnen(aufruf);
+}
+
+void StammTabellen::kontoblatt()
+{
+    const int16_t art = z_.Listenart;
+    QString konto;
+    if (In(art, {401, 706, 707, 708}))
+        konto = feldDerZeile(QStringLiteral("Konten.KontoNr")).toString();
+    else if (In(art, {411, 705, 709, 710, 804}))
+        konto = zelleDerZeile(QStringLiteral("KontoNr")).toString();
+    int16_t von = 0, bis = 0;
+    if (art >= A::BWA && art <= A::UStVA) {
+        von = z_.MonatVon;
+        bis = z_.MonatBis;
+    }
+    if (bis < von)
+        von = bis = 0;
+    KontoblattAufrufen(konto.trimmed(), z_.Jahr, 0, von, bis);
+}
+
+void StammTabellen::kontenNachweis()
+{
+    const int16_t art = z_.Listenart;
+    if (art != A::BWA && art != A::UStVA)
+        return;
+    Druckparameter& dp = DruckParameter();
+    const bool zeitraumvergleich = SSDBOptSet1[1]->Value() < 1;
+    const QString reportname = art == A::UStVA ? QStringLiteral("USTVAKNAF")
+                                               : QStringLiteral("BWAKN") + (zeitraumvergleich ? QStringLiteral("Z") : QStringLiteral("P"));
+    bool abgebrochen = false;
+    do {
+        dp.AlleReportarten = false;
+        dp.Reportart = dp.Projektart = Projektart::Liste;
+        bool abbruch = false;
+        ReportAuswahl(reportname, abbruch);
+        if (abbruch) {
+            abgebrochen = true;
+            break;
+        }
+        Variablenliste v;
+        ReportMandantVariablen(v);
+        ReportZeitraumVariablen(v, z_.Jahr, z_.MonatVon, z_.MonatBis, Combo1[0]->currentText(), Combo1[1]->currentText());
+        if (art == A::BWA) {
+            // The account proof: every account line broken down into its accounts.
+            BWAAuswerten(!zeitraumvergleich, z_.BWAGliederungsname, e_, z_.Jahr, z_.MonatVon, false, true, false, false, false, 0);
+            e_.NeuerAufbau = true;
+            ergebnisAnwenden();
+            for (int n = 1; n <= TDBGrid2->SpaltenAnzahl() - 3; ++n) {
+                ReportVariable r{QStringLiteral("BWASpaltenTitel.Spalte") + QString::number(n), Variant(TDBGrid2->Columns(n + 2).Caption),
+                                 Reporttyp::Text};
+                v.push_back(r);
+            }
+        }
+        QString sortierung = z_.SortierungVorgabe;
+        if (!z_.ErwSortierung.isEmpty())
+            sortierung += QLatin1Char(';') + z_.ErwSortierung;
+        const Reportgitter gitter = ListenReportgitter(e_);
+        ReportDrucken(Data1.get(), dp.Projektart, false, std::vector<QByteArray>(1), dp.DesignerAufrufen, dp.Reportdatei, dp.Ausgabeziel, v,
+                      dp.Kopienanzahl, windowTitle(), &gitter, sortierung);
+    } while (dp.DesignerAufrufen);
+    if (art == A::BWA) {
+        // The normal BWA again.
+        z_.NeuAufbau = true;
+        DatenNeuErmitteln();
+        if (abgebrochen) {
+            TDBGrid2->setFocus();
+            return;
+        }
+    }
+    sichtbaresGitter()->setFocus();
+}
+
+void StammTabellen::maskeÖffnen(const QString& name)
+{
+    const int16_t art = z_.Listenart;
+    Variant schlüssel;
+    int16_t stammart = 1;
+    QString titel = QStringLiteral("Konten");
+    if (name == QStringLiteral("Kontenmaske")) {
+        if (art == A::Anlagenliste)
+            schlüssel = feldDerZeile(QStringLiteral("Ausgangskonto"));
+        else if (In(art, {411, 709, 710, 804}))
+            schlüssel = zelleDerZeile(QStringLiteral("KontoNr"));
+        else if (art == A::Anlagenspiegel)
+            schlüssel = zelleDerZeile(QStringLiteral("0"));
+        else if (art == A::GWGListe)
+            schlüssel = feldDerZeile(QStringLiteral("KontoNr"));
+        else
+            schlüssel = feldDerZeile(z_.Suchfeld);
+        if (schlüssel.isNullOrEmpty() || schlüssel.toString().trimmed().isEmpty())
+            return;
+    } else {
+        stammart = name == QStringLiteral("GWGMaske") ? 108 : 4;
+        titel = stammart == 108 ? QStringLiteral("Geringwertige Wirtschaftsgüter") : QStringLiteral("Anlagen");
+        schlüssel = art == A::Anlagenspiegel ? zelleDerZeile(QStringLiteral("Nr")) : feldDerZeile(z_.Suchfeld);
+    }
+    QWidget* maske = FensterÖffnen(Fensteraufruf{QStringLiteral("StammMaske"), int(stammart), titel, window()});
+    if (!maske)
+        return;
+    QApplication::processEvents();
+    // A mask that takes input keeps its record; otherwise it moves to the key, or stays where it
+    // is when no record has it.
+    auto* ziel = dynamic_cast<Datensatzziel*>(maske);
+    if (ziel && !schlüssel.isNullOrEmpty() && !schlüssel.toString().trimmed().isEmpty() && !ziel->EingabeLäuft())
+        ziel->AufSchlüsselSetzen(schlüssel);
+    maske->activateWindow();
+    maske->setFocus();
 }

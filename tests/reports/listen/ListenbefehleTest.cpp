@@ -1,0 +1,260 @@
+// The list commands of the list window offscreen: the chart handed to the chart window, the
+// account sheet with the list's months, the account proof of the BWA, the master-data masks placed
+// by key, the export dialog with the e-balance panel, the voucher print of the marked bookings and
+// the VAT reminder, each through the window register.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+
+#include "../evaluation/AuswertungTestHilfe.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/report/Reportaufzeichnung.h"
+#include "reports/Reportauswahl.h"
+#include "reports/charts/Grafikdaten.h"
+#include "reports/fenster/DateiExport.h"
+#include "reports/listen/fenster/StammTabellen.h"
+#include "ui/Datensatzziel.h"
+#include "ui/Fensterhilfen.h"
+#include "ui/Fensterregister.h"
+#include "testutil.h"
+
+namespace {
+
+// A stand-in of a master-data mask: records where it was asked to go.
+class Maskenattrappe : public QWidget, public Datensatzziel {
+public:
+    bool Eingabe = false;
+    QStringList Schlüssel;
+    bool EingabeLäuft() const override { return Eingabe; }
+    bool AufSchlüsselSetzen(const Variant& s) override
+    {
+        Schlüssel << s.toString();
+        return true;
+    }
+};
+
+class Listenbefehle : public AuswertungUmgebung {
+protected:
+    std::unique_ptr<StammTabellen> Öffnen(int16_t art)
+    {
+        auto f = std::make_unique<StammTabellen>();
+        f->Daten(art);
+        f->resize(1100, 650);
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+
+    // Registers a form that records its calls; a dialog closes itself at once.
+    void Aufzeichnen(const QString& form, bool dialog = false)
+    {
+        FensterfabrikRegistrieren(form, [this, dialog](const Fensteraufruf& a) -> QWidget* {
+            aufrufe.push_back(a);
+            if (!dialog)
+                return new QWidget;
+            auto* d = new QDialog;
+            QTimer::singleShot(0, d, &QDialog::accept);
+            return d;
+        });
+    }
+
+    std::vector<Fensteraufruf> aufrufe;
+};
+
+TEST_F(Listenbefehle, ChartOfTheAnnualTurnoverGoesToTheChartWindow)
+{
+    Aufzeichnen(QStringLiteral("Grafik1"));
+    auto f = Öffnen(702);
+    f->TDBGrid2->SetCol(4);
+    Testskript s;
+    f->ActiveBar21_ToolClick(QStringLiteral("Grafik"));
+    f->TDBGrid2->SetCol(1);
+    f->ActiveBar21_ToolClick(QStringLiteral("Grafik"));
+    ASSERT_EQ(aufrufe.size(), 2u);   // a new chart window each time
+    const Diagrammdaten prozent = DiagrammdatenAusAufruf(aufrufe[0].Daten);
+    EXPECT_EQ(prozent.SpeicherTitelText, QStringLiteral("Jahresumsatzvergleich"));
+    EXPECT_FALSE(prozent.MitWertAuswahlAnzeige);
+    ASSERT_EQ(prozent.Zeilen(), 1);
+    EXPECT_EQ(prozent.Spalten(), 12);
+    EXPECT_EQ(prozent.Beschriftung(1, 0), u("Änderung in %"));
+    const Diagrammdaten drei = DiagrammdatenAusAufruf(aufrufe[1].Daten);
+    EXPECT_EQ(drei.Zeilen(), 3);
+    EXPECT_EQ(drei.Beschriftung(1, 0), f->TDBGrid2->Columns(1).Caption);
+    EXPECT_EQ(drei.WertAuswahlTexte, QStringLiteral("Alle;") + f->TDBGrid2->Columns(1).Caption + u';' + f->TDBGrid2->Columns(2).Caption + u';'
+                                         + f->TDBGrid2->Columns(3).Caption);
+    // January's value of this year as the list computed it.
+    EXPECT_EQ(drei.Zahl(1, 1).value_or(-1), f->Ergebnis().Auswertungsdaten.Value(1, 1).toDouble());
+    f->close();
+}
+
+TEST_F(Listenbefehle, AccountSheetTakesTheListsMonths)
+{
+    struct Aufruf {
+        QString konto;
+        int16_t jahr, von, bis;
+    };
+    std::vector<Aufruf> blätter;
+    auto vorher = KontoblattÖffnerSetzen([&](const QString& k, int16_t j, int16_t v, int16_t b) { blätter.push_back({k, j, v, b}); });
+    auto f = Öffnen(705);
+    ASSERT_GT(f->TDBGrid2->ZeilenAnzahl(), 0);
+    f->TDBGrid2->SetRow(0);
+    const QString konto = f->TDBGrid2->CellValue(1, 0).toString();
+    Testskript s;
+    f->ActiveBar21_ToolClick(QStringLiteral("Kontoblatt"));
+    f->Combo1[0]->setCurrentIndex(2);
+    f->Combo1[1]->setCurrentIndex(4);
+    QApplication::processEvents();
+    f->TDBGrid2->SetRow(0);
+    f->ActiveBar21_ToolClick(QStringLiteral("Kontoblatt"));
+    ASSERT_EQ(blätter.size(), 2u);
+    EXPECT_EQ(blätter[0].konto, konto);
+    EXPECT_EQ(blätter[0].jahr, 2024);
+    EXPECT_EQ(blätter[0].von, 0);   // January to December: the whole year
+    EXPECT_EQ(blätter[0].bis, 0);
+    EXPECT_EQ(blätter[1].von, 3);
+    EXPECT_EQ(blätter[1].bis, 5);
+    f->close();
+    // The account list opens the whole year.
+    blätter.clear();
+    auto k = Öffnen(401);
+    k->ActiveBar21_ToolClick(QStringLiteral("Kontoblatt"));
+    ASSERT_EQ(blätter.size(), 1u);
+    EXPECT_EQ(blätter[0].konto, QStringLiteral("0800"));
+    EXPECT_EQ(blätter[0].von, 0);
+    k->close();
+    KontoblattÖffnerSetzen(std::move(vorher));
+}
+
+TEST_F(Listenbefehle, BwaAccountProofAsksItsReportAndShowsTheNormalBwaAgain)
+{
+    QStringList titel;
+    auto dialog = DruckdialogSetzen([&](Druckdialogzustand& z) {
+        titel << z.Rahmentitel;
+        z.Abbruch = true;
+    });
+    auto f = Öffnen(705);
+    f->Check1[2]->click();
+    QApplication::processEvents();
+    const long zeilen = f->TDBGrid2->ZeilenAnzahl();
+    const QString erste = f->TDBGrid2->CellValue(0, 0).toString();
+    ASSERT_GT(zeilen, 0);
+    Testskript s;
+    f->ActiveBar21_ToolClick(QStringLiteral("KontenNachweis"));
+    f->SSDBOptSet1[1]->SetValue(1);
+    QApplication::processEvents();
+    f->ActiveBar21_ToolClick(QStringLiteral("KontenNachweis"));
+    ASSERT_EQ(titel.size(), 2);
+    EXPECT_TRUE(titel[0].contains(QStringLiteral("BWAKNZ*."))) << titel[0].toStdString();
+    EXPECT_TRUE(titel[1].contains(QStringLiteral("BWAKNP*."))) << titel[1].toStdString();
+    EXPECT_TRUE(f->Check1[2]->isChecked());
+    EXPECT_GT(f->TDBGrid2->ZeilenAnzahl(), 0);
+    f->SSDBOptSet1[1]->SetValue(0);
+    QApplication::processEvents();
+    EXPECT_EQ(f->TDBGrid2->ZeilenAnzahl(), zeilen);
+    EXPECT_EQ(f->TDBGrid2->CellValue(0, 0).toString(), erste);
+    f->close();
+    DruckdialogSetzen(std::move(dialog));
+}
+
+TEST_F(Listenbefehle, AccountMaskOpensOnTheAssetsAccountAndLeavesAnInputAlone)
+{
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    db.Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Bezeichnung1, Ausgangskonto) VALUES (7, 'PC', 'Rechner', '0800')"));
+    std::vector<Maskenattrappe*> masken;
+    FensterfabrikRegistrieren(QStringLiteral("StammMaske"), [&](const Fensteraufruf& a) -> QWidget* {
+        aufrufe.push_back(a);
+        auto* m = new Maskenattrappe;
+        m->Eingabe = masken.size() == 2;   // the third mask takes input
+        masken.push_back(m);
+        return m;
+    });
+    auto f = Öffnen(403);
+    ASSERT_EQ(f->TDBGrid1->ZeilenAnzahl(), 1);
+    Testskript s;
+    f->ActiveBar21_ToolClick(QStringLiteral("Kontenmaske"));
+    f->ActiveBar21_ToolClick(QStringLiteral("Anlagenmaske"));
+    f->ActiveBar21_ToolClick(QStringLiteral("Kontenmaske"));
+    ASSERT_EQ(masken.size(), 3u);
+    EXPECT_EQ(aufrufe[0].Daten.toInt(), 1);
+    EXPECT_EQ(aufrufe[0].Titel, QStringLiteral("Konten"));
+    EXPECT_EQ(masken[0]->Schlüssel, QStringList{QStringLiteral("0800")});
+    EXPECT_EQ(aufrufe[1].Daten.toInt(), 4);
+    EXPECT_EQ(aufrufe[1].Titel, QStringLiteral("Anlagen"));
+    EXPECT_EQ(masken[1]->Schlüssel, QStringList{QStringLiteral("7")});
+    EXPECT_TRUE(masken[2]->Schlüssel.isEmpty());
+    for (Maskenattrappe* m : masken)
+        m->close();
+    f->close();
+}
+
+TEST_F(Listenbefehle, ExportOfTheTrialBalanceShowsTheEBalancePanelOnce)
+{
+    std::vector<bool> panel;
+    auto prüfen = [&](const QString& bild) {
+        QTimer::singleShot(50, [&panel, bild] {
+            auto* d = dynamic_cast<DateiExport*>(QApplication::activeModalWidget());
+            panel.push_back(d && EBilanzFormateAnzeigen());
+            if (d) {
+                if (!bild.isEmpty())
+                    testutil::Bildschirmfoto(d, bild);
+                d->reject();
+            }
+        });
+    };
+    Testskript s;
+    {
+        auto f = Öffnen(706);
+        prüfen(QStringLiteral("Liste_706_Export"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Export"));
+        f->close();
+    }
+    EXPECT_FALSE(EBilanzFormateAnzeigen());
+    {
+        auto f = Öffnen(401);
+        prüfen(QString());
+        f->ActiveBar21_ToolClick(QStringLiteral("Export"));
+        f->close();
+    }
+    EXPECT_EQ(panel, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Listenbefehle, VoucherPrintAndReminderGoThroughTheRegister)
+{
+    Aufzeichnen(QStringLiteral("BelegDrucken"), true);
+    Aufzeichnen(QStringLiteral("UStVAErinnerung"), true);
+    auto f = Öffnen(404);
+    ASSERT_GT(f->TDBGrid1->ZeilenAnzahl(), 2);
+    Testskript s;
+    // Without selective print: the current booking only.
+    f->TDBGrid1->SetRow(0);
+    const QString erste = f->TDBGrid1->CellValue(f->TDBGrid1->SpaltenIndex(QStringLiteral("Journal.LfdNr")), 0).toString();
+    f->ActiveBar21_ToolClick(QStringLiteral("Belegdruck"));
+    // Selective print with rows marked: their numbers in the order they were marked.
+    f->SelektivDruck->click();
+    f->TDBGrid1->SelBookmarksClear();
+    f->TDBGrid1->SelBookmarksAdd(f->TDBGrid1->ZeilenBookmark(2));
+    f->TDBGrid1->SelBookmarksAdd(f->TDBGrid1->ZeilenBookmark(0));
+    const int nr = f->TDBGrid1->SpaltenIndex(QStringLiteral("Journal.LfdNr"));
+    const QString liste = f->TDBGrid1->CellValue(nr, 2).toString() + QStringLiteral(", ") + f->TDBGrid1->CellValue(nr, 0).toString();
+    f->ActiveBar21_ToolClick(QStringLiteral("Belegdruck"));
+    ASSERT_EQ(aufrufe.size(), 2u);
+    EXPECT_EQ(aufrufe[0].Daten.toMap().value(QStringLiteral("Liste")).toString(), QString());
+    EXPECT_EQ(aufrufe[0].Daten.toMap().value(QStringLiteral("LfdNr")).toString(), erste);
+    EXPECT_EQ(aufrufe[1].Daten.toMap().value(QStringLiteral("Liste")).toString(), liste);
+    f->close();
+
+    aufrufe.clear();
+    auto u = Öffnen(710);
+    ASSERT_TRUE(u->Werkzeug(QStringLiteral("Erinnerung")));
+    // The tools as a list with rows has them.
+    u->WerkzeugeAktivieren(true);
+    u->ActiveBar21_ToolClick(QStringLiteral("Erinnerung"));
+    ASSERT_EQ(aufrufe.size(), 1u);
+    EXPECT_EQ(aufrufe[0].Daten.toInt(), 2024);
+    u->close();
+}
+
+}  // namespace

@@ -96,7 +96,7 @@ void Wahl(Diagrammdaten& d, const QString& name)
     d.WertAuswahlTexte += QLatin1Char(';') + name;
 }
 
-void Zwölfmonate(const Listenzustand& z, const Druckangaben& a, const Quelle& q, Diagrammdaten& d)
+void Zwölfmonate(const Listenzustand& z, const Listenangaben& a, const Quelle& q, Diagrammdaten& d)
 {
     Tabelle t;
     for (int m = 1; m <= 12; ++m)
@@ -123,7 +123,7 @@ void Zwölfmonate(const Listenzustand& z, const Druckangaben& a, const Quelle& q
     t.In(d);
 }
 
-void Kreuztabelle(const Druckangaben& a, const Quelle& q, Diagrammdaten& d)
+void Kreuztabelle(const Listenangaben& a, const Quelle& q, Diagrammdaten& d)
 {
     const Listengitter& g = a.Gitter;
     std::vector<int> zeilen = g.MarkierteZeilen;
@@ -174,7 +174,7 @@ void Kreuztabelle(const Druckangaben& a, const Quelle& q, Diagrammdaten& d)
     t.In(d);
 }
 
-void BWAGliederung(const Listenzustand& z, const Druckangaben& a, const Quelle& q, Diagrammdaten& d)
+void BWAGliederung(const Listenzustand& z, const Listenangaben& a, const Quelle& q, Diagrammdaten& d)
 {
     std::vector<int> zeilen;
     const int art = q.LetzteSpalte();
@@ -236,7 +236,7 @@ void BWAGliederung(const Listenzustand& z, const Druckangaben& a, const Quelle& 
     t.In(d);
 }
 
-void BWAPlainOderBudget(const Listenzustand& z, const Druckangaben& a, const Quelle& q, Diagrammdaten& d)
+void BWAPlainOderBudget(const Listenzustand& z, const Listenangaben& a, const Quelle& q, Diagrammdaten& d)
 {
     const ListeOptionen& o = a.Optionen;
     const bool bwa = z.Listenart == A::BWA;
@@ -300,7 +300,7 @@ void BWAPlainOderBudget(const Listenzustand& z, const Druckangaben& a, const Que
 
 }  // namespace
 
-Diagrammdaten ListenDiagramm(const Listenzustand& z, const Druckangaben& a)
+Diagrammdaten ListenDiagramm(const Listenzustand& z, const Listenangaben& a)
 {
     Diagrammdaten d;
     d.SpeicherTitelText = z.Listenname;

@@ -6,4 +6,4 @@
 #include "reports/charts/Grafikdaten.h"
 #include "reports/listen/Listendruck.h"
 
-Diagrammdaten ListenDiagramm(const Listenzustand& zustand, const Druckangaben& angaben);
+Diagrammdaten ListenDiagramm(const Listenzustand& zustand, const Listenangaben& angaben);

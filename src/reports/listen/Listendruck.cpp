@@ -69,7 +69,7 @@ QString SortierungInWorten(const Listenzustand& z)
     return text;
 }
 
-QString Titelzusatz(const Listenzustand& z, const Druckangaben& a)
+QString Titelzusatz(const Listenzustand& z, const Listenangaben& a)
 {
     const ListeOptionen& o = a.Optionen;
     switch (z.Listenart) {
@@ -94,7 +94,7 @@ QString Titelzusatz(const Listenzustand& z, const Druckangaben& a)
 }
 
 // The variables of the computed lists.
-void Auswertungsvariablen(Listenzustand& z, const Druckangaben& a, Listendruck& d)
+void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendruckauftrag& d)
 {
     const ListeOptionen& o = a.Optionen;
     const Listengitter& g = a.Gitter;
@@ -239,9 +239,9 @@ Druckvorgabe ListendruckVorgabe(Listenzustand& z, const ListeOptionen& o)
     return v;
 }
 
-Listendruck ListendruckErstellen(Listenzustand& z, const Druckangaben& a)
+Listendruckauftrag ListendruckErstellen(Listenzustand& z, const Listenangaben& a)
 {
-    Listendruck d;
+    Listendruckauftrag d;
     Variablenliste& v = d.Variablen;
     const ListeOptionen& o = a.Optionen;
     const int16_t art = z.Listenart;

@@ -2,8 +2,8 @@
 // The print of a list without its window: the report kinds and report name offered by the print
 // dialog, the report variables the list builds (the selection texts, the sort text, the year and
 // period variables, the column titles and title lines of the computed lists), the rows to print
-// (all, or the marked ones) and the sort orders. The window reads its controls into Druckangaben,
-// lets the user choose in the print dialog and hands the resulting Listendruck to ReportDrucken.
+// (all, or the marked ones) and the sort orders. The window reads its controls into Listenangaben,
+// lets the user choose in the print dialog and hands the resulting Listendruckauftrag to ReportDrucken.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -26,7 +26,7 @@ struct Listengitter {
 };
 
 // What the list commands (print, chart) read of the window beside its state.
-struct Druckangaben {
+struct Listenangaben {
     ListeOptionen Optionen;
     QString NrVonBisBeschriftung;              // label of the number range ("Von - Bis KontoNr")
     std::array<QString, 2> DatumBeschriftung;  // labels of the date inputs ("Von-Datum")
@@ -48,7 +48,7 @@ enum class Druckquelle {
     Anlagenspiegel,  // the assets joined with their depreciation tables (AnlagenspiegelÖffnen)
 };
 
-struct Listendruck {
+struct Listendruckauftrag {
     Variablenliste Variablen;
     bool NurMarkierte = false;
     std::vector<QByteArray> Lesezeichen;   // from index 1, as ReportDrucken reads them
@@ -74,7 +74,7 @@ int16_t GesamtübersichtVergleichsjahre(int16_t index);
 // three selection variables, the voucher folder of the journal, the selective print, the client,
 // year and date variables, and the variables of the computed list. For the GWG list the chosen
 // year becomes the state's year. The variables of the official VAT form are the caller's.
-Listendruck ListendruckErstellen(Listenzustand& zustand, const Druckangaben& angaben);
+Listendruckauftrag ListendruckErstellen(Listenzustand& zustand, const Listenangaben& angaben);
 
 // The statement of the asset schedule with its bound values: every asset with the rows of its
 // depreciation table and the name of its account (an asset whose account is missing is printed

@@ -50,7 +50,7 @@ TEST_F(Listendiagramm, AnnualTurnoverInPerCentOrAsThreeRows)
     ArrayObjekt a = Zahlen(14, 4);
     a.SetValue(3, 4, Variant(QStringLiteral("kein Wert")));
     Listenzustand z = Zustand(702);
-    Druckangaben g;
+    Listenangaben g;
     g.Auswertungsdaten = &a;
     g.Gitter = Gitter(4);
     g.Gitter.Caption = QStringLiteral("Jahresumsatz 2024");
@@ -86,7 +86,7 @@ TEST_F(Listendiagramm, CrossTableBySelectedRowsAndColumns)
 {
     ArrayObjekt a = Zahlen(4, 5);
     Listenzustand z = Zustand(704);
-    Druckangaben g;
+    Listenangaben g;
     g.Auswertungsdaten = &a;
     g.Gitter = Gitter(5);
     g.DatumText = {QStringLiteral("01.01.2024"), QString()};
@@ -131,7 +131,7 @@ TEST_F(Listendiagramm, CrossTableBySelectedRowsAndColumns)
 TEST_F(Listendiagramm, PlainBwaAndBudget)
 {
     ArrayObjekt a = Zahlen(2, 7);
-    Druckangaben g;
+    Listenangaben g;
     g.Auswertungsdaten = &a;
     g.Gitter = Gitter(7);
     g.Optionen.Combo1[0].Text = QStringLiteral("Mär");
@@ -186,7 +186,7 @@ TEST_F(Listendiagramm, BwaOutlineVariants)
         a.SetValue(r, 19, Variant(u(arten[r - 1])));
     }
     Listenzustand z = Zustand(705);
-    Druckangaben g;
+    Listenangaben g;
     g.Auswertungsdaten = &a;
     g.Gitter = Gitter(19);
     for (int c = 1; c <= 18; ++c)

@@ -57,7 +57,7 @@ TEST_F(Listenausdruck, SelectionSortAndSelectivePrintVariables)
     Listenzustand z = Zustand(401);
     z.SortFeld = QStringLiteral("Konten.KontoNr");
     z.SortRichtung = QStringLiteral("ASC");
-    Druckangaben a;
+    Listenangaben a;
     a.Optionen.Combo1[0] = {0, QStringLiteral("Alle Konten"), true};
     a.Optionen.Combo1[1] = {1, QStringLiteral("Sachkonten"), true};
     a.Optionen.Combo1[2] = {0, QStringLiteral("EUR"), false};
@@ -66,7 +66,7 @@ TEST_F(Listenausdruck, SelectionSortAndSelectivePrintVariables)
     a.DatumBeschriftung = {QStringLiteral("Von-Datum"), QStringLiteral("Bis-Datum")};
     a.DatumText = {QStringLiteral("01.01.2024"), QString()};
     {
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.SelektionAllgemein")), QStringLiteral("Alle Konten"));
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.SelektionSpeziell")),
                   QStringLiteral("Sachkonten Von - Bis KontoNr: 1000-1999 Von: 01.01.2024"));
@@ -82,7 +82,7 @@ TEST_F(Listenausdruck, SelectionSortAndSelectivePrintVariables)
     z.ErwSortierungAktiv = true;
     z.ErwSortierung = QStringLiteral("Journal.Belegdatum asc, Beschreibung DESC");
     {
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.SelektionAllgemein")), QStringLiteral("Alle Konten  Währung: EUR"));
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.SortierungReihenfolge")),
                   QStringLiteral("Erweiterte Sortierung: Journal.Belegdatum Aufsteigend, Beschreibung Absteigend"));
@@ -90,7 +90,7 @@ TEST_F(Listenausdruck, SelectionSortAndSelectivePrintVariables)
     // Selective print without marked rows prints all rows with the normal sort text.
     a.SelektivDruck = true;
     {
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_FALSE(d.NurMarkierte);
         EXPECT_FALSE(d.OhneSortierfolgen);
         EXPECT_NE(Wert(d.Variablen, QStringLiteral("Allgemeines.SortierungReihenfolge")), QStringLiteral("Selektivdruck nach Einzelauswahl"));
@@ -98,7 +98,7 @@ TEST_F(Listenausdruck, SelectionSortAndSelectivePrintVariables)
     // With marked rows: those rows, in the order they were marked, and no sort orders.
     a.Markiert = {QByteArray("7"), QByteArray("2"), QByteArray("5")};
     {
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_TRUE(d.NurMarkierte);
         EXPECT_TRUE(d.OhneSortierfolgen);
         ASSERT_EQ(d.Lesezeichen.size(), 4u);
@@ -114,12 +114,12 @@ TEST_F(Listenausdruck, JournalGetsItsVoucherFolderAndDates)
     Listenzustand z = Zustand(404);
     z.SortierungVorgabe = QStringLiteral("Belegdatum ASC");
     z.ErwSortierung = QStringLiteral("Belegnummer DESC");
-    Druckangaben a;
+    Listenangaben a;
     a.Optionen.VonBisDatum = {Variant(Date::fromYmd(2024, 1, 1)), Variant(Date::fromYmd(2024, 3, 31))};
     for (const bool fixiert : {false, true}) {
         SCOPED_TRACE(fixiert);
         OffenerMandant().BelegDokumentVerzeichnisFixieren = fixiert;
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Buchungsbeleg.BelegDokumentVerzeichnis")),
                   fixiert ? Programm().Datenverzeichnis + QStringLiteral("Belege/") : QString());
         EXPECT_EQ(d.Sortierfolgen, QStringLiteral("Belegdatum ASC;Belegnummer DESC"));
@@ -175,10 +175,10 @@ TEST_F(Listenausdruck, VariablesOfTheComputedLists)
     // 411: title, column count, compared years, 100 column titles and widths, month names.
     {
         Listenzustand z = Zustand(411);
-        Druckangaben a;
+        Listenangaben a;
         a.Optionen.Combo1[0].ListIndex = 13;
         a.Gitter = Gitter({QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Q1")});
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_EQ(d.Quelle, Druckquelle::Gitter);
         EXPECT_TRUE(d.FelderAusTabelle);
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Tabelle.HauptTitel")), QStringLiteral("Titel der Liste"));
@@ -196,11 +196,11 @@ TEST_F(Listenausdruck, VariablesOfTheComputedLists)
     // column gives an empty title, the first and last column none.
     for (const int16_t gliederung : {int16_t(0), int16_t(1)}) {
         Listenzustand z = Zustand(705);
-        Druckangaben a;
+        Listenangaben a;
         a.Optionen.Check1[2] = gliederung;
         a.Gitter = Gitter({QStringLiteral("Text"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mär"), QStringLiteral("Art")});
         a.Gitter.Spalten[2].Visible = false;
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_EQ(Anzahl(d.Variablen, QStringLiteral("BWASpaltenTitel.Spalte")), gliederung ? 3 : 0);
         if (gliederung) {
             EXPECT_EQ(Wert(d.Variablen, QStringLiteral("BWASpaltenTitel.Spalte1")), QStringLiteral("Jan"));
@@ -213,11 +213,11 @@ TEST_F(Listenausdruck, VariablesOfTheComputedLists)
     {
         Listenzustand z = Zustand(704);
         ArrayObjekt daten(1, 2, 0, 2);
-        Druckangaben a;
+        Listenangaben a;
         a.Auswertungsdaten = &daten;
         a.Fenstertitel = QStringLiteral("Kreuztabelle 2024");
         a.Gitter = Gitter({QStringLiteral("Nr"), QStringLiteral("Text"), QStringLiteral("Summe"), QStringLiteral("Mehr")});
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_TRUE(d.OhneSortierfolgen);
         EXPECT_EQ(Anzahl(d.Variablen, QStringLiteral("Tabelle.Spaltentitel")), 256);
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Tabelle.Spaltentitel003")), QStringLiteral("Summe"));
@@ -227,7 +227,7 @@ TEST_F(Listenausdruck, VariablesOfTheComputedLists)
     // 802 and 803 carry the window's caption.
     {
         Listenzustand z = Zustand(803);
-        Druckangaben a;
+        Listenangaben a;
         a.Fenstertitel = QStringLiteral("Abschreibungen 2024");
         EXPECT_EQ(Wert(ListendruckErstellen(z, a).Variablen, QStringLiteral("Allgemeines.ReportTitel")), QStringLiteral("Abschreibungen 2024"));
     }
@@ -258,7 +258,7 @@ TEST_F(Listenausdruck, TitleAdditionsOfTheTwelveMonthLists)
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.erwartet);
         Listenzustand z = Zustand(f.art);
-        Druckangaben a;
+        Listenangaben a;
         a.Optionen.Combo1[0] = {f.index0, u(f.text0), true};
         a.Optionen.Combo1[1] = {f.index1, u(f.text1), true};
         a.Optionen.NrVonBis = u(f.nrVonBis);
@@ -268,7 +268,7 @@ TEST_F(Listenausdruck, TitleAdditionsOfTheTwelveMonthLists)
         }
         a.Gitter = Gitter({QStringLiteral("Monat"), QStringLiteral("Jahr 2024"), QStringLiteral("Vorjahr 2023"), QStringLiteral("Diff"),
                            QStringLiteral("%")});
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Auswertung.TitelZusatz")), u(f.erwartet));
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Auswertung.Spaltentitel1")), QStringLiteral("Jahr 2024"));
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Auswertung.Spaltentitel4")), QStringLiteral("%"));
@@ -278,7 +278,7 @@ TEST_F(Listenausdruck, TitleAdditionsOfTheTwelveMonthLists)
 TEST_F(Listenausdruck, PayableAmountsComeFromTheFooterAmountsNotTheirTexts)
 {
     Listenzustand z = Zustand(711);
-    Druckangaben a;
+    Listenangaben a;
     QStringList titel;
     for (int k = 0; k < 16; ++k)
         titel << QString::number(k);
@@ -287,7 +287,7 @@ TEST_F(Listenausdruck, PayableAmountsComeFromTheFooterAmountsNotTheirTexts)
     a.Gitter.Spalten[4].FooterText = QStringLiteral("1.234,56 €");
     a.Gitter.Spalten[4].FooterWert = Currency::fromRaw(12345600);
     a.Gitter.Spalten[5].FooterWert = Currency::fromRaw(-5000);
-    const Listendruck d = ListendruckErstellen(z, a);
+    const Listendruckauftrag d = ListendruckErstellen(z, a);
     EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.ZahllastMonat01")), Variant(Currency::fromRaw(12345600)).toString());
     EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.ZahllastMonat02")), Variant(Currency::fromRaw(-5000)).toString());
     EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.ZahllastMonat12")), Variant(Currency()).toString());
@@ -314,9 +314,9 @@ TEST_F(Listenausdruck, FiscalYearTextYearsOfTheLowValueListAndInsertSheets)
     for (const auto& g : gwg) {
         GeschäftsjahrZeitraumSetzen(2024);
         Listenzustand z = Zustand(807);
-        Druckangaben a;
+        Listenangaben a;
         a.Optionen.Combo1[0].ListIndex = g.index;
-        const Listendruck d = ListendruckErstellen(z, a);
+        const Listendruckauftrag d = ListendruckErstellen(z, a);
         EXPECT_EQ(z.Jahr, g.jahr);
         EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.AusgabeJahr")), QString::number(g.jahr));
         EXPECT_EQ(m.ZeitraumVon, Date::fromYmd(2024, 1, 1));
@@ -329,10 +329,10 @@ TEST_F(Listenausdruck, FiscalYearTextYearsOfTheLowValueListAndInsertSheets)
         EXPECT_EQ(ZMEinlagebögen(f.zeilen), f.bögen) << f.zeilen;
     // The official ZM form carries the approval line and the sheets.
     Listenzustand z = Zustand(405);
-    Druckangaben a;
+    Listenangaben a;
     a.Optionen.Check1[0] = 1;
     a.Datensätze = 29;
-    const Listendruck d = ListendruckErstellen(z, a);
+    const Listendruckauftrag d = ListendruckErstellen(z, a);
     EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.AnzahlEinlagebogen")), QStringLiteral("2"));
     EXPECT_EQ(Wert(d.Variablen, QStringLiteral("Allgemeines.Zulassungsvermerk")), Programm().Druckfusstexte[2]);
 }

@@ -130,7 +130,7 @@ private:
 
     // The list commands (StammTabellenBefehle.cpp): true when the name is one of them.
     bool listenbefehl(const QString& name);
-    Druckangaben druckangaben(const ListeOptionen& o) const;
+    Listenangaben druckangaben(const ListeOptionen& o) const;
     Listengitter gitterLesen() const;
     void drucken();
     void exportieren();

@@ -1,7 +1,7 @@
 // The list commands of the list window: print through a report file (with the official VAT form
 // and its transmission), export, voucher print, chart, account sheet, account proofs and the
-// master-data masks. What each list hands over is worked out by the engine (Listendruck,
-// Listendiagramm); here the window reads its controls and runs the dialogs.
+// master-data masks. What each list hands over is worked out by the engine (Listendruck.h,
+// Listendiagramm.h); here the window reads its controls and runs the dialogs.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -200,9 +200,9 @@ Listengitter StammTabellen::gitterLesen() const
     return g;
 }
 
-Druckangaben StammTabellen::druckangaben(const ListeOptionen& o) const
+Listenangaben StammTabellen::druckangaben(const ListeOptionen& o) const
 {
-    Druckangaben a;
+    Listenangaben a;
     a.Optionen = o;
     a.NrVonBisBeschriftung = TagBeschriftung(NrVonBis->property("Tag").toString(), true);
     for (size_t i = 0; i < 2; ++i) {
@@ -281,7 +281,7 @@ void StammTabellen::drucken()
             }
         }
 
-        Listendruck d = ListendruckErstellen(z_, druckangaben(o));
+        Listendruckauftrag d = ListendruckErstellen(z_, druckangaben(o));
         dao::RecordsetPtr quelle = Data1;
         Reportgitter gitter;
         const Reportgitter* tabelle = nullptr;

@@ -34,16 +34,21 @@ const QString ZeilenSql = QStringLiteral("SELECT * FROM Splittbuchungen WHERE Lf
 
 }  // namespace
 
-int32_t NeubuchungSchreiben(const Neubuchung& b)
+int32_t NeubuchungSchreiben(const Neubuchung& b, int32_t nummer)
 {
     if (b.Splittbuchung && b.Splittzeilen.empty())
         return 0;
     dao::Database& db = Datenbank();
     dao::Transaktion t(ArbeitsbereichHolen());
-    const Variant n = NächsteNummer(Nummernart::Buchung);
-    if (n.isNullOrEmpty())
+    int32_t lfdNr = nummer;
+    if (lfdNr <= 0) {
+        const Variant n = NächsteNummer(Nummernart::Buchung);
+        if (n.isNullOrEmpty())
+            throw dao::Fehler(dao::Fehlernummer::NumerischerUeberlauf);
+        lfdNr = n.toLong();
+    } else if (lfdNr > 2000000000) {
         throw dao::Fehler(dao::Fehlernummer::NumerischerUeberlauf);
-    const int32_t lfdNr = n.toLong();
+    }
     db.Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Buchungstext, Kostenstelle, Rechenart, "
                               "EA, Splittbuchung, Ausgangskonto, Gegenkonto, UStKonto, Brutto, Netto, UStBetrag, "
                               "UStProzent, Buchungsart, Bemerkung, Währungsbetrag, Währung, Währungkurs, "

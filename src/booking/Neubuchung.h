@@ -40,12 +40,14 @@ struct Neubuchung {
     std::vector<Zeile> Splittzeilen;   // a split booking's lines, posted each on its own account
 };
 
-// Writes the booking: the next free LfdNr, its Journal row (entered today, complete, not locked,
+// Writes the booking: `nummer` as its LfdNr (0: the next free one), its Journal row (entered today, complete, not locked,
 // without history), its split lines (Soll and Haben also as SollW and HabenW) and its posting
 // into Kontenwerte (with the posting's own messages). Returns the LfdNr; 0 when the posting was
 // refused (a split booking without lines is refused as well), and then nothing of the booking
 // remains. Any other failure throws the database error, also with nothing of the booking left.
-int32_t NeubuchungSchreiben(const Neubuchung& b);
+// A run that writes many bookings in its own transaction draws the first number once and counts
+// on from the last number written: no other station can write while the run holds the client.
+int32_t NeubuchungSchreiben(const Neubuchung& b, int32_t nummer = 0);
 
 // Takes a booking back: its amounts out of Kontenwerte (no message), its deleted state into the
 // history, its split lines and its row out of the journal. The caller has checked that it may

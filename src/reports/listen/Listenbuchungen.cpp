@@ -264,7 +264,7 @@ Vorschlagsergebnis VorschlägeBuchen(const Vorschlagslauf& l)
                 continue;
             }
             const Neubuchung b = afa ? Abschreibung(v, l.AfAArt) : Dauerbuchung(v);
-            const int32_t lfdNr = NeubuchungSchreiben(b);
+            const int32_t lfdNr = NeubuchungSchreiben(b, r.LfdNr.empty() ? 0 : r.LfdNr.back() + 1);
             if (lfdNr == 0) {
                 ++r.Fehlerhaft;
                 if (afa && l.AfAArt == AfABuchungsart::MonatlichAlle)

@@ -1,5 +1,6 @@
 // Marking the rows of the renumbering list, renumbering the marked bookings, closing and taking
 // back the bookings of the batch list.
+#include <algorithm>
 #include <set>
 
 #include "base/Uhr.h"
@@ -185,11 +186,25 @@ Stapelergebnis StapelBearbeiten(const Stapelauftrag& a)
     if (!a.Abschluss) {
         long gesperrt = 0;
         try {
-            for (const int32_t n : buchungen) {
-                auto rs = db.OpenRecordset(StandSql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(n)});
-                const Buchungsstand s = StandLesen(*rs);
-                if (s.Festgeschrieben || s.MonatGesperrt)
-                    ++gesperrt;
+            // The keys in blocks, each read by one statement.
+            const size_t block = 400;
+            for (size_t i = 0; i < buchungen.size(); i += block) {
+                const size_t ende = std::min(buchungen.size(), i + block);
+                std::vector<Variant> werte;
+                for (size_t k = i; k < ende; ++k)
+                    werte.emplace_back(buchungen[k]);
+                QString fragen = QStringLiteral("?");
+                for (size_t k = i + 1; k < ende; ++k)
+                    fragen += QStringLiteral(", ?");
+                auto rs = db.OpenRecordset(QStringLiteral("SELECT LfdNr, StapelNr, Festschreibungsdatum, Belegdatum FROM Journal "
+                                                          "WHERE LfdNr IN (")
+                                               + fragen + u')',
+                                           dao::RecordsetTyp::Snapshot, dao::dbReadOnly, werte);
+                for (; !rs->Eof(); rs->MoveNext()) {
+                    const Buchungsstand s = StandLesen(*rs);
+                    if (s.Festgeschrieben || s.MonatGesperrt)
+                        ++gesperrt;
+                }
             }
         } catch (const dao::Fehler& f) {
             MsgBox(QStringLiteral("Fehler bei der Stapelbearbeitung!\r\r") + dao::Fehlerzeilen(f));

@@ -150,3 +150,53 @@ protected:
             .toCurrency();
     }
 };
+
+// Assets with their depreciation table entry of 2024 and the depreciation proposals.
+class Abschreibungsbuchung : public Listenbuchungen {
+protected:
+    void AnlageAnlegen(int16_t nr, double restwert, double wert, double planRestwert, const Variant& status = Variant::null(),
+                       double kumuliert = 0)
+    {
+        testutil::ZeileEinfügen(db(), u("Anlagen"),
+                                {{u("Nr"), Variant(nr)},
+                                 {u("Bezeichnung1"), Variant(u("Anlage %1").arg(nr))},
+                                 {u("Ausgangskonto"), Variant(u("0400"))},
+                                 {u("Gegenkonto"), Variant(u("4830"))},
+                                 {u("Anschaffungsdatum"), D(2020, 4, 10)},
+                                 {u("Aufteilungsart"), Variant(u("J"))},
+                                 {u("AfADauer"), Variant(int16_t(10))},
+                                 {u("Restwert"), Variant(Euro(restwert))},
+                                 {u("LetztesAfAJahr"), Variant(int16_t(2023))}});
+        testutil::ZeileEinfügen(db(), u("AFATabellen"),
+                                {{u("AnlageNr"), Variant(nr)},
+                                 {u("Jahr"), Variant(int16_t(2024))},
+                                 {u("Wert"), Variant(Euro(wert))},
+                                 {u("Restwert"), Variant(Euro(planRestwert))},
+                                 {u("Status"), Variant(false)},
+                                 {u("AfAMonatsStatus"), status},
+                                 {u("AfAMonateKumuliert"), Variant(Euro(kumuliert))}});
+    }
+
+    Listenergebnis AfA(int16_t art, int16_t monat = 1, const Variant& datum = Variant())
+    {
+        ListeOptionen o;
+        o.SSDBOptSet1[0] = art;
+        o.Combo1[0].ListIndex = int16_t(monat - 1);
+        o.VonBisDatum[1] = datum;
+        return Liste(803, o);
+    }
+
+    Vorschlagslauf AfALauf(const Listenergebnis& e, int16_t art, int16_t monat = 1, std::vector<int> zeilen = {})
+    {
+        Vorschlagslauf l = Lauf(e, 803, std::move(zeilen));
+        l.AfAArt = art;
+        l.Einzelmonat = monat;
+        return l;
+    }
+
+    Variant Anlagefeld(int16_t nr, const char* feld) { return Wert(u("SELECT %1 FROM Anlagen WHERE Nr = ?").arg(u(feld)), {Variant(nr)}); }
+    Variant Tabellenfeld(int16_t nr, const char* feld)
+    {
+        return Wert(u("SELECT %1 FROM AFATabellen WHERE AnlageNr = ? AND Jahr = 2024").arg(u(feld)), {Variant(nr)});
+    }
+};

@@ -2,6 +2,7 @@
 // and posting the due recurring bookings, renumbering marked journal rows, closing a batch.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMessageBox>
 
 #include "ListenbuchungenTestHilfe.h"
@@ -14,11 +15,11 @@
 
 namespace {
 
-class Listenbuchungsfenster : public Listenbuchungen {
+class Listenbuchungsfenster : public Abschreibungsbuchung {
 protected:
     void SetUp() override
     {
-        Listenbuchungen::SetUp();
+        Abschreibungsbuchung::SetUp();
         vorher_ = StammTabellen::Befehlshandler();
         ListenbuchungsbefehleInstallieren();
     }
@@ -26,7 +27,7 @@ protected:
     void TearDown() override
     {
         StammTabellen::Befehlshandler() = vorher_;
-        Listenbuchungen::TearDown();
+        Abschreibungsbuchung::TearDown();
     }
 
     std::unique_ptr<StammTabellen> Öffnen(int16_t art)
@@ -91,6 +92,43 @@ TEST_F(Listenbuchungsfenster, DueRecurringBookingsAreMarkedAndPostedFromTheList)
     // The list is computed again without the posted row; the next start number follows it.
     EXPECT_EQ(f->TDBGrid2->ZeilenAnzahl(), 2);
     EXPECT_EQ(f->StartbelegNr->text(), u("D0101"));
+}
+
+TEST_F(Listenbuchungsfenster, DepreciationIsPostedByTheKindAndMonthOfThePanel)
+{
+    AnlageAnlegen(17, 4000, 3000, 1000, Variant(u("JJ")), 1000);
+    AnlageAnlegen(18, 5000, 1200, 3800);
+    Testskript s;
+    auto f = Öffnen(803);
+    f->SSDBOptSet1[0]->SetValue(AfABuchungsart::EinzelmonatGruppiert);
+    emit f->SSDBOptSet1[0]->Click(AfABuchungsart::EinzelmonatGruppiert);
+    f->Combo1[0]->setCurrentIndex(2);   // March
+    QApplication::processEvents();
+    ASSERT_EQ(f->TDBGrid2->ZeilenAnzahl(), 1);
+    f->ActiveBar21_ToolClick(u("Markieren ein"));
+    s.antwort(vbYes).antwort(vbOK);
+    f->ActiveBar21_ToolClick(u("Buchen"));
+    EXPECT_TRUE(s.texte().last().contains(u("Erzeugte Buchungen: 1\r")));
+    EXPECT_EQ(Wert(u("SELECT Bemerkung FROM Journal WHERE LfdNr = 10")).toString().split(u("\r\n")).size(), 2);
+    EXPECT_EQ(Tabellenfeld(17, "AfAMonatsStatus").toString(), u("JJJNNNNNNNNN"));
+    EXPECT_EQ(Tabellenfeld(18, "AfAMonatsStatus").toString(), u("NNJNNNNNNNNN"));
+    EXPECT_EQ(f->TDBGrid2->ZeilenAnzahl(), 0) << "March is posted for both assets";
+
+    // All months of an asset need every row marked: one row less, and nothing is posted. (An
+    // asset with monthly postings is not offered for all months: a new one.)
+    AnlageAnlegen(19, 5000, 1200, 3800);
+    f->SSDBOptSet1[0]->SetValue(AfABuchungsart::MonatlichAlle);
+    emit f->SSDBOptSet1[0]->Click(AfABuchungsart::MonatlichAlle);
+    QApplication::processEvents();
+    ASSERT_GT(f->TDBGrid2->ZeilenAnzahl(), 1);
+    f->ActiveBar21_ToolClick(u("Markieren ein"));
+    f->TDBGrid2->SelBookmarksClear();
+    for (long r = 1; r < f->TDBGrid2->ZeilenAnzahl(); ++r)
+        f->TDBGrid2->SelBookmarksAdd(f->TDBGrid2->ZeilenBookmark(r));
+    s.antwort(vbOK);
+    f->ActiveBar21_ToolClick(u("Buchen"));
+    EXPECT_TRUE(s.texte().last().startsWith(u("Bei monatlichen AfA-Buchungen (alle Monate) müssen alle Anlagegüter")));
+    EXPECT_EQ(Anzahl(u("SELECT Count(*) FROM Journal WHERE LfdNr > 10")), 0);
 }
 
 TEST_F(Listenbuchungsfenster, RenumberingTheMarkedRowsOfTheJournal)

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "booking/fenster/Buchungsmaske.h"
+#include "booking/fenster/BuchungsTabelle.h"
 #include "core/fenster/Kernfenster.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
                                      });
                                  },
                                  &ProgrammteilFolgtMelden});
+    BuchungstabelleRegistrieren();
     StammMaskeRegistrieren();
     SteuerfensterRegistrieren();
     // The BWA outline editor is a part still to come.

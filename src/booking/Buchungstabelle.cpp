@@ -79,7 +79,7 @@ Currency VorbestandErmitteln(const QString& konto, Date von)
 }
 
 bool BuchungstabelleLaden(Tabelleninhalt& t, const QString& konto, Date von, Date bis, bool standardform,
-                          const QString& suche, const std::vector<Variant>& suchparameter)
+                          const QString& suche, const std::vector<Variant>& suchparameter, bool nutzerSQL)
 {
     t.Konto = konto;
     t.Von = von;
@@ -97,9 +97,10 @@ bool BuchungstabelleLaden(Tabelleninhalt& t, const QString& konto, Date von, Dat
         auto db = OffenerMandant().MandantDatenbank;
         if (!db)
             throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig);
-        rs = db->OpenRecordset(auswahl + QStringLiteral(" WHERE ") + bedingung + QStringLiteral(" ORDER BY ")
-                                   + BuchungstabelleSortierung,
-                               dao::RecordsetTyp::Snapshot, dao::dbReadOnly, parameter);
+        const QString sql = auswahl + QStringLiteral(" WHERE ") + bedingung + QStringLiteral(" ORDER BY ") + BuchungstabelleSortierung;
+        rs = nutzerSQL && !suche.trimmed().isEmpty()
+                 ? db->OpenUserRecordset(sql, {QStringLiteral("Journal"), QStringLiteral("Splittbuchungen")}, parameter)
+                 : db->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, parameter);
     } catch (const dao::Fehler& f) {
         MsgBox(QStringLiteral("Fehler bei der Datenermittlung!\r\r") + dao::Fehlerzeilen(f));
         t.Vorbestand = VorbestandErmitteln(konto, von);

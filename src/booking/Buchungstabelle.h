@@ -67,11 +67,13 @@ QString BuchungstabelleBedingung(const QString& konto, Date von, Date bis, std::
 Currency VorbestandErmitteln(const QString& konto, Date von);
 
 // Loads the table of `konto` for the period `von` … `bis`, narrowed by the data search's
-// condition `suche` (bare, with its bound values) when it is not empty. On an error the message
+// condition `suche` (bare, with its bound values) when it is not empty; a condition the user typed
+// as SQL (`nutzerSQL`) runs only as the user's checked read-only statement. On an error the message
 // "Fehler bei der Datenermittlung!" is shown and false returned; the rows then stay as they were,
 // the account, the period and the balance before it are taken over all the same.
 bool BuchungstabelleLaden(Tabelleninhalt& t, const QString& konto, Date von, Date bis, bool standardform,
-                          const QString& suche = QString(), const std::vector<Variant>& suchparameter = {});
+                          const QString& suche = QString(), const std::vector<Variant>& suchparameter = {},
+                          bool nutzerSQL = false);
 
 // The amount a row adds to the balance, from its display columns n + 2 and n + 3.
 Currency AnzeigeBetrag(bool standardform, const Variant& betrag, const Variant& seite);

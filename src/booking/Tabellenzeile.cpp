@@ -68,7 +68,9 @@ Buchungsgitterzeile TabellenzeileLesen(const Tabelleninhalt& t, int zeile)
     // The names by which the posting and the checks read the cells, whatever the letter case of
     // the client's fields.
     for (const char* name : {"Journal.LfdNr", "EA", "Splittbuchung", "Brutto", "Netto", "UStBetrag", "Ausgangskonto",
-                             "Gegenkonto", "UStKonto", "Belegdatum", "Belegnummer", "BuchungText", "UStKuerzel"}) {
+                             "Gegenkonto", "UStKonto", "Belegdatum", "Belegnummer", "BuchungText", "UStKuerzel", "UStProzent",
+                             "Rechenart", "Neubuchung", "Korrekturbuchung", "StapelNr", "Währung", "Buchungsart",
+                             "Sollbetrag", "Habenbetrag", "Währungsbetrag"}) {
         const QString k = QString::fromUtf8(name);
         if (t.Spalte(k) >= 0)
             z[k] = t.Wert(zeile, k);
@@ -411,4 +413,51 @@ void TabellenzeileSchreiben(Tabelleninhalt& t, int zeile, const Buchungsgitterze
         if (c >= 0)
             t.Zeilen.SetValue(zeile, c, it.value());
     }
+}
+
+Buchungsinfo BuchungsinfoErmitteln(const Buchungsgitterzeile& z, const QString& konto)
+{
+    auto wahr = [&](const char* feld) {
+        bool ok = false;
+        const Variant v = z.value(QString::fromUtf8(feld));
+        return !v.isNullOrEmpty() && v.toBool(&ok) && ok;
+    };
+    const Mandantstatus& m = OffenerMandant();
+    Buchungsinfo i;
+    QString art;
+    if (wahr("Splittbuchung")) {
+        art = QStringLiteral("Splittbuchung");
+    } else if (wahr("Neubuchung")) {
+        art = QStringLiteral("Abgebrochene Neubuchung");
+    } else if (wahr("Korrekturbuchung")) {
+        art = QStringLiteral("Korrekturbuchung");
+        i.KorrekturErlaubt = !m.Belegorientiert;
+    } else if (LeerZuNull(z.value(QStringLiteral("StapelNr"))).toLong() == -1) {
+        art = QStringLiteral("Stapel-Abschluß");
+        i.KorrekturErlaubt = true;
+    } else if (m.AktuelleHauptwährung != Text(z.value(QStringLiteral("Währung")))) {
+        art = QStringLiteral("Buchung in Fremdwährung");
+        i.KorrekturErlaubt = true;
+    } else if (Text(z.value(QStringLiteral("Buchungsart"))).toUpper() == QLatin1String("FR")) {
+        art = QStringLiteral("Freie Buchung");
+        i.KorrekturErlaubt = true;
+    } else {
+        art = QStringLiteral("Normalbuchung");
+        i.Normal = i.ÄndernErlaubt = i.KorrekturErlaubt = true;
+    }
+    QString konten;
+    const QString aus = Text(z.value(QStringLiteral("Ausgangskonto"))), geg = Text(z.value(QStringLiteral("Gegenkonto")));
+    const QString ust = Text(z.value(QStringLiteral("UStKonto")));
+    const QString mitUSt = ust.isEmpty() ? QString() : QStringLiteral("/") + ust;
+    if (wahr("Splittbuchung")) {
+        konten = Betrag(z.value(QStringLiteral("Sollbetrag"))).isZero() ? QStringLiteral("an ") + konto : konto + QStringLiteral(" an");
+    } else {
+        const Variant ea = z.value(QStringLiteral("EA"));
+        bool ok = false;
+        const bool e = ea.toBool(&ok);
+        if (!ea.isNullOrEmpty() && ok)
+            konten = e ? geg + mitUSt + QStringLiteral(" an ") + aus : aus + QStringLiteral(" an ") + geg + mitUSt;
+    }
+    i.Text = art + QStringLiteral("\r") + konten;
+    return i;
 }

@@ -83,3 +83,15 @@ void BetragEingeben(const QString& konto, Buchungsgitterzeile& z, const QString&
 
 // Writes the cells of `z` back into row `zeile` (query fields by name, display columns by caption).
 void TabellenzeileSchreiben(Tabelleninhalt& t, int zeile, const Buchungsgitterzeile& z);
+
+// What the info panel says of a row: its kind in the first line ("Normalbuchung",
+// "Splittbuchung", "Abgebrochene Neubuchung", "Korrekturbuchung", "Stapel-Abschluß",
+// "Buchung in Fremdwährung", "Freie Buchung") and its accounts, debit side first, in the second;
+// and whether the row may be changed or corrected.
+struct Buchungsinfo {
+    QString Text;
+    bool Normal = false;
+    bool ÄndernErlaubt = false;
+    bool KorrekturErlaubt = false;
+};
+Buchungsinfo BuchungsinfoErmitteln(const Buchungsgitterzeile& z, const QString& konto);

@@ -259,7 +259,7 @@ TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
                                  [&](const QString& teil) { folgt << teil; }});
     EXPECT_EQ(form, QStringLiteral("Buchungsmaske"));
     ASSERT_TRUE(fabrik);
-    Testskript s;
+    Testskript s({vbOK});
     std::unique_ptr<QWidget> w(fabrik(nullptr, 4));
     auto* f = dynamic_cast<Buchungsmaske*>(w.get());
     ASSERT_NE(f, nullptr);
@@ -272,7 +272,9 @@ TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
     EXPECT_EQ(f->C1Saldo[1]->Caption(), QStringLiteral("5,00 H"));
     for (const char* werkzeug : {"Historie", "Suchen", "Optionen", "Belegdruck"})
         Werkzeug(*f, QString::fromUtf8(werkzeug))->trigger();
-    EXPECT_EQ(folgt.join(u'|').toStdString(), "Buchungshistorie|Datensuche|Buchungsoptionen|Belegdruck");
+    // The history opens for a booking that has one; this one has none, which is said.
+    EXPECT_EQ(s.texte(), QStringList{"Für diese Buchung ist keine Historie vorhanden."});
+    EXPECT_EQ(folgt.join(u'|').toStdString(), "Datensuche|Buchungsoptionen|Belegdruck");
     EXPECT_FALSE(testutil::Bildschirmfoto(f, QStringLiteral("Buchungsmaske_Liste")).isEmpty());
     BuchungsfensterInstallieren({});
 }

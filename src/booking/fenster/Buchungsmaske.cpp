@@ -1,4 +1,5 @@
 #include "booking/fenster/Buchungsmaske.h"
+#include "booking/fenster/BuchungsHistorie.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1228,7 +1229,7 @@ void Buchungsmaske::ActiveBar21_ToolClick(const QString& name)
             ProgrammteilFolgt(QStringLiteral("Belegdruck"));
         TDBGrid1->setFocus();
     } else if (name == QLatin1String("Historie")) {
-        ProgrammteilFolgt(QStringLiteral("Buchungshistorie"));
+        BuchungshistorieZeigen(AktuelleZeileLfdNr(), font(), this);
     } else if (name == QLatin1String("Suchen")) {
         ProgrammteilFolgt(QStringLiteral("Datensuche"));
     } else if (name == QLatin1String("Optionen")) {

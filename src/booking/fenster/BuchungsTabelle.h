@@ -1,0 +1,128 @@
+#pragma once
+// The booking table: the bookings of one financial account for a period as a table, with the
+// balance before the period and a running balance after every row; new bookings and changes are
+// typed into the grid row by row and saved, checked and posted by the engine
+// (booking/Tabellenzeile.h). The window reads its rows from the engine's table
+// (booking/Buchungstabelle.h) and shows them through the grid's array mode.
+//
+// Controls (objectName = name): "ActiveBar21" (tools "Neu", "Ändern", "Korrektur", "Historie",
+// "Suchen", "Optionen", "Belegdruck", "Kontoblatt", "Schließen"), panels "ElasticOne1(0…3)",
+// "Finanzkonto", "Zeitraum", "Vorbestand", "Beleghoch", "StapelNr", "Info", "InfoBuchung",
+// "TDBGrid1", "TDBDate1", "TDBNumber1(0|1)", "Buchungsbestand", "SSDBData1", "Check1(0|1)",
+// "IdentNrAnzeige", "VorlagenAnzeige", "TabellenFormAnzeige".
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "base/ArrayObjekt.h"
+#include "booking/Buchungstabelle.h"
+#include "booking/Tabellenzeile.h"
+#include "ui/Suchangaben.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QToolBar;
+class SSDBData;
+class TDBDate;
+class TDBGrid;
+class TDBNumber;
+class clsMenuBar;
+
+class BuchungsTabelle : public QWidget {
+public:
+    explicit BuchungsTabelle(QWidget* parent = nullptr);
+    ~BuchungsTabelle() override;
+
+    static QString Werkzeugtext();
+    static const QString Menüdatei;
+    static constexpr int HilfeKontext = 115;
+
+    // ----- procedures --------------------------------------------------------------------------
+    void BuchungenLaden();
+    void SpaltenEinrichten();
+    void EingabemodusSetzen(bool anzeigemodus, bool neuerfassung);
+    void SymbolleisteAktualisieren();
+    void ToolClick(const QString& name);
+    void BuchungsInfoAnzeigen();
+    // The grid column of a query field or a display caption; -1 when missing.
+    int Spalte(const QString& name) const;
+    // After the grid took over a typed cell of the row in edit.
+    void ZelleÜbernommen(int spalte);
+    void Vorzeichentaste(bool plus);
+    void Finanzkonto_Change();
+    void Zeitraum_Change();
+    void Beleghoch_ItemChange();
+    // The current row's booking number; 0 for none.
+    int32_t AktuelleLfdNr() const;
+    // Makes row `zeile` (1 …) the grid's current row.
+    void ZeileWählen(int zeile);
+
+    // ----- state -------------------------------------------------------------------------------
+    bool Aktiviert = false;
+    bool Eingabemodus = false;
+    bool Neuerfassung = false;
+    bool StandardTabellenform = true;
+    bool ZeileGeändert = false;
+    bool BestandNeuBerechnen = false;
+    QString Finanzkontonummer;
+    int16_t Zeitraumcode = 0;
+    Tabelleninhalt Inhalt;
+    Tabellenzeilenbearbeitung Bearbeitung;
+    int Bearbeitungszeile = 0;        // the row in edit (1 …), 0 outside the entry mode
+    int VorigeZeile = 0;
+    std::vector<Variant> Zeilenkopie; // the row in edit as it stood before the edit
+    Suchangaben Suche;
+    ArrayObjekt Kreislaufliste;
+
+    // ----- controls ----------------------------------------------------------------------------
+    QToolBar* ActiveBar21 = nullptr;
+    clsMenuBar* Menüleiste = nullptr;
+    std::array<QWidget*, 4> ElasticOne1{};
+    QComboBox* Finanzkonto = nullptr;
+    QComboBox* Zeitraum = nullptr;
+    TDBNumber* Vorbestand = nullptr;
+    QComboBox* Beleghoch = nullptr;
+    TDBNumber* StapelNr = nullptr;
+    QLabel* Info = nullptr;
+    QLabel* InfoBuchung = nullptr;
+    TDBGrid* TDBGrid1 = nullptr;
+    TDBDate* TDBDate1 = nullptr;
+    std::array<TDBNumber*, 2> TDBNumber1{};
+    TDBNumber* Buchungsbestand = nullptr;
+    SSDBData* SSDBData1 = nullptr;
+    std::array<QCheckBox*, 2> Check1{};
+    QCheckBox* IdentNrAnzeige = nullptr;
+    QCheckBox* VorlagenAnzeige = nullptr;
+    QCheckBox* TabellenFormAnzeige = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Aufbauen();
+    void Laden();
+    void KontenlisteFüllen();
+    void KreislauflisteFüllen();
+    void SpaltenbreitenSetzen();
+    void Neu();
+    void NeuBeginnen();
+    bool Speichern();
+    void Abbrechen();
+    void Ändern();
+    void Korrektur();
+    void Optionenänderung(bool neuLaden);
+    bool tasteVerarbeiten(QKeyEvent* k);
+    std::vector<Tabellenspalte> spalten_;
+};
+
+// Registers the booking table under "BuchungsTabelle" and the entry-date repair under
+// "ErfassungsdatumKorrektur" in the window register.
+void BuchungstabelleRegistrieren();

@@ -23,6 +23,15 @@ inline constexpr int32_t NutzdatenHeaderFehler = 610101292;
 // Of this program: no library on this computer; a transmission is not possible without it.
 inline constexpr int32_t BibliothekFehlt = 610099001;
 inline constexpr int32_t UebertragungNichtMoeglich = 610099002;
+// Of this program's substitute: a list or schema it needs is missing; a certificate file that
+// cannot be read; a wrong PIN; a token library in place of a certificate file; no protocol file;
+// a handle that is not open.
+inline constexpr int32_t DateiFehlt = 610099003;
+inline constexpr int32_t ZertifikatUnlesbar = 610099004;
+inline constexpr int32_t PinFalsch = 610099005;
+inline constexpr int32_t TokenNichtUnterstuetzt = 610099006;
+inline constexpr int32_t ProtokollFehler = 610099007;
+inline constexpr int32_t UngueltigesHandle = 610099008;
 }  // namespace EricCode
 
 // Flags of the processing call.

@@ -1,11 +1,6 @@
 // The substitute for the ELSTER library: the delivered states and the conversion of tax numbers,
 // certificate files with their PIN, the check of documents against the delivered schemas, the
 // protocol written for a protocol-only run, and a send that is never reported as made.
-#include <openssl/ec.h>
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
-
 #include <QDir>
 #include <QFile>
 
@@ -18,6 +13,7 @@
 #include "tax/elster/ElsterErsatz.h"
 #include "tax/elster/ElsterHilfen.h"
 #include "tax/elster/ElsterUebertragung.h"
+#include "ElsterTestzertifikat.h"
 #include "testutil.h"
 
 namespace {
@@ -30,32 +26,6 @@ QString u(const char* t)
 QString Verzeichnis()
 {
     return QString::fromUtf8(QZ_SHARE_QUELLE) + u("elster/");
-}
-
-// A PKCS#12 file with a fresh key and a self-signed certificate valid from `von` for a year.
-QByteArray Zertifikatsdatei(const QString& pin, const char* name = "Max Muster")
-{
-    EVP_PKEY* k = EVP_EC_gen("P-256");
-    X509* x = X509_new();
-    X509_set_version(x, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
-    ASN1_TIME_set_string(X509_getm_notBefore(x), "20250102000000Z");
-    ASN1_TIME_set_string(X509_getm_notAfter(x), "20280102000000Z");
-    X509_set_pubkey(x, k);
-    X509_NAME* n = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(name), -1, -1, 0);
-    X509_set_issuer_name(x, n);
-    X509_sign(x, k, EVP_sha256());
-    const QByteArray pw = pin.toUtf8();
-    PKCS12* p = PKCS12_create(pw.constData(), "elster", k, x, nullptr, 0, 0, 0, 0, 0);
-    unsigned char* der = nullptr;
-    const int l = i2d_PKCS12(p, &der);
-    QByteArray b(reinterpret_cast<const char*>(der), l);
-    OPENSSL_free(der);
-    PKCS12_free(p);
-    X509_free(x);
-    EVP_PKEY_free(k);
-    return b;
 }
 
 QString Schreiben(const QString& pfad, const QByteArray& inhalt)

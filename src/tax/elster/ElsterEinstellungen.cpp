@@ -9,6 +9,7 @@
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Programmstatus.h"
+#include "platform/dao/Dao.h"
 #include "platform/geheim/Geheimnisspeicher.h"
 #include "platform/ui/Meldungen.h"
 
@@ -215,4 +216,33 @@ std::vector<Zertifikatfund> ZertifikateSuchen(const QString& ordner, const QStri
         return c != 0 ? c < 0 : QString::compare(a.Ordner, b.Ordner, Qt::CaseInsensitive) < 0;
     });
     return funde;
+}
+
+Mandantangaben ElsterMandantangaben()
+{
+    Mandantangaben m;
+    const auto& db = OffenerMandant().MandantDatenbank;
+    if (!db)
+        return m;
+    try {
+        dao::RecordsetPtr rs = db->OpenRecordset(
+            QStringLiteral("SELECT * FROM Mandant WHERE MandantNr = ") + QString::number(OffenerMandant().AktuellerMandant),
+            dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        if (rs->Eof())
+            return m;
+        auto feld = [&](const char* n) {
+            try {
+                return rs->Value(QString::fromLatin1(n)).toString();
+            } catch (const dao::Fehler&) {
+                return QString();
+            }
+        };
+        m.Adresse2 = feld("Adresse2");
+        m.Adresse3 = feld("Adresse3");
+        m.Adresse5 = feld("Adresse5");
+        m.SteuerNr = feld("SteuerNr");
+        m.UStIdNr = feld("UStIdNr");
+    } catch (const dao::Fehler&) {
+    }
+    return m;
 }

@@ -44,3 +44,10 @@ bool DateinameBeginntMit(const QString& name, const QString& muster);
 // read are skipped. `weiter` is asked between folders; false stops the search.
 std::vector<Zertifikatfund> ZertifikateSuchen(const QString& ordner, const QString& endung, const QString& muster,
                                               const std::function<bool()>& weiter = {});
+
+// The client's address fields as the ELSTER windows take them for their defaults (row of the open
+// client in Mandant; empty texts when there is none).
+struct Mandantangaben {
+    QString Adresse2, Adresse3, Adresse5, SteuerNr, UStIdNr;
+};
+Mandantangaben ElsterMandantangaben();

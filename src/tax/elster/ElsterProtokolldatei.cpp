@@ -82,7 +82,8 @@ bool ProtokollSchreiben(const QString& pdf, const QByteArray& xml, const QString
     for (const QString& w : Werte(xml))
         text(w);
     y += zeile;
-    text(fusszeile);
+    // A protocol of a check alone names the program that made it, not a transmission.
+    text(vorschau ? QString(fusszeile).replace(QStringLiteral("Übermittelt mit"), QStringLiteral("Erstellt mit")) : fusszeile);
     d.Seiten.push_back(std::move(seite));
 
     PdfEinstellungen e;

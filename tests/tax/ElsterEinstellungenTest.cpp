@@ -12,6 +12,7 @@
 #include "platform/geheim/Geheimnisspeicher.h"
 #include "platform/ui/Testskript.h"
 #include "tax/elster/ElsterEinstellungen.h"
+#include "tax/elster/ZMPortaldatei.h"
 #include "testutil.h"
 
 namespace {
@@ -134,4 +135,15 @@ TEST(Zertifikatsuche, PatternEndingLinksAndUnreadableFolders)
     int gefragt = 0;
     ZertifikateSuchen(w, u(".pfx"), QString(), [&] { return ++gefragt < 2; });
     EXPECT_EQ(gefragt, 2);
+}
+
+TEST_F(ElsterEinstellungen, DefaultKindOfTurnoverIsLookedUpWithTheVatIdAsABoundValue)
+{
+    db().Execute(u("CREATE TABLE Personenkonten (OPKontoNr TEXT(10), UStIdNr TEXT(20), EGUmsatzVorgabe TEXT(5))"));
+    db().Execute(u("INSERT INTO Personenkonten VALUES ('70001', 'ATU12345678', '1')"));
+    db().Execute(u("INSERT INTO Personenkonten VALUES ('70002', 'FR'' OR ''1''=''1', '2')"));
+    EXPECT_EQ(EGUmsatzVorgabe(u("ATU12345678")), 1);
+    EXPECT_EQ(EGUmsatzVorgabe(u("FR' OR '1'='1")), 2);
+    EXPECT_EQ(EGUmsatzVorgabe(u("X' OR '1'='1")), std::nullopt);
+    EXPECT_EQ(EGUmsatzVorgabe(u("DE999")), std::nullopt);
 }

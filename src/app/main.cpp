@@ -14,6 +14,7 @@
 #include "reports/listen/fenster/StammTabellen.h"
 #include "reports/outlines/BWAEditor.h"
 #include "reports/statements/fenster/GuvBilanz.h"
+#include "reports/outlines/fenster/GliederungsMaske.h"
 #include "shell/Datensicherung.h"
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     BuchungstabelleRegistrieren();
     StammMaskeRegistrieren();
     SteuerfensterRegistrieren();
+    GliederungsfensterInstallieren();
     // The BWA outline editor is a part still to come.
     BWAEditorInstallieren([](ArrayObjekt&, dao::Recordset&, dao::Database&, const QString&) {
         ProgrammteilFolgtMelden(QStringLiteral("BWA-Gliederung bearbeiten"));

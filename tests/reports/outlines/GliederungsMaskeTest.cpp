@@ -1,0 +1,224 @@
+// The outline editor window offscreen through its named controls: browse and edit mode, a new
+// line saved and renumbered, the rights of its commands, the name panel, the outline remembered
+// for the client, the variable help and the pictures of the three states.
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+
+#include "GliederungTestHilfe.h"
+#include "core/Einstellungen.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBGrid.h"
+#include "reports/outlines/Gliederung.h"
+#include "reports/outlines/fenster/GliederungsMaske.h"
+#include "ui/Fensterregister.h"
+
+namespace {
+
+class GliederungsMaskeTest : public GliederungUmgebung {
+protected:
+    void SetUp() override
+    {
+        GliederungUmgebung::SetUp();
+        if (HasFatalFailure())
+            return;
+        Testskript s;
+        dao::DatabasePtr g;
+        ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
+        StandardGliederungAnlegen(true, true, QStringLiteral("GuV HGB"), *g);
+        StandardGliederungAnlegen(false, false, QStringLiteral("Bilanz kurz"), *g);
+        g->Close();
+    }
+    std::unique_ptr<GliederungsMaske> Öffnen()
+    {
+        auto f = std::make_unique<GliederungsMaske>();
+        f->Laden();
+        f->show();
+        EXPECT_TRUE(f->Aktivieren());
+        return f;
+    }
+    static QAction* Werkzeug(GliederungsMaske& f, const char* name)
+    {
+        for (QAction* a : f.ActiveBar21->actions())
+            if (a->objectName() == QString::fromUtf8(name))
+                return a;
+        return nullptr;
+    }
+    static QStringList Sichtbar(GliederungsMaske& f)
+    {
+        QStringList t;
+        for (QAction* a : f.ActiveBar21->actions())
+            if (a->isVisible() && !a->isSeparator())
+                t << a->text();
+        return t;
+    }
+};
+
+TEST_F(GliederungsMaskeTest, BrowseAndEditModeNewLineSavedAndPictures)
+{
+    EinstellungSchreiben(QStringLiteral("LetzteGliederung"), QStringLiteral("GuV HGB"));
+    auto f = Öffnen();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Gliederungstexte bearbeiten"));
+    ASSERT_EQ(f->Gliederungsliste().size(), 2u);
+    EXPECT_EQ(f->AktuelleGliederung(), (Gliederungseintrag{QStringLiteral("GuV HGB"), true})) << "the remembered outline";
+    ASSERT_EQ(f->Zeilen().size(), 26u);
+    const QStringList blättern = Sichtbar(*f);
+    EXPECT_TRUE(blättern.contains(QStringLiteral("Neuer Text<F9>")));
+    EXPECT_FALSE(f->TextBox[0]->isEnabled()) << "fields are locked in browse mode";
+    testutil::Bildschirmfoto(f.get(), QStringLiteral("GliederungsMaske"));
+
+    // A new variable line: edit mode with "Speichern<F9>" and "Abbruch" only.
+    f->ActiveBar21_ToolClick(QStringLiteral("NeuVariable"));
+    ASSERT_TRUE(f->Bearbeitung());
+    EXPECT_EQ(Sichtbar(*f), (QStringList{QStringLiteral("Speichern<F9>"), QStringLiteral("Abbruch")}));
+    EXPECT_TRUE(f->TextBox[0]->isEnabled());
+    EXPECT_FALSE(f->TDBGrid1->isEnabled());
+    EXPECT_EQ(f->SSDBOptSet1[0]->CodeWert(), QStringLiteral("K"));
+    f->TextBox[0]->setPlainText(QStringLiteral("Rohertrag"));
+    f->SSDBOptSet1[0]->CodeSetzen(QStringLiteral("V"));
+    f->TextBox[1]->setPlainText(QStringLiteral("ERLÖSE - WARE"));
+    f->TextZeile[0]->setText(QStringLiteral("ROHERTRAG"));
+    testutil::Bildschirmfoto(f.get(), QStringLiteral("GliederungsMaske_Bearbeitung"));
+    QTest::keyClick(f.get(), Qt::Key_F9);
+    ASSERT_FALSE(f->Bearbeitung());
+    EXPECT_EQ(Sichtbar(*f), blättern) << "each tool's visibility comes back";
+    ASSERT_EQ(f->Zeilen().size(), 27u);
+    // Renumbered: the variable line stands among the variable lines, numbers contiguous.
+    int variable = 0;
+    for (size_t i = 0; i < f->Zeilen().size(); ++i) {
+        EXPECT_EQ(f->Zeilen()[i].SortierNr, QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')));
+        if (f->Zeilen()[i].Text == QStringLiteral("Rohertrag"))
+            variable = int(i) + 1;
+    }
+    ASSERT_GT(variable, 0);
+    EXPECT_FALSE(f->Zeilen()[size_t(variable - 1)].Positionsart);
+    EXPECT_EQ(f->AktuelleZeile(), variable) << "the saved line is current";
+
+    // Esc in edit mode cancels; a pending new line leaves nothing.
+    f->ActiveBar21_ToolClick(QStringLiteral("NeuText"));
+    f->TextBox[0]->setPlainText(QStringLiteral("verworfen"));
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    EXPECT_FALSE(f->Bearbeitung());
+    EXPECT_EQ(f->Zeilen().size(), 27u);
+
+    // F4 in the variable assignment offers the outline's variables.
+    QStringList angeboten;
+    GliederungsMaske::VariablenwahlSetzen([&](const QStringList& namen, QWidget*) {
+        angeboten = namen;
+        return namen.value(namen.size() - 1);
+    });
+    f->ActiveBar21_ToolClick(QStringLiteral("Ändern"));
+    ASSERT_TRUE(f->Bearbeitung());
+    f->TextZeile[1]->clear();
+    f->TextZeile[1]->setFocus();
+    QTest::keyClick(f->TextZeile[1], Qt::Key_F4);
+    // The default GuV's variables, then the one the new line assigns.
+    EXPECT_EQ(angeboten, (QStringList{QStringLiteral("ERLÖS"), QStringLiteral("AUFWAND"), QStringLiteral("ERLÖS2"), QStringLiteral("AUFWAND2"),
+                                      QStringLiteral("ROHERTRAG")}));
+    EXPECT_EQ(f->TextZeile[1]->text(), QStringLiteral("ROHERTRAG"));
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    GliederungsMaske::VariablenwahlSetzen(nullptr);
+
+    // The name panel of a new outline proposes a free name; another outline loads its own lines.
+    f->Command2[3]->click();
+    ASSERT_TRUE(f->C1Elastic1->isVisible());
+    EXPECT_EQ(f->Text2->text(), QStringLiteral("Neue Gliederung"));
+    EXPECT_TRUE(f->Check1->isVisible());
+    EXPECT_FALSE(f->TDBGrid2->isEnabled());
+    testutil::Bildschirmfoto(f.get(), QStringLiteral("GliederungsMaske_Namensbereich"));
+    f->Text2->setText(QStringLiteral("bilanz KURZ"));
+    {
+        Testskript s({vbOK});
+        f->Command2[0]->click();
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Die angegebene Gliederung ist bereits vorhanden.")));
+    }
+    EXPECT_TRUE(f->C1Elastic1->isVisible()) << "a refused name keeps the panel open";
+    f->Text2->setText(QStringLiteral("Meine GuV"));
+    f->Check1->setChecked(false);
+    {
+        Testskript s;
+        f->Command2[0]->click();
+    }
+    EXPECT_FALSE(f->C1Elastic1->isVisible());
+    EXPECT_EQ(f->AktuelleGliederung(), (Gliederungseintrag{QStringLiteral("Meine GuV"), true}));
+    ASSERT_EQ(f->Zeilen().size(), 1u);
+    EXPECT_EQ(f->Zeilen()[0].Text, QStringLiteral("Bitte hier Ihren Text eingeben"));
+    f->close();
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("LetzteGliederung"), Variant(QString())), QStringLiteral("Meine GuV"));
+}
+
+TEST_F(GliederungsMaskeTest, CommandsNeedTheirRightsAndTheLevelStaysWithinItsRange)
+{
+    auto f = Öffnen();
+    ASSERT_EQ(f->AktuelleGliederung().Name, QStringLiteral("GuV HGB")) << "no outline remembered: the first";
+    Mandantstatus& m = OffenerMandant();
+    m.BenutzerverwaltungAktiv = true;
+    m.Benutzerrechte.fill(true);
+    const int vorher = int(f->Zeilen().size());
+    const QString text = f->Zeilen()[0].Text;
+    const struct Fall {
+        int recht;
+        std::function<void()> befehl;
+    } fälle[] = {
+        {84, [&] { f->ActiveBar21_ToolClick(QStringLiteral("NeuText")); }},
+        {84, [&] { f->ActiveBar21_ToolClick(QStringLiteral("Einfügen")); }},
+        {85, [&] { f->ActiveBar21_ToolClick(QStringLiteral("Ändern")); }},
+        {86, [&] { f->ActiveBar21_ToolClick(QStringLiteral("Löschen")); }},
+        {87, [&] { f->Command1[1]->click(); }},
+        {87, [&] { f->Command1[3]->click(); }},
+    };
+    for (const Fall& fall : fälle) {
+        m.Benutzerrechte[size_t(fall.recht)] = false;
+        Testskript s({vbOK});
+        fall.befehl();
+        ASSERT_EQ(s.gezeigt().size(), 1u) << fall.recht;
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Diese Aktion ist über die Benutzerverwaltung"))) << fall.recht;
+        EXPECT_FALSE(f->Bearbeitung());
+        m.Benutzerrechte[size_t(fall.recht)] = true;
+    }
+    EXPECT_EQ(int(f->Zeilen().size()), vorher);
+    EXPECT_EQ(f->Zeilen()[0].Text, text);
+
+    // The level of a text line: raised up to 3, shown with four blanks per level in the grid.
+    f->ZeileWählen(1);
+    ASSERT_TRUE(f->Zeilen()[0].Positionsart);
+    const int ebene = f->Zeilen()[0].Gliederungsebene.isNullOrEmpty() ? 0 : f->Zeilen()[0].Gliederungsebene.toLong();
+    for (int i = 0; i < 5; ++i)
+        f->Command1[3]->click();
+    EXPECT_EQ(f->Zeilen()[0].Gliederungsebene.toLong(), 3) << "from " << ebene;
+    EXPECT_EQ(f->TDBGrid1->CellText(1, f->TDBGrid1->ZeilenBookmark(0)), QStringLiteral("            ") + text);
+
+    // Delete of a line asks; No keeps it.
+    {
+        Testskript nein({vbNo});
+        f->ActiveBar21_ToolClick(QStringLiteral("Löschen"));
+        ASSERT_EQ(nein.gezeigt().size(), 1u);
+        EXPECT_EQ(nein.gezeigt()[0].text, QStringLiteral("Möchten Sie den Datensatz löschen?"));
+    }
+    EXPECT_EQ(int(f->Zeilen().size()), vorher);
+    f->close();
+}
+
+TEST_F(GliederungsMaskeTest, TheCommandOpensTheEditor)
+{
+    FensterregisterLeeren();
+    GliederungsfensterInstallieren();
+    const Fensterfabrik fabrik = Fensterfabrik_(QStringLiteral("GliederungsMaske"));
+    ASSERT_TRUE(fabrik);
+    std::unique_ptr<QWidget> w(fabrik(Fensteraufruf(QStringLiteral("GliederungsMaske"))));
+    auto* f = qobject_cast<GliederungsMaske*>(w.get());
+    ASSERT_NE(f, nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    QCoreApplication::processEvents();   // the first activation chooses the outline
+    EXPECT_EQ(f->AktuelleGliederung().Name, QStringLiteral("GuV HGB"));
+    f->close();
+}
+
+}  // namespace

@@ -14,12 +14,14 @@
 #include "Buchungsgenerator.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
+#include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Reorganisation.h"
 #include "reports/evaluation/Auswertung.h"
 #include "reports/outlines/BWA.h"
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
+#include "reports/outlines/Gliederungseditor.h"
 
 namespace {
 
@@ -360,6 +362,88 @@ Messung GuVGliederung()
     return m;
 }
 
+// The outline tab of a Bilanz outline of 65 lines, each of one Kennziffer (1 to 23 in turn) with
+// the breakdown by account; each line's value against the GROUP BY of the account values by
+// Kennziffer, and one breakdown row per account of the line's Kennziffer with values.
+Messung BilanzMitAufteilung()
+{
+    dao::DatabasePtr g;
+    GliederungsDatenbankOeffnen(g);
+    for (int i = 1; i <= 65; ++i)
+        g->Execute(QStringLiteral("INSERT INTO Gliederungstexte (SortierNr, Text, Selektion, Selektionsart, Rechenart, Positionsart,"
+                                  " Gliederungsebene, Kontenaufteilung, Name, Gliederungsart) VALUES (?, ?, ?, 'K', True, True, 1, True, 'Bilanz', False)"),
+                   dao::dbFailOnError,
+                   {Variant(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))), Variant(QStringLiteral("Zeile %1").arg(i)),
+                    Variant(QString::number((i - 1) % 23 + 1))});
+    Listenergebnis e;
+    Messung m;
+    auto start = Uhrzeit::now();
+    GliederungAnzeigeBerechnen({QStringLiteral("Bilanz"), g.get(), 2024, 1, 12, 1, 2, true, false}, e);
+    m.Liste = Sekunden(start);
+    g->Close();
+    start = Uhrzeit::now();
+    std::map<int, Currency> basis;   // Kennziffer → debit minus credit of 2024
+    std::map<int, int> konten;       // Kennziffer → accounts with values in 2024
+    dao::RecordsetPtr rs = Basis(QStringLiteral("SELECT Kennziffer, SUM(") + Monatssumme("Soll") + QStringLiteral(") - SUM(") + Monatssumme("Haben")
+                                 + QStringLiteral("), Count(*) FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr"
+                                                  " WHERE Buchungsjahr = 2024 GROUP BY Kennziffer"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        basis[int(rs->Value(0).toLong())] = Betrag(rs->Value(1));
+        konten[int(rs->Value(0).toLong())] = int(rs->Value(2).toLong());
+    }
+    m.Basis = Sekunden(start);
+    const ArrayObjekt& a = e.Auswertungsdaten;
+    int zeile = 0, aufteilung = 0, erwartet = 0;
+    m.Gleich = true;
+    for (int r = a.LowerBound(1); r <= a.UpperBound(1) && m.Gleich; ++r) {
+        if (a.Value(r, 0).toLong() == 4) {
+            ++aufteilung;
+            continue;
+        }
+        const int kz = zeile++ % 23 + 1;
+        erwartet += konten[kz];
+        m.Gleich = Betrag(a.Value(r, 2)) == basis[kz];
+    }
+    m.Gleich = m.Gleich && zeile == 65 && aufteilung > 0 && aufteilung <= erwartet;
+    return m;
+}
+
+// Loading an outline of 500 lines in the editor: renumbering in display order and reading the
+// lines, against one read of the lines in that order; the numbers are checked afterwards.
+Messung GliederungLadenNummerieren()
+{
+    dao::DatabasePtr g;
+    GliederungsDatenbankOeffnen(g);
+    {
+        dao::Transaktion t(ArbeitsbereichHolen());
+        for (int i = 1; i <= 500; ++i)
+            g->Execute(QStringLiteral("INSERT INTO Gliederungstexte (SortierNr, Text, Selektionsart, Positionsart, Name, Gliederungsart)"
+                                      " VALUES (?, ?, 'K', ?, 'Lang', True)"),
+                       dao::dbFailOnError,
+                       {Variant(QStringLiteral("%1").arg((i * 7919) % 1000, 5, 10, QLatin1Char('0'))), Variant(QStringLiteral("Zeile %1").arg(i)),
+                        Variant(i % 10 != 0)});
+        t.Commit();
+    }
+    Messung m;
+    auto start = Uhrzeit::now();
+    const bool nummeriert = GliederungNeuNummerieren(*g, QStringLiteral("Lang"), true);
+    const std::vector<Gliederungszeilenwerte> zeilen = GliederungszeilenLesen(*g, {QStringLiteral("Lang"), true});
+    m.Liste = Sekunden(start);
+    start = Uhrzeit::now();
+    dao::RecordsetPtr rs = g->OpenRecordset(
+        QStringLiteral("SELECT * FROM Gliederungstexte WHERE Name = 'Lang' AND Gliederungsart ORDER BY Positionsart DESC, SortierNr ASC"),
+        dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+    int n = 0;
+    for (; !rs->Eof(); rs->MoveNext())
+        ++n;
+    m.Basis = Sekunden(start);
+    m.Gleich = nummeriert && zeilen.size() == 500 && n == 500;
+    for (size_t i = 0; i < zeilen.size() && m.Gleich; ++i)
+        m.Gleich = zeilen[i].SortierNr == QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')) && zeilen[i].Positionsart == (i >= 50);
+    g->Close();
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -403,6 +487,8 @@ int main(int argc, char** argv)
     Zeigen("BWA-Gliederung Quartale (705):", BWA(zeilen, 1), 1.0);
     Zeigen("Budget 50 Kostenstellen (709):", Budget(), 1.0);
     Zeigen("GuV-Gliederung 26 Zeilen, zwei Jahre:", GuVGliederung(), 0.3);
+    Zeigen("Bilanz-Gliederung 65 Zeilen, Aufteilung:", BilanzMitAufteilung(), 0.5);
+    Zeigen("Gliederung 500 Zeilen laden/nummerieren:", GliederungLadenNummerieren(), 0.3);
     if (!still.texte().isEmpty()) {
         std::printf("Meldungen: %s\n", still.texte().join(QStringLiteral(" / ")).toUtf8().constData());
         alleOk = false;

@@ -5,6 +5,7 @@
 #include "core/Benutzerrechte.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
+#include "core/Werte.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "reports/outlines/Gliederung.h"
@@ -201,6 +202,42 @@ QStringList GliederungsvariablenLesen(dao::Database& gdb, const Gliederungseintr
         namen.clear();
     }
     return namen;
+}
+
+QString BedingungMitWerten(const QString& bedingung, const std::vector<Variant>& werte)
+{
+    auto literal = [](const Variant& v) -> QString {
+        if (v.isNullOrEmpty())
+            return QStringLiteral("Null");
+        if (v.isBool())
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        if (v.isDate()) {
+            const Date d = v.toDate();
+            return QStringLiteral("#%1-%2-%3#").arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.year(), 4, 10,
+                                                                                                                                 QLatin1Char('0'));
+        }
+        if (v.isNumeric() && !v.isString())
+            return QString::number(v.toDouble(), 'g', 15);
+        return SQLText(v.toString());
+    };
+    QString aus;
+    size_t n = 0;
+    QChar inQuote;
+    for (const QChar c : bedingung) {
+        if (!inQuote.isNull()) {
+            if (c == inQuote)
+                inQuote = QChar();
+            aus += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('#')) {
+            inQuote = c;
+            aus += c;
+        } else if (c == QLatin1Char('?') && n < werte.size()) {
+            aus += literal(werte[n++]);
+        } else {
+            aus += c;
+        }
+    }
+    return aus;
 }
 
 Gliederungswerkzeuge GliederungswerkzeugeErmitteln(bool gebunden, int zeilen, bool textzeile, bool erzwingen, int gliederungen)

@@ -48,6 +48,11 @@ bool GliederungLöschen(dao::Database& gliederungen, const Gliederungseintrag& a
 // their first appearance; empty when they cannot be read.
 QStringList GliederungsvariablenLesen(dao::Database& gliederungen, const Gliederungseintrag& gliederung);
 
+// The condition of the data search with its values written in as literals, as an outline line
+// keeps it: each "?" outside quotes becomes the value (texts quoted with apostrophes doubled,
+// numbers with a decimal point, dates as #mm-dd-yyyy#, True/False, Null).
+QString BedingungMitWerten(const QString& bedingung, const std::vector<Variant>& werte);
+
 // The enabled states of the editor's tools and buttons.
 struct Gliederungswerkzeuge {
     bool NeuText = false, NeuVariable = false, Einfügen = false, Ändern = false, Löschen = false, Schließen = true;

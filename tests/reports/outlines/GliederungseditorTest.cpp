@@ -79,6 +79,25 @@ TEST_F(Gliederungseditor, NamePanelProposesAFreeNameAndRefusesDuplicates)
         EXPECT_EQ(GliederungsnameFehler(liste, QString::fromUtf8(f.name), f.guv, f.aktion), f.meldung) << f.name << " " << int(f.aktion);
 }
 
+TEST(Gliederungsbedingung, SearchValuesAreWrittenInAsLiterals)
+{
+    const struct Fall {
+        const char* bedingung;
+        std::vector<Variant> werte;
+        const char* ergebnis;
+    } fälle[] = {
+        {"Konten.[Bezeichnung] LIKE ?", {Variant(QStringLiteral("O'Brien*"))}, "Konten.[Bezeichnung] LIKE 'O''Brien*'"},
+        {"KontoNr >= ? AND KontoNr <= ?", {Variant(QStringLiteral("4000")), Variant(QStringLiteral("4999"))},
+         "KontoNr >= '4000' AND KontoNr <= '4999'"},
+        {"Kennziffer = ? AND Saldo > ?", {Variant(int32_t(81)), Variant(Currency::fromRaw(12345))}, "Kennziffer = 81 AND Saldo > 1.2345"},
+        {"Angelegt >= ? AND Ausblenden = ?", {Variant(Date::fromYmd(2024, 3, 5)), Variant(false)}, "Angelegt >= #03-05-2024# AND Ausblenden = False"},
+        // A "?" inside a quoted text stays; a missing value leaves the mark.
+        {"Bezeichnung = 'Was?' OR Notiz = ? OR x = ?", {Variant::null()}, "Bezeichnung = 'Was?' OR Notiz = Null OR x = ?"},
+    };
+    for (const Fall& f : fälle)
+        EXPECT_EQ(BedingungMitWerten(QString::fromUtf8(f.bedingung), f.werte), QString::fromUtf8(f.ergebnis)) << f.bedingung;
+}
+
 TEST_F(Gliederungseditor, NewCopyRenameAndDeleteOutlines)
 {
     Testskript s;

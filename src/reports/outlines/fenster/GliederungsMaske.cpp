@@ -29,6 +29,7 @@
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
 #include "ui/F6Kopie.h"
+#include "ui/datsuche.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
 #include "ui/SuchlisteF5.h"
@@ -731,6 +732,17 @@ void GliederungsMaske::Eingabehilfe()
             liste.exec();
             if (liste.Auswahl() && !liste.Auswahl()->isNullOrEmpty())
                 TextBox[1]->setPlainText(liste.Auswahl()->toString());
+        } else if (art == QStringLiteral("S")) {
+            // The condition of the data search over Konten, its values written in.
+            datsuche suche(this);
+            suche.SuchInit(false, 2, 0, QString(), QString(), font(),
+                           mandant->OpenRecordset(QStringLiteral("SELECT * FROM Konten "), dao::RecordsetTyp::Dynaset, dao::dbReadOnly));
+            suche.exec();
+            if (suche.SuchArt() != -2) {
+                const QString bedingung = BedingungMitWerten(suche.suchsql(), suche.Suchwerte());
+                if (!bedingung.trimmed().isEmpty())
+                    TextBox[1]->setPlainText(bedingung);
+            }
         } else if (art == QStringLiteral("N")) {
             dao::RecordsetPtr konten = mandant->OpenRecordset(QStringLiteral("SELECT * FROM Konten "), dao::RecordsetTyp::Dynaset, dao::dbReadOnly);
             const QByteArray b = SuchlisteF5::Zeigen(this, konten, QStringLiteral("KontoNr"), QStringLiteral("SELECT * FROM Konten "), font(),

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QApplication>
 
 #include "GliederungTestHilfe.h"
 #include "core/Einstellungen.h"
@@ -17,6 +19,7 @@
 #include "platform/controls/TDBGrid.h"
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/fenster/GliederungsMaske.h"
+#include "ui/F6Kopie.h"
 #include "ui/Fensterregister.h"
 
 namespace {
@@ -122,6 +125,25 @@ TEST_F(GliederungsMaskeTest, BrowseAndEditModeNewLineSavedAndPictures)
     EXPECT_EQ(angeboten, (QStringList{QStringLiteral("ERLÖS"), QStringLiteral("AUFWAND"), QStringLiteral("ERLÖS2"), QStringLiteral("AUFWAND2"),
                                       QStringLiteral("ROHERTRAG")}));
     EXPECT_EQ(f->TextZeile[1]->text(), QStringLiteral("ROHERTRAG"));
+    // The Kennziffer help lists the Kennziffern of the chart of accounts; Enter takes the first.
+    f->SSDBOptSet1[0]->CodeSetzen(QStringLiteral("K"));
+    QString titel;
+    long zeilen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* liste = qobject_cast<F6Kopie*>(QApplication::activeModalWidget());
+        if (!liste)
+            return;
+        titel = liste->windowTitle();
+        zeilen = liste->TDBGrid1->ZeilenAnzahl();
+        QTest::keyClick(liste->TDBGrid1, Qt::Key_Return);
+    });
+    f->Command2[2]->click();
+    EXPECT_EQ(titel, QStringLiteral("Vorhandene Kennziffern"));
+    EXPECT_EQ(zeilen, db().OpenRecordset(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT Kennziffer FROM Konten WHERE Kennziffer > 0)"))
+                          ->Value(0)
+                          .toLong());
+    EXPECT_EQ(f->TextBox[1]->toPlainText(),
+              db().OpenRecordset(QStringLiteral("SELECT Min(Kennziffer) FROM Konten WHERE Kennziffer > 0"))->Value(0).toString());
     QTest::keyClick(f.get(), Qt::Key_Escape);
     GliederungsMaske::VariablenwahlSetzen(nullptr);
 

@@ -189,3 +189,47 @@ TEST_F(ReportUmgebung, FormOffersTheKeyedNamesToTheDesigner)
               (QStringList{u("Print"), u("PrintSetOption 40=2"), u("Print"), u("PrintSetOption 40=3"), u("Print")}));
     EXPECT_EQ(fake->Anzahl(u("PrintFields")), 0);
 }
+
+TEST_F(PdfUmgebung, DeliveredYearOverviewOfTheStatementsPrintsTheMonthTable)
+{
+    // The month overview as its grid hands it: rows 1 to 12 the months, 13 the sum, 14 the mean.
+    ArrayObjekt monate(1, 14, 0, 4);
+    monate.SetDefaultColumnType(0, Arraytyp::String);
+    for (int c = 1; c <= 3; ++c)
+        monate.SetDefaultColumnType(c, Arraytyp::Currency);
+    monate.SetDefaultColumnType(4, Arraytyp::Double);
+    for (int m = 1; m <= 14; ++m) {
+        monate.SetValue(m, 0, Variant(m == 13 ? u("Summe") : m == 14 ? u("Durchschnitt") : QStringLiteral("Monat %1").arg(m)));
+        const int64_t erlös = m <= 12 ? 1000 : m == 13 ? 12000 : 1000, aufwand = m <= 12 ? 750 : m == 13 ? 9000 : 750;
+        monate.SetValue(m, 1, Variant(Currency::fromRaw(erlös * 10000)));
+        monate.SetValue(m, 2, Variant(Currency::fromRaw(aufwand * 10000)));
+        monate.SetValue(m, 3, Variant(Currency::fromRaw((erlös - aufwand) * 10000)));
+        if (m <= 12)
+            monate.SetValue(m, 4, Variant(1.0 / 12));
+    }
+    Reportgitter gitter;
+    gitter.Spalten = {{u("Auswertung.Monatsname"), u("Monat"), QString()},
+                      {u("Auswertung.Wert1Monat"), u("Erlös"), QString()},
+                      {u("Auswertung.Wert2Monat"), u("Aufwand"), QString()},
+                      {u("Auswertung.Wert3Monat"), u("Ergebnis"), QString()},
+                      {u("Auswertung.Wert4Monat"), u("Prozent"), QString()}};
+    gitter.Array = &monate;
+    Variablenliste v(7);
+    v[1] = {u("Auswertung.Titel"), Variant(u("Gewinn- u. Verlustrechnung 2025")), Reporttyp::Text};
+    v[2] = {u("Auswertung.TitelZusatz"), Variant(u("Jahresübersicht")), Reporttyp::Text};
+    const char* titel[] = {"Erlös", "Aufwand", "Ergebnis", "Prozent"};
+    for (int i = 0; i < 4; ++i)
+        v[size_t(3 + i)] = {QStringLiteral("Auswertung.Spaltentitel%1").arg(i + 1), Variant(u(titel[i])), Reporttyp::Text};
+    Druckparameter& dp = DruckParameter();
+    dp.Projektart = Projektart::Karte;
+    dp.Reportdatei = QStringLiteral(QZ_SHARE_QUELLE) + u("Report/JahreswerteGuVBilanz.CRD");
+    Exportieren(u("PDF"), u("Jahreswerte.pdf"), dir.path());
+    Testskript s;
+    Drucken(nullptr, &gitter, v);
+    const std::vector<QStringList> seiten = Seitentexte(maschine->Dokument());
+    ASSERT_EQ(seiten.size(), 1u);
+    for (const char* w : {"Jahresübersicht", "Gewinn- u. Verlustrechnung 2025", "Prozent", "Monat 1", "1.000,00", "250,00", "8,33%", "Summe",
+                          "12.000,00", "3.000,00", "Durchschnitt"})
+        EXPECT_TRUE(seiten[0].contains(u(w))) << w << " in " << seiten[0].join(u(" | ")).toStdString();
+    EXPECT_EQ(testutil::PdfBild(dir.file(u("Jahreswerte.pdf")), u("Report_Jahreswerte_GuV")), 1);
+}

@@ -144,6 +144,22 @@ TEST_F(GliederungsMaskeTest, BrowseAndEditModeNewLineSavedAndPictures)
                           .toLong());
     EXPECT_EQ(f->TextBox[1]->toPlainText(),
               db().OpenRecordset(QStringLiteral("SELECT Min(Kennziffer) FROM Konten WHERE Kennziffer > 0"))->Value(0).toString());
+    // F6 offers the earlier contents of the field's column; Enter takes the first.
+    QStringList früher;
+    QTimer::singleShot(0, [&] {
+        auto* liste = qobject_cast<F6Kopie*>(QApplication::activeModalWidget());
+        if (!liste)
+            return;
+        for (long r = 0; r < liste->TDBGrid1->ZeilenAnzahl(); ++r)
+            früher << liste->TDBGrid1->CellText(0, liste->TDBGrid1->ZeilenBookmark(r));
+        QTest::keyClick(liste->TDBGrid1, Qt::Key_Return);
+    });
+    f->TextZeile[0]->clear();
+    f->TextZeile[0]->setFocus();
+    QTest::keyClick(f->TextZeile[0], Qt::Key_F6);
+    ASSERT_FALSE(früher.isEmpty());
+    EXPECT_TRUE(früher.contains(QStringLiteral("ROHERTRAG"))) << früher.join(u' ').toStdString();
+    EXPECT_EQ(f->TextZeile[0]->text(), früher.front());
     QTest::keyClick(f.get(), Qt::Key_Escape);
     GliederungsMaske::VariablenwahlSetzen(nullptr);
 

@@ -32,6 +32,7 @@
 #include "ui/datsuche.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
+#include "ui/Rechner.h"
 #include "ui/SuchlisteF5.h"
 #include "ui/clsMenuBar.h"
 
@@ -249,6 +250,13 @@ void GliederungsMaske::Aufbauen()
     unten->addLayout(rechts, 3);
     haupt->addLayout(unten, 3);
 
+    // The bound column of each field, for the earlier contents (F6).
+    const std::pair<QWidget*, const char*> gebunden[] = {
+        {TextBox[0], "Text"},          {TextBox[1], "Selektion"},        {TextZeile[0], "VariablenZuweisung"},
+        {TextZeile[1], "Rechenspalte1"}, {TextZeile[2], "Rechenspalte2"}, {TDBNumber1[0], "Gliederungsebene"},
+        {TDBNumber1[1], "VonMonat"},     {TDBNumber1[2], "BisMonat"}};
+    for (const auto& [w, feld] : gebunden)
+        w->setProperty("DataField", QString::fromUtf8(feld));
     TextBox[1]->installEventFilter(this);
     TDBGrid1->installEventFilter(this);
     connect(TDBGrid1, &TDBGrid::RowColChange, this, [this] { ZeileAnzeigen(); });
@@ -796,6 +804,28 @@ bool GliederungsMaske::eventFilter(QObject* o, QEvent* e)
 
 void GliederungsMaske::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_F2) {
+        // The calculator, without taking its result over.
+        QWidget* aktiv = focusWidget();
+        RechnerAufrufen(aktiv, false, this);
+        if (aktiv)
+            aktiv->setFocus();
+        return;
+    }
+    if (e->key() == Qt::Key_F6) {
+        // The earlier contents of the field's column in the outline lines.
+        QWidget* aktiv = focusWidget();
+        if (bearbeitung_ && db_ && aktiv && !aktiv->property("DataField").toString().isEmpty()) {
+            try {
+                FeldinhaltKopieren(aktiv, db_->OpenRecordset(QStringLiteral("SELECT * FROM Gliederungstexte WHERE 1 = 0"),
+                                                             dao::RecordsetTyp::Snapshot, dao::dbReadOnly),
+                                   db_.get());
+            } catch (const dao::Fehler&) {
+            }
+            aktiv->setFocus();
+        }
+        return;
+    }
     if (e->key() == Qt::Key_Escape) {
         ActiveBar21_ToolClick(QStringLiteral("Schließen"));
         return;

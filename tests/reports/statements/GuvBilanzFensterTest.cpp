@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include "AbschlussTestHilfe.h"
 #include "core/Einstellungen.h"
@@ -20,6 +21,7 @@
 #include "platform/report/Reportaufzeichnung.h"
 #include "reports/Reportauswahl.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "platform/ui/fenster/Popup.h"
 #include "reports/statements/fenster/Formularseite.h"
 #include "reports/statements/fenster/GuvBilanz.h"
 #include "testutil.h"
@@ -244,6 +246,26 @@ TEST_F(GuvBilanzFenster, HilfeUndEingabetaste)
     QTest::keyClick(f->Zeitraum[0], Qt::Key_Return);
     EXPECT_FALSE(f->Zeitraum[0]->hasFocus());
     EXPECT_EQ(f->Zeitraum[0]->currentIndex(), 0);
+}
+
+TEST_F(GuvBilanzFenster, KontextmenueBlendetDieSymbolleisteAus)
+{
+    Testskript s;
+    auto f = Öffnen(true);
+    const struct {
+        int antwort;
+        bool sichtbar;
+    } schritte[] = {{2, false}, {0, false}, {2, true}};
+    for (const auto& c : schritte) {
+        Popupskript p({c.antwort});
+        QTest::mouseRelease(f->C1Elastic1[1], Qt::RightButton);
+        ASSERT_EQ(p.gezeigt().size(), 1u);
+        EXPECT_EQ(f->ActiveBar21->isVisible(), c.sichtbar) << c.antwort;
+    }
+    Popupskript p({0});
+    QTest::mouseRelease(f->C1Elastic1[1], Qt::RightButton);
+    ASSERT_EQ(p.gezeigt().size(), 1u);
+    EXPECT_EQ(p.gezeigt()[0].einträge.value(1), u("Symbolleiste ausblenden;;;0"));
 }
 
 TEST_F(GuvBilanzFenster, GrafikExportUndRechte)

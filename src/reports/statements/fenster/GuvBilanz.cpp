@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -28,6 +29,7 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "platform/ui/fenster/Popup.h"
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
 #include "reports/statements/fenster/Formularseite.h"
@@ -819,8 +821,50 @@ void GuvBilanz::TDBGrid1_DblClick(int g)
 
 // ----- keys -----------------------------------------------------------------------------------
 
+void GuvBilanz::KontextmenüZeigen()
+{
+    const bool sichtbar = ActiveBar21->isVisible();
+    const int wahl = PopupAuswahl({QStringLiteral("Drucken;Drucken"),
+                                   QStringLiteral("Symbolleiste ausblenden;;;") + (sichtbar ? QStringLiteral("0") : QStringLiteral("1")),
+                                   QString(), QStringLiteral("Abbruch;Ende")},
+                                  true, nullptr, QString(), 0, 0);
+    if (wahl == 1) {
+        ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+    } else if (wahl == 2) {
+        ActiveBar21->setVisible(!sichtbar);
+    }
+}
+
+// The status text of a control that gets the focus: its tool tip, or the text of its role.
+void GuvBilanz::FokusStatus(QObject* objekt)
+{
+    auto* w = qobject_cast<QWidget*>(objekt);
+    if (!w)
+        return;
+    if (w == Zeitraum[0] || w == Zeitraum[1]) {
+        Statusanzeige(QStringLiteral("Anzeigezeitraum auswählen"));
+    } else if (w == C1Tab1 || w->parentWidget() == C1Tab1) {
+        Statusanzeige(QStringLiteral("Auswahl der Auswertungsform"));
+    } else if (qobject_cast<QCheckBox*>(w) || w == GliederungName || w == Hochzählfolge || w == TDBNumber1[4]) {
+        Statusanzeige(w->toolTip());
+    } else {
+        for (QLineEdit* b : Betriebsangaben)
+            if (w == b)
+                Statusanzeige(b->toolTip());
+    }
+}
+
 bool GuvBilanz::eventFilter(QObject* objekt, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn)
+        FokusStatus(objekt);
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        for (C1Elastic* p : C1Elastic1)
+            if (objekt == p) {
+                KontextmenüZeigen();
+                return true;
+            }
+    }
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
         // Each key is applied once: by the control it reached first (the focused one), never
         // again on its way up through the parents.

@@ -125,6 +125,8 @@ private:
     void SeitengitterAnzeigen(TDBGrid& g, Seitenliste& s, const std::vector<Listenspalte>& spalten, bool mitVorjahr);
     void Jahreslabels();
     bool TasteAnwenden(QObject* objekt, QKeyEvent* e, bool losgelassen);
+    void KontextmenüZeigen();
+    void FokusStatus(QObject* objekt);
     void Drucken();
     void KontenNachweis();
     void Grafik();

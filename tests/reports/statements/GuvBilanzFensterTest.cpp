@@ -248,6 +248,25 @@ TEST_F(GuvBilanzFenster, HilfeUndEingabetaste)
     EXPECT_EQ(f->Zeitraum[0]->currentIndex(), 0);
 }
 
+TEST_F(GuvBilanzFenster, EscapeInJedemGitterSchliesst)
+{
+    const struct {
+        int seite, gitter;
+    } fälle[] = {{0, 0}, {1, 2}, {2, 4}, {4, 7}};
+    for (const auto& c : fälle) {
+        Testskript s;
+        auto f = Öffnen(true);
+        f->C1Tab1->setCurrentIndex(c.seite);
+        QApplication::processEvents();
+        TDBGrid* g = f->TDBGrid1[size_t(c.gitter)];
+        g->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(g, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(f->isVisible()) << c.gitter;
+    }
+}
+
 TEST_F(GuvBilanzFenster, KontextmenueBlendetDieSymbolleisteAus)
 {
     Testskript s;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -160,6 +161,13 @@ GuvBilanz::GuvBilanz(QWidget* parent) : QWidget(parent)
 GuvBilanz::~GuvBilanz()
 {
     Entladen();
+    // The controls go before the tables they show: an edit still open in a grid is written while
+    // its table exists.
+    std::vector<QPointer<QWidget>> kinder;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        kinder.emplace_back(w);
+    for (QPointer<QWidget>& w : kinder)
+        delete w.data();
 }
 
 void GuvBilanz::Daten(bool guv)

@@ -2,11 +2,14 @@
 // the tool bar are in GuvBilanzBefehle.cpp.
 #include "reports/statements/fenster/GuvBilanz.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -769,10 +772,15 @@ void GuvBilanz::Command1_Click(int index)
         AnzeigeBerechnen();
         break;
     case 3: {
+        // The category list is modal: the categories page is computed again once it is closed.
         Fensteraufruf a(QStringLiteral("KategorienBearbeiten"), QVariant(IstGuV), QString(), window());
-        a.Programmteil = QStringLiteral("Kategorien bearbeiten");
-        a.Suche = Wiederfinden::Nie;
-        FensterÖffnen(a);
+        if (const Fensterfabrik fabrik = Fensterfabrik_(a.Form)) {
+            std::unique_ptr<QWidget> fenster(fabrik(a));
+            if (auto* dialog = qobject_cast<QDialog*>(fenster.get()))
+                dialog->exec();
+        } else {
+            ProgrammteilFolgtMelden(QStringLiteral("Kategorien bearbeiten"));
+        }
         setFocus();
         TabBerechnet[4] = false;
         AnzeigeBerechnen();

@@ -1,0 +1,147 @@
+#include "reports/planning/fenster/Budgetwerte.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Kalender.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "core/Werte.h"
+#include "core/fenster/Fensterposition.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/ui/fenster/Hilfe.h"
+#include "platform/ui/fenster/Tastatur.h"
+#include "posting/Monatswerte.h"
+#include "ui/Fensterhilfen.h"
+
+Budgetwerte::Budgetwerte(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Budgetwerte"));
+    setWindowTitle(QStringLiteral("Budgetwerte bearbeiten"));
+    C1Elastic2 = new QGroupBox(this);
+    C1Elastic2->setObjectName(QStringLiteral("C1Elastic2"));
+    auto* raster = new QGridLayout(C1Elastic2);
+    for (int i = 0; i < 13; ++i) {
+        auto* f = new TDBNumber(C1Elastic2);
+        f->setObjectName(QStringLiteral("TDBNumber1(%1)").arg(i));
+        f->MinValue = 0;
+        f->MaxValue = 99999999;
+        ZahlenfeldEinstellen(*f, 5, Optionen().AufAbPfeileVerwenden, QString(), false);
+        f->setMinimumWidth(130);
+        Beschriftung[size_t(i)] = new QLabel(C1Elastic2);
+        Beschriftung[size_t(i)]->setBuddy(f);
+        TDBNumber1[size_t(i)] = f;
+        if (i > 0)
+            connect(f, &QLineEdit::textChanged, this, [this] { MonatGeändert(); });
+    }
+    // Months 1 to 6 down the left column, the total and months 7 to 12 down the right one.
+    raster->addWidget(Beschriftung[0], 0, 2);
+    raster->addWidget(TDBNumber1[0], 0, 3);
+    for (int m = 1; m <= 12; ++m) {
+        const int zeile = m <= 6 ? m : m - 6;
+        const int spalte = m <= 6 ? 0 : 2;
+        raster->addWidget(Beschriftung[size_t(m)], zeile, spalte);
+        raster->addWidget(TDBNumber1[size_t(m)], zeile, spalte + 1);
+    }
+    raster->setColumnMinimumWidth(2, 40);
+    for (int i = 0; i < 13; ++i)
+        setTabOrder(i == 0 ? TDBNumber1[12] : TDBNumber1[size_t(i - 1)], TDBNumber1[size_t(i)]);
+
+    static const char* const knöpfe[2][2] = {{"Abbruch", "Arbeitsfenster schließen ohne speichern"},
+                                             {"Speichern", "Budgetwerte speichern"}};
+    for (int i = 0; i < 2; ++i) {
+        Command1[size_t(i)] = new QPushButton(QString::fromUtf8(knöpfe[i][0]), this);
+        Command1[size_t(i)]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        Command1[size_t(i)]->setToolTip(QString::fromUtf8(knöpfe[i][1]));
+        Command1[size_t(i)]->setAutoDefault(false);
+    }
+    connect(Command1[0], &QPushButton::clicked, this, [this] { hide(); });
+    connect(Command1[1], &QPushButton::clicked, this, [this] {
+        abgebrochen_ = false;
+        hide();
+    });
+    auto* unten = new QHBoxLayout;
+    unten->addStretch();
+    unten->addWidget(Command1[1]);
+    unten->addWidget(Command1[0]);
+    auto* l = new QVBoxLayout(this);
+    l->setObjectName(QStringLiteral("C1Elastic1"));
+    l->addWidget(C1Elastic2);
+    l->addLayout(unten);
+}
+
+Budgetwerte::~Budgetwerte()
+{
+    FensterPosition(this, true, false, 50, false, false);
+}
+
+void Budgetwerte::Daten(const QFont& schrift, const QString& konto, const QString& suchname, Currency aktwert,
+                        int16_t jahr)
+{
+    abgebrochen_ = true;
+    C1Elastic2->setTitle(konto + u' ' + suchname);
+    MonatswerteLaden(konto, jahr, true);
+    Beschriftung[0]->setText(QStringLiteral("Gesamtbudget für ") + QString::number(jahr));
+    TDBNumber1[0]->SetValue(Variant(aktwert));
+    for (int m = 1; m <= 12; ++m) {
+        Beschriftung[size_t(m)]->setText(ZeitraumText(int16_t(m), true));
+        TDBNumber1[size_t(m)]->SetValue(Variant(Monatswerte[size_t(m)][2]));
+    }
+    if (schrift != QFont()) {
+        setFont(schrift);
+        for (QWidget* w : findChildren<QWidget*>())
+            w->setFont(schrift);
+    }
+    FensterPosition(this, false, false, 50, false, false);
+}
+
+void Budgetwerte::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    aktiviert_ = true;
+}
+
+void Budgetwerte::MonatGeändert()
+{
+    // While the dialog loads the total shows the caller's value, even when the months differ.
+    if (!aktiviert_)
+        return;
+    Currency summe;
+    for (int m = 1; m <= 12; ++m)
+        if (!TDBNumber1[size_t(m)]->text().trimmed().isEmpty())
+            summe += TextZuBetrag(TDBNumber1[size_t(m)]->text());
+    TDBNumber1[0]->SetValue(Variant(summe));
+}
+
+bool Budgetwerte::Rückwerte(std::array<Currency, 13>& werte) const
+{
+    for (int i = 0; i < 13; ++i)
+        if (!TDBNumber1[size_t(i)]->text().trimmed().isEmpty())
+            werte[size_t(i)] = TextZuBetrag(TDBNumber1[size_t(i)]->text());
+    return abgebrochen_;
+}
+
+void Budgetwerte::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        e->accept();
+        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, 0);
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        TabSenden();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        hide();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -304,6 +304,9 @@ public:
     // column and the row at the thumb; the handler sets the text, empty for none.
     std::function<void(int scrollBar, int spalte, const QByteArray& bookmark, QString& tip)> FetchScrollTips;
     std::function<void(long zeile, const QByteArray& bookmark, TDBZeilenstil& stil)> FetchRowStyle;
+    // The colours of one cell (data row, grid column), asked after the row's style; a colour left
+    // invalid keeps what the row and column give.
+    std::function<void(long zeile, int spalte, TDBZeilenstil& stil)> FetchCellStyle;
     // Text of a cell of a column whose NumberFormat is FormatTextEreignis(): the handler gets the
     // column, the cell's value and the row's bookmark; `text` comes with the value's default form.
     std::function<void(int spalte, const Variant& wert, const QByteArray& bookmark, QString& text)> FormatText;

@@ -359,6 +359,13 @@ QVariant GridModell::data(const QModelIndex& index, int role) const
             if (c.isValid())
                 return c;
         }
+        if (grid_->FetchCellStyle) {
+            TDBZeilenstil stil;
+            grid_->FetchCellStyle(zeile, spalte, stil);
+            const QColor c = hinten ? stil.BackColor : stil.ForeColor;
+            if (c.isValid())
+                return c;
+        }
         if (!hinten && s.MinusRot && text(zeile, spalte).contains(QLatin1Char('-')))
             return QColor(255, 0, 0);
         QColor c = hinten ? s.BackColor : s.ForeColor;

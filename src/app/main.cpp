@@ -15,6 +15,7 @@
 #include "reports/outlines/BWAEditor.h"
 #include "reports/statements/fenster/GuvBilanz.h"
 #include "reports/outlines/fenster/GliederungsMaske.h"
+#include "reports/statements/fenster/EURSeite.h"
 #include "shell/Datensicherung.h"
 #include "shell/MandantWechselForm.h"
 #include "shell/Programmstart.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     GrafikfensterRegistrieren();
     StatementfensterInstallieren();
     KategorienfensterInstallieren();
+    EURSeiteInstallieren();
     BuchungsfensterInstallieren({[](const QString& form, Fensteranbindung::Fabrik fabrik) {
                                      FensterfabrikRegistrieren(form, [fabrik](const Fensteraufruf& aufruf) {
                                          return fabrik(aufruf.Hauptfenster, aufruf.Daten.toInt());

@@ -123,6 +123,23 @@ int main(int argc, char** argv)
     }
     std::printf("Öffnen der Buchungstabelle mit %d Buchungen des Finanzkontos: Median %.1f ms, längstes %.1f ms (Ziel: unter 1000 ms)\n",
                 bestand, Median(öffnen), *std::max_element(öffnen.begin(), öffnen.end()));
+    std::fflush(stdout);
+
+    // The engine's part of it: the statement read into the rows with their balances.
+    std::vector<double> laden;
+    for (int lauf = 0; lauf < 3; ++lauf) {
+        Tabelleninhalt t;
+        ZeitraumSetzen(0);
+        const auto start = Uhrzeit::now();
+        BuchungstabelleLaden(t, QStringLiteral("1200"), OffenerMandant().ZeitraumVon, OffenerMandant().ZeitraumBis, true);
+        laden.push_back(Millisekunden(start));
+        if (t.Anzahl() != bestand || t.Bestand(bestand) != erwartet) {
+            std::fprintf(stderr, "FEHLER: die Tabelle hält %d Zeilen (erwartet %d)\n", t.Anzahl(), bestand);
+            return 1;
+        }
+    }
+    std::printf("  davon Abfrage, Zeilen und Bestände: Median %.1f ms\n", Median(laden));
+    std::fflush(stdout);
 
     // 2. Saving new rows.
     Tabelleninhalt t;

@@ -1,6 +1,7 @@
 #include "booking/Buchungstabelle.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
@@ -93,14 +94,19 @@ bool BuchungstabelleLaden(Tabelleninhalt& t, const QString& konto, Date von, Dat
     }
     const QString auswahl = JournalAbfrageSQL(Journalabfrage::Kontoansicht, konto);
     dao::RecordsetPtr rs;
+    // The rows are read forward in one pass of one read snapshot.
+    std::optional<dao::Lesetransaktion> lesen;
     try {
         auto db = OffenerMandant().MandantDatenbank;
         if (!db)
             throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig);
         const QString sql = auswahl + QStringLiteral(" WHERE ") + bedingung + QStringLiteral(" ORDER BY ") + BuchungstabelleSortierung;
-        rs = nutzerSQL && !suche.trimmed().isEmpty()
-                 ? db->OpenUserRecordset(sql, {QStringLiteral("Journal"), QStringLiteral("Splittbuchungen")}, parameter)
-                 : db->OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, parameter);
+        if (nutzerSQL && !suche.trimmed().isEmpty()) {
+            rs = db->OpenUserRecordset(sql, {QStringLiteral("Journal"), QStringLiteral("Splittbuchungen")}, parameter);
+        } else {
+            lesen.emplace(*db);
+            rs = db->OpenRecordset(sql, dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly, parameter);
+        }
     } catch (const dao::Fehler& f) {
         MsgBox(QStringLiteral("Fehler bei der Datenermittlung!\r\r") + dao::Fehlerzeilen(f));
         t.Vorbestand = VorbestandErmitteln(konto, von);
@@ -125,18 +131,23 @@ bool BuchungstabelleLaden(Tabelleninhalt& t, const QString& konto, Date von, Dat
         t.Journalfelder << (f.SourceTable().compare(QStringLiteral("Journal"), Qt::CaseInsensitive) == 0 ? f.SourceField()
                                                                                                        : QString());
     }
-    const long anzahl = rs->RecordCount();
-    t.Zeilen.ReDim(1, int(anzahl), 0, n + 3);
+    t.Zeilen.ReDim(1, 0, 0, n + 3);
     for (int i = 0; i < n; ++i)
         t.Zeilen.SetDefaultColumnType(i, Arraytypvon(t.Feldtypen[size_t(i)]));
     t.Zeilen.SetDefaultColumnType(n + Anzeigespalte::Bestand, Arraytyp::Currency);
     t.Zeilen.SetDefaultColumnType(n + Anzeigespalte::GegKto, Arraytyp::String);
     t.Zeilen.SetDefaultColumnType(n + Anzeigespalte::Betrag, Arraytyp::Currency);
     t.Zeilen.SetDefaultColumnType(n + Anzeigespalte::Seite, standardform ? Arraytyp::Currency : Arraytyp::Boolean);
-    if (anzahl > 0) {
-        rs->MoveFirst();
-        t.Zeilen.LoadRows(rs->GetRows(anzahl), 1);
+    try {
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const int r = t.Zeilen.AppendRow();
+            for (int i = 0; i < n; ++i)
+                t.Zeilen.SetValue(r, i, rs->Value(i));
+        }
+    } catch (const dao::Fehler& f) {
+        MsgBox(QStringLiteral("Fehler bei der Datenermittlung!\r\r") + dao::Fehlerzeilen(f));
     }
+    lesen.reset();
 
     const int cSoll = t.Spalte(QStringLiteral("Sollbetrag")), cHaben = t.Spalte(QStringLiteral("Habenbetrag"));
     const int cSplitt = t.Spalte(QStringLiteral("Splittbuchung")), cEA = t.Spalte(QStringLiteral("EA"));

@@ -133,6 +133,7 @@ TEST_F(BuchungsTabelleTest, NeueBuchungTippenSpeichernUndAbbrechen)
 {
     Gebucht(1, Date::fromYmd(2024, 1, 10), "1200", "8400", "119,00", "100,00", false);
     auto f = Öffnen();
+    f->Zeitraum->setCurrentIndex(1);
     Testskript s;
     f->ToolClick(QStringLiteral("Neu"));
     ASSERT_TRUE(f->Eingabemodus);
@@ -147,6 +148,15 @@ TEST_F(BuchungsTabelleTest, NeueBuchungTippenSpeichernUndAbbrechen)
     EXPECT_EQ(f->Inhalt.Wert(r, QStringLiteral("Belegdatum")).toDate(), Date::fromYmd(2024, 1, 20))
         << "today's day in the period's first month";
 
+    {
+        // A date outside the shown period (January) is refused and the row keeps its date.
+        Testskript m({vbOK});
+        Tippen(*f, QStringLiteral("Datum"), Variant(Date::fromYmd(2024, 2, 5)));
+        ASSERT_EQ(m.texte().size(), 1);
+        EXPECT_TRUE(m.texte()[0].startsWith(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!")));
+        EXPECT_TRUE(m.texte()[0].contains(QStringLiteral("Maximalwert: 31.01.2024")));
+        EXPECT_EQ(f->Inhalt.Wert(r, QStringLiteral("Belegdatum")).toDate(), Date::fromYmd(2024, 1, 20));
+    }
     Tippen(*f, QStringLiteral("GegKto"), Variant(QStringLiteral("8400")));
     EXPECT_EQ(f->Inhalt.Wert(r, QStringLiteral("UStKonto")).toString(), QStringLiteral("1776")) << "automatic VAT of 8400";
     Tippen(*f, QStringLiteral("Buchungstext"), Variant(QStringLiteral("Barverkauf")));

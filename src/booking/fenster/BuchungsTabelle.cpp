@@ -193,6 +193,7 @@ void BuchungsTabelle::Aufbauen()
     panel->addWidget(SSDBData1);
     // The editors of the date and amount columns (the grid edits in place; these carry the settings).
     TDBDate1 = Feld<TDBDate>(ElasticOne1[0], QStringLiteral("TDBDate1"));
+    TDBDate1->DataField = QStringLiteral("Belegdatum");
     TDBDate1->setToolTip(QStringLiteral("Belegdatum"));
     TDBDate1->hide();
     const char* betragstipps[] = {"Einnahmebetrag", "Ausgabebetrag"};
@@ -325,6 +326,8 @@ void BuchungsTabelle::BuchungenLaden()
     TDBGrid1->ReBind();
     if (Inhalt.Anzahl() > 0)
         TDBGrid1->SetRow(0);
+    TDBDate1->MinDate = m.ZeitraumVon;
+    TDBDate1->MaxDate = m.ZeitraumBis;
     TDBDate1->setToolTip(QStringLiteral("Belegdatum im gewählten Zeitraum (") + Format(Variant(m.ZeitraumVon), QStringLiteral("dd.mm.yyyy"))
                          + QStringLiteral(" - ") + Format(Variant(m.ZeitraumBis), QStringLiteral("dd.mm.yyyy")) + QStringLiteral(")"));
     BuchungsInfoAnzeigen();
@@ -683,6 +686,7 @@ void BuchungsTabelle::NeuBeginnen()
     TabellenzeileSchreiben(Inhalt, r, z);
     StapelNr->SetValue(stapel);
     Bearbeitung.NeuBeginnen();
+    datumVorher_ = z.value(QStringLiteral("Belegdatum"));
     Bearbeitungszeile = r;
     Zeilenkopie.clear();
     TDBGrid1->ReBind();
@@ -785,6 +789,7 @@ void BuchungsTabelle::Ändern()
     for (int c = 0; c <= Inhalt.Zeilen.UpperBound(2); ++c)
         Zeilenkopie.push_back(Inhalt.Zeilen.Value(zeile, c));
     Bearbeitungszeile = zeile;
+    datumVorher_ = Inhalt.Wert(zeile, QStringLiteral("Belegdatum"));
     EingabemodusSetzen(false, false);
     Bearbeitungszeile = zeile;
     TDBGrid1->setFocus();
@@ -872,7 +877,19 @@ void BuchungsTabelle::ZelleÜbernommen(int spalte)
         AnzeigespaltenFüllen(Finanzkontonummer, z);
     } else if (titel == QLatin1String("USt")) {
         UStKuerzelAnwenden(z, Text(wert));
-    } else if (titel == QLatin1String("Datum") || titel == QLatin1String("Beleg")) {
+    } else if (titel == QLatin1String("Datum")) {
+        // A date outside the period is refused, never moved to the bound.
+        bool ok = false;
+        const Date d = wert.toDate(&ok);
+        if (!wert.isNullOrEmpty() && ok && (d.dateOnly() < TDBDate1->MinDate || d.dateOnly() > TDBDate1->MaxDate)) {
+            TDBDate1->setText(Format(wert, QStringLiteral("dd.mm.yyyy")));
+            MsgBox(EingabeBereichText(*TDBDate1));
+            z[QStringLiteral("Belegdatum")] = datumVorher_;
+        } else {
+            datumVorher_ = wert;
+            ZeileGeändert = BestandNeuBerechnen = true;
+        }
+    } else if (titel == QLatin1String("Beleg")) {
         ZeileGeändert = BestandNeuBerechnen = true;
     } else if (titel == QLatin1String("Buchungstext")) {
         z[QStringLiteral("Journal.Buchungstext")] = wert;

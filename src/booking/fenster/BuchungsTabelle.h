@@ -121,6 +121,7 @@ private:
     void Optionenänderung(bool neuLaden);
     bool tasteVerarbeiten(QKeyEvent* k);
     std::vector<Tabellenspalte> spalten_;
+    Variant datumVorher_;   // the date of the row in edit last taken
 };
 
 // Registers the booking table under "BuchungsTabelle" and the entry-date repair under

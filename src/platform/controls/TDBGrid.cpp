@@ -627,6 +627,8 @@ void TDBGrid::PostMsg(int nummer)
 
 void TDBGrid::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher)
 {
+    if (pufferZeileVerlassen(aktuell, vorher))
+        return;
     QTableView::currentChanged(aktuell, vorher);
     // The highlight moves with the current row.
     viewport()->update();
@@ -654,6 +656,8 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
             }
         }
     }
+    if (pufferTaste(e))
+        return;
     const QString t = e->text();
     if (KeyPress && t.size() == 1 && t[0].unicode() >= 32 && t[0].unicode() <= 255 && !(e->modifiers() & Qt::ControlModifier)) {
         int ascii = t[0].unicode();

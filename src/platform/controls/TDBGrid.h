@@ -271,6 +271,40 @@ public:
     // the palette's highlight), the current cell with 2, framed with 0, 1 and 6; 5 shows none.
     // Selected rows show in the selected colours; with MultiSelect 0 only the current row can.
 
+    // ----- row edit of array data (TDBGridZeilenpuffer.cpp) ---------------------------------
+    // With Zeilenpuffer set, edited cells of an array stay in the buffer of their row until the
+    // row is left or Update() is called: BeforeUpdate may refuse (the row stays current), then the
+    // row goes into the array (a new row is appended) and AfterUpdate follows. Esc or
+    // CancelUpdate() drops the buffer. BeforeColUpdate sees each typed cell first: it may replace
+    // the value, change other cells of the row (PufferWertSetzen) or refuse, and the user stays in
+    // the cell. A column past the array's columns lives in the buffer only.
+    bool Zeilenpuffer = false;
+    bool AllowAddNew = false;   // an empty row after the last one takes a new row
+    bool AllowDelete = false;   // the Delete key deletes the marked rows, or the current one
+    // 0 none, 1 current (on the new row, nothing typed yet), 2 pending (typing into the new row).
+    int16_t AddNewMode() const;
+    bool DataChanged() const;               // the current row has changes not yet written
+    bool ZelleGeändert(int spalte) const;   // the cell was changed in this edit of its row
+    long PufferZeile() const;               // the row in edit, -1 without one
+    bool Update();                          // writes the pending row; false when refused
+    void CancelUpdate();
+    // A cell of the current row as the buffer holds it (the row's value without an edit), and
+    // setting one without events (starts the edit of the current row).
+    Variant PufferWert(int spalte) const;
+    void PufferWertSetzen(int spalte, const Variant& wert);
+    // An open cell editor; opening one on the current cell with the caret at `selStart` (-1 all
+    // selected, a position past the end puts it after the last character).
+    bool EditActive() const;
+    void SetEditActive(bool an, int selStart = -1);
+    int SelStart() const;
+    // Deletes the marked rows, or the current row without marks, from the array in one step
+    // (the marks are cleared); AfterDelete follows. False when nothing was deleted.
+    bool ZeilenLöschen();
+    std::function<void(int spalte, Variant& wert, bool& cancel)> BeforeColUpdate;
+    std::function<void(bool& cancel)> BeforeUpdate;
+    std::function<void()> AfterUpdate;
+    std::function<void()> AfterDelete;
+
     // ----- geometry -----------------------------------------------------------------------
     // Row and column under a point of the grid widget: row -1 for the heading and filter bar,
     // -6 for the footer; column -1 over the record selectors.
@@ -360,6 +394,17 @@ private:
     void scrollTipZeigen(int leiste, int wert);
     void scrollTipVerbergen();
     void mausLosMelden(const QMouseEvent* m, const QPoint& punkt);
+    // Row edit: a typed cell into the buffer (false when refused), leaving a row, Esc.
+    bool zellePuffern(long zeile, int spalte, const QString& text, Variant wert);
+    bool pufferZeileVerlassen(const QModelIndex& aktuell, const QModelIndex& vorher);
+    bool pufferTaste(QKeyEvent* e);
+    struct Puffer {
+        long zeile = -1;
+        std::vector<Variant> werte;
+        std::vector<bool> geändert;
+    };
+    std::optional<Puffer> puffer_;
+    bool pufferSchreibt_ = false;
 
     QString caption_;
     std::vector<TDBSpalte> spalten_;

@@ -39,6 +39,11 @@ public:
 
     Variant wert(long zeile, int spalte) const;
     QString text(long zeile, int spalte) const;
+    // Rows of the array (without the new row of AllowAddNew).
+    int arrayZeilen() const;
+    // The model learns of rows the buffer appended or the deletion removed.
+    void zeilenGeändert() { beginResetModel(); endResetModel(); }
+    void zeileAngefügt(int zeile) { beginInsertRows({}, zeile, zeile); endInsertRows(); }
     QByteArray marke(long zeile) const;
     // The row was deleted at another station after the list was read.
     bool gelöscht(long zeile) const;

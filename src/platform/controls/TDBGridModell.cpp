@@ -164,8 +164,13 @@ int GridModell::rowCount(const QModelIndex& parent) const
     if (parent.isValid())
         return 0;
     if (grid_->array_)
-        return grid_->array_->Count(1);
+        return grid_->array_->Count(1) + (grid_->AllowAddNew ? 1 : 0);
     return int(anzahl_);
+}
+
+int GridModell::arrayZeilen() const
+{
+    return grid_->array_ ? grid_->array_->Count(1) : 0;
 }
 
 int GridModell::columnCount(const QModelIndex& parent) const
@@ -222,8 +227,11 @@ const GridModell::Block& GridModell::block(long nummer) const
 
 Variant GridModell::wert(long zeile, int spalte) const
 {
-    if (ArrayObjekt* a = grid_->array_)
+    if (ArrayObjekt* a = grid_->array_) {
+        if (grid_->puffer_ && grid_->puffer_->zeile == zeile && spalte >= 0 && size_t(spalte) < grid_->puffer_->werte.size())
+            return grid_->puffer_->werte[size_t(spalte)];
         return a->Value(a->LowerBound(1) + int(zeile), a->LowerBound(2) + spalte);
+    }
     const int feld = grid_->feldIndex(spalte);
     if (!klon_ || feld < 0 || zeile < 0 || zeile >= anzahl_)
         return {};
@@ -419,7 +427,20 @@ bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role
     const int spalte = index.column();
     const long zeile = index.row();
     const bool leerAlsNull = grid_->Columns(spalte).ConvertEmptyCell == 1;
-    if (ArrayObjekt* a = grid_->array_) {
+    if (ArrayObjekt* a = grid_->array_; a && grid_->Zeilenpuffer) {
+        // Without a handler the column's type reads the text; a column past the array keeps it.
+        Variant w = neu.toString().isEmpty() ? Variant::null() : Variant(neu.toString());
+        if (!grid_->BeforeColUpdate && spalte < a->Count(2)) {
+            const auto c = eingabeWert(neu.toString(), feldtypVonArraytyp(a->DefaultColumnType(a->LowerBound(2) + spalte)), leerAlsNull);
+            if (!c) {
+                QApplication::beep();
+                return false;
+            }
+            w = *c;
+        }
+        if (!grid_->zellePuffern(zeile, spalte, neu.toString(), w))
+            return false;
+    } else if (ArrayObjekt* a = grid_->array_) {
         const int arraySpalte = a->LowerBound(2) + spalte;
         const auto w = eingabeWert(neu.toString(), feldtypVonArraytyp(a->DefaultColumnType(arraySpalte)), leerAlsNull);
         if (!w) {

@@ -735,6 +735,113 @@ TEST_F(GridTest, EditedCellsGoIntoTheRecordOrTheArray)
     EXPECT_TRUE(a.Value(1, 0).isNull());
 }
 
+TEST(GridZeilenpufferTest, CellsWaitForTheRowAndNewRowsAndDeletionsGoIntoTheArray)
+{
+    ArrayObjekt a(1, 3, 0, 1);
+    a.SetColumnTypes({Arraytyp::String, Arraytyp::Currency});
+    for (int z = 1; z <= 3; ++z) {
+        a.SetValue(z, 0, Variant(QStringLiteral("K%1").arg(z)));
+        a.SetValue(z, 1, Variant(Currency::fromUnits(z)));
+    }
+    TDBGrid grid;
+    grid.resize(500, 300);
+    grid.AddColumn(QString(), QStringLiteral("Konto"));
+    grid.AddColumn(QString(), QStringLiteral("Betrag"));
+    grid.AddColumn(QString(), QStringLiteral("Vorlage"));   // past the array: lives in the buffer only
+    grid.AllowUpdate = grid.Zeilenpuffer = grid.AllowAddNew = grid.AllowDelete = true;
+    grid.ArraySetzen(&a);
+    QAbstractItemModel* m = grid.model();
+    EXPECT_EQ(grid.ZeilenAnzahl(), 4) << "the new row follows the last one";
+
+    int vorher = 0, nachher = 0;
+    bool ablehnen = false;
+    grid.BeforeUpdate = [&](bool& cancel) {
+        ++vorher;
+        cancel = ablehnen;
+    };
+    grid.AfterUpdate = [&] { ++nachher; };
+    // The handler of a cell replaces the value, changes another cell, or keeps the user in the cell.
+    grid.BeforeColUpdate = [&](int spalte, Variant& wert, bool& cancel) {
+        if (spalte == 0 && wert.toString() == QStringLiteral("falsch"))
+            cancel = true;
+        if (spalte == 0)
+            wert = Variant(wert.toString().toUpper());
+        if (spalte == 1)
+            grid.PufferWertSetzen(0, Variant(QStringLiteral("BETRAG")));
+    };
+
+    grid.show();
+    grid.SetRow(1);
+    grid.SetCol(0);
+    ASSERT_TRUE(m->setData(m->index(1, 0), QStringLiteral("bank"), Qt::EditRole));
+    EXPECT_TRUE(grid.DataChanged());
+    EXPECT_TRUE(grid.ZelleGeändert(0));
+    EXPECT_FALSE(grid.ZelleGeändert(1));
+    EXPECT_EQ(grid.CellValue(0, 1).toString(), QStringLiteral("BANK")) << "the grid shows the buffer";
+    EXPECT_EQ(a.Value(2, 0).toString(), QStringLiteral("K2")) << "the array waits for the row";
+    EXPECT_FALSE(m->setData(m->index(1, 0), QStringLiteral("falsch"), Qt::EditRole));
+    EXPECT_EQ(grid.CellValue(0, 1).toString(), QStringLiteral("BANK")) << "a refused cell leaves the row as it was";
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.EditActive()) << "the user stays in the refused cell";
+    EXPECT_EQ(grid.Row(), 1);
+    grid.SetEditActive(false);
+    ASSERT_TRUE(m->setData(m->index(1, 2), QStringLiteral("17"), Qt::EditRole));
+    EXPECT_EQ(grid.PufferWert(2).toString(), QStringLiteral("17"));
+
+    // Leaving the row writes it; a refusal keeps it.
+    ablehnen = true;
+    EXPECT_FALSE(grid.Update());
+    EXPECT_TRUE(grid.DataChanged());
+    ablehnen = false;
+    grid.SetRow(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.DataChanged());
+    EXPECT_EQ(a.Value(2, 0).toString(), QStringLiteral("BANK"));
+    EXPECT_EQ(nachher, 1);
+
+    // Esc drops the changes of the row.
+    ASSERT_TRUE(m->setData(m->index(0, 0), QStringLiteral("x"), Qt::EditRole));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid.DataChanged());
+    EXPECT_EQ(grid.CellValue(0, 0).toString(), QStringLiteral("K1"));
+
+    // The new row: current, pending, then appended.
+    grid.SetRow(3);
+    EXPECT_EQ(grid.AddNewMode(), 1);
+    ASSERT_TRUE(m->setData(m->index(3, 1), QStringLiteral("4,5"), Qt::EditRole));
+    EXPECT_EQ(grid.AddNewMode(), 2);
+    ASSERT_TRUE(grid.Update());
+    EXPECT_EQ(a.Count(1), 4);
+    EXPECT_EQ(a.Value(4, 0).toString(), QStringLiteral("BETRAG"));
+    EXPECT_EQ(a.Value(4, 1).toString(), QStringLiteral("4,5"));
+    EXPECT_EQ(grid.ZeilenAnzahl(), 5);
+
+    // Deleting the marked rows in one step; the current row moves on.
+    int gelöscht = 0;
+    grid.AfterDelete = [&] { ++gelöscht; };
+    grid.SelBookmarksAdd(grid.ZeilenBookmark(0));
+    grid.SelBookmarksAdd(grid.ZeilenBookmark(2));
+    grid.SetRow(2);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(gelöscht, 1);
+    ASSERT_EQ(a.Count(1), 2);
+    EXPECT_EQ(a.Value(1, 0).toString(), QStringLiteral("BANK"));
+    EXPECT_EQ(a.Value(2, 0).toString(), QStringLiteral("BETRAG"));
+    EXPECT_EQ(grid.SelBookmarksCount(), 0);
+    EXPECT_EQ(grid.Row(), 1);
+
+    // Editing the current cell with the caret at the start or after the end.
+    grid.SetRow(0);
+    grid.SetCol(0);
+    grid.SetEditActive(true, 0);
+    EXPECT_TRUE(grid.EditActive());
+    EXPECT_EQ(grid.SelStart(), 0);
+    grid.SetEditActive(false);
+    grid.SetEditActive(true, 99);
+    EXPECT_EQ(grid.SelStart(), 4);
+}
+
 TEST_F(GridTest, ScreenshotOfGridAndInputFields)
 {
     QWidget fenster;

@@ -1,0 +1,263 @@
+// The row edit of a grid over an array: typed cells wait in the row's buffer until the row is
+// left or written, the new row after the last one, and the deletion of rows.
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "platform/controls/TDBGridIntern.h"
+
+namespace {
+
+// The open editor of a cell (the delegate's line edit), if any.
+QLineEdit* Zelleneditor(const TDBGrid& g, const QModelIndex& index)
+{
+    return index.isValid() ? qobject_cast<QLineEdit*>(g.indexWidget(index)) : nullptr;
+}
+
+int Spaltenbreite(const TDBGrid& g, const ArrayObjekt* a)
+{
+    return std::max(g.SpaltenAnzahl(), a ? a->Count(2) : 0);
+}
+
+}  // namespace
+
+int16_t TDBGrid::AddNewMode() const
+{
+    if (!array_ || !AllowAddNew)
+        return 0;
+    const long neu = modell_->arrayZeilen();
+    if (puffer_ && puffer_->zeile == neu)
+        return 2;
+    return Row() == neu ? 1 : 0;
+}
+
+bool TDBGrid::DataChanged() const
+{
+    return puffer_.has_value();
+}
+
+bool TDBGrid::ZelleGeändert(int spalte) const
+{
+    return puffer_ && spalte >= 0 && size_t(spalte) < puffer_->geändert.size() && puffer_->geändert[size_t(spalte)];
+}
+
+long TDBGrid::PufferZeile() const
+{
+    return puffer_ ? puffer_->zeile : -1;
+}
+
+Variant TDBGrid::PufferWert(int spalte) const
+{
+    const long z = puffer_ ? puffer_->zeile : Row();
+    return z < 0 ? Variant() : modell_->wert(z, spalte);
+}
+
+void TDBGrid::PufferWertSetzen(int spalte, const Variant& wert)
+{
+    const long z = puffer_ ? puffer_->zeile : Row();
+    if (!array_ || z < 0 || spalte < 0)
+        return;
+    if (!puffer_) {
+        Puffer p;
+        p.zeile = z;
+        const int n = Spaltenbreite(*this, array_);
+        for (int s = 0; s < n; ++s)
+            p.werte.push_back(modell_->wert(z, s));
+        p.geändert.assign(size_t(n), false);
+        puffer_ = std::move(p);
+    }
+    if (size_t(spalte) >= puffer_->werte.size())
+        return;
+    puffer_->werte[size_t(spalte)] = wert;
+    puffer_->geändert[size_t(spalte)] = true;
+    emit modell_->dataChanged(modell_->index(int(z), 0), modell_->index(int(z), std::max(0, SpaltenAnzahl() - 1)));
+}
+
+bool TDBGrid::zellePuffern(long zeile, int spalte, const QString& text, Variant wert)
+{
+    if (!array_ || zeile < 0)
+        return false;
+    if (puffer_ && puffer_->zeile != zeile && !Update())
+        return false;
+    // The handler sees the row as it stands, with the typed text as the new value.
+    const Puffer vorher = puffer_.value_or(Puffer{});
+    const bool warNeu = !puffer_;
+    if (warNeu) {
+        Puffer p;
+        p.zeile = zeile;
+        const int n = Spaltenbreite(*this, array_);
+        for (int s = 0; s < n; ++s)
+            p.werte.push_back(modell_->wert(zeile, s));
+        p.geändert.assign(size_t(n), false);
+        puffer_ = std::move(p);
+    }
+    bool cancel = false;
+    if (BeforeColUpdate)
+        BeforeColUpdate(spalte, wert, cancel);
+    if (cancel) {
+        if (warNeu)
+            puffer_.reset();
+        else
+            puffer_ = vorher;
+        // The user stays in the cell with what was typed.
+        const QModelIndex index = modell_->index(int(zeile), spalte);
+        QTimer::singleShot(0, this, [this, index, text] {
+            setCurrentIndex(index);
+            edit(index);
+            if (auto* e = Zelleneditor(*this, index)) {
+                e->setText(text);
+                e->selectAll();
+            }
+        });
+        return false;
+    }
+    if (puffer_ && size_t(spalte) < puffer_->werte.size()) {
+        puffer_->werte[size_t(spalte)] = wert;
+        puffer_->geändert[size_t(spalte)] = true;
+    }
+    emit modell_->dataChanged(modell_->index(int(zeile), 0), modell_->index(int(zeile), std::max(0, SpaltenAnzahl() - 1)));
+    return true;
+}
+
+bool TDBGrid::Update()
+{
+    if (!puffer_ || !array_ || pufferSchreibt_)
+        return true;
+    // An open editor is taken first: its cell belongs to the row.
+    if (state() == QAbstractItemView::EditingState)
+        if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
+            commitData(e);
+    if (!puffer_)
+        return true;
+    bool cancel = false;
+    pufferSchreibt_ = true;
+    if (BeforeUpdate)
+        BeforeUpdate(cancel);
+    if (cancel) {
+        pufferSchreibt_ = false;
+        return false;
+    }
+    const Puffer p = *puffer_;
+    puffer_.reset();
+    int z = array_->LowerBound(1) + int(p.zeile);
+    const bool angefügt = p.zeile >= modell_->arrayZeilen();
+    if (angefügt)
+        z = array_->AppendRow();
+    for (int s = 0; s < array_->Count(2) && size_t(s) < p.werte.size(); ++s)
+        array_->SetValue(z, array_->LowerBound(2) + s, p.werte[size_t(s)]);
+    if (angefügt && AllowAddNew)
+        modell_->zeileAngefügt(modell_->arrayZeilen());
+    emit modell_->dataChanged(modell_->index(int(p.zeile), 0), modell_->index(int(p.zeile), std::max(0, SpaltenAnzahl() - 1)));
+    pufferSchreibt_ = false;
+    if (AfterUpdate)
+        AfterUpdate();
+    return true;
+}
+
+void TDBGrid::CancelUpdate()
+{
+    if (!puffer_)
+        return;
+    const long z = puffer_->zeile;
+    puffer_.reset();
+    if (state() == QAbstractItemView::EditingState)
+        if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
+            closeEditor(e, QAbstractItemDelegate::RevertModelCache);
+    emit modell_->dataChanged(modell_->index(int(z), 0), modell_->index(int(z), std::max(0, SpaltenAnzahl() - 1)));
+}
+
+bool TDBGrid::pufferZeileVerlassen(const QModelIndex& aktuell, const QModelIndex& vorher)
+{
+    if (!puffer_ || pufferSchreibt_ || !vorher.isValid() || (aktuell.isValid() && aktuell.row() == vorher.row()))
+        return false;
+    if (Update())
+        return false;
+    // Refused: the row in edit stays current.
+    QTimer::singleShot(0, this, [this, vorher] {
+        if (vorher.isValid())
+            setCurrentIndex(vorher);
+    });
+    return true;
+}
+
+bool TDBGrid::pufferTaste(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && puffer_ && state() != QAbstractItemView::EditingState) {
+        CancelUpdate();
+        e->accept();
+        return true;
+    }
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && AllowDelete && array_
+        && state() != QAbstractItemView::EditingState) {
+        ZeilenLöschen();
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+bool TDBGrid::EditActive() const
+{
+    return state() == QAbstractItemView::EditingState;
+}
+
+void TDBGrid::SetEditActive(bool an, int selStart)
+{
+    if (!an) {
+        if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
+            closeEditor(e, QAbstractItemDelegate::NoHint);
+        return;
+    }
+    if (!currentIndex().isValid())
+        return;
+    edit(currentIndex());
+    if (QLineEdit* l = Zelleneditor(*this, currentIndex())) {
+        if (selStart < 0) {
+            l->selectAll();
+        } else {
+            l->deselect();
+            l->setCursorPosition(std::min(selStart, int(l->text().size())));
+        }
+    }
+}
+
+int TDBGrid::SelStart() const
+{
+    if (QLineEdit* l = Zelleneditor(*this, currentIndex()))
+        return l->cursorPosition();
+    return 0;
+}
+
+bool TDBGrid::ZeilenLöschen()
+{
+    if (!array_)
+        return false;
+    std::vector<int> zeilen;
+    for (const QByteArray& m : markiert_) {
+        const long z = modell_->zeileVon(m);
+        if (z >= 0)
+            zeilen.push_back(int(z));
+    }
+    if (zeilen.empty() && Row() >= 0 && Row() < modell_->arrayZeilen())
+        zeilen.push_back(int(Row()));
+    if (zeilen.empty())
+        return false;
+    puffer_.reset();
+    std::sort(zeilen.begin(), zeilen.end());
+    zeilen.erase(std::unique(zeilen.begin(), zeilen.end()), zeilen.end());
+    const long aktuell = Row();
+    for (auto it = zeilen.rbegin(); it != zeilen.rend(); ++it)
+        array_->DeleteRows(array_->LowerBound(1) + *it);
+    SelBookmarksClear();
+    const int spalte = std::max(0, Col());
+    modell_->zeilenGeändert();
+    // The current row moves on to the row after the deleted one, or to the first row at the end.
+    long neu = aktuell - long(std::count_if(zeilen.begin(), zeilen.end(), [&](int z) { return z < aktuell; }));
+    if (neu >= modell_->arrayZeilen())
+        neu = 0;
+    if (modell_->rowCount() > 0)
+        setCurrentIndex(modell_->index(int(std::clamp(neu, 0L, long(modell_->rowCount() - 1))), spalte));
+    if (AfterDelete)
+        AfterDelete();
+    return true;
+}

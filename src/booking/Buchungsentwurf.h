@@ -100,6 +100,8 @@ public:
     bool Geändert() const { return geändert_; }
     void GeändertSetzen(bool g) { geändert_ = g; }
     const ArrayObjekt& Zeilen() const { return zeilen_; }
+    // The lines for a grid that edits them in place (the owner marks them changed).
+    ArrayObjekt& ZeilenArray() { return zeilen_; }
 
     // Reads the stored lines of a booking (none for LfdNr < 1 or when they cannot be read).
     void Laden(int32_t lfdNr);

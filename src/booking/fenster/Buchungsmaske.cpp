@@ -456,11 +456,7 @@ void Buchungsmaske::Aufbauen()
     r1->addWidget(BelegNummer[1], 0, 3);
     r1->addWidget(new QLabel(QStringLiteral("&Ident-Nr"), seite1), 0, 4);
     r1->addWidget(TDBText1[1], 0, 5);
-    TDBGrid2 = Feld<QTableWidget>(seite1, QStringLiteral("TDBGrid2"));
-    TDBGrid2->setColumnCount(5);
-    TDBGrid2->setHorizontalHeaderLabels({QStringLiteral("KontoNr"), QStringLiteral("Soll"), QStringLiteral("Haben"),
-                                         QStringLiteral("Buchungstext"), QStringLiteral("Kostenstelle")});
-    TDBGrid2->horizontalHeader()->setStretchLastSection(true);
+    SplittgridAufbauen(seite1);
     r1->addWidget(TDBGrid2, 1, 0, 1, 6);
     const char* summenTips[] = {"Summe der Soll-Buchungen", "Summe der Haben-Buchungen", "Differenz der Buchungsseiten"};
     auto* summen = new QHBoxLayout;
@@ -478,6 +474,7 @@ void Buchungsmaske::Aufbauen()
         Command1[size_t(i)]->setText(QString::fromUtf8(knopfTexte[i]));
         Command1[size_t(i)]->setToolTip(QString::fromUtf8(knopfTips[i]));
         Command1[size_t(i)]->setEnabled(false);
+        connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         summen->addWidget(Command1[size_t(i)]);
     }
     r1->addLayout(summen, 2, 0, 1, 6);
@@ -760,7 +757,7 @@ void Buchungsmaske::BearbeitungsmodusSetzen(bool ansicht, bool neu)
         b->setEnabled(!ansicht);
     C1KostenstellenInfoBezeichnung->setEnabled(!ansicht);
     C1KostenstellenInfoText->setEnabled(!ansicht);
-    TDBGrid2->setEditTriggers(ansicht ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    SplittgridFreigeben(!ansicht);
     if (ansicht) {
         SSDBData1->DataField = QStringLiteral("Buchungstext");
         for (C1Elastic* s : C1Saldo)
@@ -1123,26 +1120,6 @@ void Buchungsmaske::KostenstellenInfoAnzeigen()
     C1KostenstellenInfoText->SetCaption(text);
 }
 
-void Buchungsmaske::SplittzeilenAnzeigen()
-{
-    TDBGrid2->setRowCount(Splittzeilen.Anzahl());
-    Currency soll, haben;
-    for (int z = 1; z <= Splittzeilen.Anzahl(); ++z) {
-        const Variant werte[] = {Splittzeilen.Wert(z, Splittentwurf::KontoNr), Splittzeilen.Wert(z, Splittentwurf::Soll),
-                                 Splittzeilen.Wert(z, Splittentwurf::Haben), Splittzeilen.Wert(z, Splittentwurf::Buchungstext),
-                                 Splittzeilen.Wert(z, Splittentwurf::Kostenstelle)};
-        for (int s = 0; s < 5; ++s) {
-            const QString text = (s == 1 || s == 2) ? BetragAlsText(werte[s]) : (werte[s].isNullOrEmpty() ? QString() : werte[s].toString());
-            TDBGrid2->setItem(z - 1, s, new QTableWidgetItem(text));
-        }
-        soll += Betrag(werte[1]);
-        haben += Betrag(werte[2]);
-    }
-    C1SumSplitt[0]->SetCaption(BetragAlsText(Variant(soll)));
-    C1SumSplitt[1]->SetCaption(BetragAlsText(Variant(haben)));
-    C1SumSplitt[2]->SetCaption(BetragAlsText(Variant(soll - haben)));
-}
-
 // ----- lookups ------------------------------------------------------------------------------
 
 void Buchungsmaske::SuchlistenEinrichten()
@@ -1270,6 +1247,8 @@ void Buchungsmaske::Neu()
 
 void Buchungsmaske::Speichern()
 {
+    if (!SplittZeileÜbernehmen())
+        return;
     Buchungsentwurf e = EntwurfLesen();
     const bool neu = NeuerDatensatz;
     SaldenAnzeigen = false;

@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include "base/ArrayObjekt.h"
+#include "base/Currency.h"
 #include "booking/Buchungsbearbeitung.h"
 #include "booking/Buchungsentwurf.h"
 #include "booking/Pruefung.h"
@@ -48,7 +49,9 @@ class QToolBar;
 class SSDBData;
 class TDBCombo;
 class TDBDate;
+class TDBDropDown;
 class TDBGrid;
+class clsTDBDropDown;
 class TDBNumber;
 class TDBText;
 class clsGrid;
@@ -60,8 +63,6 @@ class Buchungsmaske;
 struct Buchungsmaskenhaken {
     std::function<void(Buchungsmaske&, bool mitPositionen, bool mitNeuaufbau)> MaskenlayoutAnwenden;
     std::function<void(Buchungsmaske&)> MaskenPopupMenue;
-    std::function<void(Buchungsmaske&)> SplittWährungsspaltenPrüfen;
-    std::function<void(Buchungsmaske&)> SplittSuchlistenEinrichten;
 };
 
 class Buchungsmaske : public QWidget {
@@ -100,8 +101,27 @@ public:
     // ----- commands and procedures -----------------------------------------------------------
     void MaskenlayoutAnwenden(bool mitPositionen, bool mitNeuaufbau);
     void MaskenPopupMenue();
+    // ----- split lines (BuchungsmaskeSplitt.cpp) -----
     void SplittWährungsspaltenPrüfen();
+    void SplittWährungsspaltenAnzeigen();
     void SplittSuchlistenEinrichten();
+    // Shows the lines of the booking in edit and their sums.
+    void SplittzeilenAnzeigen();
+    // Sums and difference of the lines, the line in edit by its new cells.
+    void SplittSummenAnzeigen();
+    // Writes the grid's pending line into the lines; false when it was refused.
+    bool SplittZeileÜbernehmen();
+    void TDBGrid2_BeforeColUpdate(int spalte, Variant& wert, bool& cancel);
+    void TDBGrid2_AfterColUpdate(int spalte);
+    void TDBGrid2_KeyDown(int& taste, int umschalt);
+    void TDBGrid2_RowColChange();
+    void Command1_Click(int index);
+    // The automatic lines of the current line's account; true when the account has automation.
+    bool SplittAutomatikBerechnen();
+    void SplittvorlageÜbernehmen();
+    void SplittzeileSchleppen();
+    // Asks the amount to distribute (mode 0 template, 1 Haben, 2 Soll); 0 when cancelled.
+    Currency SplittBetragFragen(int16_t modus, bool& soll);
     // The key rule's view of the focused control, and running one of its commands.
     Tastenlage TastenlageVon(QWidget* fokus) const;
     void TastenbefehlAusführen(Tastenbefehl befehl);
@@ -216,7 +236,15 @@ public:
     std::array<TDBGrid*, 2> TKonto{};
     C1Elastic* C1KostenstellenInfoBezeichnung = nullptr;
     C1Elastic* C1KostenstellenInfoText = nullptr;
-    QTableWidget* TDBGrid2 = nullptr;
+    TDBGrid* TDBGrid2 = nullptr;
+    TDBDropDown* TDBDropDown0 = nullptr;   // accounts
+    TDBDropDown* TDBDropDown1 = nullptr;   // templates by number
+    TDBDropDown* TDBDropDown2 = nullptr;   // templates by text
+    std::array<clsTDBDropDown*, 3> SplittSuchlisten{};
+    TDBDropDown* AktuelleSplittSuchliste = nullptr;
+    bool SplittZeilenGeändert = false;
+    bool SplittbuchungSchleppen = false;
+    std::array<float, 8> SplittSpaltenbreiten{10, 9, 9, 39, 13, 13, 0, 0};
     std::array<C1Elastic*, 3> C1SumSplitt{};
     std::array<QPushButton*, 3> Command1{};
     std::array<QRadioButton*, 2> SplittRechenart{};   // "Brutto", "Netto"
@@ -246,7 +274,9 @@ private:
     void Korrektur();
     void SuchlistenEinrichten();
     void KontoAnzeigen(TDBCombo* combo, const QString& konto);
-    void SplittzeilenAnzeigen();
+    void SplittgridAufbauen(QWidget* seite);
+    void SplittgridFreigeben(bool eingabe);
+    void SplittzeilenNeuBinden(int aktuelleZeile);
     void Fokus(const QString& name);
     void AufLfdNrStellen(int32_t lfdNr);
     QAction* Werkzeug(const QString& name) const;

@@ -91,19 +91,6 @@ void Buchungsmaske::MaskenPopupMenue()
         Haken().MaskenPopupMenue(*this);
 }
 
-void Buchungsmaske::SplittWährungsspaltenPrüfen()
-{
-    if (Haken().SplittWährungsspaltenPrüfen)
-        Haken().SplittWährungsspaltenPrüfen(*this);
-}
-
-void Buchungsmaske::SplittSuchlistenEinrichten()
-{
-    SplittSuchlistenEingerichtet = true;
-    if (Haken().SplittSuchlistenEinrichten)
-        Haken().SplittSuchlistenEinrichten(*this);
-}
-
 // ----- keys ---------------------------------------------------------------------------------
 
 Tastenlage Buchungsmaske::TastenlageVon(QWidget* fokus) const

@@ -405,6 +405,7 @@ private:
     };
     std::optional<Puffer> puffer_;
     bool pufferSchreibt_ = false;
+    bool zelleWirdGesetzt_ = false;   // inside the taking of a typed cell (its editor is closing)
 
     QString caption_;
     std::vector<TDBSpalte> spalten_;

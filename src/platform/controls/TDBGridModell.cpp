@@ -1,4 +1,5 @@
 // The grid's model, heading, footer and cell painter.
+#include <utility>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -427,6 +428,12 @@ bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role
     const int spalte = index.column();
     const long zeile = index.row();
     const bool leerAlsNull = grid_->Columns(spalte).ConvertEmptyCell == 1;
+    const bool warGesetzt = std::exchange(grid_->zelleWirdGesetzt_, true);
+    struct Zurück {
+        TDBGrid* g;
+        bool w;
+        ~Zurück() { g->zelleWirdGesetzt_ = w; }
+    } zurück{grid_, warGesetzt};
     if (ArrayObjekt* a = grid_->array_; a && grid_->Zeilenpuffer) {
         // Without a handler the column's type reads the text; a column past the array keeps it.
         Variant w = neu.toString().isEmpty() ? Variant::null() : Variant(neu.toString());

@@ -124,7 +124,7 @@ bool TDBGrid::Update()
     if (!puffer_ || !array_ || pufferSchreibt_)
         return true;
     // An open editor is taken first: its cell belongs to the row.
-    if (state() == QAbstractItemView::EditingState)
+    if (state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_)
         if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
             commitData(e);
     if (!puffer_)

@@ -1,0 +1,471 @@
+// The split page of the booking entry window: the grid of the lines in edit with its drop-downs,
+// what a typed cell, an account and a template bring, the grid's keys, the sums, the swap and the
+// line moves. The grid edits the lines of the booking in edit (Splittentwurf) in place; nothing
+// reaches Splittbuchungen before the booking is saved, and a cancel drops every change.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "booking/Betraege.h"
+#include "booking/Salden.h"
+#include "booking/Splittzeilen.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "booking/fenster/SplittAufteilung.h"
+#include "core/Einstellungsdatei.h"
+#include "core/Programmstatus.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBDropDown.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/controls/Tastencode.h"
+#include "platform/controls/Twips.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Tastatur.h"
+#include "ui/SuchlisteF5.h"
+#include "ui/clsTDBDropDown.h"
+
+namespace {
+
+using S = Splittentwurf::Spalte;
+
+// Grid columns: the seven cells of a line in their array order, then the template column.
+constexpr int SpalteVorlage = 7;
+constexpr int Spaltenzahl = 8;
+
+struct Spaltenangabe {
+    const char* feld;
+    const char* titel;
+    int position;   // display position
+};
+constexpr Spaltenangabe Spalten[Spaltenzahl] = {
+    {"KontoNr", "KontoNr", 0}, {"Kostenstelle", "Kosten", 1}, {"Buchungstext", "Buchungstext", 3}, {"Soll", "Soll", 4},
+    {"Haben", "Haben", 5},     {"SollW", "SollW", 6},         {"HabenW", "HabenW", 7},             {"Vorlage", "Vorlage", 2},
+};
+
+bool Betragsspalte(int spalte)
+{
+    return spalte >= S::Soll && spalte <= S::HabenW;
+}
+
+}  // namespace
+
+void Buchungsmaske::SplittgridAufbauen(QWidget* seite)
+{
+    TDBGrid2 = new TDBGrid(seite);
+    TDBGrid2->setObjectName(QStringLiteral("TDBGrid2"));
+    for (int i = 0; i < Spaltenzahl; ++i) {
+        TDBGrid2->AddColumn(QString::fromUtf8(Spalten[i].feld), QString::fromUtf8(Spalten[i].titel), 1200);
+        TDBGrid2->Columns(i).ConvertEmptyCell = 1;
+        if (Betragsspalte(i)) {
+            TDBGrid2->Columns(i).NumberFormat = QStringLiteral("#,##0.00");
+            TDBGrid2->Columns(i).Alignment = 1;
+        }
+    }
+    TDBGrid2->Columns(S::SollW).Visible = TDBGrid2->Columns(S::HabenW).Visible = false;
+    TDBGrid2->Zeilenpuffer = true;
+    TDBGrid2->MultiSelect = 2;
+    TDBGrid2->ArraySetzen(&Splittzeilen.ZeilenArray());
+    TDBGrid2->SpaltenAnwenden();
+    for (int i = 0; i < Spaltenzahl; ++i)
+        TDBGrid2->SetOrder(i, Spalten[i].position);
+    TDBGrid2->BeforeColUpdate = [this](int spalte, Variant& wert, bool& cancel) { TDBGrid2_BeforeColUpdate(spalte, wert, cancel); };
+    TDBGrid2->AfterUpdate = [this] {
+        SplittZeilenGeändert = true;
+        Splittzeilen.GeändertSetzen(true);
+        SplittSummenAnzeigen();
+    };
+    TDBGrid2->AfterDelete = [this] {
+        SplittZeilenGeändert = true;
+        Splittzeilen.GeändertSetzen(true);
+        if (EreignisseAktiv)
+            SplittSummenAnzeigen();
+    };
+    TDBGrid2->KeyDown = [this](int& taste, int umschalt) { TDBGrid2_KeyDown(taste, umschalt); };
+    connect(TDBGrid2, &TDBGrid::AfterColUpdate, this, [this](int spalte) { TDBGrid2_AfterColUpdate(spalte); });
+    connect(TDBGrid2, &TDBGrid::RowColChange, this, [this] { TDBGrid2_RowColChange(); });
+    connect(TDBGrid2, &TDBGrid::GotFocus, this, [] { Statustext(QStringLiteral("Splittbuchungszeilen")); });
+
+    const char* namen[] = {"TDBDropDown0", "TDBDropDown1", "TDBDropDown2"};
+    TDBDropDown** listen[] = {&TDBDropDown0, &TDBDropDown1, &TDBDropDown2};
+    for (int i = 0; i < 3; ++i) {
+        *listen[i] = new TDBDropDown(seite);
+        (*listen[i])->setObjectName(QString::fromUtf8(namen[i]));
+        (*listen[i])->hide();
+    }
+    SplittbuchungSchleppen =
+        IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("SplittbuchungSchleppen"), QStringLiteral("0")).toInt() != 0
+        || IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("SplittbuchungSchleppen"), QStringLiteral("0"))
+                   .compare(QStringLiteral("True"), Qt::CaseInsensitive)
+               == 0;
+}
+
+void Buchungsmaske::SplittgridFreigeben(bool eingabe)
+{
+    if (!eingabe)
+        TDBGrid2->CancelUpdate();
+    TDBGrid2->AllowUpdate = TDBGrid2->AllowAddNew = TDBGrid2->AllowDelete = eingabe;
+    TDBGrid2->setEditTriggers(eingabe ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    TDBGrid2->ReBind();
+}
+
+void Buchungsmaske::SplittzeilenNeuBinden(int aktuelleZeile)
+{
+    TDBGrid2->ReBind();
+    if (aktuelleZeile >= 1)
+        TDBGrid2->SetRow(aktuelleZeile - 1);
+    SplittSummenAnzeigen();
+}
+
+void Buchungsmaske::SplittzeilenAnzeigen()
+{
+    TDBGrid2->CancelUpdate();
+    TDBGrid2->ReBind();
+    SplittSummenAnzeigen();
+}
+
+void Buchungsmaske::SplittSummenAnzeigen()
+{
+    const bool fremd = Fremdwährung(EntwurfLesen());
+    Splittsummen s;
+    if (TDBGrid2->DataChanged()) {
+        Splittzeile puffer;
+        for (int i = 0; i < Splittentwurf::Spaltenzahl; ++i)
+            puffer[size_t(i)] = TDBGrid2->PufferWert(i);
+        const long z = TDBGrid2->PufferZeile() + 1;
+        s = SplittSummenMitBearbeitung(Splittzeilen, z > Splittzeilen.Anzahl() ? 0 : int(z), &puffer, fremd,
+                                       Prüfangaben.RundungsdifferenzKonto);
+    } else {
+        s = ::SplittSummenAnzeigen(Splittzeilen, fremd, Prüfangaben.RundungsdifferenzKonto);
+    }
+    C1SumSplitt[0]->SetCaption(BetragText(Variant(s.Soll)));
+    C1SumSplitt[1]->SetCaption(BetragText(Variant(s.Haben)));
+    C1SumSplitt[2]->SetCaption(BetragText(Variant(SplittDifferenz(s))));
+}
+
+bool Buchungsmaske::SplittZeileÜbernehmen()
+{
+    return !TDBGrid2 || TDBGrid2->Update();
+}
+
+void Buchungsmaske::SplittWährungsspaltenPrüfen()
+{
+    if (!EreignisseAktiv)
+        return;
+    const int16_t jetzt = Fremdwährung(EntwurfLesen()) ? 1 : 0;
+    if (SplittWährungsstatus == jetzt)
+        return;
+    SplittWährungsstatus = jetzt;
+    SplittWährungsspaltenAnzeigen();
+}
+
+void Buchungsmaske::SplittWährungsspaltenAnzeigen()
+{
+    if (!EreignisseAktiv)
+        return;
+    const bool fremd = SplittWährungsstatus == 1;
+    const bool ohneKosten = !Kosten->isVisibleTo(this);
+    SplittSpaltenbreiten = ::SplittSpaltenbreiten(fremd, ohneKosten);
+    TDBGrid2->Columns(S::SollW).Visible = TDBGrid2->Columns(S::HabenW).Visible = fremd;
+    TDBGrid2->Columns(S::Kostenstelle).Visible = !ohneKosten;
+    if (fremd)
+        for (int s : {S::SollW, S::HabenW})
+            TDBGrid2->Columns(s).NumberFormat = FremdwährungsFormat.isEmpty() ? QStringLiteral("#,##0.00") : FremdwährungsFormat;
+    const double breite = twips::AusPixel(std::max(100, TDBGrid2->viewport()->width()));
+    for (int i = 0; i < Spaltenzahl; ++i) {
+        const int position = Spalten[i].position;
+        if (SplittSpaltenbreiten[size_t(position)] > 0)
+            TDBGrid2->Columns(i).Width = breite * SplittSpaltenbreiten[size_t(position)] / 100.0;
+    }
+    TDBGrid2->SpaltenAnwenden();
+}
+
+void Buchungsmaske::SplittSuchlistenEinrichten()
+{
+    SanduhrWährend sanduhr;
+    Statustext(QStringLiteral("Splitt-Suchlisten werden initialisiert..."));
+    struct Liste {
+        const char* sql;
+        const char* sortfeld;
+        const char* layout;
+        int16_t stamm;
+        const char* spalte;
+    };
+    const Liste listen[3] = {{"SELECT * FROM Konten ", "KontoNr", "KontenlisteSplitt0", 1, "KontoNr"},
+                             {"SELECT * FROM Buchungsvorlagen ", "Nr", "VorlagenSuchlisteSplitt1", 3, "Vorlage"},
+                             {"SELECT * FROM Buchungsvorlagen ", "Buchungstext", "VorlagenSuchlisteSplitt2", 3, "Buchungstext"}};
+    TDBDropDown* combos[3] = {TDBDropDown0, TDBDropDown1, TDBDropDown2};
+    for (int i = 0; i < 3; ++i) {
+        if (!SplittSuchlisten[size_t(i)])
+            SplittSuchlisten[size_t(i)] = new clsTDBDropDown(this);
+        const QString vorgabe = i == 0 && !OffenerMandant().KontenAusblendenFilter.isEmpty()
+                                    ? QStringLiteral("(Not Konten.Ausblenden)")
+                                    : QString();
+        SplittSuchlisten[size_t(i)]->theCombo(QString::fromUtf8(listen[i].sql), QString::fromUtf8(listen[i].sortfeld),
+                                              QStringLiteral("ASC"), QString::fromUtf8(listen[i].layout), listen[i].stamm,
+                                              QString::fromUtf8(listen[i].sortfeld), vorgabe, TDBGrid2, combos[i]);
+        combos[i]->Anbinden(TDBGrid2, {QString::fromUtf8(listen[i].spalte)});
+        combos[i]->ZelleSchreiben = [this](const Variant& wert) {
+            const QModelIndex index = TDBGrid2->currentIndex();
+            if (index.isValid())
+                TDBGrid2->model()->setData(index, wert.isNullOrEmpty() ? QString() : wert.toString(), Qt::EditRole);
+        };
+        SplittSuchlisten[size_t(i)]->theComboResize(font(), twips::AusPixel(TDBGrid2->width()));
+    }
+    SplittSuchlistenEingerichtet = true;
+}
+
+// ----- cells ----------------------------------------------------------------------------------
+
+void Buchungsmaske::TDBGrid2_BeforeColUpdate(int spalte, Variant& wert, bool& cancel)
+{
+    if (!Bearbeitungsmodus || spalte < 0 || spalte >= Splittentwurf::Spaltenzahl)
+        return;
+    Splittzeile zeile;
+    for (int i = 0; i < Splittentwurf::Spaltenzahl; ++i)
+        zeile[size_t(i)] = TDBGrid2->PufferWert(i);
+    const QString text = wert.isNullOrEmpty() ? QString() : wert.toString();
+    if (!SplittSpalteVorÄnderung(zeile, S(spalte), text, EntwurfLesen())) {
+        cancel = true;
+        return;
+    }
+    for (int i = 0; i < Splittentwurf::Spaltenzahl; ++i)
+        if (i != spalte && !(zeile[size_t(i)] == TDBGrid2->PufferWert(i)))
+            TDBGrid2->PufferWertSetzen(i, zeile[size_t(i)]);
+    wert = zeile[size_t(spalte)];
+}
+
+void Buchungsmaske::TDBGrid2_AfterColUpdate(int spalte)
+{
+    if (!Bearbeitungsmodus)
+        return;
+    if (Betragsspalte(spalte)) {
+        SplittSummenAnzeigen();
+    } else if (spalte == S::KontoNr) {
+        if (!TDBGrid2->ZelleGeändert(S::KontoNr) || TDBGrid2->PufferWert(S::KontoNr).isNullOrEmpty())
+            return;
+        if (SplittAutomatikBerechnen())
+            return;
+        if (SplittbuchungSchleppen)
+            SplittzeileSchleppen();
+    } else if (spalte == SpalteVorlage) {
+        SplittvorlageÜbernehmen();
+    }
+}
+
+Currency Buchungsmaske::SplittBetragFragen(int16_t modus, bool& soll)
+{
+    SplittAufteilung dialog(this);
+    dialog.Daten(font(), modus);
+    dialog.exec();
+    const Currency betrag = dialog.Rückwert(soll);
+    QApplication::processEvents();
+    TDBGrid2->setFocus();
+    return betrag;
+}
+
+bool Buchungsmaske::SplittAutomatikBerechnen()
+{
+    const QString konto = TDBGrid2->PufferWert(S::KontoNr).toString();
+    const Splittautomatik a = SplittautomatikLesen(konto);
+    if (!a.Aktiv())
+        return false;
+    bool soll = a.SollVorschlag;
+    const Currency betrag = SplittBetragFragen(soll ? 2 : 1, soll);
+    if (betrag.isZero())
+        return true;
+    const Buchungsentwurf e = EntwurfLesen();
+    const Splittzeilensatz satz = ::SplittAutomatikBerechnen(a, betrag, soll, Fremdwährung(e), SplittRechenart[0]->isChecked());
+    if (!TDBGrid2->Update())
+        return true;
+    const int aktuell = SplittAutoZeilenErzeugen(Splittzeilen, int(TDBGrid2->Row()) + 1, satz, false, SplittAutoZeilen[1]->isChecked(), e);
+    SplittZeilenGeändert = true;
+    SplittzeilenNeuBinden(aktuell);
+    return true;
+}
+
+void Buchungsmaske::SplittvorlageÜbernehmen()
+{
+    if (!TDBGrid2->ZelleGeändert(SpalteVorlage))
+        return;
+    const Variant wert = TDBGrid2->PufferWert(SpalteVorlage);
+    bool ok = false;
+    const int nr = wert.isNullOrEmpty() ? 0 : wert.toString().trimmed().toInt(&ok);
+    if (!ok || nr <= 0 || nr > 32767)
+        return;
+    const Splittvorlage v = SplittvorlageLesen(int16_t(nr));
+    if (!v.Gefunden)
+        return;
+    Currency betrag;
+    if (v.BetragFragen()) {
+        bool soll = true;
+        betrag = SplittBetragFragen(0, soll);
+        if (betrag.isZero())
+            return;
+    }
+    const Buchungsentwurf e = EntwurfLesen();
+    const Splittzeilensatz satz = SplittvorlageSatz(v, betrag, Fremdwährung(e));
+    if (!TDBGrid2->Update())
+        return;
+    const int aktuell = SplittAutoZeilenErzeugen(Splittzeilen, int(TDBGrid2->Row()) + 1, satz, false, SplittAutoZeilen[1]->isChecked(), e);
+    SplittZeilenGeändert = true;
+    SplittzeilenNeuBinden(aktuell);
+}
+
+void Buchungsmaske::SplittzeileSchleppen()
+{
+    const long zeile = TDBGrid2->Row();
+    if (zeile < 1)
+        return;
+    Splittzeile neu;
+    for (int i = 0; i < Splittentwurf::Spaltenzahl; ++i)
+        neu[size_t(i)] = TDBGrid2->PufferWert(i);
+    const Splittzeile vorher = SplittzeileLesen(Splittzeilen, int(zeile));
+    const Buchungsentwurf e = EntwurfLesen();
+    const Splittsummen s = ::SplittSummenAnzeigen(Splittzeilen, Fremdwährung(e), Prüfangaben.RundungsdifferenzKonto);
+    const Splittzeile alt = neu;
+    if (!::SplittzeileSchleppen(neu, TDBGrid2->AddNewMode() == 2, &vorher, int(zeile), SplittDifferenz(s), Fremdwährung(e)))
+        return;
+    for (int i = 0; i < Splittentwurf::Spaltenzahl; ++i)
+        if (!(neu[size_t(i)] == alt[size_t(i)]))
+            TDBGrid2->PufferWertSetzen(i, neu[size_t(i)]);
+    SplittSummenAnzeigen();
+}
+
+// ----- keys, row change, buttons ------------------------------------------------------------
+
+void Buchungsmaske::TDBGrid2_RowColChange()
+{
+    if (!Bearbeitungsmodus) {
+        Statustext(QStringLiteral("Splittbuchungszeilen"));
+        return;
+    }
+    const int spalte = TDBGrid2->Col();
+    if (spalte < 0)
+        return;
+    const TDBSpalte& c = TDBGrid2->Columns(spalte);
+    Statustext(QStringLiteral("Eingabe Spalte: ") + (spalte == SpalteVorlage || c.DataField.isEmpty() ? c.Caption : c.DataField));
+    if (c.Caption == QLatin1String("KontoNr"))
+        AktuelleSplittSuchliste = TDBDropDown0;
+    else if (c.Caption == QLatin1String("Vorlage"))
+        AktuelleSplittSuchliste = TDBDropDown1;
+    else if (c.Caption == QLatin1String("Buchungstext"))
+        AktuelleSplittSuchliste = TDBDropDown2;
+}
+
+void Buchungsmaske::TDBGrid2_KeyDown(int& taste, int umschalt)
+{
+    const int spalte = TDBGrid2->Col();
+    const QString titel = spalte >= 0 ? TDBGrid2->Columns(spalte).Caption : QString();
+    const int liste = titel == QLatin1String("KontoNr") ? 0 : titel == QLatin1String("Vorlage") ? 1 : titel == QLatin1String("Buchungstext") ? 2 : -1;
+    if (liste >= 0 && SplittSuchlisten[size_t(liste)])
+        SplittSuchlisten[size_t(liste)]->theComboKeyDown(taste, umschalt);
+    const bool listeOffen = liste >= 0 && AktuelleSplittSuchliste && AktuelleSplittSuchliste->Visible();
+    const bool mitUmschalt = (umschalt & 7) != 0;
+    switch (taste) {
+    case 37:
+    case 39: {
+        if (TDBGrid2->EditActive() || spalte < 0)
+            return;
+        const QString text = TDBGrid2->CellText(spalte, TDBGrid2->Bookmark());
+        if (text.isEmpty())
+            return;
+        TDBGrid2->SetEditActive(true, taste == 37 ? 0 : int(text.size()) + 1);
+        taste = 0;
+        return;
+    }
+    case 13:
+        if (Bearbeitungsmodus && TDBGrid2->AddNewMode() == 1 && (titel == QLatin1String("Haben") || titel == QLatin1String("HabenW"))) {
+            TabSenden();
+            taste = 0;
+        }
+        return;
+    case 27:
+        if (listeOffen)
+            return;
+        if (TDBGrid2->DataChanged()) {
+            TDBGrid2->CancelUpdate();
+            SplittSummenAnzeigen();
+            return;
+        }
+        ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+        taste = 0;
+        return;
+    case 45:
+        if (mitUmschalt && Bearbeitungsmodus && TDBGrid2->AddNewMode() == 0) {
+            if (!TDBGrid2->Update())
+                return;
+            const int aktuell = SplittAutoZeilenErzeugen(Splittzeilen, int(TDBGrid2->Row()) + 1, Splittzeilensatz(2), true, false,
+                                                         EntwurfLesen());
+            SplittZeilenGeändert = true;
+            SplittzeilenNeuBinden(aktuell);
+            taste = 0;
+        }
+        return;
+    case 46:
+        if (mitUmschalt && Bearbeitungsmodus && TDBGrid2->AddNewMode() == 0) {
+            TDBGrid2->SelBookmarksClear();
+            TDBGrid2->ZeilenLöschen();
+            taste = 0;
+        }
+        return;
+    case 116:
+        if (Bearbeitungsmodus && spalte == S::Kostenstelle) {
+            SuchlisteF5 liste(this);
+            dao::RecordsetPtr rs;
+            try {
+                rs = OffenerMandant().MandantDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM Kostenstellen"),
+                                                                       dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            } catch (const dao::Fehler&) {
+                return;
+            }
+            liste.SuchArt(rs, QStringLiteral("Kostenstelle"), QStringLiteral("SELECT * FROM Kostenstellen"), font(),
+                          Variant(TDBGrid2->CellText(spalte, TDBGrid2->Bookmark())), QString(), QString(), QString(), 5);
+            liste.exec();
+            const QByteArray marke = liste.SuchBookmark();
+            if (!marke.isEmpty()) {
+                try {
+                    rs->SetBookmark(marke);
+                    const Variant k = rs->Value(QStringLiteral("Kostenstelle"));
+                    TDBGrid2->model()->setData(TDBGrid2->currentIndex(), k.isNullOrEmpty() ? QString() : k.toString(), Qt::EditRole);
+                } catch (const dao::Fehler&) {
+                }
+            }
+            TDBGrid2->setFocus();
+            taste = 0;
+        }
+        return;
+    case 117:
+        if (Bearbeitungsmodus) {
+            const long zeile = TDBGrid2->Row();
+            if (zeile >= 1 && spalte >= 0) {
+                const Variant oben = TDBGrid2->CellValue(spalte, zeile - 1);
+                QString text = oben.isNullOrEmpty() ? QString() : oben.toString();
+                if (Betragsspalte(spalte) && !oben.isNullOrEmpty())
+                    text = BetragText(oben);
+                TDBGrid2->model()->setData(TDBGrid2->currentIndex(), text, Qt::EditRole);
+                QApplication::processEvents();
+            }
+            taste = 0;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Buchungsmaske::Command1_Click(int index)
+{
+    if (!TDBGrid2->Update())
+        return;
+    if (index == 0) {
+        SplittSeitenTauschen(Splittzeilen);
+        SplittZeilenGeändert = true;
+        SplittzeilenNeuBinden(int(TDBGrid2->Row()) + 1);
+        return;
+    }
+    const int neu = SplittZeileVerschieben(Splittzeilen, int(TDBGrid2->Row()) + 1, index == 1);
+    SplittZeilenGeändert = true;
+    SplittzeilenNeuBinden(neu);
+}

@@ -169,6 +169,9 @@ long TDBGrid::Row() const
 
 void TDBGrid::SetRow(long zeile)
 {
+    // Leaving the new row with what was typed writes it first; a new row follows it.
+    if (zeile >= ZeilenAnzahl() && AddNewMode() == 2 && zeile == ZeilenAnzahl() && !Update())
+        return;
     if (zeile < 0 || zeile >= ZeilenAnzahl())
         return;
     const int spalte = std::max(0, Col());

@@ -379,6 +379,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyboardSearch(const QString&) override {}
     bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class GridModell;
@@ -406,6 +407,7 @@ private:
     std::optional<Puffer> puffer_;
     bool pufferSchreibt_ = false;
     bool zelleWirdGesetzt_ = false;   // inside the taking of a typed cell (its editor is closing)
+    bool zelleAbgelehnt_ = false;     // the open editor's value was refused: it stays open
 
     QString caption_;
     std::vector<TDBSpalte> spalten_;

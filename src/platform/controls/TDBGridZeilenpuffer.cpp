@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <utility>
+
 #include "platform/controls/TDBGridIntern.h"
 
 namespace {
@@ -73,7 +75,7 @@ void TDBGrid::PufferWertSetzen(int spalte, const Variant& wert)
     emit modell_->dataChanged(modell_->index(int(z), 0), modell_->index(int(z), std::max(0, SpaltenAnzahl() - 1)));
 }
 
-bool TDBGrid::zellePuffern(long zeile, int spalte, const QString& text, Variant wert)
+bool TDBGrid::zellePuffern(long zeile, int spalte, const QString&, Variant wert)
 {
     if (!array_ || zeile < 0)
         return false;
@@ -99,16 +101,9 @@ bool TDBGrid::zellePuffern(long zeile, int spalte, const QString& text, Variant 
             puffer_.reset();
         else
             puffer_ = vorher;
-        // The user stays in the cell with what was typed.
-        const QModelIndex index = modell_->index(int(zeile), spalte);
-        QTimer::singleShot(0, this, [this, index, text] {
-            setCurrentIndex(index);
-            edit(index);
-            if (auto* e = Zelleneditor(*this, index)) {
-                e->setText(text);
-                e->selectAll();
-            }
-        });
+        // The user stays in the cell with what was typed: the open editor is kept.
+        if (state() == QAbstractItemView::EditingState && currentIndex().row() == zeile && currentIndex().column() == spalte)
+            zelleAbgelehnt_ = true;
         return false;
     }
     if (puffer_ && size_t(spalte) < puffer_->werte.size()) {
@@ -154,8 +149,21 @@ bool TDBGrid::Update()
     return true;
 }
 
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (std::exchange(zelleAbgelehnt_, false)) {
+        if (auto* l = qobject_cast<QLineEdit*>(editor)) {
+            l->setFocus();
+            l->selectAll();
+        }
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
 void TDBGrid::CancelUpdate()
 {
+    zelleAbgelehnt_ = false;
     if (!puffer_)
         return;
     const long z = puffer_->zeile;
@@ -187,6 +195,14 @@ bool TDBGrid::pufferTaste(QKeyEvent* e)
         e->accept();
         return true;
     }
+    // Down on the new row with what was typed writes it and moves to the next new row.
+    if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && AddNewMode() == 2 && state() != QAbstractItemView::EditingState) {
+        const long z = Row();
+        if (Update())
+            SetRow(z + 1);
+        e->accept();
+        return true;
+    }
     if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && AllowDelete && array_
         && state() != QAbstractItemView::EditingState) {
         ZeilenLöschen();
@@ -204,6 +220,7 @@ bool TDBGrid::EditActive() const
 void TDBGrid::SetEditActive(bool an, int selStart)
 {
     if (!an) {
+        zelleAbgelehnt_ = false;
         if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
             closeEditor(e, QAbstractItemDelegate::NoHint);
         return;

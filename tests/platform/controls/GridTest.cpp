@@ -781,10 +781,19 @@ TEST(GridZeilenpufferTest, CellsWaitForTheRowAndNewRowsAndDeletionsGoIntoTheArra
     EXPECT_EQ(a.Value(2, 0).toString(), QStringLiteral("K2")) << "the array waits for the row";
     EXPECT_FALSE(m->setData(m->index(1, 0), QStringLiteral("falsch"), Qt::EditRole));
     EXPECT_EQ(grid.CellValue(0, 1).toString(), QStringLiteral("BANK")) << "a refused cell leaves the row as it was";
+    // Typed into the cell's editor, a refused value keeps the user in the cell.
+    grid.setFocus();
+    grid.SetEditActive(true);
+    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("falsch"));
+    QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(grid.EditActive()) << "the user stays in the refused cell";
     EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(editor->text(), QStringLiteral("falsch"));
     grid.SetEditActive(false);
+    EXPECT_FALSE(grid.EditActive());
     ASSERT_TRUE(m->setData(m->index(1, 2), QStringLiteral("17"), Qt::EditRole));
     EXPECT_EQ(grid.PufferWert(2).toString(), QStringLiteral("17"));
 

@@ -347,3 +347,39 @@ TEST_F(ElsterFenster, SmallDialogsKeepSecretsOutOfTheSettings)
         EXPECT_EQ(s.RueckDatei, dir.path() + u("suche/ab_zert.pfx"));
     }
 }
+
+TEST_F(ElsterFenster, DisplayOptionsEnableTheProtocolCommandAndAreStoredAtClosing)
+{
+    IniSchreiben(QString(), u("AlleMandanten"), u("ElsterDatenschutzhinweis"), Variant(u("-1")));
+    IniSchreiben(QString(), u("AlleMandanten"), u("ElsterMeldungenAusblenden"), Variant(u("1")));
+    mElster w;
+    w.Daten(w.font(), nullptr, Currency(), 2024, 12, 1);
+    {
+        Testskript s;
+        w.show();
+        Warten();
+    }
+    EXPECT_TRUE(w.ElsterMeldungenAusblenden->isChecked());
+    const struct {
+        int option;
+        bool protokoll, druckdialog;
+    } fälle[] = {{0, false, false}, {2, true, false}, {3, true, true}, {1, true, true}};
+    for (const auto& f : fälle) {
+        w.Option1[size_t(f.option)]->click();
+        EXPECT_EQ(w.Command1[2]->isEnabled(), f.protokoll) << f.option;
+        EXPECT_EQ(w.DruckDialog->isEnabled(), f.druckdialog) << f.option;
+    }
+    // "Extern" opens the protocol with the desktop's viewer; no message with the messages hidden.
+    w.Option1[2]->click();
+    {
+        Testskript s;
+        w.Command1[2]->click();
+        Warten();
+    }
+    EXPECT_EQ(extern_, QStringList{Programm().Datenverzeichnis + u("UStVA_Mandant_007_2024_Dezember_Preview_1.PDF")});
+    {
+        Testskript s;
+        w.close();
+    }
+    EXPECT_EQ(IniLesen(QString(), u("AlleMandanten"), u("ElsterPDFAnzeige"), QString()), u("2"));
+}

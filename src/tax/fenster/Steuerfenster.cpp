@@ -28,18 +28,19 @@ void SteuerfensterRegistrieren()
         const QVariantMap d = a.Daten.toMap();
         // The Kennzahl table lives as long as the window.
         auto* k = new ArrayObjekt;
-        const QVariantList zeilen = d.value(QStringLiteral("Kennzahlen")).toList();
+        const QVariantList zeilen = d.value(d.contains(QStringLiteral("Werte")) ? QStringLiteral("Werte") : QStringLiteral("Kennzahlen")).toList();
         if (!zeilen.isEmpty()) {
             k->ReDim(1, int(zeilen.size()), 0, 1);
             for (int i = 0; i < zeilen.size(); ++i) {
                 const QVariantList z = zeilen[i].toList();
-                k->SetValue(i + 1, 0, Variant(z.value(0).toInt()));
+                k->SetValue(i + 1, 0, Variant(z.value(0).toString().trimmed().toInt()));
                 k->SetValue(i + 1, 1, Variant(z.value(1).toString()));
             }
         }
         QObject::connect(f, &QObject::destroyed, [k] { delete k; });
         f->Daten(f->font(), zeilen.isEmpty() ? nullptr : k,
-                 Currency::parseDot(d.value(QStringLiteral("Summenwert")).toString()).value_or(Currency()),
+                 Currency::parseDot(d.value(d.contains(QStringLiteral("Summe")) ? QStringLiteral("Summe") : QStringLiteral("Summenwert")).toString())
+                     .value_or(Currency()),
                  int16_t(d.value(QStringLiteral("Jahr")).toInt()), int16_t(d.value(QStringLiteral("Zeitraum")).toInt()),
                  int16_t(d.value(QStringLiteral("Art"), 1).toInt()));
         return f;

@@ -367,3 +367,24 @@ TEST_F(StammMaskeFenster, JahresgridAbJuli)
     EXPECT_EQ(m.JahreswerteTabelle.Value(12, 0).toString(), QStringLiteral("Juni"));
     EXPECT_EQ(m.Anzeigejahr->text(), QStringLiteral("2024"));
 }
+
+TEST_F(StammMaskeFenster, EinListenaufrufSetztDieMaskeAufDenSchluessel)
+{
+    db().Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('12''3', 'Mit Apostroph', 'B')"));
+    StammMaske& m = öffnen(1);
+    Datensatzziel& ziel = m;
+    // The key is a value: an apostrophe in it is just a character.
+    EXPECT_TRUE(ziel.AufSchlüsselSetzen(Variant(QStringLiteral("12'3"))));
+    EXPECT_EQ(m.TDBText1[0]->text(), QStringLiteral("12'3"));
+    EXPECT_TRUE(ziel.AufSchlüsselSetzen(Variant(QStringLiteral("4400"))));
+    EXPECT_EQ(m.TDBText1[0]->text(), QStringLiteral("4400"));
+    // A key no record has leaves the mask where it is.
+    EXPECT_FALSE(ziel.AufSchlüsselSetzen(Variant(QStringLiteral("9999"))));
+    EXPECT_EQ(m.TDBText1[0]->text(), QStringLiteral("4400"));
+    // While a record is in input the mask is not moved.
+    m.EingabemodusSetzen(false, false);
+    EXPECT_TRUE(ziel.EingabeLäuft());
+    EXPECT_FALSE(ziel.AufSchlüsselSetzen(Variant(QStringLiteral("1000"))));
+    EXPECT_EQ(m.TDBText1[0]->text(), QStringLiteral("4400"));
+    m.EingabemodusSetzen(true, false);
+}

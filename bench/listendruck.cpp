@@ -1,0 +1,144 @@
+// The print command of the journal list over 100 000 bookings: the whole journal (both years)
+// printed to PDF through the print dialog, the list's variables, the print job and the program's
+// report engine must take under 10 seconds. The same print against the recording job shows the
+// share of the list and the print job without layout and PDF. Each run checks that every row of the
+// list reached the output, against a count of the same rows by one statement.
+// Run: build/bench/bench_listendruck [anzahl]
+#include <chrono>
+#include <cstdio>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Buchungsgenerator.h"
+#include "core/Mandant.h"
+#include "core/Programmstatus.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/report/Reportaufzeichnung.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/Reportprojekt.h"
+#include "platform/report/fenster/Reportfenster.h"
+#include "platform/ui/Meldungen.h"
+#include "reports/Reportauswahl.h"
+#include "reports/listen/fenster/StammTabellen.h"
+
+namespace {
+
+using Uhrzeit = std::chrono::steady_clock;
+
+double Sekunden(Uhrzeit::time_point seit)
+{
+    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
+}
+
+long Basiszeilen()
+{
+    auto rs = OffenerMandant().MandantDatenbank->OpenRecordset(
+        QStringLiteral("SELECT COUNT(*) AS n FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = Splittbuchungen.LfdNr"),
+        dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+    return long(rs->Fields(0).Value().toDouble());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Buchungsgenerator g;
+    g.Anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    QTemporaryDir dir;
+    Programmstatus& p = Programm();
+    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
+    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
+    p.GlobalesVerzeichnis = p.Datenverzeichnis;
+    p.LokalesVerzeichnis = p.Datenverzeichnis;
+    p.ReportVerzeichnis = p.Datenverzeichnis + QStringLiteral("Report/");
+    QDir().mkpath(p.ReportVerzeichnis);
+    bool erfolg = false, offen = false;
+    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
+    MandantÖffnen(1, offen, false);
+    if (!erfolg || !offen) {
+        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+        return 1;
+    }
+    Buchungserwartung erwartet;
+    BuchungenErzeugen(*OffenerMandant().MandantDatenbank, *p.Arbeitsbereich, g, erwartet);
+    const long basis = Basiszeilen();
+    std::printf("%d Buchungen geschrieben, %ld Zeilen im ganzen Journal\n", g.Anzahl, basis);
+
+    Meldungsskript still;
+    ReportfensterInstallieren();
+    // The print dialog chooses the list's project and a PDF file.
+    DruckdialogSetzen([](Druckdialogzustand& z) {
+        z.Abbruch = z.Einträge.isEmpty();
+        z.Knopf = 1;
+        z.Auswahl = 0;
+        z.Eintrag = z.Einträge.value(0);
+        z.Ausgabeoption = 3;
+        z.Format = 0;
+        z.Exportdatei = QStringLiteral("Journal.pdf");
+    });
+
+    StammTabellen f;
+    f.Daten(404);
+    f.resize(1100, 700);
+    f.show();
+    QApplication::processEvents();
+    f.VonBisDatum[0]->SetValue(Variant(Date::fromYmd(2023, 1, 1)));
+    f.Combo1[0]->setCurrentIndex(17);
+    QApplication::processEvents();
+    const long zeilen = f.TDBGrid1->ZeilenAnzahl();
+
+    Reportprojekt projekt;
+    projekt.Kopf = {QStringLiteral("Journal\t\tSeite «Seite»")};
+    projekt.Spalten = {{QStringLiteral("Journal.LfdNr"), QStringLiteral("Nr."), 20, 1, QString(), QString()},
+                       {QStringLiteral("Belegdatum"), QStringLiteral("Datum"), 25, 0, QString(), QString()},
+                       {QStringLiteral("Buchungstext"), QStringLiteral("Text"), 90, 0, QString(), QString()},
+                       {QStringLiteral("Brutto"), QStringLiteral("Betrag"), 30, 1, QStringLiteral("#,##0.00"), QString()}};
+    ProjektSchreiben(p.ReportVerzeichnis + f.Zustand().Reportname + QStringLiteral("1.LST"), projekt);
+
+    bool alleOk = zeilen == basis;
+
+    // The list's and the print job's share: the recording job.
+    {
+        auto aufzeichnung = std::make_unique<Reportaufzeichnung>();
+        Reportaufzeichnung* job = aufzeichnung.get();
+        auto vorher = DruckjobSetzen(std::move(aufzeichnung));
+        const auto start = Uhrzeit::now();
+        f.ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+        const double zeit = Sekunden(start);
+        const bool richtig = job->Anzahl(QStringLiteral("PrintFields")) == zeilen;
+        std::printf("%-48s %6.3f s  (Anteil der Liste und des Druckjobs)   alle Zeilen: %s\n", "Journal-Liste drucken, Aufzeichnung:", zeit,
+                    richtig ? "ja" : "NEIN");
+        alleOk = alleOk && richtig;
+        DruckjobSetzen(std::move(vorher));
+    }
+    // The whole print with the program's engine into a PDF file.
+    {
+        auto m = std::make_unique<Reportmaschine>();
+        Reportmaschine* maschine = m.get();
+        auto vorher = DruckjobSetzen(std::move(m));
+        const auto start = Uhrzeit::now();
+        f.ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+        const double zeit = Sekunden(start);
+        const QString pdf = p.Datenverzeichnis + QStringLiteral("Journal.pdf");
+        const bool richtig = long(maschine->Dokument().Zeilen.size()) == zeilen && QFile(pdf).size() > 0;
+        std::printf("%-48s %6.3f s  (Ziel: unter 10 s)   %zu Seiten, alle Zeilen: %s\n", "Journal-Liste drucken, PDF:", zeit,
+                    maschine->Dokument().Seiten.size(), richtig ? "ja" : "NEIN");
+        alleOk = alleOk && richtig && zeit < 10;
+        DruckjobSetzen(std::move(vorher));
+    }
+    f.close();
+    if (!still.texte().isEmpty()) {
+        std::printf("Meldungen: %s\n", still.texte().join(QStringLiteral(" / ")).toUtf8().constData());
+        alleOk = false;
+    }
+    MandantSchließen();
+    return alleOk ? 0 : 1;
+}

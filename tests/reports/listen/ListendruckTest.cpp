@@ -17,6 +17,9 @@
 #include "reports/Reportauswahl.h"
 #include "reports/listen/Listendruck.h"
 #include "reports/listen/fenster/StammTabellen.h"
+#include "tax/UStVAAusgabe.h"
+#include "tax/UStVAProtokoll.h"
+#include "ui/Fensterregister.h"
 #include "testutil.h"
 
 namespace {
@@ -393,7 +396,7 @@ protected:
             d.Abbruch = d.Knopf == 0;
             d.Auswahl = 0;
             d.Eintrag = d.Einträge.value(0);
-            d.Ausgabeoption = 0;   // screen
+            d.Ausgabeoption = ausgabe;
         });
     }
     void TearDown() override
@@ -434,6 +437,7 @@ protected:
     std::vector<int> knöpfe;
     QStringList einträge;
     int dialoge = 0;
+    int ausgabe = 0;   // screen
 };
 
 TEST_F(Listendruckfenster, AccountListPrintsWithItsSortAndOffersAllKinds)
@@ -485,6 +489,71 @@ TEST_F(Listendruckfenster, OverviewPrintsFromTheGridUnderItsLayoutName)
     f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
     EXPECT_EQ(f->Zustand().Reportname, u("GesamtübersichtQ"));
     EXPECT_EQ(job->Anzahl(QStringLiteral("PrintEnd")), 0);
+    f->close();
+}
+
+TEST_F(Listendruckfenster, OfficialVatFormIsRecordedOnlyWhenPrinted)
+{
+    Programm().ReportVerzeichnis = QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/");
+    UStVAZahllastInstallieren();
+    auto f = Öffnen(710);
+    // The tools as a return with values has them; the form's values may all be zero.
+    f->WerkzeugeAktivieren(true);
+    f->SSDBOptSet1[0]->SetValue(1);
+    QApplication::processEvents();
+    ASSERT_EQ(f->Zustand().MonatVon, f->Zustand().MonatBis);
+    const int16_t monat = f->Zustand().MonatVon;
+    Testskript s;
+    knöpfe = {1};
+    ausgabe = 0;   // preview
+    f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+    EXPECT_EQ(dialoge, 1);
+    EXPECT_EQ(f->Zustand().Reportname, QStringLiteral("USTVA"));
+    EXPECT_EQ(job->Nur({QStringLiteral("PrintWithBoxStart 3")}).size(), 1);
+    EXPECT_EQ(UStVAAusgabeprotokoll(2024), QStringLiteral("NNNNNNNNNNNN"));
+    knöpfe = {1};
+    ausgabe = 1;   // printer
+    f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+    EXPECT_EQ(dialoge, 2);
+    EXPECT_EQ(UStVAAusgabeprotokoll(2024).at(monat - 1), u'J');
+    f->close();
+}
+
+TEST_F(Listendruckfenster, ElsterOutputOfTheSpecialPrepaymentShowsNoPrintDialog)
+{
+    std::vector<Fensteraufruf> elster;
+    FensterfabrikRegistrieren(QStringLiteral("mElster"), [&](const Fensteraufruf& a) -> QWidget* {
+        elster.push_back(a);
+        return new QWidget;
+    });
+    UStVAZahllastInstallieren();
+    auto f = Öffnen(710);
+    // The tools as a return with values has them; the form's values may all be zero.
+    f->WerkzeugeAktivieren(true);
+    f->SSDBOptSet1[0]->SetValue(2);
+    f->Check1[3]->setChecked(true);
+    QApplication::processEvents();
+    {
+        Testskript s;
+        f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+    }
+    EXPECT_EQ(dialoge, 0);
+    ASSERT_EQ(elster.size(), 1u);
+    EXPECT_EQ(elster[0].Daten.toMap().value(QStringLiteral("Art")).toInt(), 2);
+    EXPECT_EQ(elster[0].Daten.toMap().value(QStringLiteral("Jahr")).toInt(), 2024);
+    EXPECT_EQ(job->Nur({QStringLiteral("PrintWithBoxStart")}).size(), 0);
+    // "Normal ./. Sondervorauszahlung" is the return of kind 1.
+    f->SSDBOptSet1[0]->SetValue(3);
+    QApplication::processEvents();
+    {
+        // Deducting the special prepayment outside December is asked in the checking pass and
+        // again in the output pass.
+        Testskript s({vbYes, vbYes});
+        f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+        EXPECT_EQ(s.texte().size(), 2);
+    }
+    ASSERT_EQ(elster.size(), 2u);
+    EXPECT_EQ(elster[1].Daten.toMap().value(QStringLiteral("Art")).toInt(), 1);
     f->close();
 }
 

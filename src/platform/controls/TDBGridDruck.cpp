@@ -86,7 +86,15 @@ int TDBGrid::Drucken(QPrinter& drucker)
         QFont f = schrift;
         f.setBold(fett);
         p.setFont(f);
-        p.drawText(QRectF(x + 2, y, b - 4, h), ausrichtung | Qt::AlignVCenter, text);
+        // A text wider than its column ends in "…" and never runs into the next column.
+        const QFontMetricsF m(f, p.device());
+        QStringList zeilen = text.split(QLatin1Char('\n'));
+        for (QString& z : zeilen)
+            z = m.elidedText(z, Qt::ElideRight, std::max(0.0, b - 4));
+        p.save();
+        p.setClipRect(QRectF(x, y, b, h));
+        p.drawText(QRectF(x + 2, y, b - 4, h), ausrichtung | Qt::AlignVCenter, zeilen.join(QLatin1Char('\n')));
+        p.restore();
     };
     for (int s = 1; s <= seiten; ++s) {
         if (s > 1)
@@ -109,7 +117,10 @@ int TDBGrid::Drucken(QPrinter& drucker)
             QFont f = schrift;
             f.setBold(true);
             p.setFont(f);
+            p.save();
+            p.setClipRect(QRectF(x, y, b, kopfZeile));
             p.drawText(QRectF(x + 2, y, b - 4, kopfZeile), Qt::AlignCenter | Qt::TextWordWrap, spalten_[size_t(i)].Kopftext());
+            p.restore();
             x += b;
         }
         y += kopfZeile;

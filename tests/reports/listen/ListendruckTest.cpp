@@ -14,7 +14,13 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/report/Reportaufzeichnung.h"
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+
 #include "reports/Reportauswahl.h"
+#include "reports/fenster/DruckLL.h"
+#include "ui/GridAllgemein.h"
 #include "reports/listen/Listendruck.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "tax/UStVAAusgabe.h"
@@ -554,6 +560,49 @@ TEST_F(Listendruckfenster, ElsterOutputOfTheSpecialPrepaymentShowsNoPrintDialog)
     }
     ASSERT_EQ(elster.size(), 2u);
     EXPECT_EQ(elster[1].Daten.toMap().value(QStringLiteral("Art")).toInt(), 1);
+    f->close();
+}
+
+TEST_F(Listendruckfenster, PrintDialogOverTheListAndTheTablePreview)
+{
+    auto f = Öffnen(401);
+    Projekt(f->Zustand().Reportname + QStringLiteral("1.LST"));
+    Testskript s;
+    // The print dialog as the list's print fills it: the list's projects of every kind.
+    {
+        f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+        ASSERT_EQ(dialoge, 1);
+        Druckdialogzustand z;
+        z.Rahmentitel = QStringLiteral("Reportdateien  (Dateimaske: ") + f->Zustand().Reportname + QStringLiteral("*.)");
+        z.Einträge = einträge;
+        z.Auswahl = 0;
+        DruckLL d(f.get());
+        d.Laden(z);
+        d.show();
+        QApplication::processEvents();
+        testutil::Bildschirmfoto(&d, QStringLiteral("Liste_401_Druckdialog"));
+        EXPECT_EQ(einträge.size(), 1);
+    }
+
+    // "DruckenTabelle": the grid as shown, titled with the list's name.
+    QString vorschautitel;
+    int seiten = 0;
+    auto vorher = TabellenVorschauSetzen([&](QPrintPreviewDialog& v, QPrinter&) {
+        vorschautitel = v.windowTitle();
+        v.resize(900, 700);
+        v.show();
+        QApplication::processEvents();
+        if (auto* w = v.findChild<QPrintPreviewWidget*>()) {
+            w->updatePreview();
+            seiten = w->pageCount();
+        }
+        testutil::Bildschirmfoto(&v, QStringLiteral("Liste_401_Tabellenvorschau"));
+        v.close();
+    });
+    f->ActiveBar21_ToolClick(QStringLiteral("DruckenTabelle"));
+    EXPECT_EQ(vorschautitel, f->Zustand().Listenname);
+    EXPECT_GT(seiten, 0);
+    TabellenVorschauSetzen(std::move(vorher));
     f->close();
 }
 

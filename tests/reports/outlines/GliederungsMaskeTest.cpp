@@ -84,6 +84,11 @@ TEST_F(GliederungsMaskeTest, BrowseAndEditModeNewLineSavedAndPictures)
     EXPECT_FALSE(f->TDBGrid1->isEnabled());
     EXPECT_EQ(f->SSDBOptSet1[0]->CodeWert(), QStringLiteral("K"));
     f->TextBox[0]->setPlainText(QStringLiteral("Rohertrag"));
+    // Enter in the multi-line text box moves on instead of breaking the line.
+    f->TextBox[0]->setFocus();
+    QTest::keyClick(f->TextBox[0], Qt::Key_Return);
+    EXPECT_EQ(f->TextBox[0]->toPlainText(), QStringLiteral("Rohertrag"));
+    EXPECT_NE(f->focusWidget(), f->TextBox[0]);
     f->SSDBOptSet1[0]->CodeSetzen(QStringLiteral("V"));
     f->TextBox[1]->setPlainText(QStringLiteral("ERLÖSE - WARE"));
     f->TextZeile[0]->setText(QStringLiteral("ROHERTRAG"));

@@ -257,7 +257,19 @@ void GliederungsMaske::Aufbauen()
         {TDBNumber1[1], "VonMonat"},     {TDBNumber1[2], "BisMonat"}};
     for (const auto& [w, feld] : gebunden)
         w->setProperty("DataField", QString::fromUtf8(feld));
-    TextBox[1]->installEventFilter(this);
+    // Enter moves to the next field, in the multi-line boxes too.
+    for (QWidget* w : std::initializer_list<QWidget*>{TextBox[0], TextBox[1], Check2[0], Check2[1], TDBNumber1[0], TDBNumber1[1],
+                                                      TDBNumber1[2], VideoSoftIndexTab1}) {
+        w->installEventFilter(this);
+        enterWeiter_.insert(w);
+    }
+    for (Optionsgruppe* g : SSDBOptSet1)
+        for (QRadioButton* r : g->findChildren<QRadioButton*>()) {
+            r->installEventFilter(this);
+            enterWeiter_.insert(r);
+        }
+    for (QLineEdit* z : TextZeile)
+        enterWeiter_.insert(z);
     TDBGrid1->installEventFilter(this);
     connect(TDBGrid1, &TDBGrid::RowColChange, this, [this] { ZeileAnzeigen(); });
     connect(TDBGrid1, &TDBGrid::DblClick, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Ändern")); });
@@ -790,6 +802,10 @@ bool GliederungsMaske::eventFilter(QObject* o, QEvent* e)
                     feld->insert(v);   // replaces the selection, else inserts at the caret
                 return true;
             }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && enterWeiter_.contains(o)) {
+            focusNextChild();
+            return true;
+        }
         if (o == TDBGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             ActiveBar21_ToolClick(QStringLiteral("Ändern"));
             return true;

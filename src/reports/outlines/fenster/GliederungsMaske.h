@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include <QSet>
 #include <QWidget>
 
 #include "base/ArrayObjekt.h"
@@ -123,6 +124,7 @@ private:
     bool datenbankOffen_ = false;
     int aktion_ = 0;   // the name panel's action: 3 new, 5 copy, 6 rename
     std::vector<std::pair<QAction*, bool>> sichtbarkeit_;
+    QSet<QObject*> enterWeiter_;   // the fields where Enter moves to the next one
 };
 
 // Registers the window "GliederungsMaske" (main.cpp).

@@ -43,7 +43,7 @@ struct Tabelleninhalt {
     QStringList Journalfelder;     // per column the Journal field it comes from, else empty
     ArrayObjekt Zeilen;            // rows 1 … N, columns 0 … n + 3
     Currency Vorbestand;           // balance before the period
-    // The parts of the statement, kept for print and search: select text, condition (with its
+    // The pieces of the statement, kept for print and search: select text, condition (with its
     // bound values) and sort order.
     QString Auswahl, Bedingung;
     std::vector<Variant> Parameter;

@@ -58,8 +58,8 @@ std::vector<EURZuweisungseintrag> EURListeTeilen(const QString& liste);
 QString EURListeBilden(const std::vector<EURZuweisungseintrag>& einträge);
 
 // The working table of a line table (see above): for each line first column 1, then column 2,
-// where the kind is above 0; the text of column 2 is the part of the trimmed line text before its
-// first CR LF, of column 1 the part after it, the whole text when there is none.
+// where the kind is above 0; column 2 is labelled with the trimmed line text up to its first
+// CR LF, column 1 with the text after it, and both with the whole text when it has no CR LF.
 ArrayObjekt EURZuweisungstabelle(const ArrayObjekt& zeilentabelle);
 
 // The row of the working table to preselect for line and column: the first row of the line, or

@@ -17,6 +17,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "posting/Pruefung.h"
+#include "ui/BuchungsmaskeLayout.h"
 #include "testutil.h"
 
 namespace {
@@ -97,6 +98,36 @@ TEST_F(BuchungsmaskeSplittTest, ZeilenErreichenDieBücherNurMitIhrerBuchung)
     rechner.Prüfungsjahr = 2024;
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
     EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0) << rechner.Ergebniszeile[2].toStdString();
+}
+
+TEST_F(BuchungsmaskeSplittTest, SummenDifferenzUndKostenspalteFolgenDerMaske)
+{
+    Testskript s;
+    auto f = NeueSplittbuchung();
+    // The empty booking shows its sums as amounts, the difference of a balanced one as 0,00.
+    EXPECT_EQ(f->C1SumSplitt[2]->Caption(), QStringLiteral("0,00"));
+    Zelle(*f, 1, S::KontoNr, QStringLiteral("1200"));
+    Zelle(*f, 1, S::Soll, QStringLiteral("100"));
+    Zelle(*f, 2, S::KontoNr, QStringLiteral("8125"));
+    Zelle(*f, 2, S::Haben, QStringLiteral("150"));
+    EXPECT_EQ(f->C1SumSplitt[0]->Caption(), QStringLiteral("100,00"));
+    EXPECT_EQ(f->C1SumSplitt[1]->Caption(), QStringLiteral("150,00"));
+    EXPECT_EQ(f->C1SumSplitt[2]->Caption(), QStringLiteral("50,00"));
+    Zelle(*f, 2, S::Haben, QStringLiteral("100"));
+    EXPECT_EQ(f->C1SumSplitt[2]->Caption(), QStringLiteral("0,00"));
+
+    // The cost-centre column is shown on the split page while the mask shows its cost-centre
+    // field, although that field sits on the other page; hidden, its width goes to the text.
+    EXPECT_TRUE(f->TDBGrid2->Columns(S::Kostenstelle).Visible);
+    const double textMitKosten = f->TDBGrid2->Columns(S::Buchungstext).Width;
+    Maskenelemente()[4].Verborgen = true;
+    f->SplittWährungsspaltenAnzeigen();
+    EXPECT_FALSE(f->TDBGrid2->Columns(S::Kostenstelle).Visible);
+    EXPECT_NEAR(f->TDBGrid2->Columns(S::Buchungstext).Width / textMitKosten, 48.0 / 39.0, 0.01);
+    Maskenelemente()[4].Verborgen = false;
+    f->SplittWährungsspaltenAnzeigen();
+    EXPECT_TRUE(f->TDBGrid2->Columns(S::Kostenstelle).Visible);
+    f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
 }
 
 }  // namespace

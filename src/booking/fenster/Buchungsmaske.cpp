@@ -464,6 +464,7 @@ void Buchungsmaske::Aufbauen()
     for (int i = 0; i < 3; ++i) {
         C1SumSplitt[size_t(i)] = Feld<C1Elastic>(seite1, QStringLiteral("C1SumSplitt(%1)").arg(i));
         C1SumSplitt[size_t(i)]->setToolTip(QString::fromUtf8(summenTips[i]));
+        C1SumSplitt[size_t(i)]->SetAlignment(Qt::AlignRight);
         summen->addWidget(C1SumSplitt[size_t(i)], 1);
     }
     const char* knopfTexte[] = {"Seiten&tausch", "▲", "▼"};

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "base/Format.h"
 #include "booking/Betraege.h"
 #include "booking/Salden.h"
 #include "booking/Splittzeilen.h"
@@ -23,6 +24,7 @@
 #include "platform/controls/Twips.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Tastatur.h"
+#include "ui/BuchungsmaskeLayout.h"
 #include "ui/SuchlisteF5.h"
 #include "ui/clsTDBDropDown.h"
 
@@ -139,9 +141,13 @@ void Buchungsmaske::SplittSummenAnzeigen()
     } else {
         s = ::SplittSummenAnzeigen(Splittzeilen, fremd, Prüfangaben.RundungsdifferenzKonto);
     }
-    C1SumSplitt[0]->SetCaption(BetragText(Variant(s.Soll)));
-    C1SumSplitt[1]->SetCaption(BetragText(Variant(s.Haben)));
-    C1SumSplitt[2]->SetCaption(BetragText(Variant(SplittDifferenz(s))));
+    // The sums and the difference are shown with the plain amount format, so that 0 reads "0,00".
+    QString format = OffenerMandant().Zahlenformate[0];
+    if (format.isEmpty())
+        format = QStringLiteral("###,###,##0.00");
+    C1SumSplitt[0]->SetCaption(Format(Variant(s.Soll), format));
+    C1SumSplitt[1]->SetCaption(Format(Variant(s.Haben), format));
+    C1SumSplitt[2]->SetCaption(Format(Variant(SplittDifferenz(s)), format));
 }
 
 bool Buchungsmaske::SplittZeileÜbernehmen()
@@ -165,7 +171,8 @@ void Buchungsmaske::SplittWährungsspaltenAnzeigen()
     if (!EreignisseAktiv)
         return;
     const bool fremd = SplittWährungsstatus == 1;
-    const bool ohneKosten = !Kosten->isVisibleTo(this);
+    // The cost-centre column follows the mask's cost-centre field (element 4), whichever page shows.
+    const bool ohneKosten = Maskenelemente()[4].Verborgen;
     SplittSpaltenbreiten = ::SplittSpaltenbreiten(fremd, ohneKosten);
     TDBGrid2->Columns(S::SollW).Visible = TDBGrid2->Columns(S::HabenW).Visible = fremd;
     TDBGrid2->Columns(S::Kostenstelle).Visible = !ohneKosten;

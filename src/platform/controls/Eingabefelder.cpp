@@ -384,3 +384,8 @@ void C1Elastic::SetCaption(const QString& text)
 {
     text_->setText(text);
 }
+
+void C1Elastic::SetAlignment(Qt::Alignment ausrichtung)
+{
+    text_->setAlignment(ausrichtung | Qt::AlignVCenter);
+}

@@ -174,6 +174,8 @@ public:
     explicit C1Elastic(QWidget* parent = nullptr);
     QString Caption() const;
     void SetCaption(const QString& text);
+    // Where the caption sits in the panel (amounts stand right).
+    void SetAlignment(Qt::Alignment ausrichtung);
 
 private:
     QLabel* text_;

@@ -9,17 +9,23 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <functional>
 
 #include "BuchungsUmgebung.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/EGFensterV17.h"
+#include "booking/fenster/SuchenErsetzen.h"
 #include "core/Einstellungen.h"
 #include "core/Mandant.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "testutil.h"
+#include "ui/Fensterregister.h"
+#include "ui/SuchlisteF5.h"
+#include "ui/datsuche.h"
 
 void PrintTo(const QString& s, std::ostream* os)
 {
@@ -270,12 +276,181 @@ TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Buchungen bearbeiten 2024"));
     EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("5,00 S")) << "the balance after the booking";
     EXPECT_EQ(f->C1Saldo[1]->Caption(), QStringLiteral("5,00 H"));
-    for (const char* werkzeug : {"Historie", "Suchen", "Optionen", "Belegdruck"})
+    for (const char* werkzeug : {"Historie", "Optionen", "Belegdruck"})
         Werkzeug(*f, QString::fromUtf8(werkzeug))->trigger();
     // The history opens for a booking that has one; this one has none, which is said.
     EXPECT_EQ(s.texte(), QStringList{"Für diese Buchung ist keine Historie vorhanden."});
-    EXPECT_EQ(folgt.join(u'|').toStdString(), "Datensuche|Buchungsoptionen|Belegdruck");
+    EXPECT_EQ(folgt.join(u'|').toStdString(), "Buchungsoptionen|Belegdruck");
     EXPECT_FALSE(testutil::Bildschirmfoto(f, QStringLiteral("Buchungsmaske_Liste")).isEmpty());
+    BuchungsfensterInstallieren({});
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `bedienen` on the modal dialog named `name` as soon as it shows, from inside its loop;
+// a dialog still open afterwards is cancelled. One that never shows fails the test.
+void ImDialog(const QString& name, std::function<void(QDialog&)> bedienen, int versuche = 300)
+{
+    QTimer::singleShot(10, [name, bedienen, versuche] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != name) {
+            if (versuche > 0)
+                ImDialog(name, bedienen, versuche - 1);
+            else
+                ADD_FAILURE() << name.toStdString() << " did not show";
+            return;
+        }
+        bedienen(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+// The field search of the data search dialog: `text` in the field "Journal.<feld>", then OK or
+// "Suchen / Ersetzen".
+void Feldsuche(const char* feld, const char* text, bool ersetzen = false)
+{
+    ImDialog(QStringLiteral("datsuche"), [feld, text, ersetzen](QDialog& dlg) {
+        auto& d = dynamic_cast<datsuche&>(dlg);
+        EXPECT_TRUE(d.commask[6]->isVisibleTo(&d)) << "the booking form offers search and replace";
+        const auto treffer = d.List1->findItems(QStringLiteral("Journal.") + QString::fromUtf8(feld), Qt::MatchExactly);
+        ASSERT_EQ(treffer.size(), 1);
+        d.List1->setCurrentItem(treffer[0]);
+        d.Text1->setText(QString::fromUtf8(text));
+        d.commask[ersetzen ? 6 : 1]->click();
+    });
+}
+
+class BuchungsmaskeSucheTest : public BuchungsmaskeTest {
+protected:
+    void SetUp() override
+    {
+        BuchungsmaskeTest::SetUp();
+        const char* texte[] = {"Miete Mai", "Büromaterial", "Miete Juni", "Telefon"};
+        for (int32_t nr = 1; nr <= 4; ++nr)
+            Buchung(nr, Date::fromYmd(2024, 5, nr), Eur("10,00"),
+                    {{QStringLiteral("Buchungstext"), Variant(QString::fromUtf8(texte[nr - 1]))}});
+    }
+
+    static std::vector<int32_t> Gelistet(Buchungsmaske& f)
+    {
+        std::vector<int32_t> nr;
+        auto k = f.Data1->Clone();
+        for (k->MoveFirst(); !k->Eof(); k->MoveNext())
+            nr.push_back(k->Value(QStringLiteral("LfdNr")).toLong());
+        return nr;
+    }
+};
+
+TEST_F(BuchungsmaskeSucheTest, DieDatensucheFiltertDieListeMitIhrenWerten)
+{
+    Testskript s;
+    auto f = Öffnen();
+    ASSERT_EQ(Gelistet(*f), (std::vector<int32_t>{1, 2, 3, 4}));
+
+    Feldsuche("Buchungstext", "Miete");
+    Werkzeug(*f, QStringLiteral("Suchen"))->trigger();
+    EXPECT_EQ(Gelistet(*f), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(f->TDBGrid1->ZeilenAnzahl(), 2);
+    EXPECT_TRUE(f->TDBGrid1->hasFocus() || !f->isActiveWindow());
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Suche")).isEmpty());
+
+    // The same condition with another value is another search.
+    Feldsuche("Buchungstext", "Büro");
+    Werkzeug(*f, QStringLiteral("Suchen"))->trigger();
+    EXPECT_EQ(Gelistet(*f), (std::vector<int32_t>{2}));
+    EXPECT_EQ(f->AktuelleZeileLfdNr(), 2);
+
+    // A cancelled search keeps the list and the current booking.
+    const dao::Recordset* liste = f->Data1.get();
+    ImDialog(QStringLiteral("datsuche"), [](QDialog& d) { d.reject(); });
+    Werkzeug(*f, QStringLiteral("Suchen"))->trigger();
+    EXPECT_EQ(f->Data1.get(), liste) << "not loaded again";
+    EXPECT_EQ(f->AktuelleZeileLfdNr(), 2);
+
+    // The lookup over the bookings takes the search's condition with its values.
+    QString filter;
+    std::vector<Variant> werte;
+    ImDialog(QStringLiteral("SuchlisteF5"), [&](QDialog& d) {
+        auto& l = dynamic_cast<SuchlisteF5&>(d);
+        filter = l.AufrufFilter();
+        werte = l.AufrufWerte();
+    });
+    f->BuchungssucheÖffnen();
+    EXPECT_TRUE(filter.contains(QStringLiteral("LIKE ?"))) << filter.toStdString();
+    ASSERT_EQ(werte.size(), 1u);
+    EXPECT_EQ(werte[0].toString(), QStringLiteral("*Büro*"));
+
+    // Switching the search off lists the period again.
+    ImDialog(QStringLiteral("datsuche"), [](QDialog& dlg) { dynamic_cast<datsuche&>(dlg).commask[2]->click(); });
+    Werkzeug(*f, QStringLiteral("Suchen"))->trigger();
+    EXPECT_EQ(Gelistet(*f), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u'|').toStdString();
+}
+
+TEST_F(BuchungsmaskeSucheTest, EineSqlSucheLäuftNurAlsGeprüfteAbfrage)
+{
+    Testskript s({vbOK});
+    auto f = Öffnen();
+    f->Suchkriterien.SuchArt = 2;
+    f->Suchkriterien.Suchunterart = 2;
+    f->Suchkriterien.suchsql = QStringLiteral("Journal.[Buchungstext] Like 'Miete*'");
+    f->BuchungslisteLaden();
+    EXPECT_EQ(Gelistet(*f), (std::vector<int32_t>{1, 3}));
+
+    // A condition that reads the user records is refused: its message, the period's list, and the
+    // search is dropped so that the next load does not fail again.
+    f->Suchkriterien.suchsql = QStringLiteral("Buchungstext IN (SELECT Wert FROM Einstellungen)");
+    f->BuchungslisteLaden();
+    ASSERT_EQ(s.texte().size(), 1);
+    EXPECT_TRUE(s.texte()[0].contains(QStringLiteral("Einstellungen"))) << s.texte()[0].toStdString();
+    EXPECT_EQ(Gelistet(*f), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(f->Suchkriterien.suchsql.isEmpty());
+    f->BuchungslisteLaden();
+    EXPECT_EQ(s.texte().size(), 1);
+}
+
+TEST_F(BuchungsmaskeSucheTest, SuchenUndErsetzenÄndertDieGefundenenBuchungenUndDieMaskeZeigtEs)
+{
+    Testskript s({vbYes, vbOK});
+    BuchungsfensterInstallieren({});
+    auto f = Öffnen();
+    Feldsuche("Buchungstext", "Miete", true);
+    QString gesamt;
+    ImDialog(QStringLiteral("SuchenErsetzen"), [&](QDialog& dlg) {
+        auto& d = dynamic_cast<SuchenErsetzen&>(dlg);
+        gesamt = d.C1Elastic3[0]->text();
+        f->TDBGrid1->SetRow(1);   // the second booking found (LfdNr 3) is current
+        f->Data1_Reposition();
+        d.InhaltÜbernehmen(0, QStringLiteral("Miete 2024"));
+        testutil::Bildschirmfoto(&d, QStringLiteral("Buchungsmaske_SuchenErsetzen"));
+        d.commask[1]->click();
+    });
+    Werkzeug(*f, QStringLiteral("Suchen"))->trigger();
+    EXPECT_EQ(gesamt, QStringLiteral("2")) << "the dialog gets the bookings the search found";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE Buchungstext = 'Miete 2024'")).toLong(), 2);
+    EXPECT_EQ(Gelistet(*f), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(f->AktuelleZeileLfdNr(), 3) << "the mask stays on its booking";
+    EXPECT_EQ(f->VorlageText->currentText(), QStringLiteral("Miete 2024")) << "the mask shows the changed booking";
+    EXPECT_EQ(f->TDBGrid1->CellText(f->TDBGrid1->SpaltenIndex(QStringLiteral("Buchungstext")), f->TDBGrid1->Bookmark()),
+              QStringLiteral("Miete 2024"));
+    ASSERT_EQ(s.gezeigt().size(), 2u);
+    EXPECT_TRUE(s.gezeigt()[1].text.startsWith(QStringLiteral("Die Funktion Suchen und Ersetzen wurde beendet.")));
+}
+
+TEST_F(BuchungsmaskeSucheTest, OhneSuchenUndErsetzenFolgtDerHinweis)
+{
+    QStringList folgt;
+    BuchungsfensterInstallieren({{}, [&](const QString& teil) { folgt << teil; }});
+    FensterregisterLeeren();
+    Testskript s;
+    auto f = Öffnen();
+    Feldsuche("Buchungstext", "Miete", true);
+    Werkzeug(*f, QStringLiteral("Suchen"))->trigger();
+    EXPECT_EQ(Gelistet(*f), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(folgt, QStringList{"Suchen und Ersetzen"});
     BuchungsfensterInstallieren({});
 }
 

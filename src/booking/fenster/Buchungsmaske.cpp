@@ -27,6 +27,7 @@
 #include "booking/Salden.h"
 #include "booking/Stammdaten.h"
 #include "booking/fenster/EGFensterV17.h"
+#include "booking/fenster/SuchenErsetzen.h"
 #include "core/Belegkreise.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Benutzerrechte.h"
@@ -44,6 +45,7 @@
 #include "posting/Monatswerte.h"
 #include "posting/fenster/Korrekturbuchung.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Fensterregister.h"
 #include "ui/GridSpaltenEinrichten.h"
 #include "ui/clsGrid.h"
 #include "ui/clsMenuBar.h"
@@ -629,11 +631,8 @@ void Buchungsmaske::BuchungslisteLaden()
     ZeitraumSetzen(MaskenZeitraum);
     const Mandantstatus& m = OffenerMandant();
     Zeitraumbedingung = TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
-    QString bedingung = QStringLiteral(" WHERE ") + Zeitraumbedingung;
-    if (!Suchbedingung.isEmpty())
-        bedingung += QStringLiteral(" AND (") + Suchbedingung + u')';
-    if (!Filtertext.isEmpty())
-        bedingung += QStringLiteral(" AND (") + Filtertext + u')';
+    std::vector<Variant> werte;
+    const QString bedingung = QStringLiteral(" WHERE ") + Listenbedingung(werte);
     const QString richtung = Sortierrichtung.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC")
                                                                                                         : QStringLiteral("ASC");
     QString ordnung;
@@ -642,11 +641,19 @@ void Buchungsmaske::BuchungslisteLaden()
     else
         ordnung = QStringLiteral(" ORDER BY ") + FeldnameKlammern(Sortierfeld) + u' ' + richtung;
     try {
-        Data1 = db->OpenRecordset(QStringLiteral("SELECT * FROM Journal") + bedingung + ordnung, dao::RecordsetTyp::Dynaset,
-                                  dao::dbSeeChanges, Filtertext.isEmpty() ? std::vector<Variant>{} : Filterwerte);
+        // A search typed as SQL runs only as the checked user statement over the journal; a refused
+        // one has shown its message and gives no list.
+        Data1 = SuchlisteÖffnen(*db, QStringLiteral("SELECT * FROM Journal") + bedingung + ordnung, werte, Suchkriterien,
+                                {QStringLiteral("Journal")});
+        // A refused search is dropped, so that the list and the remembered search agree.
+        if (!Data1)
+            Suchkriterien = SuchangabenLeeren(Suchkriterien);
     } catch (const dao::Fehler& f) {
         MsgBox(QStringLiteral("Fehler bei der Datenermittlung!\r\rFehler: ") + QString::number(f.Nummer)
                + QStringLiteral("\rBeschreibung: ") + f.Beschreibung);
+        Data1.reset();
+    }
+    if (!Data1) {
         try {
             Data1 = db->OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE ") + Zeitraumbedingung
                                           + QStringLiteral(" ORDER BY LfdNr ASC"),
@@ -679,6 +686,17 @@ void Buchungsmaske::BuchungslisteLaden()
         if (Data1->RecordCount() > 0)
             Data1_Reposition();
     }
+}
+
+QString Buchungsmaske::Listenbedingung(std::vector<Variant>& werte) const
+{
+    QString bedingung = Zeitraumbedingung;
+    SuchbedingungAnfügen(bedingung, werte, Suchkriterien);
+    if (!Filtertext.isEmpty()) {
+        bedingung += QStringLiteral(" AND (") + Filtertext + u')';
+        werte.insert(werte.end(), Filterwerte.begin(), Filterwerte.end());
+    }
+    return bedingung;
 }
 
 int32_t Buchungsmaske::AktuelleZeileLfdNr() const
@@ -1209,7 +1227,7 @@ void Buchungsmaske::ActiveBar21_ToolClick(const QString& name)
     } else if (name == QLatin1String("Historie")) {
         BuchungshistorieZeigen(AktuelleZeileLfdNr(), font(), this);
     } else if (name == QLatin1String("Suchen")) {
-        ProgrammteilFolgt(QStringLiteral("Datensuche"));
+        DatensucheAusführen();
     } else if (name == QLatin1String("Optionen")) {
         if (BenutzerrechtPrüfen(63)) {
             IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), Variant(Speicherfeldname));
@@ -1444,6 +1462,17 @@ void ProgrammteilFolgt(const QString& programmteil)
 void BuchungsfensterInstallieren(const Fensteranbindung& anbindung)
 {
     FolgtZiel() = anbindung.ProgrammteilFolgt;
+    // Search and replace in the bookings a window's data search found: Daten holds "Schrift" and
+    // "Buchungen" (the window's recordset, which the dialog clones).
+    FensterfabrikRegistrieren(QStringLiteral("SuchenErsetzen"), [](const Fensteraufruf& aufruf) -> QWidget* {
+        const QVariantMap daten = aufruf.Daten.toMap();
+        const auto buchungen = daten.value(QStringLiteral("Buchungen")).value<dao::RecordsetPtr>();
+        if (!buchungen)
+            return nullptr;
+        auto* d = new SuchenErsetzen(aufruf.Hauptfenster);
+        d->SuchInit(daten.value(QStringLiteral("Schrift")).value<QFont>(), *buchungen);
+        return d;
+    });
     if (anbindung.Registrieren)
         anbindung.Registrieren(QStringLiteral("Buchungsmaske"), [](QWidget* hauptfenster, int32_t daten) -> QWidget* {
             // A window for one booking is opened only with right 0, whatever its list holds.

@@ -32,6 +32,7 @@
 #include "booking/Pruefung.h"
 #include "booking/Tastenbefehle.h"
 #include "platform/dao/Dao.h"
+#include "ui/Suchangaben.h"
 
 class C1Elastic;
 class QAction;
@@ -128,6 +129,9 @@ public:
     // F5 over the bookings of the list, and over the templates (a chosen one is applied).
     void BuchungssucheÖffnen();
     void VorlagenSuchlisteÖffnen();
+    // "Suchen": the data search over the list, then, when chosen, search and replace in the
+    // bookings it found.
+    void DatensucheAusführen();
     // Field events.
     void KontoGegen_ItemChange();
     void KontoUSt_ItemChange();
@@ -149,6 +153,8 @@ public:
     void SplittOptionenAusTabfolge(int satz);
     void ActiveBar21_ToolClick(const QString& name);
     void BuchungslisteLaden();
+    // The list's condition (period, data search, filter bar; without WHERE) and its values in order.
+    QString Listenbedingung(std::vector<Variant>& werte) const;
     void BearbeitungsmodusSetzen(bool ansicht, bool neu);
     void WerkzeugzustandSetzen(bool alleFreigeben);
     void BuchungszustandAnwenden();
@@ -194,7 +200,7 @@ public:
     QString Sortierfeld = QStringLiteral("LfdNr");
     QString Sortierrichtung = QStringLiteral("ASC");
     QString Filtertext;
-    QString Suchbedingung;     // the SQL condition of the current data search
+    Suchangaben Suchkriterien;  // the current data search: its condition and the condition's values
     QString Zeitraumbedingung;
     QString Speicherfeldname = QStringLiteral("Brutto");
     Prüfkontext Prüfangaben;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,7 +32,9 @@
 #include "posting/Monatswerte.h"
 #include "ui/F6Kopie.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Hauptfensterdienst.h"
 #include "ui/Rechner.h"
+#include "ui/datsuche.h"
 #include "ui/SuchlisteF5.h"
 
 namespace {
@@ -301,17 +304,14 @@ void Buchungsmaske::BuchungssucheÖffnen()
 {
     if (!Data1 || Data1->RecordCount() == 0)
         return;
-    QString bedingung = Zeitraumbedingung;
-    if (!Suchbedingung.isEmpty())
-        bedingung += QStringLiteral(" AND ") + Suchbedingung;
-    // The filter bar's condition goes along with its values bound.
-    if (!Filtertext.isEmpty())
-        bedingung += QStringLiteral(" AND ") + Filtertext;
+    // The list's own condition goes along with its values bound; a search typed as SQL makes the
+    // lookup run as the checked user statement.
+    std::vector<Variant> werte;
+    const QString bedingung = Listenbedingung(werte);
     SuchlisteF5 liste(this);
     liste.SuchArt(Data1, QStringLiteral("LfdNr"), QStringLiteral("SELECT * FROM Journal"), font(), Variant(AktuelleZeileLfdNr()),
                   bedingung, QString(), QString(), 2);
-    if (!Filtertext.isEmpty())
-        liste.AufrufWerteSetzen(Filterwerte, false);
+    liste.AufrufWerteSetzen(werte, Suchkriterien.Suchunterart == 2 && !Suchkriterien.suchsql.trimmed().isEmpty());
     liste.exec();
     const QByteArray bm = liste.SuchBookmark();
     if (!bm.isEmpty()) {
@@ -319,6 +319,50 @@ void Buchungsmaske::BuchungssucheÖffnen()
         Data1_Reposition();
     }
     TDBGrid1->setFocus();
+}
+
+void Buchungsmaske::DatensucheAusführen()
+{
+    if (!Data1)
+        return;
+    QWidget* vorher = focusWidget();
+    // The same condition with other values ("Miete" instead of "Büro") is another search.
+    const QString bisherSql = Suchkriterien.suchsql;
+    const std::vector<Variant> bisherWerte = Suchkriterien.Suchwerte;
+    bool ersetzen = true;
+    DatensucheAufrufen(Suchkriterien, Data1, font(), ersetzen, this);
+    if (Suchkriterien.suchsql != bisherSql || Suchkriterien.Suchwerte != bisherWerte) {
+        BuchungslisteLaden();
+        WerkzeugzustandSetzen(false);
+    }
+    TDBGrid1->setFocus();
+    QApplication::processEvents();
+    if (!ersetzen || !Data1)
+        return;
+    // Search and replace changes and re-posts the listed bookings itself.
+    Fensteraufruf aufruf(QStringLiteral("SuchenErsetzen"),
+                         QVariantMap{{QStringLiteral("Schrift"), font()}, {QStringLiteral("Buchungen"), QVariant::fromValue(Data1)}},
+                         QString(), this);
+    aufruf.Programmteil = QStringLiteral("Suchen und Ersetzen");
+    if (const Fensterfabrik fabrik = Fensterfabrik_(aufruf.Form)) {
+        if (QWidget* w = fabrik(aufruf)) {
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->exec();
+            delete w;
+        }
+    } else {
+        ProgrammteilFolgt(aufruf.Programmteil);
+    }
+    if (vorher)
+        vorher->setFocus();
+    // The changed values show, on the same booking.
+    if (Data1 && Data1->RecordCount() > 0) {
+        const QByteArray bm = TDBGrid1->Bookmark();
+        TDBGrid1->ReBind();
+        if (!bm.isEmpty())
+            TDBGrid1->SetBookmark(bm);
+        Data1_Reposition();
+    }
 }
 
 void Buchungsmaske::VorlagenSuchlisteÖffnen()

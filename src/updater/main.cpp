@@ -23,12 +23,8 @@ int main(int argc, char** argv)
     u.Updateordner = daten + QStringLiteral("/qzbuch/Update/");
     u.Sperrdatei = einstellungen + QStringLiteral("qzbuch.lock");
     // The release key is part of the program: no file or setting can swap it. Only the tests'
-    // build of the update program carries the test key instead.
-#ifdef QZ_TESTSCHLUESSEL
-    u.Schluessel = QByteArray::fromHex(QZ_TESTSCHLUESSEL);
-#else
+    // build of the update program links the test key in its place.
     u.Schluessel = Http::Freigabeschluessel();
-#endif
     u.Starten = [&u](const QString& pfad) { return QProcess::startDetached(pfad, {}, u.Programmordner); };
     updater::Ausfuehren(updater::AufrufLesen(argumente.join(u' ')), u);
     return 0;

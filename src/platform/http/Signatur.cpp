@@ -33,11 +33,6 @@ QByteArray Lesen(const QString& pfad, qint64 hoechstens)
 
 } // namespace
 
-QByteArray Freigabeschluessel()
-{
-    return QByteArray::fromHex("1f65c57b10894872d69a5ac3b17554b4813a36adac783d62347c27b62a8b6379");
-}
-
 QByteArray SchluesselLesen(const QString& pfad)
 {
     return Binaer(Lesen(pfad, 4096), crypto_sign_PUBLICKEYBYTES);

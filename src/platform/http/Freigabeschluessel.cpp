@@ -1,6 +1,8 @@
-// The public half of the release key, alone in its translation unit: a build for tests links a
-// definition of its own (the tests' key) ahead of this library, and then this file is never
-// taken from the archive. Nothing else may be defined here.
+// The public half of the release key, alone in its translation unit, so that a build for tests
+// can bring a definition of its own (the tests' key): linked into the program ahead of the
+// libraries, that one is what every caller gets, the static libraries never take this file and
+// the dialog library's copy is overridden when the program loads it. Nothing else may be defined
+// here.
 #include "platform/http/Signatur.h"
 
 namespace Http {

@@ -604,8 +604,11 @@ void StammMaske::datensuche()
     bool ersetzen = false;
     const Suchangaben vorher = Suche;
     DatensucheAufrufen(Suche, rs, C1Elastic1->font(), ersetzen, this);
-    if (Suche.suchsql != vorher.suchsql || Suche.Suchwerte != vorher.Suchwerte || Suche.Suchunterart != vorher.Suchunterart)
+    if (Suche.suchsql != vorher.suchsql || Suche.Suchwerte != vorher.Suchwerte || Suche.Suchunterart != vorher.Suchunterart) {
+        SanduhrWährend sanduhr;
+        Statustext(QStringLiteral("Es wird gesucht..."));
         StammListeLaden();
+    }
     WerkzeugeNachDatenbestand(false);
 }
 

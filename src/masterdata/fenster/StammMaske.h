@@ -229,6 +229,8 @@ private:
     void gwgImJournalSuchen();
     // "Kontoblatt", "Import", "Protokoll" (StammMaskeWeitere.cpp); false for another name.
     bool weitererBefehl(const QString& name);
+    // "Drucken" (false) and "Listen" (true) (StammMaskeDruck.cpp).
+    void drucken(bool liste);
     void nrTauschen(bool aufwärts);
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);

@@ -125,6 +125,10 @@ void StammMaske::nrTauschen(bool aufwärts)
 
 bool StammMaske::weitererBefehl(const QString& name)
 {
+    if (name == QLatin1String("Drucken") || name == QLatin1String("Listen")) {
+        drucken(name == QLatin1String("Listen"));
+        return true;
+    }
     if (name == QLatin1String("Nr + 1") || name == QLatin1String("Nr - 1")) {
         nrTauschen(name == QLatin1String("Nr - 1"));
         return true;

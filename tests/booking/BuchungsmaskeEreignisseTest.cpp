@@ -24,10 +24,12 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "posting/Pruefung.h"
 #include "posting/fenster/Korrekturbuchung.h"
 #include "testutil.h"
+#include "ui/BuchungsmaskeLayout.h"
 #include "ui/SuchlisteF5.h"
 
 void PrintTo(const QString& s, std::ostream* os);
@@ -666,6 +668,101 @@ TEST_F(BuchungsmaskeEreignisseTest, SplittAufteilungBetragUndSeite)
         EXPECT_FALSE(soll);
         EXPECT_FALSE(testutil::Bildschirmfoto(&d, QStringLiteral("SplittAufteilung_Vorlage")).isEmpty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Closes every F5 lookup list that shows while it lives, choosing the first row that meets
+// `kriterium` (none: nothing chosen), and notes the lists' titles.
+class F5Listen {
+public:
+    explicit F5Listen(QString kriterium = {}) : kriterium_(std::move(kriterium))
+    {
+        QObject::connect(&t_, &QTimer::timeout, [this] {
+            auto* l = qobject_cast<SuchlisteF5*>(QApplication::activeModalWidget());
+            if (!l)
+                return;
+            Titel << l->Titel();
+            bool gewählt = false;
+            if (!kriterium_.isEmpty() && l->Liste()) {
+                auto k = l->Liste()->Clone();
+                k->FindFirst(kriterium_);
+                gewählt = !k->NoMatch() && l->TDBGrid1->SetBookmark(k->Bookmark());
+            }
+            l->AuswahlBeenden(gewählt);
+        });
+        t_.start(10);
+    }
+    QStringList Titel;
+
+private:
+    QString kriterium_;
+    QTimer t_;
+};
+
+TEST_F(BuchungsmaskeEreignisseTest, SuchlistenDerMaskeMitF5HilfetextUndEingabefarbe)
+{
+    testutil::ZeileEinfügen(db(), QStringLiteral("Kostenstellen"),
+                            {{QStringLiteral("Kostenstelle"), Variant(100.0)}, {QStringLiteral("Text"), Variant(QStringLiteral("Vertrieb"))}});
+    Vorlage(7, {{QStringLiteral("Buchungstext"), Variant(QStringLiteral("Miete"))}});
+    // The mask's help text and colours of the contra account; the outgoing account has none.
+    Maskenelemente()[9].Hilfetext = QStringLiteral("Gegenkonto der Buchung");
+    Maskenelemente()[9].BackColor = 0x00E0E0E0;
+    Maskenallgemein().Fokusfarbe = 0x0000FFFF;   // yellow (0x00BBGGRR)
+    Testskript s;
+    auto f = Öffnen();
+    Werkzeug(*f, "Neu");
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+
+    f->KontoGegen->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Eingabefeld Gegenkonto der Buchung"));
+    EXPECT_EQ(f->KontoGegen->EditBackColor(), QColor(255, 255, 0)) << "the input colour while it has the focus";
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Eingabefarbe")).isEmpty());
+    f->KontoAusgang->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f->KontoGegen->EditBackColor(), QColor(0xE0, 0xE0, 0xE0)) << "its own colour afterwards";
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Eingabefeld Ausgangs-Konto"));
+
+    struct Fall {
+        TDBCombo* feld;
+        const char* kriterium;
+        const char* wert;
+        const char* titel;
+    } fälle[] = {
+        {f->KontoGegen, "KontoNr = '8336'", "8336", "Konten"},
+        {f->KontoUSt, "KontoNr = '1776'", "1776", "Konten"},
+        {f->Kosten, "Kostenstelle = 100", "100", "Kostenstellen"},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.feld->objectName().toStdString());
+        F5Listen listen(QString::fromUtf8(fall.kriterium));
+        Taste(fall.feld, Qt::Key_F5);
+        EXPECT_EQ(listen.Titel, QStringList{QString::fromUtf8(fall.titel)});
+        EXPECT_EQ(fall.feld->BoundText(), QString::fromUtf8(fall.wert));
+    }
+    // A list closed without a choice changes nothing.
+    {
+        F5Listen listen;
+        Taste(f->KontoGegen, Qt::Key_F5);
+        EXPECT_EQ(listen.Titel.size(), 1);
+        EXPECT_EQ(f->KontoGegen->BoundText(), QStringLiteral("8336"));
+    }
+    // In the template text the window's template search takes F5; the lookup's own list does not
+    // open after it.
+    {
+        F5Listen listen(QStringLiteral("Nr = 7"));
+        Taste(f->VorlageText, Qt::Key_F5);
+        EXPECT_EQ(listen.Titel, QStringList{"Vorlagen"});
+        EXPECT_EQ(f->VorlageText->currentText(), QStringLiteral("Miete"));
+    }
+    // Binding the lookups is no input: the booking in edit still reads its own accounts.
+    const Buchungsentwurf e = f->EntwurfLesen();
+    EXPECT_EQ(e.Konto[1], QStringLiteral("8336"));
+    EXPECT_EQ(e.Kostenstelle, QStringLiteral("100"));
+    Werkzeug(*f, "Schließen");
 }
 
 }  // namespace

@@ -99,9 +99,6 @@ T* Feld(QWidget* eltern, const QString& name, const QString& dataField = {})
     return w;
 }
 
-const QString Kontenabfrage = QStringLiteral(
-    "SELECT Konten.*, (KontoNr + ' ' + IIF(ISNULL(Bezeichnung), '', Bezeichnung)) AS KontoNrBezeichnung FROM Konten ");
-
 }  // namespace
 
 QString Buchungsmaske::Werkzeugtext()
@@ -320,7 +317,7 @@ void Buchungsmaske::Aufbauen()
     beschriftung(QStringLiteral("&Ident-Nr"), 0, 4);
     r->addWidget(TDBText1[0], 0, 5);
     beschriftung(QStringLiteral("Kosten"), 0, 6);
-    Kosten = Feld<QComboBox>(seite0, QStringLiteral("Kosten"), QStringLiteral("Kostenstelle"));
+    Kosten = Feld<TDBCombo>(seite0, QStringLiteral("Kosten"), QStringLiteral("Kostenstelle"));
     Kosten->setEditable(true);
     Kosten->setToolTip(QStringLiteral("Kostenstelle bezogen auf das Gegenkonto"));
     r->addWidget(Kosten, 0, 7);
@@ -854,28 +851,7 @@ void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben)
 
 void Buchungsmaske::BuchungszustandAnwenden()
 {
-    if (suchlistenEingerichtet_ && Bearbeitungsmodus) {
-        const bool frei = FreieBuchung->isChecked();
-        if ((frei && KontenlistenFilter != 2) || (!frei && KontenlistenFilter != 1)) {
-            const QString a = KontoAusgang->BoundText(), g = KontoGegen->BoundText();
-            const QString ausblenden = OffenerMandant().KontenAusblendenFilter;
-            const QString filter[] = {QStringLiteral("Kontoart IN('B')"), QStringLiteral("Kontoart IN('B', 'A', 'E', 'S')")};
-            TDBCombo* combos[] = {KontoAusgang, KontoGegen};
-            for (int i = 0; i < 2; ++i) {
-                const QString bedingung = frei ? QString() : QStringLiteral(" WHERE (") + filter[i] + ausblenden + u')';
-                try {
-                    combos[i]->DatenQuelleSetzen(OffenerMandant().MandantDatenbank->OpenRecordset(
-                        Kontenabfrage + bedingung + QStringLiteral(" ORDER BY KontoNr ASC"), dao::RecordsetTyp::Snapshot,
-                        dao::dbReadOnly));
-                } catch (const dao::Fehler&) {
-                }
-            }
-            // An account the new filter leaves out stays assigned.
-            KontoAnzeigen(KontoAusgang, a);
-            KontoAnzeigen(KontoGegen, g);
-            KontenlistenFilter = frei ? 2 : 1;
-        }
-    }
+    KontenfilterAnwenden();
     QAction* ändern = Werkzeug(QStringLiteral("Ändern"));
     QAction* korrektur = Werkzeug(QStringLiteral("Korrektur"));
     if (!ändern || !korrektur || !Data1 || Data1->RecordCount() == 0)
@@ -1051,7 +1027,7 @@ void Buchungsmaske::EntwurfAnzeigen(const Buchungsentwurf& e)
     Kurs->setText(e.Kurs);
     KursEinheit->setText(e.KursEinheit);
     KursStellen->setText(e.KursStellen);
-    Kosten->setEditText(e.Kostenstelle);
+    Kosten->SetText(e.Kostenstelle);
     StapelNr->SetValue(e.StapelNr);
     Buchungsart->setText(e.Buchungsart);
     FreieBuchung->setChecked(e.Buchungsart.toUpper() == QLatin1String("FR"));
@@ -1140,58 +1116,6 @@ void Buchungsmaske::KostenstellenInfoAnzeigen()
 }
 
 // ----- lookups ------------------------------------------------------------------------------
-
-void Buchungsmaske::SuchlistenEinrichten()
-{
-    SanduhrWährend sanduhr;
-    Statustext(QStringLiteral("Konten-Suchlisten werden initialisiert..."));
-    const auto db = OffenerMandant().MandantDatenbank;
-    const QString ausblenden = OffenerMandant().KontenAusblendenFilter;
-    const QString filter[] = {QStringLiteral("Kontoart IN('B')"), QStringLiteral("Kontoart IN('B', 'A', 'E', 'S')"),
-                              QStringLiteral("Kontoart IN('V', 'M')")};
-    TDBCombo* konten[] = {KontoAusgang, KontoGegen, KontoUSt};
-    for (int i = 0; i < 3; ++i) {
-        const QString text = konten[i]->currentText();
-        const QString nr = text.section(u' ', 0, 0);
-        konten[i]->ListField = QStringLiteral("KontoNrBezeichnung");
-        konten[i]->BoundColumn = QStringLiteral("KontoNr");
-        try {
-            konten[i]->DatenQuelleSetzen(db->OpenRecordset(Kontenabfrage + QStringLiteral(" WHERE (") + filter[i] + ausblenden
-                                                               + QStringLiteral(") ORDER BY KontoNr ASC"),
-                                                           dao::RecordsetTyp::Snapshot, dao::dbReadOnly),
-                                         {QStringLiteral("KontoNrBezeichnung"), QStringLiteral("KontoNr")});
-        } catch (const dao::Fehler&) {
-        }
-        suchlistenEingerichtet_ = true;
-        KontoAnzeigen(konten[i], nr);
-        konten[i]->DataChanged = false;
-    }
-    KontenlistenFilter = 1;
-    Statustext(QStringLiteral("Vorlagen-Suchlisten werden initialisiert..."));
-    const std::pair<TDBCombo*, QString> vorlagen[] = {{VorlageNr, QStringLiteral("Nr")}, {VorlageText, QStringLiteral("Buchungstext")}};
-    for (const auto& [combo, feld] : vorlagen) {
-        const QString text = combo->currentText();
-        combo->ListField = feld;
-        combo->BoundColumn = feld;
-        try {
-            combo->DatenQuelleSetzen(db->OpenRecordset(QStringLiteral("SELECT * FROM Buchungsvorlagen ORDER BY ") + feld + QStringLiteral(" ASC"),
-                                                       dao::RecordsetTyp::Snapshot, dao::dbReadOnly),
-                                     {feld});
-        } catch (const dao::Fehler&) {
-        }
-        combo->SetText(text);
-    }
-    try {
-        const QString text = Kosten->currentText();
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT Kostenstelle FROM Kostenstellen ORDER BY Kostenstelle ASC"),
-                                    dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-        Kosten->clear();
-        for (; !rs->Eof(); rs->MoveNext())
-            Kosten->addItem(rs->Value(0).toString());
-        Kosten->setEditText(text);
-    } catch (const dao::Fehler&) {
-    }
-}
 
 // ----- commands -----------------------------------------------------------------------------
 

@@ -31,6 +31,7 @@
 #include "booking/Buchungsentwurf.h"
 #include "booking/Pruefung.h"
 #include "booking/Tastenbefehle.h"
+#include "platform/controls/TDBCombo.h"
 #include "platform/dao/Dao.h"
 #include "ui/Suchangaben.h"
 
@@ -52,6 +53,7 @@ class TDBCombo;
 class TDBDate;
 class TDBDropDown;
 class TDBGrid;
+class clsTDBCombo;
 class clsTDBDropDown;
 class TDBNumber;
 class TDBText;
@@ -225,7 +227,7 @@ public:
     std::array<TDBDate*, 2> TDBDate1{};
     std::array<QComboBox*, 2> BelegNummer{};
     std::array<TDBText*, 8> TDBText1{};
-    QComboBox* Kosten = nullptr;
+    TDBCombo* Kosten = nullptr;
     std::array<QGroupBox*, 2> SSDBOptSet1{};
     std::array<QRadioButton*, 2> Seitenoption{};
     std::array<QRadioButton*, 4> Rechenartoption{};
@@ -243,6 +245,11 @@ public:
     C1Elastic* C1KostenstellenInfoBezeichnung = nullptr;
     C1Elastic* C1KostenstellenInfoText = nullptr;
     TDBGrid* TDBGrid2 = nullptr;
+    // The lookups of the normal tab, bound at the first edit: accounts 0 outgoing, 1 contra, 2 VAT;
+    // templates 0 by number, 1 by text; the cost centre.
+    std::array<clsTDBCombo*, 3> Kontensuchlisten{};
+    std::array<clsTDBCombo*, 2> Vorlagensuchlisten{};
+    clsTDBCombo* Kostenstellensuchliste = nullptr;
     TDBDropDown* TDBDropDown0 = nullptr;   // accounts
     TDBDropDown* TDBDropDown1 = nullptr;   // templates by number
     TDBDropDown* TDBDropDown2 = nullptr;   // templates by text
@@ -279,6 +286,8 @@ private:
     void Ändern();
     void Korrektur();
     void SuchlistenEinrichten();
+    // The account lookups' filters by "Freie Buchung" (in edit mode, once the lookups are bound).
+    void KontenfilterAnwenden();
     void KontoAnzeigen(TDBCombo* combo, const QString& konto);
     void SplittgridAufbauen(QWidget* seite);
     void SplittgridFreigeben(bool eingabe);

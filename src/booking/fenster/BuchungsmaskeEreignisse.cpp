@@ -372,7 +372,7 @@ void Buchungsmaske::VorlagenSuchlisteÖffnen()
         auto rs = OffenerMandant().MandantDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM Buchungsvorlagen "),
                                                                    dao::RecordsetTyp::Dynaset, dao::dbReadOnly);
         const QByteArray bm = SuchlisteF5::Zeigen(this, rs, QStringLiteral("Nr"), QStringLiteral("SELECT * FROM Buchungsvorlagen "),
-                                                  font(), Variant(VorlageNr->BoundText()), QString(), QString(), QString(), 0);
+                                                  font(), Variant(VorlageNr->BoundText()), QString(), QString(), QString(), 3);
         if (!bm.isEmpty()) {
             rs->SetBookmark(bm);
             VorlageEinsetzen = true;

@@ -166,4 +166,57 @@ TEST_F(EURSeiteFenster, YearlyStatementsBusinessDataAndAssignmentDialog)
     EXPECT_EQ(EinstellungLesen(u("BetriebName")), u("Muster GmbH"));
 }
 
+// "Jahr - 1"/"Jahr + 1" carry the yearly statements, their captions and the kind label to the new
+// year at once, and a tick afterwards writes the new year's key.
+TEST_F(EURSeiteFenster, YearChangeCarriesTheYearlyStatementsAlong)
+{
+    Testskript s;
+    ASSERT_TRUE(EinstellungSchreiben(u("EÜRFormularVerkaufAufgabe2023"), u("1")));
+    ASSERT_TRUE(EinstellungSchreiben(u("EÜRFormularGrundstücksentnahme2012"), u("1")));
+    auto f = Öffnen();
+    f->FensterBereit = true;
+    auto kindLabel = [&] {
+        for (QLabel* l : f->findChildren<QLabel*>())
+            if (l->text().startsWith(u("Betriebsart")))
+                return l->text();
+        return QString();
+    };
+    struct Schritt {
+        const char* werkzeug;
+        int klicks;
+        int jahr;
+        bool verkauf, entnahme, übertragungSichtbar;
+        const char* label;
+    };
+    const Schritt schritte[] = {
+        {"Jahr - 1", 1, 2023, true, false, true, "Betriebsart;Rechtsform"},
+        {"Jahr + 1", 1, 2024, false, false, true, "Betriebsart;Rechtsform"},
+        {"Jahr - 1", 6, 2018, false, false, false, "Betriebsart;Rechtsform"},
+        {"Jahr - 1", 6, 2012, false, true, false, "Betriebsart"},
+    };
+    for (const Schritt& st : schritte) {
+        for (int i = 0; i < st.klicks; ++i)
+            f->Werkzeug(u(st.werkzeug))->trigger();
+        QApplication::processEvents();
+        const QString jahr = QString::number(st.jahr);
+        ASSERT_EQ(f->Auswertungsjahr, st.jahr);
+        EXPECT_EQ(f->Check1[7]->text(), u("Verkauf/Aufgabe ") + jahr);
+        EXPECT_EQ(f->Check1[5]->text(), u("Grundstücksentnahme ") + jahr);
+        EXPECT_EQ(f->Check1[7]->isChecked(), st.verkauf) << st.jahr;
+        EXPECT_EQ(f->Check1[5]->isChecked(), st.entnahme) << st.jahr;
+        EXPECT_EQ(f->Check1[9]->isVisibleTo(f.get()), st.übertragungSichtbar) << st.jahr;
+        EXPECT_EQ(kindLabel(), u(st.label)) << st.jahr;
+    }
+    // Setting the boxes on the change wrote nothing; a click now writes 2012's key only.
+    EXPECT_EQ(EinstellungLesen(u("EÜRFormularVerkaufAufgabe2024"), u("fehlt")), u("fehlt"));
+    f->Check1[7]->click();
+    EXPECT_EQ(EinstellungLesen(u("EÜRFormularVerkaufAufgabe2012")), u("1"));
+    EXPECT_EQ(EinstellungLesen(u("EÜRFormularVerkaufAufgabe2024"), u("fehlt")), u("fehlt"));
+    EXPECT_EQ(EinstellungLesen(u("EÜRFormularVerkaufAufgabe2023")), u("1"));
+    // The form holds the lines of the new year.
+    EXPECT_EQ(f->EURZeilentabelle.UpperBound(1) - f->EURZeilentabelle.LowerBound(1) + 1, EURZeilenanzahl(2012));
+    EXPECT_NE(EURZeilenanzahl(2012), EURZeilenanzahl(2024));
+    f->close();
+}
+
 }  // namespace

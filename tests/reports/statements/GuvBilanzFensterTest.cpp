@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -14,14 +16,19 @@
 #include "AbschlussTestHilfe.h"
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/report/Reportaufzeichnung.h"
 #include "reports/Reportauswahl.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
+#include "reports/statements/EURFormular.h"
+#include "reports/statements/fenster/EURSeite.h"
 #include "reports/statements/fenster/Formularseite.h"
 #include "reports/statements/fenster/GuvBilanz.h"
 #include "testutil.h"
@@ -393,6 +400,9 @@ TEST_F(GuvBilanzFenster, Bildschirmfotos)
         g->Close();
         ASSERT_TRUE(EinstellungSchreiben(u("GliederungNameGuV"), u("Standard")));
     }
+    // The form page as the program attaches it, with the delivered line texts.
+    qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
+    EURSeiteInstallieren();
     auto f = Öffnen(true);
     const char* namen[] = {"GuvBilanz_GuV_0_Schnelluebersicht", "GuvBilanz_GuV_1_Konten", "GuvBilanz_GuV_2_Gliederung",
                            "GuvBilanz_GuV_3_EUR", "GuvBilanz_GuV_4_Kategorien"};
@@ -402,11 +412,64 @@ TEST_F(GuvBilanzFenster, Bildschirmfotos)
         EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), u(namen[seite])).isEmpty());
     }
     EXPECT_GT(f->TDBGrid1[7]->ZeilenAnzahl(), 0);
+    EXPECT_EQ(f->TDBGrid1[5]->ZeilenAnzahl(), EURZeilenanzahl(2024));
+    f->close();
+    FormularseiteAnschließen({});
+    qunsetenv("QZBUCH_SHARE");
     auto b = Öffnen(false);
     b->C1Tab1->setCurrentIndex(1);
     QApplication::processEvents();
     EXPECT_EQ(b->TDBGrid1[1]->ZeilenAnzahl(), 2);
     EXPECT_FALSE(testutil::Bildschirmfoto(b.get(), u("GuvBilanz_Bilanz_1_Konten")).isEmpty());
+}
+
+TEST_F(GuvBilanzFenster, BilderDerSeitenUndDesFensters)
+{
+    Testskript s;
+    UnbekannteBildnamenLeeren();
+    auto f = Öffnen(true);
+    for (int seite = 0; seite < 5; ++seite)
+        EXPECT_FALSE(f->C1Tab1->tabIcon(seite).isNull()) << seite;
+    EXPECT_FALSE(f->windowIcon().isNull());
+    for (int i : {1, 4}) {
+        EXPECT_FALSE(f->Command1[size_t(i)]->icon().isNull()) << i;
+        EXPECT_TRUE(f->Command1[size_t(i)]->text().isEmpty()) << i;
+    }
+    EXPECT_TRUE(UnbekannteBildnamen().isEmpty()) << UnbekannteBildnamen().join(u' ').toStdString();
+}
+
+// With "Variable Schriftgrößen" the grids, pages and period lists follow the window's height;
+// without it every control takes the program font, whatever the size.
+TEST_F(GuvBilanzFenster, SchriftenFolgenDerFenstergroesseOderDerProgrammschrift)
+{
+    Testskript s;
+    Programm().Programmschrift = Schriftangabe{u("DejaVu Serif"), 13, false};
+    for (const bool variabel : {false, true}) {
+        ::Optionen().VariableFontGröße = variabel;
+        auto f = Öffnen(true);
+        f->C1Tab1->setCurrentIndex(1);
+        QApplication::processEvents();
+        const double vorher = f->TDBGrid1[1]->font().pointSizeF();
+        f->resize(1150, 1100);
+        QApplication::processEvents();
+        const double nachher = f->TDBGrid1[1]->font().pointSizeF();
+        if (variabel) {
+            EXPECT_GT(nachher, vorher * 1.2);
+            EXPECT_EQ(f->TDBGrid1[1]->horizontalHeader()->font().pointSizeF(), nachher);
+            EXPECT_EQ(f->Zeitraum[0]->font().pointSizeF(), nachher);
+            EXPECT_EQ(f->C1Elastic1[4]->font().pointSizeF(), nachher);
+            f->resize(1150, 720);
+            QApplication::processEvents();
+            EXPECT_NEAR(f->TDBGrid1[1]->font().pointSizeF(), vorher, 0.01);
+        } else {
+            EXPECT_EQ(nachher, 13);
+            EXPECT_EQ(vorher, 13);
+            EXPECT_EQ(f->TDBGrid1[1]->font().family(), u("DejaVu Serif"));
+            EXPECT_EQ(f->Zeitraum[1]->font().family(), u("DejaVu Serif"));
+            EXPECT_EQ(f->Check1[3]->font().pointSizeF(), 13);
+        }
+        f->close();
+    }
 }
 
 }  // namespace

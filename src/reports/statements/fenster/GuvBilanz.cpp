@@ -2,6 +2,7 @@
 // the tool bar are in GuvBilanzBefehle.cpp.
 #include "reports/statements/fenster/GuvBilanz.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
 #include "reports/outlines/Gliederung.h"
@@ -250,7 +253,12 @@ void GuvBilanz::Aufbauen()
                                    "Kategorien und Kontenzuweisungen bearbeiten", "Vertauscht die Tabellendarstellung"};
     for (int i : {0, 1, 3, 4}) {
         auto* b = Feld<QPushButton>(this, Name("Command1", i));
-        b->setText(*kommandos[i] ? QString::fromUtf8(kommandos[i]) : QStringLiteral("⇄"));
+        if (*kommandos[i]) {
+            b->setText(QString::fromUtf8(kommandos[i]));
+        } else {
+            b->setIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("PfeilLinksRechts"), 32));
+            b->setIconSize(QSize(24, 24));
+        }
         b->setToolTip(QString::fromUtf8(kommandotipps[i]));
         Command1[size_t(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -376,8 +384,40 @@ void GuvBilanz::Aufbauen()
         l->setRowStretch(0, 1);
         C1Elastic1[6]->layout()->addWidget(w);
     }
-    for (int i : {1, 2, 3, 4, 6})
-        C1Tab1->addTab(C1Elastic1[size_t(i)], Seitentitel(i == 6 ? 4 : i - 1));
+    static const char* const tabbilder[] = {"Schnellübersicht", "Kontenauflistung", "Gliederung", "EÜR", "Kategorien"};
+    for (int i : {1, 2, 3, 4, 6}) {
+        const int seite = i == 6 ? 4 : i - 1;
+        C1Tab1->addTab(C1Elastic1[size_t(i)], Bild(Programm().Grafikverzeichnis, QString::fromUtf8(tabbilder[seite]), 32),
+                       Seitentitel(seite));
+    }
+    C1Tab1->setIconSize(QSize(20, 20));
+}
+
+// The fonts: with "Variable Schriftgrößen" the options panel's font follows its height and every
+// page, grid and period list takes it; otherwise the program font is set on every control.
+void GuvBilanz::SchriftenAnpassen()
+{
+    QFont f = C1Elastic1[0]->font();
+    // The first height seen on screen is the one the design font belongs to.
+    if (::Optionen().VariableFontGröße && C1Elastic1[0]->isVisible()) {
+        const double höhe = std::max(1, C1Elastic1[0]->height());
+        if (panelhöhe_ <= 0) {
+            panelhöhe_ = höhe;
+            schriftgröße_ = f.pointSizeF() > 0 ? f.pointSizeF() : 9;
+        }
+        f.setPointSizeF(std::clamp(schriftgröße_ * höhe / panelhöhe_, 6.0, 24.0));
+        C1Elastic1[0]->setFont(f);
+    }
+    for (int p : {1, 2, 3, 4, 6})
+        C1Elastic1[size_t(p)]->setFont(f);
+    // Grid 4 takes the font for its cells only.
+    for (int g : {0, 1, 2, 4, 5, 7, 8}) {
+        TDBGrid1[size_t(g)]->setFont(f);
+        if (g != 4)
+            TDBGrid1[size_t(g)]->horizontalHeader()->setFont(f);
+    }
+    for (QComboBox* z : Zeitraum)
+        z->setFont(f);
 }
 
 void GuvBilanz::Laden()
@@ -454,6 +494,13 @@ void GuvBilanz::Laden()
         if (a->objectName() != QStringLiteral("Einstellungen"))
             ActiveBar21_ToolClick(a->objectName());
     });
+
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, IstGuV ? QStringLiteral("GuV") : QStringLiteral("Bilanz"), 32));
+    if (::Optionen().VariableFontGröße)
+        C1Elastic1[0]->installEventFilter(this);
+    else
+        FormularSchriftSetzen(this);
+    SchriftenAnpassen();
 
     // Events.
     for (int i = 0; i < 2; ++i)
@@ -874,6 +921,8 @@ bool GuvBilanz::eventFilter(QObject* objekt, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn)
         FokusStatus(objekt);
+    if (e->type() == QEvent::Resize && objekt == C1Elastic1[0] && ::Optionen().VariableFontGröße)
+        SchriftenAnpassen();
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         for (C1Elastic* p : C1Elastic1)
             if (objekt == p) {
@@ -953,6 +1002,8 @@ bool GuvBilanz::TasteAnwenden(QObject* objekt, QKeyEvent* e, bool losgelassen)
 void GuvBilanz::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    if (::Optionen().VariableFontGröße && panelhöhe_ <= 0)
+        SchriftenAnpassen();
     if (!FensterBereit) {
         if (QAction* a = Werkzeug(QStringLiteral("KontenNachweis")))
             a->setEnabled(C1Tab1 && C1Tab1->currentIndex() >= 2);

@@ -124,6 +124,7 @@ private:
     void ErgebnisAnzeigen(const Abschlussergebnis& e, int jahrFeld, int vorjahrFeld, int änderungFeld, int prozentFeld);
     void SeitengitterAnzeigen(TDBGrid& g, Seitenliste& s, const std::vector<Listenspalte>& spalten, bool mitVorjahr);
     void Jahreslabels();
+    void SchriftenAnpassen();
     bool TasteAnwenden(QObject* objekt, QKeyEvent* e, bool losgelassen);
     void KontextmenüZeigen();
     void FokusStatus(QObject* objekt);
@@ -140,6 +141,8 @@ private:
     bool entladen_ = false;
     bool rechnet_ = false;
     bool nachholen_ = false;
+    double panelhöhe_ = 0;      // the options panel's height and font size at the first scaling
+    double schriftgröße_ = 0;
 };
 
 // Registers the window under "GuvBilanz" (Daten: true for GuV, false for Bilanz).

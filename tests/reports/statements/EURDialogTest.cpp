@@ -12,8 +12,8 @@
 #include "EURTestHilfe.h"
 #include "core/Passwort.h"
 #include "platform/ui/Testskript.h"
-#include "reports/fenster/EURPruefen.h"
-#include "reports/fenster/EURZuweisungen.h"
+#include "reports/statements/fenster/EURPruefen.h"
+#include "reports/statements/fenster/EURZuweisungen.h"
 
 namespace {
 

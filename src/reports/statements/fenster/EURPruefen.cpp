@@ -1,4 +1,4 @@
-#include "reports/fenster/EURPruefen.h"
+#include "reports/statements/fenster/EURPruefen.h"
 
 #include <QApplication>
 #include <QComboBox>

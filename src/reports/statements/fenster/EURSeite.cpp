@@ -10,7 +10,7 @@
 #include "core/Einstellungen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/Popup.h"
-#include "reports/fenster/EURZuweisungen.h"
+#include "reports/statements/fenster/EURZuweisungen.h"
 #include "reports/statements/EURFormular.h"
 #include "reports/statements/EURZuweisung.h"
 #include "reports/statements/fenster/Formularseite.h"

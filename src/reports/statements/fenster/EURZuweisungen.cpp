@@ -1,4 +1,4 @@
-#include "reports/fenster/EURZuweisungen.h"
+#include "reports/statements/fenster/EURZuweisungen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +20,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Monatswerte.h"
-#include "reports/fenster/EURPruefen.h"
+#include "reports/statements/fenster/EURPruefen.h"
 #include "reports/fenster/Fensterhilfe.h"
 #include "ui/SuchlisteF5.h"
 

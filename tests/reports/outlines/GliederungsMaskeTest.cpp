@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,8 +17,12 @@
 
 #include "GliederungTestHilfe.h"
 #include "core/Einstellungen.h"
+#include "core/Optionen.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Hilfe.h"
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/fenster/GliederungsMaske.h"
 #include "ui/F6Kopie.h"
@@ -261,6 +267,112 @@ TEST_F(GliederungsMaskeTest, TheCommandOpensTheEditor)
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     QCoreApplication::processEvents();   // the first activation chooses the outline
     EXPECT_EQ(f->AktuelleGliederung().Name, QStringLiteral("GuV HGB"));
+    f->close();
+}
+
+// Each control puts what it is for into the status bar when it gets the focus; with "Eingabefelder
+// hervorheben" the focused field turns yellow and gets its colour back when the focus leaves.
+TEST_F(GliederungsMaskeTest, StatusTextsAndHighlightedFieldFollowTheFocus)
+{
+    Optionen().EingabefelderHervorheben = true;
+    auto f = Öffnen();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    QRadioButton* kennziffer = f->SSDBOptSet1[0]->findChildren<QRadioButton*>().value(0);
+    ASSERT_NE(kennziffer, nullptr);
+    const struct {
+        bool bearbeiten;
+        QWidget* feld;
+        QString text;
+        QWidget* gelb;   // the control that turns yellow; none for grids and buttons
+    } fälle[] = {
+        {false, f->TDBGrid2, QStringLiteral("Auswahl der aktuell zu bearbeitenden Gliederung"), nullptr},
+        {false, f->Command2[3], QStringLiteral("Neue Gliederung erzeugen"), nullptr},
+        {false, f->Command1[2], QStringLiteral("aktuelle Gliederungsebene vermindern"), nullptr},
+        {false, f->TDBGrid1, QStringLiteral("Blättern in den Daten, Ändern per<ENTER>/Doppelklick"), nullptr},
+        {true, f->TextBox[0], QStringLiteral("Eingabefeld Text"), f->TextBox[0]},
+        {true, f->Check2[0], QStringLiteral("Null-Unterdrückung ein/aus"), f->Check2[0]},
+        {true, f->TDBNumber1[0], QStringLiteral("Eingabe Gliederungsebene"), f->TDBNumber1[0]},
+        {true, kennziffer, QStringLiteral("Eingabefeld Selektionsart"), f->SSDBOptSet1[0]},
+        {true, f->TextZeile[0], QStringLiteral("Eingabefeld VariablenZuweisung"), f->TextZeile[0]},
+        {true, f->Command2[2], QStringLiteral("Eingabehilfe Wertermittlung"), nullptr},
+    };
+    const QColor gelb(255, 255, 0);
+    auto farbe = [](QWidget* w) {
+        const bool fläche = qobject_cast<QCheckBox*>(w) || qobject_cast<QGroupBox*>(w);
+        return w->palette().color(fläche ? QPalette::Window : QPalette::Base);
+    };
+    for (const auto& fall : fälle) {
+        if (fall.bearbeiten && !f->Bearbeitung())
+            f->ActiveBar21_ToolClick(QStringLiteral("Ändern"));
+        ASSERT_EQ(f->Bearbeitung(), fall.bearbeiten);
+        // The colour of the field while another control has the focus.
+        if (fall.gelb) {
+            f->Command2[2]->setFocus();
+            QApplication::processEvents();
+        }
+        const QColor vorher = fall.gelb ? farbe(fall.gelb) : QColor();
+        fall.feld->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(LetzterStatustext(), fall.text) << fall.feld->objectName().toStdString();
+        if (!fall.gelb)
+            continue;
+        EXPECT_EQ(farbe(fall.gelb), gelb) << fall.feld->objectName().toStdString();
+        f->Command2[2]->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(farbe(fall.gelb), vorher) << fall.feld->objectName().toStdString();
+        EXPECT_NE(farbe(fall.gelb), gelb);
+    }
+    f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+    ASSERT_FALSE(f->Bearbeitung());
+    // The name panel's kind buttons.
+    f->Command2_Click(3);
+    ASSERT_TRUE(f->C1Elastic1->isVisible());
+    f->Option1[1]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Gliederungsart einstellen"));
+    f->Command2_Click(1);
+
+    // Without the option nothing turns yellow.
+    Optionen().EingabefelderHervorheben = false;
+    const QColor vorher = f->Text2->palette().color(QPalette::Base);
+    f->Command2_Click(3);
+    f->Text2->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f->Text2->palette().color(QPalette::Base), vorher);
+    f->Command2_Click(1);
+    f->close();
+}
+
+// F1 asks for the help (none installed: the status bar says so), F11 activates the next window.
+TEST_F(GliederungsMaskeTest, F1ShowsHelpAndF11ActivatesTheNextWindow)
+{
+    QMdiArea mdi;
+    mdi.resize(1200, 800);
+    auto* f = new GliederungsMaske;
+    f->Laden();
+    QMdiSubWindow* editor = mdi.addSubWindow(f);
+    auto* anderes = new QWidget;
+    anderes->setObjectName(QStringLiteral("Anderes"));
+    QMdiSubWindow* zweites = mdi.addSubWindow(anderes);
+    mdi.show();
+    editor->show();
+    zweites->show();
+    ASSERT_TRUE(f->Aktivieren());
+    mdi.setActiveSubWindow(editor);
+    QApplication::setActiveWindow(&mdi);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mdi));
+    f->TDBGrid1->setFocus();
+
+    const int hilfen = HilfeAufrufe();
+    QTest::keyClick(f->TDBGrid1, Qt::Key_F1);
+    EXPECT_EQ(HilfeAufrufe(), hilfen + 1);
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Es ist keine Hilfedatei installiert."));
+    EXPECT_EQ(mdi.activeSubWindow(), editor);
+
+    QTest::keyClick(f->TDBGrid1, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(mdi.activeSubWindow(), zweites);
     f->close();
 }
 

@@ -21,14 +21,17 @@
 #include <QVBoxLayout>
 
 #include "core/Einstellungen.h"
+#include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Hilfe.h"
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
 #include "ui/F6Kopie.h"
+#include "ui/Fensterhilfen.h"
 #include "ui/datsuche.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
@@ -271,6 +274,19 @@ void GliederungsMaske::Aufbauen()
     for (QLineEdit* z : TextZeile)
         enterWeiter_.insert(z);
     TDBGrid1->installEventFilter(this);
+    for (int i = 0; i < 4; ++i)
+        SSDBOptSet1[size_t(i)]->setToolTip(QString::fromUtf8(gruppen[i]));
+    // Every control says what it is for in the status bar when it gets the focus.
+    std::vector<QWidget*> fokus{TDBGrid1, TDBGrid2, Option1[0], Option1[1], Check1, Check2[0], Check2[1], Text2, TextBox[0], TextBox[1]};
+    fokus.insert(fokus.end(), TDBNumber1.begin(), TDBNumber1.end());
+    fokus.insert(fokus.end(), Command1.begin(), Command1.end());
+    fokus.insert(fokus.end(), Command2.begin(), Command2.end());
+    fokus.insert(fokus.end(), TextZeile.begin(), TextZeile.end());
+    for (Optionsgruppe* g : SSDBOptSet1)
+        for (QRadioButton* r : g->findChildren<QRadioButton*>())
+            fokus.push_back(r);
+    for (QWidget* w : fokus)
+        w->installEventFilter(this);
     connect(TDBGrid1, &TDBGrid::RowColChange, this, [this] { ZeileAnzeigen(); });
     connect(TDBGrid1, &TDBGrid::DblClick, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Ändern")); });
     connect(TDBGrid2, &TDBGrid::RowColChange, this, [this] {
@@ -787,8 +803,81 @@ QString GliederungsMaske::VariablenAuswahl()
     return Wahl()(namen, this);
 }
 
+// The field a focused control belongs to: an option button stands for its option set.
+QWidget* GliederungsMaske::Eingabefeld(QObject* o) const
+{
+    auto* w = qobject_cast<QWidget*>(o);
+    if (qobject_cast<QRadioButton*>(w))
+        for (Optionsgruppe* g : SSDBOptSet1)
+            if (g->isAncestorOf(w))
+                return g;
+    return w;
+}
+
+// Shows the status text of control `w`.
+void GliederungsMaske::FokusText(QWidget* w)
+{
+    QString text;
+    bool feldhilfe = false;
+    if (w == TDBGrid1) {
+        text = QStringLiteral("Blättern in den Daten, Ändern per<ENTER>/Doppelklick");
+    } else if (w == TDBGrid2) {
+        text = QStringLiteral("Auswahl der aktuell zu bearbeitenden Gliederung");
+    } else if (w == Option1[0] || w == Option1[1]) {
+        text = QStringLiteral("Gliederungsart einstellen");
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        text = c->text() + QStringLiteral(" ein/aus");
+    } else if (qobject_cast<TDBNumber*>(w)) {
+        text = QStringLiteral("Eingabe ") + w->toolTip();
+    } else if (qobject_cast<QPushButton*>(w)) {
+        text = w->toolTip();
+    } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<Optionsgruppe*>(w)) {
+        feldhilfe = true;
+    } else {
+        return;
+    }
+    if (feldhilfe)
+        EingabefeldHilfe(w);
+    else
+        Statustext(text);
+}
+
+// With "Eingabefelder hervorheben" the focused text box, check box, option set or number field
+// turns yellow, and back when the focus leaves it.
+void GliederungsMaske::Hervorheben(QWidget* w, bool an)
+{
+    if (!Optionen().EingabefelderHervorheben || !w)
+        return;
+    const bool feld = qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) ||
+                      qobject_cast<Optionsgruppe*>(w);
+    if (!feld)
+        return;
+    const bool fläche = qobject_cast<QCheckBox*>(w) || qobject_cast<Optionsgruppe*>(w);
+    const QPalette::ColorRole rolle = fläche ? QPalette::Window : QPalette::Base;
+    if (an) {
+        if (!farbenVorher_.contains(w))
+            farbenVorher_.insert(w, {w->palette(), w->autoFillBackground()});
+        QPalette p = w->palette();
+        p.setColor(rolle, QColor(255, 255, 0));
+        w->setPalette(p);
+        if (fläche)
+            w->setAutoFillBackground(true);
+    } else if (farbenVorher_.contains(w)) {
+        const auto [palette, füllen] = farbenVorher_.take(w);
+        w->setPalette(palette);
+        w->setAutoFillBackground(füllen);
+    }
+}
+
 bool GliederungsMaske::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn) {
+        QWidget* w = Eingabefeld(o);
+        FokusText(w);
+        Hervorheben(w, true);
+    } else if (e->type() == QEvent::FocusOut) {
+        Hervorheben(Eingabefeld(o), false);
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_F4 && o == TextBox[1]) {
@@ -820,6 +909,14 @@ bool GliederungsMaske::eventFilter(QObject* o, QEvent* e)
 
 void GliederungsMaske::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_F1) {
+        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, property("Hilfekontext").toInt());
+        return;
+    }
+    if (e->key() == Qt::Key_F11) {
+        NaechstesFensterAktivieren(this);
+        return;
+    }
     if (e->key() == Qt::Key_F2) {
         // The calculator, without taking its result over.
         QWidget* aktiv = focusWidget();

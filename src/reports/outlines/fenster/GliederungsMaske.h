@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
+#include <QPalette>
 #include <QSet>
 #include <QWidget>
 
@@ -110,6 +112,9 @@ private:
     void Eingabehilfe();
     QString VariablenAuswahl();
     void LineGridFüllen();
+    QWidget* Eingabefeld(QObject* o) const;
+    void FokusText(QWidget* w);
+    void Hervorheben(QWidget* w, bool an);
 
     clsMenuBar* menü_ = nullptr;
     dao::DatabasePtr db_;
@@ -125,6 +130,7 @@ private:
     int aktion_ = 0;   // the name panel's action: 3 new, 5 copy, 6 rename
     std::vector<std::pair<QAction*, bool>> sichtbarkeit_;
     QSet<QObject*> enterWeiter_;   // the fields where Enter moves to the next one
+    QHash<QWidget*, std::pair<QPalette, bool>> farbenVorher_;   // highlighted fields: their colours and fill before
 };
 
 // Registers the window "GliederungsMaske" (main.cpp).

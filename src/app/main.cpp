@@ -13,6 +13,7 @@
 #include "reports/listen/fenster/Listenbuchungsbefehle.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "reports/outlines/BWAEditor.h"
+#include "reports/planning/fenster/Planzahlen.h"
 #include "reports/statements/fenster/GuvBilanz.h"
 #include "reports/outlines/fenster/GliederungsMaske.h"
 #include "reports/statements/fenster/EURSeite.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     GrafikfensterRegistrieren();
     StatementfensterInstallieren();
     KategorienfensterInstallieren();
+    PlanungsfensterInstallieren();
     EURSeiteInstallieren();
     BuchungsfensterInstallieren({[](const QString& form, Fensteranbindung::Fabrik fabrik) {
                                      FensterfabrikRegistrieren(form, [fabrik](const Fensteraufruf& aufruf) {

@@ -127,6 +127,20 @@ bool StammTabellen::listenbefehl(const QString& name)
         DialogAusführen(aufruf);
         return true;
     }
+    if (name == QStringLiteral("Command2") && z_.Listenart == A::BWA) {
+        // The plan figures of the outline's account lines; the BWA is computed again afterwards.
+        if (!BenutzerrechtPrüfen(35))
+            return true;
+        const ArrayObjekt& zeilen = e_.BWAPlanwerte;
+        QVariantList liste;
+        for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r)
+            liste << QVariant(zeilen.Value(r, zeilen.LowerBound(2)).toLong()) << QVariant(zeilen.Value(r, zeilen.LowerBound(2) + 1).toString());
+        Fensteraufruf aufruf{QStringLiteral("BWAPlanzahlen"), QVariantList{int(z_.Jahr), QVariant(liste)}, QString(), window()};
+        aufruf.Programmteil = QStringLiteral("BWA-Planzahlen");
+        DialogAusführen(aufruf);
+        DatenNeuErmitteln();
+        return true;
+    }
     if (name == QStringLiteral("Kontenmaske") || name == QStringLiteral("Anlagenmaske") || name == QStringLiteral("GWGMaske")) {
         maskeÖffnen(name);
         return true;

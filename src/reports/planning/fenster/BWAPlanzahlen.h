@@ -1,0 +1,51 @@
+#pragma once
+// "BWA-Planzahlen bearbeiten": twelve monthly plan figures for every account line of a BWA
+// outline, one year at a time, with the yearly sum beside them. "Speichern" writes the year;
+// "Jahr - 1", "Jahr + 1" and "Schließen" ask about unsaved edits first. Ctrl+Shift+L deletes the
+// figures of the year, Ctrl+Alt+L those of all years, for the lines shown only.
+#include <array>
+
+#include <QDialog>
+#include <QFont>
+
+#include "base/ArrayObjekt.h"
+
+class QLabel;
+class QPushButton;
+class TDBGrid;
+
+class BWAPlanzahlen : public QDialog {
+public:
+    explicit BWAPlanzahlen(QWidget* parent = nullptr);
+    ~BWAPlanzahlen() override;
+
+    // The font of every control, the lines (column 0 LfdNr, 1 text, one row each) and the year.
+    void Daten(const QFont& schrift, const ArrayObjekt& zeilen, int16_t jahr);
+
+    TDBGrid* TDBGrid1 = nullptr;
+    QLabel* Aktjahr = nullptr;
+    std::array<QPushButton*, 4> Command1{};
+
+    int16_t Jahr() const { return jahr_; }
+    bool Geändert() const { return geändert_; }
+    const ArrayObjekt& Planzeilen() const { return zeilen_; }
+    static constexpr int Hilfekontext = 254;
+
+    void Command1_Click(int index);
+    void PlanzahlenLöschen(bool alleJahre);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void PlanzahlenLaden();
+    bool PlanzahlenSpeichern();
+    void BearbeitungÜbernehmen();
+
+    int16_t jahr_ = 0;
+    bool geändert_ = false;
+    bool aktiviert_ = false;
+    ArrayObjekt zeilen_;
+};

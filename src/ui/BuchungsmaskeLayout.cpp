@@ -175,6 +175,12 @@ Maskenallgemeinsatz& Maskenallgemein()
     return satz;
 }
 
+bool& MaskenlayoutGeändert()
+{
+    static bool geändert = false;
+    return geändert;
+}
+
 QString StandardmaskeElement(int16_t maske, int i)
 {
     if (maske < 0 || maske > 5 || i < 1 || i > MaskenelementAnzahl)

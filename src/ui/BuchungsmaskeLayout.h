@@ -56,5 +56,9 @@ QString MaskenallgemeinText(const Maskenallgemeinsatz& a);
 // section "BuchungsmaskeV13"; false when a key could not be written (the others are written).
 bool BenutzermaskeSchreiben();
 
+// Set by the booking options when the mask must be built again (labels, help texts, hidden flags,
+// colours, input order, the EA display); the booking entry window clears it before it opens them.
+bool& MaskenlayoutGeändert();
+
 // An OLE colour (system colours included) as a colour of the screen.
 QColor MaskenFarbe(int32_t ole);

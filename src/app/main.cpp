@@ -3,6 +3,7 @@
 
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/BuchungsTabelle.h"
+#include "booking/fenster/BuchungsOptionen.h"
 #include "core/fenster/Kernfenster.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
                                  },
                                  &ProgrammteilFolgtMelden});
     BuchungstabelleRegistrieren();
+    BuchungsoptionenRegistrieren();
     StammMaskeRegistrieren();
     SteuerfensterRegistrieren();
     GliederungsfensterInstallieren();

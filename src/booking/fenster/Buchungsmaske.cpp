@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@
 #include "posting/Generalumkehr.h"
 #include "posting/Monatswerte.h"
 #include "posting/fenster/Korrekturbuchung.h"
+#include "ui/BuchungsmaskeLayout.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridSpaltenEinrichten.h"
@@ -1153,12 +1155,36 @@ void Buchungsmaske::ActiveBar21_ToolClick(const QString& name)
     } else if (name == QLatin1String("Suchen")) {
         DatensucheAusführen();
     } else if (name == QLatin1String("Optionen")) {
-        if (BenutzerrechtPrüfen(63)) {
-            IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), Variant(Speicherfeldname));
-            ProgrammteilFolgt(QStringLiteral("Buchungsoptionen"));
-            Speicherfeldname = IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), QString());
-        }
+        if (BenutzerrechtPrüfen(63))
+            OptionenBearbeiten();
     }
+}
+
+void Buchungsmaske::OptionenBearbeiten()
+{
+    IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), Variant(Speicherfeldname));
+    MaskenlayoutGeändert() = false;
+    // The dialog comes from the window register and runs modally over this window.
+    const Fensterfabrik fabrik = Fensterfabrik_(QStringLiteral("BuchungsOptionen"));
+    if (!fabrik) {
+        ProgrammteilFolgt(QStringLiteral("Buchungsoptionen"));
+        return;
+    }
+    std::unique_ptr<QWidget> fenster(fabrik(Fensteraufruf(QStringLiteral("BuchungsOptionen"), QVariant(false), QString(), this)));
+    if (auto* dialog = qobject_cast<QDialog*>(fenster.get()))
+        dialog->exec();
+    fenster.reset();
+    // What the dialog may have changed: the save field, the checks, carrying split lines, the circles.
+    Speicherfeldname = IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Speicherfeld"), QString());
+    Prüfangaben = PrüfkontextLesen();
+    SplittbuchungSchleppen =
+        IniTextAlsBoolean(IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("SplittbuchungSchleppen"), QStringLiteral("0")))
+            .value_or(false);
+    SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
+    if (!Bearbeitungsmodus)
+        BearbeitungsmodusSetzen(true, false);
+    if (MaskenlayoutGeändert())
+        MaskenlayoutAnwenden(true, true);
 }
 
 void Buchungsmaske::Neu()

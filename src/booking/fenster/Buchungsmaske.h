@@ -154,6 +154,8 @@ public:
     // Takes the split option set (0 computation, 1 insertion) out of the Tab order.
     void SplittOptionenAusTabfolge(int satz);
     void ActiveBar21_ToolClick(const QString& name);
+    // The booking options over this window; afterwards the window takes over what they changed.
+    void OptionenBearbeiten();
     void BuchungslisteLaden();
     // The list's condition (period, data search, filter bar; without WHERE) and its values in order.
     QString Listenbedingung(std::vector<Variant>& werte) const;

@@ -344,6 +344,30 @@ TEST_F(GliederungsMaskeTest, StatusTextsAndHighlightedFieldFollowTheFocus)
     f->close();
 }
 
+// The record navigator wears the colours of the program options and names the part under the mouse
+// with the number of lines.
+TEST_F(GliederungsMaskeTest, NavigatorColoursAndTips)
+{
+    Optionen().VideoleisteFarbeHintergrund = 0x00336699;   // blue 0x33, green 0x66, red 0x99
+    Optionen().VideoleisteFarbeText = 0x00FFFFFF;
+    EinstellungSchreiben(QStringLiteral("LetzteGliederung"), QStringLiteral("GuV HGB"));
+    auto f = Öffnen();
+    ASSERT_EQ(f->Zeilen().size(), 26u);
+    EXPECT_EQ(f->SSDBData1->palette().color(QPalette::Window), QColor(0x99, 0x66, 0x33));
+    EXPECT_EQ(f->SSDBData1->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    const QPoint vor = f->SSDBData1->findChild<QWidget*>(QStringLiteral("Vor"))->geometry().center();
+    emit f->SSDBData1->MouseMove(0, 0, vor.x(), vor.y());
+    EXPECT_EQ(f->SSDBData1->ToolTipText(), QStringLiteral("Nächster Datensatz (Datensätze: 26)"));
+    f->close();
+
+    // Options that set no colour (both 0) leave the navigator as the style draws it.
+    Optionen().VideoleisteFarbeHintergrund = 0;
+    Optionen().VideoleisteFarbeText = 0;
+    auto g = Öffnen();
+    EXPECT_EQ(g->SSDBData1->palette().color(QPalette::Window), QWidget().palette().color(QPalette::Window));
+    g->close();
+}
+
 // F1 asks for the help (none installed: the status bar says so), F11 activates the next window.
 TEST_F(GliederungsMaskeTest, F1ShowsHelpAndF11ActivatesTheNextWindow)
 {

@@ -159,6 +159,22 @@ void GliederungsMaske::Aufbauen()
     SSDBData1 = Benannt(new SSDBData(this), QStringLiteral("SSDBData1"));
     SSDBData1->GridBinden(TDBGrid1);
     links->addWidget(SSDBData1);
+    // The navigator in the colours of the program options (when set), with the tip of the part
+    // under the mouse.
+    if (Optionen().VideoleisteFarbeHintergrund != 0 || Optionen().VideoleisteFarbeText != 0) {
+        auto farbe = [](int32_t ole) {
+            const int32_t rgb = FarbeUmsetzen(ole);
+            return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+        };
+        QPalette p = SSDBData1->palette();
+        p.setColor(QPalette::Window, farbe(Optionen().VideoleisteFarbeHintergrund));
+        p.setColor(QPalette::WindowText, farbe(Optionen().VideoleisteFarbeText));
+        SSDBData1->setAutoFillBackground(true);
+        SSDBData1->setPalette(p);
+    }
+    connect(SSDBData1, &SSDBData::MouseMove, this, [this](int, int, double x, double y) {
+        DatensteuerungTooltip(*SSDBData1, x, y, int32_t(zeilen_.size()));
+    });
     auto* pfeile = new QHBoxLayout;
     const char* pfeiltipps[] = {"aktuelle Zeile nach oben verschieben", "aktuelle Zeile nach unten verschieben",
                                 "aktuelle Gliederungsebene vermindern", "aktuelle Gliederungsebene erhöhen"};

@@ -92,7 +92,7 @@ bool BuchungstabelleLaden(Tabelleninhalt& t, const QString& konto, Date von, Dat
         bedingung += QStringLiteral(" AND (") + suche + QStringLiteral(")");
         parameter.insert(parameter.end(), suchparameter.begin(), suchparameter.end());
     }
-    const QString auswahl = JournalAbfrageSQL(Journalabfrage::Kontoansicht, konto);
+    const QString auswahl = KontoansichtSQL(konto, BuchungstabelleFelder);
     dao::RecordsetPtr rs;
     // The rows are read forward in one pass of one read snapshot.
     std::optional<dao::Lesetransaktion> lesen;

@@ -29,6 +29,18 @@ inline constexpr int Betrag = 2;   // "Einnahme" or "Umsatz"
 inline constexpr int Seite = 3;    // "Ausgabe" or "+/-"
 }  // namespace Anzeigespalte
 
+// The fields of Journal and Splittbuchungen a row carries: what the grid shows, what a new row
+// takes over from the row before, what saving and posting read, and the document, VAT ID and
+// remark that are shown and attached from the table. A changed booking keeps its
+// other fields as stored. LfdNr, Kostenstelle and Buchungstext are named from both tables, so
+// that a row names them "Journal.LfdNr", "Journal.Kostenstelle" and "Journal.Buchungstext".
+inline const QString BuchungstabelleFelder = QStringLiteral(
+    "Belegdatum, Belegnummer, Identnummer, Ausgangskonto, Gegenkonto, UStKonto, Vorlagennummer, UStKuerzel, "
+    "Journal.Buchungstext, Brutto, Netto, UStBetrag, Journal.LfdNr, EA, Rechenart, Splittbuchung, UStProzent, "
+    "Journal.Kostenstelle, StapelNr, Buchungsart, Korrekturbuchung, Neubuchung, Währung, Währungsbetrag, "
+    "Währungseinheit, Währungsstellen, Währungkurs, UStIdNr, Bemerkung, BelegDokument, KontoNr, Splittbuchungen.Kostenstelle, "
+    "Splittbuchungen.Buchungstext, Splittbuchungen.LfdNr, LfdZeile");
+
 // The sort order of the table.
 inline const QString BuchungstabelleSortierung =
     QStringLiteral("Belegdatum, Belegnummer, Journal.LfdNr, Splittbuchungen.LfdZeile");

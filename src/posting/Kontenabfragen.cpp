@@ -87,6 +87,14 @@ QString Kontoansicht(const QString& k)
            + QStringLiteral(" AS Gegenkonten, Journal.*, Splittbuchungen.*") + JournalMitZeilen;
 }
 
+QString KontoansichtSpalten(const QString& k, const QString& spalten)
+{
+    return QStringLiteral("SELECT ") + SollAusdruck(k) + QStringLiteral(" AS Sollbetrag,")
+           + QStringLiteral(" ") + HabenAusdruck(k) + QStringLiteral(" AS Habenbetrag,")
+           + QStringLiteral(" IIF(NOT Splittbuchung, Journal.Buchungstext, Splittbuchungen.Buchungstext) AS BuchungText, ")
+           + spalten + JournalMitZeilen;
+}
+
 QString Kontomonate(const QString& k)
 {
     return QStringLiteral("SELECT Format(Month(Belegdatum), '00') as Monat, Year(Belegdatum) as Jahr,")
@@ -172,6 +180,11 @@ QString JournalAbfrageSQL(int16_t art, const QString& konto, bool monatsgruppier
     default:
         return {};
     }
+}
+
+QString KontoansichtSQL(const QString& konto, const QString& spalten)
+{
+    return KontoansichtSpalten(SQLText(konto), spalten);
 }
 
 QString JournalBetragsspalten()

@@ -51,6 +51,10 @@ QString JournalAbfrageSQL(int16_t art, const QString& konto = QString(), bool mo
 // journal view (kind 2, Sollbetrag … UmsatzsteuerBetrag) first. For a pass that reads a few
 // fields of every row.
 QString JournalSpaltenSQL(const QString& spalten, bool ansicht);
+// The account view (kind 3) for `konto` with only the given columns (a list for SELECT of names of
+// Journal and Splittbuchungen) after Sollbetrag, Habenbetrag and BuchungText: for a window that
+// reads many rows of one account and needs only some of their fields.
+QString KontoansichtSQL(const QString& konto, const QString& spalten);
 // The two amount columns of the journal view, Sollbetrag and Habenbetrag (a split line's own
 // debit and credit), for a select list of JournalSpaltenSQL that needs no other column of the view.
 QString JournalBetragsspalten();

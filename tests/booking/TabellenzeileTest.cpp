@@ -150,15 +150,24 @@ TEST_F(TabellenzeileTest, ÄnderungMitHistorieUndVonAndererStationGeändert)
         Testskript s;
         ASSERT_TRUE(b.Speichern(t, NeueZeile(t), Variant()).Angenommen);
     }
+    // Fields the table does not carry stay as stored; those it carries are saved.
+    db().Execute(QStringLiteral("UPDATE Journal SET Zusatzinfo = 'bleibt', Variofeld1 = 'V1' WHERE LfdNr = 1"));
     Tabelleninhalt t = Laden();
     ASSERT_EQ(t.Anzahl(), 1);
+    EXPECT_LT(t.Spalte(QStringLiteral("Zusatzinfo")), 0);
     Tabellenzeilenbearbeitung b;
     ASSERT_TRUE(b.ÄndernBeginnen(1));
-    Setzen(t, 1, {{"Brutto", Variant(Eur("238,00"))}, {"Netto", Variant(Eur("200,00"))}, {"UStBetrag", Variant(Eur("38,00"))}});
+    Setzen(t, 1, {{"Brutto", Variant(Eur("238,00"))}, {"Netto", Variant(Eur("200,00"))}, {"UStBetrag", Variant(Eur("38,00"))},
+                  {"UStIdNr", Variant(QStringLiteral("DE123456789"))}, {"Bemerkung", Variant(QStringLiteral("Notiz"))},
+                  {"BelegDokument", Variant(QStringLiteral("r1.pdf"))}});
     {
         Testskript s;
         ASSERT_TRUE(b.Speichern(t, 1, Variant()).Angenommen);
     }
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Zusatzinfo & '|' & Variofeld1 & '|' & UStIdNr & '|' & Bemerkung & '|' & BelegDokument"
+                                  " FROM Journal WHERE LfdNr = 1"))
+                  .toString(),
+              QStringLiteral("bleibt|V1|DE123456789|Notiz|r1.pdf"));
     EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("238,00"));
     EXPECT_EQ(Monat("8400", "Monat05Haben"), Eur("200,00"));
     EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie WHERE LfdNr = 1")).toLong(), 2);

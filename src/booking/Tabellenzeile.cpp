@@ -394,6 +394,51 @@ void BetragEingeben(const QString& konto, Buchungsgitterzeile& z, const QString&
         AnzeigespaltenFüllen(konto, z);
 }
 
+bool TabellenvorlageEinsetzen(const QString& konto, Buchungsgitterzeile& z, const Buchungsvorlage& v, bool mitLöschung)
+{
+    if (!v.Buchungstext.isEmpty()) {
+        z[QStringLiteral("Journal.Buchungstext")] = Variant(v.Buchungstext);
+        z[QStringLiteral("BuchungText")] = Variant(v.Buchungstext);
+    }
+    z[QStringLiteral("Vorlagennummer")] = Variant(int16_t(v.Nr));
+    z[QStringLiteral("Buchungsart")] = v.FreieBuchung ? Variant(QStringLiteral("FR")) : Variant(QString());
+    if (!v.Gegenkonto.isEmpty() || mitLöschung)
+        z[QStringLiteral("Gegenkonto")] = Variant(v.Gegenkonto);
+    z[QStringLiteral("UStKonto")] = Variant(QString());
+    z[QStringLiteral("UStProzent")] = Variant();
+    if (!v.UStKonto.isEmpty()) {
+        try {
+            auto rs = Datenbank().OpenRecordset(QStringLiteral("SELECT UStProzent FROM Konten WHERE KontoNr = ?"),
+                                                dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(v.UStKonto)});
+            if (!rs->Eof() && !Betrag(rs->Value(0)).isZero()) {
+                z[QStringLiteral("UStKonto")] = Variant(v.UStKonto);
+                z[QStringLiteral("UStProzent")] = Variant(Betrag(rs->Value(0)));
+            }
+        } catch (const dao::Fehler&) {
+        }
+    }
+    bool beträge = false;
+    for (const auto& [feld, wert] : {std::pair{"Brutto", v.Brutto}, std::pair{"Netto", v.Netto}, std::pair{"UStBetrag", v.UStBetrag}}) {
+        if (!Betrag(wert).isZero()) {
+            z[QString::fromUtf8(feld)] = Variant(Betrag(wert));
+            beträge = true;
+        } else if (mitLöschung) {
+            z[QString::fromUtf8(feld)] = Variant();
+            beträge = true;
+        }
+    }
+    if (!v.Kostenstelle.isNullOrEmpty() && v.Kostenstelle.toString().trimmed() != QLatin1String("0"))
+        z[QStringLiteral("Journal.Kostenstelle")] = v.Kostenstelle;
+    else if (mitLöschung)
+        z[QStringLiteral("Journal.Kostenstelle")] = Variant();
+    if (!v.Rechenart.isEmpty())
+        z[QStringLiteral("Rechenart")] = Variant(v.Rechenart);
+    z[QStringLiteral("EA")] = Variant(v.EA);
+    TabellenbeträgeBerechnen(z);
+    AnzeigespaltenFüllen(konto, z);
+    return beträge;
+}
+
 void TabellenzeileSchreiben(Tabelleninhalt& t, int zeile, const Buchungsgitterzeile& z)
 {
     const int n = t.n();

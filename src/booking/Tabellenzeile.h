@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "booking/Buchungstabelle.h"
+#include "booking/Vorlagen.h"
 #include "platform/dao/Dao.h"
 #include "posting/Buchen.h"
 
@@ -80,6 +81,15 @@ void UStKuerzelAnwenden(Buchungsgitterzeile& z, const QString& text);
 // the side and the gross amount, then the derived amounts and the display cells. A zero under
 // "Einnahme" or "Ausgabe" changes nothing.
 void BetragEingeben(const QString& konto, Buchungsgitterzeile& z, const QString& spalte, const Variant& wert);
+
+// Inserts a booking template into a row (its number typed or chosen under "Nr", or its text under
+// "Buchungstext"): a template text that is not empty, the number, "FR" for a free booking (else
+// no kind), the contra account, the VAT account with the rate the chart of accounts gives it (none
+// without a rate), the amounts and the cost centre (an empty or zero template field clears the
+// row's with `mitLöschung` and keeps it otherwise), a calculation code that is not empty and the
+// side; then the derived amounts and the display cells. True when the amounts were touched, so
+// that the balances need computing again.
+bool TabellenvorlageEinsetzen(const QString& konto, Buchungsgitterzeile& z, const Buchungsvorlage& v, bool mitLöschung);
 
 // Writes the cells of `z` back into row `zeile` (query fields by name, display columns by caption).
 void TabellenzeileSchreiben(Tabelleninhalt& t, int zeile, const Buchungsgitterzeile& z);

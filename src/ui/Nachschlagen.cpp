@@ -161,6 +161,14 @@ QByteArray SuchlisteZeigen(const Suchlistenaufruf& aufruf)
 {
     if (anzeige())
         return anzeige()(aufruf);
+    if (!aufruf.AufrufWerte.empty() || aufruf.Benutzersql) {
+        SuchlisteF5 liste(QApplication::activeWindow());
+        liste.SuchArt(aufruf.RecSet, aufruf.SuchFeld, aufruf.SQLText, aufruf.Schrift, Variant(aufruf.VorgabeSuchRec),
+                      aufruf.AufrufSuchVorgabe, aufruf.F3SuchText, aufruf.Videofeld, aufruf.StammArt);
+        liste.AufrufWerteSetzen(aufruf.AufrufWerte, aufruf.Benutzersql);
+        liste.exec();
+        return liste.SuchBookmark();
+    }
     return SuchlisteF5::Zeigen(QApplication::activeWindow(), aufruf.RecSet, aufruf.SuchFeld, aufruf.SQLText, aufruf.Schrift,
                                Variant(aufruf.VorgabeSuchRec), aufruf.AufrufSuchVorgabe, aufruf.F3SuchText, aufruf.Videofeld,
                                aufruf.StammArt);

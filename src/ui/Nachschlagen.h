@@ -54,6 +54,10 @@ struct Suchlistenaufruf {
     QString F3SuchText;
     QString Videofeld;
     int16_t StammArt = 0;
+    // The values of the "?" in AufrufSuchVorgabe, in order; with Benutzersql that condition holds
+    // the user's own SQL and runs only as the checked user statement.
+    std::vector<Variant> AufrufWerte;
+    bool Benutzersql = false;
 };
 // Shows the F5 lookup list modally and gives the bookmark of the chosen row of RecSet, or an
 // empty bookmark when the user chose nothing.

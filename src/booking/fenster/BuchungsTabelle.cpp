@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -34,6 +35,7 @@
 #include "core/Werte.h"
 #include "core/fenster/Zeitraumliste.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
 #include "platform/ui/Meldungen.h"
@@ -227,6 +229,7 @@ void BuchungsTabelle::Aufbauen()
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    TastenEinrichten();
 }
 
 void BuchungsTabelle::Laden()
@@ -359,7 +362,7 @@ void BuchungsTabelle::SpaltenEinrichten()
                                StandardTabellenform ? QStringLiteral("Einnahme") : QStringLiteral("Umsatz"),
                                StandardTabellenform ? QStringLiteral("Ausgabe") : QStringLiteral("+/-")};
     for (const QString& a : anzeige) {
-        const int c = TDBGrid1->AddColumn(QString(), a);
+        const int c = TDBGrid1->AddColumn(a, a);
         TDBGrid1->Columns(c).Visible = false;
         TDBGrid1->Columns(c).Locked = true;
     }
@@ -488,6 +491,12 @@ void BuchungsTabelle::EingabemodusSetzen(bool anzeigemodus, bool neuerfassung)
 {
     Eingabemodus = !anzeigemodus;
     Neuerfassung = !anzeigemodus && neuerfassung;
+    if (Eingabemodus && !EingabelistenGeladen)
+        SuchlistenInitialisieren();
+    if (!Eingabemodus)
+        for (TDBDropDown* l : Suchlisten)
+            if (l && l->Visible())
+                l->Schließen();
     if (anzeigemodus)
         Bearbeitungszeile = 0;
     TDBGrid1->AllowUpdate = Eingabemodus;
@@ -592,7 +601,10 @@ void BuchungsTabelle::ToolClick(const QString& name)
             MsgBox(QStringLiteral("Fehler bei der Datenermittlung!\r\r") + dao::Fehlerzeilen(f));
         }
     } else if (name == QLatin1String("Belegdruck")) {
-        ProgrammteilFolgt(QStringLiteral("Belegdruck"));
+        if (const auto& druck = Buchungsmaske::InstallierterBelegdruck(); druck && AktuelleLfdNr() > 0)
+            druck(AktuelleLfdNr(), this);
+        else
+            ProgrammteilFolgt(QStringLiteral("Belegdruck"));
     } else if (name == QLatin1String("Optionen")) {
         if (BenutzerrechtPrüfen(63))
             ProgrammteilFolgt(QStringLiteral("Buchungsoptionen"));
@@ -728,6 +740,12 @@ bool BuchungsTabelle::Speichern()
         QApplication::beep();
     const int32_t nr = int32_t(Inhalt.Wert(zeile, QStringLiteral("Journal.LfdNr")).toLong());
     EingabemodusSetzen(true, false);
+    if (std::exchange(BelegdruckNachSpeichern, false)) {
+        if (const auto& druck = Buchungsmaske::InstallierterBelegdruck())
+            druck(nr, this);
+        else
+            ProgrammteilFolgt(QStringLiteral("Belegdruck"));
+    }
     int neueZeile = zeile;
     if (warNeu || ZeileGeändert)
         neueZeile = TabelleSortieren(Inhalt, nr);
@@ -891,8 +909,13 @@ void BuchungsTabelle::ZelleÜbernommen(int spalte)
         }
     } else if (titel == QLatin1String("Beleg")) {
         ZeileGeändert = BestandNeuBerechnen = true;
-    } else if (titel == QLatin1String("Buchungstext")) {
-        z[QStringLiteral("Journal.Buchungstext")] = wert;
+    } else if (titel == QLatin1String("Buchungstext") || titel == QLatin1String("Nr")) {
+        if (titel == QLatin1String("Buchungstext"))
+            z[QStringLiteral("Journal.Buchungstext")] = wert;
+        if (const auto v = EinzusetzendeVorlage(titel, wert)) {
+            if (TabellenvorlageEinsetzen(Finanzkontonummer, z, *v, Optionen().VorlagenEinsetzungMitLöschung))
+                BestandNeuBerechnen = true;
+        }
     }
     TabellenzeileSchreiben(Inhalt, r, z);
     const int n = Inhalt.n();
@@ -963,10 +986,9 @@ bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
         HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, HilfeKontext);
         return true;
     }
-    if (taste == Qt::Key_F2 && (k->modifiers() & Qt::ShiftModifier)) {
-        RechnerAufrufen(QApplication::focusWidget(), Eingabemodus, this);
-        return true;
-    }
+    if ((taste == Qt::Key_Escape || taste == Qt::Key_Return || taste == Qt::Key_Enter) && AktuelleSuchliste()
+        && AktuelleSuchliste()->Visible())
+        return false;
     if (taste == Qt::Key_Escape && (imGitter || !TDBGrid1->isAncestorOf(QApplication::focusWidget()))) {
         ToolClick(QStringLiteral("Schließen"));
         return true;
@@ -1003,6 +1025,18 @@ bool BuchungsTabelle::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress && o == QApplication::focusWidget())
         if (tasteVerarbeiten(static_cast<QKeyEvent*>(e)))
             return true;
+    if (e->type() == QEvent::KeyRelease && o == QApplication::focusWidget() && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
+        if (TasteOben(static_cast<QKeyEvent*>(e)))
+            return true;
+    if (e->type() == QEvent::ChildAdded && o == TDBGrid1->viewport())
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+            w->installEventFilter(this);
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton
+        && (o == Info || o == InfoBuchung || o == Check1[0] || o == Check1[1]
+            || std::find(ElasticOne1.begin(), ElasticOne1.end(), o) != ElasticOne1.end())) {
+        KontextmenüAnzeigen();
+        return true;
+    }
     return QWidget::eventFilter(o, e);
 }
 

@@ -9,11 +9,14 @@
 // "Suchen", "Optionen", "Belegdruck", "Kontoblatt", "Schließen"), panels "ElasticOne1(0…3)",
 // "Finanzkonto", "Zeitraum", "Vorbestand", "Beleghoch", "StapelNr", "Info", "InfoBuchung",
 // "TDBGrid1", "TDBDate1", "TDBNumber1(0|1)", "Buchungsbestand", "SSDBData1", "Check1(0|1)",
-// "IdentNrAnzeige", "VorlagenAnzeige", "TabellenFormAnzeige".
+// "IdentNrAnzeige", "VorlagenAnzeige", "TabellenFormAnzeige"; in entry mode the lookup lists
+// "Konto(1)", "Konto(2)", "Vorlage(0)", "Vorlage(1)".
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +34,9 @@ class SSDBData;
 class TDBDate;
 class TDBGrid;
 class TDBNumber;
+class TDBDropDown;
 class clsMenuBar;
+class clsTDBDropDown;
 
 class BuchungsTabelle : public QWidget {
 public:
@@ -62,6 +67,19 @@ public:
     // Makes row `zeile` (1 …) the grid's current row.
     void ZeileWählen(int zeile);
 
+    // ----- keys, context menu, lookup lists (BuchungsTabelleTasten.cpp) -------------------------
+    void KontextmenüAnzeigen();
+    void BelegDokumentÖffnen();
+    void UStIdNrBemerkungBearbeiten();
+    // Fills and sizes the four lookup lists; on the first switch into entry mode.
+    void SuchlistenInitialisieren();
+    // The lookup list of the current column in entry mode; nullptr for none.
+    TDBDropDown* AktuelleSuchliste() const;
+    // Puts a value into a cell of the row in edit and runs the cell's take-over rule.
+    void ZelleSetzen(int spalte, const Variant& wert);
+    // The row the per-booking dialogs work on: the row in edit, else the current row; 0 for none.
+    int AktuelleZeile() const;
+
     // ----- state -------------------------------------------------------------------------------
     bool Aktiviert = false;
     bool Eingabemodus = false;
@@ -78,6 +96,11 @@ public:
     std::vector<Variant> Zeilenkopie; // the row in edit as it stood before the edit
     Suchangaben Suche;
     ArrayObjekt Kreislaufliste;
+    bool EingabelistenGeladen = false;
+    bool BelegdruckNachSpeichern = false;
+    QByteArray LetzteSuchmarke;       // the bookmark of the last F3/F5 lookup, empty when none was chosen
+    // The lookup lists: "Konto(1)" GegKto, "Konto(2)" UStKto, "Vorlage(0)" Nr, "Vorlage(1)" Buchungstext.
+    std::array<TDBDropDown*, 4> Suchlisten{};
 
     // ----- controls ----------------------------------------------------------------------------
     QToolBar* ActiveBar21 = nullptr;
@@ -120,6 +143,17 @@ private:
     void Korrektur();
     void Optionenänderung(bool neuLaden);
     bool tasteVerarbeiten(QKeyEvent* k);
+    void TastenEinrichten();
+    void GitterTasteUnten(int& taste, int umschalt);
+    bool TasteOben(QKeyEvent* k);
+    void FeldAusVorzeile();
+    void Listensuche(bool f3);
+    void Journalsuche();
+    // The template a value typed or chosen under "Nr" or "Buchungstext" inserts; none when it
+    // inserts none.
+    std::optional<Buchungsvorlage> EinzusetzendeVorlage(const QString& titel, const Variant& wert) const;
+    int Suchlistenindex(int spalte) const;
+    std::array<clsTDBDropDown*, 4> suchlistenhüllen_{};
     std::vector<Tabellenspalte> spalten_;
     Variant datumVorher_;   // the date of the row in edit last taken
 };

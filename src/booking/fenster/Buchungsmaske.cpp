@@ -123,6 +123,16 @@ Buchungsmaske::Belegdokumentanzeige Buchungsmaske::BelegdokumentanzeigeSetzen(Be
     return std::exchange(DokumentZiel(), std::move(anzeige));
 }
 
+const Buchungsmaske::Belegdruck& Buchungsmaske::InstallierterBelegdruck()
+{
+    return DruckZiel();
+}
+
+const Buchungsmaske::Belegdokumentanzeige& Buchungsmaske::InstallierteBelegdokumentanzeige()
+{
+    return DokumentZiel();
+}
+
 Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Buchungsmaske"));

@@ -96,6 +96,10 @@ public:
     using Belegdokumentanzeige =
         std::function<Belegdokumentergebnis(const QString& datei, bool editErlaubt, bool neu, QWidget* fenster)>;
     static Belegdokumentanzeige BelegdokumentanzeigeSetzen(Belegdokumentanzeige anzeige);
+    // The voucher print and the document display installed now (empty when none), for the other
+    // booking windows that offer the same.
+    static const Belegdruck& InstallierterBelegdruck();
+    static const Belegdokumentanzeige& InstallierteBelegdokumentanzeige();
 
     // Installs the hooks of the split lines and the mask layout; returns the ones installed before.
     static Buchungsmaskenhaken HakenSetzen(Buchungsmaskenhaken haken);

@@ -89,6 +89,7 @@ const Eintrag Tabelle[] = {
     {"SuSa", "table"},
     {"UStKürzel", "tag"},
     {"UStVA", "document-send"},
+    {"ViewerIntern", "document-preview"},
     {"Vorlagen", "bookmarks"},
     {"Ändern", "edit-entry"},
 };

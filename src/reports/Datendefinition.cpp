@@ -49,8 +49,12 @@ int32_t SpaltenTypcode(int16_t spaltentyp)
 
 QString FeldDruckwert(const dao::Field& f)
 {
-    const Variant v = f.Value();
-    switch (FeldTypcode(f.Type())) {
+    return FeldDruckwert(f.Value(), FeldTypcode(f.Type()));
+}
+
+QString FeldDruckwert(const Variant& v, int32_t typcode)
+{
+    switch (typcode) {
     case Reporttyp::Text:
         return v.isNullOrEmpty() ? QString() : v.toString();
     case Reporttyp::Zahl:

@@ -19,6 +19,8 @@ int32_t FeldTypcode(int16_t feldtyp);
 int32_t SpaltenTypcode(int16_t spaltentyp);
 // The print value of a field and of a grid cell.
 QString FeldDruckwert(const dao::Field& f);
+// The print value of a field's value of the engine type `typcode` (FeldTypcode).
+QString FeldDruckwert(const Variant& wert, int32_t typcode);
 QString ZellenDruckwert(const Variant& zelle, int16_t spaltentyp, const QString& zahlenformat);
 // The sample value of a name of a kind.
 QString Musterwert(const QString& name, int32_t typcode);

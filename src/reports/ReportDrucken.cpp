@@ -98,6 +98,16 @@ private:
     int ziel = 0;
     int kontoseite = 1;
 
+    // The print values of the used fields of every row, read before the rows are printed: one pass
+    // of the statement per field instead of one statement per row (a large join).
+    struct Feldwerte {
+        QString name;
+        int32_t typ;
+        std::vector<Variant> werte;   // by the row's position in the recordset
+    };
+    std::vector<Feldwerte> puffer;
+    bool gepuffert = false;
+
     int Markierte() const { return std::max(0, int(lesezeichen.size()) - 1); }
 
     // The problem message of a result, with the reason the output gave for it on a line of its own.
@@ -157,6 +167,9 @@ private:
 
     int Zeileausgeben();
     bool Neusortieren();
+    void Puffern();
+    bool GepuffertDefinieren();
+    int FeldIndex(const QString& name) const;
     bool KontoBeginnen(bool& überspringen);
     bool KontoJournalDrucken();
     void KontoVariable(const QString& name, bool wert)
@@ -219,13 +232,18 @@ bool Lauf::Neusortieren()
             QByteArray lesezeichen;
             std::vector<Variant> werte;
         };
+        // The keys are read a column at a time, in one pass each; the rows by their positions.
+        std::vector<std::vector<Variant>> spalten;
+        for (const Schlüssel& s : schlüssel)
+            spalten.push_back(klon->Spaltenwerte(FeldIndex(s.feld)));
         std::vector<Zeile> zeilen;
         if (klon->RecordCount() > 0 || !klon->Eof())
             klon->MoveFirst();
         while (!klon->Eof()) {
+            const size_t p = size_t(klon->AbsolutePosition());
             Zeile z{klon->Bookmark(), {}};
-            for (const Schlüssel& s : schlüssel)
-                z.werte.push_back(klon->Fields(s.feld).Value());
+            for (const std::vector<Variant>& spalte : spalten)
+                z.werte.push_back(p < spalte.size() ? spalte[p] : Variant::null());
             zeilen.push_back(std::move(z));
             klon->MoveNext();
         }
@@ -252,6 +270,72 @@ bool Lauf::Neusortieren()
         MsgBox(QStringLiteral("Fehler beim Neusortieren der Daten!\r\r") + dao::Fehlerzeilen(f));
         return false;
     }
+}
+
+int Lauf::FeldIndex(const QString& name) const
+{
+    // Fields(name) knows "Feld" and "Tabelle.Feld"; its index is that of the same field object.
+    const dao::Field* f = &klon->Fields(name);
+    for (int i = 0; i < klon->FieldCount(); ++i)
+        if (&klon->Fields(i) == f)
+            return i;
+    return -1;
+}
+
+void Lauf::Puffern()
+{
+    // Rows times used fields above this many values are printed row by row (memory).
+    constexpr size_t HöchstensWerte = 4'000'000;
+    puffer.clear();
+    gepuffert = false;
+    if (!klon || gitter || kontenmodus || dp.Spaltenmodus || formularprojekt)
+        return;
+    try {
+        const size_t anzahl = size_t(std::max(0L, klon->RecordCount()));
+        std::vector<int> felder;
+        for (int i = 0; i < klon->FieldCount(); ++i) {
+            const dao::Field& f = klon->Fields(i);
+            const int32_t typ = FeldTypcode(f.Type());
+            if (typ == 0 || (liste ? job.PrintIsFieldUsed(f.Name()) : job.PrintIsVariableUsed(f.Name())) != 1)
+                continue;
+            felder.push_back(i);
+            puffer.push_back({f.Name(), typ, {}});
+        }
+        if (anzahl * felder.size() > HöchstensWerte) {
+            puffer.clear();
+            return;
+        }
+        for (size_t k = 0; k < felder.size(); ++k) {
+            puffer[k].werte = klon->Spaltenwerte(felder[k]);
+            if (puffer[k].werte.size() != anzahl) {
+                puffer.clear();
+                return;
+            }
+        }
+        gepuffert = true;
+    } catch (const dao::Fehler&) {
+        puffer.clear();
+    }
+}
+
+bool Lauf::GepuffertDefinieren()
+{
+    long p = -1;
+    try {
+        p = klon->AbsolutePosition();
+    } catch (const dao::Fehler&) {
+        return false;
+    }
+    if (p < 0 || (!puffer.empty() && size_t(p) >= puffer.front().werte.size()))
+        return false;
+    for (const Feldwerte& f : puffer) {
+        const QString wert = FeldDruckwert(f.werte[size_t(p)], f.typ);
+        if (liste)
+            job.DefineFieldExt(f.name, wert, f.typ);
+        else
+            job.DefineVariableExt(f.name, wert, f.typ);
+    }
+    return true;
 }
 
 bool Lauf::KontoBeginnen(bool& überspringen)
@@ -485,6 +569,8 @@ void Lauf::Ausführen(bool designerAufrufen, const QString& reportdatei, int32_t
             if (!Neusortieren())
                 return;
 
+        Puffern();
+
         // 13: copies, pages, records.
         for (int kopie = 1;; ++kopie) {
             zeilenzähler = 1;
@@ -530,7 +616,8 @@ void Lauf::Ausführen(bool designerAufrufen, const QString& reportdatei, int32_t
                             continue;
                         }
                     }
-                    Definition(true).Daten(klon.get(), gitter, zeilenzähler, zeilenanzahl);
+                    if (!gepuffert || !GepuffertDefinieren())
+                        Definition(true).Daten(klon.get(), gitter, zeilenzähler, zeilenanzahl);
                     if (zeilenanzahl > 0) {
                         const int prozent = int(RoundHalfEven(double(zeilenzähler) * 100.0 / zeilenanzahl));
                         if (job.PrintSetBoxText(box, prozent) == Ergebnis::Abbruch)

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "../evaluation/AuswertungTestHilfe.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/report/Reportaufzeichnung.h"
@@ -255,6 +256,43 @@ TEST_F(Listenbefehle, VoucherPrintAndReminderGoThroughTheRegister)
     ASSERT_EQ(aufrufe.size(), 1u);
     EXPECT_EQ(aufrufe[0].Daten.toInt(), 2024);
     u->close();
+}
+
+TEST_F(Listenbefehle, ZmExportTakesThePeriodAndTheRowsOfTheEuList)
+{
+    Aufzeichnen(QStringLiteral("ZMExport"));
+    db().Execute(QStringLiteral("UPDATE Journal SET UStIdNr = 'ATU1' WHERE LfdNr = 1"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("UPDATE Journal SET UStIdNr = 'FR22' WHERE LfdNr = 6"), dao::dbFailOnError);
+    auto f = Öffnen(405);
+    f->Check1[0]->click();   // "Amtliches Formular": one row per VAT ID
+    TDBGrid* g = f->TDBGrid1;
+    ASSERT_EQ(g->ZeilenAnzahl(), 2);
+    Testskript s;
+    f->ActiveBar21_ToolClick(QStringLiteral("Export"));
+    ASSERT_EQ(aufrufe.size(), 1u);
+    const QVariantMap d = aufrufe[0].Daten.toMap();
+    EXPECT_EQ(d.value(QStringLiteral("Von")).toString(), f->VonBisDatum[0]->Value().toDate().toIsoDate());
+    EXPECT_EQ(d.value(QStringLiteral("Bis")).toString(), f->VonBisDatum[1]->Value().toDate().toIsoDate());
+    // The rows as the grid shows them, amounts as texts with a point.
+    const QVariantList zeilen = d.value(QStringLiteral("Zeilen")).toList();
+    ASSERT_EQ(zeilen.size(), g->ZeilenAnzahl());
+    for (int r = 0; r < g->ZeilenAnzahl(); ++r) {
+        const QVariantMap z = zeilen[r].toMap();
+        EXPECT_EQ(z.value(QStringLiteral("UStIdNr")).toString(), g->CellValue(g->SpaltenIndex(QStringLiteral("UStIdNr")), r).toString());
+        for (const char* feld : {"Sollbetrag", "Habenbetrag"}) {
+            const Currency wert = g->CellValue(g->SpaltenIndex(QString::fromLatin1(feld)), r).toCurrency();
+            EXPECT_EQ(z.value(QString::fromLatin1(feld)).toString(), wert.toDotString()) << feld << " " << r;
+        }
+    }
+    // Every row of the official list carries a turnover.
+    for (const QVariant& z : zeilen) {
+        const QVariantMap m = z.toMap();
+        const auto soll = Currency::parseDot(m.value(QStringLiteral("Sollbetrag")).toString());
+        const auto haben = Currency::parseDot(m.value(QStringLiteral("Habenbetrag")).toString());
+        ASSERT_TRUE(soll && haben);
+        EXPECT_NE(*haben - *soll, Currency());
+    }
+    f->close();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/report/Reportaufzeichnung.h"
+#include "platform/report/Reportmaschine.h"
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
@@ -561,6 +562,88 @@ TEST_F(Listendruckfenster, ElsterOutputOfTheSpecialPrepaymentShowsNoPrintDialog)
     ASSERT_EQ(elster.size(), 2u);
     EXPECT_EQ(elster[1].Daten.toMap().value(QStringLiteral("Art")).toInt(), 1);
     f->close();
+}
+
+TEST_F(Listendruckfenster, OfficialVatFormPrintsEveryPageOfItsYearsForm)
+{
+    Programm().ReportVerzeichnis = QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/");
+    UStVAZahllastInstallieren();
+    auto m = std::make_unique<Reportmaschine>();
+    Reportmaschine* maschine = m.get();
+    auto aufzeichnung = DruckjobSetzen(std::move(m));
+    auto f = Öffnen(710);
+    f->SSDBOptSet1[0]->SetValue(1);
+    QApplication::processEvents();
+    // The full form of each year (the evaluation client's returns of 2024 and 2022 take it): two
+    // pages up to 2022, three from 2023; each printed once, for the client.
+    const struct {
+        int16_t jahr;
+        size_t seiten;
+    } fälle[] = {{2024, 3}, {2022, 2}};
+    for (const auto& fall : fälle) {
+        SCOPED_TRACE(fall.jahr);
+        while (f->Zustand().Jahr > fall.jahr)
+            f->ActiveBar21_ToolClick(QStringLiteral("Jahr - 1"));
+        ASSERT_EQ(f->Zustand().Jahr, fall.jahr);
+        // The tools as a return with values has them; the form's values may all be zero.
+        f->WerkzeugeAktivieren(true);
+        Testskript s;
+        knöpfe = {1};
+        ausgabe = 0;   // preview
+        f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+        EXPECT_EQ(f->Zustand().Reportname, QStringLiteral("USTVA"));
+        EXPECT_EQ(maschine->Dokument().Seiten.size(), fall.seiten);
+        // The page count holds for this print only.
+        EXPECT_EQ(DruckParameter().SeitenJeDatensatz, 0);
+    }
+    f->close();
+}
+
+// The ELSTER window gets the period of the return as its code: the calendar month, 41 to 44 for
+// the calendar quarters.
+class ListendruckJuli : public Listendruckfenster {
+protected:
+    ListendruckJuli() { geschäftsjahrMonat = 7; }
+};
+
+void ElsterZeiträumePrüfen(const std::vector<std::pair<int, int>>& fälle)
+{
+    std::vector<Fensteraufruf> elster;
+    FensterfabrikRegistrieren(QStringLiteral("mElster"), [&](const Fensteraufruf& a) -> QWidget* {
+        elster.push_back(a);
+        return new QWidget;
+    });
+    UStVAZahllastInstallieren();
+    auto f = std::make_unique<StammTabellen>();
+    f->Daten(710);
+    f->show();
+    QApplication::processEvents();
+    f->SSDBOptSet1[0]->SetValue(1);
+    f->Check1[3]->setChecked(true);
+    for (const auto& [eintrag, code] : fälle) {
+        SCOPED_TRACE(eintrag);
+        f->Combo1[0]->setCurrentIndex(eintrag);
+        QApplication::processEvents();
+        f->WerkzeugeAktivieren(true);
+        elster.clear();
+        Testskript s;
+        f->ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+        ASSERT_EQ(elster.size(), 1u);
+        EXPECT_EQ(elster[0].Daten.toMap().value(QStringLiteral("Zeitraum")).toInt(), code);
+        EXPECT_EQ(elster[0].Daten.toMap().value(QStringLiteral("Art")).toInt(), 1);
+    }
+    f->close();
+}
+
+TEST_F(Listendruckfenster, ElsterOutputGetsThePeriodCode)
+{
+    // Entries 0-11 the fiscal months, 12-15 the fiscal quarters.
+    ElsterZeiträumePrüfen({{2, 3}, {11, 12}, {12, 41}, {13, 42}, {15, 44}});
+}
+
+TEST_F(ListendruckJuli, ElsterOutputGetsTheCalendarPeriodOfAFiscalYearFromJuly)
+{
+    ElsterZeiträumePrüfen({{0, 7}, {6, 1}, {12, 43}, {14, 41}});
 }
 
 TEST_F(Listendruckfenster, PrintDialogOverTheListAndTheTablePreview)

@@ -13,6 +13,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/dao/Betrag.h"
 #include "platform/ui/Meldungen.h"
 #include "reports/ReportDrucken.h"
 #include "reports/Reportauswahl.h"
@@ -355,7 +356,21 @@ void StammTabellen::drucken()
                 d.Variablen.push_back(u.Variablen[i]);
             reportdatei = u.Reportdatei + QStringLiteral(".CRD");
             projektart = Projektart::Karte;
-            dp.SeitenJeDatensatz = u.Seitenzahl > 1 ? u.Seitenzahl : int16_t(u.ZweiteSeiteDrucken ? 2 : 0);
+            dp.SeitenJeDatensatz = UStVASeitenJeDatensatz(u);
+            // The form is one card for the client: its record, once. Neither the list's grid (a
+            // card per row would repeat the form, and no rows would print none) nor its marked
+            // rows feed it.
+            tabelle = nullptr;
+            d.NurMarkierte = false;
+            d.Lesezeichen.assign(1, QByteArray());
+            try {
+                quelle = OffenerMandant().MandantDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM Mandant"),
+                                                                           dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            } catch (const dao::Fehler& f) {
+                MsgBox(QStringLiteral("Fehler beim Ermitteln der Daten!\r\r") + dao::Fehlerzeilen(f));
+                dp.SeitenJeDatensatz = 0;
+                break;
+            }
         }
 
         const bool designer = dp.DesignerAufrufen;
@@ -378,12 +393,33 @@ void StammTabellen::exportieren()
 {
     const int16_t art = z_.Listenart;
     if (art == A::EGListe && Check1[0]->isChecked()) {
-        // The official ZM export takes the period of the list.
+        // The official ZM export takes the period of the list and its rows as they stand (one
+        // row per VAT ID with its debit and credit totals).
         QVariantMap daten;
         for (size_t i = 0; i < 2; ++i) {
             const Variant d = VonBisDatum[i]->Value();
             daten.insert(i == 0 ? QStringLiteral("Von") : QStringLiteral("Bis"), d.isNullOrEmpty() ? QString() : d.toDate().toIsoDate());
         }
+        QVariantList zeilen;
+        if (Data1) {
+            try {
+                dao::RecordsetPtr klon = Data1->Clone();
+                if (!klon->Bof() || !klon->Eof())
+                    klon->MoveFirst();
+                for (; !klon->Eof(); klon->MoveNext()) {
+                    QVariantMap z;
+                    z.insert(QStringLiteral("UStIdNr"), klon->Fields(QStringLiteral("UStIdNr")).Value().toString());
+                    z.insert(QStringLiteral("Sollbetrag"), dao::BetragOderNull(klon->Fields(QStringLiteral("Sollbetrag")).Value()).toDotString());
+                    z.insert(QStringLiteral("Habenbetrag"), dao::BetragOderNull(klon->Fields(QStringLiteral("Habenbetrag")).Value()).toDotString());
+                    zeilen << z;
+                }
+            } catch (const dao::Fehler& f) {
+                MsgBox(QStringLiteral("Fehler beim Ermitteln der Daten!\r\r") + dao::Fehlerzeilen(f));
+                sichtbaresGitter()->setFocus();
+                return;
+            }
+        }
+        daten.insert(QStringLiteral("Zeilen"), zeilen);
         Fensteraufruf aufruf{QStringLiteral("ZMExport"), daten, QString(), window()};
         aufruf.Programmteil = QStringLiteral("ZM-Export");
         DialogAusführen(aufruf);

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "../evaluation/AuswertungTestHilfe.h"
@@ -16,7 +18,10 @@
 #include "platform/controls/Twips.h"
 #include "reports/listen/Listentypen.h"
 #include "reports/listen/fenster/StammTabellen.h"
+#include "platform/ui/fenster/Popup.h"
 #include "ui/Fensterregister.h"
+#include "ui/Nachschlagen.h"
+#include "ui/Rechner.h"
 #include "ui/clsGrid.h"
 
 namespace {
@@ -430,6 +435,86 @@ TEST_F(Listenfenster, CommandsRunOnlyFromEnabledToolsAndWithTheirRights)
     }
     EXPECT_EQ(gelaufen.size(), 2u);   // "Jahr + 1" of 710 only
     StammTabellen::Befehlshandler() = nullptr;
+}
+
+TEST_F(Listenfenster, KeysOpenTheCalculatorTheLookupListAndTheContextMenu)
+{
+    auto f = Öffnen(401);
+    TDBGrid* g = f->TDBGrid1;
+    ASSERT_GT(Zeilen(g), 2);
+    g->setFocus();
+
+    // F2: the calculator, only to calculate.
+    bool rechner = false, übernahme = true;
+    QTimer::singleShot(0, [&] {
+        if (auto* r = qobject_cast<Rechner*>(QApplication::activeModalWidget())) {
+            rechner = true;
+            if (auto* knopf = r->findChild<QPushButton*>(QStringLiteral("commask(1)")))
+                übernahme = knopf->isEnabled();
+            r->reject();
+        }
+    });
+    QTest::keyClick(g, Qt::Key_F2);
+    EXPECT_TRUE(rechner);
+    EXPECT_FALSE(übernahme);
+    // The offscreen platform gives the activation back only when asked.
+    QApplication::setActiveWindow(f.get());
+
+    // F5: the lookup list over the list's own rows; the grid moves to the row chosen there.
+    std::vector<Suchlistenaufruf> aufrufe;
+    const QByteArray ziel = g->ZeilenBookmark(2);
+    auto vorher = SuchlistenanzeigeSetzen([&](const Suchlistenaufruf& a) {
+        aufrufe.push_back(a);
+        return ziel;
+    });
+    g->SetRow(0);
+    const QString erste = g->CellValue(g->SpaltenIndex(f->Zustand().Suchfeld), 0).toString();
+    QTest::keyClick(g, Qt::Key_F5);
+    ASSERT_EQ(aufrufe.size(), 1u);
+    EXPECT_EQ(aufrufe[0].RecSet, f->Data1);
+    EXPECT_EQ(aufrufe[0].SuchFeld, f->Zustand().Suchfeld);
+    EXPECT_EQ(aufrufe[0].StammArt, 401);
+    EXPECT_EQ(aufrufe[0].VorgabeSuchRec, erste);
+    EXPECT_EQ(g->Row(), 2);
+    // A computed list has no lookup list.
+    auto ustva = Öffnen(710);
+    QTest::keyClick(ustva->TDBGrid2, Qt::Key_F5);
+    EXPECT_EQ(aufrufe.size(), 1u);
+    ustva->close();
+    SuchlistenanzeigeSetzen(std::move(vorher));
+    QApplication::setActiveWindow(f.get());
+
+    // Ctrl+Shift+K and the right mouse button over the panel: the context menu. "Drucken" and
+    // "Suchmenü aufrufen" are the tools' commands; the tool bar is hidden and shown again.
+    std::vector<QString> befehle;
+    StammTabellen::Befehlshandler() = [&](StammTabellen&, const QString& name) {
+        befehle.push_back(name);
+        return true;
+    };
+    {
+        Popupskript p({1, 2, 4, 4});
+        QTest::keyClick(g, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::mouseClick(f->C1Elastic2, Qt::RightButton);
+        QTest::keyClick(g, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(f->Band->isHidden());
+        QTest::keyClick(g, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_FALSE(f->Band->isHidden());
+        ASSERT_EQ(p.gezeigt().size(), 4u);
+        EXPECT_EQ(p.gezeigt()[0].einträge, (QStringList{"Drucken;Drucken", u("Suchmenü aufrufen;Suchen"), "Suche ausschalten",
+                                                         "Symbolleiste ausblenden;;;", "", "Abbruch;Ende"}));
+        EXPECT_EQ(p.gezeigt()[3].einträge.at(3), QStringLiteral("Symbolleiste ausblenden;;;1"));   // checked while hidden
+        EXPECT_TRUE(p.fehler().isEmpty()) << p.fehler().join(u'|').toStdString();
+    }
+    EXPECT_EQ(befehle, (std::vector<QString>{"Drucken", "Suchen"}));
+    // Choosing nothing does nothing.
+    {
+        Popupskript p({0});
+        QTest::keyClick(g, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(p.gezeigt().size(), 1u);
+    }
+    EXPECT_EQ(befehle.size(), 2u);
+    StammTabellen::Befehlshandler() = nullptr;
+    f->close();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -28,6 +29,7 @@
 #include "platform/controls/Twips.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "platform/ui/fenster/Popup.h"
 #include "posting/Kontenabfragen.h"
 #include "reports/evaluation/Auswertung.h"
 #include "reports/listen/Listenauswahl.h"
@@ -37,6 +39,8 @@
 #include "ui/GridAllgemein.h"
 #include "ui/GridSpaltenEinrichten.h"
 #include "ui/Hauptfensterdienst.h"
+#include "ui/Nachschlagen.h"
+#include "ui/Rechner.h"
 #include "ui/clsGrid.h"
 #include "ui/clsMenuBar.h"
 #include "ui/datsuche.h"
@@ -284,6 +288,94 @@ void StammTabellen::aufbauen()
             TDBGrid1->SelBookmarksAdd(TDBGrid1->Bookmark());
     });
     TDBGrid2->FetchRowStyle = [this](long, const QByteArray& bookmark, TDBZeilenstil& stil) { zeilenstil(bookmark, stil); };
+
+    // Keys of the whole window, before its controls: calculator, F5 list, next window, context menu.
+    const struct {
+        const char* name;
+        QKeySequence taste;
+        void (StammTabellen::*aktion)();
+    } tasten[] = {{"TasteRechner", QKeySequence(Qt::Key_F2), &StammTabellen::rechnerZeigen},
+                  {"TasteSuchliste", QKeySequence(Qt::Key_F5), &StammTabellen::suchlisteZeigen},
+                  {"TasteNaechstesFenster", QKeySequence(Qt::Key_F11), &StammTabellen::nächstesFenster},
+                  {"TasteKontextmenue", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), &StammTabellen::KontextmenüZeigen}};
+    for (const auto& k : tasten) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(k.name));
+        a->setShortcut(k.taste);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, k.aktion);
+        addAction(a);
+    }
+    // The right mouse button over the panels opens the context menu.
+    C1Elastic1->installEventFilter(this);
+    C1Elastic2->installEventFilter(this);
+}
+
+void StammTabellen::rechnerZeigen()
+{
+    QWidget* feld = QApplication::focusWidget();
+    RechnerAufrufen(feld, false, this);
+    if (feld)
+        feld->setFocus();
+}
+
+void StammTabellen::suchlisteZeigen()
+{
+    if (!Data1 || z_.Suchfeld.isEmpty() || !TDBGrid1->isVisible())
+        return;
+    Suchlistenaufruf a;
+    try {
+        if (Data1->RecordCount() < 1)
+            return;
+        a.RecSet = Data1;
+    } catch (const dao::Fehler&) {
+        return;
+    }
+    a.SuchFeld = z_.Suchfeld;
+    a.SQLText = z_.GrundSQL;
+    a.Schrift = C1Elastic1->font();
+    a.VorgabeSuchRec = feldDerZeile(z_.Suchfeld).toString();
+    a.AufrufSuchVorgabe = z_.Selektion;
+    a.Videofeld = SSDBData1->DataField;
+    a.StammArt = z_.StammArt;
+    const QByteArray marke = SuchlisteZeigen(a);
+    if (!marke.isEmpty()) {
+        TDBGrid1->SelBookmarksClear();
+        TDBGrid1->SetBookmark(marke);
+    }
+    TDBGrid1->setFocus();
+}
+
+void StammTabellen::nächstesFenster()
+{
+    NaechstesFensterAktivieren(this);
+}
+
+void StammTabellen::KontextmenüZeigen()
+{
+    const bool bandVerborgen = Band->isHidden();
+    const QStringList einträge{QStringLiteral("Drucken;Drucken"), t("Suchmenü aufrufen;Suchen"), QStringLiteral("Suche ausschalten"),
+                               QStringLiteral("Symbolleiste ausblenden;;;") + (bandVerborgen ? QStringLiteral("1") : QString()),
+                               QString(), QStringLiteral("Abbruch;Ende")};
+    switch (PopupAuswahl(einträge, true, this, QString(), 0, 0)) {
+    case 1:
+        ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+        break;
+    case 2:
+        ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+        break;
+    case 3:
+        suchangaben_ = SuchangabenLeeren(suchangaben_);
+        z_.SuchSQL.clear();
+        z_.SuchWerte.clear();
+        DatenNeuErmitteln();
+        break;
+    case 4:
+        Band->setVisible(bandVerborgen);
+        break;
+    default:
+        break;
+    }
 }
 
 void StammTabellen::zeilenstil(const QByteArray& bookmark, TDBZeilenstil& stil) const
@@ -633,6 +725,11 @@ void StammTabellen::keyPressEvent(QKeyEvent* e)
 bool StammTabellen::eventFilter(QObject* o, QEvent* e)
 {
     auto* w = qobject_cast<QWidget*>(o);
+    if ((o == C1Elastic1 || o == C1Elastic2) && e->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        KontextmenüZeigen();
+        return true;
+    }
     if (w && e->type() == QEvent::FocusIn) {
         const QString tag = w->property("Tag").toString();
         if (w == NrVonBis || w == VonBisDatum[0] || w == VonBisDatum[1]) {

@@ -61,6 +61,8 @@ public:
     // The command of a tool (its name); the commands that are not here yet show their notice.
     void ActiveBar21_ToolClick(const QString& name);
     QAction* Werkzeug(const QString& name) const;
+    // The context menu of the window (right mouse button over the panels, Ctrl+Shift+K).
+    void KontextmenüZeigen();
 
     // The commands of the tool bar, installed by the list commands (tests may install their own).
     using Befehl = std::function<bool(StammTabellen& fenster, const QString& name)>;
@@ -110,6 +112,9 @@ private:
     void panelAnwenden();
     void Suchen();
     void TDBGrid1_DblClick();
+    void rechnerZeigen();
+    void suchlisteZeigen();
+    void nächstesFenster();
     void zeilenstil(const QByteArray& bookmark, TDBZeilenstil& stil) const;
     void monateAbgleichen(int index);
     void panelHöheAnpassen();

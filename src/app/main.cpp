@@ -13,7 +13,7 @@
 #include "reports/fenster/DruckLL.h"
 #include "reports/listen/fenster/Listenbuchungsbefehle.h"
 #include "reports/listen/fenster/StammTabellen.h"
-#include "reports/outlines/BWAEditor.h"
+#include "reports/planning/fenster/BWAGliederungstexte.h"
 #include "reports/planning/fenster/Planzahlen.h"
 #include "reports/statements/fenster/GuvBilanz.h"
 #include "reports/outlines/fenster/GliederungsMaske.h"
@@ -57,10 +57,7 @@ int main(int argc, char** argv)
     StammMaskeRegistrieren();
     SteuerfensterRegistrieren();
     GliederungsfensterInstallieren();
-    // The BWA outline editor is a part still to come.
-    BWAEditorInstallieren([](ArrayObjekt&, dao::Recordset&, dao::Database&, const QString&) {
-        ProgrammteilFolgtMelden(QStringLiteral("BWA-Gliederung bearbeiten"));
-    });
+    BWAGliederungseditorInstallieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

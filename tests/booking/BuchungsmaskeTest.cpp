@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
+#include <tuple>
 
 #include "BuchungsUmgebung.h"
 #include "booking/fenster/Buchungsmaske.h"
@@ -452,6 +454,63 @@ TEST_F(BuchungsmaskeSucheTest, OhneSuchenUndErsetzenFolgtDerHinweis)
     EXPECT_EQ(Gelistet(*f), (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(folgt, QStringList{"Suchen und Ersetzen"});
     BuchungsfensterInstallieren({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuchungsmaskeTest, BelegkreiseAlsListeMitVerborgenemWertUndVorschlägen)
+{
+    for (const auto& [k, letzte, kopieren] : {std::tuple{3, "B-007", false}, {2, "R-17", true}, {0, "4/099", false}}) {
+        ASSERT_NO_FATAL_FAILURE(Kreis(k, QString::fromUtf8(letzte), kopieren));
+        ASSERT_TRUE(Belegkreisläufe(true));
+    }
+    Testskript s;
+    auto f = Öffnen();
+    TDBCombo& kreis = *f->Beleghoch;
+    EXPECT_EQ(kreis.currentText(), QStringLiteral("aus Kreislauf 0"));
+    EXPECT_EQ(kreis.BoundText(), QStringLiteral("0"));
+    EXPECT_TRUE(kreis.Tabelle()->isColumnHidden(2)) << "the value column is hidden";
+    EXPECT_EQ(kreis.Columns(3).Caption, QStringLiteral("Aktion"));
+    EXPECT_EQ(kreis.Wert(4, 1).toString(), QStringLiteral("B-007"));
+    EXPECT_EQ(kreis.Wert(4, 3).toString(), QStringLiteral("Hochzählen"));
+    EXPECT_EQ(kreis.Wert(3, 3).toString(), QStringLiteral("Kopieren"));
+
+    // "ausgeschaltet" turns counting off and leaves the number alone.
+    kreis.SetBoundText(QStringLiteral("-1"));
+    EXPECT_FALSE(OffenerMandant().Beleghochzählen);
+
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    TDBCombo& nummer = *f->BelegNummer[0];
+    EXPECT_EQ(nummer.Wert(0, 0).toString(), QStringLiteral("4/100")) << "every circle's proposal in the drop-down";
+    EXPECT_EQ(nummer.Wert(2, 0).toString(), QStringLiteral("R-17"));
+    EXPECT_EQ(nummer.Wert(3, 0).toString(), QStringLiteral("B-008"));
+    EXPECT_EQ(nummer.Wert(5, 0).toString(), QStringLiteral("00001")) << "a circle never used";
+    EXPECT_EQ(nummer.Wert(3, 1).toLong(), 3);
+
+    // Circle 3 chosen in edit mode: both fields take its proposal.
+    kreis.SetBoundText(QStringLiteral("3"));
+    EXPECT_TRUE(OffenerMandant().Beleghochzählen);
+    EXPECT_EQ(OffenerMandant().Belegkreislauf, 3);
+    EXPECT_EQ(f->BelegNummer[0]->currentText(), QStringLiteral("B-008"));
+    EXPECT_EQ(f->BelegNummer[1]->currentText(), QStringLiteral("B-008"));
+
+    // A row chosen in the receipt number's drop-down puts its proposal into the field.
+    nummer.setCurrentIndex(2);
+    emit nummer.activated(2);
+    EXPECT_EQ(nummer.currentText(), QStringLiteral("R-17"));
+    EXPECT_EQ(f->EntwurfLesen().Belegnummer, QStringLiteral("R-17"));
+    Werkzeug(*f, QStringLiteral("Schließen"))->trigger();
+
+    // Back in view mode the circle list shows the numbers as stored.
+    OffenerMandant().LetzteBelegnummern[3] = QStringLiteral("B-010");
+    ASSERT_TRUE(Belegkreisläufe(true));
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    Werkzeug(*f, QStringLiteral("Schließen"))->trigger();
+    EXPECT_EQ(kreis.Wert(4, 1).toString(), QStringLiteral("B-010"));
+    EXPECT_EQ(kreis.BoundText(), QStringLiteral("3")) << "the chosen circle stays";
 }
 
 }  // namespace

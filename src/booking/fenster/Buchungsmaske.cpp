@@ -147,17 +147,7 @@ Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
     MaskenZeitraum = index;
     Belegkreisläufe(false);
     const Mandantstatus& m = OffenerMandant();
-    const int n = int(m.LetzteBelegnummern.size()) - 1;
-    Beleghoch->blockSignals(true);
-    Beleghoch->addItem(QStringLiteral("ausgeschaltet"), -1);
-    for (int k = 0; k <= n; ++k)
-        Beleghoch->addItem(QStringLiteral("aus Kreislauf %1   %2   %3")
-                               .arg(k)
-                               .arg(m.LetzteBelegnummern[size_t(k)],
-                                    m.BelegkreisKopieren[size_t(k)] ? QStringLiteral("Kopieren") : QStringLiteral("Hochzählen")),
-                           k);
-    Beleghoch->setCurrentIndex(m.Beleghochzählen ? m.Belegkreislauf + 1 : 0);
-    Beleghoch->blockSignals(false);
+    BelegkreislistenAufbauen();
     Währung->addItem(m.AktuelleHauptwährung);
     try {
         auto rs = m.MandantDatenbank->OpenRecordset(
@@ -260,7 +250,8 @@ void Buchungsmaske::Aufbauen()
     zeile->addWidget(zeitraumBox, 1);
     auto* kreisBox = Feld<QGroupBox>(this, QStringLiteral("ElasticOne2(1)"));
     kreisBox->setTitle(QStringLiteral("Beleg &hochzählen"));
-    Beleghoch = Feld<QComboBox>(kreisBox, QStringLiteral("Beleghoch"));
+    Beleghoch = Feld<TDBCombo>(kreisBox, QStringLiteral("Beleghoch"));
+    Beleghoch->lineEdit()->setReadOnly(true);   // a choice, not an input
     Beleghoch->setToolTip(QStringLiteral("Einstellung ob und aus welchem Kreislauf die Beleg-Nr hochgezählt werden soll"));
     (new QHBoxLayout(kreisBox))->addWidget(Beleghoch);
     zeile->addWidget(kreisBox, 1);
@@ -313,8 +304,7 @@ void Buchungsmaske::Aufbauen()
         TDBDate1[size_t(i)] = Feld<TDBDate>(seite, QStringLiteral("TDBDate1(%1)").arg(i));
         TDBDate1[size_t(i)]->DataField = QStringLiteral("Belegdatum");
         TDBDate1[size_t(i)]->setToolTip(QStringLiteral("Belegdatum"));
-        BelegNummer[size_t(i)] = Feld<QComboBox>(seite, QStringLiteral("BelegNummer(%1)").arg(i), QStringLiteral("Belegnummer"));
-        BelegNummer[size_t(i)]->setEditable(true);
+        BelegNummer[size_t(i)] = Feld<TDBCombo>(seite, QStringLiteral("BelegNummer(%1)").arg(i), QStringLiteral("Belegnummer"));
         BelegNummer[size_t(i)]->setToolTip(QStringLiteral("Beleg-Nr"));
         BelegNummer[size_t(i)]->lineEdit()->setMaxLength(BelegnummerLänge());
         TDBText1[size_t(i)] = Feld<TDBText>(seite, QStringLiteral("TDBText1(%1)").arg(i));
@@ -803,27 +793,7 @@ void Buchungsmaske::BearbeitungsmodusSetzen(bool ansicht, bool neu)
     }
     // The receipt-number lists follow the circles as stored now.
     Belegkreisläufe(false);
-    const Mandantstatus& m = OffenerMandant();
-    if (!ansicht) {
-        for (QComboBox* b : BelegNummer) {
-            const QString text = b->currentText();
-            b->blockSignals(true);
-            b->clear();
-            for (int k = 0; k < int(m.LetzteBelegnummern.size()); ++k)
-                b->addItem(Belegnummernvorschlag(k), k);
-            b->setEditText(text);
-            b->blockSignals(false);
-        }
-    } else {
-        Beleghoch->blockSignals(true);
-        for (int k = 0; k < int(m.LetzteBelegnummern.size()) && k + 1 < Beleghoch->count(); ++k)
-            Beleghoch->setItemText(k + 1, QStringLiteral("aus Kreislauf %1   %2   %3")
-                                              .arg(k)
-                                              .arg(m.LetzteBelegnummern[size_t(k)],
-                                                   m.BelegkreisKopieren[size_t(k)] ? QStringLiteral("Kopieren")
-                                                                                   : QStringLiteral("Hochzählen")));
-        Beleghoch->blockSignals(false);
-    }
+    BelegkreislistenAuffrischen(ansicht);
 }
 
 void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben)
@@ -1353,8 +1323,10 @@ void Buchungsmaske::Beleghoch_ItemChange()
     m.Belegkreislauf = int16_t(zeile - 1);
     if (Bearbeitungsmodus) {
         const QString vorschlag = Belegnummernvorschlag(zeile - 1);
-        for (QComboBox* b : BelegNummer)
-            b->setEditText(vorschlag);
+        for (TDBCombo* b : BelegNummer) {
+            b->SetText(vorschlag);
+            b->DataChanged = true;
+        }
     }
 }
 

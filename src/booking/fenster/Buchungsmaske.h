@@ -177,6 +177,11 @@ public:
     void UStIdNrBemerkungErfassen();
     void BelegDokumentBearbeiten();
     void Beleghoch_ItemChange();
+    // The circle list behind "Beleghoch" (rows: off, then circle k at k + 1; columns: text, last
+    // number, the hidden value, the action) and the proposals behind both "BelegNummer" (row k:
+    // the proposal of circle k, k), refreshed at each mode switch.
+    void BelegkreislistenAufbauen();
+    void BelegkreislistenAuffrischen(bool ansicht);
 
     // The controls into a draft, and a draft into the controls.
     Buchungsentwurf EntwurfLesen() const;
@@ -226,12 +231,12 @@ public:
     SSDBData* SSDBData1 = nullptr;
     TDBNumber* LfdNr = nullptr;
     QComboBox* Zeitraum = nullptr;
-    QComboBox* Beleghoch = nullptr;
+    TDBCombo* Beleghoch = nullptr;
     TDBNumber* StapelNr = nullptr;
     QComboBox* Währung = nullptr;
     QTabWidget* TabOne1 = nullptr;
     std::array<TDBDate*, 2> TDBDate1{};
-    std::array<QComboBox*, 2> BelegNummer{};
+    std::array<TDBCombo*, 2> BelegNummer{};
     std::array<TDBText*, 8> TDBText1{};
     TDBCombo* Kosten = nullptr;
     std::array<QGroupBox*, 2> SSDBOptSet1{};

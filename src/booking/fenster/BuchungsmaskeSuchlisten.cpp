@@ -1,10 +1,16 @@
-// The lookups of the booking entry window's normal tab: the three account lookups, the two template
+// The lists of the booking entry window's normal tab: the three account lookups, the two template
 // lookups and the cost centre, each bound through the lookup class (its F3/F5 list, Down to open,
-// Enter as Tab, the status help and the input colour of the mask), and the account filters that
-// "Freie Buchung" switches.
+// Enter as Tab, the status help and the input colour of the mask); the account filters that
+// "Freie Buchung" switches; the receipt-number circles behind "Beleghoch" and "BelegNummer".
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "booking/fenster/Buchungsmaske.h"
+#include "booking/Buchungsbearbeitung.h"
+#include "core/Belegkreise.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/TDBCombo.h"
@@ -143,4 +149,67 @@ void Buchungsmaske::KontenfilterAnwenden()
     if (KontoGegen->BoundText() != g)
         KontoAnzeigen(KontoGegen, g);
     EreignisseAktiv = vorher;
+}
+
+// ----- receipt-number circles -------------------------------------------------------------------
+
+void Buchungsmaske::BelegkreislistenAufbauen()
+{
+    const Mandantstatus& m = OffenerMandant();
+    const int n = int(m.LetzteBelegnummern.size()) - 1;
+    Belegkreislaufliste.ReDim(0, n + 1, 0, 3);
+    Belegkreislaufliste.SetValue(0, 0, Variant(QStringLiteral("ausgeschaltet")));
+    Belegkreislaufliste.SetValue(0, 2, Variant(int32_t(-1)));
+    for (int k = 0; k <= n; ++k) {
+        Belegkreislaufliste.SetValue(k + 1, 0, Variant(QStringLiteral("aus Kreislauf ") + QString::number(k)));
+        Belegkreislaufliste.SetValue(k + 1, 2, Variant(int32_t(k)));
+    }
+    Belegnummernliste.ReDim(0, std::max(n, 0), 0, 1);
+    for (int k = 0; k <= n; ++k)
+        Belegnummernliste.SetValue(k, 1, Variant(int32_t(k)));
+    BelegkreislistenAuffrischen(true);
+
+    const QSignalBlocker sperre(Beleghoch);
+    Beleghoch->ListField = QStringLiteral("0");
+    Beleghoch->BoundColumn = QStringLiteral("2");
+    Beleghoch->ArraySetzen(&Belegkreislaufliste);
+    const QString titel[] = {QStringLiteral("Kreislauf"), QStringLiteral("Letzte Nr"), QStringLiteral("Wert"), QStringLiteral("Aktion")};
+    for (int c = 0; c < 4; ++c)
+        Beleghoch->Columns(c).Caption = titel[c];
+    Beleghoch->Columns(2).Visible = false;
+    Beleghoch->AlternatingRowStyle = !Optionen().TabellenOhneZebramuster;
+    Beleghoch->SpaltenAnwenden();
+    Beleghoch->setCurrentIndex(m.Beleghochzählen ? m.Belegkreislauf + 1 : 0);
+    for (TDBCombo* b : BelegNummer) {
+        const QSignalBlocker s(b);
+        b->ListField = QStringLiteral("0");
+        b->BoundColumn = QStringLiteral("0");
+        b->ArraySetzen(&Belegnummernliste);
+        b->Columns(0).Caption = QStringLiteral("Beleg-Nr");
+        b->Columns(1).Caption = QStringLiteral("Kreislauf");
+        b->AlternatingRowStyle = !Optionen().TabellenOhneZebramuster;
+        b->SpaltenAnwenden();
+        b->SetText(QString());
+        b->DataChanged = false;
+    }
+}
+
+void Buchungsmaske::BelegkreislistenAuffrischen(bool ansicht)
+{
+    const Mandantstatus& m = OffenerMandant();
+    const int n = std::min(int(m.LetzteBelegnummern.size()), Belegnummernliste.UpperBound(1) + 1);
+    if (!ansicht) {
+        // The proposal of every circle, for the drop-down of the receipt number.
+        for (int k = 0; k < n; ++k)
+            Belegnummernliste.SetValue(k, 0, Variant(Belegnummernvorschlag(k)));
+        for (TDBCombo* b : BelegNummer)
+            b->ArrayNeuLesen();
+    } else {
+        for (int k = 0; k < n && k + 1 <= Belegkreislaufliste.UpperBound(1); ++k) {
+            Belegkreislaufliste.SetValue(k + 1, 1, Variant(m.LetzteBelegnummern[size_t(k)]));
+            Belegkreislaufliste.SetValue(k + 1, 3, Variant(m.BelegkreisKopieren[size_t(k)] ? QStringLiteral("Kopieren")
+                                                                                           : QStringLiteral("Hochzählen")));
+        }
+        Beleghoch->ArrayNeuLesen();
+    }
 }

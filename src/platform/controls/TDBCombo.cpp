@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -64,6 +65,7 @@ TDBCombo::TDBCombo(QWidget* parent) : QComboBox(parent)
 
 void TDBCombo::DatenQuelleSetzen(const dao::RecordsetPtr& rs, const QStringList& felder)
 {
+    array_ = nullptr;
     modell_.clear();
     felder_.clear();
     werte_.clear();
@@ -92,6 +94,56 @@ void TDBCombo::DatenQuelleSetzen(const dao::RecordsetPtr& rs, const QStringList&
         }
     } catch (const dao::Fehler&) {
     }
+    spaltenFolgen();
+}
+
+void TDBCombo::ArraySetzen(ArrayObjekt* array)
+{
+    array_ = array;
+    modell_.clear();
+    felder_.clear();
+    werte_.clear();
+    if (array_)
+        for (int c = array_->LowerBound(2); c <= array_->UpperBound(2); ++c)
+            felder_ << QString::number(c);
+    modell_.setHorizontalHeaderLabels(felder_);
+    zeilenAusArray();
+    spaltenFolgen();
+}
+
+void TDBCombo::ArrayNeuLesen()
+{
+    if (!array_)
+        return;
+    const QSignalBlocker sperre(this);
+    const int zeile = currentIndex();
+    const QString text = currentText();
+    const bool geändert = DataChanged;
+    modell_.removeRows(0, modell_.rowCount());
+    werte_.clear();
+    zeilenAusArray();
+    setCurrentIndex(zeile < modell_.rowCount() ? zeile : -1);
+    if (isEditable() && currentText() != text)
+        setEditText(text);
+    DataChanged = geändert;
+}
+
+void TDBCombo::zeilenAusArray()
+{
+    for (int r = array_->LowerBound(1); r <= array_->UpperBound(1); ++r) {
+        QList<QStandardItem*> zeile;
+        std::vector<Variant> werte;
+        for (int c = array_->LowerBound(2); c <= array_->UpperBound(2); ++c) {
+            werte.push_back(array_->Value(r, c));
+            zeile << new QStandardItem(werte.back().toString());
+        }
+        werte_.push_back(std::move(werte));
+        modell_.appendRow(zeile);
+    }
+}
+
+void TDBCombo::spaltenFolgen()
+{
     // Columns set before keep their settings; they follow the fields of the new recordset.
     std::vector<TDBSpalte> alt = std::move(spalten_);
     const std::vector<int> altSicht = std::move(sicht_);

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/ArrayObjekt.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/dao/Dao.h"
 
@@ -28,6 +29,14 @@ public:
 
     // Fills the list from the recordset: one column per field, or the given fields.
     void DatenQuelleSetzen(const dao::RecordsetPtr& rs, const QStringList& felder = {});
+    // Fills the list from an array (the combo keeps the pointer; the owner keeps the array alive):
+    // one column per array column, its data field the column's number ("0", "1", …), so that
+    // ListField and BoundColumn name them as a recordset's fields.
+    void ArraySetzen(ArrayObjekt* array);
+    // Reads the array's rows again; the chosen row, the text and the changed flag stay, and no
+    // change is signalled.
+    void ArrayNeuLesen();
+    ArrayObjekt* Array() const { return array_; }
     QString ListField;    // shown in the edit part
     QString BoundColumn;  // BoundText comes from here
     QString BoundText() const;
@@ -140,6 +149,9 @@ private:
 private:
     int spalteVon(const QString& feld) const;
     void sichtAnwenden();
+    void zeilenAusArray();
+    void spaltenFolgen();   // the columns follow felder_, keeping the settings of those kept
+    ArrayObjekt* array_ = nullptr;
     QTableView* tabelle_;
     QStandardItemModel modell_;
     QStringList felder_;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QScrollBar>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -945,3 +946,47 @@ TEST(GruppenTest, OptionenMitIhrenCodes)
 }
 
 }  // namespace
+
+TEST(TDBComboArrayTest, RowsFromAnArrayWithAHiddenBoundColumn)
+{
+    // The circle choice's shape: text, last number, the hidden value, the action.
+    ArrayObjekt a(0, 2, 0, 3);
+    const char* zeilen[3][4] = {{"ausgeschaltet", "", "-1", ""},
+                                {"aus Kreislauf 0", "00007", "0", "Hochzählen"},
+                                {"aus Kreislauf 1", "B-0001", "1", "Kopieren"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            a.SetValue(r, c, Variant(QString::fromUtf8(zeilen[r][c])));
+    TDBCombo c;
+    c.ListField = QStringLiteral("0");
+    c.BoundColumn = QStringLiteral("2");
+    c.ArraySetzen(&a);
+    ASSERT_EQ(c.SpaltenAnzahl(), 4);
+    EXPECT_EQ(c.Array(), &a);
+    c.Columns(2).Caption = QStringLiteral("Wert");
+    c.Columns(2).Visible = false;
+    c.SpaltenAnwenden();
+    EXPECT_TRUE(c.Tabelle()->isColumnHidden(2));
+    EXPECT_FALSE(c.Tabelle()->isColumnHidden(3));
+
+    c.SetBoundText(QStringLiteral("1"));
+    EXPECT_EQ(c.currentIndex(), 2);
+    EXPECT_EQ(c.currentText(), QStringLiteral("aus Kreislauf 1")) << "the text shows the list column";
+    EXPECT_EQ(c.BoundText(), QStringLiteral("1")) << "the value comes from the hidden column";
+    EXPECT_EQ(c.Wert(1, 1).toString(), QStringLiteral("00007"));
+
+    // Re-reading the changed array keeps the row and the flag and signals no change.
+    a.SetValue(1, 1, Variant(QStringLiteral("00008")));
+    c.DataChanged = true;
+    QSignalSpy wechsel(&c, &QComboBox::currentIndexChanged);
+    c.ArrayNeuLesen();
+    EXPECT_EQ(c.Wert(1, 1).toString(), QStringLiteral("00008"));
+    EXPECT_EQ(c.currentIndex(), 2);
+    EXPECT_EQ(c.BoundText(), QStringLiteral("1"));
+    EXPECT_TRUE(c.DataChanged);
+    EXPECT_EQ(wechsel.count(), 0);
+
+    // A recordset bound afterwards replaces the array.
+    c.DatenQuelleSetzen(nullptr);
+    EXPECT_EQ(c.Array(), nullptr);
+}

@@ -476,6 +476,10 @@ TEST_F(BuchungsmaskeTest, BelegkreiseAlsListeMitVerborgenemWertUndVorschlägen)
     EXPECT_EQ(kreis.Wert(4, 1).toString(), QStringLiteral("B-007"));
     EXPECT_EQ(kreis.Wert(4, 3).toString(), QStringLiteral("Hochzählen"));
     EXPECT_EQ(kreis.Wert(3, 3).toString(), QStringLiteral("Kopieren"));
+    kreis.Öffnen();
+    QApplication::processEvents();
+    EXPECT_FALSE(testutil::Bildschirmfoto(kreis.Tabelle()->window(), QStringLiteral("Buchungsmaske_Belegkreise")).isEmpty());
+    kreis.Schließen();
 
     // "ausgeschaltet" turns counting off and leaves the number alone.
     kreis.SetBoundText(QStringLiteral("-1"));

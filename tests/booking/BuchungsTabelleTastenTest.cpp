@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +24,7 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/Popup.h"
 #include "testutil.h"
+#include "ui/Fensterregister.h"
 #include "ui/Nachschlagen.h"
 
 namespace {
@@ -338,6 +341,36 @@ TEST_F(BuchungsTabelleTastenTest, JournalsucheWähltDieZeile)
     EXPECT_EQ(aufrufe[0].AufrufWerte.size(), 3u) << "the account bound as a value";
     EXPECT_FALSE(aufrufe[0].AufrufSuchVorgabe.contains(QStringLiteral("1200")));
     EXPECT_EQ(f->AktuelleLfdNr(), 3);
+}
+
+TEST_F(BuchungsTabelleTastenTest, OptionenÜberDasFensterregister)
+{
+    auto f = Öffnen();
+    {
+        // Not registered: the notice of a part still to come.
+        FensterregisterLeeren();
+        Testskript s({vbOK});
+        f->ToolClick(QStringLiteral("Optionen"));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].contains(QStringLiteral("Buchungsoptionen")));
+    }
+    // Registered: shown modally in its restricted form; the circles it changed are shown afterwards.
+    QVariant daten;
+    FensterfabrikRegistrieren(QStringLiteral("BuchungsOptionen"), [&](const Fensteraufruf& aufruf) -> QWidget* {
+        daten = aufruf.Daten;
+        auto* d = new QDialog(aufruf.Hauptfenster);
+        QTimer::singleShot(0, d, [d] {
+            OffenerMandant().LetzteBelegnummern[0] = QStringLiteral("R-100");
+            d->accept();
+        });
+        return d;
+    });
+    Testskript s;
+    f->ToolClick(QStringLiteral("Optionen"));
+    EXPECT_EQ(daten, QVariant(true));
+    EXPECT_TRUE(f->Beleghoch->itemText(1).contains(QStringLiteral("R-100"))) << f->Beleghoch->itemText(1).toStdString();
+    EXPECT_EQ(f->focusWidget(), f->TDBGrid1);
+    EXPECT_EQ(s.texte(), QStringList{});
 }
 
 TEST_F(BuchungsTabelleTastenTest, UStIdNrUndDokumentNurInDerEingabe)

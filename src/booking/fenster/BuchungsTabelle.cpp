@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -607,7 +608,7 @@ void BuchungsTabelle::ToolClick(const QString& name)
             ProgrammteilFolgt(QStringLiteral("Belegdruck"));
     } else if (name == QLatin1String("Optionen")) {
         if (BenutzerrechtPrüfen(63))
-            ProgrammteilFolgt(QStringLiteral("Buchungsoptionen"));
+            OptionenBearbeiten();
     } else if (name == QLatin1String("Kontoblatt")) {
         const Mandantstatus& m = OffenerMandant();
         KontoblattAufrufen(Finanzkontonummer, m.AktuellesBuchungsjahr, 0, GeschäftsmonatErmitteln(int16_t(m.ZeitraumVon.month())),
@@ -616,6 +617,26 @@ void BuchungsTabelle::ToolClick(const QString& name)
         BuchungshistorieZeigen(AktuelleLfdNr(), font(), this);
     }
     TDBGrid1->setFocus();
+}
+
+void BuchungsTabelle::OptionenBearbeiten()
+{
+    // The dialog comes from the window register and runs modally in its restricted form: the
+    // mask's layout and mandatory fields are not the table's.
+    const Fensterfabrik fabrik = Fensterfabrik_(QStringLiteral("BuchungsOptionen"));
+    if (!fabrik) {
+        ProgrammteilFolgt(QStringLiteral("Buchungsoptionen"));
+        return;
+    }
+    {
+        std::unique_ptr<QWidget> fenster(fabrik(Fensteraufruf(QStringLiteral("BuchungsOptionen"), QVariant(true), QString(), this)));
+        if (auto* dialog = qobject_cast<QDialog*>(fenster.get()))
+            dialog->exec();
+    }
+    QCoreApplication::processEvents();
+    // The circles and the options the table takes from them.
+    KreislauflisteFüllen();
+    TDBGrid1->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);
 }
 
 void BuchungsTabelle::Neu()

@@ -135,6 +135,7 @@ private:
     void KontenlisteFüllen();
     void KreislauflisteFüllen();
     void SpaltenbreitenSetzen();
+    void OptionenBearbeiten();
     void Neu();
     void NeuBeginnen();
     bool Speichern();

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfDocument>
 #include <QPdfView>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -21,6 +24,7 @@
 #include "core/Einstellungsdatei.h"
 #include "platform/geheim/Geheimnisspeicher.h"
 #include "platform/report/fenster/Reportfenster.h"
+#include "platform/ui/fenster/Popup.h"
 #include "platform/ui/Testskript.h"
 #include "tax/UStVAProtokoll.h"
 #include "tax/elster/ElsterEinstellungen.h"
@@ -28,6 +32,8 @@
 #include "tax/fenster/ElsterDialoge.h"
 #include "tax/fenster/ZMExport.h"
 #include "tax/fenster/mElster.h"
+#include "tax/fenster/mElsterVersion.h"
+#include "ui/GridAllgemein.h"
 #include "testutil.h"
 
 namespace {
@@ -94,6 +100,26 @@ protected:
     QString angezeigt;
     Dialoganzeige vorher_;
 };
+
+// Runs a table print and gives the preview's title and the text of its pages, printed into a PDF.
+std::pair<QString, QString> Tabellendruck(const QString& pdf, const std::function<void()>& auslösen)
+{
+    QString titel, text;
+    const TabellenVorschau vorher = TabellenVorschauSetzen([&](QPrintPreviewDialog& v, QPrinter&) {
+        titel = v.windowTitle();
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        emit v.paintRequested(&p);
+    });
+    auslösen();
+    TabellenVorschauSetzen(vorher);
+    QPdfDocument d;
+    if (d.load(pdf) == QPdfDocument::Error::None)
+        for (int i = 0; i < d.pageCount(); ++i)
+            text += d.getAllText(i).text();
+    return {titel, text};
+}
 
 }  // namespace
 
@@ -382,4 +408,85 @@ TEST_F(ElsterFenster, DisplayOptionsEnableTheProtocolCommandAndAreStoredAtClosin
         w.close();
     }
     EXPECT_EQ(IniLesen(QString(), u("AlleMandanten"), u("ElsterPDFAnzeige"), QString()), u("2"));
+}
+
+TEST_F(ElsterFenster, StatementGridMenuPrintsAndDeletesAndTheLinkMenuPutsAPortalIn)
+{
+    const std::vector<EUListenzeile> liste = {
+        {u("ATU12345678"), Currency::parseDot(u("0")).value(), Currency::parseDot(u("1234.56")).value()},
+        {u("FRAB123456789"), Currency::parseDot(u("65.40")).value(), Currency::parseDot(u("10")).value()},
+        {u("NL123456789B01"), Currency::parseDot(u("0")).value(), Currency::parseDot(u("99")).value()},
+    };
+    ZMExport w;
+    w.RsDaten(Date::fromYmd(2024, 10, 1), Date::fromYmd(2024, 11, 30), liste);
+    w.show();
+    Warten();
+    ASSERT_EQ(w.TDBGrid1->rowCount(), 3);
+    const QPoint zelle = w.TDBGrid1->visualRect(w.TDBGrid1->model()->index(0, 1)).center();
+    {
+        // "Aktuelle Tabelle drucken": the grid as shown, under the statement's title.
+        Popupskript p({1});
+        const auto [titel, text] = Tabellendruck(dir.path() + u("zm.pdf"), [&] {
+            QTest::mouseClick(w.TDBGrid1->viewport(), Qt::RightButton, {}, zelle);
+        });
+        ASSERT_EQ(p.gezeigt().size(), 1u);
+        EXPECT_EQ(p.gezeigt()[0].titel, u("Tabellen-Funktionen"));
+        EXPECT_TRUE(p.gezeigt()[0].mitIconCheck);
+        EXPECT_EQ(p.gezeigt()[0].einträge.value(0), u("Aktuelle Tabelle drucken;Drucken"));
+        EXPECT_EQ(titel, u("Zusammenfassende Meldung  (Meldezeilen)"));
+        for (const char* t : {"USt-IdNr des Erwerbers", "U12345678", "AB123456789", "1234"})
+            EXPECT_TRUE(text.contains(u(t))) << t << " / " << text.toStdString();
+    }
+    {
+        // Two rows marked: both go.
+        w.TDBGrid1->selectRow(0);
+        w.TDBGrid1->selectionModel()->select(w.TDBGrid1->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Popupskript p({2});
+        w.TDBGrid1_MouseUp();
+        EXPECT_EQ(p.gezeigt()[0].einträge.value(1), u("Markierte Zeile(n) löschen;Löschen;"));
+        ASSERT_EQ(w.TDBGrid1->rowCount(), 1);
+        EXPECT_EQ(w.TDBGrid1->item(0, 1)->text(), u("AB123456789"));
+    }
+    {
+        // Without marks the current row; with no row left the entry is disabled.
+        w.TDBGrid1->clearSelection();
+        w.TDBGrid1->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+        w.TDBGrid1->clearSelection();
+        Popupskript p({2, 0});
+        w.TDBGrid1_MouseUp();
+        EXPECT_EQ(p.gezeigt()[0].einträge.value(1), u("Aktuelle Zeile löschen;Löschen;"));
+        EXPECT_EQ(w.TDBGrid1->rowCount(), 0);
+        w.TDBGrid1_MouseUp();
+        EXPECT_EQ(p.gezeigt()[1].einträge.value(1), u("Aktuelle Zeile löschen;Löschen;1"));
+    }
+    {
+        // The link field's drop-down offers the two portals; "Abbruch" changes nothing.
+        w.Linkaufruf->setCurrentText(u("https://example.org"));
+        Popupskript p({2, 4, 1});
+        w.Linkaufruf->showPopup();
+        EXPECT_EQ(w.Linkaufruf->currentText(), u("https://www.bzst.de"));
+        ASSERT_EQ(p.gezeigt().size(), 1u);
+        EXPECT_EQ(p.gezeigt()[0].titel, u("Vorgabewert einsetzen:"));
+        EXPECT_EQ(p.gezeigt()[0].einträge, QStringList({u("für das ElsterOnline-Eportal"), u("für das Bundeszentralamt für Steuern"), QString(),
+                                                         u("Abbruch;Ende")}));
+        w.Linkaufruf->showPopup();
+        EXPECT_EQ(w.Linkaufruf->currentText(), u("https://www.bzst.de"));
+        w.Linkaufruf->showPopup();
+        EXPECT_EQ(w.Linkaufruf->currentText(), u("https://www.elster.de/eportal/start"));
+    }
+    w.close();
+}
+
+TEST_F(ElsterFenster, VersionListPrintsItsTable)
+{
+    mElsterVersion f;
+    f.DateinamenzurAnzeige(u("<EricVersion><Bibliothek><Name>libericapi.so</Name><Produktversion>41.2.6</Produktversion>"
+                             "<Dateiversion>41.2.6.0</Dateiversion></Bibliothek></EricVersion>"));
+    f.show();
+    Warten();
+    const auto [titel, text] = Tabellendruck(dir.path() + u("version.pdf"), [&] { f.Command1[1]->click(); });
+    EXPECT_EQ(titel, u("Elster-Versionsinformationen"));
+    for (const char* t : {"Produktversion", "libericapi.so", "41.2.6.0"})
+        EXPECT_TRUE(text.contains(u(t))) << t << " / " << text.toStdString();
+    testutil::Bildschirmfoto(&f, u("mElsterVersion_Druckknopf"));
 }

@@ -1,6 +1,7 @@
 #include "tax/fenster/ZMExport.h"
 
 #include <cmath>
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -29,7 +31,9 @@
 #include "tax/elster/ElsterEinstellungen.h"
 #include "tax/elster/ElsterErsatz.h"
 #include "tax/elster/ElsterHilfen.h"
+#include "platform/ui/fenster/Popup.h"
 #include "tax/fenster/ElsterDialoge.h"
+#include "tax/fenster/Tabellendruck.h"
 #include "tax/fenster/mElsterVersion.h"
 
 namespace {
@@ -52,6 +56,25 @@ std::optional<double> Zahl(const QString& t)
     const double d = s.toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
 }
+
+}  // namespace
+
+namespace {
+
+// The link field: its drop-down offers the start pages through a menu of its own.
+class Linkfeld : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> Aufklappen;
+    void showPopup() override
+    {
+        if (Aufklappen)
+            Aufklappen();
+    }
+};
+
+const QString ElsterPortal = QStringLiteral("https://www.elster.de/eportal/start");
+const QString BZStPortal = QStringLiteral("https://www.bzst.de");
 
 }  // namespace
 
@@ -124,6 +147,7 @@ ZMExport::ZMExport(QWidget* parent) : QDialog(parent)
     TDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TDBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TDBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    TDBGrid1->viewport()->installEventFilter(this);
     connect(TDBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (füllt_)
             return;
@@ -213,11 +237,13 @@ ZMExport::ZMExport(QWidget* parent) : QDialog(parent)
     Exportdatei->setToolTip(QStringLiteral("Dateiname der Exportdatei (ohne Erweiterung)"));
     ExportdateiEndung = new QLabel(QStringLiteral(".CSV"), C1Elastic1[2]);
     ExportdateiEndung->setObjectName(QStringLiteral("ExportdateiEndung"));
-    Linkaufruf = new QComboBox(C1Elastic1[2]);
+    auto* link = new Linkfeld(C1Elastic1[2]);
+    link->Aufklappen = [this] { Linkaufruf_DropOpen(); };
+    Linkaufruf = link;
     Linkaufruf->setObjectName(QStringLiteral("Linkaufruf"));
     Linkaufruf->setEditable(true);
     Linkaufruf->setToolTip(QStringLiteral("Internet-Link, der nach einem Export aufgerufen werden soll"));
-    Linkaufruf->addItems({QString(), QStringLiteral("https://www.elster.de/eportal/start"), QStringLiteral("https://www.bzst.de")});
+    Linkaufruf->addItems({QString(), ElsterPortal, BZStPortal});
     auto* fl = new QGridLayout(C1Elastic1[2]);
     fl->addWidget(new QLabel(QStringLiteral("Datei:"), C1Elastic1[2]), 0, 0);
     fl->addWidget(Exportdatei, 0, 1);
@@ -618,18 +644,61 @@ void ZMExport::keyReleaseEvent(QKeyEvent* e)
 void ZMExport::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier) && TDBGrid1->hasFocus()) {
-        QList<int> reihen;
-        for (const auto& b : TDBGrid1->selectionModel()->selectedRows())
-            reihen << b.row();
-        if (reihen.isEmpty() && TDBGrid1->currentRow() >= 0)
-            reihen << TDBGrid1->currentRow();
-        std::sort(reihen.begin(), reihen.end(), std::greater<int>());
-        for (int r : reihen)
-            TDBGrid1->removeRow(r);
+        ZeilenLöschen();
         e->accept();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+// The marked rows, or the current row when none is marked.
+void ZMExport::ZeilenLöschen()
+{
+    QList<int> reihen;
+    for (const auto& b : TDBGrid1->selectionModel()->selectedRows())
+        reihen << b.row();
+    if (reihen.isEmpty() && TDBGrid1->currentRow() >= 0)
+        reihen << TDBGrid1->currentRow();
+    std::sort(reihen.begin(), reihen.end(), std::greater<int>());
+    for (int r : reihen)
+        TDBGrid1->removeRow(r);
+}
+
+bool ZMExport::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == TDBGrid1->viewport() && e->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        TDBGrid1_MouseUp();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void ZMExport::TDBGrid1_MouseUp()
+{
+    const bool markiert = !TDBGrid1->selectionModel()->selectedRows().isEmpty();
+    QString löschen = markiert ? QStringLiteral("Markierte Zeile(n) löschen;Löschen;") : QStringLiteral("Aktuelle Zeile löschen;Löschen;");
+    if (TDBGrid1->rowCount() == 0)
+        löschen += u'1';
+    const int wahl = PopupAuswahl({QStringLiteral("Aktuelle Tabelle drucken;Drucken"), löschen, QString(), QStringLiteral("Abbruch;Ende")}, true,
+                                  this, QStringLiteral("Tabellen-Funktionen"), 0, 0);
+    if (wahl == 1)
+        TabelleDrucken(*TDBGrid1, QStringLiteral("Zusammenfassende Meldung  (Meldezeilen)"));
+    else if (wahl == 2)
+        ZeilenLöschen();
+}
+
+// The link's drop-down: a menu below the field puts one of the portals' start pages in.
+void ZMExport::Linkaufruf_DropOpen()
+{
+    const QPoint p = Linkaufruf->mapToGlobal(QPoint(0, Linkaufruf->height()));
+    const int wahl = PopupAuswahl({QStringLiteral("für das ElsterOnline-Eportal"), QStringLiteral("für das Bundeszentralamt für Steuern"), QString(),
+                                   QStringLiteral("Abbruch;Ende")},
+                                  false, this, QStringLiteral("Vorgabewert einsetzen:"), std::max(p.x(), 1), p.y());
+    if (wahl == 1)
+        Linkaufruf->setCurrentText(ElsterPortal);
+    else if (wahl == 2)
+        Linkaufruf->setCurrentText(BZStPortal);
 }
 
 void ZMExport::done(int r)

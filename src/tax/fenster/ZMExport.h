@@ -32,6 +32,10 @@ public:
     void Befehl(int index);
     // The lines as the grid holds them.
     std::vector<ZMZeile> Zeilen() const;
+    // The grid's menu of the right mouse button ("Tabellen-Funktionen": print, delete rows).
+    void TDBGrid1_MouseUp();
+    // The link field's drop-down: the start pages of the two portals.
+    void Linkaufruf_DropOpen();
 
     std::array<QGroupBox*, 7> C1Elastic1{};
     QLabel* C1Elastic2_0;
@@ -61,6 +65,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;
 
 private:
@@ -72,6 +77,7 @@ private:
     void Uebertragen(bool nurProtokoll);
     void TitelSetzen();
     void EGUmsatzVorgabenEinlesen();
+    void ZeilenLöschen();
 
     std::vector<EUListenzeile> liste_;
     Elsterlauf lauf_;

@@ -10,6 +10,7 @@
 #include "core/fenster/Fensterposition.h"
 #include "reports/fenster/Fensterhilfe.h"
 #include "tax/elster/ElsterEingaben.h"
+#include "tax/fenster/Tabellendruck.h"
 
 mElsterVersion::mElsterVersion(QWidget* parent) : QDialog(parent)
 {
@@ -25,10 +26,14 @@ mElsterVersion::mElsterVersion(QWidget* parent) : QDialog(parent)
     Command1[0] = new QPushButton(QStringLiteral("Schließen"), this);
     Command1[0]->setObjectName(QStringLiteral("Command1(0)"));
     connect(Command1[0], &QPushButton::clicked, this, &QDialog::accept);
+    Command1[1] = new QPushButton(QStringLiteral("Tabelle drucken"), this);
+    Command1[1]->setObjectName(QStringLiteral("Command1(1)"));
+    connect(Command1[1], &QPushButton::clicked, this, [this] { TabelleDrucken(*TDBGrid1, windowTitle()); });
     auto* l = new QVBoxLayout(this);
     l->addWidget(überschrift);
     l->addWidget(TDBGrid1, 1);
     auto* unten = new QHBoxLayout;
+    unten->addWidget(Command1[1]);
     unten->addStretch();
     unten->addWidget(Command1[0]);
     l->addLayout(unten);

@@ -15,5 +15,5 @@ public:
     void DateinamenzurAnzeige(const QString& xml);
 
     QTableWidget* TDBGrid1;
-    std::array<QPushButton*, 1> Command1;
+    std::array<QPushButton*, 2> Command1;   // "Schließen", "Tabelle drucken"
 };

@@ -490,3 +490,70 @@ TEST_F(ElsterFenster, VersionListPrintsItsTable)
         EXPECT_TRUE(text.contains(u(t))) << t << " / " << text.toStdString();
     testutil::Bildschirmfoto(&f, u("mElsterVersion_Druckknopf"));
 }
+
+TEST_F(ElsterFenster, WithoutAKeyringThePinIsAskedHiddenForEverySendAndKeptNowhere)
+{
+    GeheimnisspeicherSetzen(std::make_unique<SpeicherGeheimnisse>(false));
+    ASSERT_FALSE(ElsterZertifikatSpeichern(pfx, QString()));
+    // The data-protection notice was confirmed before.
+    IniSchreiben(QString(), u("AlleMandanten"), u("ElsterDatenschutzhinweis"), Variant(u("-1")));
+    ArrayObjekt k(1, 2, 0, 1);
+    k.SetValue(1, 0, Variant(81));
+    k.SetValue(1, 1, Variant(10000));
+    k.SetValue(2, 0, Variant(66));
+    k.SetValue(2, 1, Variant(123456));
+    mElster w;
+    w.Daten(w.font(), &k, Currency(), 2024, 41, 1);
+    {
+        Testskript s;
+        w.show();
+        Warten();
+    }
+    ASSERT_TRUE(w.mAuthentifiziert);
+    ASSERT_TRUE(w.Command1[1]->isEnabled());
+    const auto senden = [&](Testskript& s) {
+        w.Command1[1]->click();
+        Warten();
+        for (const auto& m : s.gezeigt()) {
+            EXPECT_FALSE(m.text.contains(pin.trimmed()));
+            EXPECT_FALSE(m.eingabe.contains(pin.trimmed()));
+        }
+        return s.gezeigt();
+    };
+    {
+        // Cancelled: nothing goes to the library, no message.
+        Testskript s;
+        s.eingabeAbbrechen();
+        const auto g = senden(s);
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].art, GezeigteMeldung::Art::Eingabe);
+        EXPECT_EQ(g[0].titel, u("Elster-Authentifizierung"));
+        EXPECT_TRUE(w.StatusInfo->text().startsWith(u("Übertragung abgebrochen")));
+    }
+    {
+        // The right one, exactly as typed: the send goes as far as this computer allows.
+        Testskript s({vbOK});
+        s.eingabe(pin);
+        const auto g = senden(s);
+        ASSERT_EQ(g.size(), 2u);
+        EXPECT_EQ(g[0].eingabe, u("********"));
+        EXPECT_TRUE(g[1].text.contains(u("ohne die ELSTER-Bibliothek nicht möglich"))) << g[1].text.toStdString();
+    }
+    {
+        // A wrong PIN reaches the certificate, which refuses it: nothing goes out unsigned.
+        Testskript s({vbOK, vbOK, vbOK});
+        s.eingabe(u("falsch"));
+        const auto g = senden(s);
+        ASSERT_EQ(g.size(), 4u);
+        EXPECT_EQ(g[0].eingabe, u("********"));
+        EXPECT_TRUE(g[1].text.startsWith(u("Fehler bei der Umsetzung der Authentifizierung!"))) << g[1].text.toStdString();
+        EXPECT_TRUE(g[3].text.startsWith(u("Ohne Zertifikat für die Authentifizierung wird nicht übertragen.")));
+    }
+    {
+        Testskript s;
+        w.close();
+    }
+    EXPECT_FALSE(Geheimnisse().Lesen(u("Mandant007/ElsterUStZMBeschPIN")).has_value());
+    EXPECT_FALSE(QString::fromUtf8(testutil::readFile(IniDateipfad())).contains(pin.trimmed()));
+    EXPECT_EQ(EinstellungLesen(u("ElsterUStZMBeschPIN"), Variant(), false, true), QString());
+}

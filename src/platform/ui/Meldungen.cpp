@@ -133,6 +133,36 @@ QString InputBox(const QString& aufforderung, const QString& titel, const QStrin
     return g_anzeige.eingabe(aufforderung, t, vorgabe).value_or(QString());
 }
 
+QString KennwortBox(const QString& aufforderung, const QString& titel)
+{
+    const QString t = titelOderProgramm(titel);
+    if (Meldungsskript* s = g_skript) {
+        GezeigteMeldung m;
+        m.art = GezeigteMeldung::Art::Eingabe;
+        m.text = aufforderung;
+        m.titel = t;
+        QString eingabe;
+        if (s->eingaben_.empty()) {
+            s->fehlerMelden(beschreibung(QStringLiteral("Eingabe ohne vorgesehene Antwort"), aufforderung, t));
+        } else {
+            eingabe = s->eingaben_.front().value_or(QString());
+            s->eingaben_.front().reset();
+            s->eingaben_.erase(s->eingaben_.begin());
+        }
+        // The record never holds the secret.
+        m.eingabe = QStringLiteral("********");
+        s->gezeigt_.push_back(m);
+        return eingabe;
+    }
+    if (ohneBildschirm()) {
+        qCritical("%s", qPrintable(beschreibung(QStringLiteral("Eingabe ohne Bildschirm"), aufforderung, t)));
+        return QString();
+    }
+    if (!g_anzeige.geheimeingabe)
+        return QString();
+    return g_anzeige.geheimeingabe(aufforderung, t).value_or(QString());
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void Sanduhr(bool an)

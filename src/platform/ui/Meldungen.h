@@ -44,6 +44,11 @@ int MsgBox(const QString& text, int flags = vbOKOnly, const QString& titel = QSt
 // Asks for a text; gives the text entered, or the empty text when the user cancels.
 QString InputBox(const QString& aufforderung, const QString& titel = QString(), const QString& vorgabe = QString());
 
+// Asks for a secret (a PIN, a password): its characters are hidden while typed. Gives the text
+// exactly as typed, or the empty text when the user cancels. The secret is never shown, logged or
+// recorded: a test script answers it from its inputs and records "********" in its place.
+QString KennwortBox(const QString& aufforderung, const QString& titel = QString());
+
 // The answer codes of the buttons a box with these flags offers, in the order shown.
 std::vector<int> MeldungsKnöpfe(int flags);
 // The answer a box gives when it is closed without pressing a button.
@@ -60,6 +65,8 @@ struct Meldungsanzeige {
     // Shows the input box; nullopt when the user cancelled.
     std::function<std::optional<QString>(const QString& aufforderung, const QString& titel, const QString& vorgabe)> eingabe;
     std::function<void(bool an)> sanduhr;  // shows or takes away the busy cursor
+    // Shows the input box of a secret (characters hidden); nullopt when the user cancelled.
+    std::function<std::optional<QString>(const QString& aufforderung, const QString& titel)> geheimeingabe;
 };
 // Installs the display; returns the one installed before.
 Meldungsanzeige MeldungsanzeigeSetzen(Meldungsanzeige anzeige);
@@ -152,6 +159,7 @@ public:
 private:
     friend int MsgBox(const QString&, int, const QString&);
     friend QString InputBox(const QString&, const QString&, const QString&);
+    friend QString KennwortBox(const QString&, const QString&);
     void fehlerMelden(const QString& meldung);
 
     std::vector<int> antworten_;

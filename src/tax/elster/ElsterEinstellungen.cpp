@@ -129,6 +129,25 @@ bool ElsterGeheimnisseDauerhaft()
     return Geheimnisse().Verfuegbar();
 }
 
+bool ElsterPinFuerUebertragung(QString& pin)
+{
+    if (ElsterGeheimnisseDauerhaft()) {
+        pin = ElsterPinLesen();
+        return true;
+    }
+    ElsterPinVergessen(pin);
+    pin = KennwortBox(QStringLiteral("Bitte geben Sie die PIN Ihres Zertifikats für diese Übertragung ein.\r\r"
+                                     "Auf diesem Computer steht kein Schlüsselbund zur Verfügung: die PIN wird nicht gespeichert."),
+                      QStringLiteral("Elster-Authentifizierung"));
+    return !pin.isEmpty();
+}
+
+void ElsterPinVergessen(QString& pin)
+{
+    pin.fill(QLatin1Char(' '));
+    pin.clear();
+}
+
 void ElsterSitzungLeeren()
 {
     Sitzung().Leeren();

@@ -29,6 +29,11 @@ QString ElsterPinLesen();
 bool ElsterZertifikatSpeichern(const QString& pfad, const QString& pin);
 // Whether secrets outlive the run (a keyring is there).
 bool ElsterGeheimnisseDauerhaft();
+// The PIN for one transmission: with a keyring the stored one; without one it is asked before every
+// transmission in a box that hides what is typed, and kept nowhere. False when the user cancelled.
+bool ElsterPinFuerUebertragung(QString& pin);
+// Overwrites a PIN that is no longer needed and empties it.
+void ElsterPinVergessen(QString& pin);
 // Forgets the secrets kept for this run only (at the close of an ELSTER window).
 void ElsterSitzungLeeren();
 

@@ -593,10 +593,19 @@ void ZMExport::Uebertragen(bool nurProtokoll)
         lauf_.ZertifikatPfad = ElsterZertifikatPfad();
         lauf_.ZertifikatPIN = ElsterPinLesen();
     }
+    // Without a keyring the PIN is asked for each transmission.
+    if (!nurProtokoll && !lauf_.ZertifikatPfad.isEmpty() && !ElsterGeheimnisseDauerhaft()
+        && !ElsterPinFuerUebertragung(lauf_.ZertifikatPIN)) {
+        StatusInfo->setText(QStringLiteral("Übertragung abgebrochen: es wurde keine PIN eingegeben."));
+        StatusInfo->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+        return;
+    }
     lauf_.Protokolldatei = ZMDateiname(OffenerMandant().AktuellerMandant, Zeitraum);
     lauf_.Titel = windowTitle();
     lauf_.MeldungenAusblenden = ElsterMeldungenAusblenden->isChecked();
     const Elsterergebnis r = ZMUebertragen(m, lauf_);
+    if (!ElsterGeheimnisseDauerhaft())
+        ElsterPinVergessen(lauf_.ZertifikatPIN);
     ZertifikatHandle = lauf_.ZertifikatHandle;
     if (r.Code == 0) {
         const int kopien = nurProtokoll ? 1 : Kopien->value();

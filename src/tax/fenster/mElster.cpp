@@ -640,6 +640,11 @@ void mElster::Uebertragen(bool nurProtokoll)
     a.Kennzahlen = mKennzahlen;
     a.Erstellungsdatum = Heute();
 
+    // Without a keyring the PIN is asked for each transmission.
+    if (!nurProtokoll && mAuthentifiziert && !ElsterGeheimnisseDauerhaft() && !ElsterPinFuerUebertragung(lauf_.ZertifikatPIN)) {
+        StatusSetzen(QStringLiteral("Übertragung abgebrochen: es wurde keine PIN eingegeben."), true);
+        return;
+    }
     lauf_.NurProtokoll = nurProtokoll;
     lauf_.Testbetrieb = mTestbetrieb;
     lauf_.Authentifiziert = mAuthentifiziert;
@@ -647,6 +652,8 @@ void mElster::Uebertragen(bool nurProtokoll)
     lauf_.Protokolldatei = mProtokollDatei;
     lauf_.MeldungenAusblenden = ElsterMeldungenAusblenden->isChecked();
     const Elsterergebnis r = UStVAUebertragen(a, lauf_);
+    if (!ElsterGeheimnisseDauerhaft())
+        ElsterPinVergessen(lauf_.ZertifikatPIN);
     mAuthentifiziert = lauf_.Authentifiziert;
     if (r.Code == 0)
         ProtokollAusgeben(r, nurProtokoll);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -77,6 +78,23 @@ std::optional<QString> eingabeZeigen(const QString& aufforderung, const QString&
     return dialog.textValue();
 }
 
+std::optional<QString> geheimeingabeZeigen(const QString& aufforderung, const QString& titel)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(titel);
+    dialog.setLabelText(MeldungsZeilen(aufforderung));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    PfeilWährend pfeil;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QString wert = dialog.textValue();
+    // The dialog's own copy is overwritten before it goes.
+    dialog.setTextValue(QString(wert.size(), QLatin1Char(' ')));
+    return wert;
+}
+
 void sanduhrZeigen(bool an)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -99,7 +117,7 @@ bool BildschirmVorhanden()
 
 void MeldungsfensterInstallieren()
 {
-    MeldungsanzeigeSetzen({&BildschirmVorhanden, &meldungZeigen, &eingabeZeigen, &sanduhrZeigen});
+    MeldungsanzeigeSetzen({&BildschirmVorhanden, &meldungZeigen, &eingabeZeigen, &sanduhrZeigen, &geheimeingabeZeigen});
 }
 
 Meldungsfenster::Meldungsfenster() = default;

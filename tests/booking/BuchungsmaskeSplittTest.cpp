@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "BuchungsUmgebung.h"
+#include "Testtrigger.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Einstellungsdatei.h"
 #include "platform/controls/Eingabefelder.h"
@@ -128,6 +129,38 @@ TEST_F(BuchungsmaskeSplittTest, SummenDifferenzUndKostenspalteFolgenDerMaske)
     f->SplittWährungsspaltenAnzeigen();
     EXPECT_TRUE(f->TDBGrid2->Columns(S::Kostenstelle).Visible);
     f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+}
+
+TEST_F(BuchungsmaskeSplittTest, FehlerBeimSpeichernHinterlässtKeineZeile)
+{
+    Testskript s;
+    auto f = NeueSplittbuchung();
+    Zelle(*f, 1, S::KontoNr, QStringLiteral("1200"));
+    Zelle(*f, 1, S::Soll, QStringLiteral("100"));
+    Zelle(*f, 2, S::KontoNr, QStringLiteral("8125"));
+    Zelle(*f, 2, S::Haben, QStringLiteral("60"));
+    Zelle(*f, 3, S::KontoNr, QStringLiteral("8336"));
+    Zelle(*f, 3, S::Haben, QStringLiteral("40"));
+    const Variant journalVorher = Wert(QStringLiteral("SELECT Count(*) FROM Journal"));
+    {
+        // The third line cannot be written: the booking with its first two lines is rolled back.
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Splittbuchungen"), testutil::Einfügen, QStringLiteral("NEW.LfdZeile = 3"));
+        ASSERT_TRUE(sperre.aktiv());
+        s.antwort(vbOK);
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        EXPECT_TRUE(f->Bearbeitungsmodus);
+        EXPECT_EQ(Gespeichert(), 0);
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), journalVorher.toLong());
+        EXPECT_TRUE(Monat("1200", "Monat05Soll").isZero());
+        EXPECT_FALSE(s.texte().isEmpty());
+    }
+    // The lines stay in the window and are saved once the table takes them.
+    ASSERT_EQ(f->Splittzeilen.Anzahl(), 3);
+    f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+    EXPECT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Gespeichert(), 3);
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("100,00"));
+    EXPECT_EQ(Monat("8336", "Monat05Haben"), Eur("40,00"));
 }
 
 }  // namespace

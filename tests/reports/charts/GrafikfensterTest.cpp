@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
@@ -20,6 +23,8 @@
 #include "reports/charts/fenster/OptionenGrafik.h"
 #include "testutil.h"
 #include "ui/Fensterregister.h"
+
+#include <QChartView>
 
 namespace {
 QString u(const char* t)
@@ -274,4 +279,24 @@ TEST_F(Grafikfenster, RegistriertUnterIhrenFormularnamen)
     std::unique_ptr<QWidget> ea(Fensterfabrik_(u("GrafikEA"))(Fensteraufruf(u("GrafikEA"))));
     EXPECT_NE(dynamic_cast<GrafikEA*>(ea.get()), nullptr);
     FensterregisterLeeren();
+}
+
+TEST_F(Grafikfenster, GrosseWerteTragenTausenderpunkteAnDerAchse)
+{
+    Diagrammdaten d = Monatstabelle();
+    for (int j = 1; j <= 12; ++j)
+        d.Werte[1][size_t(j)] = Variant(Currency::fromUnits(int64_t(500000) * j));
+    auto f = Öffnen(d);
+    f->Combo1[1]->setCurrentIndex(1);   // plain bars: one value axis
+    f->GrafikZeichnen();
+    QApplication::processEvents();
+    QStringList texte;
+    for (QGraphicsItem* i : f->VtChart1->scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(i); t && t->isVisible())
+            texte << t->toPlainText();
+    const QRegularExpression gruppiert(u("^\\d{1,3}(\\.\\d{3})+$"));
+    const QRegularExpression ungruppiert(u("^\\d{5,}$"));
+    EXPECT_TRUE(texte.indexOf(gruppiert) >= 0) << texte.join(u(" | ")).toStdString();
+    EXPECT_EQ(texte.indexOf(ungruppiert), -1) << texte.join(u(" | ")).toStdString();
+    f->close();
 }

@@ -17,6 +17,7 @@
 #include <QPieSlice>
 #include <QPolarChart>
 #include <QScatterSeries>
+#include <QLocale>
 #include <QValueAxis>
 
 #include "base/Format.h"
@@ -88,6 +89,9 @@ void Diagrammansicht::Zeichnen(const Diagrammdaten& d, const QString& titel, con
     QChart* c = art_ == Diagrammart::Polar ? new QPolarChart : new QChart;
     c->setBackgroundBrush(hintergrund_);
     c->setAnimationOptions(QChart::NoAnimation);
+    // Axis numbers in the German form, with thousands points: 6.000.000, 0,50.
+    c->setLocalizeNumbers(true);
+    c->setLocale(QLocale(QLocale::German, QLocale::Germany));
     const double größe = o.Schrift.pointSizeF() > 0 ? o.Schrift.pointSizeF() : 9;
     QFont titelSchrift = o.Schrift;
     titelSchrift.setPointSizeF(größe * 1.5);

@@ -274,6 +274,52 @@ TEST_F(TabellenbetraegeTest, BeträgeNachRechenart)
     }
 }
 
+TEST_F(TabellenbetraegeTest, VorlageEinsetzenMitUndOhneLöschung)
+{
+    struct Fall {
+        const char* was;
+        const char* vorlageUSt;
+        bool löschung;
+        const char* gegenkonto;
+        const char* ustKonto;
+        const char* netto;
+        const char* kostenstelle;
+    } fälle[] = {
+        {"empty template fields keep the row's", "1576", false, "8400", "1576", "100,00", "7"},
+        {"empty template fields clear the row's", "1576", true, "", "1576", "100,00", ""},
+        {"a VAT account without a rate is not taken", "8400", false, "8400", "", "119,00", "7"},
+    };
+    for (const Fall& f : fälle) {
+        Buchungsvorlage v;
+        v.Nr = 4;
+        v.Buchungstext = QStringLiteral("Miete");
+        v.UStKonto = QString::fromUtf8(f.vorlageUSt);
+        v.Brutto = Variant(Eur("119,00"));
+        v.EA = true;
+        Buchungsgitterzeile z{{QStringLiteral("Ausgangskonto"), Variant(QStringLiteral("1200"))},
+                              {QStringLiteral("Gegenkonto"), Variant(QStringLiteral("8400"))},
+                              {QStringLiteral("Brutto"), Variant(Eur("50,00"))},
+                              {QStringLiteral("Netto"), Variant(Eur("50,00"))},
+                              {QStringLiteral("Journal.Kostenstelle"), Variant(int32_t(7))},
+                              {QStringLiteral("Rechenart"), Variant(QStringLiteral("B"))},
+                              {QStringLiteral("Einnahme"), Variant()},
+                              {QStringLiteral("Ausgabe"), Variant()}};
+        EXPECT_TRUE(TabellenvorlageEinsetzen(QStringLiteral("1200"), z, v, f.löschung)) << f.was;
+        auto text = [&](const char* feld) {
+            const Variant w = z.value(QString::fromUtf8(feld));
+            return w.isNullOrEmpty() ? QString() : w.toString();
+        };
+        EXPECT_EQ(text("BuchungText"), QStringLiteral("Miete")) << f.was;
+        EXPECT_EQ(text("Vorlagennummer"), QStringLiteral("4")) << f.was;
+        EXPECT_EQ(text("Gegenkonto"), QString::fromUtf8(f.gegenkonto)) << f.was;
+        EXPECT_EQ(text("UStKonto"), QString::fromUtf8(f.ustKonto)) << f.was;
+        EXPECT_EQ(z.value(QStringLiteral("Netto")).toCurrency(), Eur(f.netto)) << f.was;
+        EXPECT_EQ(text("Journal.Kostenstelle"), QString::fromUtf8(f.kostenstelle)) << f.was;
+        // EA: the financial account is credited, the amount shows under "Ausgabe".
+        EXPECT_EQ(z.value(QStringLiteral("Ausgabe")).toCurrency(), Eur("119,00")) << f.was;
+    }
+}
+
 TEST_F(TabellenbetraegeTest, VorzeichenKürzelUndBetragsspalten)
 {
     // Sign keys by the side of the financial account.

@@ -344,7 +344,7 @@ TEST_F(GliederungsMaskeTest, StatusTextsAndHighlightedFieldFollowTheFocus)
     f->close();
 }
 
-// The record navigator wears the colours of the program options and names the part under the mouse
+// The record navigator wears the colours of the program options and names the button under the mouse
 // with the number of lines.
 TEST_F(GliederungsMaskeTest, NavigatorColoursAndTips)
 {

@@ -159,7 +159,7 @@ void GliederungsMaske::Aufbauen()
     SSDBData1 = Benannt(new SSDBData(this), QStringLiteral("SSDBData1"));
     SSDBData1->GridBinden(TDBGrid1);
     links->addWidget(SSDBData1);
-    // The navigator in the colours of the program options (when set), with the tip of the part
+    // The navigator in the colours of the program options (when set), with the tip of the button
     // under the mouse.
     if (Optionen().VideoleisteFarbeHintergrund != 0 || Optionen().VideoleisteFarbeText != 0) {
         auto farbe = [](int32_t ole) {

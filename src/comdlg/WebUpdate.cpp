@@ -216,6 +216,9 @@ WebUpdate::WebUpdate(const UpdateParameter& p, QWidget* owner)
     Fortschritt->setObjectName(QStringLiteral("Fortschritt"));
     Fortschritt->setRange(0, 100);
     Fortschritt->setValue(0);
+    // The bar is reset to empty after every step; a percentage beside it would read "0%" after a
+    // finished download, so the state is told by the text above it alone.
+    Fortschritt->setTextVisible(false);
     layout->addWidget(FortschrittText);
     layout->addWidget(Fortschritt);
 

@@ -218,6 +218,7 @@ TEST(WebUpdate, SigniertesZipUebergibtDieProgrammdatei)
     EXPECT_EQ(u.Handover(), QStringLiteral("qzbuch.e32"));
     EXPECT_EQ(testutil::readFile(u.update + QStringLiteral("qzbuch.e32")), programm);
     EXPECT_FALSE(QFileInfo::exists(u.update + QStringLiteral("alt.e32")));
+    BildschirmfotoSchreiben(&w, QStringLiteral("WebUpdate_Heruntergeladen"));
 }
 
 // What a hostile or broken server can do: nothing of it is ever handed over for installation,

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -23,6 +24,7 @@
 #include "ui/Datensteuerung.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
+#include "ui/SuchlisteF5.h"
 
 namespace {
 
@@ -609,6 +611,117 @@ TEST_F(StammMaskeBefehle, KostenstelleninfoEinerAnlage)
     m.TDBNumber1[24]->clear();
     emit m.TDBNumber1[24]->editingFinished();
     EXPECT_TRUE(m.KostenstellenInfotext->text().isEmpty());
+    Testskript s;
+    klick(S(u"Schließen"));
+}
+
+TEST_F(StammMaskeBefehle, StatushilfeBeimFokus)
+{
+    StammMaske& m = öffnen(3);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(m.Eingabemodus);
+    m.TDBNumber1[5]->setToolTip(QStringLiteral("Bruttobetrag"));
+    m.Check1[5]->setToolTip(QStringLiteral("Freie Buchung"));
+    const struct {
+        QWidget* feld;
+        QString text;
+    } fälle[] = {
+        {m.TDBNumber1[5], QStringLiteral("Eingabe Bruttobetrag")},
+        {m.Check1[5], QStringLiteral("Freie Buchung ein/aus")},
+        {m.SSDBOptSet1[4]->findChild<QRadioButton*>(), S(u"Rechenart für die Buchungsbeträge auswählen")},
+    };
+    for (const auto& f : fälle) {
+        ASSERT_NE(f.feld, nullptr);
+        Statustext(QString());
+        f.feld->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(LetzterStatustext(), f.text) << f.feld->objectName().toStdString();
+    }
+    // A text field: the common field help names it.
+    Statustext(QString());
+    m.TDBText1[4]->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(LetzterStatustext().startsWith(QStringLiteral("Eingabefeld "))) << LetzterStatustext().toStdString();
+    {
+        Testskript s;
+        klick(S(u"Schließen"));
+    }
+
+    // The client's ELSTER address lines say what they are used for.
+    fenster.reset();
+    StammMaske& k = öffnen(107);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(k.Eingabemodus);
+    k.TDBText1[9]->setToolTip(QStringLiteral("Straße (ELSTER)"));
+    k.TDBText1[9]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(LetzterStatustext(), S(u"Eingabefeld Straße (ELSTER)"));
+    Testskript s;
+    klick(S(u"Schließen"));
+}
+
+TEST_F(StammMaskeBefehle, KostenstellenlisteAmNummernfeld)
+{
+    db().Execute(QStringLiteral("UPDATE Kostenstellen SET Kostenstellentext = 'Außendienst' WHERE Kostenstelle = 20"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Kostenstelle) VALUES (1, 'Laptop', 10)"), dao::dbFailOnError);
+    StammMaske& m = öffnen(4);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(m.Eingabemodus);
+    // The list shows the cost centres; the row of 20 is chosen.
+    long zeilen = -1;
+    const auto wählen = [&](bool nehmen) {
+        QTimer::singleShot(0, [&, nehmen] {
+            auto* liste = qobject_cast<SuchlisteF5*>(QApplication::activeModalWidget());
+            ASSERT_NE(liste, nullptr);
+            const dao::RecordsetPtr rs = liste->Liste();
+            zeilen = rs ? rs->RecordCount() : -1;
+            if (nehmen && rs)
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                    if (rs->Fields(QStringLiteral("Kostenstelle")).Value().toDouble() == 20.0) {
+                        liste->TDBGrid1->SetBookmark(rs->Bookmark());
+                        break;
+                    }
+            liste->AuswahlBeenden(nehmen);
+        });
+    };
+    // The window manager gives the activation back to the mask when the list closes.
+    const auto aktivieren = [&m] {
+        QApplication::setActiveWindow(&m);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    };
+    wählen(true);
+    m.TDBNumber1[24]->setFocus();
+    QTest::keyClick(m.TDBNumber1[24], Qt::Key_F4);
+    EXPECT_EQ(zeilen, 3);
+    EXPECT_EQ(m.TDBNumber1[24]->Value().toDouble(), 20.0);
+    EXPECT_EQ(m.KostenstellenInfotext->text(), S(u"Außendienst"));
+    EXPECT_EQ(m.focusWidget(), m.TDBNumber1[24]);
+    aktivieren();
+    // Nothing chosen: the field keeps its value.
+    zeilen = -1;
+    wählen(false);
+    QTest::keyClick(m.TDBNumber1[24], Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(zeilen, 3);
+    EXPECT_EQ(m.TDBNumber1[24]->Value().toDouble(), 20.0);
+    aktivieren();
+    // Another number field has no list.
+    TDBNumber* anderes = nullptr;
+    for (TDBNumber* n : m.TDBNumber1)
+        if (n && n != m.TDBNumber1[24] && n->isVisibleTo(&m) && n->isEnabled() && !Datensteuerung::DataField(n).isEmpty())
+            anderes = n;
+    ASSERT_NE(anderes, nullptr);
+    anderes->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), anderes);
+    bool offen = false;
+    QTimer::singleShot(0, [&offen] {
+        if (auto* liste = qobject_cast<SuchlisteF5*>(QApplication::activeModalWidget())) {
+            offen = true;
+            liste->AuswahlBeenden(false);
+        }
+    });
+    QTest::keyClick(anderes, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_FALSE(offen) << anderes->objectName().toStdString();
     Testskript s;
     klick(S(u"Schließen"));
 }

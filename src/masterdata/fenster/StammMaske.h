@@ -233,6 +233,9 @@ private:
     void drucken(bool liste);
     void nrTauschen(bool aufwärts);
     bool tasteGedrückt(QObject* o, QKeyEvent* e);
+    void statushilfe(QWidget* w);
+    // The list of cost centres for a cost-centre number field (false for another control).
+    bool kostenstellenliste(QWidget* w);
     bool tasteLosgelassen(QObject* o, QKeyEvent* e);
     void f5Liste();
     void datensuche();

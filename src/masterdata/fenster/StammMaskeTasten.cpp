@@ -2,8 +2,10 @@
 // focused control; a key that runs a command hands the tool to ActiveBar21_ToolClick, which does
 // nothing for a disabled or hidden tool.
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -50,6 +52,8 @@ bool StammMaske::eventFilter(QObject* o, QEvent* e)
     } else if (e->type() == QEvent::KeyRelease && o == QApplication::focusWidget() && isAncestorOf(static_cast<QWidget*>(o))) {
         if (tasteLosgelassen(o, static_cast<QKeyEvent*>(e)))
             return true;
+    } else if (e->type() == QEvent::FocusIn && o->isWidgetType() && isAncestorOf(static_cast<QWidget*>(o))) {
+        statushilfe(static_cast<QWidget*>(o));
     } else if (e->type() == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(e);
         const bool seite = o->property("Seite").isValid() || o == TabOne1 || o == TabOne1->tabBar();
@@ -61,6 +65,62 @@ bool StammMaske::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
+// The status line names the field that takes the focus: number fields "Eingabe " and their tool
+// tip, text and date fields through the common field help (the client's ELSTER address lines by
+// their tool tip), check boxes "… ein/aus", option sets "… auswählen", the tab control and the
+// buttons their tool tip.
+void StammMaske::statushilfe(QWidget* w)
+{
+    const auto in = [w](const auto& feld) {
+        for (size_t i = 0; i < feld.size(); ++i)
+            if (feld[i] && (feld[i] == w || feld[i]->isAncestorOf(w)))
+                return int(i);
+        return -1;
+    };
+    if (const int i = in(TDBNumber1); i >= 0) {
+        Statustext(QStringLiteral("Eingabe ") + TDBNumber1[size_t(i)]->toolTip());
+    } else if (const int t = in(TDBText1); t >= 0) {
+        if (StammArt == StammArtCode::Mandant && (t == 9 || t == 10 || t == 12))
+            Statustext(QStringLiteral("Eingabefeld ") + TDBText1[size_t(t)]->toolTip());
+        else
+            EingabefeldHilfe(TDBText1[size_t(t)]);
+    } else if (const int d = in(TDBDate1); d >= 0) {
+        EingabefeldHilfe(TDBDate1[size_t(d)]);
+    } else if (const int c = in(Check1); c >= 0) {
+        Statustext(Check1[size_t(c)]->toolTip() + QStringLiteral(" ein/aus"));
+    } else if (const int o = in(SSDBOptSet1); o >= 0) {
+        Statustext(SSDBOptSet1[size_t(o)]->toolTip() + QStringLiteral(" auswählen"));
+    } else if (const int k = in(Command1); k >= 0) {
+        Statustext(Command1[size_t(k)]->toolTip());
+    } else if (w == TabOne1 || TabOne1->tabBar() == w) {
+        Statustext(TabOne1->toolTip());
+    }
+}
+
+bool StammMaske::kostenstellenliste(QWidget* w)
+{
+    auto* feld = qobject_cast<TDBNumber*>(w);
+    if (!feld || Datensteuerung::DataField(feld).compare(QLatin1String("Kostenstelle"), Qt::CaseInsensitive) != 0
+        || StammArt == StammArtCode::Kostenstellen || !OffenerMandant().MandantDatenbank)
+        return false;
+    const QString sql = QStringLiteral("SELECT * From Kostenstellen");
+    try {
+        const dao::RecordsetPtr rs = OffenerMandant().MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Dynaset, dao::dbReadOnly);
+        const QByteArray marke = SuchlisteF5::Zeigen(this, rs, QStringLiteral("Kostenstelle"), sql, C1Elastic1->font(), Variant(feld->text()),
+                                                     QString(), QString(), QStringLiteral("Text"), StammArtCode::Kostenstellen);
+        if (!marke.isEmpty()) {
+            rs->SetBookmark(marke);
+            Data1->WertSetzen(feld, rs->Fields(QStringLiteral("Kostenstelle")).Value());
+            emit feld->editingFinished();
+        }
+        rs->Close();
+    } catch (const dao::Fehler& f) {
+        MsgBox(DatenermittlungFehlertext(f), vbOKOnly);
+    }
+    feld->setFocus();
+    return true;
+}
+
 bool StammMaske::tasteGedrückt(QObject* o, QKeyEvent* e)
 {
     const int taste = e->key();
@@ -69,6 +129,9 @@ bool StammMaske::tasteGedrückt(QObject* o, QKeyEvent* e)
         return true;
     }
     if (taste == Qt::Key_F7 && Eingabemodus && platzhalterMenü(qobject_cast<QWidget*>(o)))
+        return true;
+    // The drop-down key of a cost-centre number field opens the list of cost centres.
+    if ((taste == Qt::Key_F4 || (taste == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) && kostenstellenliste(qobject_cast<QWidget*>(o)))
         return true;
     if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
         if (Eingabemodus) {

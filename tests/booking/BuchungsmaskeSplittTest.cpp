@@ -3,16 +3,21 @@
 // their booking.
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include "BuchungsUmgebung.h"
 #include "Testtrigger.h"
 #include "booking/fenster/Buchungsmaske.h"
+#include "booking/fenster/SplittAufteilung.h"
+#include "booking/Salden.h"
+#include "booking/Splittzeilen.h"
 #include "core/Einstellungsdatei.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
@@ -24,6 +29,57 @@
 namespace {
 
 using S = Splittentwurf::Spalte;
+
+// Answers the amount dialog of the split lines from a watch timer while it runs modally: the
+// amount goes into the Soll or the Haben field and "OK" is pressed. A guard rejects any modal box
+// left open for 5 s, so that a test never waits on one; it counts what it had to close.
+class Aufteilungsantwort {
+public:
+    Aufteilungsantwort(const QString& betrag, bool soll) : betrag_(betrag), soll_(soll)
+    {
+        QObject::connect(&uhr_, &QTimer::timeout, [this] { schauen(); });
+        uhr_.start(20);
+    }
+    int gesehen = 0;        // amount dialogs answered
+    int verwaist = 0;       // modal boxes the guard had to close
+    int16_t modus = -1;     // the last dialog's mode
+
+private:
+    void schauen()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            offen_.invalidate();
+            return;
+        }
+        if (!offen_.isValid())
+            offen_.start();
+        auto* d = dynamic_cast<SplittAufteilung*>(w);
+        if (d && d->isVisible() && d != beantwortet_) {
+            beantwortet_ = d;
+            ++gesehen;
+            modus = d->Aufteilungsmodus;
+            TDBNumber* feld = d->Aufteilungsmodus == 0 || !soll_ ? d->TDBNumber1[0] : d->TDBNumber1[1];
+            feld->setFocus();
+            feld->SetValue(Variant(Currency::parseGerman(betrag_).value_or(Currency())));
+            d->Command1[1]->click();
+            return;
+        }
+        if (offen_.elapsed() > 5000) {
+            ++verwaist;
+            if (auto* dlg = qobject_cast<QDialog*>(w))
+                dlg->reject();
+            else
+                w->close();
+            offen_.invalidate();
+        }
+    }
+    QString betrag_;
+    bool soll_;
+    QTimer uhr_;
+    QElapsedTimer offen_;
+    QPointer<QWidget> beantwortet_;
+};
 
 class BuchungsmaskeSplittTest : public BuchungsUmgebung {
 protected:
@@ -161,6 +217,68 @@ TEST_F(BuchungsmaskeSplittTest, FehlerBeimSpeichernHinterlässtKeineZeile)
     EXPECT_EQ(Gespeichert(), 3);
     EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("100,00"));
     EXPECT_EQ(Monat("8336", "Monat05Haben"), Eur("40,00"));
+}
+
+// An account with automatic VAT typed into a line asks once for the amount and fills its line and
+// the VAT line by the chosen computation; the lines then save with the booking, to the cent.
+TEST_F(BuchungsmaskeSplittTest, AutomatikkontoFragtEinmalUndFülltSeineZeilen)
+{
+    struct Fall {
+        const char* name;
+        bool brutto;
+        const char* betrag;
+        bool soll;
+        const char* netto;
+        const char* steuer;
+    };
+    const Fall fälle[] = {
+        {"Brutto 119,00 Soll", true, "119,00", true, "100,00", "19,00"},
+        {"Netto 100,00 Soll", false, "100,00", true, "100,00", "19,00"},
+        {"Brutto 10,00 Haben", true, "10,00", false, "8,40", "1,60"},
+    };
+    Testskript s;
+    long gespeichert = 0;
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.name);
+        auto f = NeueSplittbuchung();
+        f->SplittRechenart[fall.brutto ? 0 : 1]->setChecked(true);
+        const Currency vorherNetto = Monat("4400", fall.soll ? "Monat05Soll" : "Monat05Haben");
+        const Currency vorherSteuer = Monat("1576", fall.soll ? "Monat05Soll" : "Monat05Haben");
+        Aufteilungsantwort antwort(QString::fromUtf8(fall.betrag), fall.soll);
+        Zelle(*f, 1, S::KontoNr, QStringLiteral("4400"));
+        QTest::qWait(50);
+        EXPECT_EQ(antwort.gesehen, 1) << "the amount is asked once";
+        EXPECT_EQ(antwort.modus, 2) << "an expense account proposes the Soll side";
+        ASSERT_EQ(f->Splittzeilen.Anzahl(), 2);
+        const int betragsspalte = fall.soll ? S::Soll : S::Haben;
+        const int gegenspalte = fall.soll ? S::Haben : S::Soll;
+        const Splittzeile z1 = SplittzeileLesen(f->Splittzeilen, 1);
+        const Splittzeile z2 = SplittzeileLesen(f->Splittzeilen, 2);
+        EXPECT_EQ(z1[size_t(S::KontoNr)].toString(), QStringLiteral("4400"));
+        EXPECT_EQ(z1[size_t(betragsspalte)].toCurrency(), Eur(fall.netto)) << (fall.soll ? "Soll" : "Haben");
+        EXPECT_TRUE(z1[size_t(gegenspalte)].isNullOrEmpty() || z1[size_t(gegenspalte)].toCurrency().isZero());
+        EXPECT_EQ(z2[size_t(S::KontoNr)].toString(), QStringLiteral("1576"));
+        EXPECT_EQ(z2[size_t(betragsspalte)].toCurrency(), Eur(fall.steuer));
+
+        // The counter line; moving about the lines asks nothing again.
+        const Currency gesamt = Eur(fall.netto) + Eur(fall.steuer);
+        Zelle(*f, 3, S::KontoNr, QStringLiteral("1200"));
+        Zelle(*f, 3, fall.soll ? S::Haben : S::Soll, BetragText(Variant(gesamt)));
+        f->TDBGrid2->SetRow(0);
+        QTest::qWait(30);
+        f->TDBGrid2->SetRow(2);
+        QTest::qWait(30);
+        EXPECT_EQ(antwort.gesehen, 1);
+        EXPECT_EQ(antwort.verwaist, 0);
+        EXPECT_EQ(f->C1SumSplitt[2]->Caption(), QStringLiteral("0,00"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));   // saves
+        EXPECT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        gespeichert += 3;
+        EXPECT_EQ(Gespeichert(), gespeichert);
+        EXPECT_EQ(Monat("4400", fall.soll ? "Monat05Soll" : "Monat05Haben") - vorherNetto, Eur(fall.netto));
+        EXPECT_EQ(Monat("1576", fall.soll ? "Monat05Soll" : "Monat05Haben") - vorherSteuer, Eur(fall.steuer));
+        f->close();
+    }
 }
 
 }  // namespace

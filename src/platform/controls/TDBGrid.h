@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTableView>
@@ -380,6 +381,7 @@ protected:
     void keyboardSearch(const QString&) override {}
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
 
 private:
     friend class GridModell;
@@ -408,6 +410,14 @@ private:
     bool pufferSchreibt_ = false;
     bool zelleWirdGesetzt_ = false;   // inside the taking of a typed cell (its editor is closing)
     bool zelleAbgelehnt_ = false;     // the open editor's value was refused: it stays open
+    // The cell being taken (row, column) while zelleWirdGesetzt_ is set.
+    std::pair<long, int> gesetzteZelle_{-1, -1};
+    // The editor of a cell whose taking re-bound the grid: it was closed before the new binding
+    // and is neither taken nor closed again when its own commit ends.
+    QPointer<QWidget> gelösterEditor_;
+    // Before the model is reset: an editor whose cell is being taken is closed, so that the
+    // reset does not take it from under its own commit.
+    void editorVorNeuaufbauLösen();
 
     QString caption_;
     std::vector<TDBSpalte> spalten_;

@@ -42,7 +42,11 @@ public:
     // Rows of the array (without the new row of AllowAddNew).
     int arrayZeilen() const;
     // The model learns of rows the buffer appended or the deletion removed.
-    void zeilenGeändert() { beginResetModel(); endResetModel(); }
+    void zeilenGeändert()
+    {
+        zurücksetzenBeginnen();
+        endResetModel();
+    }
     void zeileAngefügt(int zeile) { beginInsertRows({}, zeile, zeile); endInsertRows(); }
     QByteArray marke(long zeile) const;
     // The row was deleted at another station after the list was read.
@@ -59,6 +63,8 @@ public:
     static constexpr size_t MaxBloecke = 64;
 
 private:
+    // beginResetModel, after the grid has let go of an editor whose cell it is taking.
+    void zurücksetzenBeginnen();
     struct Block {
         std::vector<std::vector<Variant>> werte;   // [row][field]
         std::vector<QByteArray> marken;
@@ -130,6 +136,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    // The text an editor was opened with (a property of the editor).
+    static constexpr const char* Anfangstext = "qzZellenAnfangstext";
     TDBGrid* grid_;
 };
 

@@ -121,7 +121,7 @@ QPixmap SortPfeil(bool aufsteigend)
 
 void GridModell::binden(const dao::RecordsetPtr& rs)
 {
-    beginResetModel();
+    zurücksetzenBeginnen();
     bloecke_.clear();
     lru_.clear();
     gelesenBloecke = 0;
@@ -145,9 +145,15 @@ void GridModell::binden(const dao::RecordsetPtr& rs)
     endResetModel();
 }
 
+void GridModell::zurücksetzenBeginnen()
+{
+    grid_->editorVorNeuaufbauLösen();
+    beginResetModel();
+}
+
 void GridModell::neuLaden()
 {
-    beginResetModel();
+    zurücksetzenBeginnen();
     bloecke_.clear();
     lru_.clear();
     if (klon_) {
@@ -429,11 +435,17 @@ bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role
     const long zeile = index.row();
     const bool leerAlsNull = grid_->Columns(spalte).ConvertEmptyCell == 1;
     const bool warGesetzt = std::exchange(grid_->zelleWirdGesetzt_, true);
+    const auto warZelle = std::exchange(grid_->gesetzteZelle_, std::pair<long, int>(zeile, spalte));
     struct Zurück {
         TDBGrid* g;
         bool w;
-        ~Zurück() { g->zelleWirdGesetzt_ = w; }
-    } zurück{grid_, warGesetzt};
+        std::pair<long, int> z;
+        ~Zurück()
+        {
+            g->zelleWirdGesetzt_ = w;
+            g->gesetzteZelle_ = z;
+        }
+    } zurück{grid_, warGesetzt, warZelle};
     if (ArrayObjekt* a = grid_->array_; a && grid_->Zeilenpuffer) {
         // Without a handler the column's type reads the text; a column past the array keeps it.
         Variant w = neu.toString().isEmpty() ? Variant::null() : Variant(neu.toString());
@@ -774,14 +786,23 @@ QWidget* GridZellenDelegat::createEditor(QWidget* parent, const QStyleOptionView
 
 void GridZellenDelegat::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    if (auto* e = qobject_cast<QLineEdit*>(editor))
-        e->setText(grid_->modell_->text(index.row(), index.column()));
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        const QString text = grid_->modell_->text(index.row(), index.column());
+        e->setText(text);
+        e->setProperty(Anfangstext, text);
+    }
 }
 
 void GridZellenDelegat::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (auto* e = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, e->text(), Qt::EditRole);
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    if (!e)
+        return;
+    // An editor left as it was opened (the cursor only passed through the cell) changes nothing:
+    // the cell is not taken and its handlers do not run. Typing, even the same text, takes it.
+    if (!e->isModified() && e->property(Anfangstext).toString() == e->text())
+        return;
+    model->setData(index, e->text(), Qt::EditRole);
 }
 
 void GridZellenDelegat::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -149,8 +149,34 @@ bool TDBGrid::Update()
     return true;
 }
 
+void TDBGrid::editorVorNeuaufbauLösen()
+{
+    if (!zelleWirdGesetzt_ || gesetzteZelle_.first < 0 || !modell_)
+        return;
+    QWidget* editor = indexWidget(modell_->index(int(gesetzteZelle_.first), gesetzteZelle_.second));
+    if (!editor)
+        return;
+    // The cell's value is being taken right now: the editor goes without being taken again, and
+    // its own commit, when it ends, finds it gone.
+    zelleAbgelehnt_ = false;
+    gelösterEditor_ = editor;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TDBGrid::commitData(QWidget* editor)
+{
+    if (editor && editor == gelösterEditor_)
+        return;
+    QTableView::commitData(editor);
+}
+
 void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // An editor let go while its cell re-bound the grid: the handler has placed the grid already.
+    if (editor && editor == gelösterEditor_) {
+        gelösterEditor_.clear();
+        return;
+    }
     if (std::exchange(zelleAbgelehnt_, false)) {
         if (auto* l = qobject_cast<QLineEdit*>(editor)) {
             l->setFocus();
@@ -227,7 +253,9 @@ void TDBGrid::SetEditActive(bool an, int selStart)
     }
     if (!currentIndex().isValid())
         return;
-    edit(currentIndex());
+    // A cell that opened as it became current keeps its editor.
+    if (!Zelleneditor(*this, currentIndex()))
+        edit(currentIndex());
     if (QLineEdit* l = Zelleneditor(*this, currentIndex())) {
         if (selStart < 0) {
             l->selectAll();

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -850,6 +852,105 @@ TEST(GridZeilenpufferTest, CellsWaitForTheRowAndNewRowsAndDeletionsGoIntoTheArra
     grid.SetEditActive(false);
     grid.SetEditActive(true, 99);
     EXPECT_EQ(grid.SelStart(), 4);
+}
+
+// A handler of a typed cell may write the row, add rows and re-bind the grid while the grid still
+// takes the cell, also from inside a modal dialog of its own: the cell is taken once, the editor
+// of the old binding never comes back, a cell the cursor only passes through is not taken, and
+// the rows stand as the handler left them.
+TEST(GridZeilenpufferTest, ReBindWhileACellIsTakenTakesTheCellOnce)
+{
+    struct Fall {
+        const char* name;
+        bool dialog;        // the handler asks in a modal dialog first
+        Qt::Key taste;      // how the cell is left
+    };
+    const Fall fälle[] = {
+        {"Enter", false, Qt::Key_Return},
+        {"Enter with a modal dialog", true, Qt::Key_Return},
+        {"Tab with a modal dialog", true, Qt::Key_Tab},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.name);
+        ArrayObjekt a(1, 1, 0, 1);
+        a.SetColumnTypes({Arraytyp::String, Arraytyp::String});
+        a.SetValue(1, 0, Variant(QStringLiteral("K1")));
+        TDBGrid grid;
+        grid.resize(500, 300);
+        grid.AddColumn(QString(), QStringLiteral("Konto"));
+        grid.AddColumn(QString(), QStringLiteral("Text"));
+        grid.AllowUpdate = grid.Zeilenpuffer = grid.AllowAddNew = true;
+        grid.setEditTriggers(QAbstractItemView::AllEditTriggers);   // a cell opens when it becomes current
+        grid.ArraySetzen(&a);
+        int genommen = 0;
+        int dialoge = 0;
+        QObject::connect(&grid, &TDBGrid::AfterColUpdate, &grid, [&](int spalte) {
+            if (spalte != 0)
+                return;
+            ++genommen;
+            if (fall.dialog) {
+                QDialog d(&grid);
+                d.setModal(true);
+                QTimer::singleShot(20, &d, [&d, &dialoge] {
+                    ++dialoge;
+                    d.accept();
+                });
+                QTimer::singleShot(3000, &d, &QDialog::reject);   // never waits for ever
+                d.exec();
+            }
+            ASSERT_TRUE(grid.Update());
+            const int z = a.AppendRow();
+            a.SetValue(z, 0, Variant(QStringLiteral("USt")));
+            grid.ReBind();
+            grid.SetRow(z - a.LowerBound(1));
+        });
+        QStringList warnungen;
+        static QStringList* ziel = nullptr;
+        ziel = &warnungen;
+        const QtMessageHandler vorher = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+            if (t != QtDebugMsg && ziel)
+                ziel->append(m);
+        });
+        grid.show();
+        grid.setFocus();
+        grid.SetRow(1);
+        grid.SetCol(0);
+        grid.SetEditActive(true);
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("4400"));
+        QTest::keyClick(editor, fall.taste);
+        QTest::qWait(50);
+        // Moving about afterwards takes nothing again.
+        grid.SetRow(0);
+        QTest::qWait(20);
+        grid.SetRow(2);
+        QTest::qWait(20);
+        qInstallMessageHandler(vorher);
+        ziel = nullptr;
+
+        EXPECT_EQ(genommen, 1);
+        EXPECT_EQ(dialoge, fall.dialog ? 1 : 0);
+        EXPECT_TRUE(warnungen.isEmpty()) << warnungen.join(QStringLiteral(" / ")).toStdString();
+        ASSERT_EQ(a.Count(1), 3);
+        EXPECT_EQ(a.Value(2, 0).toString(), QStringLiteral("4400"));
+        EXPECT_EQ(a.Value(3, 0).toString(), QStringLiteral("USt"));
+        EXPECT_FALSE(grid.DataChanged());
+        EXPECT_EQ(grid.ZeilenAnzahl(), 4);
+
+        // Typing into a cell takes it, even when the text typed is the one it held.
+        grid.SetRow(0);
+        grid.SetCol(0);
+        QApplication::processEvents();
+        auto* nochmal = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+        ASSERT_NE(nochmal, nullptr);
+        nochmal->selectAll();
+        QTest::keyClicks(nochmal, QStringLiteral("K1"));
+        grid.SetRow(1);
+        QTest::qWait(20);
+        EXPECT_EQ(genommen, 2);
+        EXPECT_EQ(a.Count(1), 4);
+    }
 }
 
 TEST_F(GridTest, ScreenshotOfGridAndInputFields)

@@ -281,7 +281,7 @@ TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
     for (const char* werkzeug : {"Historie", "Optionen", "Belegdruck"})
         Werkzeug(*f, QString::fromUtf8(werkzeug))->trigger();
     // The history opens for a booking that has one; this one has none, which is said.
-    EXPECT_EQ(s.texte(), QStringList{"Für diese Buchung ist keine Historie vorhanden."});
+    EXPECT_EQ(s.texte(), QStringList{"Für die aktuelle Buchung ist keine Buchungshistorie vorhanden."});
     EXPECT_EQ(folgt.join(u'|').toStdString(), "Buchungsoptionen|Belegdruck");
     EXPECT_FALSE(testutil::Bildschirmfoto(f, QStringLiteral("Buchungsmaske_Liste")).isEmpty());
     BuchungsfensterInstallieren({});

@@ -84,11 +84,21 @@ TEST_F(JournalwerkzeugeFensterTest, BuchungshistorieZeigtDieVersionen)
     QApplication::processEvents();
     EXPECT_FALSE(h.isVisible());
 
-    // Without history only the notice shows.
+    // Without history only the notice shows; it adds a line when the protocol is switched off.
     Buchung(13, Date::fromYmd(2024, 3, 2), Eur("1,00"));
-    Testskript s({vbOK});
-    BuchungshistorieZeigen(13, QApplication::font(), nullptr);
-    EXPECT_EQ(s.texte(), QStringList{"Für diese Buchung ist keine Historie vorhanden."});
+    const struct {
+        int16_t modus;
+        const char* text;
+    } fälle[] = {
+        {1, "Für die aktuelle Buchung ist keine Buchungshistorie vorhanden."},
+        {0, "Für die aktuelle Buchung ist keine Buchungshistorie vorhanden.\rAußerdem ist momentan die Protokollierung ausgeschaltet."},
+    };
+    for (const auto& fall : fälle) {
+        OffenerMandant().GoBDProtokollmodus = fall.modus;
+        Testskript s({vbOK});
+        BuchungshistorieZeigen(13, QApplication::font(), nullptr);
+        EXPECT_EQ(s.texte(), QStringList{QString::fromUtf8(fall.text)}) << fall.modus;
+    }
 }
 
 TEST_F(JournalwerkzeugeFensterTest, SuchenUndErsetzenÄndertDieGelistetenBuchungen)

@@ -17,22 +17,12 @@
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
+#include "reports/ReportDrucken.h"
+#include "reports/Reportauswahl.h"
+#include "reports/Reportvariablen.h"
 #include "ui/GridAllgemein.h"
 #include "ui/GridSpaltenEinrichten.h"
 #include "ui/Rechner.h"
-
-namespace {
-BuchungsHistorie::Druck& DruckZiel()
-{
-    static BuchungsHistorie::Druck d;
-    return d;
-}
-}  // namespace
-
-BuchungsHistorie::Druck BuchungsHistorie::DruckSetzen(Druck druck)
-{
-    return std::exchange(DruckZiel(), std::move(druck));
-}
 
 BuchungsHistorie::BuchungsHistorie(QWidget* parent) : QDialog(parent)
 {
@@ -171,10 +161,23 @@ void BuchungsHistorie::MButton1_Click(int index)
 
 void BuchungsHistorie::Drucken()
 {
-    if (DruckZiel() && Data1)
-        DruckZiel()(LfdNr, *Data1, this);
-    else
-        ProgrammteilFolgt(QStringLiteral("Ausdruck der Buchungshistorie"));
+    Druckparameter& dp = DruckParameter();
+    do {
+        QCoreApplication::processEvents();
+        dp.Projektart = 2;
+        dp.Reportart = 2;
+        dp.AlleReportarten = false;
+        bool abbruch = false;
+        ReportAuswahl(QStringLiteral("HistorieEinzel"), abbruch);
+        if (abbruch)
+            break;
+        Variablenliste variablen(1);   // used from index 1
+        variablen.push_back({QStringLiteral("Allgemeines.HistorieHauptbuchung"), Variant(QString::number(LfdNr)), Reporttyp::Text});
+        ReportMandantVariablen(variablen);
+        int16_t kopien = dp.Kopienanzahl;
+        ReportDrucken(Data1.get(), dp.Projektart, false, {}, dp.DesignerAufrufen, dp.Reportdatei, dp.Ausgabeziel, variablen, kopien,
+                      windowTitle(), nullptr, QString());
+    } while (dp.DesignerAufrufen);
     TDBGrid1->setFocus();
 }
 
@@ -190,7 +193,10 @@ void BuchungsHistorie::Kontextmenü()
 void BuchungshistorieZeigen(int32_t lfdNr, const QFont& schrift, QWidget* eltern)
 {
     if (!HistorieVorhanden(lfdNr)) {
-        MsgBox(QStringLiteral("Für diese Buchung ist keine Historie vorhanden."), vbOKOnly | vbInformation);
+        QString text = QStringLiteral("Für die aktuelle Buchung ist keine Buchungshistorie vorhanden.");
+        if (OffenerMandant().GoBDProtokollmodus == 0)
+            text += QStringLiteral("\rAußerdem ist momentan die Protokollierung ausgeschaltet.");
+        MsgBox(text, vbOKOnly);
         return;
     }
     BuchungsHistorie h(eltern);

@@ -3,7 +3,6 @@
 // The caller sets Daten and shows the dialog modally; every opening reads the history afresh.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include <QDialog>
@@ -22,12 +21,9 @@ public:
 
     void Daten(int32_t lfdNr, const QFont& schrift);
 
-    // Prints the history (report "HistorieEinzel" with the variable "Allgemeines.HistorieHauptbuchung");
-    // without one installed the notice that this part is still to come shows.
-    using Druck = std::function<void(int32_t lfdNr, dao::Recordset& daten, QWidget* fenster)>;
-    static Druck DruckSetzen(Druck druck);
-
     void MButton1_Click(int index);
+    // Prints the rows through the print dialog of "HistorieEinzel" (list projects only) with the
+    // variable "Allgemeines.HistorieHauptbuchung"; the dialog comes back after the layout was designed.
     void Drucken();
     void Kontextmenü();
 
@@ -52,5 +48,6 @@ private:
 };
 
 // Opens the history of booking `lfdNr` modally; without stored history the notice
-// "Für diese Buchung ist keine Historie vorhanden." is shown instead.
+// "Für die aktuelle Buchung ist keine Buchungshistorie vorhanden." is shown instead, with a second
+// line when the protocol of changes is switched off.
 void BuchungshistorieZeigen(int32_t lfdNr, const QFont& schrift, QWidget* eltern);

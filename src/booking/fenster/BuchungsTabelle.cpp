@@ -610,9 +610,7 @@ void BuchungsTabelle::ToolClick(const QString& name)
         if (BenutzerrechtPrüfen(63))
             OptionenBearbeiten();
     } else if (name == QLatin1String("Kontoblatt")) {
-        const Mandantstatus& m = OffenerMandant();
-        KontoblattAufrufen(Finanzkontonummer, m.AktuellesBuchungsjahr, 0, GeschäftsmonatErmitteln(int16_t(m.ZeitraumVon.month())),
-                           GeschäftsmonatErmitteln(int16_t(m.ZeitraumBis.month())));
+        KontoblattDrucken();
     } else if (name == QLatin1String("Historie")) {
         BuchungshistorieZeigen(AktuelleLfdNr(), font(), this);
     }

@@ -67,6 +67,13 @@ public:
     // Makes row `zeile` (1 …) the grid's current row.
     void ZeileWählen(int zeile);
 
+    // ----- print (BuchungsTabelleDruck.cpp) ------------------------------------------------------
+    // "Kontoblatt": the account sheet of the account shown, for the period shown, through the
+    // print dialog of "Kontenblatt"; another account chosen there prints nothing.
+    void KontoblattDrucken();
+    // The table's selection (period, account, search) as the text condition the print takes.
+    QString Druckbedingung() const;
+
     // ----- keys, context menu, lookup lists (BuchungsTabelleTasten.cpp) -------------------------
     void KontextmenüAnzeigen();
     void BelegDokumentÖffnen();

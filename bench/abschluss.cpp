@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Transaktion.h"
@@ -142,17 +143,8 @@ int main(int argc, char** argv)
     const int anzahl = argc > 1 ? std::atoi(argv[1]) : 2000;
 
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path()))
         return 1;
-    }
     auto start = Uhrzeit::now();
     const Erwartung e = Schreiben(anzahl);
     std::printf("%d Konten mit Werten in zwei Jahren und 200 Kategorien geschrieben: %.2f s\n", anzahl, Sekunden(start));

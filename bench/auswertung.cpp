@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "Buchungsgenerator.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
@@ -456,20 +457,11 @@ int main(int argc, char** argv)
     g.Aufwandskonten = 100;
 
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path()))
         return 1;
-    }
     auto start = Uhrzeit::now();
     Buchungserwartung erwartet;
-    BuchungenErzeugen(*OffenerMandant().MandantDatenbank, *p.Arbeitsbereich, g, erwartet);
+    BuchungenErzeugen(*OffenerMandant().MandantDatenbank, *Programm().Arbeitsbereich, g, erwartet);
     {
         // Posting of all bookings: No to the renumbering and to the re-balancing of opening balances.
         Meldungsskript skript({vbNo, vbNo});

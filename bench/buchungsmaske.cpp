@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "booking/Betraege.h"
 #include "booking/Buchungsbearbeitung.h"
 #include "booking/Salden.h"
@@ -65,18 +66,8 @@ int main(int argc, char** argv)
     const int speicherungen = 1000;
 
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    p.LokalesVerzeichnis = p.Datenverzeichnis;
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path()))
         return 1;
-    }
     dao::Database& db = *OffenerMandant().MandantDatenbank;
     for (const char* k : {"1000", "1200", "4400", "8400", "1776"})
         db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, 'Konto', 'B')"),
@@ -93,7 +84,7 @@ int main(int argc, char** argv)
         auto einfügen = db.CreateQueryDef(QStringLiteral(
             "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, UStBetrag, EA, "
             "Splittbuchung, Korrekturbuchung, Neubuchung) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, False, False, False)"));
-        p.Arbeitsbereich->BeginTrans();
+        Programm().Arbeitsbereich->BeginTrans();
         for (int i = 1; i <= bestand; ++i) {
             int m = monat(gen);
             if (m >= 5)
@@ -108,7 +99,7 @@ int main(int argc, char** argv)
                                Variant(QString::fromUtf8(konten[a])), Variant(QString::fromUtf8(konten[g])), Variant(betrag),
                                Variant(betrag), Variant(i % 3 == 0)});
         }
-        p.Arbeitsbereich->CommitTrans();
+        Programm().Arbeitsbereich->CommitTrans();
     }
 
     // 1 000 saves.

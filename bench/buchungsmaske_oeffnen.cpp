@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Kalender.h"
 #include "core/Mandant.h"
@@ -40,18 +41,8 @@ int main(int argc, char** argv)
     const int bestand = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    p.LokalesVerzeichnis = p.Datenverzeichnis;
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path()))
         return 1;
-    }
     dao::Database& db = *OffenerMandant().MandantDatenbank;
     for (const char* k : {"1000", "1200", "4400", "8400"})
         db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, 'Konto', 'B')"),
@@ -69,7 +60,7 @@ int main(int argc, char** argv)
             "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, UStBetrag, EA, "
             "Buchungstext, Splittbuchung, Korrekturbuchung, Neubuchung) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 'Bench', False, False, "
             "False)"));
-        p.Arbeitsbereich->BeginTrans();
+        Programm().Arbeitsbereich->BeginTrans();
         for (int i = 1; i <= bestand; ++i) {
             const int a = konto(gen);
             const int g = (a + 1 + konto(gen) % 3) % 4;
@@ -79,7 +70,7 @@ int main(int argc, char** argv)
                                Variant(QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0'))), Variant(QString::fromUtf8(konten[a])),
                                Variant(QString::fromUtf8(konten[g])), Variant(betrag), Variant(betrag), Variant(i % 3 == 0)});
         }
-        p.Arbeitsbereich->CommitTrans();
+        Programm().Arbeitsbereich->CommitTrans();
     }
 
     Meldungsskript still;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Betrag.h"
@@ -88,19 +89,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path()))
         return 1;
-    }
     auto start = Uhrzeit::now();
-    const Erwartung e = Schreiben(*OffenerMandant().MandantDatenbank, *p.Arbeitsbereich, anzahl);
+    const Erwartung e = Schreiben(*OffenerMandant().MandantDatenbank, *Programm().Arbeitsbereich, anzahl);
     {
         Meldungsskript skript({vbNo});
         BuchungsReorganisation(false, true);

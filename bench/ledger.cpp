@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
@@ -107,20 +108,11 @@ bool LedgerDateiSchreiben(const QString& pfad, int anzahl)
 Messung ProgrammRunde(int runde, int anzahl, Salden& salden, int& fehler)
 {
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
     const int16_t nr = int16_t(runde + 1);
-    bool erfolg = false, offen = false;
-    MandantAnlegen(nr, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(nr, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path(), nr))
         std::exit(2);
-    }
     dao::Database& db = *OffenerMandant().MandantDatenbank;
-    dao::Workspace& ws = *p.Arbeitsbereich;
+    dao::Workspace& ws = *Programm().Arbeitsbereich;
     // The accounts exist before the bookings, as in a client that imports.
     for (const char* bereich : {"1000", "4000"})
         for (int k = 0; k < 300; ++k)

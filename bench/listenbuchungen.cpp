@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "Buchungsgenerator.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
@@ -89,20 +90,10 @@ int main(int argc, char** argv)
     g.Anzahl = argc > 1 ? std::atoi(argv[1]) : 30000;
 
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    p.LokalesVerzeichnis = p.Datenverzeichnis;
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path()))
         return 1;
-    }
     Buchungserwartung erwartet;
-    BuchungenErzeugen(db(), *p.Arbeitsbereich, g, erwartet);
+    BuchungenErzeugen(db(), *Programm().Arbeitsbereich, g, erwartet);
     {
         Meldungsskript s({vbNo});   // no check of the split lines
         BuchungsReorganisation(false, false);

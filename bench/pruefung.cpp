@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "Buchungsgenerator.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
@@ -74,23 +75,14 @@ int main(int argc, char** argv)
     const int anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path()))
         return 1;
-    }
     Mandantstatus& m = OffenerMandant();
     auto start = Uhrzeit::now();
     Buchungserwartung erwartet;
     Buchungsgenerator generator;
     generator.Anzahl = anzahl;
-    BuchungenErzeugen(*m.MandantDatenbank, *p.Arbeitsbereich, generator, erwartet);
+    BuchungenErzeugen(*m.MandantDatenbank, *Programm().Arbeitsbereich, generator, erwartet);
     std::printf("%d Buchungen geschrieben: %.2f s, Datei %lld MB, Speicher bis hier: %ld MB\n", anzahl, Sekunden(start),
                 QFileInfo(m.MandantDatenbank->Name()).size() >> 20, VerbrauchLesen().SpitzeMB);
 

@@ -1,6 +1,7 @@
 // The record commands of the master-data window offscreen, through its tool actions and named
 // fields: a new record with its proposal and defaults, a copy, a change with its protocol row,
-// cancelling, deleting and the question when the window closes during an input.
+// cancelling, deleting and the question when the window closes during an input; the detail rows
+// edited in their grids and written with the record.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,10 +17,12 @@
 #include <QToolBar>
 
 #include "MandantUmgebung.h"
+#include "Testtrigger.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "ui/Datensteuerung.h"
 #include "ui/Fensterhilfen.h"
@@ -430,7 +433,9 @@ TEST_F(StammMaskeBefehle, DauerbuchungenNurFürFehlendeMonate)
     }
     EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5")), 12);
     EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5 AND Monat = 3")), 1);
-    EXPECT_EQ(m.TDBGrid2[1]->ZeilenAnzahl(), 12);
+    // Twelve rows and the line for a new one.
+    EXPECT_EQ(m.Detailentwürfe[1].Zeilen.Count(1), 12);
+    EXPECT_EQ(m.TDBGrid2[1]->ZeilenAnzahl(), 13);
     // Cancelling a change keeps the rows already written.
     klick(S(u"Schließen"));
     EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE VorlagenNr = 5")), 12);
@@ -724,6 +729,209 @@ TEST_F(StammMaskeBefehle, KostenstellenlisteAmNummernfeld)
     EXPECT_FALSE(offen) << anderes->objectName().toStdString();
     Testskript s;
     klick(S(u"Schließen"));
+}
+
+// Typing into a cell of a detail grid as the user does: the grid's cell is set through its model.
+bool zelleSetzen(TDBGrid* g, long zeile, const QString& feld, const QString& text)
+{
+    g->SetRow(zeile);
+    g->SetCol(g->SpaltenIndex(feld));
+    return g->model()->setData(g->model()->index(int(zeile), g->SpaltenIndex(feld)), text, Qt::EditRole);
+}
+
+TEST_F(StammMaskeBefehle, SplittzeilenImGridBisZumSpeichern)
+{
+    db().Execute(QStringLiteral("INSERT INTO Splittvorlagen (VorlagenNr, LfdZeile, KontoNr, Haben) VALUES (5, 2, '1576', 19)"),
+                 dao::dbFailOnError);
+    const auto zeilen = [this] {
+        QStringList l;
+        dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT * FROM Splittvorlagen WHERE VorlagenNr = 5 ORDER BY LfdZeile"),
+                                                  dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        for (; !rs->Eof(); rs->MoveNext())
+            l << rs->Fields(QStringLiteral("LfdZeile")).Value().toString() + u':' + rs->Fields(QStringLiteral("KontoNr")).Value().toString() + u':'
+                     + rs->Fields(QStringLiteral("Soll")).Value().toString() + u':' + rs->Fields(QStringLiteral("Haben")).Value().toString();
+        return l;
+    };
+    const QStringList vorher = zeilen();
+    ASSERT_EQ(vorher, (QStringList{QStringLiteral("1:4930:50:"), QStringLiteral("2:1576::19")}));
+    StammMaske& m = öffnen(3);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(m.Eingabemodus);
+    m.TabOne1->setCurrentIndex(2);
+    QApplication::processEvents();
+    TDBGrid* g = m.TDBGrid2[2];
+    ASSERT_TRUE(g->AllowUpdate);
+    ASSERT_EQ(g->ZeilenAnzahl(), 3);   // two lines and the line for a new one
+
+    // A line carries one side only; 0 empties the cell.
+    ASSERT_TRUE(zelleSetzen(g, 0, QStringLiteral("Haben"), QStringLiteral("20,00")));
+    EXPECT_TRUE(g->PufferWert(g->SpaltenIndex(QStringLiteral("Soll"))).isNullOrEmpty());
+    ASSERT_TRUE(zelleSetzen(g, 0, QStringLiteral("Soll"), QStringLiteral("0")));
+    EXPECT_TRUE(g->PufferWert(g->SpaltenIndex(QStringLiteral("Soll"))).isNullOrEmpty());
+    EXPECT_EQ(g->PufferWert(g->SpaltenIndex(QStringLiteral("Haben"))).toCurrency(), Currency::fromDouble(20));
+    ASSERT_TRUE(g->Update());
+    EXPECT_EQ(g->Spalte(QStringLiteral("Haben"))->FooterText, QStringLiteral("39,00"));
+    EXPECT_TRUE(g->Spalte(QStringLiteral("Soll"))->FooterText.isEmpty());
+    // An unknown account is refused with its message.
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(zelleSetzen(g, 1, QStringLiteral("KontoNr"), QStringLiteral("9999")));
+        EXPECT_EQ(s.texte(), QStringList{S(u"Das angegebene Konto in der Splittzeile ist nicht vorhanden!\r\rBitte korrigieren Sie die Eingabe!")});
+    }
+    // A new line follows the last one.
+    ASSERT_TRUE(zelleSetzen(g, 2, QStringLiteral("KontoNr"), QStringLiteral("1200")));
+    ASSERT_TRUE(zelleSetzen(g, 2, QStringLiteral("Soll"), QStringLiteral("30")));
+    ASSERT_TRUE(g->Update());
+    ASSERT_EQ(m.Detailentwürfe[2].Zeilen.Count(1), 3);
+    EXPECT_EQ(m.Detailentwürfe[2].Wert(2, QStringLiteral("LfdZeile")).toDouble(), 3.0);
+    EXPECT_EQ(m.Detailentwürfe[2].Wert(2, QStringLiteral("VorlagenNr")).toDouble(), 5.0);
+    // Ctrl+Delete deletes line 1; the lines are numbered again.
+    g->SetRow(0);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(m.Detailentwürfe[2].Zeilen.Count(1), 2);
+    EXPECT_EQ(m.Detailentwürfe[2].Wert(0, QStringLiteral("LfdZeile")).toDouble(), 1.0);
+    EXPECT_EQ(m.Detailentwürfe[2].Wert(1, QStringLiteral("LfdZeile")).toDouble(), 2.0);
+    EXPECT_EQ(g->Spalte(QStringLiteral("Soll"))->FooterText, QStringLiteral("30,00"));
+    testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Vorlage_Splittzeilen_Eingabe"));
+    EXPECT_EQ(zeilen(), vorher) << "nothing is written before the record is saved";
+
+    // Cancelling drops the lines in input.
+    {
+        Testskript s;
+        klick(S(u"Schließen"));
+    }
+    ASSERT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(zeilen(), vorher);
+    EXPECT_EQ(m.TDBGrid2[2]->ZeilenAnzahl(), 2);
+
+    // The same edit saved: the lines go in with the template.
+    klick(S(u"Ändern"));
+    g = m.TDBGrid2[2];
+    g->setFocus();
+    g->SetRow(0);
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_TRUE(zelleSetzen(g, 1, QStringLiteral("KontoNr"), QStringLiteral("1200")));
+    ASSERT_TRUE(zelleSetzen(g, 1, QStringLiteral("Soll"), QStringLiteral("30")));
+    {
+        // The row still in edit is taken with the save.
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+    }
+    ASSERT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(zeilen(), (QStringList{QStringLiteral("1:1576::19"), QStringLiteral("2:1200:30:")}));
+    EXPECT_EQ(m.TDBGrid2[2]->ZeilenAnzahl(), 2);
+}
+
+TEST_F(StammMaskeBefehle, DetailzeilenMitDemSatzGeschriebenOderVerworfen)
+{
+    // A cost centre's budgets: a row needs its account and budget; the total becomes the budget.
+    StammMaske& k = öffnen(5);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(k.Eingabemodus);
+    TDBGrid* b = k.TDBGrid2[5];
+    ASSERT_TRUE(zelleSetzen(b, 0, QStringLiteral("Budget"), QStringLiteral("100")));
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(b->Update());
+        EXPECT_EQ(s.texte(), QStringList{S(u"Die Spalte für die KontoNr fehlt noch!\r\rBitte ergänzen Sie die Eingabe!")});
+        EXPECT_EQ(b->Columns(b->Col()).DataField, QStringLiteral("KontoNr"));
+    }
+    ASSERT_TRUE(zelleSetzen(b, 0, QStringLiteral("KontoNr"), QStringLiteral("4930")));
+    ASSERT_TRUE(b->Update());
+    ASSERT_TRUE(zelleSetzen(b, 1, QStringLiteral("KontoNr"), QStringLiteral("1200")));
+    ASSERT_TRUE(zelleSetzen(b, 1, QStringLiteral("Budget"), QStringLiteral("50,50")));
+    ASSERT_TRUE(b->Update());
+    EXPECT_EQ(k.TDBNumber1[30]->Value().toCurrency(), Currency::fromDouble(150.5));
+    // Deleting a row: the budget follows the total; deleting the last one leaves it (the total is 0).
+    b->SetRow(0);
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Delete);
+    EXPECT_EQ(k.TDBNumber1[30]->Value().toCurrency(), Currency::fromDouble(50.5));
+    b->SetRow(0);
+    QTest::keyClick(b, Qt::Key_Delete);
+    EXPECT_EQ(k.Detailentwürfe[5].Zeilen.Count(1), 0);
+    EXPECT_EQ(k.TDBNumber1[30]->Value().toCurrency(), Currency::fromDouble(50.5));
+    ASSERT_TRUE(zelleSetzen(b, 0, QStringLiteral("KontoNr"), QStringLiteral("4930")));
+    ASSERT_TRUE(zelleSetzen(b, 0, QStringLiteral("Budget"), QStringLiteral("80")));
+    ASSERT_TRUE(b->Update());
+    {
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+    }
+    ASSERT_FALSE(k.Eingabemodus);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM KostenstellenKontenBudget WHERE Kostenstelle = 10")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT Budget FROM KostenstellenKontenBudget WHERE Kostenstelle = 10 AND KontoNr = '4930'")), 80);
+
+    // A failing write of the record leaves its detail rows unwritten too, and the input open.
+    klick(S(u"Ändern"));
+    b = k.TDBGrid2[5];
+    ASSERT_TRUE(zelleSetzen(b, 1, QStringLiteral("KontoNr"), QStringLiteral("1200")));
+    ASSERT_TRUE(zelleSetzen(b, 1, QStringLiteral("Budget"), QStringLiteral("5")));
+    ASSERT_TRUE(b->Update());
+    {
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Kostenstellen"), testutil::Ändern);
+        ASSERT_TRUE(sperre.aktiv());
+        Testskript s({vbOK});
+        klick(QStringLiteral("Neu"));
+        EXPECT_EQ(s.texte().size(), 1);
+    }
+    EXPECT_TRUE(k.Eingabemodus);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM KostenstellenKontenBudget WHERE Kostenstelle = 10")), 1);
+    EXPECT_EQ(k.Detailentwürfe[5].Zeilen.Count(1), 2) << "the rows in input stay";
+    {
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+    }
+    EXPECT_FALSE(k.Eingabemodus);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM KostenstellenKontenBudget WHERE Kostenstelle = 10")), 2);
+}
+
+TEST_F(StammMaskeBefehle, AnlagengridsSetzenDieAfATabellenmarke)
+{
+    for (const char* sql : {"INSERT INTO Anlagen (Nr, Suchname, Ausgangskonto, Gegenkonto, Anschaffungsdatum, Anschaffungswert, AfADauer, AfAProzent, "
+                            "AfAArt, Aufteilungsart) VALUES (1, 'Laptop', '1200', '4930', '2023-01-10', 1000, 2, 50, 'L', 'J')",
+                            "INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert) VALUES (1, 2023, 500, 500)",
+                            "INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert) VALUES (1, 2024, 499, 1)"})
+        db().Execute(QString::fromLatin1(sql), dao::dbFailOnError);
+    StammMaske& m = öffnen(4);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(m.Eingabemodus);
+    TDBGrid* afa = m.TDBGrid2[3];
+    TDBGrid* änderungen = m.TDBGrid2[4];
+    ASSERT_EQ(afa->ZeilenAnzahl(), 2);
+    // More than the residual value of the year before is refused.
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(zelleSetzen(afa, 1, QStringLiteral("Wert"), QStringLiteral("600")));
+        EXPECT_EQ(s.texte(), QStringList{S(u"Der AfA-Betrag kann nicht größer als der Restwert des Vorjahres sein!")});
+    }
+    ASSERT_TRUE(zelleSetzen(afa, 1, QStringLiteral("Wert"), QStringLiteral("450")));
+    ASSERT_TRUE(afa->Update());
+    EXPECT_TRUE(m.AfATabelleGeändert);
+    // A value change without its number is refused; complete, it clears the mark again.
+    ASSERT_TRUE(zelleSetzen(änderungen, 0, QStringLiteral("Datum"), QStringLiteral("01.06.2024")));
+    ASSERT_TRUE(zelleSetzen(änderungen, 0, QStringLiteral("AfAWert"), QStringLiteral("25")));
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(änderungen->Update());
+        EXPECT_EQ(s.texte(), QStringList{S(u"Die Spalte für die Nr fehlt noch!\r\rBitte ergänzen Sie die Eingabe!")});
+        EXPECT_EQ(änderungen->Columns(änderungen->Col()).DataField, QStringLiteral("Nr"));
+    }
+    ASSERT_TRUE(zelleSetzen(änderungen, 0, QStringLiteral("Nr"), QStringLiteral("1")));
+    ASSERT_TRUE(änderungen->Update());
+    EXPECT_FALSE(m.AfATabelleGeändert);
+    EXPECT_EQ(änderungen->Spalte(QStringLiteral("AfAWert"))->FooterText, QStringLiteral("25,00"));
+    EXPECT_EQ(m.Detailentwürfe[4].Wert(0, QStringLiteral("AnlageNr")).toDouble(), 1.0);
+    m.TabOne1->setCurrentIndex(1);
+    QApplication::processEvents();
+    testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Anlage_Detailgrids_Eingabe"));
+    {
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+    }
+    ASSERT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(zahl(S(u"SELECT COUNT(*) FROM AnlageWertänderungen WHERE AnlageNr = 1 AND Nr = 1")), 1);
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ void StammMaske::aufbauen()
     });
     feldhilfenVerbinden();
     jahreswerteVerbinden();
+    detailgridsVerbinden();
     connect(Command1[5], &QPushButton::clicked, this, [this] { dauerbuchungenErzeugen(); });
     connect(Command1[8], &QPushButton::clicked, this, [this] { gwgImJournalSuchen(); });
     connect(Command1[6], &QPushButton::clicked, this, [this] { afaKnopf(false); });

@@ -27,6 +27,7 @@
 #include "base/ArrayObjekt.h"
 #include "base/Satzwerte.h"
 #include "base/Variant.h"
+#include "masterdata/Detailzeilen.h"
 #include "masterdata/Eingabezustand.h"
 #include "masterdata/Stammarten.h"
 #include "masterdata/Stammliste.h"
@@ -41,6 +42,7 @@ class Optionsgruppe;
 class QAction;
 class QCheckBox;
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QMainWindow;
 class QPushButton;
@@ -108,7 +110,9 @@ public:
     bool AfATabelleGeändert = false;
     bool KontenfilterAufgehoben = false;
     // Recurring-booking months this window wrote for the new record in edit (removed on cancel).
-    std::vector<std::pair<int16_t, int16_t>> NeueDauerbuchungen;   // template number, month   // "Freie Buchung" offers every account in the template's lookups
+    std::vector<std::pair<int16_t, int16_t>> NeueDauerbuchungen;
+    // The detail rows of the record in input, by grid (1 … 5); empty while browsing.
+    std::array<Detailzeilen, 6> Detailentwürfe;   // template number, month   // "Freie Buchung" offers every account in the template's lookups
 
     // ----- routines -------------------------------------------------------------------------
     void StammListeLaden();
@@ -210,8 +214,20 @@ private:
     void erstesFeldAnsteuern();
     void kontenlistenNeuLaden();
     void befehlsabweisung();
-    // Detail rows of the current record and the depreciation plan (StammMaskeDetails.cpp).
-    void detailgridsLaden();
+    // Detail rows of the current record and the depreciation plan (StammMaskeDetails.cpp). While
+    // browsing the grids show the stored rows; in input mode they edit the rows of the record
+    // (`Detailentwürfe`), which are written with the record and dropped when the input is cancelled.
+    // `nur`: only that grid (-1 all).
+    void detailgridsLaden(int nur = -1);
+    // The grid editing of the detail rows (StammMaskeDetailgrids.cpp).
+    void detailgridsVerbinden();
+    int detailgridVon(const QWidget* w) const;
+    bool detailzeilenÜbernehmen();
+    void detailzeilenSchreiben(dao::Database& db, const Variant& schlüssel);
+    void detailsummen(int grid);
+    void budgetsumme();
+    void detailgridHilfetext(int grid);
+    bool detailgridTaste(int grid, QKeyEvent* e);
     bool afaTabelleErzeugen(dao::Database& db, bool neu, Satzwerte& werte);
     void afaKnopf(bool neu);
     // Field aids in input mode (StammMaskeFelder.cpp).

@@ -168,6 +168,7 @@ void StammMaske::artVorbereiten()
             const int a = g->AddColumn(QStringLiteral("AfAMonateKumuliert"), QStringLiteral("Monats-AfA\r\nSumme gebucht"));
             g->Columns(a).NumberFormat = format(0);
             g->Columns(a).Alignment = 1;
+            g->Columns(a).Width = 1800;   // "Summe gebucht" on one line
             g->AddColumn(QStringLiteral("AfAMonatsStatus"), QStringLiteral("Monats-AfA\r\nStatus"));
         }
         g->ExtendRightColumn = true;

@@ -324,6 +324,11 @@ bool StammMaske::befehlSpeichern(bool entladen)
         n->Übernehmen();
     else if (auto* d = qobject_cast<TDBDate*>(QApplication::focusWidget()))
         d->Übernehmen();
+    // A detail row still in edit is taken first; a row its checks refuse keeps the input open.
+    if (!detailzeilenÜbernehmen()) {
+        NeuKopieren = false;
+        return false;
+    }
     const Mandantstatus& m = OffenerMandant();
     Satzwerte werte = satzLesen();
 
@@ -384,9 +389,15 @@ bool StammMaske::befehlSpeichern(bool entladen)
             return true;
         };
     }
-    if (StammArt == StammArtCode::Anlagen && (Neueingabe || e.AfAAnpassen || AfATabelleGeändert)) {
+    // The detail rows go in under the key the record still has; a changed key is carried with them.
+    {
+        const bool afa = StammArt == StammArtCode::Anlagen && (Neueingabe || e.AfAAnpassen || AfATabelleGeändert);
         const bool neu = Neueingabe;
-        a.VorDemSchreiben = [this, neu](dao::Database& db, Satzwerte& w) { return afaTabelleErzeugen(db, neu, w); };
+        const Variant schlüssel = aktuellerSchlüssel();
+        a.VorDemSchreiben = [this, afa, neu, schlüssel](dao::Database& db, Satzwerte& w) {
+            detailzeilenSchreiben(db, schlüssel);
+            return !afa || afaTabelleErzeugen(db, neu, w);
+        };
     }
     if (!StammsatzSpeichern(a)) {
         NeuKopieren = false;
@@ -402,6 +413,7 @@ bool StammMaske::befehlSpeichern(bool entladen)
     EingabemodusSetzen(true, false);
     StammListeLaden();
     listeAufSchlüssel(gespeichert);
+    detailgridsLaden();
     WerkzeugeNachDatenbestand(false);
     if (StammArt == StammArtCode::Konten) {
         kontenlistenNeuLaden();
@@ -464,6 +476,7 @@ void StammMaske::befehlÄndern()
         schlüsselMerken(Datensteuerung::Wert(w));
     AfATabelleGeändert = false;
     Kopie = Satzwerte();
+    detailgridsLaden();
     erstesFeldAnsteuern();
     AlteFeldwerte = Art->MitProtokoll() && OffenerMandant().StammdatenProtokollAktiv ? zeile : Satzwerte();
 }
@@ -487,6 +500,8 @@ void StammMaske::befehlAbbrechen()
     NeueDauerbuchungen.clear();
     EingabemodusSetzen(true, false);
     Kopie = Satzwerte();
+    // The detail rows in input are dropped; the grids show what is stored.
+    detailgridsLaden();
     if (neu)
         listeAufSchlüssel(PositionVorNeueingabe);
     WerkzeugeNachDatenbestand(false);

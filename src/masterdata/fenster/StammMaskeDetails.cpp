@@ -57,7 +57,7 @@ Currency betrag(const Variant& v)
 
 }  // namespace
 
-void StammMaske::detailgridsLaden()
+void StammMaske::detailgridsLaden(int nur)
 {
     const Mandantstatus& m = OffenerMandant();
     if (!m.MandantDatenbank)
@@ -69,19 +69,44 @@ void StammMaske::detailgridsLaden()
     else if (Data1->HatAktuelleZeile())
         schlüssel = aktuelleZeile().Wert(Art ? Art->Schlüsselfeld : QString());
     for (const Detailgrid& d : detailgrids) {
-        if (d.Art != StammArt)
+        if (d.Art != StammArt || (nur >= 0 && d.Grid != nur))
             continue;
         TDBGrid* grid = TDBGrid2[size_t(d.Grid)];
+        Detailzeilen& entwurf = Detailentwürfe[size_t(d.Grid)];
+        grid->CancelUpdate();
+        if (Eingabemodus) {
+            // The rows of the record in input: the grid edits them row by row; they go into the
+            // database with the record.
+            QStringList felder;
+            for (int i = 0; i < grid->SpaltenAnzahl(); ++i)
+                felder << grid->Columns(i).DataField;
+            try {
+                entwurf = DetailzeilenLesen(*m.MandantDatenbank, *DetailtabelleVonGrid(d.Grid), schlüssel, felder);
+            } catch (const dao::Fehler&) {
+                entwurf = Detailzeilen();
+                entwurf.Zeilen.ReDim(0, -1, 0, int(felder.size()));
+            }
+            grid->Zeilenpuffer = true;
+            grid->AllowAddNew = grid->property("AllowAddNew").toBool();
+            grid->AllowDelete = grid->property("AllowDelete").toBool();
+            grid->ArraySetzen(&entwurf.Zeilen);
+            detailsummen(d.Grid);
+            continue;
+        }
+        grid->Zeilenpuffer = false;
+        grid->AllowAddNew = false;
+        grid->AllowDelete = false;
         try {
             const dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(S(d.Abfrage), dao::RecordsetTyp::Snapshot, dao::dbReadOnly,
                                                                            {schlüssel});
             grid->DatenQuelleSetzen(rs);
-            // The split lines show their column totals below.
-            if (d.Grid == 2)
+            // The split lines and the value changes show their column totals below.
+            if (d.Grid == 2 || d.Grid == 4)
                 GridSpaltenSummen(rs, *grid);
         } catch (const dao::Fehler&) {
             grid->DatenQuelleSetzen(nullptr);
         }
+        entwurf = Detailzeilen();
     }
 }
 
@@ -131,7 +156,8 @@ void StammMaske::afaKnopf(bool neu)
         return;
     Satzwerte werte = satzLesen();
     afaTabelleErzeugen(*OffenerMandant().MandantDatenbank, neu, werte);
-    detailgridsLaden();
+    // The plan is written at once; value changes being entered stay as they are.
+    detailgridsLaden(3);
 }
 
 // "Jahreswerte automatisch erzeugen": day 1 of every month without a row.
@@ -151,7 +177,12 @@ void StammMaske::dauerbuchungenErzeugen()
         } catch (const dao::Fehler& f) {
             MsgBox(SpeicherfehlerText(f), vbInformation, windowTitle());
         }
-        detailgridsLaden();
+        // The rows written join the rows in input (whose own changes stay).
+        try {
+            DetailzeilenErgänzen(*OffenerMandant().MandantDatenbank, Detailentwürfe[1]);
+        } catch (const dao::Fehler&) {
+        }
+        TDBGrid2[1]->ReBind();
     }
     if (zurück)
         zurück->setFocus();

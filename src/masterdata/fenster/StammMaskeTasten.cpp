@@ -154,6 +154,9 @@ bool StammMaske::tasteGedrückt(QObject* o, QKeyEvent* e)
         }
         return false;
     }
+    if (Eingabemodus)
+        if (const int g = detailgridVon(qobject_cast<QWidget*>(o)); g > 0 && taste == Qt::Key_Delete)
+            return detailgridTaste(g, e);
     if (taste == Qt::Key_Escape) {
         if (!Eingabemodus || !fokusImGrid())
             ActiveBar21_ToolClick(S(u"Schließen"));

@@ -1,0 +1,197 @@
+// Editing the detail rows in input mode: each typed cell and each row is checked before the grid
+// takes it (one side of a split line, months and days, accounts, the depreciation amount against
+// the year before, the columns a value change or a budget row needs), key columns and line
+// numbers are filled, totals follow every change, and the rows go into the database with the
+// record. The status line names the grid or the column in edit.
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "base/Format.h"
+#include "core/Programmstatus.h"
+#include "masterdata/Detailzeilen.h"
+#include "masterdata/Stammarten.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "ui/Datensteuerung.h"
+#include "ui/GridAllgemein.h"
+
+namespace {
+
+QString S(const char16_t* t) { return QString::fromUtf16(t); }
+
+}  // namespace
+
+int StammMaske::detailgridVon(const QWidget* w) const
+{
+    for (; w && w != this; w = w->parentWidget())
+        for (size_t i = 1; i < TDBGrid2.size(); ++i)
+            if (TDBGrid2[i] && TDBGrid2[i] == w)
+                return int(i);
+    return -1;
+}
+
+void StammMaske::detailsummen(int grid)
+{
+    TDBGrid* g = TDBGrid2[size_t(grid)];
+    if (g && (grid == 2 || grid == 4) && g->Array())
+        GridArraySpaltenSummen(*g->Array(), *g, false);
+}
+
+// The cost centre's planned budget takes the total of its account budgets unless that is 0.
+void StammMaske::budgetsumme()
+{
+    const Currency summe = DetailspaltenSumme(Detailentwürfe[5], QStringLiteral("Budget"));
+    TDBGrid* g = TDBGrid2[5];
+    if (TDBSpalte* s = g->Spalte(QStringLiteral("Budget")))
+        s->FooterText = summe.isZero() ? QString() : Format(Variant(summe), s->NumberFormat);
+    if (summe.isZero())
+        return;
+    Data1->WertSetzen(TDBNumber1[30], Variant(summe));
+    Data1->SetDataChanged(TDBNumber1[30], true);
+}
+
+void StammMaske::detailgridHilfetext(int grid)
+{
+    if (StammArt == StammArtCode::Konten) {
+        Statustext(S(u"Bearbeitung der Monats-Budgetwerte"));
+        return;
+    }
+    if (StammArt != StammArtCode::Vorlagen && StammArt != StammArtCode::Anlagen)
+        return;
+    TDBGrid* g = TDBGrid2[size_t(grid)];
+    if (Eingabemodus) {
+        const int spalte = g->Col();
+        Statustext(S(u"Eingabe Spalte: ") + (spalte >= 0 ? g->Columns(spalte).DataField : QString()));
+        return;
+    }
+    Statustext(grid == 1 ? S(u"Dauerbuchungsangaben") : grid == 2 ? S(u"Splittbuchungsangaben") : S(u"Angaben zur AfA-Tabelle"));
+}
+
+void StammMaske::detailgridsVerbinden()
+{
+    connect(TDBGrid2[0], &TDBGrid::GotFocus, this, [this] { detailgridHilfetext(0); });
+    for (int i = 1; i <= 5; ++i) {
+        TDBGrid* g = TDBGrid2[size_t(i)];
+        Detailzeilen& d = Detailentwürfe[size_t(i)];
+        connect(g, &TDBGrid::GotFocus, this, [this, i] { detailgridHilfetext(i); });
+        connect(g, &TDBGrid::RowColChange, this, [this, i] { detailgridHilfetext(i); });
+
+        g->BeforeColUpdate = [this, g, i, &d](int spalte, Variant& wert, bool& cancel) {
+            const Mandantstatus& m = OffenerMandant();
+            if (!Eingabemodus || !m.MandantDatenbank || spalte < 0 || spalte >= d.Felder.size())
+                return;
+            Zellangaben a;
+            a.Grid = i;
+            a.Feld = d.Felder[spalte];
+            a.Text = wert.toString();
+            a.Typ = d.Typen[size_t(spalte)];
+            a.KostenstelleAlsText = m.KostenstelleAlsText;
+            a.KostenstellenLänge = m.KostenstellenLänge;
+            if (i == 3) {
+                const long z = g->PufferZeile() >= 0 ? g->PufferZeile() : g->Row();
+                if (z > 0) {
+                    a.VorigerRestwert = d.Wert(int(z - 1), QStringLiteral("Restwert"));
+                    a.VorigesJahr = d.Wert(int(z - 1), QStringLiteral("Jahr"));
+                }
+                a.Jahr = g->PufferWert(d.Spalte(QStringLiteral("Jahr")));
+            }
+            Zellprüfung r;
+            try {
+                r = DetailzellePrüfen(*m.MandantDatenbank, a);
+            } catch (const dao::Fehler&) {
+                r.Wert = wert;
+            }
+            if (!r.Meldung.isEmpty())
+                MsgBox(r.Meldung, vbOKOnly);
+            if (r.Abbrechen) {
+                cancel = true;
+                return;
+            }
+            wert = r.Wert;
+            for (const QString& f : r.Leeren)
+                if (const int s = d.Spalte(f); s >= 0)
+                    g->PufferWertSetzen(s, Variant::null());
+        };
+
+        g->BeforeUpdate = [this, g, i, &d](bool& cancel) {
+            const long z = g->PufferZeile();
+            const bool neu = z >= d.Zeilen.Count(1);
+            Satzwerte zeile;
+            for (int s = 0; s < d.Felder.size(); ++s)
+                if (!d.Felder[s].isEmpty())
+                    zeile.Setzen(d.Felder[s], g->PufferWert(s));
+            // A new split line follows the last one.
+            int nächste = 1;
+            for (int r = 0; r < d.Zeilen.Count(1); ++r)
+                nächste = std::max(nächste, int(d.Wert(r, QStringLiteral("LfdZeile")).toDouble()) + 1);
+            const Zeilenprüfung r = DetailzeilePrüfen(i, zeile, neu, aktuellerSchlüssel(), nächste);
+            for (const QString& f : r.Setzen.Felder())
+                if (const int s = d.Spalte(f); s >= 0)
+                    g->PufferWertSetzen(s, r.Setzen.Wert(f));
+            if (r.Abbrechen) {
+                MsgBox(r.Meldung, vbOKOnly);
+                if (const int s = d.Spalte(r.Fokusspalte); s >= 0)
+                    g->SetCol(s);
+                g->setFocus();
+                cancel = true;
+            }
+        };
+
+        g->AfterUpdate = [this, i] {
+            if (i == 3 || i == 4)
+                AfATabelleGeändert = i == 3;
+            if (i == 5)
+                budgetsumme();
+            else
+                detailsummen(i == 3 ? 4 : i);
+        };
+
+        g->AfterDelete = [this, g, i, &d] {
+            if (i == 2) {
+                LfdZeilenNummerieren(d);
+                g->ReBind();
+            }
+            if (i == 5)
+                budgetsumme();
+            else
+                detailsummen(i);
+        };
+    }
+}
+
+// A row still in edit in a grid is taken before the record is saved; false when a check refused it.
+bool StammMaske::detailzeilenÜbernehmen()
+{
+    for (int i = 1; i <= 5; ++i) {
+        TDBGrid* g = TDBGrid2[size_t(i)];
+        if (g && g->Array() == &Detailentwürfe[size_t(i)].Zeilen && (g->DataChanged() || g->EditActive()) && !g->Update())
+            return false;
+    }
+    return true;
+}
+
+void StammMaske::detailzeilenSchreiben(dao::Database& db, const Variant& schlüssel)
+{
+    for (int i = 1; i <= 5; ++i) {
+        const Detailzeilen& d = Detailentwürfe[size_t(i)];
+        if (d.Tabelle && d.Tabelle->Art == StammArt && d.Geändert())
+            DetailzeilenSchreiben(db, d, schlüssel);
+    }
+}
+
+// Keys in a detail grid during the input: Ctrl, Shift or Alt with Delete deletes the current row
+// of the recurring days, split lines and value changes. (Esc stays the grid's: it drops the row in
+// edit and never cancels the whole input.)
+bool StammMaske::detailgridTaste(int grid, QKeyEvent* e)
+{
+    TDBGrid* g = TDBGrid2[size_t(grid)];
+    if (e->key() == Qt::Key_Delete && (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) && Eingabemodus
+        && (grid == 1 || grid == 2 || grid == 4) && g->AllowDelete && !g->EditActive() && g->AddNewMode() == 0) {
+        g->SelBookmarksClear();
+        g->ZeilenLöschen();
+        return true;
+    }
+    return false;
+}

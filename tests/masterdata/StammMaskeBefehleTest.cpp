@@ -934,4 +934,66 @@ TEST_F(StammMaskeBefehle, AnlagengridsSetzenDieAfATabellenmarke)
     EXPECT_EQ(zahl(S(u"SELECT COUNT(*) FROM AnlageWertänderungen WHERE AnlageNr = 1 AND Nr = 1")), 1);
 }
 
+TEST_F(StammMaskeBefehle, MonatsbudgetsImJahresgridUndJahresdatenBeimSchließen)
+{
+    const QString frage = S(u"Die Jahresdaten wurden bearbeitet!\r\rMöchten Sie eventuelle Änderungen/Eingaben speichern?");
+    const auto budget = [this] { return zahl(QStringLiteral("SELECT Budget FROM Kontenwerte WHERE KontoNr = '1000'")); };
+    const long vorher = budget();
+    const auto bearbeiten = [this] {
+        StammMaske& m = öffnen(1);
+        EXPECT_EQ(m.TDBText1[0]->text(), QStringLiteral("1000"));
+        klick(S(u"Ändern"));
+        EXPECT_TRUE(m.Eingabemodus);
+        m.TabOne1->setCurrentIndex(1);
+        QApplication::processEvents();
+        return m.TDBGrid2[0];
+    };
+    const auto setzen = [](TDBGrid* g, int zeile, int spalte, const char* text) {
+        g->SetRow(zeile);
+        g->SetCol(spalte);
+        return g->model()->setData(g->model()->index(zeile, spalte), QString::fromUtf8(text), Qt::EditRole);
+    };
+    TDBGrid* g = bearbeiten();
+    // Only the month budgets take input: not the total rows, not the other columns, no text.
+    EXPECT_FALSE(setzen(g, 12, 4, "5"));
+    EXPECT_FALSE(setzen(g, 0, 1, "5"));
+    EXPECT_FALSE(setzen(g, 0, 4, "viel"));
+    ASSERT_TRUE(setzen(g, 0, 4, "100"));
+    ASSERT_TRUE(setzen(g, 1, 4, "50"));   // leaving the row takes it
+    EXPECT_EQ(fenster->Budget->Value().toCurrency(), Currency::fromDouble(100));
+    EXPECT_EQ(fenster->JahreswerteTabelle.Value(13, 4).toString(), QString()) << "the total row keeps nothing typed";
+    // The total rows stand out.
+    for (const auto& [zeile, farbe] : {std::pair{12, QColor(255, 255, 0)}, std::pair{13, QColor(0, 255, 0)}, std::pair{3, QColor()}}) {
+        TDBZeilenstil stil;
+        g->FetchRowStyle(zeile, QByteArray(), stil);
+        EXPECT_EQ(stil.BackColor, farbe) << zeile;
+    }
+    testutil::Bildschirmfoto(fenster.get(), QStringLiteral("StammMaske_Konten_Monatsbudgets"));
+    // Closing with only the year values edited asks for them alone: No drops them.
+    {
+        Testskript s({vbNo});
+        EXPECT_TRUE(fenster->close());
+        EXPECT_EQ(s.texte(), QStringList{frage});
+        EXPECT_EQ(s.gezeigt()[0].titel, fenster->windowTitle());
+    }
+    EXPECT_EQ(budget(), vorher);
+    // Yes writes them, the row still in edit included.
+    g = bearbeiten();
+    ASSERT_TRUE(setzen(g, 0, 4, "100"));
+    ASSERT_TRUE(setzen(g, 1, 4, "50"));
+    {
+        Testskript s({vbYes});
+        EXPECT_TRUE(fenster->close());
+        EXPECT_EQ(s.texte(), QStringList{frage});
+    }
+    EXPECT_EQ(budget(), 150);
+    // Without any change the input simply ends.
+    bearbeiten();
+    {
+        Testskript s;
+        EXPECT_TRUE(fenster->close());
+    }
+    EXPECT_EQ(budget(), 150);
+}
+
 }  // namespace

@@ -515,6 +515,15 @@ void StammMaske::EingabemodusSetzen(bool Blättern, bool NeuerDatensatz)
         if (grid->ZeilenAnzahl() > 0)
             grid->SetRow(0);
     }
+    if (StammArt == StammArtCode::Konten) {
+        // The year grid takes month budgets during the input.
+        TDBGrid* j = TDBGrid2[0];
+        j->CancelUpdate();
+        j->Zeilenpuffer = !Blättern;
+        j->AllowUpdate = !Blättern;
+        for (int i = 0; i < j->SpaltenAnzahl(); ++i)
+            j->Columns(i).Locked = Blättern || i != 4;
+    }
     if (StammArt == StammArtCode::Vorlagen && !Blättern) {
         if (SSDBOptSet1[4]->Value() < 0)
             SSDBOptSet1[4]->SetValue(0);

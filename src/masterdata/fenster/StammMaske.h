@@ -223,6 +223,7 @@ private:
     void detailgridsVerbinden();
     int detailgridVon(const QWidget* w) const;
     bool detailzeilenÜbernehmen();
+    bool detailzeilenGeändert() const;
     void detailzeilenSchreiben(dao::Database& db, const Variant& schlüssel);
     void detailsummen(int grid);
     void budgetsumme();

@@ -20,6 +20,7 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Nummern.h"
 #include "ui/Datensteuerung.h"
@@ -554,6 +555,29 @@ bool StammMaske::entladenFragen()
 {
     if (!Eingabemodus)
         return true;
+    // Nothing of the record changed (detail rows in input count as changes): an account's year
+    // values edited on their own are written or dropped by their own question; the input ends.
+    if (!Neueingabe && Data1->GeänderteFelder().isEmpty() && !detailzeilenGeändert()) {
+        if (StammArt == StammArtCode::Konten && (jahreswerteGeändert_ || TDBGrid2[0]->DataChanged())) {
+            if (!detailzeilenÜbernehmen())
+                return false;
+            if (MsgBox(S(u"Die Jahresdaten wurden bearbeitet!\r\rMöchten Sie eventuelle Änderungen/Eingaben speichern?"), vbYesNo | vbQuestion,
+                       windowTitle())
+                == vbYes) {
+                try {
+                    dao::Transaktion t(ArbeitsbereichHolen());
+                    jahreswerteSpeichern(*OffenerMandant().MandantDatenbank, AktuelleKontoNr);
+                    t.Commit();
+                } catch (const dao::Fehler& f) {
+                    // Not written: the window stays open with the values.
+                    MsgBox(SpeicherfehlerText(f), vbInformation, windowTitle());
+                    return false;
+                }
+            }
+        }
+        befehlAbbrechen();
+        return true;
+    }
     const int antwort = MsgBox(S(u"Die Daten werden gerade bearbeitet!\r\rMöchten Sie eventuelle Änderungen/Eingaben speichern?"),
                                vbYesNo | vbQuestion, windowTitle());
     if (antwort != vbYes) {

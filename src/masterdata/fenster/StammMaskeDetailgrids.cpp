@@ -164,12 +164,23 @@ void StammMaske::detailgridsVerbinden()
 // A row still in edit in a grid is taken before the record is saved; false when a check refused it.
 bool StammMaske::detailzeilenÜbernehmen()
 {
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 0; i <= 5; ++i) {
         TDBGrid* g = TDBGrid2[size_t(i)];
-        if (g && g->Array() == &Detailentwürfe[size_t(i)].Zeilen && (g->DataChanged() || g->EditActive()) && !g->Update())
+        const bool inEingabe = i == 0 ? StammArt == StammArtCode::Konten : g && g->Array() == &Detailentwürfe[size_t(i)].Zeilen;
+        if (g && inEingabe && (g->DataChanged() || g->EditActive()) && !g->Update())
             return false;
     }
     return true;
+}
+
+bool StammMaske::detailzeilenGeändert() const
+{
+    for (int i = 1; i <= 5; ++i) {
+        const Detailzeilen& d = Detailentwürfe[size_t(i)];
+        if (d.Tabelle && d.Tabelle->Art == StammArt && (d.Geändert() || TDBGrid2[size_t(i)]->DataChanged()))
+            return true;
+    }
+    return false;
 }
 
 void StammMaske::detailzeilenSchreiben(dao::Database& db, const Variant& schlüssel)

@@ -3,6 +3,7 @@
 // the balance form, the chart and the split of the year budget; the page is written with the
 // account (inside its save) and on a year step during an input.
 #include <QCheckBox>
+#include <QColor>
 #include <QLabel>
 #include <QPushButton>
 #include <QVariantList>
@@ -113,6 +114,36 @@ void StammMaske::jahreswerteVerbinden()
             KontenJahreswerteAnzeigen(true);
         });
     connect(Check1[4], &QCheckBox::clicked, this, [this] { jahreswerteGeändert_ = Eingabemodus; });
+    // The month budgets are typed into the year grid (rows 1 to 12; the total rows take nothing);
+    // the year budget is their sum.
+    TDBGrid* g = TDBGrid2[0];
+    g->FetchRowStyle = [this](long zeile, const QByteArray&, TDBZeilenstil& stil) {
+        if (StammArt != StammArtCode::Konten)
+            return;
+        if (zeile == 12)
+            stil.BackColor = QColor(255, 255, 0);
+        else if (zeile == 13)
+            stil.BackColor = QColor(0, 255, 0);
+    };
+    g->BeforeColUpdate = [this, g](int spalte, Variant& wert, bool& cancel) {
+        const long zeile = g->PufferZeile() >= 0 ? g->PufferZeile() : g->Row();
+        const QString text = wert.toString().trimmed();
+        const std::optional<Currency> c = Currency::parseGerman(text);
+        if (StammArt != StammArtCode::Konten || zeile >= 12 || spalte != 4 || (!text.isEmpty() && !c)) {
+            cancel = true;
+            return;
+        }
+        wert = text.isEmpty() ? Variant::null() : Variant(*c);
+    };
+    g->BeforeUpdate = [g](bool& cancel) { cancel = g->PufferZeile() >= 12; };
+    g->AfterUpdate = [this] {
+        Currency summe;
+        for (int m = 1; m <= 12; ++m)
+            summe += betrag(JahreswerteTabelle.Value(m, 4));
+        Budget->SetValue(Variant(summe));
+        jahreswerteGeändert_ = true;
+        KontenJahreswerteAnzeigen(true);
+    };
     for (int i = 0; i <= 4; ++i)
         connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { jahresknopf(i); });
 }

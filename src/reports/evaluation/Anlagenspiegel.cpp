@@ -55,11 +55,8 @@ void Selektion(Auswertungslauf& l)
                  + y + QStringLiteral(") AS AfaRestwert, (SELECT Wert FROM AfaTabellen WHERE AnlageNr = Nr AND Jahr = ") + y
                  + QStringLiteral(") AS AfaWert FROM Anlagen");
     z.Selektion.clear();
-    if (!z.SuchSQL.trimmed().isEmpty()) {
-        z.Selektion = QLatin1Char('(') + z.SuchSQL + QLatin1Char(')');
-        l.Benutzerbedingung = true;
-        l.Benutzertabellen = {QStringLiteral("Anlagen"), QStringLiteral("Konten"), QStringLiteral("AFATabellen")};
-    }
+    SucheAnfügen(l, {QStringLiteral("Anlagen"), QStringLiteral("Konten"), QStringLiteral("AFATabellen")},
+                 [&](const QString& b) { z.Selektion = QLatin1Char('(') + b + QLatin1Char(')'); });
     z.SortFeld = QStringLiteral("Ausgangskonto, Nr");
 }
 

@@ -201,10 +201,24 @@ void SelektionAnfügen(Listenzustand& z, const QString& bedingung)
 
 void BenutzerbedingungenAnfügen(Auswertungslauf& l, const QStringList& tabellen)
 {
-    for (const QString& b : {l.o.NrSuchvorlage, l.z.SuchSQL}) {
-        if (b.trimmed().isEmpty())
-            continue;
-        SelektionAnfügen(l.z, b);
+    if (!l.o.NrSuchvorlage.trimmed().isEmpty()) {
+        SelektionAnfügen(l.z, l.o.NrSuchvorlage);
+        l.Benutzerbedingung = true;
+        l.Benutzertabellen = tabellen;
+    }
+    SucheAnfügen(l, tabellen, [&](const QString& b) { SelektionAnfügen(l.z, b); });
+}
+
+void SucheAnfügen(Auswertungslauf& l, const QStringList& tabellen, const std::function<void(const QString&)>& anfügen)
+{
+    // The data search: an SQL search is the user's own statement; a field search is built by the
+    // program over the list's fields and brings its values, bound in the order of its "?".
+    Listenzustand& z = l.z;
+    if (z.SuchSQL.trimmed().isEmpty())
+        return;
+    anfügen(z.SuchSQL);
+    z.SelektionsWerte.insert(z.SelektionsWerte.end(), z.SuchWerte.begin(), z.SuchWerte.end());
+    if (z.SuchBenutzerSQL || z.SuchWerte.empty()) {
         l.Benutzerbedingung = true;
         l.Benutzertabellen = tabellen;
     }

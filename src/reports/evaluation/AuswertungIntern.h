@@ -137,6 +137,9 @@ void SelektionAnfügen(Listenzustand& z, const QString& bedingung);
 // Appends the stored search template and the data search, each as " AND (" + condition + ")";
 // marks the run as holding user SQL over `tabellen`.
 void BenutzerbedingungenAnfügen(Auswertungslauf& l, const QStringList& tabellen);
+// Appends the data search by `anfügen` and its bound values to SelektionsWerte; an SQL search
+// marks the run as holding user SQL over `tabellen`.
+void SucheAnfügen(Auswertungslauf& l, const QStringList& tabellen, const std::function<void(const QString&)>& anfügen);
 
 // An amount of a field value (Null, Empty and text that is no number count 0).
 Currency WertAlsBetrag(const Variant& wert);

@@ -197,13 +197,12 @@ void BWASelektion(Auswertungslauf& l)
                            + QStringLiteral(" <> 0)");
         tabellen << QStringLiteral("Kontenwerte");
     }
-    for (const QString& b : {l.o.NrSuchvorlage, z.SuchSQL}) {
-        if (b.trimmed().isEmpty())
-            continue;
-        GrenzeAnfügen(z, b);
+    if (!l.o.NrSuchvorlage.trimmed().isEmpty()) {
+        GrenzeAnfügen(z, l.o.NrSuchvorlage);
         l.Benutzerbedingung = true;
         l.Benutzertabellen = tabellen;
     }
+    SucheAnfügen(l, tabellen, [&](const QString& b) { GrenzeAnfügen(z, b); });
     z.SortFeld = QStringLiteral("IIF(Kontoart IN('A', 'V'), 'A', 'E') DESC, Konten.KontoNr");
     z.SortRichtung = QStringLiteral("ASC");
     if (!z.GridFilterText.isEmpty()) {
@@ -385,11 +384,8 @@ void BudgetSelektion(Auswertungslauf& l)
         anfügen(z.GridFilterText);
         z.SelektionsWerte.insert(z.SelektionsWerte.end(), z.GridFilterWerte.begin(), z.GridFilterWerte.end());
     }
-    if (!z.SuchSQL.trimmed().isEmpty()) {
-        anfügen(z.SuchSQL);
-        l.Benutzerbedingung = true;
-    }
     l.Benutzertabellen = {QStringLiteral("Konten")};
+    SucheAnfügen(l, l.Benutzertabellen, anfügen);
     z.SortFeld = QStringLiteral("Konten.Kontoart ASC, Konten.KontoNr");
     z.SortRichtung = QStringLiteral("ASC");
 }

@@ -301,8 +301,7 @@ std::optional<Currency> Vorauszahlungssumme(int16_t jahr)
 
 int16_t Vorauszahlungsjahr(const Auswertungslauf& l)
 {
-    const int16_t option = l.o.SSDBOptSet1[0];
-    return int16_t(l.z.Jahr - 1 + (option == 2 && OffenerMandant().Geschäftsjahrbeginn.Abweichend ? 1 : 0));
+    return UStVABasisjahr(l.z.Jahr, l.o.SSDBOptSet1[0]);
 }
 
 // The footers: control sums of the control list, payable amount or special prepayment of the
@@ -358,7 +357,7 @@ void Anzeige710(Auswertungslauf& l)
     Listensteuerzustand& s = e.Steuerelemente[QStringLiteral("Sonderzahlung")];
     s.Visible = option > 1;
     const QString tip = QStringLiteral("Summe Vorauszahlung Vorjahr (") + QString::number(Vorauszahlungsjahr(l)) + QLatin1Char(')');
-    s.Tag = QStringLiteral("\\2") + tip;
+    s.Tag = QStringLiteral("\2") + tip;
     s.ToolTipText = tip + QStringLiteral(" als Basis für das Folgejahr");
     if (option >= 2) {
         const auto summe = Vorauszahlungssumme(Vorauszahlungsjahr(l));
@@ -577,4 +576,9 @@ Listeneinheit Einheit711()
     e.NachSchleife = NachSchleife711;
     e.Anzeige = Anzeige711;
     return e;
+}
+
+int16_t UStVABasisjahr(int16_t jahr, int16_t ausdruck)
+{
+    return int16_t(jahr - 1 + (ausdruck == 2 && OffenerMandant().Geschäftsjahrbeginn.Abweichend ? 1 : 0));
 }

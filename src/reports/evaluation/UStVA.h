@@ -51,3 +51,9 @@ ZahllastAntwort ZahllastErmitteln(const ZahllastAnfrage& anfrage);
 // start); an empty function restores the default, which refuses. Returns the previous source.
 using Zahllastquelle = std::function<ZahllastAntwort(const ZahllastAnfrage&)>;
 Zahllastquelle ZahllastquelleSetzen(Zahllastquelle quelle);
+
+// The year whose sum of VAT prepayments ("UStSummeVorauszahlung" + year) is the basis of the
+// special prepayment in the UStVA list of `jahr` with print form `ausdruck`: the year before; for
+// the form "Formular Sondervorauszahlung" (2) of a client with a deviating fiscal year the year
+// itself.
+int16_t UStVABasisjahr(int16_t jahr, int16_t ausdruck);

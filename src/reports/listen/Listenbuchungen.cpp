@@ -346,3 +346,25 @@ Vorschlagsergebnis VorschlägeBuchen(const Vorschlagslauf& l)
            + QStringLiteral("\rNicht gebucht wegen aktiviertem Monatsabschluss: ") + QString::number(r.Monatsgesperrt));
     return r;
 }
+
+bool DauerbuchungenZurücksetzen()
+{
+    if (MsgBox(QStringLiteral("Sollen die Dauerbuchungen für eine erneute Benutzung\rzurückgesetzt werden?\r\r"
+                              "Nach einem Jahreswechsel ist z.B. diese Aktion notwendig."),
+               vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Dauerbuchungen zurücksetzen"))
+        != vbYes)
+        return false;
+    Sanduhr(true);
+    try {
+        dao::Transaktion t(ArbeitsbereichHolen());
+        OffenerMandant().MandantDatenbank->Execute(QStringLiteral("UPDATE Dauerbuchungen SET Status = False WHERE Status"),
+                                                   dao::dbFailOnError);
+        t.Commit();
+    } catch (const dao::Fehler& f) {
+        Sanduhr(false);
+        MsgBox(QStringLiteral("Bei der Rücksetzung der Dauerbuchungen sind Fehler aufgetreten!\r\r") + dao::Fehlerzeilen(f));
+        return true;
+    }
+    Sanduhr(false);
+    return true;
+}

@@ -96,6 +96,12 @@ Vorschlagsergebnis VorschlägeBuchen(const Vorschlagslauf& lauf);
 QString TextPlatzhalterErsetzen(const QString& text, Date belegdatum, bool ea, const QString& ausgangskonto,
                                 const QString& gegenkonto, const QString& ustKonto, int länge = 50);
 
+// Asks whether the booked due dates of every recurring booking are to be made due again (after a
+// year change, for example) and on Yes resets them all in one transaction: all or none; an error
+// is shown with its number and text. True when the question was answered with Yes (the list is
+// to be computed again, after an error too).
+bool DauerbuchungenZurücksetzen();
+
 // ----- batches ----------------------------------------------------------------------------------------
 
 struct Stapelauftrag {

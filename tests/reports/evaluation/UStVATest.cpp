@@ -264,7 +264,7 @@ TEST_F(UStVAListe, SpecialPrepaymentFromThePriorYearsSum)
     EXPECT_TRUE(s.Visible.value());
     EXPECT_EQ(s.Value->toCurrency(), Euro(11000));
     EXPECT_EQ(s.ToolTipText.value(), u("Summe Vorauszahlung Vorjahr (2023) als Basis für das Folgejahr"));
-    EXPECT_EQ(s.Tag.value(), u("\\2Summe Vorauszahlung Vorjahr (2023)"));
+    EXPECT_EQ(s.Tag.value(), u("\2Summe Vorauszahlung Vorjahr (2023)"));
     EXPECT_TRUE(fake.Anfragen.empty());
 
     // A deviating fiscal year reads the sum of the list's own year; a decimal point is read too.

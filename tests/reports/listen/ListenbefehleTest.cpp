@@ -1,11 +1,13 @@
 // The list commands of the list window offscreen: the chart handed to the chart window, the
 // account sheet with the list's months, the account proof of the BWA, the master-data masks placed
 // by key, the export dialog with the e-balance panel, the voucher print of the marked bookings and
-// the VAT reminder, each through the window register.
+// the VAT reminder, each through the window register; the BWA's outline and plan-figure buttons and
+// the reset of the recurring bookings.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include "../evaluation/AuswertungTestHilfe.h"
@@ -17,6 +19,9 @@
 #include "reports/charts/Grafikdaten.h"
 #include "reports/fenster/DateiExport.h"
 #include "reports/listen/fenster/StammTabellen.h"
+#include "reports/outlines/BWAEditor.h"
+#include "core/Einstellungen.h"
+#include "Testtrigger.h"
 #include "ui/Datensatzziel.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
@@ -292,6 +297,141 @@ TEST_F(Listenbefehle, ZmExportTakesThePeriodAndTheRowsOfTheEuList)
         ASSERT_TRUE(soll && haben);
         EXPECT_NE(*haben - *soll, Currency());
     }
+    f->close();
+}
+
+TEST_F(Listenbefehle, OutlineButtonsOfTheBwaEditTheActiveOutlineAndItsPlanFigures)
+{
+    Aufzeichnen(QStringLiteral("BWAPlanzahlen"), true);
+    // The editor stand-in writes an outline of its own and makes it the active one.
+    std::vector<QString> bearbeitet;
+    auto editor = BWAEditorInstallieren([&](ArrayObjekt& zeilen, dao::Recordset&, dao::Database& db, const QString& name) {
+        bearbeitet.push_back(name);
+        EXPECT_GT(zeilen.Count(1), 0);
+        testutil::ZeileEinfügen(db, QStringLiteral("BWAGliederungstexte"),
+                                {{QStringLiteral("Zeile"), Variant(int32_t(1))}, {QStringLiteral("Zeilentext"), Variant(QStringLiteral("Eigene Überschrift"))},
+                                 {QStringLiteral("Zeilenart"), Variant(QStringLiteral("Ü"))}, {QStringLiteral("Gliederungsname"), Variant(QStringLiteral("Kurz"))}});
+        EinstellungSchreiben(QStringLiteral("AktiveBWAGliederung"), QStringLiteral("Kurz"));
+    });
+    auto f = Öffnen(705);
+    f->Check1[2]->click();   // "Gliederung"
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Command1->isVisible());
+    ASSERT_TRUE(f->Command2->isVisible());
+    EXPECT_EQ(f->Command1->text(), QStringLiteral("Gliederungstexte"));
+    auto texte = [&] {
+        QStringList t;
+        for (long r = 0; r < f->TDBGrid2->ZeilenAnzahl(); ++r)
+            t << f->TDBGrid2->CellValue(0, r).toString();
+        return t;
+    };
+    ASSERT_FALSE(texte().contains(QStringLiteral("Eigene Überschrift")));
+
+    // Without right 102 the editor stays shut.
+    Mandantstatus& m = OffenerMandant();
+    m.BenutzerverwaltungAktiv = true;
+    m.Benutzerrechte.fill(true);
+    m.Benutzerrechte[102] = false;
+    {
+        Testskript s({vbOK});
+        f->Command1->click();
+        EXPECT_EQ(s.gezeigt().size(), 1u);
+    }
+    EXPECT_TRUE(bearbeitet.empty());
+    m.Benutzerrechte[102] = true;
+
+    // With it: the editor on the active outline, then the BWA of the outline active afterwards.
+    {
+        Testskript s;
+        f->Command1->click();
+    }
+    EXPECT_EQ(bearbeitet, std::vector<QString>{QStringLiteral("Standard")});
+    EXPECT_EQ(f->Zustand().BWAGliederungsname, QStringLiteral("Kurz"));
+    EXPECT_EQ(f->Command1->toolTip(), QStringLiteral("Gliederungstexte bearbeiten Aktive Gliederung: Kurz"));
+    EXPECT_TRUE(texte().contains(QStringLiteral("Eigene Überschrift")));
+
+    // "Planzahlen": the plan figures of the year through the register, without right 35 nothing.
+    m.Benutzerrechte[35] = false;
+    {
+        Testskript s({vbOK});
+        f->Command2->click();
+    }
+    EXPECT_TRUE(aufrufe.empty());
+    m.Benutzerrechte[35] = true;
+    {
+        Testskript s;
+        f->Command2->click();
+    }
+    ASSERT_EQ(aufrufe.size(), 1u);
+    EXPECT_EQ(aufrufe[0].Daten.toList().value(0).toInt(), f->Zustand().Jahr);
+    f->close();
+
+    // On the recurring bookings "Planzahlen" does nothing (no box, no window).
+    auto d = Öffnen(802);
+    {
+        Testskript s;
+        d->ActiveBar21_ToolClick(QStringLiteral("Command2"));
+        EXPECT_TRUE(s.gezeigt().empty());
+    }
+    EXPECT_EQ(aufrufe.size(), 1u);
+    d->close();
+    BWAEditorInstallieren(std::move(editor));
+}
+
+TEST_F(Listenbefehle, ResetOfTheRecurringBookingsAsksAndChangesAllOrNone)
+{
+    testutil::ZeileEinfügen(db(), QStringLiteral("Buchungsvorlagen"),
+                            {{QStringLiteral("Nr"), Variant(int16_t(1))}, {QStringLiteral("Dauerbuchung"), Variant(true)},
+                             {QStringLiteral("Brutto"), Variant(Euro(100))}, {QStringLiteral("Netto"), Variant(Euro(100))},
+                             {QStringLiteral("EA"), Variant(true)}, {QStringLiteral("Ausgangskonto"), Variant(QStringLiteral("1200"))},
+                             {QStringLiteral("Gegenkonto"), Variant(QStringLiteral("4210"))}, {QStringLiteral("Rechenart"), Variant(QStringLiteral("B"))},
+                             {QStringLiteral("Buchungstext"), Variant(QStringLiteral("Miete"))}});
+    const struct {
+        int16_t monat;
+        bool gebucht;
+    } fällig[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto& d : fällig)
+        testutil::ZeileEinfügen(db(), QStringLiteral("Dauerbuchungen"),
+                                {{QStringLiteral("VorlagenNr"), Variant(int16_t(1))}, {QStringLiteral("Monat"), Variant(d.monat)},
+                                 {QStringLiteral("Tag"), Variant(int16_t(1))}, {QStringLiteral("Status"), Variant(d.gebucht)}});
+    auto gebucht = [&] {
+        auto rs = db().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Dauerbuchungen WHERE Status"), dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        return rs->Value(0).toLong();
+    };
+    auto f = Öffnen(802);
+    ASSERT_TRUE(f->Command1->isVisible());
+    EXPECT_EQ(f->Command1->text(), QString::fromUtf8("Gebucht-Status zurücksetzen"));
+    const long vorschläge = f->TDBGrid2->ZeilenAnzahl();
+
+    // No: nothing changes.
+    {
+        Testskript s({vbNo});
+        f->Command1->click();
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("Dauerbuchungen zurücksetzen"));
+        EXPECT_EQ(s.gezeigt()[0].flags, vbYesNo + vbQuestion + vbDefaultButton2);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QString::fromUtf8("Sollen die Dauerbuchungen für eine erneute Benutzung")));
+    }
+    EXPECT_EQ(gebucht(), 2);
+    // A refused write of one due date: the message names the error, both stay booked.
+    {
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Dauerbuchungen"), testutil::Ändern, QStringLiteral("OLD.Monat = 2"));
+        ASSERT_TRUE(sperre.aktiv());
+        Testskript s({vbYes, vbOK});
+        f->Command1->click();
+        ASSERT_EQ(s.gezeigt().size(), 2u);
+        EXPECT_TRUE(s.gezeigt()[1].text.startsWith(QString::fromUtf8("Bei der Rücksetzung der Dauerbuchungen sind Fehler aufgetreten!\r\rNr: ")));
+        EXPECT_TRUE(s.gezeigt()[1].text.contains(QStringLiteral("gesperrt")));
+    }
+    EXPECT_EQ(gebucht(), 2);
+    // Yes: every due date is open again and the proposals are computed anew.
+    {
+        Testskript s({vbYes});
+        f->Command1->click();
+        EXPECT_EQ(s.gezeigt().size(), 1u);
+    }
+    EXPECT_EQ(gebucht(), 0);
+    EXPECT_GT(f->TDBGrid2->ZeilenAnzahl(), vorschläge);
     f->close();
 }
 

@@ -4,14 +4,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTableWidget>
 #include <QToolBar>
 
 #include "../evaluation/AuswertungTestHilfe.h"
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
+#include "tax/Sondervorauszahlung.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
@@ -22,7 +29,9 @@
 #include "ui/Fensterregister.h"
 #include "ui/Nachschlagen.h"
 #include "ui/Rechner.h"
+#include "ui/Sortierung.h"
 #include "ui/clsGrid.h"
+#include "ui/datsuche.h"
 
 namespace {
 
@@ -47,6 +56,35 @@ protected:
     }
 
     static long Zeilen(TDBGrid* g) { return g->ZeilenAnzahl(); }
+
+    // Releases a mouse button over the extended-sort panel; `bedienen` drives the sort dialog
+    // when one opens. Returns whether it opened.
+    template <class F>
+    static bool Sortierklick(StammTabellen& f, Qt::MouseButton knopf, F bedienen)
+    {
+        bool geöffnet = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<Sortierung*>(QApplication::activeModalWidget())) {
+                geöffnet = true;
+                bedienen(*d);
+                if (d->isVisible())
+                    d->reject();
+            }
+        });
+        QTest::mouseClick(f.SortErweiterung, knopf);
+        QApplication::processEvents();
+        return geöffnet;
+    }
+
+    // The texts of one column of the record grid, top to bottom.
+    static QStringList Spalte(TDBGrid* g, const QString& feld)
+    {
+        QStringList werte;
+        const int k = g->SpaltenIndex(feld);
+        for (long r = 0; k >= 0 && r < g->ZeilenAnzahl(); ++r)
+            werte << g->CellValue(k, r).toString();
+        return werte;
+    }
 };
 
 TEST_F(Listenfenster, EveryListTypeOpensWithItsCaptionHelpToolsAndRows)
@@ -514,6 +552,383 @@ TEST_F(Listenfenster, KeysOpenTheCalculatorTheLookupListAndTheContextMenu)
     }
     EXPECT_EQ(befehle.size(), 2u);
     StammTabellen::Befehlshandler() = nullptr;
+    f->close();
+}
+
+TEST_F(Listenfenster, ExtendedSortIsComposedInItsDialogSwitchedByTheLeftButtonAndStored)
+{
+    auto f = Öffnen(401);
+    ASSERT_GT(Zeilen(f->TDBGrid1), 2);
+    ASSERT_TRUE(f->Zustand().ErwSortierung.isEmpty());
+    const QString schlüssel = QStringLiteral("ErweiterteSortierung") + f->Zustand().Listenname;
+    auto absteigend = [](QStringList w) {
+        QStringList s = w;
+        std::sort(s.begin(), s.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) > 0; });
+        return w == s;
+    };
+    const QStringList nachNummer = Spalte(f->TDBGrid1, QStringLiteral("KontoNr"));
+    ASSERT_FALSE(absteigend(Spalte(f->TDBGrid1, QStringLiteral("Bezeichnung"))));
+
+    // The left button without a sort set opens the dialog: the names descending.
+    QStringList angeboten;
+    EXPECT_TRUE(Sortierklick(*f, Qt::LeftButton, [&](Sortierung& d) {
+        for (int i = 0; i < d.List1[0]->count(); ++i)
+            angeboten << d.List1[0]->item(i)->text();
+        const auto treffer = d.List1[0]->findItems(QStringLiteral("Konten.[Bezeichnung]"), Qt::MatchExactly);
+        ASSERT_EQ(treffer.size(), 1);
+        d.List1[0]->setCurrentItem(treffer[0]);
+        d.Option1[1]->setChecked(true);
+        d.Command1[3]->click();
+        d.Command1[1]->click();
+    }));
+    EXPECT_TRUE(angeboten.contains(QStringLiteral("Konten.[KontoNr]")));
+    EXPECT_TRUE(f->Zustand().ErwSortierungAktiv);
+    EXPECT_EQ(f->Zustand().ErwSortierung, QStringLiteral("Konten.[Bezeichnung] DESC"));
+    EXPECT_TRUE(f->Zustand().AbfrageSQL.endsWith(QStringLiteral(" ORDER BY Konten.[Bezeichnung] DESC"))) << f->Zustand().AbfrageSQL.toStdString();
+    EXPECT_TRUE(absteigend(Spalte(f->TDBGrid1, QStringLiteral("Bezeichnung"))));
+    EXPECT_TRUE(f->SortErweiterung->text().startsWith(QStringLiteral("Erweiterte Sortierung: Ein")));
+    EXPECT_EQ(EinstellungLesen(schlüssel, QString(), true), QStringLiteral("1Konten.[Bezeichnung] DESC"));
+
+    // The left button with a sort set switches it off and on, without the dialog.
+    EXPECT_FALSE(Sortierklick(*f, Qt::LeftButton, [](Sortierung&) {}));
+    EXPECT_FALSE(f->Zustand().ErwSortierungAktiv);
+    EXPECT_EQ(Spalte(f->TDBGrid1, QStringLiteral("KontoNr")), nachNummer);
+    EXPECT_EQ(EinstellungLesen(schlüssel, QString(), true), QStringLiteral("0Konten.[Bezeichnung] DESC"));
+    EXPECT_FALSE(Sortierklick(*f, Qt::LeftButton, [](Sortierung&) {}));
+    EXPECT_TRUE(f->Zustand().ErwSortierungAktiv);
+    EXPECT_FALSE(Sortierklick(*f, Qt::LeftButton, [](Sortierung&) {}));
+
+    // The right button opens the dialog on the sort set; cancelled, nothing changes.
+    const QString abfrage = f->Zustand().AbfrageSQL;
+    QStringList gezeigt;
+    EXPECT_TRUE(Sortierklick(*f, Qt::RightButton, [&](Sortierung& d) {
+        for (int i = 0; i < d.List1[1]->count(); ++i)
+            gezeigt << d.List1[1]->item(i)->text();
+        d.Command1[2]->click();   // emptied, then cancelled
+        d.Command1[0]->click();
+    }));
+    EXPECT_EQ(gezeigt, QStringList{QStringLiteral("Konten.[Bezeichnung] DESC")});
+    EXPECT_FALSE(f->Zustand().ErwSortierungAktiv);
+    EXPECT_EQ(f->Zustand().ErwSortierung, QStringLiteral("Konten.[Bezeichnung] DESC"));
+    EXPECT_EQ(f->Zustand().AbfrageSQL, abfrage);
+
+    // A middle button does nothing.
+    EXPECT_FALSE(Sortierklick(*f, Qt::MiddleButton, [](Sortierung&) {}));
+    EXPECT_EQ(f->Zustand().AbfrageSQL, abfrage);
+    f->close();
+    {
+        // The next window of the list starts with the stored state.
+        auto g = Öffnen(401);
+        EXPECT_FALSE(g->Zustand().ErwSortierungAktiv);
+        EXPECT_EQ(g->Zustand().ErwSortierung, QStringLiteral("Konten.[Bezeichnung] DESC"));
+        g->close();
+    }
+    // A list with a fixed order opens no dialog.
+    auto h = Öffnen(7002);
+    ASSERT_TRUE(h->Zustand().SortierungGesperrt);
+    EXPECT_FALSE(Sortierklick(*h, Qt::RightButton, [](Sortierung&) {}));
+    h->close();
+}
+
+TEST_F(Listenfenster, KeyFigureListOffersTheKeyFiguresInUseOfTheChosenKind)
+{
+    KontoAnlegen({"4991", "Kennziffer A", "A", "G", "A", 12, 81});
+    KontoAnlegen({"4992", "Kennziffer B", "A", "G", "A", 7, 0});
+    KontoAnlegen({"4993", "Kennziffer C", "A", "G", "A", 12, 66});
+    auto f = Öffnen(701);
+    QComboBox* kz = f->Combo1[1];
+    auto* beschriftung = f->findChild<QLabel*>(QStringLiteral("Combo1(1)Beschriftung"));
+    ASSERT_NE(beschriftung, nullptr);
+    EXPECT_FALSE(kz->isEnabled());
+    EXPECT_EQ(kz->count(), 1);
+    auto einträge = [&] {
+        QStringList e;
+        for (int i = 0; i < kz->count(); ++i)
+            e << kz->itemText(i);
+        return e;
+    };
+    // Each figure once, ascending, after the entry for none; 0 is no figure.
+    auto geordnet = [](const QStringList& e) {
+        for (int i = 2; i < e.size(); ++i)
+            if (e[i - 1].toInt() >= e[i].toInt())
+                return false;
+        return !e.contains(QStringLiteral("0"));
+    };
+    const struct Fall {
+        int art;
+        const char* beschriftung;
+        std::vector<const char*> enthalten, fehlen;
+    } fälle[] = {
+        {1, "Kenn&ziffer", {"7", "12"}, {"66"}},
+        {2, "USt-Kenn&ziffer", {"66", "81"}, {"7", "12"}},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.art);
+        f->Combo1[0]->setCurrentIndex(fall.art);
+        EXPECT_TRUE(kz->isEnabled());
+        EXPECT_EQ(beschriftung->text(), u(fall.beschriftung));
+        const QStringList e = einträge();
+        ASSERT_FALSE(e.isEmpty());
+        EXPECT_EQ(e[0], QStringLiteral("Keine Kennziffer ausgewählt"));
+        EXPECT_EQ(kz->currentIndex(), 0);
+        EXPECT_TRUE(geordnet(e)) << e.join(u' ').toStdString();
+        for (const char* x : fall.enthalten)
+            EXPECT_EQ(e.count(u(x)), 1) << x;
+        for (const char* x : fall.fehlen)
+            EXPECT_FALSE(e.contains(u(x))) << x;
+        EXPECT_FALSE(f->Zustand().Selektion.contains(QStringLiteral("Kennziffer"))) << f->Zustand().Selektion.toStdString();
+        // A chosen figure narrows the list to its accounts, as a bound value.
+        kz->setCurrentIndex(kz->findText(u(fall.enthalten[0])));
+        EXPECT_TRUE(f->Zustand().Selektion.contains(fall.art == 2 ? QStringLiteral("KennzifferUSt = ?") : QStringLiteral("Kennziffer = ?")))
+            << f->Zustand().Selektion.toStdString();
+        ASSERT_FALSE(f->Zustand().SelektionsWerte.empty());
+        EXPECT_EQ(f->Zustand().SelektionsWerte.back().toString(), u(fall.enthalten[0]));
+    }
+    // Another kind of account: no figure to choose.
+    f->Combo1[0]->setCurrentIndex(3);
+    EXPECT_FALSE(kz->isEnabled());
+    EXPECT_EQ(kz->currentText(), QStringLiteral("Keine Kennziffer ausgewählt"));
+    EXPECT_TRUE(f->Zustand().Selektion.contains(QStringLiteral("Kontoart = 'B'")));
+    f->close();
+}
+
+TEST_F(Listenfenster, PrepaymentBasisIsTypedOrTakenFromItsDialogAndKeptForItsYear)
+{
+    // The special-prepayment dialog stand-in: confirms with a new basis or is cancelled.
+    QStringList jahre;
+    bool bestätigen = true;
+    FensterfabrikRegistrieren(QStringLiteral("UStSonder"), [&](const Fensteraufruf& a) -> QWidget* {
+        jahre << a.Daten.toString();
+        auto* d = new QDialog;
+        d->setProperty("Tag", a.Daten.toString());
+        const int jahr = a.Daten.toString().toInt();
+        QTimer::singleShot(0, d, [d, jahr, &bestätigen] {
+            if (bestätigen) {
+                EinstellungSchreiben(QStringLiteral("UStSummeVorauszahlung%1").arg(jahr - 1), QStringLiteral("5000,00"));
+                d->setProperty("Tag", QString());
+                d->accept();
+            } else {
+                d->setProperty("Tag", QStringLiteral("-1"));
+                d->reject();
+            }
+        });
+        return d;
+    });
+    auto wählen = [](StammTabellen& f, int form) {
+        f.SSDBOptSet1[0]->SetValue(form);
+        emit f.SSDBOptSet1[0]->Click(form);
+        QApplication::processEvents();
+    };
+    auto verlassen = [](StammTabellen& f) {
+        f.Combo1[0]->setFocus();
+        QApplication::processEvents();
+    };
+    auto gespeichert = [](int jahr) { return BetragAusEinstellung(EinstellungLesen(QStringLiteral("UStSummeVorauszahlung%1").arg(jahr))); };
+
+    // The basis year by print form and fiscal year; the dialog gets the year after it.
+    const struct {
+        int form;
+        bool abweichend;
+        int basis;
+    } fälle[] = {{2, false, 2023}, {3, false, 2023}, {2, true, 2024}, {3, true, 2023}};
+    for (const auto& fall : fälle) {
+        SCOPED_TRACE(testing::Message() << fall.form << " " << fall.abweichend);
+        Geschäftsjahr(fall.abweichend ? 4 : 1);
+        EinstellungSchreiben(QStringLiteral("UStSummeVorauszahlung%1").arg(fall.basis), QString());
+        jahre.clear();
+        auto f = Öffnen(710);
+        ASSERT_EQ(f->Zustand().Jahr, 2024);
+        wählen(*f, 0);
+        EXPECT_FALSE(f->Sonderzahlung->isVisible());   // the control list has no basis
+        wählen(*f, fall.form);
+        ASSERT_TRUE(f->Sonderzahlung->isVisible());
+        EXPECT_EQ(f->Sonderzahlung->toolTip(), QStringLiteral("Summe Vorauszahlung Vorjahr (%1) als Basis für das Folgejahr").arg(fall.basis));
+        EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("SonderzahlungBeschriftung"))->text(),
+                  QStringLiteral("Summe Vorauszahlung Vorjahr (%1)").arg(fall.basis));
+
+        // Typed and left: stored for the basis year.
+        f->Sonderzahlung->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(f->Sonderzahlung, QStringLiteral("1200,5"));
+        verlassen(*f);
+        EXPECT_EQ(gespeichert(fall.basis), std::optional<Currency>(Euro(1200.5)));
+        // Passed through unchanged: nothing is written.
+        EinstellungSchreiben(QStringLiteral("UStSummeVorauszahlung%1").arg(fall.basis), QStringLiteral("999,00"));
+        f->Sonderzahlung->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(f->Sonderzahlung, Qt::Key_Return);   // Enter moves on like Tab
+        QApplication::processEvents();
+        EXPECT_FALSE(f->Sonderzahlung->hasFocus());
+        EXPECT_EQ(gespeichert(fall.basis), std::optional<Currency>(Euro(999)));
+        // F4: the dialog of the year after the basis; confirmed, the input shows its sum.
+        f->Sonderzahlung->setFocus();
+        QApplication::processEvents();
+        bestätigen = true;
+        QTest::keyClick(f->Sonderzahlung, Qt::Key_F4);
+        EXPECT_EQ(jahre, QStringList{QString::number(fall.basis + 1)});
+        EXPECT_EQ(f->Sonderzahlung->Value().toDouble(), 5000.0);
+        // The offscreen platform gives the activation back only when asked.
+        QApplication::setActiveWindow(f.get());
+        EXPECT_TRUE(f->Sonderzahlung->hasFocus());
+        // Cancelled: input and setting stay.
+        bestätigen = false;
+        QTest::keyClick(f->Sonderzahlung, Qt::Key_F4);
+        EXPECT_EQ(jahre.size(), 2);
+        EXPECT_EQ(f->Sonderzahlung->Value().toDouble(), 5000.0);
+        EXPECT_EQ(gespeichert(fall.basis), std::optional<Currency>(Euro(5000)));
+        QApplication::setActiveWindow(f.get());
+        if (fall.form == 3 && !fall.abweichend)
+            testutil::Bildschirmfoto(f.get(), QStringLiteral("Liste_710_Sondervorauszahlung"));
+        f->close();
+    }
+    Geschäftsjahr(1);
+}
+
+TEST_F(Listenfenster, TypedBatchNumberChoosesItsBatchAndAnOutOfRangeNumberIsReported)
+{
+    db().Execute(QStringLiteral("UPDATE Journal SET StapelNr = 3 WHERE LfdNr IN (2, 5)"), dao::dbFailOnError);
+    auto b = Öffnen(806);
+    EXPECT_EQ(b->SSDBOptSet1[0]->Value(), 0);
+    EXPECT_EQ(Zeilen(b->TDBGrid1), 0);
+    b->Sonderzahlung->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(b->Sonderzahlung, QStringLiteral("3"));
+    EXPECT_EQ(b->SSDBOptSet1[0]->Value(), 2);   // "Stapel-Nr:"
+    EXPECT_EQ(Zeilen(b->TDBGrid1), 2);
+    // F4 does nothing here; leaving without a further change does not refresh again.
+    {
+        Testskript s;
+        QTest::keyClick(b->Sonderzahlung, Qt::Key_F4);
+        b->Combo1[0]->setFocus();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Zeilen(b->TDBGrid1), 2);
+    // 150 is no batch number: reported with the field's name when the input is left.
+    b->Sonderzahlung->setFocus();
+    QApplication::processEvents();
+    b->Sonderzahlung->selectAll();
+    {
+        Testskript s({vbOK});
+        QTest::keyClicks(b->Sonderzahlung, QStringLiteral("150"));
+        b->Combo1[0]->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!")));
+        EXPECT_TRUE(s.gezeigt()[0].text.contains(QStringLiteral("Eingabefeld: Stapel-Nr"))) << s.gezeigt()[0].text.toStdString();
+    }
+    // The number typed up to the range stays in force (batch 15 has no bookings).
+    EXPECT_EQ(b->Sonderzahlung->Value().toDouble(), 15.0);
+    EXPECT_EQ(Zeilen(b->TDBGrid1), 0);
+    b->close();
+}
+
+TEST_F(Listenfenster, EnterAndTabMoveTheFocusFromTheGridsAndThroughTheOptions)
+{
+    // From a grid: the record grid with Enter to the first option, the computed grid with Enter
+    // or Tab to the first input of its list's options.
+    const struct {
+        int16_t art;
+        const char* gitter;
+        Qt::Key taste;
+        const char* ziel;
+    } fälle[] = {
+        {401, "TDBGrid1", Qt::Key_Return, "Combo1(0)"}, {702, "TDBGrid2", Qt::Key_Tab, "Combo1(0)"},
+        {702, "TDBGrid2", Qt::Key_Enter, "Combo1(0)"},  {704, "TDBGrid2", Qt::Key_Tab, "NrSuchvorlage"},
+        {803, "TDBGrid2", Qt::Key_Return, "VonBisDatum(1)"},
+    };
+    for (const auto& fall : fälle) {
+        SCOPED_TRACE(testing::Message() << fall.art << " " << fall.gitter);
+        auto f = Öffnen(fall.art);
+        QApplication::setActiveWindow(f.get());
+        auto* g = f->findChild<TDBGrid*>(u(fall.gitter));
+        auto* ziel = f->findChild<QWidget*>(u(fall.ziel));
+        ASSERT_TRUE(g && ziel);
+        ASSERT_TRUE(ziel->isVisible());
+        g->setFocus();
+        ASSERT_TRUE(g->hasFocus());
+        QTest::keyClick(g, fall.taste);
+        EXPECT_TRUE(ziel->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        f->close();
+    }
+
+    // In the options Enter moves on as Tab does: a list, a check box, a button of an option set.
+    auto f = Öffnen(706);
+    QApplication::setActiveWindow(f.get());
+    auto* knopf = f->SSDBOptSet1[0]->findChild<QRadioButton*>();
+    ASSERT_NE(knopf, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{f->Combo1[0], f->Check1[0], knopf}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        ASSERT_TRUE(w->isVisible());
+        w->setFocus();
+        ASSERT_TRUE(w->hasFocus());
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_FALSE(w->hasFocus());
+        EXPECT_TRUE(QApplication::focusWidget() && f->isAncestorOf(QApplication::focusWidget()));
+    }
+    f->close();
+
+    // Down in the closed list of stored templates opens it while none is chosen.
+    auto k = Öffnen(401);
+    QApplication::setActiveWindow(k.get());
+    ASSERT_TRUE(k->NrSuchvorlage->isVisible());
+    k->NrSuchvorlage->setFocus();
+    QTest::keyClick(k->NrSuchvorlage, Qt::Key_Down);
+    EXPECT_TRUE(k->NrSuchvorlage->view()->isVisible());
+    k->NrSuchvorlage->hidePopup();
+    k->close();
+}
+
+TEST_F(Listenfenster, FieldSearchNarrowsAComputedListAndTheContextMenuSwitchesItOff)
+{
+    auto f = Öffnen(705);
+    const long alle = Zeilen(f->TDBGrid2);
+    ASSERT_GT(alle, 2);
+    // A range of account numbers in the data search: a condition of the program with bound values.
+    bool gesucht = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<datsuche*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->VSIndexTab1->SetTab(1);
+        QTableWidget* t = d->TDBGrid1;
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (const QString feld = t->item(r, datsuche::SpalteFeldname)->text();
+                feld.endsWith(QStringLiteral(".KontoNr")) || feld.endsWith(QStringLiteral(".[KontoNr]"))) {
+                t->item(r, datsuche::SpalteVon)->setText(QStringLiteral("4000"));
+                t->item(r, datsuche::SpalteBis)->setText(QStringLiteral("4999"));
+                gesucht = true;
+            }
+        d->commask[1]->click();
+        if (d->isVisible())
+            d->reject();
+    });
+    f->ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+    ASSERT_TRUE(gesucht);
+    ASSERT_FALSE(f->Zustand().SuchWerte.empty());
+    EXPECT_FALSE(f->Zustand().SuchBenutzerSQL);
+    EXPECT_TRUE(f->Zustand().AbfrageSQL.contains(f->Zustand().SuchSQL)) << f->Zustand().AbfrageSQL.toStdString();
+    const long gefunden = Zeilen(f->TDBGrid2);
+    EXPECT_GT(gefunden, 0) << f->Zustand().AbfrageSQL.toStdString();
+    EXPECT_LT(gefunden, alle);
+    // Every account row left lies in the range.
+    int konto = -1;
+    for (int k = 0; k < f->TDBGrid2->SpaltenAnzahl() && konto < 0; ++k)
+        if (f->TDBGrid2->Columns(k).Caption == QStringLiteral("KontoNr"))
+            konto = k;
+    ASSERT_GE(konto, 0);
+    for (long r = 0; r < gefunden; ++r) {
+        const QString nr = f->TDBGrid2->CellValue(konto, r).toString();
+        if (!nr.isEmpty()) {
+            EXPECT_GE(nr, QStringLiteral("4000"));
+            EXPECT_LE(nr, QStringLiteral("4999"));
+        }
+    }
+    // "Suche ausschalten" in the context menu: every account again.
+    {
+        Popupskript p({3});
+        f->KontextmenüZeigen();
+    }
+    EXPECT_TRUE(f->Zustand().SuchSQL.isEmpty());
+    EXPECT_EQ(Zeilen(f->TDBGrid2), alle);
     f->close();
 }
 

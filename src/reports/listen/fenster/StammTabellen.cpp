@@ -1,5 +1,7 @@
 #include "reports/listen/fenster/StammTabellen.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -7,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -32,8 +36,10 @@
 #include "platform/ui/fenster/Popup.h"
 #include "posting/Kontenabfragen.h"
 #include "reports/evaluation/Auswertung.h"
+#include "reports/evaluation/UStVA.h"
 #include "reports/listen/Listenauswahl.h"
 #include "reports/listen/Listentypen.h"
+#include "tax/Sondervorauszahlung.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
@@ -41,6 +47,7 @@
 #include "ui/Hauptfensterdienst.h"
 #include "ui/Nachschlagen.h"
 #include "ui/Rechner.h"
+#include "ui/Sortierung.h"
 #include "ui/clsGrid.h"
 #include "ui/clsMenuBar.h"
 #include "ui/datsuche.h"
@@ -190,6 +197,7 @@ void StammTabellen::aufbauen()
     raster->setColumnStretch(7, 1);
     SortErweiterung->setWordWrap(true);
     SortErweiterung->setMinimumWidth(220);
+    SortErweiterung->installEventFilter(this);
     C1Elastic2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     spalte->addWidget(C1Elastic2);
 
@@ -269,6 +277,8 @@ void StammTabellen::aufbauen()
         connect(SSDBOptSet1[size_t(i)], &Optionsgruppe::Click, this, [this, i] { optionsgruppeGeändert(i); });
     connect(NrSuchvorlage, qOverload<int>(&QComboBox::activated), this, [this] { wertGeändert(QStringLiteral("NrSuchvorlage")); });
     connect(TDBCombo1, qOverload<int>(&QComboBox::activated), this, [this] { wertGeändert(QStringLiteral("TDBCombo1")); });
+    connect(Sonderzahlung, &QLineEdit::textEdited, this, [this] { Sonderzahlung_Change(); });
+    connect(Sonderzahlung, &TDBNumber::InvalidRange, this, [this] { EingabeBereichMelden(*Sonderzahlung); });
     connect(Command1, &QPushButton::clicked, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Command1")); });
     connect(Command2, &QPushButton::clicked, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Command2")); });
     connect(Band, &QToolBar::actionTriggered, this, [this](QAction* a) { ActiveBar21_ToolClick(a->objectName()); });
@@ -306,6 +316,9 @@ void StammTabellen::aufbauen()
         connect(a, &QAction::triggered, this, k.aktion);
         addAction(a);
     }
+    // Enter and Tab in the grids and check boxes move the focus (eventFilter).
+    for (QWidget* w : std::initializer_list<QWidget*>{TDBGrid1, TDBGrid2, SelektivDruck, Check1[0], Check1[1], Check1[2], Check1[3]})
+        w->installEventFilter(this);
     // The right mouse button over the panels opens the context menu.
     C1Elastic1->installEventFilter(this);
     C1Elastic2->installEventFilter(this);
@@ -476,6 +489,9 @@ bool StammTabellen::event(QEvent* e)
 
 void StammTabellen::tagAnzeigen(QWidget* w, const QString& tag)
 {
+    // An input names itself by its tag in the range message.
+    if (auto* f = qobject_cast<TDBFeld*>(w))
+        f->Tag = tag.startsWith(u'\2') ? QStringLiteral("\\2") + tag.mid(1) : tag;
     const auto it = beschriftung_.find(w->objectName());
     if (it == beschriftung_.end())
         return;
@@ -712,6 +728,15 @@ void StammTabellen::keyPressEvent(QKeyEvent* e)
         HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, z_.Hilfekontext);
         return;
     }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Enter on a button of an option set moves on as Tab does.
+        QWidget* f = focusWidget();
+        for (Optionsgruppe* g : SSDBOptSet1)
+            if (f && g->isAncestorOf(f)) {
+                focusNextChild();
+                return;
+            }
+    }
     if (e->key() == Qt::Key_R && e->modifiers() == Qt::ControlModifier) {
         const int16_t a = z_.Listenart;
         if (a == 405 || a == 411 || a == 705 || a == 709 || a == 711)
@@ -730,6 +755,12 @@ bool StammTabellen::eventFilter(QObject* o, QEvent* e)
         KontextmenüZeigen();
         return true;
     }
+    if (o == SortErweiterung && e->type() == QEvent::MouseButtonRelease) {
+        SortErweiterung_MouseUp(static_cast<QMouseEvent*>(e)->button());
+        return true;
+    }
+    if (e->type() == QEvent::KeyPress && tasteWeitergeben(w, *static_cast<QKeyEvent*>(e)))
+        return true;
     if (w && e->type() == QEvent::FocusIn) {
         const QString tag = w->property("Tag").toString();
         if (w == NrVonBis || w == VonBisDatum[0] || w == VonBisDatum[1]) {
@@ -741,6 +772,26 @@ bool StammTabellen::eventFilter(QObject* o, QEvent* e)
             Statustext(TagBeschriftung(tag, true) + QStringLiteral(" auswählen"));
         } else if (auto* g = qobject_cast<Optionsgruppe*>(w)) {
             wertBeiFokus_ = g->Value();
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            Statustext(c->text().remove(u'&') + QStringLiteral(" ein/aus"));
+        } else if (w == Sonderzahlung) {
+            Statustext(Sonderzahlung->toolTip()
+                       + (z_.Listenart == Listenarten::UStVA ? QStringLiteral(" eingeben, Berechnungsgrundlage <F4>") : QString()));
+            zahlBeiFokus_ = Sonderzahlung->Value();
+        }
+    } else if (w == Sonderzahlung && e->type() == QEvent::FocusOut) {
+        // After the input has taken its text.
+        QTimer::singleShot(0, this, [this] { Sonderzahlung_LostFocus(); });
+    } else if (w == Sonderzahlung && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (k->key() == Qt::Key_F4) {
+            if (z_.Listenart == Listenarten::UStVA)
+                Sonderzahlung_DropOpen();
+            return true;
         }
     } else if (w && e->type() == QEvent::FocusOut && z_.Geladen) {
         if (w == NrVonBis && NrVonBis->text() != wertBeiFokus_.toString()) {
@@ -841,8 +892,141 @@ void StammTabellen::zeitraumGewählt()
     } else if (a == Listenarten::Abschreibungen) {
         optionsgruppeGeändert(-1);
         return;
+    } else if (a == Listenarten::Einzelkennziffer) {
+        kennziffernLaden();
     }
     wertGeändert(QStringLiteral("Combo1(0)"));
+}
+
+bool StammTabellen::tasteWeitergeben(QWidget* w, const QKeyEvent& k)
+{
+    if (!w || (k.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const bool enter = k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
+    // From the record grid back to the first option; from the computed grid to the first input
+    // of the list's options.
+    if (w == TDBGrid1 && enter) {
+        Combo1[0]->setFocus();
+        return true;
+    }
+    if (w == TDBGrid2 && (enter || k.key() == Qt::Key_Tab)) {
+        QApplication::processEvents();
+        const int16_t a = z_.Listenart;
+        QWidget* ziel = a == Listenarten::Kostenkreuztabelle ? static_cast<QWidget*>(NrSuchvorlage)
+                        : a == Listenarten::Abschreibungen   ? static_cast<QWidget*>(VonBisDatum[1])
+                                                             : static_cast<QWidget*>(Combo1[0]);
+        ziel->setFocus();
+        return true;
+    }
+    // A closed list of stored templates or cost centres opens with Down while nothing is chosen.
+    if (k.key() == Qt::Key_Down && ((w == NrSuchvorlage && NrSuchvorlage->currentIndex() <= 0) || (w == TDBCombo1 && TDBCombo1->currentIndex() < 0))) {
+        qobject_cast<QComboBox*>(w)->showPopup();
+        return true;
+    }
+    // Enter in an option input moves on as Tab does.
+    if (enter && (std::find(Combo1.begin(), Combo1.end(), w) != Combo1.end() || std::find(Check1.begin(), Check1.end(), w) != Check1.end()
+                  || w == SelektivDruck || w == StartbelegNr || w == NrSuchvorlage || w == TDBCombo1)) {
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+void StammTabellen::Sonderzahlung_Change()
+{
+    // The batch list: a typed number chooses that batch at once.
+    if (z_.Listenart != Listenarten::Stapelbuchungen || !z_.Geladen || inRefresh_)
+        return;
+    if (SSDBOptSet1[0]->Value() != 2) {
+        const QSignalBlocker sperre(SSDBOptSet1[0]);
+        SSDBOptSet1[0]->SetValue(2);
+    }
+    {
+        // A number outside the range is reported when the input is left.
+        const QSignalBlocker sperre(Sonderzahlung);
+        Sonderzahlung->Übernehmen();
+    }
+    zahlBeiFokus_ = Sonderzahlung->Value();
+    DatenNeuErmitteln();
+    Sonderzahlung->deselect();
+}
+
+void StammTabellen::Sonderzahlung_LostFocus()
+{
+    if (!z_.Geladen || !isVisible())
+        return;
+    const Variant wert = Sonderzahlung->Value();
+    const bool geändert = wert.isNull() != zahlBeiFokus_.isNull() || (!wert.isNull() && wert.toDouble() != zahlBeiFokus_.toDouble());
+    if (z_.Listenart == Listenarten::UStVA) {
+        // The basis of the special prepayment is kept for its year; the list is computed again.
+        if (geändert) {
+            EinstellungSchreiben(sonderzahlungSchlüssel(),
+                                 wert.isNull() ? QString() : BetragAlsEinstellung(Currency::fromDouble(wert.toDouble())));
+            zahlBeiFokus_ = wert;
+        }
+        DatenNeuErmitteln();
+    } else if (z_.Listenart == Listenarten::Stapelbuchungen && geändert) {
+        zahlBeiFokus_ = wert;
+        DatenNeuErmitteln();
+    }
+}
+
+void StammTabellen::Sonderzahlung_DropOpen()
+{
+    // The special-prepayment dialog of the year after the basis year; on "OK" it has stored the
+    // new basis, which the input takes. The list is computed again, also after a cancel.
+    zahlBeiFokus_ = Sonderzahlung->Value();
+    const int16_t basis = UStVABasisjahr(z_.Jahr, int16_t(SSDBOptSet1[0]->Value()));
+    bool abbruch = true;
+    Fensteraufruf aufruf{QStringLiteral("UStSonder"), QString::number(basis + 1), QString(), window()};
+    aufruf.Programmteil = QStringLiteral("USt-Sondervorauszahlung");
+    if (const Fensterfabrik fabrik = Fensterfabrik_(aufruf.Form)) {
+        if (QWidget* w = fabrik(aufruf)) {
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->exec();
+            abbruch = w->property("Tag").toString() == QStringLiteral("-1");
+            delete w;
+        }
+    } else {
+        ProgrammteilFolgtMelden(ProgrammteilName(aufruf));
+    }
+    if (!abbruch) {
+        const std::optional<Currency> summe = BetragAusEinstellung(EinstellungLesen(sonderzahlungSchlüssel()));
+        Sonderzahlung->SetValue(summe ? Variant(*summe) : Variant::null());
+        zahlBeiFokus_ = Sonderzahlung->Value();
+    }
+    Sonderzahlung->setFocus();
+    DatenNeuErmitteln();
+}
+
+QString StammTabellen::sonderzahlungSchlüssel() const
+{
+    return QStringLiteral("UStSummeVorauszahlung") + QString::number(UStVABasisjahr(z_.Jahr, int16_t(SSDBOptSet1[0]->Value())));
+}
+
+void StammTabellen::kennziffernLaden()
+{
+    // The key figures in use of the chosen kind; a key figure is chosen only for the accounts
+    // "Mit Kennziffer" and "Mit USt-Kennziffer".
+    const int art = Combo1[0]->currentIndex();
+    const QSignalBlocker sperre(Combo1[1]);
+    Combo1[1]->setEnabled(art == 1 || art == 2);
+    const QString tag = art == 2 ? QStringLiteral("\2USt-Kenn&ziffer") : QStringLiteral("\2Kenn&ziffer");
+    Combo1[1]->setProperty("Tag", tag);
+    tagAnzeigen(Combo1[1], tag);
+    Combo1[1]->clear();
+    Combo1[1]->addItem(QStringLiteral("Keine Kennziffer ausgewählt"));
+    const QString feld = art == 1 ? QStringLiteral("Kennziffer") : QStringLiteral("KennzifferUSt");
+    try {
+        dao::RecordsetPtr rs = OffenerMandant().MandantDatenbank->OpenRecordset(
+            QStringLiteral("SELECT DISTINCT %1 FROM Konten WHERE %1 <> 0 ORDER BY %1").arg(feld), dao::RecordsetTyp::Snapshot,
+            dao::dbReadOnly);
+        for (; !rs->Eof(); rs->MoveNext())
+            Combo1[1]->addItem(rs->Value(0).toString());
+        rs->Close();
+    } catch (const dao::Fehler&) {
+    }
+    Combo1[1]->setCurrentIndex(0);
 }
 
 void StammTabellen::monateAbgleichen(int index)
@@ -1147,6 +1331,30 @@ void StammTabellen::sortierungAnzeigen()
                              + u'\n' + (z_.ErwSortierung.isEmpty() ? QStringLiteral("<nicht festgelegt>") : z_.ErwSortierung));
 }
 
+void StammTabellen::SortErweiterung_MouseUp(Qt::MouseButton knopf)
+{
+    // The right button (or the left one while no extended sort is set) composes the sort in its
+    // dialog; the left button switches a set sort on and off. The refresh stores the new state.
+    if (knopf == Qt::RightButton || (knopf == Qt::LeftButton && z_.ErwSortierung.isEmpty())) {
+        if (z_.SortierungGesperrt)
+            return;
+        Sortierung dialog(this);
+        dialog.Einstellung(Data1, C1Elastic1->font(), z_.ErwSortierung);
+        dialog.exec();
+        const bool abbruch = dialog.SortAbbruch();
+        z_.ErwSortierung = dialog.ErweiterteSortierung();
+        if (abbruch)
+            return;
+        // Only fields of the list reach the statement.
+        z_.ErwSortierungUngeprüft = true;
+        z_.ErwSortierungAktiv = true;
+        DatenNeuErmitteln();
+    } else if (knopf == Qt::LeftButton) {
+        z_.ErwSortierungAktiv = !z_.ErwSortierungAktiv;
+        DatenNeuErmitteln();
+    }
+}
+
 void StammTabellen::berechnungAnzeigen(const ListeOptionen& o)
 {
     if (!GridNeuSelektArray) {
@@ -1161,13 +1369,7 @@ void StammTabellen::berechnungAnzeigen(const ListeOptionen& o)
         });
     }
     AuswertungsmonateSetzen(z_, o);
-    // The computation takes the search as the user's statement, which has no bound values: a field
-    // search (with values) does not narrow a computed list.
-    const QString suche = z_.SuchSQL;
-    if (!z_.SuchWerte.empty())
-        z_.SuchSQL.clear();
     AuswertungBerechnen(z_, o, e_);
-    z_.SuchSQL = suche;
     ergebnisAnwenden();
 }
 
@@ -1201,6 +1403,26 @@ void StammTabellen::ergebnisAnwenden()
         c.DefaultValue = s.Filterausdruck;
     }
     if (e_.NeuerAufbau) {
+        // A heading is wrapped at its blanks into the grid's heading lines; a column is at least as
+        // wide as the longest word of its heading (the whole heading on a single line), so that
+        // no heading is cut.
+        const QFontMetrics fm = g.horizontalHeader()->fontMetrics();
+        for (int k = 0; k < g.SpaltenAnzahl(); ++k) {
+            TDBSpalte& c = g.Columns(k);
+            if (!c.Visible)
+                continue;
+            int nötig = 0;
+            const QStringList zeilen = c.Kopftext().split(u'\n');
+            for (const QString& zeile : zeilen) {
+                if (std::max<int>(1, e_.HeadLines) <= 1) {
+                    nötig = std::max(nötig, fm.horizontalAdvance(zeile));
+                    continue;
+                }
+                for (const QString& wort : zeile.split(u' ', Qt::SkipEmptyParts))
+                    nötig = std::max(nötig, fm.horizontalAdvance(wort));
+            }
+            c.Width = std::max(c.Width, twips::AusPixel(nötig + 14));
+        }
         // The last visible column takes the width the others leave free, so that its heading and
         // values show whole.
         int letzte = -1;

@@ -27,6 +27,7 @@ class Optionsgruppe;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QMainWindow;
 class QPushButton;
@@ -61,6 +62,8 @@ public:
     // The command of a tool (its name); the commands that are not here yet show their notice.
     void ActiveBar21_ToolClick(const QString& name);
     QAction* Werkzeug(const QString& name) const;
+    // A mouse button released over the extended-sort panel.
+    void SortErweiterung_MouseUp(Qt::MouseButton knopf);
     // The context menu of the window (right mouse button over the panels, Ctrl+Shift+K).
     void KontextmenüZeigen();
 
@@ -117,6 +120,14 @@ private:
     void nächstesFenster();
     void zeilenstil(const QByteArray& bookmark, TDBZeilenstil& stil) const;
     void monateAbgleichen(int index);
+    void kennziffernLaden();
+    // Focus moves of Enter, Tab and Down in the grids and option inputs; true when the key was taken.
+    bool tasteWeitergeben(QWidget* w, const QKeyEvent& k);
+    // The number input: the basis of the special prepayment (710) or the batch number (806).
+    void Sonderzahlung_Change();
+    void Sonderzahlung_LostFocus();
+    void Sonderzahlung_DropOpen();
+    QString sonderzahlungSchlüssel() const;
     void panelHöheAnpassen();
     void FiltervorlagenLaden();
     void kostenstellenLaden();
@@ -162,6 +173,7 @@ private:
     bool gridGebunden_ = false;
     std::vector<float> spaltenbreiten_;
     QVariant wertBeiFokus_;
+    Variant zahlBeiFokus_ = Variant::null();
     bool inRefresh_ = false;
 };
 

@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 
 #include "core/Benutzerrechte.h"
+#include "core/Einstellungen.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
@@ -20,6 +22,7 @@
 #include "reports/evaluation/Auswertung.h"
 #include "reports/Reportvariablen.h"
 #include "reports/fenster/DateiExport.h"
+#include "reports/listen/Listenbuchungen.h"
 #include "reports/listen/Listendiagramm.h"
 #include "reports/listen/Listenpanel.h"
 #include "reports/outlines/BWA.h"
@@ -126,6 +129,22 @@ bool StammTabellen::listenbefehl(const QString& name)
         Fensteraufruf aufruf{QStringLiteral("UStVAErinnerung"), int(z_.Jahr), QString(), window()};
         aufruf.Programmteil = QStringLiteral("UStVA-Erinnerung");
         DialogAusführen(aufruf);
+        return true;
+    }
+    if (name == QStringLiteral("Command1") && z_.Listenart == A::BWA) {
+        // The texts of the active outline in its editor; the BWA is computed again afterwards,
+        // under the outline that is active then.
+        if (!BenutzerrechtPrüfen(102))
+            return true;
+        BWAAuswerten(false, z_.BWAGliederungsname, e_, z_.Jahr, z_.MonatVon, true, false, false, false, false, 0);
+        z_.BWAGliederungsname = EinstellungLesen(QStringLiteral("AktiveBWAGliederung"), Variant(QStringLiteral("Standard")));
+        Command1->setToolTip(Command1->text() + QStringLiteral(" bearbeiten Aktive Gliederung: ") + z_.BWAGliederungsname);
+        DatenNeuErmitteln();
+        return true;
+    }
+    if (name == QStringLiteral("Command1") && z_.Listenart == A::Dauerbuchungen) {
+        if (DauerbuchungenZurücksetzen())
+            DatenNeuErmitteln();
         return true;
     }
     if (name == QStringLiteral("Command2") && z_.Listenart == A::BWA) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/ArrayObjektSortierung.h"
 #include "base/Uhr.h"
 #include "booking/Stammdaten.h"
 #include "core/Belegkreise.h"
@@ -281,11 +282,13 @@ int TabelleSortieren(Tabelleninhalt& t, int32_t lfdNr)
 {
     const int von = 1, bis = t.Anzahl();
     const int cDatum = t.Spalte(QStringLiteral("Belegdatum")), cBeleg = t.Spalte(QStringLiteral("Belegnummer"));
-    const int cNr = t.Spalte(QStringLiteral("Journal.LfdNr"));
-    // Stable sorts from the last key to the first give the order of all three.
-    t.Zeilen.QuickSort(von, bis, cNr, ArrayAufsteigend, Arraytyp::Long);
-    t.Zeilen.QuickSort(von, bis, cBeleg, ArrayAufsteigend, Arraytyp::String);
-    t.Zeilen.QuickSort(von, bis, cDatum, ArrayAufsteigend, Arraytyp::Date);
+    const int cNr = t.Spalte(QStringLiteral("Journal.LfdNr")), cZeile = t.Spalte(QStringLiteral("LfdZeile"));
+    // The order of the table's statement: date, receipt number as text, booking, split line.
+    ArraySortieren(t.Zeilen, von, bis,
+                   {{cDatum, ArrayAufsteigend, Arraytyp::Date},
+                    {cBeleg, ArrayAufsteigend, Arraytyp::String},
+                    {cNr, ArrayAufsteigend, Arraytyp::Long},
+                    {cZeile, ArrayAufsteigend, Arraytyp::Long}});
     BeständeBerechnen(t, 1);
     const int r = t.Zeilen.Find(1, cNr, Variant(lfdNr));
     return r >= 1 ? r : 0;

@@ -439,6 +439,10 @@ bool TabellenvorlageEinsetzen(const QString& konto, Buchungsgitterzeile& z, cons
     z[QStringLiteral("EA")] = Variant(v.EA);
     TabellenbeträgeBerechnen(z);
     AnzeigespaltenFüllen(konto, z);
+    // The turnover layout shows the gross amount the template gave, as if typed, so that the
+    // balance counts it.
+    if (z.contains(QStringLiteral("Umsatz")))
+        z[QStringLiteral("Umsatz")] = z.value(QStringLiteral("Brutto"));
     return beträge;
 }
 

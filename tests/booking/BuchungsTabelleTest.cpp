@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <map>
 
@@ -15,6 +17,8 @@
 #include "core/Einstellungen.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
+#include "posting/Pruefung.h"
+#include "posting/fenster/Korrekturbuchung.h"
 #include "testutil.h"
 
 namespace {
@@ -236,6 +240,193 @@ TEST_F(BuchungsTabelleTest, ÄnderungUndEntfernen)
     EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM Journal")).toLong(), 0);
     EXPECT_EQ(Monat("1200", "Monat01Soll"), Currency());
     EXPECT_FALSE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
+}
+
+// Twenty bookings typed into the table, in both layouts, with VAT accounts and codes and
+// templates, then a change, a reversal and a removal. After every step each row's balance is the
+// balance before the period plus what the rows up to it put on the account, as the scenario says
+// each booking does; at the end the account values agree with the journal in the booking check.
+TEST_F(BuchungsTabelleTest, ZwanzigGetippteBuchungenMitÄnderungUmkehrUndEntfernung)
+{
+    testutil::ZeileEinfügen(db(), QStringLiteral("Buchungsvorlagen"),
+                            {{QStringLiteral("Nr"), Variant(int16_t(5))},
+                             {QStringLiteral("Buchungstext"), Variant(QStringLiteral("Miete"))},
+                             {QStringLiteral("Gegenkonto"), Variant(QStringLiteral("4400"))},
+                             {QStringLiteral("UStKonto"), Variant(QStringLiteral("1576"))},
+                             {QStringLiteral("Brutto"), Variant(Eur("119,00"))},
+                             {QStringLiteral("Rechenart"), Variant(QStringLiteral("B"))},
+                             {QStringLiteral("EA"), Variant(true)},
+                             {QStringLiteral("FreieBuchung"), Variant(true)}});
+    OffenerMandant().UStKuerzelTabelle[0] = {3, QStringLiteral("1776"), Eur("19")};
+    auto f = Öffnen();
+    f->VorlagenAnzeige->click();
+    ASSERT_EQ(f->Zeitraumcode, 0);
+    const Currency vorbestand = f->Inhalt.Vorbestand;
+    ASSERT_EQ(vorbestand, Eur("1000,00"));
+
+    // What each booking puts on the account, by its number.
+    std::map<int32_t, Currency> wirkung;
+    auto bestände = [&](const char* schritt) {
+        SCOPED_TRACE(schritt);
+        Currency summe = vorbestand;
+        for (int z = 1; z <= f->Inhalt.Anzahl(); ++z) {
+            const int32_t nr = int32_t(f->Inhalt.Wert(z, QStringLiteral("Journal.LfdNr")).toLong());
+            // The next new row, still empty and not yet at its sorted place, is no booking yet.
+            if (f->Eingabemodus && f->Neuerfassung && z == f->Bearbeitungszeile)
+                continue;
+            ASSERT_TRUE(wirkung.count(nr)) << "row " << z << " booking " << nr;
+            summe += wirkung.at(nr);
+            EXPECT_EQ(f->Inhalt.Bestand(z), summe) << "row " << z << " booking " << nr;
+        }
+    };
+    auto nummer = [&](const QString& beleg) {
+        return int32_t(Wert(QStringLiteral("SELECT LfdNr FROM Journal WHERE Belegnummer = ?"), {Variant(beleg)}).toLong());
+    };
+
+    // A booking as typed: date, receipt, template, contra account, VAT account (standard layout)
+    // or VAT code (turnover layout), the amount under "Einnahme"/"Ausgabe" or, in the turnover
+    // layout, under "Umsatz" with its sign; and what it puts on the account.
+    struct Zeile {
+        int monat, tag;
+        const char* vorlage;
+        const char* gegkto;
+        const char* ust;        // nullptr: as the contra account or the template left it
+        const char* spalte;     // "Einnahme", "Ausgabe", "+" or "-"; nullptr: the template's amount
+        const char* betrag;
+        const char* wirkung;
+    };
+    const Zeile standard[] = {
+        {1, 5, nullptr, "8400", nullptr, "Einnahme", "119,00", "119,00"},
+        {1, 8, nullptr, "4400", nullptr, "Ausgabe", "59,50", "-59,50"},
+        {1, 3, nullptr, "8336", nullptr, "Einnahme", "200,00", "200,00"},   // sorts before the first
+        {2, 1, "5", nullptr, nullptr, nullptr, nullptr, "-119,00"},
+        {2, 10, nullptr, "8400", "", "Einnahme", "50,00", "50,00"},
+        {2, 15, nullptr, "4400", "1576", "Ausgabe", "23,80", "-23,80"},
+        {3, 1, nullptr, "8125", nullptr, "Einnahme", "1000,00", "1000,00"},
+        {3, 5, nullptr, "4400", nullptr, "Ausgabe", "0,30", "-0,30"},
+        {3, 5, nullptr, "4400", nullptr, "Ausgabe", "11,90", "-11,90"},
+        {1, 31, nullptr, "8400", nullptr, "Einnahme", "11,90", "11,90"},
+    };
+    const Zeile umsatz[] = {
+        {4, 2, nullptr, "8125", "3", "+", "238,00", "238,00"},
+        {4, 3, nullptr, "4400", nullptr, "-", "119,00", "-119,00"},
+        {4, 4, nullptr, "8400", nullptr, "+", "59,50", "59,50"},
+        {4, 5, nullptr, "8336", nullptr, "+", "300,00", "300,00"},
+        {4, 6, nullptr, "4400", "x", "-", "40,00", "-40,00"},
+        {2, 20, nullptr, "8400", nullptr, "+", "23,80", "23,80"},
+        {5, 1, nullptr, "4400", nullptr, "-", "1190,00", "-1190,00"},
+        {5, 2, nullptr, "8125", nullptr, "+", "17,00", "17,00"},
+        {5, 3, "5", nullptr, nullptr, nullptr, nullptr, "-119,00"},
+        {5, 4, nullptr, "8400", nullptr, "+", "5,95", "5,95"},
+    };
+    int belegzähler = 0;
+    auto tippen = [&](const Zeile& z) {
+        const QString beleg = QStringLiteral("S%1").arg(++belegzähler, 2, 10, QLatin1Char('0'));
+        SCOPED_TRACE(beleg.toStdString());
+        ASSERT_TRUE(f->Eingabemodus);
+        Tippen(*f, QStringLiteral("Datum"), Variant(Date::fromYmd(2024, z.monat, z.tag)));
+        if (z.vorlage)
+            Tippen(*f, QStringLiteral("Nr"), Variant(QString::fromUtf8(z.vorlage)));
+        Tippen(*f, QStringLiteral("Beleg"), Variant(beleg));
+        Tippen(*f, QStringLiteral("Buchungstext"), Variant(QStringLiteral("Schritt ") + beleg));
+        if (z.gegkto)
+            Tippen(*f, QStringLiteral("GegKto"), Variant(QString::fromUtf8(z.gegkto)));
+        if (z.ust)
+            Tippen(*f, f->StandardTabellenform ? QStringLiteral("UStKto") : QStringLiteral("USt"), Variant(QString::fromUtf8(z.ust)));
+        if (z.spalte && (*z.spalte == '+' || *z.spalte == '-')) {
+            Tippen(*f, QStringLiteral("Umsatz"), Variant(Eur(z.betrag)));
+            f->Vorzeichentaste(*z.spalte == '+');
+        } else if (z.spalte) {
+            Tippen(*f, QString::fromUtf8(z.spalte), Variant(Eur(z.betrag)));
+        }
+        f->ToolClick(QStringLiteral("Neu"));   // saves and goes on with the next new row
+        const int32_t nr = nummer(beleg);
+        ASSERT_GT(nr, 0) << "not saved";
+        wirkung[nr] = Eur(z.wirkung);
+        bestände(qPrintable(beleg));
+    };
+
+    Testskript s;
+    f->ToolClick(QStringLiteral("Neu"));
+    for (const Zeile& z : standard)
+        ASSERT_NO_FATAL_FAILURE(tippen(z));
+    f->ToolClick(QStringLiteral("Schließen"));   // the empty next row is dropped
+    ASSERT_FALSE(f->Eingabemodus);
+    f->TabellenFormAnzeige->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(f->StandardTabellenform);
+    f->ToolClick(QStringLiteral("Neu"));
+    for (const Zeile& z : umsatz)
+        ASSERT_NO_FATAL_FAILURE(tippen(z));
+    f->ToolClick(QStringLiteral("Schließen"));
+    ASSERT_EQ(f->Inhalt.Anzahl(), 20);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT UStKonto FROM Journal WHERE Belegnummer = 'S11'")).toString(), QStringLiteral("1776"))
+        << "VAT code 3";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT UStBetrag FROM Journal WHERE Belegnummer = 'S11'")).toCurrency(), Eur("38,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT UStKonto FROM Journal WHERE Belegnummer = 'S15'")).toString(), QString()) << "VAT code x";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Buchungsart FROM Journal WHERE Belegnummer = 'S19'")).toString(), QStringLiteral("FR"))
+        << "template";
+    bestände("typed");
+
+    // A change of the amount of S07 (1 000,00 → 800,00).
+    const int32_t s07 = nummer(QStringLiteral("S07"));
+    f->ZeileWählen(f->Inhalt.Zeilen.Find(1, f->Inhalt.Spalte(QStringLiteral("Journal.LfdNr")), Variant(s07)));
+    f->ToolClick(QStringLiteral("Ändern"));
+    ASSERT_TRUE(f->Eingabemodus);
+    Tippen(*f, QStringLiteral("Umsatz"), Variant(Eur("800,00")));
+    f->ToolClick(QStringLiteral("Neu"));
+    ASSERT_FALSE(f->Eingabemodus);
+    wirkung[s07] = Eur("800,00");
+    bestände("changed");
+
+    // A reversal of S02 through the correction dialog: its row becomes the current one.
+    const int32_t s02 = nummer(QStringLiteral("S02"));
+    f->ZeileWählen(f->Inhalt.Zeilen.Find(1, f->Inhalt.Spalte(QStringLiteral("Journal.LfdNr")), Variant(s02)));
+    OffenerMandant().Belegorientiert = true;
+    auto* warten = new QTimer;
+    QObject::connect(warten, &QTimer::timeout, [warten] {
+        if (auto* d = qobject_cast<Korrekturbuchung*>(QApplication::activeModalWidget())) {
+            d->Command1[1]->click();
+            warten->stop();
+            warten->deleteLater();
+        }
+    });
+    warten->start(10);
+    f->ToolClick(QStringLiteral("Korrektur"));
+    const int32_t umkehr = int32_t(Wert(QStringLiteral("SELECT Max(LfdNr) FROM Journal")).toLong());
+    ASSERT_NE(umkehr, s02);
+    EXPECT_EQ(f->AktuelleLfdNr(), umkehr) << "the reversal is the current row";
+    wirkung[umkehr] = -wirkung.at(s02);
+    ASSERT_EQ(f->Inhalt.Anzahl(), 21);
+    bestände("reversed");
+
+    // Removal of S14.
+    OffenerMandant().Belegorientiert = false;
+    const int32_t s14 = nummer(QStringLiteral("S14"));
+    f->ZeileWählen(f->Inhalt.Zeilen.Find(1, f->Inhalt.Spalte(QStringLiteral("Journal.LfdNr")), Variant(s14)));
+    {
+        Testskript k({vbYes});
+        f->ToolClick(QStringLiteral("Korrektur"));
+    }
+    EXPECT_EQ(nummer(QStringLiteral("S14")), 0);
+    ASSERT_EQ(f->Inhalt.Anzahl(), 20);
+    bestände("removed");
+    EXPECT_EQ(s.texte(), QStringList{});
+
+    // The last balance is the account's by its monthly values, and the booking check finds the
+    // account values equal to what the journal gives.
+    Currency bewegung;
+    for (int m = 1; m <= 12; ++m)
+        bewegung += Monat("1200", qPrintable(QStringLiteral("Monat%1Soll").arg(m, 2, 10, QLatin1Char('0'))))
+                    - Monat("1200", qPrintable(QStringLiteral("Monat%1Haben").arg(m, 2, 10, QLatin1Char('0'))));
+    EXPECT_EQ(f->Inhalt.Bestand(f->Inhalt.Anzahl()), vorbestand + bewegung);
+    Prüfungsrechner rechner;
+    rechner.Prüfungsjahr = 2024;
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    for (int z = 1; z <= 13; ++z)
+        EXPECT_FALSE(rechner.Ergebnisliste[0].Value(z, 5).toBool()) << "month " << z;
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0) << rechner.Ergebniszeile[2].toStdString();
 }
 
 }  // namespace

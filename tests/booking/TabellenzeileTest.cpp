@@ -318,6 +318,18 @@ TEST_F(TabellenbetraegeTest, VorlageEinsetzenMitUndOhneLöschung)
         // EA: the financial account is credited, the amount shows under "Ausgabe".
         EXPECT_EQ(z.value(QStringLiteral("Ausgabe")).toCurrency(), Eur("119,00")) << f.was;
     }
+    // In the turnover layout the template's gross amount shows under "Umsatz", credited ("-").
+    Buchungsvorlage v;
+    v.Nr = 4;
+    v.Brutto = Variant(Eur("119,00"));
+    v.EA = true;
+    Buchungsgitterzeile u{{QStringLiteral("Ausgangskonto"), Variant(QStringLiteral("1200"))},
+                          {QStringLiteral("Rechenart"), Variant(QStringLiteral("B"))},
+                          {QStringLiteral("Umsatz"), Variant()},
+                          {QStringLiteral("+/-"), Variant()}};
+    TabellenvorlageEinsetzen(QStringLiteral("1200"), u, v, false);
+    EXPECT_EQ(u.value(QStringLiteral("Umsatz")).toCurrency(), Eur("119,00"));
+    EXPECT_TRUE(u.value(QStringLiteral("+/-")).toBool());
 }
 
 TEST_F(TabellenbetraegeTest, VorzeichenKürzelUndBetragsspalten)

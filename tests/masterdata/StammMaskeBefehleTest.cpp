@@ -996,4 +996,51 @@ TEST_F(StammMaskeBefehle, MonatsbudgetsImJahresgridUndJahresdatenBeimSchließen)
     EXPECT_EQ(budget(), 150);
 }
 
+TEST_F(StammMaskeBefehle, TastenDerDetailgrids)
+{
+    db().Execute(QStringLiteral("INSERT INTO Splittvorlagen (VorlagenNr, LfdZeile, KontoNr, Buchungstext, Haben) VALUES (5, 2, '1576', 'Steuer', 19)"),
+                 dao::dbFailOnError);
+    StammMaske& m = öffnen(3);
+    klick(S(u"Ändern"));
+    m.TabOne1->setCurrentIndex(2);
+    QApplication::processEvents();
+    TDBGrid* g = m.TDBGrid2[2];
+    Detailzeilen& d = m.Detailentwürfe[2];
+    g->setFocus();
+    // The status line names the column in edit.
+    g->SetRow(0);
+    g->SetCol(g->SpaltenIndex(QStringLiteral("Buchungstext")));
+    EXPECT_EQ(LetzterStatustext(), S(u"Eingabe Spalte: Buchungstext"));
+    // Ctrl+Down moves line 1 below line 2; the numbers stay in place.
+    QTest::keyClick(g, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(d.Wert(0, QStringLiteral("KontoNr")).toString(), QStringLiteral("1576"));
+    EXPECT_EQ(d.Wert(1, QStringLiteral("KontoNr")).toString(), QStringLiteral("4930"));
+    EXPECT_EQ(d.Wert(0, QStringLiteral("LfdZeile")).toDouble(), 1.0);
+    EXPECT_EQ(d.Wert(1, QStringLiteral("LfdZeile")).toDouble(), 2.0);
+    EXPECT_EQ(g->Row(), 1) << "the cursor goes with the line";
+    EXPECT_EQ(g->Col(), g->SpaltenIndex(QStringLiteral("Buchungstext")));
+    // F6 on the new row takes the text of the line above; Enter in its last column takes the row.
+    g->SetRow(2);
+    g->SetCol(g->SpaltenIndex(QStringLiteral("KontoNr")));
+    QTest::keyClick(g, Qt::Key_F6);
+    EXPECT_EQ(g->PufferWert(g->SpaltenIndex(QStringLiteral("KontoNr"))).toString(), QStringLiteral("4930"));
+    ASSERT_TRUE(g->model()->setData(g->model()->index(2, g->SpaltenIndex(QStringLiteral("Haben"))), QStringLiteral("7"), Qt::EditRole));
+    g->SetCol(g->SpaltenIndex(QStringLiteral("Haben")));
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_EQ(d.Zeilen.Count(1), 3);
+    EXPECT_EQ(d.Wert(2, QStringLiteral("LfdZeile")).toDouble(), 3.0);
+    EXPECT_EQ(g->AddNewMode(), 1) << "the next new row is current";
+    {
+        Testskript s;
+        klick(QStringLiteral("Neu"));
+    }
+    ASSERT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT LfdZeile FROM Splittvorlagen WHERE VorlagenNr = 5 AND KontoNr = '1576'")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Splittvorlagen WHERE VorlagenNr = 5 AND KontoNr = '4930'")), 2);
+    // While browsing the grid's help names the grid.
+    g->setFocus();
+    emit g->GotFocus();
+    EXPECT_EQ(LetzterStatustext(), S(u"Splittbuchungsangaben"));
+}
+
 }  // namespace

@@ -193,11 +193,65 @@ void StammMaske::detailzeilenSchreiben(dao::Database& db, const Variant& schlüs
 }
 
 // Keys in a detail grid during the input: Ctrl, Shift or Alt with Delete deletes the current row
-// of the recurring days, split lines and value changes. (Esc stays the grid's: it drops the row in
-// edit and never cancels the whole input.)
+// of the recurring days, split lines and value changes; Enter in the last input column of the new
+// row takes the row and goes on to the next new one; F6 takes the value of the cell above;
+// Ctrl or Shift with Up or Down moves a split line up or down (the line numbers stay in place).
+// (Esc stays the grid's: it drops the row in edit and never cancels the whole input.)
 bool StammMaske::detailgridTaste(int grid, QKeyEvent* e)
 {
     TDBGrid* g = TDBGrid2[size_t(grid)];
+    Detailzeilen& d = Detailentwürfe[size_t(grid)];
+    const int taste = e->key();
+    if (!Eingabemodus || g->Array() != &d.Zeilen)
+        return false;
+    if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+        const QString letzte = grid == 1 ? QStringLiteral("Status") : grid == 2 ? QStringLiteral("Haben") : grid == 4 ? QStringLiteral("AfAWert") : QString();
+        if (letzte.isEmpty() || g->AddNewMode() == 0 || g->Col() != g->SpaltenIndex(letzte))
+            return false;
+        if (g->Update()) {
+            g->SetRow(g->ZeilenAnzahl() - 1);
+            for (int i = 0; i < g->SpaltenAnzahl(); ++i)
+                if (g->Columns(i).Visible && !g->Columns(i).Locked) {
+                    g->SetCol(i);
+                    break;
+                }
+        }
+        return true;
+    }
+    if (taste == Qt::Key_F6) {
+        const long zeile = g->Row();
+        const int spalte = g->Col();
+        if (zeile > 0 && spalte >= 0 && !g->Columns(spalte).Locked) {
+            const QString oben = g->CellText(spalte, g->ZeilenBookmark(zeile - 1));
+            g->SetEditActive(false);
+            g->model()->setData(g->model()->index(int(zeile), spalte), oben, Qt::EditRole);
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+    if ((taste == Qt::Key_Up || taste == Qt::Key_Down) && (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) && grid == 2
+        && g->AddNewMode() == 0 && !g->EditActive()) {
+        const int spalte = g->Col();
+        const long zeile = g->Row();
+        const long ziel = zeile + (taste == Qt::Key_Up ? -1 : 1);
+        if (!g->Update())
+            return true;
+        if (zeile < 0 || ziel < 0 || ziel >= d.Zeilen.Count(1))
+            return true;
+        // The contents change places; each line keeps its number, its template and its row.
+        for (int s = 0; s < d.Felder.size(); ++s) {
+            const QString& f = d.Felder[s];
+            if (f.compare(QLatin1String("LfdZeile"), Qt::CaseInsensitive) == 0 || f.compare(QLatin1String("VorlagenNr"), Qt::CaseInsensitive) == 0)
+                continue;
+            const Variant a = d.Zeilen.Value(int(zeile), s);
+            d.Zeilen.SetValue(int(zeile), s, d.Zeilen.Value(int(ziel), s));
+            d.Zeilen.SetValue(int(ziel), s, a);
+        }
+        g->ReBind();
+        g->SetRow(ziel);
+        g->SetCol(spalte);
+        return true;
+    }
     if (e->key() == Qt::Key_Delete && (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) && Eingabemodus
         && (grid == 1 || grid == 2 || grid == 4) && g->AllowDelete && !g->EditActive() && g->AddNewMode() == 0) {
         g->SelBookmarksClear();

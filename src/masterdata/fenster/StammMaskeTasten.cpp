@@ -133,6 +133,9 @@ bool StammMaske::tasteGedrückt(QObject* o, QKeyEvent* e)
     // The drop-down key of a cost-centre number field opens the list of cost centres.
     if ((taste == Qt::Key_F4 || (taste == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) && kostenstellenliste(qobject_cast<QWidget*>(o)))
         return true;
+    // The keys of a detail grid during the input.
+    if (const int g = Eingabemodus ? detailgridVon(qobject_cast<QWidget*>(o)) : -1; g > 0 && detailgridTaste(g, e))
+        return true;
     if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
         if (Eingabemodus) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -154,9 +157,6 @@ bool StammMaske::tasteGedrückt(QObject* o, QKeyEvent* e)
         }
         return false;
     }
-    if (Eingabemodus)
-        if (const int g = detailgridVon(qobject_cast<QWidget*>(o)); g > 0 && taste == Qt::Key_Delete)
-            return detailgridTaste(g, e);
     if (taste == Qt::Key_Escape) {
         if (!Eingabemodus || !fokusImGrid())
             ActiveBar21_ToolClick(S(u"Schließen"));

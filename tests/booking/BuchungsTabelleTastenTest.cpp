@@ -264,6 +264,23 @@ TEST_F(BuchungsTabelleTastenTest, F3SuchtKontenAbCursorUndSetztDieZelle)
     Taste(f->TDBGrid1, Qt::Key_Escape);
     EXPECT_FALSE(liste->Visible());
     EXPECT_TRUE(f->Eingabemodus);
+    EXPECT_EQ(Titel(*f), QStringLiteral("GegKto"));
+
+    // Enter in the open list takes its row into the cell and moves on to the next column.
+    Taste(f->TDBGrid1, Qt::Key_F4);
+    Aktivieren(*f);
+    ASSERT_TRUE(liste->Visible());
+    Taste(f->TDBGrid1, Qt::Key_Up);
+    const QString gewählt = liste->CellValue(liste->SpaltenIndex(QStringLiteral("KontoNr")), liste->Row()).toString();
+    ASSERT_FALSE(gewählt.isEmpty());
+    ASSERT_NE(gewählt, Wert(*f, "Gegenkonto")) << "Up moved the list to another account";
+    Taste(f->TDBGrid1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(liste->Visible());
+    EXPECT_EQ(Wert(*f, "Gegenkonto"), gewählt);
+    EXPECT_EQ(Titel(*f), QStringLiteral("UStKto"));
+    EXPECT_TRUE(f->Eingabemodus);
+
     Aktivieren(*f);
     Taste(f->TDBGrid1, Qt::Key_Escape);
     EXPECT_FALSE(f->Eingabemodus);

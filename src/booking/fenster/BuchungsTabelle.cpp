@@ -997,6 +997,20 @@ void BuchungsTabelle::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
+void BuchungsTabelle::NächsteSpalte()
+{
+    // The next visible column to the right; the last one stays.
+    if (TDBGrid1->Col() < 0)
+        return;
+    const int pos = TDBGrid1->Order(TDBGrid1->Col());
+    int ziel = -1;
+    for (int c = 0; c < TDBGrid1->SpaltenAnzahl(); ++c)
+        if (TDBGrid1->Columns(c).Visible && TDBGrid1->Order(c) > pos && (ziel < 0 || TDBGrid1->Order(c) < TDBGrid1->Order(ziel)))
+            ziel = c;
+    if (ziel >= 0)
+        TDBGrid1->SetCol(ziel);
+}
+
 bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
 {
     const int taste = k->key();
@@ -1007,7 +1021,7 @@ bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
     }
     if ((taste == Qt::Key_Escape || taste == Qt::Key_Return || taste == Qt::Key_Enter) && AktuelleSuchliste()
         && AktuelleSuchliste()->Visible())
-        return false;
+        return false;   // the open list takes the key (grid key-down rules)
     if (taste == Qt::Key_Escape && (imGitter || !TDBGrid1->isAncestorOf(QApplication::focusWidget()))) {
         ToolClick(QStringLiteral("Schließen"));
         return true;
@@ -1022,13 +1036,7 @@ bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
             ToolClick(QStringLiteral("Neu"));
             return true;
         }
-        // Enter moves to the next visible column.
-        const int pos = TDBGrid1->Order(TDBGrid1->Col());
-        for (int c = 0; c < TDBGrid1->SpaltenAnzahl(); ++c)
-            if (TDBGrid1->Columns(c).Visible && TDBGrid1->Order(c) == pos + 1) {
-                TDBGrid1->SetCol(c);
-                break;
-            }
+        NächsteSpalte();
         return true;
     }
     if (Eingabemodus && imGitter && (taste == Qt::Key_Plus || taste == Qt::Key_Minus) && TDBGrid1->Col() >= 0

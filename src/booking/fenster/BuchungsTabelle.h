@@ -151,6 +151,7 @@ private:
     void Korrektur();
     void Optionenänderung(bool neuLaden);
     bool tasteVerarbeiten(QKeyEvent* k);
+    void NächsteSpalte();
     void TastenEinrichten();
     void GitterTasteUnten(int& taste, int umschalt);
     bool TasteOben(QKeyEvent* k);

@@ -187,6 +187,12 @@ void BuchungsTabelle::GitterTasteUnten(int& taste, int umschalt)
             suchlistenhüllen_[size_t(Suchlistenindex(spalte))]->theComboKeyDown(taste, umschalt);
         }
         break;
+    case Enter:
+        // Enter in an open list: the list takes the key (its row goes into the cell), then the
+        // cursor moves on to the next column as a Tab would.
+        if (Eingabemodus && liste && liste->Visible())
+            QMetaObject::invokeMethod(this, [this] { NächsteSpalte(); }, Qt::QueuedConnection);
+        break;
     case Entf:
         if (!Eingabemodus) {
             ToolClick(QStringLiteral("Korrektur"));

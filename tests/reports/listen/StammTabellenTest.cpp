@@ -932,4 +932,21 @@ TEST_F(Listenfenster, FieldSearchNarrowsAComputedListAndTheContextMenuSwitchesIt
     f->close();
 }
 
+TEST_F(Listenfenster, ComputedListsWithoutASortOfTheirOwnKeepTheOrderOfTheirRows)
+{
+    // The month lists end in their sum and average rows, coloured by their place.
+    for (int16_t art : {int16_t(701), int16_t(702), int16_t(703)}) {
+        SCOPED_TRACE(art);
+        auto f = Öffnen(art);
+        const ArrayObjekt& a = f->Ergebnis().Auswertungsdaten;
+        TDBGrid* g = f->TDBGrid2;
+        ASSERT_EQ(Zeilen(g), long(a.Count(1)));
+        ASSERT_GT(Zeilen(g), 12);
+        for (long r = 0; r < Zeilen(g); ++r)
+            EXPECT_EQ(g->CellValue(0, r).toString(), a.Value(a.LowerBound(1) + int(r), a.LowerBound(2)).toString()) << r;
+        EXPECT_EQ(g->CellValue(0, 12).toString(), QStringLiteral("Summe"));
+        f->close();
+    }
+}
+
 }  // namespace

@@ -1450,7 +1450,11 @@ void StammTabellen::ergebnisAnwenden()
     g.SetCaption(e_.GridCaption);
     g.ArraySetzen(&e_.Auswertungsdaten);
     if (e_.Bindung.Binden || e_.NeuerAufbau) {
-        const Gitterbindung& b = e_.Bindung;
+        // A list that asks for no binding of its own keeps the order it was computed in (months,
+        // then sum and average); a click on a heading still sorts it.
+        Gitterbindung ohne;
+        ohne.SortVorgabe = true;
+        const Gitterbindung& b = e_.Bindung.Binden ? e_.Bindung : ohne;
         GridNeuSelektArray->theGrid(b.INISuchspalteSektion.isEmpty() ? z_.Listenname : b.INISuchspalteSektion, b.INISuchspalteWert,
                                     b.DruckTitel.isEmpty() ? z_.Listenname : b.DruckTitel, b.HilfsText, b.SortVorgabe, b.SortSperre,
                                     b.Marqueesperre, &g);

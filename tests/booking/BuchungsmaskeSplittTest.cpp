@@ -160,6 +160,7 @@ TEST_F(BuchungsmaskeSplittTest, ZeilenErreichenDieBücherNurMitIhrerBuchung)
 TEST_F(BuchungsmaskeSplittTest, SummenDifferenzUndKostenspalteFolgenDerMaske)
 {
     Testskript s;
+    Maskenelemente()[4].Verborgen = false;   // the mask shows its cost-centre field
     auto f = NeueSplittbuchung();
     // The empty booking shows its sums as amounts, the difference of a balanced one as 0,00.
     EXPECT_EQ(f->C1SumSplitt[2]->Caption(), QStringLiteral("0,00"));

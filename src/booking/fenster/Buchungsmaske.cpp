@@ -612,8 +612,7 @@ void Buchungsmaske::closeEvent(QCloseEvent* e)
         WerkzeugzustandSetzen(true);
     }
     EinstellungenSchreiben();
-    if (MaskengestaltungAktiv)
-        MaskenlayoutAnwenden(false, false);
+    GestaltungSichern();
     if (Werkzeugleiste)
         Werkzeugleiste->LayoutSpeichern();   // not when the tool bars are fixed
     Statustext(QString());
@@ -728,6 +727,8 @@ void Buchungsmaske::AufLfdNrStellen(int32_t lfdNr)
 
 void Buchungsmaske::BearbeitungsmodusSetzen(bool ansicht, bool neu)
 {
+    if (!ansicht)
+        GestaltungSichern();
     const QList<QAction*> werkzeuge = ActiveBar21->actions();
     if (!ansicht)
         werkzeugSichtbarkeit_.assign(size_t(werkzeuge.size()), true);
@@ -1106,6 +1107,7 @@ void Buchungsmaske::ActiveBar21_ToolClick(const QString& name)
     QAction* werkzeug = Werkzeug(name);
     if (!werkzeug || !werkzeug->isEnabled() || !werkzeug->isVisible())
         return;
+    GestaltungSichern();
     if (name == QStringLiteral("Schließen")) {
         if (Bearbeitungsmodus)
             Abbrechen();

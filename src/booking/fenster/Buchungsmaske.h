@@ -108,6 +108,25 @@ public:
     // ----- commands and procedures -----------------------------------------------------------
     void MaskenlayoutAnwenden(bool mitPositionen, bool mitNeuaufbau);
     void MaskenPopupMenue();
+    // ----- mask menu and design mode (BuchungsmaskeGestaltung.cpp) -----
+    void MaskenmenüAusführen();
+    void MaskengestaltungEinschalten();
+    // Design mode off: with `speichern` the frames' places become the user mask, which is then
+    // active; without, the frames go and nothing is stored.
+    void MaskengestaltungAusschalten(bool speichern);
+    void KarteiseitePositionierenUmschalten();
+    // -1 the user mask (standard mask 1 with a message when none is stored), 0 to 5 a standard mask.
+    void MaskenformWählen(int16_t form);
+    // Stores the user mask: with `tabelleAktuell` false first from the design frames; ends design mode.
+    void MaskenlayoutSpeichern(bool tabelleAktuell);
+    // A tool command, the switch into input or the closing while design mode is on: the open
+    // design is stored (the tab positioning ended first); the active mask number stays.
+    void GestaltungSichern();
+    bool KarteiseitePositionieren = false;
+    bool GestaltungshinweisGezeigt = false;
+    std::vector<class Maskenrahmen*> MaskenPosElement;   // the design frames 1… (index 0 unused)
+    std::array<int16_t, 42> PosElementNummern{};
+    std::vector<QWidget*> GestaltungVerborgen;           // elements hidden under their frames
     // ----- split lines (BuchungsmaskeSplitt.cpp) -----
     void SplittWährungsspaltenPrüfen();
     void SplittWährungsspaltenAnzeigen();

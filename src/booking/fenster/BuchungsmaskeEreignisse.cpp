@@ -92,6 +92,8 @@ void Buchungsmaske::MaskenPopupMenue()
 {
     if (Haken().MaskenPopupMenue)
         Haken().MaskenPopupMenue(*this);
+    else
+        MaskenmenüAusführen();
 }
 
 // ----- keys ---------------------------------------------------------------------------------

@@ -1,0 +1,157 @@
+// The mask context menu's entries and commands by state, and the steps of the design frames.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "booking/Maskengestaltung.h"
+
+namespace {
+
+TEST(MaskengestaltungTest, EingabemenüHatSiebenEinträgeUndZurückTutNichts)
+{
+    Maskenmenüzustand z;
+    z.Bearbeitungsmodus = true;
+    z.Gestaltung = true;   // input mode shows its own menu whatever else holds
+    const QStringList t = MaskenmenüTexte(z);
+    const QStringList erwartet = {QStringLiteral("Buchung speichern;Neu"),
+                                  QStringLiteral("Eingabe abbrechen ohne speichern;Schließen"),
+                                  QString(),
+                                  QStringLiteral("UStIdNr / Bemerkung bearbeiten"),
+                                  QStringLiteral("Beleg-Dokument bearbeiten;ViewerIntern"),
+                                  QString(),
+                                  QStringLiteral("Zurück;Ende")};
+    EXPECT_EQ(t, erwartet);
+    EXPECT_EQ(MaskenmenüBefehl(z, 7).Befehl, Maskenbefehl::Nichts);
+    EXPECT_EQ(MaskenmenüBefehl(z, 1).Werkzeug, QStringLiteral("Neu"));
+    EXPECT_EQ(MaskenmenüBefehl(z, 2).Werkzeug, QStringLiteral("Schließen"));
+    EXPECT_EQ(MaskenmenüBefehl(z, 4).Befehl, Maskenbefehl::BemerkungErfassen);
+}
+
+TEST(MaskengestaltungTest, AnsichtsmenüFolgtDemZustand)
+{
+    struct Fall {
+        const char* name;
+        std::function<void(Maskenmenüzustand&)> setzen;
+        int position;
+        const char* text;
+    };
+    const Fall fälle[] = {
+        {"band shown", [](Maskenmenüzustand&) {}, 5, "Symbolleiste ausblenden;;;0"},
+        {"band hidden", [](Maskenmenüzustand& z) { z.LeisteVerborgen = true; }, 5, "Symbolleiste ausblenden;;;1"},
+        {"empty list", [](Maskenmenüzustand& z) { z.KorrekturSichtbar = true; }, 8, "Korrekturbuchung;Löschen;1"},
+        {"correction shown",
+         [](Maskenmenüzustand& z) {
+             z.ListeLeer = false;
+             z.KorrekturSichtbar = true;
+         },
+         8, "Korrekturbuchung;Löschen;"},
+        {"correction hidden", [](Maskenmenüzustand& z) { z.ListeLeer = false; }, 8, "Korrekturbuchung;Löschen;1"},
+        {"change disabled", [](Maskenmenüzustand&) {}, 10, "Buchung ändern;Ändern;1"},
+        {"change enabled", [](Maskenmenüzustand& z) { z.ÄndernFrei = true; }, 10, "Buchung ändern;Ändern;"},
+        {"no save field", [](Maskenmenüzustand&) {}, 14, "Speicherfeld: Nicht eingestellt"},
+        {"save field", [](Maskenmenüzustand& z) { z.Speicherfeld = QStringLiteral("Brutto"); }, 14, "Speicherfeld: Brutto"},
+        {"design off", [](Maskenmenüzustand&) {}, 15, "Maskengestaltung: Einschalten;Gestalten;"},
+        {"design locked", [](Maskenmenüzustand& z) { z.GestaltungGesperrt = true; }, 15, "Maskengestaltung: Einschalten;Gestalten;1"},
+        {"design on", [](Maskenmenüzustand& z) { z.Gestaltung = true; }, 15, "Maskengestaltung: Ausschalten und speichern;Gestalten;"},
+        {"design on, drop", [](Maskenmenüzustand& z) { z.Gestaltung = true; }, 16, "Maskengestaltung: Ausschalten ohne speichern"},
+        {"design on, tab", [](Maskenmenüzustand& z) { z.Gestaltung = true; }, 17, "Karteiseite positionieren: Einschalten"},
+        {"placing the tab",
+         [](Maskenmenüzustand& z) {
+             z.Gestaltung = true;
+             z.KarteiPositionieren = true;
+         },
+         17, "Karteiseite positionieren: Ausschalten"},
+        {"standard mask 1 active", [](Maskenmenüzustand&) {}, 16, "Benutzermaske;;;"},
+        {"standard mask 1 marked", [](Maskenmenüzustand&) {}, 17, "Standardmaske1;;;1"},
+        {"standard mask 2 unmarked", [](Maskenmenüzustand&) {}, 18, "Standardmaske2;;;"},
+        {"user mask marked", [](Maskenmenüzustand& z) { z.Maskenform = -1; }, 16, "Benutzermaske;;;1"},
+        {"user mask, standard 1 unmarked", [](Maskenmenüzustand& z) { z.Maskenform = -1; }, 17, "Standardmaske1;;;"},
+        {"standard mask 6", [](Maskenmenüzustand& z) { z.Maskenform = 5; }, 22, "Standardmaske6;;;1"},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        Maskenmenüzustand z;
+        f.setzen(z);
+        const QStringList t = MaskenmenüTexte(z);
+        EXPECT_EQ(t.size(), z.Gestaltung ? 17 : 22);
+        ASSERT_GE(t.size(), f.position);
+        EXPECT_EQ(t[f.position - 1], QString::fromUtf8(f.text));
+    }
+}
+
+TEST(MaskengestaltungTest, BefehleNachPosition)
+{
+    Maskenmenüzustand aus;
+    Maskenmenüzustand an;
+    an.Gestaltung = true;
+    struct Fall {
+        const Maskenmenüzustand* z;
+        int position;
+        Maskenbefehl befehl;
+        const char* werkzeug;
+        int16_t form;
+    };
+    const Fall fälle[] = {
+        {&aus, 0, Maskenbefehl::Nichts, "", 0},           {&aus, 1, Maskenbefehl::Werkzeug, "Belegdruck", 0},
+        {&aus, 3, Maskenbefehl::Werkzeug, "Suchen", 0},   {&aus, 4, Maskenbefehl::SucheAusschalten, "", 0},
+        {&aus, 5, Maskenbefehl::LeisteUmschalten, "", 0}, {&aus, 6, Maskenbefehl::Werkzeug, "Optionen", 0},
+        {&aus, 8, Maskenbefehl::Werkzeug, "Korrektur", 0}, {&aus, 9, Maskenbefehl::Werkzeug, "Neu", 0},
+        {&aus, 10, Maskenbefehl::Werkzeug, "Ändern", 0},  {&aus, 12, Maskenbefehl::BelegDokument, "", 0},
+        {&aus, 14, Maskenbefehl::SpeicherfeldWählen, "", 0}, {&aus, 15, Maskenbefehl::GestaltungEin, "", 0},
+        {&aus, 16, Maskenbefehl::Benutzermaske, "", 0},   {&aus, 17, Maskenbefehl::Standardmaske, "", 0},
+        {&aus, 22, Maskenbefehl::Standardmaske, "", 5},   {&an, 15, Maskenbefehl::GestaltungAusSpeichern, "", 0},
+        {&an, 16, Maskenbefehl::GestaltungAusVerwerfen, "", 0}, {&an, 17, Maskenbefehl::KarteiPositionieren, "", 0},
+        {&an, 18, Maskenbefehl::Nichts, "", 0},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.position);
+        const Maskenwahl w = MaskenmenüBefehl(*f.z, f.position);
+        EXPECT_EQ(w.Befehl, f.befehl);
+        EXPECT_EQ(w.Werkzeug, QString::fromUtf8(f.werkzeug));
+        if (f.befehl == Maskenbefehl::Standardmaske) {
+            EXPECT_EQ(w.Maskenform, f.form);
+        }
+    }
+}
+
+TEST(MaskengestaltungTest, PfeiltastenSchiebenUndÄndernDieGrößeInTwips)
+{
+    constexpr int Shift = 1, Strg = 2, Alt = 4;
+    struct Fall {
+        const char* name;
+        int taste, umschalt;
+        Rahmenmaß erwartet;   // from 1000, 2000, 300, 200
+    };
+    const Fall fälle[] = {
+        {"Left", 37, 0, {999, 2000, 300, 200}},
+        {"Shift+Left", 37, Shift, {990, 2000, 300, 200}},
+        {"Ctrl+Left", 37, Strg, {900, 2000, 300, 200}},
+        {"Alt+Left", 37, Alt, {1000, 2000, 299, 200}},
+        {"Right", 39, 0, {1001, 2000, 300, 200}},
+        {"Alt+Right", 39, Alt, {1000, 2000, 301, 200}},
+        {"Shift+Ctrl+Up", 38, Shift | Strg, {1000, 1990, 300, 200}},
+        {"Ctrl+Alt+Down", 40, Strg | Alt, {1000, 2100, 300, 200}},
+        {"Shift+Alt+Down", 40, Shift | Alt, {1000, 2010, 300, 200}},
+        {"Alt+Up", 38, Alt, {1000, 2000, 300, 199}},
+        {"Alt+Down", 40, Alt, {1000, 2000, 300, 201}},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        Rahmenmaß r{1000, 2000, 300, 200};
+        EXPECT_TRUE(MaskenrahmenSchritt(r, f.taste, f.umschalt));
+        EXPECT_DOUBLE_EQ(r.Links, f.erwartet.Links);
+        EXPECT_DOUBLE_EQ(r.Oben, f.erwartet.Oben);
+        EXPECT_DOUBLE_EQ(r.Breite, f.erwartet.Breite);
+        EXPECT_DOUBLE_EQ(r.Höhe, f.erwartet.Höhe);
+    }
+    // No size below nothing; other keys are no step.
+    Rahmenmaß flach{10, 20, 0, 0};
+    EXPECT_TRUE(MaskenrahmenSchritt(flach, 38, Alt));
+    EXPECT_TRUE(MaskenrahmenSchritt(flach, 37, Alt));
+    EXPECT_DOUBLE_EQ(flach.Höhe, 0);
+    EXPECT_DOUBLE_EQ(flach.Breite, 0);
+    EXPECT_FALSE(MaskenrahmenSchritt(flach, 65, 0));
+    EXPECT_DOUBLE_EQ(flach.Links, 10);
+}
+
+}  // namespace

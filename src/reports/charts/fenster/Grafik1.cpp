@@ -11,14 +11,9 @@
 
 #include "core/Einstellungsdatei.h"
 #include "core/Programmstatus.h"
-#include "platform/report/Reportbilder.h"
-#include "platform/report/Reportengine.h"
 #include "platform/ui/Meldungen.h"
-#include "platform/ui/fenster/Popup.h"
-#include "reports/ReportDrucken.h"
-#include "reports/Reportauswahl.h"
-#include "reports/Reportvariablen.h"
 #include "reports/charts/fenster/Diagrammzeichnung.h"
+#include "reports/charts/fenster/Grafikfenster.h"
 #include "reports/charts/fenster/GrafikEA.h"
 #include "reports/charts/fenster/OptionenGrafik.h"
 #include "ui/Fensterhilfen.h"
@@ -32,17 +27,6 @@ QString Grafik1::Werkzeugtext()
     return QStringLiteral("Drucken;&Drucken;;Daten mit Reportdatei ausdrucken;Alt+D|Optionen;&Optionen;;Grafik-Optionen "
                           "einstellen;Alt+O||Schließen;;;Arbeitsfenster schließen;");
 }
-
-namespace {
-QCheckBox* Schalter(QWidget* eltern, const char* name, const char* text, const char* tip)
-{
-    auto* c = new QCheckBox(QString::fromUtf8(text), eltern);
-    c->setObjectName(QString::fromUtf8(name));
-    c->setToolTip(QString::fromUtf8(tip));
-    c->setChecked(true);
-    return c;
-}
-}  // namespace
 
 Grafik1::Grafik1(QWidget* parent) : QWidget(parent)
 {
@@ -70,9 +54,9 @@ Grafik1::Grafik1(QWidget* parent) : QWidget(parent)
     VideoSoftElastic1->setObjectName(QStringLiteral("VideoSoftElastic1"));
     auto* leiste = new QHBoxLayout(VideoSoftElastic1);
     leiste->setContentsMargins(4, 0, 4, 0);
-    SchalterWertanzeige = Schalter(VideoSoftElastic1, "SchalterWertanzeige", "Werte", "Zahlenreihen mit Werten anzeigen");
-    SchalterLegend = Schalter(VideoSoftElastic1, "SchalterLegend", "Legende", "Erläuterungslegende anzeigen");
-    SchalterLabel = Schalter(VideoSoftElastic1, "SchalterLabel", "Label", "Beschriftungslabel anzeigen");
+    SchalterWertanzeige = GrafikSchalter(VideoSoftElastic1, "SchalterWertanzeige", "Werte", "Zahlenreihen mit Werten anzeigen");
+    SchalterLegend = GrafikSchalter(VideoSoftElastic1, "SchalterLegend", "Legende", "Erläuterungslegende anzeigen");
+    SchalterLabel = GrafikSchalter(VideoSoftElastic1, "SchalterLabel", "Label", "Beschriftungslabel anzeigen");
     for (int i = 0; i < 2; ++i) {
         Combo1[size_t(i)] = new QComboBox(VideoSoftElastic1);
         Combo1[size_t(i)]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
@@ -189,66 +173,21 @@ void Grafik1::optionen()
 void Grafik1::drucken()
 {
     QWidget* fokus = QApplication::focusWidget();
-    Druckparameter& dp = DruckParameter();
-    do {
-        dp.Kontenauswahl = false;
-        dp.AlleReportarten = false;
-        dp.Projektart = 3;
-        dp.Reportart = 3;
-        bool abbruch = false;
-        ReportAuswahl(QStringLiteral("Grafik"), abbruch);
-        if (abbruch)
-            break;
-        Reportbilderliste bilder;
-        Variablenliste v(3);
-        v[1] = {QStringLiteral("GrafikAllgemein.Grafik"), Variant(bilder.Hinzufügen(PngBytes(VtChart1->Bild()))), Reporttyp::BildHandle};
-        v[2] = {QStringLiteral("Allgemeines.AusgabeReportDatum"), Variant(InvarianteZahl(AusgabeReportDatum().toSerial())),
-                Reporttyp::Datum};
-        dao::RecordsetPtr mandant;
-        try {
-            mandant = OffenerMandant().MandantDatenbank->OpenRecordset(
-                QStringLiteral("SELECT * FROM Mandant WHERE MandantNr = ?"), dao::RecordsetTyp::Dynaset, dao::dbReadOnly,
-                {Variant(int32_t(OffenerMandant().AktuellerMandant))});
-        } catch (const dao::Fehler&) {
-            break;
-        }
-        int16_t kopien = dp.Kopienanzahl;
-        ReportDrucken(mandant.get(), dp.Projektart, false, {}, dp.DesignerAufrufen, dp.Reportdatei, dp.Ausgabeziel, v, kopien,
-                      windowTitle(), nullptr, QString());
-    } while (dp.DesignerAufrufen);
-    Statustext(QString());
+    GrafikDrucken(QStringLiteral("Grafik"), windowTitle(),
+                  [this] { return Grafikbilder{{QStringLiteral("GrafikAllgemein.Grafik"), VtChart1->Bild()}}; });
     if (fokus)
         fokus->setFocus();
 }
 
 void Grafik1::GrafikPopupMenue()
 {
-    const QStringList einträge{QStringLiteral("Drucken;Drucken"),
-                               QStringLiteral("Symbolleiste ausblenden;;;") + (ActiveBar21->isHidden() ? u'1' : u'0'),
-                               QString(), QStringLiteral("Abbruch;Ende")};
-    switch (PopupAuswahl(einträge, true, nullptr, QString(), 0, 0)) {
-    case 1:
-        ActiveBar21_ToolClick(QStringLiteral("Drucken"));
-        break;
-    case 2:
-        ActiveBar21->setVisible(ActiveBar21->isHidden());
-        break;
-    default:
-        break;
-    }
+    GrafikPopupZeigen(ActiveBar21, [this](const QString& w) { ActiveBar21_ToolClick(w); });
 }
 
 void Grafik1::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (e->key() == Qt::Key_F11) {
-        NaechstesFensterAktivieren(this);
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!GrafikTasteBehandeln(this, e))
+        QWidget::keyPressEvent(e);
 }
 
 void Grafik1::closeEvent(QCloseEvent* e)

@@ -14,14 +14,9 @@
 #include "core/Einstellungsdatei.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
-#include "platform/report/Reportbilder.h"
-#include "platform/report/Reportengine.h"
 #include "platform/ui/Meldungen.h"
-#include "platform/ui/fenster/Popup.h"
-#include "reports/ReportDrucken.h"
-#include "reports/Reportauswahl.h"
-#include "reports/Reportvariablen.h"
 #include "reports/charts/fenster/Diagrammzeichnung.h"
+#include "reports/charts/fenster/Grafikfenster.h"
 #include "reports/charts/fenster/OptionenGrafik.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/clsMenuBar.h"
@@ -37,14 +32,6 @@ QString GrafikEA::Werkzeugtext()
 }
 
 namespace {
-QCheckBox* Schalter(QWidget* eltern, const char* name, const char* text, const char* tip)
-{
-    auto* c = new QCheckBox(QString::fromUtf8(text), eltern);
-    c->setObjectName(QString::fromUtf8(name));
-    c->setToolTip(QString::fromUtf8(tip));
-    return c;
-}
-
 // Grid places of the four charts: 0 and 2 on top, 1 and 3 below; 0 and 1 on the left.
 constexpr int Zeile[4] = {0, 1, 0, 1};
 constexpr int Spalte[4] = {0, 0, 1, 1};
@@ -97,10 +84,10 @@ GrafikEA::GrafikEA(QWidget* parent) : QWidget(parent)
     }
     Combo1[0]->setToolTip(QStringLiteral("Auswertungszeitraum"));
     Combo1[1]->setToolTip(QStringLiteral("Anzeigestil"));
-    SchalterWertanzeige = Schalter(VSElastic1, "SchalterWertanzeige", "Werte anzeigen", "Zahlenwerte anzeigen");
-    SchalterLabel = Schalter(VSElastic1, "SchalterLabel", "Label und Legende anzeigen", "Zahlenwerte anzeigen");
-    SchalterVorjahr = Schalter(VSElastic1, "SchalterVorjahr", "mit Vorjahreswerten", "Vorjahreswerte mit auswerten");
-    SchalterUSt = Schalter(VSElastic1, "SchalterUSt", "mit USt-Konten", "USt-Konten einbeziehen");
+    SchalterWertanzeige = GrafikSchalter(VSElastic1, "SchalterWertanzeige", "Werte anzeigen", "Zahlenwerte anzeigen", false);
+    SchalterLabel = GrafikSchalter(VSElastic1, "SchalterLabel", "Label und Legende anzeigen", "Zahlenwerte anzeigen", false);
+    SchalterVorjahr = GrafikSchalter(VSElastic1, "SchalterVorjahr", "mit Vorjahreswerten", "Vorjahreswerte mit auswerten", false);
+    SchalterUSt = GrafikSchalter(VSElastic1, "SchalterUSt", "mit USt-Konten", "USt-Konten einbeziehen", false);
     unten->addWidget(new QLabel(QStringLiteral("Zeitraum"), VSElastic1), 0, 0);
     unten->addWidget(Combo1[0], 0, 1);
     unten->addWidget(new QLabel(QStringLiteral("Stil"), VSElastic1), 1, 0);
@@ -259,67 +246,24 @@ void GrafikEA::optionen()
 
 void GrafikEA::drucken()
 {
-    Druckparameter& dp = DruckParameter();
-    do {
-        dp.Kontenauswahl = false;
-        dp.AlleReportarten = false;
-        dp.Projektart = 3;
-        dp.Reportart = 3;
-        bool abbruch = false;
-        ReportAuswahl(QStringLiteral("EAGraf"), abbruch);
-        if (abbruch)
-            break;
-        Reportbilderliste bilder;
-        Variablenliste v(6);
+    GrafikDrucken(QStringLiteral("EAGraf"), windowTitle(), [this] {
+        Grafikbilder b;
         for (int i = 1; i <= 4; ++i)
-            v[size_t(i)] = {QStringLiteral("GrafikAllgemein.Grafik") + QString::number(i),
-                            Variant(bilder.Hinzufügen(PngBytes(VtChart1[size_t(i - 1)]->Bild()))), Reporttyp::BildHandle};
-        v[5] = {QStringLiteral("Allgemeines.AusgabeReportDatum"), Variant(InvarianteZahl(AusgabeReportDatum().toSerial())),
-                Reporttyp::Datum};
-        dao::RecordsetPtr mandant;
-        try {
-            mandant = OffenerMandant().MandantDatenbank->OpenRecordset(
-                QStringLiteral("SELECT * FROM Mandant WHERE MandantNr = ?"), dao::RecordsetTyp::Dynaset, dao::dbReadOnly,
-                {Variant(int32_t(OffenerMandant().AktuellerMandant))});
-        } catch (const dao::Fehler&) {
-            break;
-        }
-        int16_t kopien = dp.Kopienanzahl;
-        ReportDrucken(mandant.get(), dp.Projektart, false, {}, dp.DesignerAufrufen, dp.Reportdatei, dp.Ausgabeziel, v, kopien,
-                      windowTitle(), nullptr, QString());
-    } while (dp.DesignerAufrufen);
-    Statustext(QString());
+            b.emplace_back(QStringLiteral("GrafikAllgemein.Grafik") + QString::number(i), VtChart1[size_t(i - 1)]->Bild());
+        return b;
+    });
     VtChart1[size_t(AktuelleGrafik)]->setFocus();
 }
 
 void GrafikEA::GrafikPopupMenue()
 {
-    const QStringList einträge{QStringLiteral("Drucken;Drucken"),
-                               QStringLiteral("Symbolleiste ausblenden;;;") + (ActiveBar21->isHidden() ? u'1' : u'0'),
-                               QString(), QStringLiteral("Abbruch;Ende")};
-    switch (PopupAuswahl(einträge, true, nullptr, QString(), 0, 0)) {
-    case 1:
-        ActiveBar21_ToolClick(QStringLiteral("Drucken"));
-        break;
-    case 2:
-        ActiveBar21->setVisible(ActiveBar21->isHidden());
-        break;
-    default:
-        break;
-    }
+    GrafikPopupZeigen(ActiveBar21, [this](const QString& w) { ActiveBar21_ToolClick(w); });
 }
 
 void GrafikEA::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (e->key() == Qt::Key_F11) {
-        NaechstesFensterAktivieren(this);
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!GrafikTasteBehandeln(this, e))
+        QWidget::keyPressEvent(e);
 }
 
 void GrafikEA::closeEvent(QCloseEvent* e)

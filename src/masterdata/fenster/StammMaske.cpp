@@ -70,7 +70,13 @@ StammMaske::StammMaske(QWidget* parent) : QWidget(parent)
     aufbauen();
 }
 
-StammMaske::~StammMaske() = default;
+StammMaske::~StammMaske()
+{
+    // The controls go after this part of the window: a field that loses the focus while they
+    // close reports to nobody.
+    for (QObject* o : findChildren<QObject*>())
+        o->disconnect(this);
+}
 
 void StammMaske::aufbauen()
 {
@@ -614,7 +620,10 @@ void StammMaske::datensuche()
     bool ersetzen = false;
     const Suchangaben vorher = Suche;
     DatensucheAufrufen(Suche, rs, C1Elastic1->font(), ersetzen, this);
-    if (Suche.suchsql != vorher.suchsql || Suche.Suchwerte != vorher.Suchwerte || Suche.Suchunterart != vorher.Suchunterart) {
+    // A cancelled search, or the same criteria again, leave the list as it is.
+    if (Suche.suchsql == vorher.suchsql && Suche.Suchwerte == vorher.Suchwerte && Suche.Suchunterart == vorher.Suchunterart)
+        return;
+    {
         SanduhrWährend sanduhr;
         Statustext(QStringLiteral("Es wird gesucht..."));
         StammListeLaden();

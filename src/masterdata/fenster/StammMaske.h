@@ -238,6 +238,11 @@ private:
     void freieBuchungKontenfilter();
     bool platzhalterMenü(QWidget* feld);
     void kostenstelleninfoZeigen();
+    void ustKontoGewählt(const QString& konto);
+    void ustKontoGetippt(int taste);
+    QWidget* eingabefeldVon(QWidget* w) const;
+    void hervorheben(QWidget* w, bool an);
+    bool feldtaste(QWidget* w, QKeyEvent* e);
     // The year page (StammMaskeJahreswerte.cpp).
     void jahreswerteVerbinden();
     void jahreswerteSpeichern(dao::Database& db, const QString& konto);
@@ -267,6 +272,7 @@ private:
     bool hatZeilen_ = false;
     bool betragsrechnungLäuft_ = false;
     bool jahreswerteGeändert_ = false;
+    bool bereichsmeldungOffen_ = false;
     std::array<QGridLayout*, 25> raster_{};
 };
 

@@ -1,10 +1,17 @@
 // Field aids of the master-data window in input mode: the template's amounts follow its
 // Rechenart, VAT percentage and accounts; the contra account brings its automatic VAT account,
 // the VAT account its percentage; "Freie Buchung" lifts the account-type conditions of the
-// template's lookups; F7 in a template's booking text offers the placeholders.
+// template's lookups; F7 in a template's booking text offers the placeholders. In every state
+// Enter moves on like Tab, the focused field turns yellow with "Eingabefelder hervorheben", the
+// keypad's plus and minus move a date by a day, and an input out of a field's range is reported.
+#include <algorithm>
+
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
+#include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "masterdata/Stammsatz.h"
 #include "masterdata/fenster/StammMaske.h"
@@ -12,7 +19,9 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/ui/fenster/Popup.h"
+#include "platform/ui/fenster/Tastatur.h"
 #include "ui/Datensteuerung.h"
+#include "ui/Fensterhilfen.h"
 #include "ui/clsTDBCombo.h"
 
 #include <QCheckBox>
@@ -120,26 +129,142 @@ void StammMaske::feldhilfenVerbinden()
         UStProzentsatz->SetValue(Variant(0.0));
         vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
     });
-    connect(KontoUSt, &TDBCombo::ItemChange, this, [this] {
-        if (!Eingabemodus)
-            return;
-        const Variant p = kontoangaben(KontoUSt->BoundText()).second;
-        const double prozent = p.isNullOrEmpty() ? 0.0 : p.toDouble();
-        if (StammArt == StammArtCode::Vorlagen) {
-            UStProzentsatz->SetValue(Variant(prozent));
-            Data1->SetDataChanged(UStProzentsatz, true);
-            vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
-        } else if (StammArt == StammArtCode::UStKuerzel) {
-            TDBNumber1[12]->SetValue(Variant(prozent));
-            Data1->SetDataChanged(TDBNumber1[12], true);
-        }
-    });
+    connect(KontoUSt, &TDBCombo::ItemChange, this, [this] { ustKontoGewählt(KontoUSt->BoundText()); });
     connect(KontoUSt, &TDBCombo::NotInList, this, [this] {
         if (StammArt != StammArtCode::Vorlagen || !Eingabemodus)
             return;
         UStProzentsatz->SetValue(Variant(0.0));
         vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
     });
+    // An input out of range is reported while a record is entered; the field keeps the focus.
+    const auto bereich = [this](TDBFeld* feld) {
+        if (!feld)
+            return;
+        connect(feld, &TDBFeld::InvalidRange, this, [this, feld] {
+            // The box takes the focus from the field, which checks its input again: one message.
+            if (!Eingabemodus || bereichsmeldungOffen_)
+                return;
+            bereichsmeldungOffen_ = true;
+            EingabeBereichMelden(*feld);
+            bereichsmeldungOffen_ = false;
+        });
+    };
+    for (TDBNumber* n : TDBNumber1)
+        bereich(n);
+    for (TDBDate* d : TDBDate1)
+        bereich(d);
+}
+
+// The VAT account's percentage: a template takes it and recomputes its amounts, a VAT code
+// shows it. An account without a percentage gives 0.
+void StammMaske::ustKontoGewählt(const QString& konto)
+{
+    if (!Eingabemodus)
+        return;
+    const Variant p = kontoangaben(konto).second;
+    const double prozent = p.isNullOrEmpty() ? 0.0 : p.toDouble();
+    if (StammArt == StammArtCode::Vorlagen) {
+        UStProzentsatz->SetValue(Variant(prozent));
+        Data1->SetDataChanged(UStProzentsatz, true);
+        vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
+    } else if (StammArt == StammArtCode::UStKuerzel) {
+        TDBNumber1[12]->SetValue(Variant(prozent));
+        Data1->SetDataChanged(TDBNumber1[12], true);
+    }
+}
+
+// Typing in a template's VAT-account lookup: an emptied lookup stands for no account (percentage
+// 0); after a letter or digit the percentage follows the account the text now stands for (0 when
+// it matches none).
+void StammMaske::ustKontoGetippt(int taste)
+{
+    if (StammArt != StammArtCode::Vorlagen || !Eingabemodus)
+        return;
+    const QString text = KontoUSt->Text();
+    if (text.trimmed().isEmpty()) {
+        Data1->WertSetzen(KontoUSt, Variant(QString()));
+        Data1->SetDataChanged(KontoUSt, true);
+        UStProzentsatz->SetValue(Variant(0.0));
+        Data1->SetDataChanged(UStProzentsatz, true);
+        vorlagenBeträgeRechnen(BetragsAnlass::RechenartOderKonto);
+        return;
+    }
+    const bool zeichen = (taste >= Qt::Key_A && taste <= Qt::Key_Z) || (taste >= Qt::Key_0 && taste <= Qt::Key_9);
+    if (!zeichen)
+        return;
+    ustKontoGewählt(Datensteuerung::Wert(KontoUSt).toString());
+}
+
+// The input field a widget belongs to: a number, text or date field, a check box, or the option
+// set of an option button. Lookups, grids and buttons are none (a lookup moves on by itself).
+QWidget* StammMaske::eingabefeldVon(QWidget* w) const
+{
+    if (!w || !isAncestorOf(w))
+        return nullptr;
+    if (auto* f = qobject_cast<TDBFeld*>(w))
+        return qobject_cast<TDBCombo*>(f->parentWidget()) ? nullptr : f;
+    if (qobject_cast<QCheckBox*>(w))
+        return w;
+    if (qobject_cast<QRadioButton*>(w))
+        if (auto* g = qobject_cast<Optionsgruppe*>(w->parentWidget()))
+            return g;
+    if (qobject_cast<Optionsgruppe*>(w))
+        return w;
+    return nullptr;
+}
+
+// "Eingabefelder hervorheben": the focused field turns yellow (its face for check boxes and
+// option sets) and gets its own colours back when it loses the focus.
+void StammMaske::hervorheben(QWidget* w, bool an)
+{
+    static const char* const vorher = "HervorhebungVorher";
+    static const char* const füllung = "HervorhebungFuellung";
+    if (!w)
+        return;
+    if (!an) {
+        if (!w->property(vorher).isValid())
+            return;
+        w->setPalette(w->property(vorher).value<QPalette>());
+        w->setAutoFillBackground(w->property(füllung).toBool());
+        w->setProperty(vorher, QVariant());
+        return;
+    }
+    if (!Optionen().EingabefelderHervorheben)
+        return;
+    const bool fläche = !qobject_cast<QLineEdit*>(w);
+    if (!w->property(vorher).isValid()) {
+        w->setProperty(vorher, QVariant::fromValue(w->palette()));
+        w->setProperty(füllung, w->autoFillBackground());
+    }
+    QPalette p = w->palette();
+    p.setColor(fläche ? w->backgroundRole() : QPalette::Base, QColor(255, 255, 0));
+    w->setPalette(p);
+    if (fläche)
+        w->setAutoFillBackground(true);
+}
+
+// Enter moves on like Tab in the fields and the tab control; the keypad's plus and minus move the
+// date of a date field by one day (an empty field stays empty).
+bool StammMaske::feldtaste(QWidget* w, QKeyEvent* e)
+{
+    const int taste = e->key();
+    if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+        if (!eingabefeldVon(w) && w != TabOne1 && w != TabOne1->tabBar())
+            return false;
+        TabSenden();
+        return true;
+    }
+    if ((e->modifiers() & Qt::KeypadModifier) && (taste == Qt::Key_Plus || taste == Qt::Key_Minus)) {
+        auto* datum = qobject_cast<TDBDate*>(w);
+        if (!datum || std::find(TDBDate1.begin(), TDBDate1.end(), datum) == TDBDate1.end())
+            return false;
+        if (!datum->isReadOnly() && datum->Übernehmen() && !datum->Value().isNullOrEmpty()) {
+            datum->SetValue(Variant(datum->Value().toDate().addDays(taste == Qt::Key_Plus ? 1 : -1)));
+            Data1->SetDataChanged(datum, true);
+        }
+        return true;
+    }
+    return false;
 }
 
 // The asset's cost-centre field shows the cost centre's text beside it while it is typed.

@@ -54,6 +54,9 @@ bool StammMaske::eventFilter(QObject* o, QEvent* e)
             return true;
     } else if (e->type() == QEvent::FocusIn && o->isWidgetType() && isAncestorOf(static_cast<QWidget*>(o))) {
         statushilfe(static_cast<QWidget*>(o));
+        hervorheben(eingabefeldVon(static_cast<QWidget*>(o)), true);
+    } else if (e->type() == QEvent::FocusOut && o->isWidgetType() && isAncestorOf(static_cast<QWidget*>(o))) {
+        hervorheben(eingabefeldVon(static_cast<QWidget*>(o)), false);
     } else if (e->type() == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(e);
         const bool seite = o->property("Seite").isValid() || o == TabOne1 || o == TabOne1->tabBar();
@@ -79,6 +82,10 @@ void StammMaske::statushilfe(QWidget* w)
     };
     if (const int i = in(TDBNumber1); i >= 0) {
         Statustext(QStringLiteral("Eingabe ") + TDBNumber1[size_t(i)]->toolTip());
+    } else if (const int a = in(ABWert); a >= 0) {
+        Statustext(QStringLiteral("Eingabe ") + ABWert[size_t(a)]->toolTip());
+    } else if (Budget && w == Budget) {
+        Statustext(QStringLiteral("Eingabe Jahres-Budgetwert"));
     } else if (const int t = in(TDBText1); t >= 0) {
         if (StammArt == StammArtCode::Mandant && (t == 9 || t == 10 || t == 12))
             Statustext(QStringLiteral("Eingabefeld ") + TDBText1[size_t(t)]->toolTip());
@@ -146,7 +153,7 @@ bool StammMaske::tasteGedrückt(QObject* o, QKeyEvent* e)
                 ActiveBar21_ToolClick(QStringLiteral("Neu"));
                 return true;
             }
-            return false;
+            return feldtaste(qobject_cast<QWidget*>(o), e);
         }
         // Enter in the record list (not in its filter bar) changes the record.
         if (o == TDBGrid1 || (o->parent() == TDBGrid1->viewport())) {
@@ -155,8 +162,10 @@ bool StammMaske::tasteGedrückt(QObject* o, QKeyEvent* e)
                 return true;
             }
         }
-        return false;
+        return feldtaste(qobject_cast<QWidget*>(o), e);
     }
+    if ((e->modifiers() & Qt::KeypadModifier) && (taste == Qt::Key_Plus || taste == Qt::Key_Minus) && feldtaste(qobject_cast<QWidget*>(o), e))
+        return true;
     if (taste == Qt::Key_Escape) {
         if (!Eingabemodus || !fokusImGrid())
             ActiveBar21_ToolClick(S(u"Schließen"));
@@ -177,6 +186,8 @@ bool StammMaske::tasteLosgelassen(QObject* o, QKeyEvent* e)
         ActiveBar21_ToolClick(S(u"Löschen"));
         return true;
     }
+    if (w && KontoUSt && (w == KontoUSt || w->parentWidget() == KontoUSt))
+        ustKontoGetippt(taste);
     switch (taste) {
     case Qt::Key_F2: {
         RechnerAufrufen(w, Eingabemodus, this);

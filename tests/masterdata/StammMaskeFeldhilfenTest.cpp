@@ -1,0 +1,336 @@
+// The behaviour of the master-data window's fields offscreen: Enter moves on like Tab, the focused
+// field turns yellow with "Eingabefelder hervorheben", the keypad's plus and minus move a date, an
+// input out of range is reported once, typing in a template's VAT-account lookup follows the
+// account, and the data search reloads the list only for new criteria.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "MandantUmgebung.h"
+#include "core/Optionen.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
+#include "ui/Datensteuerung.h"
+#include "ui/datsuche.h"
+
+namespace {
+
+QString S(const char16_t* t) { return QString::fromUtf16(t); }
+
+class StammMaskeFeldhilfen : public MandantUmgebung {
+protected:
+    void SetUp() override
+    {
+        MandantUmgebung::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1));
+        db().Execute(QStringLiteral("DELETE FROM Konten"));
+        for (const auto& [nr, name, art, prozent] : std::vector<std::tuple<const char*, const char*, const char*, int>>{
+                 {"1000", "Kasse", "B", 0}, {"1200", "Bank", "B", 0}, {"1576", "Vorsteuer 19 %", "V", 19}, {"4930", "Bürobedarf", "A", 0}})
+            db().Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, UStProzent) VALUES (?, ?, ?, ?)"),
+                         dao::dbFailOnError, {Variant(nr), Variant(QString::fromUtf8(name)), Variant(art), Variant(int16_t(prozent))});
+        db().Execute(S(u"INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, UStKonto, Rechenart, EA, Brutto, "
+                       u"UStProzent, UStBetrag, Netto, FreieBuchung) "
+                       u"VALUES (5, 'Büromaterial', '1200', '4930', '1576', 'B', -1, 119, 19, 19, 100, 0)"),
+                     dao::dbFailOnError);
+        db().Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Ausgangskonto, Gegenkonto, Anschaffungswert, Anschaffungsdatum, "
+                                    "AfADauer, AfAProzent, AfAArt, Aufteilungsart) "
+                                    "VALUES (1, 'Laptop', '1000', '4930', 1000, '2024-01-31', 3, 33.33, 'L', 'V')"),
+                     dao::dbFailOnError);
+        db().Execute(QStringLiteral("INSERT INTO GWG (Nr, Suchname, Bezeichnung, KontoNr, Anschaffungsdatum, Anschaffungswert) "
+                                    "VALUES (1, 'Stuhl', 'Bürostuhl', '4930', '2024-03-01', 300)"),
+                     dao::dbFailOnError);
+        for (const auto& [nr, text] : std::vector<std::pair<int, const char*>>{{10, "Verwaltung"}, {20, "Vertrieb"}, {30, "Lager"}})
+            db().Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (?, ?)"), dao::dbFailOnError,
+                         {Variant(int32_t(nr)), Variant(text)});
+        StammMaske::Befehlshandler() = nullptr;
+    }
+
+    void TearDown() override
+    {
+        fenster.reset();
+        MandantUmgebung::TearDown();
+    }
+
+    StammMaske& öffnen(int16_t art)
+    {
+        fenster = std::make_unique<StammMaske>();
+        fenster->Daten(art);
+        fenster->resize(1100, 700);
+        fenster->show();
+        QApplication::setActiveWindow(fenster.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+        QApplication::processEvents();
+        fenster->Speicherfeld.clear();
+        return *fenster;
+    }
+
+    // The page of a control is shown and the control gets the focus.
+    static void fokus(StammMaske& m, QWidget* w)
+    {
+        for (int i = 0; i < m.TabOne1->count(); ++i)
+            if (m.TabOne1->widget(i)->isAncestorOf(w))
+                m.TabOne1->setCurrentIndex(i);
+        QApplication::processEvents();
+        w->setFocus();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<StammMaske> fenster;
+};
+
+// Runs `bedienen` on the modal dialog named `name` as soon as it shows; a dialog still open
+// afterwards is cancelled. One that never shows fails the test.
+void ImDialog(const QString& name, std::function<void(QDialog&)> bedienen, int versuche = 300)
+{
+    QTimer::singleShot(10, [name, bedienen, versuche] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != name) {
+            if (versuche > 0)
+                ImDialog(name, bedienen, versuche - 1);
+            else
+                ADD_FAILURE() << name.toStdString() << " did not show";
+            return;
+        }
+        bedienen(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+struct Enterfall {
+    int16_t art;
+    const char* steuerelement;
+};
+
+TEST_F(StammMaskeFeldhilfen, EnterGehtWieTabZumNächstenFeld)
+{
+    const Enterfall fälle[] = {
+        {1, "TDBText1(0)"},   {1, "ABWert(0)"},       {1, "Budget"},         {3, "TDBNumber1(4)"}, {3, "TDBText1(4)"},
+        {3, "Check1(5)"},     {3, "SSDBOptSet1(4)"},  {4, "TDBDate1(0)"},    {4, "TDBNumber1(18)"}, {108, "TDBText1(28)"},
+    };
+    for (const Enterfall& f : fälle) {
+        SCOPED_TRACE(f.steuerelement);
+        StammMaske& m = öffnen(f.art);
+        m.ActiveBar21_ToolClick(S(u"Ändern"));
+        ASSERT_TRUE(m.Eingabemodus);
+        QWidget* feld = m.Steuerelement(QString::fromLatin1(f.steuerelement));
+        ASSERT_NE(feld, nullptr);
+        // An option set takes the focus on its chosen button.
+        if (auto* g = qobject_cast<Optionsgruppe*>(feld))
+            for (QRadioButton* r : g->findChildren<QRadioButton*>())
+                if (r->isChecked())
+                    feld = r;
+        fokus(m, feld);
+        ASSERT_EQ(QApplication::focusWidget(), feld);
+        QTest::keyClick(feld, Qt::Key_Tab);
+        QWidget* nachTab = QApplication::focusWidget();
+        ASSERT_NE(nachTab, feld);
+        fokus(m, feld);
+        QTest::keyClick(feld, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), nachTab);
+        EXPECT_TRUE(m.Eingabemodus) << "Enter saves only from the save field";
+        fenster.reset();
+    }
+}
+
+TEST_F(StammMaskeFeldhilfen, EnterNimmtDieZahlUndSpeichertAusDemSpeicherfeld)
+{
+    StammMaske& m = öffnen(4);
+    m.ActiveBar21_ToolClick(S(u"Ändern"));
+    fokus(m, m.TDBNumber1[18]);
+    m.TDBNumber1[18]->selectAll();
+    QTest::keyClicks(m.TDBNumber1[18], QStringLiteral("1200"));
+    QTest::keyClick(m.TDBNumber1[18], Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), m.TDBNumber1[18]);
+    EXPECT_EQ(m.TDBNumber1[18]->Value().toCurrency(), Currency::fromUnits(1200));
+    EXPECT_TRUE(m.Data1->DataChanged(m.TDBNumber1[18]));
+    // The save field keeps its own Enter: it saves.
+    QStringList befehle;
+    StammMaske::Befehlshandler() = [&](StammMaske&, const QString& name) { befehle << name; };
+    m.Speicherfeld = QStringLiteral("Anschaffungswert");
+    fokus(m, m.TDBNumber1[18]);
+    QTest::keyClick(m.TDBNumber1[18], Qt::Key_Return);
+    StammMaske::Befehlshandler() = nullptr;
+    EXPECT_EQ(befehle, QStringList{QStringLiteral("Neu")});
+}
+
+TEST_F(StammMaskeFeldhilfen, ZiffernblockPlusUndMinusVerschiebenDasDatum)
+{
+    StammMaske& m = öffnen(4);
+    m.ActiveBar21_ToolClick(S(u"Ändern"));
+    TDBDate* kauf = m.TDBDate1[0];
+    fokus(m, kauf);
+    ASSERT_EQ(kauf->Value().toDate(), Date::fromYmd(2024, 1, 31));
+    struct Schritt {
+        Qt::Key taste;
+        Date danach;
+    };
+    const Schritt schritte[] = {{Qt::Key_Plus, Date::fromYmd(2024, 2, 1)},
+                                {Qt::Key_Plus, Date::fromYmd(2024, 2, 2)},
+                                {Qt::Key_Minus, Date::fromYmd(2024, 2, 1)},
+                                {Qt::Key_Minus, Date::fromYmd(2024, 1, 31)},
+                                {Qt::Key_Minus, Date::fromYmd(2024, 1, 30)}};
+    for (const Schritt& s : schritte) {
+        QTest::keyClick(kauf, s.taste, Qt::KeypadModifier);
+        EXPECT_EQ(kauf->Value().toDate(), s.danach);
+    }
+    EXPECT_EQ(kauf->text(), QStringLiteral("30.01.2024"));
+    EXPECT_TRUE(m.Data1->DataChanged(kauf));
+    // A typed date counts before it moves.
+    kauf->selectAll();
+    QTest::keyClicks(kauf, QStringLiteral("28.02.2024"));
+    QTest::keyClick(kauf, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(kauf->Value().toDate(), Date::fromYmd(2024, 2, 29));
+    // The plus key of the main keyboard moves nothing.
+    QTest::keyClick(kauf, Qt::Key_Plus);
+    EXPECT_EQ(kauf->Value().toDate(), Date::fromYmd(2024, 2, 29));
+    // An empty disposal date stays empty.
+    TDBDate* abgang = m.TDBDate1[1];
+    fokus(m, abgang);
+    ASSERT_TRUE(abgang->text().isEmpty());
+    QTest::keyClick(abgang, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(abgang, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_TRUE(abgang->text().isEmpty());
+    EXPECT_TRUE(abgang->Value().isNullOrEmpty());
+}
+
+TEST_F(StammMaskeFeldhilfen, HervorhebenNurMitDerOption)
+{
+    const QColor gelb(255, 255, 0);
+    for (const bool an : {true, false}) {
+        SCOPED_TRACE(an ? "option on" : "option off");
+        Optionen().EingabefelderHervorheben = an;
+        StammMaske& m = öffnen(3);
+        m.ActiveBar21_ToolClick(S(u"Ändern"));
+        TDBText* text = m.TDBText1[4];
+        QCheckBox* frei = m.Check1[5];
+        const QColor textVorher = text->palette().color(QPalette::Base);
+        const QColor knopfVorher = frei->palette().color(frei->backgroundRole());
+        ASSERT_NE(textVorher, gelb);
+        fokus(m, text);
+        EXPECT_EQ(text->palette().color(QPalette::Base) == gelb, an);
+        fokus(m, frei);
+        EXPECT_EQ(text->palette().color(QPalette::Base), textVorher) << "back when the focus leaves";
+        EXPECT_EQ(frei->palette().color(frei->backgroundRole()) == gelb, an);
+        if (an)
+            testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Vorlage_Hervorhebung"));
+        fokus(m, m.TDBNumber1[4]);
+        EXPECT_EQ(frei->palette().color(frei->backgroundRole()), knopfVorher);
+        EXPECT_EQ(m.TDBNumber1[4]->palette().color(QPalette::Base) == gelb, an);
+        fenster.reset();
+    }
+}
+
+TEST_F(StammMaskeFeldhilfen, EineEingabeAußerhalbDesBereichsWirdEinmalGemeldet)
+{
+    StammMaske& m = öffnen(4);
+    m.ActiveBar21_ToolClick(S(u"Ändern"));
+    TDBDate* kauf = m.TDBDate1[0];
+    fokus(m, kauf);
+    kauf->selectAll();
+    QTest::keyClicks(kauf, QStringLiteral("01.01.2150"));
+    {
+        Testskript s({vbOK});
+        fokus(m, m.TDBNumber1[18]);
+        ASSERT_EQ(s.texte().size(), 1);
+        const QString t = s.texte()[0];
+        EXPECT_TRUE(t.startsWith(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!\r\r"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("\rIhre Eingabe: 01.01.2150\r"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Maximalwert: 31.12.2099"))) << t.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), kauf) << "the field keeps the focus";
+    }
+    EXPECT_EQ(kauf->Value().toDate(), Date::fromYmd(2024, 1, 31)) << "the input out of range is not taken";
+    // Corrected, the field lets the focus go without a message.
+    kauf->selectAll();
+    QTest::keyClicks(kauf, QStringLiteral("01.02.2024"));
+    Testskript still;
+    fokus(m, m.TDBNumber1[18]);
+    EXPECT_EQ(kauf->Value().toDate(), Date::fromYmd(2024, 2, 1));
+    EXPECT_TRUE(still.texte().isEmpty());
+}
+
+TEST_F(StammMaskeFeldhilfen, TippenImUStKontoFolgtDemKonto)
+{
+    StammMaske& m = öffnen(3);
+    m.ActiveBar21_ToolClick(S(u"Ändern"));
+    ASSERT_EQ(Datensteuerung::Wert(m.KontoUSt).toString(), QStringLiteral("1576"));
+    ASSERT_EQ(m.UStProzentsatz->Value().toDouble(), 19.0);
+    fokus(m, m.KontoUSt);
+    // A letter that leaves the account's text: no account, no VAT.
+    m.KontoUSt->lineEdit()->end(false);
+    QTest::keyClick(m.KontoUSt, Qt::Key_X);
+    EXPECT_EQ(m.UStProzentsatz->Value().toDouble(), 0.0);
+    EXPECT_EQ(m.TDBNumber1[6]->Value().toCurrency(), Currency());
+    EXPECT_EQ(m.TDBNumber1[7]->Value().toCurrency(), Currency::fromUnits(119));
+    // The account number typed: its percentage comes back.
+    m.KontoUSt->lineEdit()->selectAll();
+    QTest::keyClicks(m.KontoUSt, QStringLiteral("1576"));
+    EXPECT_EQ(m.UStProzentsatz->Value().toDouble(), 19.0);
+    EXPECT_EQ(m.TDBNumber1[6]->Value().toCurrency(), Currency::fromUnits(19));
+    EXPECT_EQ(m.TDBNumber1[7]->Value().toCurrency(), Currency::fromUnits(100));
+    // The text deleted: the lookup stands for no account.
+    fokus(m, m.KontoUSt);
+    m.KontoUSt->lineEdit()->selectAll();
+    QTest::keyClick(m.KontoUSt, Qt::Key_Backspace);
+    EXPECT_TRUE(Datensteuerung::Wert(m.KontoUSt).toString().isEmpty());
+    EXPECT_EQ(m.UStProzentsatz->Value().toDouble(), 0.0);
+    EXPECT_EQ(m.TDBNumber1[7]->Value().toCurrency(), Currency::fromUnits(119));
+    Testskript s;
+    m.ActiveBar21_ToolClick(QStringLiteral("Neu"));
+    ASSERT_FALSE(m.Eingabemodus) << s.texte().join(u'|').toStdString();
+    dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT UStKonto, UStProzent, UStBetrag, Netto FROM Buchungsvorlagen WHERE Nr = 5"),
+                                              dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+    EXPECT_TRUE(rs->Fields(0).Value().toString().isEmpty()) << rs->Fields(0).Value().toString().toStdString();
+    EXPECT_EQ(rs->Fields(1).Value().toDouble(), 0.0);
+    EXPECT_EQ(rs->Fields(2).Value().toCurrency(), Currency());
+    EXPECT_EQ(rs->Fields(3).Value().toCurrency(), Currency::fromUnits(119));
+    rs->Close();
+}
+
+TEST_F(StammMaskeFeldhilfen, SuchenLädtNurBeiNeuenKriterien)
+{
+    StammMaske& m = öffnen(5);
+    ASSERT_EQ(m.Data1->RecordCount(), 3);
+    const auto feldsuche = [](const char* text) {
+        ImDialog(QStringLiteral("datsuche"), [text](QDialog& dlg) {
+            auto& d = dynamic_cast<datsuche&>(dlg);
+            const auto treffer = d.List1->findItems(QStringLiteral(".Text"), Qt::MatchEndsWith);
+            ASSERT_EQ(treffer.size(), 1);
+            d.List1->setCurrentItem(treffer[0]);
+            d.Text1->setText(QString::fromUtf8(text));
+            d.commask[1]->click();
+        });
+    };
+    // Cancelled: the list stays as it was read.
+    const dao::Recordset* liste = m.Data1->Recordset().get();
+    ImDialog(QStringLiteral("datsuche"), [](QDialog& d) { d.reject(); });
+    m.ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+    EXPECT_EQ(m.Data1->Recordset().get(), liste) << "not read again";
+    EXPECT_EQ(m.Data1->RecordCount(), 3);
+    // New criteria: only the found records, the first of them current.
+    feldsuche("Vertrieb");
+    m.ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+    EXPECT_EQ(m.Data1->RecordCount(), 1);
+    EXPECT_EQ(m.TDBNumber1[9]->Value().toDouble(), 20.0);
+    // The same criteria again: nothing is read.
+    liste = m.Data1->Recordset().get();
+    feldsuche("Vertrieb");
+    m.ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+    EXPECT_EQ(m.Data1->Recordset().get(), liste);
+    EXPECT_EQ(m.Data1->RecordCount(), 1);
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The behaviour of the master-data window's fields offscreen: Enter moves on like Tab, the focused
 // field turns yellow with "Eingabefelder hervorheben", the keypad's plus and minus move a date, an
 // input out of range is reported once, typing in a template's VAT-account lookup follows the
-// account, and the data search reloads the list only for new criteria.
+// account, the data search reloads the list only for new criteria, and the buttons of the
+// depreciation plan start from the rows as they stand in the grid.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include "MandantUmgebung.h"
+#include "base/Format.h"
 #include "core/Optionen.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
@@ -331,6 +333,88 @@ TEST_F(StammMaskeFeldhilfen, SuchenLädtNurBeiNeuenKriterien)
     m.ActiveBar21_ToolClick(QStringLiteral("Suchen"));
     EXPECT_EQ(m.Data1->Recordset().get(), liste);
     EXPECT_EQ(m.Data1->RecordCount(), 1);
+}
+
+// The plan of asset 1 in the database, one "year:amount:residual" a row.
+QStringList planzeilen(dao::Database& db, int16_t anlage)
+{
+    QStringList l;
+    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Jahr, Wert, Restwert FROM AFATabellen WHERE AnlageNr = ? ORDER BY Jahr"),
+                                            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(anlage)});
+    for (; !rs->Eof(); rs->MoveNext())
+        l << rs->Fields(0).Value().toString() + u':' + Format(rs->Fields(1).Value(), QStringLiteral("0.00")) + u':'
+                 + Format(rs->Fields(2).Value(), QStringLiteral("0.00"));
+    rs->Close();
+    return l;
+}
+
+TEST_F(StammMaskeFeldhilfen, RestwerteNeuBerechnenNimmtDieZeilenDesGrids)
+{
+    for (const char* sql : {"INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert, Status) VALUES (1, 2024, 333.3, 666.7, 0)",
+                            "INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert, Status) VALUES (1, 2025, 333.3, 333.4, 0)",
+                            "INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert, Status) VALUES (1, 2026, 333.4, 0, 0)"})
+        db().Execute(QString::fromLatin1(sql), dao::dbFailOnError);
+    StammMaske& m = öffnen(4);
+    m.ActiveBar21_ToolClick(S(u"Ändern"));
+    TDBGrid* plan = m.TDBGrid2[3];
+    ASSERT_EQ(plan->ZeilenAnzahl(), 3);
+    // The first year's amount typed, still in edit, when the button is pressed.
+    plan->SetRow(0);
+    plan->SetCol(plan->SpaltenIndex(QStringLiteral("Wert")));
+    ASSERT_TRUE(plan->model()->setData(plan->model()->index(0, plan->SpaltenIndex(QStringLiteral("Wert"))), QStringLiteral("300"), Qt::EditRole));
+    {
+        Testskript s;
+        m.Command1[6]->click();
+        EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u'|').toStdString();
+    }
+    const QStringList angepasst{QStringLiteral("2024:300,00:700,00"), QStringLiteral("2025:333,30:366,70"), QStringLiteral("2026:333,40:33,30")};
+    EXPECT_EQ(planzeilen(db(), 1), angepasst);
+    EXPECT_EQ(plan->ZeilenAnzahl(), 3);
+    EXPECT_EQ(m.Detailentwürfe[3].Wert(0, QStringLiteral("Wert")).toCurrency(), Currency::fromUnits(300));
+    EXPECT_FALSE(m.AfATabelleGeändert);
+    // The plan stays when the change of the asset is cancelled: it was written by itself.
+    m.ActiveBar21_ToolClick(S(u"Schließen"));
+    ASSERT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(planzeilen(db(), 1), angepasst);
+
+    // A complete rebuild refused (a booked year): the typed amount stays in the grid, nothing is written.
+    db().Execute(QStringLiteral("UPDATE AFATabellen SET Status = -1 WHERE AnlageNr = 1 AND Jahr = 2024"), dao::dbFailOnError);
+    m.ActiveBar21_ToolClick(S(u"Ändern"));
+    ASSERT_TRUE(plan->model()->setData(plan->model()->index(1, plan->SpaltenIndex(QStringLiteral("Wert"))), QStringLiteral("250"), Qt::EditRole));
+    {
+        Testskript s({vbOK});
+        m.Command1[7]->click();
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith(S(u"Die AfA-Tabelle enthält bereits gebuchte Jahre"))) << s.texte()[0].toStdString();
+    }
+    EXPECT_EQ(planzeilen(db(), 1), angepasst);
+    EXPECT_EQ(m.Detailentwürfe[3].Wert(1, QStringLiteral("Wert")).toCurrency(), Currency::fromUnits(250));
+}
+
+TEST_F(StammMaskeFeldhilfen, DerPlanEinerVerworfenenNeuenAnlageGehtMit)
+{
+    db().Execute(QStringLiteral("INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert, Status) VALUES (1, 2024, 333.3, 666.7, 0)"),
+                 dao::dbFailOnError);
+    StammMaske& m = öffnen(4);
+    m.ActiveBar21_ToolClick(QStringLiteral("Neu"));
+    ASSERT_TRUE(m.Neueingabe);
+    const int16_t nr = int16_t(m.TDBNumber1[17]->Value().toDouble());
+    ASSERT_EQ(nr, 2);
+    m.TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 1, 10)));
+    m.TDBNumber1[18]->SetValue(Variant(1000.0));
+    m.TDBNumber1[21]->SetValue(Variant(2.0));
+    m.TDBNumber1[22]->SetValue(Variant(50.0));
+    {
+        Testskript s;
+        m.Command1[7]->click();
+        EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u'|').toStdString();
+    }
+    EXPECT_EQ(planzeilen(db(), nr), (QStringList{QStringLiteral("2024:500,00:500,00"), QStringLiteral("2025:500,00:0,00")}));
+    EXPECT_EQ(m.TDBGrid2[3]->ZeilenAnzahl(), 2);
+    m.ActiveBar21_ToolClick(S(u"Schließen"));
+    ASSERT_FALSE(m.Eingabemodus);
+    EXPECT_TRUE(planzeilen(db(), nr).isEmpty());
+    EXPECT_EQ(planzeilen(db(), 1), QStringList{QStringLiteral("2024:333,30:666,70")}) << "another asset's plan is not touched";
 }
 
 }  // namespace

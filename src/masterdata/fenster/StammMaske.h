@@ -111,6 +111,8 @@ public:
     bool KontenfilterAufgehoben = false;
     // Recurring-booking months this window wrote for the new record in edit (removed on cancel).
     std::vector<std::pair<int16_t, int16_t>> NeueDauerbuchungen;
+    // The depreciation plan of the new asset in edit was written by its buttons (removed on cancel).
+    bool NeueAfATabelle = false;
     // The detail rows of the record in input, by grid (1 … 5); empty while browsing.
     std::array<Detailzeilen, 6> Detailentwürfe;   // template number, month   // "Freie Buchung" offers every account in the template's lookups
 

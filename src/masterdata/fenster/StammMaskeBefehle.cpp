@@ -308,6 +308,7 @@ void StammMaske::befehlNeu()
         Data1->SetDataChanged(w, true);
     AfATabelleGeändert = false;
     NeueDauerbuchungen.clear();
+    NeueAfATabelle = false;
     detailgridsLaden();
     KontenJahreswerteAnzeigen(false);
     erstesFeldAnsteuern();
@@ -406,6 +407,7 @@ bool StammMaske::befehlSpeichern(bool entladen)
     }
     SpeicherungErfolgt = true;
     NeueDauerbuchungen.clear();
+    NeueAfATabelle = false;
     const Variant gespeichert = werte.Wert(Zeilenschlüsselfeld(StammArt));
     schlüsselMerken(werte.Wert(Art->Schlüsselfeld));
     if (entladen)
@@ -499,6 +501,17 @@ void StammMaske::befehlAbbrechen()
         }
     }
     NeueDauerbuchungen.clear();
+    // So does a new asset's plan, unless an asset of that number was saved meanwhile (at another
+    // station: the proposed number is not reserved).
+    if (neu && StammArt == StammArtCode::Anlagen && NeueAfATabelle && OffenerMandant().MandantDatenbank) {
+        try {
+            OffenerMandant().MandantDatenbank->Execute(
+                QStringLiteral("DELETE FROM AFATabellen WHERE AnlageNr = ? AND NOT EXISTS (SELECT 1 FROM Anlagen WHERE Nr = ?)"),
+                dao::dbFailOnError, {Variant(AktuelleNr), Variant(AktuelleNr)});
+        } catch (const dao::Fehler&) {
+        }
+    }
+    NeueAfATabelle = false;
     EingabemodusSetzen(true, false);
     Kopie = Satzwerte();
     // The detail rows in input are dropped; the grids show what is stored.

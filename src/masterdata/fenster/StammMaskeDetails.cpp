@@ -13,6 +13,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/controls/TDBCombo.h"
 #include "ui/Datensteuerung.h"
@@ -149,14 +150,39 @@ bool StammMaske::afaTabelleErzeugen(dao::Database& db, bool neu, Satzwerte& wert
     return true;
 }
 
-// "AfA-Tabelle neu erzeugen" and "Restwerte neu berechnen": the plan is written at once.
+// "AfA-Tabelle neu erzeugen" and "Restwerte neu berechnen": the plan is written at once. It starts
+// from the rows as the user left them in the grid: a row in edit is taken and the rows typed in
+// this input are written first, in one transaction with the plan, so that an amount typed into a
+// year stays (an adjustment keeps positive amounts). A plan that is refused or fails leaves the
+// rows in the grid as they were.
 void StammMaske::afaKnopf(bool neu)
 {
     if (StammArt != StammArtCode::Anlagen || !Eingabemodus || !OffenerMandant().MandantDatenbank)
         return;
+    TDBGrid* g = TDBGrid2[3];
+    Detailzeilen& zeilen = Detailentwürfe[3];
+    const bool inEingabe = g && g->Array() == &zeilen.Zeilen;
+    if (inEingabe && (g->DataChanged() || g->EditActive()) && !g->Update())
+        return;
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
     Satzwerte werte = satzLesen();
-    afaTabelleErzeugen(*OffenerMandant().MandantDatenbank, neu, werte);
-    // The plan is written at once; value changes being entered stay as they are.
+    bool geschrieben = false;
+    try {
+        dao::Transaktion t(ArbeitsbereichHolen());
+        if (inEingabe && zeilen.Tabelle && zeilen.Geändert())
+            DetailzeilenSchreiben(db, zeilen, Variant(AktuelleNr));
+        geschrieben = afaTabelleErzeugen(db, neu, werte);
+        if (geschrieben)
+            t.Commit();
+    } catch (const dao::Fehler& f) {
+        MsgBox(SpeicherfehlerText(f), vbInformation, windowTitle());
+        return;
+    }
+    if (!geschrieben)
+        return;
+    if (Neueingabe)
+        NeueAfATabelle = true;
+    // The plan as written; value changes being entered stay as they are.
     detailgridsLaden(3);
 }
 

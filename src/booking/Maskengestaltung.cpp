@@ -1,5 +1,7 @@
 #include "booking/Maskengestaltung.h"
 
+#include <algorithm>
+
 QStringList MaskenmenüTexte(const Maskenmenüzustand& z)
 {
     if (z.Bearbeitungsmodus)
@@ -163,4 +165,59 @@ const std::array<Maskenelementangabe, 42>& Maskenelementangaben()
         {"C1KostenstellenInfoBezeichnung", true, "Infotext Kostenstelle"},
     }};
     return angaben;
+}
+
+// ----- input order ------------------------------------------------------------------------------
+
+QString EingabecodeSteuerelement(int code)
+{
+    static const char* const namen[] = {"TDBDate1(0)",   "BelegNummer(0)", "TDBText1(0)",   "Kosten",        "SSDBOptSet1(0)",
+                                        "VorlageNr",     "VorlageText",    "KontoAusgang",  "KontoGegen",    "KontoUSt",
+                                        "TDBNumber1(0)", "TDBNumber1(1)",  "TDBNumber1(2)", "TDBText1(2)",   "TDBText1(3)",
+                                        "TDBText1(4)",   "TDBText1(5)",    "TDBText1(6)",   "TDBText1(7)"};
+    return code >= 1 && code <= 19 ? QString::fromUtf8(namen[code - 1]) : QString();
+}
+
+std::vector<Tabplatz> Eingabereihenfolge(const QString& folge, bool fremdbetragSichtbar)
+{
+    std::vector<int> codes;
+    for (const QString& teil : folge.split(u',')) {
+        bool ok = false;
+        const int code = teil.trimmed().toInt(&ok);
+        if (!ok || EingabecodeSteuerelement(code).isEmpty())
+            continue;
+        // A code listed again leaves its earlier place.
+        codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
+        codes.push_back(code);
+    }
+    std::vector<Tabplatz> plätze;
+    for (int code : codes) {
+        plätze.push_back({EingabecodeSteuerelement(code), int(plätze.size()) + 3});
+        if (code == 13 && fremdbetragSichtbar)
+            plätze.push_back({QStringLiteral("TDBNumber1(3)"), int(plätze.size()) + 3});
+    }
+    return plätze;
+}
+
+// ----- fitting the element panels --------------------------------------------------------------
+
+Listenmaß BelegkreislisteAnpassen(double combobreite)
+{
+    const double w = 0.8 * combobreite;
+    return {{w, w, w, w}, 3 * w};
+}
+
+Listenmaß BelegnummernlisteAnpassen(double combobreite)
+{
+    return {{combobreite, combobreite}, 2 * combobreite + 200};
+}
+
+Listenmaß KostenstellenlisteAnpassen(double combobreite)
+{
+    return {{combobreite, 2 * combobreite}, 3 * combobreite + 200};
+}
+
+std::array<double, 2> TKontoSpaltenAnpassen(double gridbreite)
+{
+    return {gridbreite * 0.29, gridbreite * 0.35};
 }

@@ -3,6 +3,7 @@
 // that move and size the mask's elements: no widgets here, so that both can be tested alone.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -70,3 +71,38 @@ struct Maskenelementangabe {
     const char* Rahmentext;   // "Eingabe: " and the field for bound inputs
 };
 const std::array<Maskenelementangabe, 42>& Maskenelementangaben();
+
+// ----- input order ------------------------------------------------------------------------------
+
+// The input of an input code of the input order (1 to 19); empty for any other code.
+QString EingabecodeSteuerelement(int code);
+// One input in the input order and the tab index it gets.
+struct Tabplatz {
+    QString Steuerelement;
+    int Tabindex = 0;
+};
+// The inputs of an input order ("1,6,7,2,…," — codes each followed by a comma) in focus order.
+// The first listed input gets tab index 3, each further one the next; an empty or unreadable item
+// or a code outside 1 to 19 is skipped; a code listed twice keeps only its later place. The
+// foreign-currency amount, when shown, follows the net amount (code 13) directly and moves the
+// later inputs one on. An empty order gives no places: the designed order stays.
+std::vector<Tabplatz> Eingabereihenfolge(const QString& folge, bool fremdbetragSichtbar);
+
+// ----- fitting the element panels to their size -------------------------------------------------
+// All sizes in twips.
+
+// The list of a lookup combo: the widths of its columns and of the drop-down list.
+struct Listenmaß {
+    std::vector<double> Spalten;
+    double Liste = 0;
+};
+// The count-up combo: four columns of 0.8 of its width each, the list three of them (2.4 times
+// the combo), so that the list is always wider than the combo.
+Listenmaß BelegkreislisteAnpassen(double combobreite);
+// The receipt-number combo: two columns as wide as the combo, the list twice that and 200 twips.
+Listenmaß BelegnummernlisteAnpassen(double combobreite);
+// The cost-centre combo: number as wide as the combo, text twice as wide, the list three times the
+// combo and 200 twips.
+Listenmaß KostenstellenlisteAnpassen(double combobreite);
+// A T-account grid: its first column 0.29 and its second 0.35 of the grid's width.
+std::array<double, 2> TKontoSpaltenAnpassen(double gridbreite);

@@ -1,6 +1,8 @@
 // The booking entry window's mask menu and design mode: frames over the visible elements, moved
 // by keys and mouse, stored as the user mask; switching masks; the instructions once per window.
 #include <QApplication>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -12,6 +14,8 @@
 #include "booking/fenster/Maskenrahmen.h"
 #include "core/Einstellungsdatei.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
 #include "platform/ui/Testskript.h"
 #include "platform/ui/fenster/Popup.h"
@@ -187,6 +191,132 @@ TEST_F(BuchungsmaskeGestaltungTest, WerkzeugInDerGestaltungSpeichertUndBehältDi
     EXPECT_FALSE(Benutzerelement(1).isEmpty());
     f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
     EXPECT_FALSE(f->Bearbeitungsmodus);
+}
+
+// The labels that stand for a control.
+std::vector<QLabel*> Beschriftungen(QWidget& f, QWidget* w)
+{
+    std::vector<QLabel*> l;
+    for (QLabel* b : f.findChildren<QLabel*>())
+        if (b->buddy() == w)
+            l.push_back(b);
+    return l;
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, LayoutVerbirgtFärbtBeschriftetUndOrdnetDieEingaben)
+{
+    auto f = Fenster();
+    auto& e = Maskenelemente();
+    e[35].Verborgen = true;                      // remark
+    e[39].Tag = QStringLiteral("Dokument");      // document path
+    e[9].ForeColor = 0x000000FF;                 // contra account: red on light grey
+    e[9].BackColor = 0x00E0E0E0;
+    e[31].BackColor = 0x00C0FFFF;                // first T-account: light yellow
+    Maskenallgemein().Tabfolge = QStringLiteral("1,6,7,2,3,5,8,9,4,10,11,12,13,");
+    f->MaskenlayoutAnwenden(true, true);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(f->TDBText1[3]->isHidden());
+    ASSERT_FALSE(Beschriftungen(*f, f->TDBText1[3]).empty());
+    for (QLabel* l : Beschriftungen(*f, f->TDBText1[3]))
+        EXPECT_TRUE(l->isHidden()) << "a hidden element takes its label along";
+    for (QLabel* l : Beschriftungen(*f, f->TDBText1[7]))
+        EXPECT_EQ(l->text(), QStringLiteral("Dokument"));
+    EXPECT_EQ(f->KontoGegen->palette().color(QPalette::Active, QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(f->KontoGegen->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
+    EXPECT_NE(f->KontoGegen->palette().color(QPalette::Disabled, QPalette::Text), QColor(255, 0, 0))
+        << "a disabled field still looks disabled";
+    EXPECT_EQ(f->TKonto[0]->BackColor, QColor(0xFF, 0xFF, 0xC0));
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Layout")).isEmpty());
+
+    // The listed inputs follow each other in the focus chain, the foreign amount after the net.
+    const QStringList folge = {QStringLiteral("TDBDate1(0)"),    QStringLiteral("VorlageNr"),     QStringLiteral("VorlageText"),
+                               QStringLiteral("BelegNummer(0)"), QStringLiteral("TDBText1(0)"),   QStringLiteral("SSDBOptSet1(0)"),
+                               QStringLiteral("KontoAusgang"),   QStringLiteral("KontoGegen"),    QStringLiteral("Kosten"),
+                               QStringLiteral("KontoUSt"),       QStringLiteral("TDBNumber1(0)"), QStringLiteral("TDBNumber1(1)"),
+                               QStringLiteral("TDBNumber1(2)"),  QStringLiteral("TDBNumber1(3)")};
+    for (int k = 0; k < folge.size(); ++k) {
+        auto* w = f->findChild<QWidget*>(folge[k]);
+        ASSERT_NE(w, nullptr) << folge[k].toStdString();
+        EXPECT_EQ(w->property("TabIndex").toInt(), k + 3) << folge[k].toStdString();
+    }
+    QStringList kette;
+    QWidget* w = f->TDBDate1[0];
+    for (int schritt = 0; schritt < 500 && kette.size() < folge.size(); ++schritt, w = w->nextInFocusChain())
+        if (folge.contains(w->objectName()) && !kette.contains(w->objectName()))
+            kette << w->objectName();
+    EXPECT_EQ(kette, folge);
+
+    // Applied again without the flag, the element shows again with its label.
+    e[35].Verborgen = false;
+    f->MaskenlayoutAnwenden(true, true);
+    EXPECT_FALSE(f->TDBText1[3]->isHidden());
+    for (QLabel* l : Beschriftungen(*f, f->TDBText1[3]))
+        EXPECT_FALSE(l->isHidden());
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeZeigtGenauIhreSichtbarenElemente)
+{
+    auto f = Fenster();
+    // From mask to mask (and back to the first) every element shows exactly when it is not hidden.
+    for (int form : {4, 0, 2, 5, 1, 3, 0}) {
+        f->MaskenformWählen(int16_t(form));
+        ASSERT_EQ(f->AktiveMaskenform, form);
+        int verborgen = 0;
+        for (int n = 1; n <= MaskenelementAnzahl; ++n) {
+            QWidget* w = f->findChild<QWidget*>(QString::fromUtf8(Maskenelementangaben()[size_t(n)].Steuerelement));
+            ASSERT_NE(w, nullptr) << n;
+            EXPECT_EQ(w->isHidden(), Maskenelemente()[size_t(n)].Verborgen) << "mask " << form << " element " << n;
+            verborgen += Maskenelemente()[size_t(n)].Verborgen ? 1 : 0;
+        }
+        EXPECT_LT(verborgen, MaskenelementAnzahl) << form;
+        // The balance row's heading shows while one of its balances shows.
+        QLabel* saldo = nullptr;
+        for (QLabel* l : f->TabOne1->widget(0)->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("Saldo"))
+                saldo = l;
+        ASSERT_NE(saldo, nullptr);
+        const bool eineSichtbar = std::any_of(f->C1Saldo.begin(), f->C1Saldo.end(), [](QWidget* w) { return !w->isHidden(); });
+        EXPECT_EQ(!saldo->isHidden(), eineSichtbar) << form;
+    }
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Standardmaske1")).isEmpty());
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, PanelsPassenIhreListenDerGrößeAnUndÖffnenMitRechtsDasMenü)
+{
+    auto f = Fenster();
+    for (QSize größe : {QSize(1000, 700), QSize(1500, 900)}) {
+        f->resize(größe);
+        QApplication::processEvents();
+        const double kreis = twips::AusPixel(f->Beleghoch->width());
+        EXPECT_NEAR(f->Beleghoch->WidthTwips(), 2.4 * kreis, 0.01);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(f->Beleghoch->Columns(c).Width, 0.8 * kreis, 0.01) << c;
+        // The last column fills whatever the opened list leaves; the list is never narrower.
+        f->Beleghoch->Öffnen();
+        QApplication::processEvents();
+        auto* liste = f->Beleghoch->findChild<QTableView*>();
+        ASSERT_NE(liste, nullptr);
+        EXPECT_GE(liste->width(), twips::ZuPixel(2.4 * kreis) - 1);
+        f->Beleghoch->Schließen();
+        const double beleg = twips::AusPixel(f->BelegNummer[0]->width());
+        EXPECT_NEAR(f->BelegNummer[0]->WidthTwips(), 2 * beleg + 200, 0.01);
+        EXPECT_NEAR(f->Kosten->WidthTwips(), 3 * twips::AusPixel(f->Kosten->width()) + 200, 0.01);
+        for (TDBGrid* g : f->TKonto) {
+            const double breite = twips::AusPixel(g->viewport()->width());
+            EXPECT_NEAR(g->Columns(0).Width, 0.29 * breite, 0.01);
+            EXPECT_NEAR(g->Columns(1).Width, 0.35 * breite, 0.01);
+        }
+    }
+    auto* panel = f->findChild<QWidget*>(QStringLiteral("ElasticOne2(1)"));
+    ASSERT_NE(panel, nullptr);
+    Popupskript p({0});
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(panel, Qt::MiddleButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(p.gezeigt().empty()) << "only the right button opens the menu";
+    QTest::mouseClick(panel, Qt::RightButton, {}, QPoint(3, 3));
+    ASSERT_EQ(p.gezeigt().size(), 1u);
+    EXPECT_EQ(p.gezeigt().front().einträge.value(0), QStringLiteral("Belegdruck;Drucken"));
 }
 
 }  // namespace

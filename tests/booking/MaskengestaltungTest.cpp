@@ -1,5 +1,7 @@
 // The mask context menu's entries and commands by state, and the steps of the design frames.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,60 @@ TEST(MaskengestaltungTest, PfeiltastenSchiebenUndÄndernDieGrößeInTwips)
     EXPECT_DOUBLE_EQ(flach.Breite, 0);
     EXPECT_FALSE(MaskenrahmenSchritt(flach, 65, 0));
     EXPECT_DOUBLE_EQ(flach.Links, 10);
+}
+
+TEST(MaskengestaltungTest, EingabefolgeGibtTabindizesAbDrei)
+{
+    using Folge = std::vector<std::pair<const char*, int>>;
+    struct Fall {
+        const char* folge;
+        bool fremdbetrag;
+        Folge erwartet;
+    };
+    const Folge maske3 = {{"TDBDate1(0)", 3},   {"VorlageNr", 4},      {"VorlageText", 5},   {"BelegNummer(0)", 6},
+                          {"TDBText1(0)", 7},   {"SSDBOptSet1(0)", 8}, {"KontoAusgang", 9},  {"KontoGegen", 10},
+                          {"Kosten", 11},       {"KontoUSt", 12},      {"TDBNumber1(0)", 13}, {"TDBNumber1(1)", 14},
+                          {"TDBNumber1(2)", 15}};
+    Folge mitFremd = maske3;
+    mitFremd.push_back({"TDBNumber1(3)", 16});
+    const Fall fälle[] = {
+        {"1,6,7,2,3,5,8,9,4,10,11,12,13,", false, maske3},
+        {"1,6,7,2,3,5,8,9,4,10,11,12,13,", true, mitFremd},
+        // The foreign amount follows the net amount and moves the later inputs on.
+        {"13,14,19,", true, {{"TDBNumber1(2)", 3}, {"TDBNumber1(3)", 4}, {"TDBText1(2)", 5}, {"TDBText1(7)", 6}}},
+        // Empty, unreadable and unknown items are skipped; a code listed again keeps its later place.
+        {"1,,x,25,0,2,1,", false, {{"BelegNummer(0)", 3}, {"TDBDate1(0)", 4}}},
+        {"", true, {}},
+    };
+    for (const Fall& f : fälle) {
+        const auto plätze = Eingabereihenfolge(QString::fromUtf8(f.folge), f.fremdbetrag);
+        ASSERT_EQ(plätze.size(), f.erwartet.size()) << f.folge;
+        for (size_t i = 0; i < plätze.size(); ++i) {
+            EXPECT_EQ(plätze[i].Steuerelement, QString::fromUtf8(f.erwartet[i].first)) << f.folge << " " << i;
+            EXPECT_EQ(plätze[i].Tabindex, f.erwartet[i].second) << f.folge << " " << i;
+        }
+    }
+}
+
+TEST(MaskengestaltungTest, ListenUndSpaltenFolgenDerBreite)
+{
+    // The count-up list is always wider than its combo: four columns of 0.8, the list 2.4 times.
+    for (double breite : {900.0, 1500.0, 3000.0}) {
+        const Listenmaß k = BelegkreislisteAnpassen(breite);
+        ASSERT_EQ(k.Spalten.size(), 4u);
+        for (double s : k.Spalten)
+            EXPECT_DOUBLE_EQ(s, 0.8 * breite);
+        EXPECT_DOUBLE_EQ(k.Liste, 2.4 * breite);
+        const Listenmaß b = BelegnummernlisteAnpassen(breite);
+        EXPECT_EQ(b.Spalten, (std::vector<double>{breite, breite}));
+        EXPECT_DOUBLE_EQ(b.Liste, 2 * breite + 200);
+        const Listenmaß c = KostenstellenlisteAnpassen(breite);
+        EXPECT_EQ(c.Spalten, (std::vector<double>{breite, 2 * breite}));
+        EXPECT_DOUBLE_EQ(c.Liste, 3 * breite + 200);
+        const auto t = TKontoSpaltenAnpassen(breite);
+        EXPECT_DOUBLE_EQ(t[0], 0.29 * breite);
+        EXPECT_DOUBLE_EQ(t[1], 0.35 * breite);
+    }
 }
 
 }  // namespace

@@ -108,6 +108,11 @@ public:
     // ----- commands and procedures -----------------------------------------------------------
     void MaskenlayoutAnwenden(bool mitPositionen, bool mitNeuaufbau);
     void MaskenPopupMenue();
+    // ----- the layout on the window and the panels' fits (BuchungsmaskeLayout.cpp) -----
+    // Hidden flags, colours, labels and input order of the mask layout onto the controls.
+    void MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau);
+    // A resized element panel ("ElasticOne2(n)") fits the lists and grids inside it to its size.
+    void ElementpanelAnpassen(QObject* panel);
     // ----- mask menu and design mode (BuchungsmaskeGestaltung.cpp) -----
     void MaskenmenüAusführen();
     void MaskengestaltungEinschalten();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -83,9 +84,10 @@ Buchungsmaskenhaken Buchungsmaske::HakenSetzen(Buchungsmaskenhaken haken)
 
 void Buchungsmaske::MaskenlayoutAnwenden(bool mitPositionen, bool mitNeuaufbau)
 {
-    // Until a mask layout is installed, the window keeps its designed layout.
     if (Haken().MaskenlayoutAnwenden)
         Haken().MaskenlayoutAnwenden(*this, mitPositionen, mitNeuaufbau);
+    else
+        MaskenlayoutAuftragen(mitPositionen, mitNeuaufbau);
 }
 
 void Buchungsmaske::MaskenPopupMenue()
@@ -185,6 +187,16 @@ void Buchungsmaske::TastenbefehlAusführen(Tastenbefehl befehl)
 
 bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::Resize) {
+        ElementpanelAnpassen(o);
+        return QWidget::eventFilter(o, e);
+    }
+    // A right click on an element panel opens the mask menu.
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton
+        && o->objectName().startsWith(QLatin1String("ElasticOne2("))) {
+        MaskenPopupMenue();
+        return true;
+    }
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         for (int satz = 0; satz < 2; ++satz)
             for (QRadioButton* r : satz == 0 ? SplittRechenart : SplittAutoZeilen)

@@ -1,0 +1,249 @@
+// The mask layout applied to the booking entry window: which elements show, their colours and
+// labels, the colours of the panels and grids, the input order; and the fitting of the element
+// panels' lists and grids to their size whenever a panel is resized.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "booking/Maskengestaltung.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/controls/Twips.h"
+#include "ui/BuchungsmaskeLayout.h"
+
+namespace {
+
+// The labels standing for a control (their access key leads to it).
+std::vector<QLabel*> BeschriftungenVon(QWidget* fenster, QWidget* w)
+{
+    std::vector<QLabel*> l;
+    for (QLabel* b : fenster->findChildren<QLabel*>())
+        if (b->buddy() == w)
+            l.push_back(b);
+    return l;
+}
+
+// The label alignment of the general record (0 left top … 8 right bottom) as a Qt alignment.
+Qt::Alignment Beschriftungsausrichtung(int16_t stil)
+{
+    if (stil < 0 || stil > 8)
+        stil = 7;
+    const Qt::Alignment waagrecht[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    const Qt::Alignment senkrecht[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return waagrecht[stil / 3] | senkrecht[stil % 3];
+}
+
+// Text and back colour on a control: inputs colour their edit area, the others their face.
+void FarbenSetzen(QWidget* w, int32_t text, int32_t hintergrund)
+{
+    const QColor vorne = MaskenFarbe(text);
+    const QColor hinten = MaskenFarbe(hintergrund);
+    // A disabled control keeps the look of a disabled one.
+    QPalette p = w->palette();
+    const bool eingabe = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, eingabe ? QPalette::Text : QPalette::WindowText, vorne);
+        p.setColor(g, eingabe ? QPalette::Base : QPalette::Window, hinten);
+    }
+    if (!eingabe)
+        w->setAutoFillBackground(true);
+    w->setPalette(p);
+    if (auto* g = qobject_cast<TDBGrid*>(w)) {
+        g->BackColor = hinten;
+        g->ForeColor = vorne;
+    }
+}
+
+// A label of the mask: the control's tag, shown by the label beside it (or the control's own
+// caption where it has one).
+void BeschriftungSetzen(QWidget* fenster, QWidget* w, const QString& text)
+{
+    w->setProperty("Tag", text);
+    if (auto* f = qobject_cast<TDBFeld*>(w))
+        f->Tag = text;
+    const auto labels = BeschriftungenVon(fenster, w);
+    for (QLabel* l : labels)
+        l->setText(text);
+    if (!labels.empty())
+        return;
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(text);
+    else if (auto* c = qobject_cast<QCheckBox*>(w))
+        c->setText(text);
+}
+
+// The grid layout below `layout` that holds `w`.
+QGridLayout* RasterMit(QLayout* layout, QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w)
+            return qobject_cast<QGridLayout*>(layout);
+        if (QGridLayout* r = RasterMit(item->layout(), w))
+            return r;
+    }
+    return nullptr;
+}
+
+// The headings of the amount and balance displays (a row's at its start, a column's at its top)
+// show while one of their displays shows.
+void AnzeigenköpfeAnpassen(QWidget* seite, QWidget* eineAnzeige)
+{
+    QGridLayout* r = RasterMit(seite->layout(), eineAnzeige);
+    if (!r)
+        return;
+    const auto widget = [r](int z, int s) -> QWidget* {
+        QLayoutItem* i = r->itemAtPosition(z, s);
+        return i ? i->widget() : nullptr;
+    };
+    for (int z = 0; z < r->rowCount(); ++z)
+        for (int s = 0; s < r->columnCount(); ++s) {
+            auto* kopf = qobject_cast<QLabel*>(widget(z, s));
+            if (!kopf || (z != 0 && s != 0))
+                continue;
+            bool sichtbar = false;
+            for (int i = 1; i < (z == 0 ? r->rowCount() : r->columnCount()); ++i) {
+                QWidget* anzeige = z == 0 ? widget(i, s) : widget(z, i);
+                sichtbar = sichtbar || (anzeige && !qobject_cast<QLabel*>(anzeige) && !anzeige->isHidden());
+            }
+            kopf->setVisible(sichtbar);
+        }
+}
+
+}  // namespace
+
+void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
+{
+    (void)mitPositionen;   // the elements stay in the window's own arrangement
+    (void)mitNeuaufbau;
+    const auto& angaben = Maskenelementangaben();
+    const auto& elemente = Maskenelemente();
+    const Maskenallgemeinsatz& a = Maskenallgemein();
+    for (int n = 1; n <= MaskenelementAnzahl; ++n) {
+        QWidget* w = findChild<QWidget*>(QString::fromUtf8(angaben[size_t(n)].Steuerelement));
+        if (!w)
+            continue;
+        const Maskenelement& e = elemente[size_t(n)];
+        const auto labels = BeschriftungenVon(this, w);
+        if (e.Verborgen) {
+            w->setVisible(false);
+            for (QLabel* l : labels)
+                l->setVisible(false);
+            continue;
+        }
+        // A table not filled by any layout (both colours 0) leaves the designed colours.
+        if (e.ForeColor != 0 || e.BackColor != 0)
+            FarbenSetzen(w, e.ForeColor, e.BackColor);
+        // Shown again, unless design mode keeps the element under its frame.
+        const bool unterRahmen = std::find(GestaltungVerborgen.begin(), GestaltungVerborgen.end(), w) != GestaltungVerborgen.end();
+        if (!unterRahmen) {
+            w->setVisible(true);
+            for (QLabel* l : labels)
+                l->setVisible(true);
+        }
+        if (!e.Tag.isEmpty())
+            BeschriftungSetzen(this, w, e.Tag);
+    }
+    AnzeigenköpfeAnpassen(TabOne1->widget(0), C1Buchungsbetrag[0]);
+    const Qt::Alignment ausrichtung = Beschriftungsausrichtung(a.Stil2);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy())
+            l->setAlignment(ausrichtung);
+    // The T-account grids take the back colours of elements 31 and 32.
+    for (int i = 0; i < 2; ++i) {
+        const Maskenelement& e = elemente[size_t(31 + i)];
+        if (e.BackColor == 0 && e.ForeColor == 0)
+            continue;
+        TDBGrid* g = TKonto[size_t(i)];
+        const QColor hinten = MaskenFarbe(e.BackColor);
+        g->BackColor = hinten;
+        for (int s = 0; s < g->SpaltenAnzahl(); ++s)
+            g->Columns(s).BackColor = hinten;
+        g->viewport()->update();
+    }
+    // The mask colours: panels, option sets, the free-booking box, the tab control, the split grid.
+    if (a.BackColor != 0 || a.ForeColor != 0) {
+        QWidget* flächen[] = {SSDBOptSet1[0], SSDBOptSet1[1], FreieBuchung, TabOne1, TabOne1->widget(0), TabOne1->widget(1)};
+        for (QWidget* w : flächen)
+            if (w)
+                FarbenSetzen(w, a.ForeColor, a.BackColor);
+        TDBGrid2->BackColor = MaskenFarbe(a.BackColor);
+        TDBGrid2->viewport()->update();
+    }
+    // The input order: the listed inputs one after the other, the others where they were.
+    const auto plätze = Eingabereihenfolge(a.Tabfolge, TDBNumber1[3] && !TDBNumber1[3]->isHidden());
+    QWidget* vorher = nullptr;
+    for (const Tabplatz& p : plätze) {
+        QWidget* w = findChild<QWidget*>(p.Steuerelement);
+        if (!w)
+            continue;
+        w->setProperty("TabIndex", p.Tabindex);
+        if (vorher)
+            QWidget::setTabOrder(vorher, w);
+        vorher = w;
+    }
+}
+
+// ----- panels on resize -------------------------------------------------------------------------
+
+void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
+{
+    const QString name = panel->objectName();
+    if (!name.startsWith(QLatin1String("ElasticOne2(")))
+        return;
+    const int index = name.mid(12, 1).toInt();
+    const auto listeSetzen = [](TDBCombo* c, const Listenmaß& m) {
+        if (!c)
+            return;
+        for (int s = 0; s < c->SpaltenAnzahl() && s < int(m.Spalten.size()); ++s)
+            c->Columns(s).Width = m.Spalten[size_t(s)];
+        c->SetWidthTwips(m.Liste);
+        c->SpaltenAnwenden();
+    };
+    switch (index) {
+    case 1:
+        listeSetzen(Beleghoch, BelegkreislisteAnpassen(twips::AusPixel(Beleghoch->width())));
+        break;
+    case 2: {
+        for (TDBGrid* g : TKonto) {
+            if (!g || g->SpaltenAnzahl() < 2)
+                continue;
+            const auto breiten = TKontoSpaltenAnpassen(twips::AusPixel(g->viewport()->width()));
+            g->Columns(0).Width = breiten[0];
+            g->Columns(1).Width = breiten[1];
+            g->SpaltenAnwenden();
+        }
+        listeSetzen(BelegNummer[0], BelegnummernlisteAnpassen(twips::AusPixel(BelegNummer[0]->width())));
+        if (Kosten) {
+            const Listenmaß m = KostenstellenlisteAnpassen(twips::AusPixel(Kosten->width()));
+            const int nummer = Kosten->SpaltenIndex(QStringLiteral("Kostenstelle"));
+            const int text = Kosten->SpaltenIndex(QStringLiteral("Text"));
+            if (nummer >= 0)
+                Kosten->Columns(nummer).Width = m.Spalten[0];
+            if (text >= 0)
+                Kosten->Columns(text).Width = m.Spalten[1];
+            Kosten->SetWidthTwips(m.Liste);
+            Kosten->SpaltenAnwenden();
+        }
+        break;
+    }
+    case 3:
+        if (SplittSpaltenbreiten[0] > 0 && EreignisseAktiv)
+            SplittWährungsspaltenAnzeigen();
+        listeSetzen(BelegNummer[1], BelegnummernlisteAnpassen(twips::AusPixel(BelegNummer[1]->width())));
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,138 @@
+// Saving a split booking of 50 lines through the booking entry window: the window stands on the
+// split page of a new booking with its lines entered, and the tool "Neu" saves it (check, journal
+// row, the 50 lines, posting, list reloaded). Timed twenty times on a booking year of 10 000
+// bookings. Checks its own result: every save leaves the window in view mode, writes exactly 50
+// lines for its booking, and the account values grow by exactly the lines' amounts. Prints the
+// median beside the target.
+// Run: build/bench/bench_buchungsmaske_splitt [bestand]   (default 10 000)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "Benchmandant.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "core/Kalender.h"
+#include "core/Mandant.h"
+#include "core/Optionen.h"
+#include "core/Programmstatus.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Meldungen.h"
+
+namespace {
+
+using Uhrzeit = std::chrono::steady_clock;
+
+double Millisekunden(Uhrzeit::time_point seit)
+{
+    return std::chrono::duration<double, std::milli>(Uhrzeit::now() - seit).count();
+}
+
+Currency Wert(dao::Database& db, const QString& sql, const std::vector<Variant>& werte = {})
+{
+    auto rs = db.OpenRecordset(sql, dao::RecordsetTyp::Snapshot, 0, werte);
+    return rs->Eof() || rs->Value(0).isNullOrEmpty() ? Currency() : rs->Value(0).toCurrency();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int bestand = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int zeilen = 50;
+    const int läufe = 20;
+
+    QTemporaryDir dir;
+    if (!BenchmandantÖffnen(dir.path()))
+        return 1;
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    for (const char* k : {"1000", "1200", "4400", "8400"})
+        db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, 'Konto', 'B')"),
+                   dao::dbFailOnError, {Variant(QString::fromUtf8(k))});
+    MonatssperrenLaden();
+    OffenerMandant().AktuellerZeitraum = 0;   // the whole booking year
+    Optionen().NeuEingabeFortsetzen = false;
+
+    std::mt19937 gen(4711);
+    std::uniform_int_distribution<int> monat(1, 12), tag(1, 28), konto(0, 3), cent(100, 1000000);
+    const char* konten[] = {"1000", "1200", "4400", "8400"};
+    {
+        auto einfügen = db.CreateQueryDef(QStringLiteral(
+            "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, UStBetrag, EA, "
+            "Buchungstext, Splittbuchung, Korrekturbuchung, Neubuchung) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 'Bench', False, False, "
+            "False)"));
+        Programm().Arbeitsbereich->BeginTrans();
+        for (int i = 1; i <= bestand; ++i) {
+            const int a = konto(gen);
+            const int g = (a + 1 + konto(gen) % 3) % 4;
+            const Currency betrag = Currency::fromRaw(int64_t(cent(gen)) * 100);
+            einfügen->Execute({Variant(int32_t(i)), Variant(Date::fromYmd(2024, monat(gen), tag(gen))),
+                               Variant(QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0'))), Variant(QString::fromUtf8(konten[a])),
+                               Variant(QString::fromUtf8(konten[g])), Variant(betrag), Variant(betrag), Variant(i % 3 == 0)});
+        }
+        Programm().Arbeitsbereich->CommitTrans();
+    }
+
+    Meldungsskript still;
+    auto f = std::make_unique<Buchungsmaske>();
+    f->resize(1200, 800);
+    f->show();
+    QApplication::processEvents();
+    const auto sollwert = [&] {
+        return Wert(db, QStringLiteral("SELECT Monat05Soll FROM Kontenwerte WHERE KontoNr = '1200' AND Buchungsjahr = 2024"));
+    };
+    const auto habenwert = [&] {
+        return Wert(db, QStringLiteral("SELECT Monat05Haben FROM Kontenwerte WHERE KontoNr = '8400' AND Buchungsjahr = 2024"));
+    };
+    std::vector<double> zeiten;
+    for (int lauf = 0; lauf < läufe; ++lauf) {
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        if (!f->Bearbeitungsmodus) {
+            std::fprintf(stderr, "FEHLER: keine neue Buchung begonnen\n");
+            return 1;
+        }
+        f->TabOne1->setCurrentIndex(1);
+        QApplication::processEvents();
+        f->TDBDate1[1]->SetValue(Variant(Date::fromYmd(2024, 5, 10)));
+        // One Soll line of the whole amount, 49 Haben lines of differing amounts.
+        Currency summe;
+        f->Splittzeilen.Leeren();
+        for (int z = 2; z <= zeilen; ++z) {
+            const Currency betrag = Currency::fromRaw(int64_t(cent(gen)) * 100);
+            summe += betrag;
+            f->Splittzeilen.ZeileAnfügen(QStringLiteral("8400"), Variant(), Variant(betrag), QStringLiteral("Erlös %1").arg(z));
+        }
+        f->Splittzeilen.ZeileAnfügen(QStringLiteral("1200"), Variant(summe), Variant(), QStringLiteral("Kasse"));
+        f->Splittzeilen.GeändertSetzen(true);
+        f->SplittzeilenAnzeigen();
+        const Currency sollVorher = sollwert(), habenVorher = habenwert();
+
+        const auto start = Uhrzeit::now();
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));   // saves
+        zeiten.push_back(Millisekunden(start));
+
+        const int32_t nr = f->AktuelleZeileLfdNr();
+        const long gespeichert =
+            Wert(db, QStringLiteral("SELECT Count(*) FROM Splittbuchungen WHERE LfdNr = ?"), {Variant(nr)}).wholeUnits();
+        if (f->Bearbeitungsmodus || gespeichert != zeilen || sollwert() - sollVorher != summe || habenwert() - habenVorher != summe) {
+            std::fprintf(stderr, "FEHLER: Lauf %d: Buchung %d mit %ld Zeilen (erwartet %d), Soll +%s, Haben +%s statt +%s: %s\n", lauf,
+                         nr, gespeichert, zeilen, qPrintable((sollwert() - sollVorher).toPlainString()),
+                         qPrintable((habenwert() - habenVorher).toPlainString()), qPrintable(summe.toPlainString()),
+                         qPrintable(still.texte().join(QStringLiteral(" / "))));
+            return 1;
+        }
+    }
+    std::sort(zeiten.begin(), zeiten.end());
+    std::printf("Speichern einer Splittbuchung mit %d Zeilen über die Buchungsmaske bei %d Buchungen: Median %.1f ms, längstes "
+                "%.1f ms (Ziel: unter 30 ms)\n",
+                zeilen, bestand, zeiten[zeiten.size() / 2], zeiten.back());
+    return 0;
+}

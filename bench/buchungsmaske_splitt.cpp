@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -32,6 +33,15 @@ using Uhrzeit = std::chrono::steady_clock;
 double Millisekunden(Uhrzeit::time_point seit)
 {
     return std::chrono::duration<double, std::milli>(Uhrzeit::now() - seit).count();
+}
+
+// Processor time of this thread: the wall clock also waits for the disk, which every commit asks
+// to hold the booking for good.
+double Rechenzeit()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 Currency Wert(dao::Database& db, const QString& sql, const std::vector<Variant>& werte = {})
@@ -92,7 +102,7 @@ int main(int argc, char** argv)
     const auto habenwert = [&] {
         return Wert(db, QStringLiteral("SELECT Monat05Haben FROM Kontenwerte WHERE KontoNr = '8400' AND Buchungsjahr = 2024"));
     };
-    std::vector<double> zeiten;
+    std::vector<double> zeiten, rechenzeiten;
     for (int lauf = 0; lauf < läufe; ++lauf) {
         f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
         if (!f->Bearbeitungsmodus) {
@@ -116,8 +126,10 @@ int main(int argc, char** argv)
         const Currency sollVorher = sollwert(), habenVorher = habenwert();
 
         const auto start = Uhrzeit::now();
+        const double rechenStart = Rechenzeit();
         f->ActiveBar21_ToolClick(QStringLiteral("Neu"));   // saves
         zeiten.push_back(Millisekunden(start));
+        rechenzeiten.push_back(Rechenzeit() - rechenStart);
 
         const int32_t nr = f->AktuelleZeileLfdNr();
         const long gespeichert =
@@ -131,8 +143,9 @@ int main(int argc, char** argv)
         }
     }
     std::sort(zeiten.begin(), zeiten.end());
+    std::sort(rechenzeiten.begin(), rechenzeiten.end());
     std::printf("Speichern einer Splittbuchung mit %d Zeilen über die Buchungsmaske bei %d Buchungen: Median %.1f ms, längstes "
-                "%.1f ms (Ziel: unter 30 ms)\n",
-                zeilen, bestand, zeiten[zeiten.size() / 2], zeiten.back());
+                "%.1f ms (Ziel: unter 30 ms), Rechenzeit %.1f ms\n",
+                zeilen, bestand, zeiten[zeiten.size() / 2], zeiten.back(), rechenzeiten[rechenzeiten.size() / 2]);
     return 0;
 }

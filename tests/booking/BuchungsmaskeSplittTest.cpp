@@ -282,4 +282,77 @@ TEST_F(BuchungsmaskeSplittTest, AutomatikkontoFragtEinmalUndFülltSeineZeilen)
     }
 }
 
+// The lines of the window as "account/cost centre/text/Soll/Haben/SollW/HabenW | …".
+std::string Zeilentext(const Splittentwurf& z)
+{
+    QStringList zeilen;
+    for (int i = 1; i <= z.Anzahl(); ++i) {
+        const Splittzeile zeile = SplittzeileLesen(z, i);
+        QStringList zellen;
+        for (int s = 0; s < Splittentwurf::Spaltenzahl; ++s) {
+            const Variant& v = zeile[size_t(s)];
+            zellen << (v.isNullOrEmpty() ? QString() : s >= S::Soll ? v.toCurrency().toPlainString() : v.toString());
+        }
+        zeilen << zellen.join(u'/');
+    }
+    return zeilen.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(BuchungsmaskeSplittTest, GetippteZellenFolgenDenZeilenregeln)
+{
+    struct Eingabe {
+        int zeile;
+        S spalte;
+        const char* text;
+    };
+    struct Fall {
+        const char* name;
+        std::vector<Eingabe> eingaben;
+        const char* zeilen;       // the lines afterwards
+        const char* meldung;      // the box shown, empty for none
+        bool schleppen = false;   // "SplittbuchungSchleppen"
+    };
+    const QString unbekannt =
+        QStringLiteral("Das angegebene Konto in der Splittzeile ist nicht vorhanden!\r\rBitte korrigieren Sie die Eingabe!");
+    const Fall fälle[] = {
+        {"Soll auf Haben leert Haben", {{1, S::KontoNr, "1200"}, {1, S::Haben, "50"}, {1, S::Soll, "100"}}, "1200///100//100/", ""},
+        {"Cent gerundet", {{1, S::KontoNr, "1200"}, {1, S::Haben, "12,345"}}, "1200////12.35//12.35", ""},
+        {"unbekanntes Konto", {{1, S::KontoNr, "9999"}}, "", "x"},
+        {"Kostenstelle gekürzt", {{1, S::KontoNr, "8125"}, {1, S::Kostenstelle, "12,5"}}, "8125/12/////", ""},
+        {"Kostenstelle zu lang", {{1, S::KontoNr, "8125"}, {1, S::Kostenstelle, "40000"}}, "8125//////", ""},
+        {"Schleppen in neue Zeilen",
+         {{1, S::KontoNr, "1200"}, {1, S::Buchungstext, "Einkauf"}, {1, S::Soll, "119"}, {2, S::KontoNr, "8125"},
+          {2, S::Haben, "100"}, {3, S::KontoNr, "8336"}},
+         "1200//Einkauf/119//119/ | 8125//Einkauf//100//100 | 8336//Einkauf//19//19", "", true},
+        {"ohne Schleppen bleibt die neue Zeile leer",
+         {{1, S::KontoNr, "1200"}, {1, S::Buchungstext, "Einkauf"}, {1, S::Soll, "119"}, {2, S::KontoNr, "8125"}},
+         "1200//Einkauf/119//119/ | 8125//////", "", false},
+    };
+    OffenerMandant().KostenstellenLänge = 4;
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.name);
+        IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("SplittbuchungSchleppen"),
+                     Variant(fall.schleppen ? QStringLiteral("1") : QStringLiteral("0")));
+        Testskript s;
+        if (*fall.meldung)
+            s.antwort(vbOK);
+        auto f = NeueSplittbuchung();
+        for (const Eingabe& e : fall.eingaben)
+            Zelle(*f, e.zeile, e.spalte, QString::fromUtf8(e.text));
+        // The line in edit joins the lines when it is left or the booking is saved.
+        if (!*fall.meldung)
+            EXPECT_TRUE(f->SplittZeileÜbernehmen());
+        EXPECT_EQ(Zeilentext(f->Splittzeilen), fall.zeilen);
+        if (*fall.meldung) {
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_EQ(s.texte().front(), unbekannt);
+            EXPECT_EQ(f->TDBGrid2->Col(), int(S::KontoNr)) << "the cursor stays in the cell";
+        } else {
+            EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        }
+        f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+        EXPECT_EQ(Gespeichert(), 0);
+    }
+}
+
 }  // namespace

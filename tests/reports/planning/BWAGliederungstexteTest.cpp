@@ -1,18 +1,26 @@
 // The BWA outline editor window: each line on the page of its kind, a new account line made
 // through the pages and stored with "Alles Speichern", the P line that cannot be deleted, and the
-// question when closing with changes.
+// question when closing with changes; the cost centres' drop-down editing window; choosing another outline and the commands on whole outlines.
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
 #include <QTest>
 
 #include "MandantUmgebung.h"
+#include "core/Einstellungen.h"
+#include "platform/controls/Aufklappeditor.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "reports/outlines/BWA.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
+#include "reports/planning/BWAGliederungsverwaltung.h"
 #include "reports/planning/fenster/BWAGliederungstexte.h"
 #include "testutil.h"
 
@@ -95,6 +103,7 @@ TEST_F(BWAGliederungstexteFenster, EveryLineOnThePageOfItsKind)
         w.TDBGrid1->SetRow(r);
         w.ZeileAnzeigen();
         EXPECT_EQ(w.C1Tab1->Tab(), r) << "line " << r;
+        QCoreApplication::processEvents();   // the page laid out
         testutil::Bildschirmfoto(&w, QString::fromLatin1(bilder[r]));
     }
     w.TDBGrid1->SetRow(1);
@@ -156,4 +165,150 @@ TEST_F(BWAGliederungstexteFenster, ANewAccountLineIsStoredWithAllesSpeichern)
     w.Command1[5]->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(Texte(), QStringLiteral("Betriebliche Erlöse/Ü/|Umsatzerlöse/K/8400,9999|Definition Prozentspalten/P/|Miete/K/4210"));
+}
+
+TEST_F(BWAGliederungstexteFenster, ChoosingAnotherOutlineSavesOrDropsThePendingChanges)
+{
+    g->Execute(QStringLiteral("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, Zeilenart, Gliederungsname) VALUES (1, 'Fremd', 'Ü', 'Andere')"));
+    BWAGliederungstexte w;
+    w.Daten(QFont(), definition, *g, QStringLiteral("Meine"));
+    w.show();
+    ASSERT_EQ(w.Combo1->count(), 2);
+    EXPECT_EQ(w.Combo1->itemText(0), QStringLiteral("Andere"));
+    const QString gespeichert = Texte();
+    // Each answer, and whether the outline left holds the moved line afterwards.
+    for (const auto& [antwort, verschoben] : {std::pair{vbNo, false}, std::pair{vbYes, true}}) {
+        w.GliederungWählen(1);
+        ASSERT_EQ(w.Gliederungsname(), QStringLiteral("Meine"));
+        w.TDBGrid1->SetRow(0);
+        w.Command1[4]->click();   // the heading one line down
+        ASSERT_TRUE(w.Geändert());
+        Testskript s({antwort});
+        w.GliederungWählen(0);
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].text, QStringLiteral("Sollen die Änderungen gespeichert werden?"));
+        EXPECT_EQ(w.Gliederungsname(), QStringLiteral("Andere"));
+        EXPECT_EQ(EinstellungLesen(QStringLiteral("AktiveBWAGliederung")), QStringLiteral("Andere"));
+        EXPECT_FALSE(w.Geändert());
+        EXPECT_TRUE(w.Löschliste().empty());
+        EXPECT_EQ(w.TDBGrid1->ZeilenAnzahl(), 1);
+        EXPECT_EQ(w.Zeilentext[0]->text(), QStringLiteral("Fremd"));
+        EXPECT_EQ(Texte(), verschoben ? QStringLiteral("Umsatzerlöse/K/8400,9999|Betriebliche Erlöse/Ü/|Rohertrag/V/|Definition Prozentspalten/P/")
+                                      : gespeichert);
+    }
+}
+
+TEST_F(BWAGliederungstexteFenster, CommandsOnWholeOutlines)
+{
+    BWAGliederungstexte w;
+    w.Daten(QFont(), definition, *g, QStringLiteral("Meine"));
+    w.show();
+    const auto einträge = [&w] {
+        QStringList l;
+        for (int i = 0; i < w.Combo1->count(); ++i)
+            l << w.Combo1->itemText(i);
+        return l.join(u'|');
+    };
+
+    // Neu Standard: the default lines under the next free name, nothing stored.
+    g->Execute(QStringLiteral("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, Zeilenart, Gliederungsname) VALUES (1, 'x', 'Ü', 'neustandard1')"));
+    w.Combo1->addItem(QStringLiteral("neustandard1"));
+    w.Command2[1]->click();
+    EXPECT_EQ(w.Gliederungsname(), QStringLiteral("NeuStandard2"));
+    EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("NeuStandard2"));
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("AktiveBWAGliederung")), QStringLiteral("NeuStandard2"));
+    EXPECT_EQ(w.TDBGrid1->ZeilenAnzahl(), 36) << "the default lines";
+    EXPECT_FALSE(w.Geändert());
+
+    // Neu kopieren: a name taken in another case is refused, Cancel does nothing, a new name
+    // copies the stored lines of the current outline and chooses the copy.
+    w.GliederungWählen(0);
+    ASSERT_EQ(w.Gliederungsname(), QStringLiteral("Meine"));
+    {
+        Testskript s({vbOK});
+        s.eingabe(QStringLiteral("MEINE")).eingabeAbbrechen().eingabe(QStringLiteral("Kopie's"));
+        w.Command2[0]->click();
+        w.Command2[0]->click();
+        EXPECT_EQ(einträge(), QStringLiteral("Meine|neustandard1|NeuStandard2"));
+        w.Command2[0]->click();
+        ASSERT_EQ(s.gezeigt().size(), 4u);
+        EXPECT_EQ(s.gezeigt()[0].titel, QStringLiteral("BWA-Gliederung kopieren"));
+        EXPECT_TRUE(s.gezeigt()[0].text.endsWith(QStringLiteral("Diese Gliederung wird umkopiert: Meine")));
+        EXPECT_EQ(s.gezeigt()[1].text.left(35), QStringLiteral("Der eingegebene Name ist bereits vo"));
+    }
+    EXPECT_EQ(w.Gliederungsname(), QStringLiteral("Kopie's"));
+    EXPECT_EQ(w.TDBGrid1->ZeilenAnzahl(), 4);
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("AktiveBWAGliederung")), QStringLiteral("Kopie's"));
+
+    // Umbenennen: the entry in place, the setting and the lines held follow.
+    {
+        Testskript s;
+        s.eingabe(QStringLiteral("Zweite"));
+        w.Command2[3]->click();
+        EXPECT_TRUE(s.gezeigt().at(0).text.endsWith(QStringLiteral("Bisheriger Name: Kopie's")));
+    }
+    EXPECT_EQ(einträge(), QStringLiteral("Meine|neustandard1|NeuStandard2|Zweite"));
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("AktiveBWAGliederung")), QStringLiteral("Zweite"));
+    EXPECT_EQ(definition.Value(definition.LowerBound(1), BWASpalte::Gliederungsname).toString(), QStringLiteral("Zweite"));
+
+    // Löschen: No keeps it; Yes deletes and loads the first entry; the last one closes the window.
+    {
+        Testskript s({vbNo});
+        w.Command2[2]->click();
+        EXPECT_EQ(s.gezeigt().at(0).text, QStringLiteral("Möchten Sie die aktuelle Gliederung Zweite löschen?"));
+        EXPECT_EQ(s.gezeigt().at(0).vorgabeKnopf(), vbDefaultButton2);
+    }
+    for (const char* rest : {"Meine|neustandard1|NeuStandard2", "neustandard1|NeuStandard2", "NeuStandard2", ""}) {
+        Testskript s({vbYes});
+        if (!*rest)
+            s.antwort(vbOK);
+        w.Command2[2]->click();
+        EXPECT_EQ(einträge(), QString::fromUtf8(rest));
+        if (*rest) {
+            EXPECT_EQ(w.Gliederungsname(), w.Combo1->itemText(0));
+            EXPECT_TRUE(w.isVisible());
+        }
+    }
+    EXPECT_FALSE(w.isVisible()) << "no outline is left";
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("AktiveBWAGliederung"), QStringLiteral("Standard")), QStringLiteral("Standard"));
+    EXPECT_TRUE(BWAGliederungsnamen(*g).isEmpty());
+}
+
+TEST_F(BWAGliederungstexteFenster, TheCostCentresAreEditedInADropDownWindow)
+{
+    BWAGliederungstexte w;
+    w.Daten(QFont(), definition, *g, QStringLiteral("Meine"));
+    w.resize(1000, 620);
+    w.show();
+    w.TDBGrid1->SetRow(1);
+    Aufklappeditor* a = w.KostenstellenAufklapp;
+    a->Knopf()->click();
+    EXPECT_FALSE(a->Offen()) << "while viewing the field is not edited";
+
+    w.Command1[1]->click();
+    QCoreApplication::processEvents();   // the page laid out
+    ASSERT_TRUE(w.KostenstellenText->isEnabled());
+    w.KostenstellenText->setText(QStringLiteral("10"));
+    QTest::keyClick(w.KostenstellenText, Qt::Key_F4);
+    ASSERT_TRUE(a->Offen());
+    EXPECT_EQ(a->Größe(), QSize(int(std::lround(w.KostenstellenText->width() * 4.5)), w.KostenstellenText->height() * 3));
+    EXPECT_EQ(a->Fenster()->size(), a->Größe().boundedTo(a->Fenster()->screen()->availableGeometry().size()));
+    EXPECT_EQ(a->Text()->toPlainText(), QStringLiteral("10"));
+    a->Text()->setPlainText(QStringLiteral("10;20\n30"));
+    testutil::Bildschirmfoto(a->Fenster(), QStringLiteral("BWAGliederungstexte_Kostenstellen"));
+    QTest::keyClick(a->Text(), Qt::Key_Return);
+    EXPECT_FALSE(a->Offen());
+    EXPECT_EQ(w.KostenstellenText->text(), QStringLiteral("10;20 30")) << "taken on Enter, on one line";
+    EXPECT_EQ(w.focusWidget(), w.KostenstellenText);
+
+    // Esc keeps what the field held.
+    a->Knopf()->click();
+    ASSERT_TRUE(a->Offen());
+    a->Text()->setPlainText(QStringLiteral("99"));
+    QTest::keyClick(a->Text(), Qt::Key_Escape);
+    EXPECT_FALSE(a->Offen());
+    EXPECT_EQ(w.KostenstellenText->text(), QStringLiteral("10;20 30"));
+
+    w.Command1[5]->click();
+    EXPECT_EQ(definition.Value(definition.LowerBound(1) + 1, BWASpalte::KostenstellenSelektion).toString(), QStringLiteral("10;20 30"));
 }

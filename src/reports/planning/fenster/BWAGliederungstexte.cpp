@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/Einstellungen.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
+#include "platform/controls/Aufklappeditor.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Tastatur.h"
 #include "reports/outlines/BWA.h"
+#include "reports/planning/BWAGliederungsverwaltung.h"
 
 namespace {
 
@@ -139,6 +142,8 @@ BWAGliederungstexte::BWAGliederungstexte(QWidget* parent) : QDialog(parent)
     Variablentext[1] = feld(QStringLiteral("Variablentext(1)"), "Basis für den Zeilenwert");
     KostenstellenText = feld(QStringLiteral("KostenstellenText"),
                              "Zeilenwert wird zusätzlich / alternativ aus diesen Kostenstellen errechnet (mehrere per Semikolon getrennt)");
+    KostenstellenAufklapp = new Aufklappeditor(KostenstellenText);
+    KostenstellenAufklapp->GrößeSetzen(4.5, 3);
     ProzSpalteText = feld(QStringLiteral("ProzSpalteText"), "Titel der %-Spalte");
     ProzVarText = feld(QStringLiteral("ProzVarText"), "Aus dieser Variable wird der 100%-Wert errechnet");
     for (int i = 0; i < 4; ++i) {
@@ -184,6 +189,21 @@ BWAGliederungstexte::BWAGliederungstexte(QWidget* parent) : QDialog(parent)
     Check3->setToolTip(QStringLiteral("Kostenstellenselektion auf Folgezeilen vererben"));
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setToolTip(QStringLiteral("Aktive Gliederung auswählen"));
+    connect(Combo1, &QComboBox::activated, this, [this](int i) { GliederungWählen(i); });
+    static const char* const gliederungsknöpfe[4][2] = {
+        {"Neu kopieren", "Neue Gliederung erzeugen auf Basis der aktuellen Gliederung"},
+        {"Neu Standard", "Neue Gliederung erzeugen auf Basis der Standard-Gliederung"},
+        {"Löschen", "Aktuelle Gliederung löschen"},
+        {"Umbenennen", "Aktuelle Gliederung umbenennen"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(gliederungsknöpfe[i][0]), this);
+        b->setObjectName(QStringLiteral("Command2(%1)").arg(i));
+        b->setToolTip(QString::fromUtf8(gliederungsknöpfe[i][1]));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+        Command2[size_t(i)] = b;
+    }
 
     // The four pages.
     C1Tab1 = new SSTab(this);
@@ -215,13 +235,14 @@ BWAGliederungstexte::BWAGliederungstexte(QWidget* parent) : QDialog(parent)
     kontenspalte->addLayout(pfeile);
     kontenspalte->addWidget(TDBGrid2[1], 1);
     kL->addLayout(kontenspalte, 3, 0, 1, 4);
-    auto* unten = new QHBoxLayout;
-    unten->addWidget(new QLabel(QStringLiteral("Kostenstellen")));
-    unten->addWidget(KostenstellenText, 1);
-    unten->addWidget(Check1);
-    unten->addWidget(Check2);
-    unten->addWidget(Check3);
-    kL->addLayout(unten, 4, 0, 1, 4);
+    // The cost centres on a row of their own, the three marks below them.
+    beschriftet(kL, 4, QStringLiteral("Kostenstellen"), KostenstellenText, 3);
+    auto* marken = new QHBoxLayout;
+    marken->addWidget(Check1);
+    marken->addWidget(Check2);
+    marken->addWidget(Check3);
+    marken->addStretch();
+    kL->addLayout(marken, 5, 1, 1, 3);
     kL->setRowStretch(3, 1);
     kL->setColumnStretch(1, 1);
     auto* v = new QWidget;
@@ -255,6 +276,10 @@ BWAGliederungstexte::BWAGliederungstexte(QWidget* parent) : QDialog(parent)
 
     auto* links = new QVBoxLayout;
     links->addWidget(Combo1);
+    auto* gliederung = new QGridLayout;
+    for (int i = 0; i < 4; ++i)
+        gliederung->addWidget(Command2[size_t(i)], i / 2, i % 2);
+    links->addLayout(gliederung);
     links->addWidget(TDBGrid1, 1);
     auto* zeilenknöpfe = new QHBoxLayout;
     for (int i : {0, 1, 2, 3, 4})
@@ -283,14 +308,7 @@ void BWAGliederungstexte::Daten(const QFont& schrift, ArrayObjekt& definition, d
     zeilen_ = &definition;
     db_ = &db;
     name_ = gliederungsname;
-    // Every line carries all twelve fields (the default outline brings nine).
-    if (definition.Count(2) < 12) {
-        ArrayObjekt breit(definition.LowerBound(1), definition.UpperBound(1), 0, 11);
-        for (int r = definition.LowerBound(1); r <= definition.UpperBound(1); ++r)
-            for (int c = 0; c < definition.Count(2); ++c)
-                breit.SetValue(r, c, definition.Value(r, definition.LowerBound(2) + c));
-        definition = std::move(breit);
-    }
+    BWAZeilenVervollständigen(definition);
     VariablenlistenFüllen();
     kontenplan_.clear();
     if (dao::Database* m = OffenerMandant().MandantDatenbank.get()) {
@@ -315,17 +333,11 @@ void BWAGliederungstexte::Daten(const QFont& schrift, ArrayObjekt& definition, d
     if (const int p = BWAProzentzeile(*zeilen_); p >= 0)
         spalten_ = ProzentspaltenLesen(Feld(*zeilen_, p, BWASpalte::Variablen));
     List1[1]->setCurrentRow(0);
-    try {
-        dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCT Gliederungsname FROM BWAGliederungstexte ORDER BY Gliederungsname"),
-                                                dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-        for (; !rs->Eof(); rs->MoveNext())
-            Combo1->addItem(rs->Value(0).toString());
-        rs->Close();
-    } catch (const dao::Fehler&) {
-    }
+    Combo1->addItems(BWAGliederungsnamen(db));
     if (Combo1->count() == 0)
         Combo1->addItem(QStringLiteral("Standard"));
-    Combo1->setCurrentIndex(std::max(0, Combo1->findText(name_, Qt::MatchFixedString)));
+    gewählt_ = std::max(0, Combo1->findText(name_, Qt::MatchFixedString));
+    Combo1->setCurrentIndex(gewählt_);
     if (schrift != QFont()) {
         setFont(schrift);
         for (QWidget* w : findChildren<QWidget*>())
@@ -442,7 +454,8 @@ void BWAGliederungstexte::BearbeitungsmodusSetzen(bool ändern, bool neu)
                                         : QStringLiteral("Arbeitsfenster schließen ohne Speicherung von Änderungen"));
     ändern_ = ändern;
     neu_ = neu;
-    for (QWidget* w : std::initializer_list<QWidget*>{Command1[0], Command1[1], Command1[2], Command1[3], Command1[4], Combo1, TDBGrid1})
+    for (QWidget* w : std::initializer_list<QWidget*>{Command1[0], Command1[1], Command1[2], Command1[3], Command1[4], Command2[0],
+                                                      Command2[1], Command2[2], Command2[3], Combo1, TDBGrid1})
         w->setEnabled(!bearbeitung);
     if (!bearbeitung)
         ZeilenSchalterSetzen();
@@ -631,6 +644,153 @@ void BWAGliederungstexte::Schließen(bool speichern)
         gelöscht_.clear();
     }
     hide();
+}
+
+QStringList BWAGliederungstexte::Gliederungsnamen() const
+{
+    QStringList namen;
+    for (int i = 0; i < Combo1->count(); ++i)
+        namen << Combo1->itemText(i);
+    return namen;
+}
+
+void BWAGliederungstexte::GliederungWählen(int index)
+{
+    if (!aktiviert_ || index < 0 || index >= Combo1->count())
+        return;
+    // The outline already loaded keeps its lines and its pending changes.
+    if (index == gewählt_)
+        return;
+    if (geändert_ && MsgBox(QStringLiteral("Sollen die Änderungen gespeichert werden?"), vbYesNo | vbQuestion) == vbYes) {
+        QString meldung;
+        if (!BWAGliederungSpeichern(*db_, *zeilen_, gelöscht_, meldung)) {
+            // Nothing was stored: the outline stays loaded with every change.
+            MsgBox(meldung, vbOKOnly | vbExclamation);
+            if (gewählt_ >= 0)
+                Combo1->setCurrentIndex(gewählt_);
+            return;
+        }
+    }
+    gewählt_ = index;
+    name_ = Combo1->itemText(index);
+    Combo1->setCurrentIndex(index);
+    EinstellungSchreiben(QStringLiteral("AktiveBWAGliederung"), name_);
+    QString meldung;
+    if (BWAGliederungLaden(*db_, name_, *zeilen_, meldung)) {
+        VariablenlistenFüllen();
+        spalten_ = {};
+        if (const int p = BWAProzentzeile(*zeilen_); p >= 0)
+            spalten_ = ProzentspaltenLesen(Feld(*zeilen_, p, BWASpalte::Variablen));
+        const int s = std::max(0, List1[1]->currentRow());
+        List1[1]->setCurrentRow(-1);
+        List1[1]->setCurrentRow(s);
+    } else {
+        MsgBox(meldung, vbOKOnly | vbExclamation);
+    }
+    TDBGrid1->ReBind();
+    if (zeilen_->Count(1) > 0)
+        TDBGrid1->SetRow(0);
+    geändert_ = false;
+    gelöscht_.clear();
+    BearbeitungsmodusSetzen(false, false);
+    ZeileAnzeigen();
+}
+
+void BWAGliederungstexte::Command2_Click(int index)
+{
+    if (Bearbeitung())
+        return;
+    switch (index) {
+    case 0: NeuKopieren(); break;
+    case 1: NeuStandard(); break;
+    case 2: GliederungLöschen(); break;
+    case 3: Umbenennen(); break;
+    default: break;
+    }
+}
+
+void BWAGliederungstexte::NeuKopieren()
+{
+    const QString name =
+        InputBox(QStringLiteral("Bitte geben Sie einen neuen, noch nicht vorhandenen Namen für die Gliederung an.\r\rDiese Gliederung wird umkopiert: ")
+                     + name_,
+                 QStringLiteral("BWA-Gliederung kopieren"))
+            .trimmed();
+    if (name.isEmpty() || !GliederungsnameFrei(Gliederungsnamen(), name))
+        return;
+    QString meldung;
+    if (!BWAGliederungKopieren(*db_, name_, name, meldung)) {
+        MsgBox(meldung, vbOKOnly | vbExclamation);
+        return;
+    }
+    Combo1->addItem(name);
+    GliederungWählen(Combo1->count() - 1);
+}
+
+void BWAGliederungstexte::NeuStandard()
+{
+    const QString name = NeuStandardNameErmitteln(Gliederungsnamen());
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("Die Namen NeuStandard1 bis NeuStandard9999 sind alle vergeben.\r"
+                              "Bitte benennen Sie zuerst eine dieser Gliederungen um oder löschen Sie eine."),
+               vbOKOnly | vbExclamation);
+        return;
+    }
+    Combo1->addItem(name);
+    GliederungWählen(Combo1->count() - 1);
+}
+
+void BWAGliederungstexte::GliederungLöschen()
+{
+    if (MsgBox(QStringLiteral("Möchten Sie die aktuelle Gliederung ") + name_ + QStringLiteral(" löschen?"),
+               vbYesNo | vbQuestion | vbDefaultButton2)
+        != vbYes)
+        return;
+    std::vector<int32_t> nummern = gelöscht_;
+    for (int r = zeilen_->LowerBound(1); r <= zeilen_->UpperBound(1); ++r) {
+        const Variant v = zeilen_->Value(r, zeilen_->LowerBound(2) + BWASpalte::LfdNr);
+        if (!v.isNullOrEmpty() && v.isNumeric())
+            nummern.push_back(v.toLong());
+    }
+    QString meldung;
+    if (!BWAGliederungLöschen(*db_, name_, nummern, meldung)) {
+        MsgBox(meldung, vbOKOnly | vbExclamation);
+        return;
+    }
+    if (gewählt_ >= 0)
+        Combo1->removeItem(gewählt_);
+    gewählt_ = -1;
+    geändert_ = false;
+    gelöscht_.clear();
+    if (Combo1->count() == 0) {
+        MsgBox(QStringLiteral("Es ist keine Gliederungsdefinition mehr vorhanden.\r\rEs wird daher wieder auf die Standard-Gliederung\r"
+                              "zurückgeschaltet (nur Texte ohne Kontenselektionen)."));
+        EinstellungSchreiben(QStringLiteral("AktiveBWAGliederung"), QString());
+        hide();
+        return;
+    }
+    GliederungWählen(0);
+}
+
+void BWAGliederungstexte::Umbenennen()
+{
+    const QString name =
+        InputBox(QStringLiteral("Bitte geben Sie einen neuen, noch nicht vorhandenen Namen für die Gliederung an.\r\rBisheriger Name: ") + name_,
+                 QStringLiteral("BWA-Gliederung umbenennen"))
+            .trimmed();
+    if (name.isEmpty() || !GliederungsnameFrei(Gliederungsnamen(), name))
+        return;
+    QString meldung;
+    if (!BWAGliederungUmbenennen(*db_, name_, name, meldung)) {
+        MsgBox(meldung, vbOKOnly | vbExclamation);
+        return;
+    }
+    name_ = name;
+    for (int r = zeilen_->LowerBound(1); r <= zeilen_->UpperBound(1); ++r)
+        zeilen_->SetValue(r, zeilen_->LowerBound(2) + BWASpalte::Gliederungsname, Variant(name));
+    if (gewählt_ >= 0)
+        Combo1->setItemText(gewählt_, name);
+    EinstellungSchreiben(QStringLiteral("AktiveBWAGliederung"), name);
 }
 
 void BWAGliederungstexte::keyPressEvent(QKeyEvent* e)

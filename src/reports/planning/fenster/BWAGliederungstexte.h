@@ -2,7 +2,9 @@
 // "BWA-Gliederungstexte bearbeiten": the lines of one BWA outline in their order, each shown on
 // the page of its kind (heading, account selection, variable output, percent columns). Lines are
 // made, changed, moved and deleted in the list; "Alles Speichern" writes the outline with the
-// deletions and their plan figures in one transaction and closes.
+// deletions and their plan figures in one transaction and closes. The outline list chooses another
+// outline, which becomes the client's active BWA outline; whole outlines are copied, made anew
+// from the default lines, deleted with their plan figures and renamed.
 #include <array>
 #include <vector>
 
@@ -18,6 +20,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class Aufklappeditor;
 class Optionsgruppe;
 class SSTab;
 class TDBGrid;
@@ -42,12 +45,15 @@ public:
     std::array<QListWidget*, 4> List1{};
     Optionsgruppe* SSDBOptSet1 = nullptr;
     QLineEdit* KostenstellenText = nullptr;
+    Aufklappeditor* KostenstellenAufklapp = nullptr;   // its drop-down editing window
     QCheckBox* Check1 = nullptr;
     QCheckBox* Check2 = nullptr;
     QCheckBox* Check3 = nullptr;
     QLineEdit* ProzSpalteText = nullptr;
     QLineEdit* ProzVarText = nullptr;
     QComboBox* Combo1 = nullptr;
+    // Commands on whole outlines: 0 Neu kopieren, 1 Neu Standard, 2 Löschen, 3 Umbenennen.
+    std::array<QPushButton*, 4> Command2{};
 
     bool Geändert() const { return geändert_; }
     bool Bearbeitung() const { return ändern_ || neu_; }
@@ -55,7 +61,11 @@ public:
     static constexpr int Hilfekontext = 252;
 
     void Command1_Click(int index);
+    void Command2_Click(int index);
     void ZeileAnzeigen();
+    // Loads the outline of entry `index` of the outline list (the user's choice in Combo1).
+    void GliederungWählen(int index);
+    const QString& Gliederungsname() const { return name_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -70,6 +80,11 @@ private:
     void Löschen();
     void Verschieben(bool hoch);
     void Schließen(bool speichern);
+    void NeuKopieren();
+    void NeuStandard();
+    void GliederungLöschen();
+    void Umbenennen();
+    QStringList Gliederungsnamen() const;
 
     ArrayObjekt* zeilen_ = nullptr;
     dao::Database* db_ = nullptr;
@@ -78,6 +93,7 @@ private:
     ArrayObjekt zugewiesen_, frei_;
     Prozentspalten spalten_{}, spaltenKopie_{};
     bool ändern_ = false, neu_ = false, geändert_ = false, aktiviert_ = false, pZeileÄndern_ = false;
+    int gewählt_ = -1;   // the entry of the outline list whose outline is loaded
     std::vector<int32_t> gelöscht_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +17,7 @@
 #include "core/Benutzerrechte.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
+#include "core/fenster/Fensterposition.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
@@ -342,6 +344,18 @@ void FormularSchriftSetzen(QWidget* formular)
         f.setPointSizeF(s.Groesse);
         w->setFont(f);
     }
+}
+
+void FormularEinrichten(QWidget* formular, const QFont& schrift, int16_t prozent)
+{
+    if (!formular)
+        return;
+    if (schrift != QFont()) {
+        formular->setFont(schrift);
+        for (QWidget* w : formular->findChildren<QWidget*>())
+            w->setFont(schrift);
+    }
+    FensterPosition(formular, false, false, prozent, false, false);
 }
 
 void EingabefelderSperren(QWidget* formular, bool sperren)

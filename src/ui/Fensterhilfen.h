@@ -14,6 +14,7 @@
 #include "platform/dao/Dao.h"
 
 class QComboBox;
+class QFont;
 class QLineEdit;
 class QToolBar;
 class QWidget;
@@ -65,6 +66,10 @@ int32_t FarbeUmsetzen(int32_t farbe);
 // ----- form helpers ---------------------------------------------------------------------------
 
 void FormularSchriftSetzen(QWidget* formular);
+// What a modal window does once its data are handed over: it and every control in it get the
+// caller's font (a default-constructed font changes nothing), and its position is restored under
+// its form name, at `prozent` of the main window's height and width, centred on it.
+void FormularEinrichten(QWidget* formular, const QFont& schrift, int16_t prozent);
 void EingabefelderSperren(QWidget* formular, bool sperren);
 void EingabefeldHilfe(QWidget* steuerelement, const Variant& hilfetext = Variant());
 void KontoblattAufrufen(const QString& konto, int16_t jahr, int16_t unbenutzt, int16_t vonMonat, int16_t bisMonat);

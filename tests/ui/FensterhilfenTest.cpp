@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -339,3 +340,24 @@ TEST(FensterhilfenTest, AccountSheetGetsTheMonthsOnlyForAPartOfTheYear)
 }
 
 }  // namespace
+
+TEST(FensterhilfenTest, AFormTakesTheCallersFontAndItsShareOfTheMainWindow)
+{
+    QWidget haupt;
+    haupt.resize(1000, 800);
+    haupt.show();
+    for (const auto& [schrift, prozent] : {std::pair{QFont(QStringLiteral("Serif"), 17), 50}, std::pair{QFont(), 80}}) {
+        QDialog d(&haupt);
+        d.setObjectName(QStringLiteral("Testformular%1").arg(prozent));
+        QLabel text(QStringLiteral("Text"), &d);
+        QPushButton knopf(QStringLiteral("OK"), &d);
+        const QFont vorher = knopf.font();
+        FormularEinrichten(&d, schrift, int16_t(prozent));
+        const QFont erwartet = schrift == QFont() ? vorher : schrift;
+        for (QWidget* w : std::initializer_list<QWidget*>{&d, &text, &knopf})
+            EXPECT_EQ(w->font(), erwartet) << prozent;
+        // Kept in twips: a few pixels of rounding.
+        EXPECT_NEAR(d.width(), 1000 * prozent / 100, 6) << prozent;
+        EXPECT_NEAR(d.height(), 800 * prozent / 100, 6) << prozent;
+    }
+}

@@ -24,6 +24,7 @@
 #include "platform/ui/fenster/Tastatur.h"
 #include "reports/outlines/BWA.h"
 #include "reports/planning/BWAGliederungsverwaltung.h"
+#include "ui/Fensterhilfen.h"
 
 namespace {
 
@@ -338,12 +339,7 @@ void BWAGliederungstexte::Daten(const QFont& schrift, ArrayObjekt& definition, d
         Combo1->addItem(QStringLiteral("Standard"));
     gewählt_ = std::max(0, Combo1->findText(name_, Qt::MatchFixedString));
     Combo1->setCurrentIndex(gewählt_);
-    if (schrift != QFont()) {
-        setFont(schrift);
-        for (QWidget* w : findChildren<QWidget*>())
-            w->setFont(schrift);
-    }
-    FensterPosition(this, false, false, 90, false, false);
+    FormularEinrichten(this, schrift, 90);
 }
 
 void BWAGliederungstexte::showEvent(QShowEvent* e)

@@ -17,6 +17,7 @@
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "reports/planning/BWAPlanwerte.h"
+#include "ui/Fensterhilfen.h"
 
 namespace {
 
@@ -109,12 +110,7 @@ void BWAPlanzahlen::Daten(const QFont& schrift, const ArrayObjekt& zeilen, int16
     s.BackColor = QColor(255, 255, 0);
     TDBGrid1->ArraySetzen(&zeilen_);
     TDBGrid1->SpaltenAnwenden();
-    if (schrift != QFont()) {
-        setFont(schrift);
-        for (QWidget* w : findChildren<QWidget*>())
-            w->setFont(schrift);
-    }
-    FensterPosition(this, false, false, 90, false, false);
+    FormularEinrichten(this, schrift, 90);
 }
 
 void BWAPlanzahlen::showEvent(QShowEvent* e)

@@ -92,12 +92,7 @@ void Budgetwerte::Daten(const QFont& schrift, const QString& konto, const QStrin
         Beschriftung[size_t(m)]->setText(ZeitraumText(int16_t(m), true));
         TDBNumber1[size_t(m)]->SetValue(Variant(Monatswerte[size_t(m)][2]));
     }
-    if (schrift != QFont()) {
-        setFont(schrift);
-        for (QWidget* w : findChildren<QWidget*>())
-            w->setFont(schrift);
-    }
-    FensterPosition(this, false, false, 50, false, false);
+    FormularEinrichten(this, schrift, 50);
 }
 
 void Budgetwerte::showEvent(QShowEvent* e)

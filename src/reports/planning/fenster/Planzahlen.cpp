@@ -231,12 +231,7 @@ void Planzahlen::Daten(const QFont& schrift, bool kostenstellen, int16_t aktJahr
     TDBNumber1->SetValue(Variant(double(ok ? std::clamp(jahre, 0, 99) : 1)));
     TDBNumber2->SetValue(Variant(double(planjahr_)));
     ZeilenLaden();
-    if (schrift != QFont()) {
-        setFont(schrift);
-        for (QWidget* w : findChildren<QWidget*>())
-            w->setFont(schrift);
-    }
-    FensterPosition(this, false, false, 90, false, false);
+    FormularEinrichten(this, schrift, 90);
 }
 
 void Planzahlen::showEvent(QShowEvent* e)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -20,6 +21,7 @@
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/EGFensterV17.h"
 #include "booking/fenster/SplittAufteilung.h"
+#include "documents/fenster/BelegDokuFenster.h"
 #include "core/Einstellungsdatei.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
@@ -30,6 +32,7 @@
 #include "posting/fenster/Korrekturbuchung.h"
 #include "testutil.h"
 #include "ui/BuchungsmaskeLayout.h"
+#include "ui/Fensterregister.h"
 #include "ui/SuchlisteF5.h"
 
 void PrintTo(const QString& s, std::ostream* os);
@@ -766,3 +769,50 @@ TEST_F(BuchungsmaskeEreignisseTest, SuchlistenDerMaskeMitF5HilfetextUndEingabefa
 }
 
 }  // namespace
+
+TEST_F(BuchungsmaskeEreignisseTest, BelegdokumentImBetrachterAnsehenUndWaehlen)
+{
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"), {{QStringLiteral("BelegDokument"), Variant(QStringLiteral("/scan/alt.pdf"))}});
+    BuchungsfensterInstallieren({});
+    ASSERT_TRUE(Buchungsmaske::InstallierterBelegdruck());
+    ASSERT_TRUE(Fensterfabrik_(QStringLiteral("BelegDrucken"))) << "the list window prints vouchers through the register";
+    OffenerMandant().BelegDokumentAnzeigeform = 0;
+    OffenerMandant().BelegDokumentVerzeichnisFixieren = true;
+    const QString gewählt = dir.path() + QStringLiteral("scan/R5.pdf");
+    const auto vorher = BelegdateiauswahlSetzen([&](const Belegdateiwahl&) { return gewählt; });
+    auto f = Öffnen(1);
+    ASSERT_EQ(f->TDBText1[7]->text(), QStringLiteral("/scan/alt.pdf"));
+    // Viewing: the PDF viewer shows, the documents folder is made, nothing is taken over.
+    auto name = ModalSchließen();
+    f->BelegDokumentBearbeiten();
+    EXPECT_EQ(*name, QStringLiteral("BelegDokuPDF"));
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("Belege")).exists());
+    EXPECT_EQ(f->TDBText1[7]->text(), QStringLiteral("/scan/alt.pdf"));
+    // Changing: a file chosen in the viewer comes back as its bare name.
+    Werkzeug(*f, "Ändern");
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t] {
+        if (auto* d = dynamic_cast<BelegDokuFenster*>(QApplication::activeModalWidget())) {
+            d->Command1[1]->click();
+            d->close();
+            t->stop();
+            t->deleteLater();
+        }
+    });
+    t->start(10);
+    f->BelegDokumentBearbeiten();
+    EXPECT_EQ(f->TDBText1[7]->text(), QStringLiteral("R5.pdf"));
+    // The document window of e-invoices is still to come: its notice, the reference as stored.
+    OffenerMandant().BelegDokumentAnzeigeform = 2;
+    {
+        Testskript s({vbOK});
+        f->BelegDokumentBearbeiten();
+        EXPECT_TRUE(s.texte().value(0).contains(QStringLiteral("folgt in einer späteren Ausbaustufe")));
+    }
+    EXPECT_EQ(f->TDBText1[7]->text(), QStringLiteral("R5.pdf"));
+    BelegdateiauswahlSetzen(vorher);
+    Testskript s;
+    Werkzeug(*f, "Schließen");
+    EXPECT_FALSE(f->Bearbeitungsmodus);
+}

@@ -282,7 +282,8 @@ TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
         Werkzeug(*f, QString::fromUtf8(werkzeug))->trigger();
     // The history opens for a booking that has one; this one has none, which is said.
     EXPECT_EQ(s.texte(), QStringList{"Für die aktuelle Buchung ist keine Buchungshistorie vorhanden."});
-    EXPECT_EQ(folgt.join(u'|').toStdString(), "Buchungsoptionen|Belegdruck");
+    // The voucher print is installed with the window: it shows the print dialog, no notice.
+    EXPECT_EQ(folgt.join(u'|').toStdString(), "Buchungsoptionen");
     EXPECT_FALSE(testutil::Bildschirmfoto(f, QStringLiteral("Buchungsmaske_Liste")).isEmpty());
     BuchungsfensterInstallieren({});
 }

@@ -32,6 +32,8 @@
 #include "core/Belegkreise.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Benutzerrechte.h"
+#include "documents/Belegdruck.h"
+#include "documents/fenster/BelegDokuFenster.h"
 #include "core/Kalender.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
@@ -1396,6 +1398,14 @@ void ProgrammteilFolgt(const QString& programmteil)
 void BuchungsfensterInstallieren(const Fensteranbindung& anbindung)
 {
     FolgtZiel() = anbindung.ProgrammteilFolgt;
+    // The voucher print and the document viewers of the booking windows.
+    DruckZiel() = [](int32_t lfdNr, QWidget* fenster) { BelegDrucken(lfdNr, {}, fenster ? fenster->windowTitle() : QString()); };
+    DokumentZiel() = [](const QString& datei, bool editErlaubt, bool, QWidget* fenster) {
+        Buchungsmaske::Belegdokumentergebnis r;
+        r.Datei = BelegDokumentAnzeigen(datei, editErlaubt, fenster);
+        return r;
+    };
+    BelegfensterRegistrieren();
     // Search and replace in the bookings a window's data search found: Daten holds "Schrift" and
     // "Buchungen" (the window's recordset, which the dialog clones).
     FensterfabrikRegistrieren(QStringLiteral("SuchenErsetzen"), [](const Fensteraufruf& aufruf) -> QWidget* {

@@ -52,6 +52,8 @@ int main(int argc, char** argv)
                                      });
                                  },
                                  &ProgrammteilFolgtMelden});
+    // The account sheet prints vouchers as the booking windows do.
+    Kontoblatt::BelegdruckSetzen(Buchungsmaske::InstallierterBelegdruck());
     BuchungstabelleRegistrieren();
     BuchungsoptionenRegistrieren();
     StammMaskeRegistrieren();

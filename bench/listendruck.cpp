@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "Buchungsgenerator.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
@@ -53,20 +54,11 @@ int main(int argc, char** argv)
     g.Anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     QTemporaryDir dir;
+    if (!BenchmandantÖffnen(dir.path()))
+        return 1;
     Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    p.LokalesVerzeichnis = p.Datenverzeichnis;
     p.ReportVerzeichnis = p.Datenverzeichnis + QStringLiteral("Report/");
     QDir().mkpath(p.ReportVerzeichnis);
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
-        return 1;
-    }
     Buchungserwartung erwartet;
     BuchungenErzeugen(*OffenerMandant().MandantDatenbank, *p.Arbeitsbereich, g, erwartet);
     const long basis = Basiszeilen();

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 
+#include "Benchmandant.h"
 #include "Buchungsgenerator.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
@@ -73,18 +74,9 @@ int main(int argc, char** argv)
     g.Anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     QTemporaryDir dir;
-    Programmstatus& p = Programm();
-    p.Arbeitsbereich = std::make_shared<dao::Workspace>();
-    p.Datenverzeichnis = dir.path() + QLatin1Char('/');
-    p.GlobalesVerzeichnis = p.Datenverzeichnis;
-    p.LokalesVerzeichnis = p.Datenverzeichnis;
-    bool erfolg = false, offen = false;
-    MandantAnlegen(1, 2024, QStringLiteral("EUR"), 2, erfolg);
-    MandantÖffnen(1, offen, false);
-    if (!erfolg || !offen) {
-        std::fprintf(stderr, "Mandant konnte nicht angelegt werden\n");
+    if (!BenchmandantÖffnen(dir.path()))
         return 1;
-    }
+    Programmstatus& p = Programm();
     Buchungserwartung erwartet;
     BuchungenErzeugen(*OffenerMandant().MandantDatenbank, *p.Arbeitsbereich, g, erwartet);
     std::printf("%d Buchungen geschrieben, davon %ld Zeilen im Jahr 2024\n", g.Anzahl, erwartet.Zeilen);

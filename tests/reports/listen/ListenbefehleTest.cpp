@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 #include "../evaluation/AuswertungTestHilfe.h"
@@ -25,6 +27,7 @@
 #include "ui/Datensatzziel.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
+#include "ui/Hauptfensterdienst.h"
 #include "testutil.h"
 
 namespace {
@@ -40,6 +43,35 @@ public:
         Schlüssel << s.toString();
         return true;
     }
+};
+
+// A main window that brings an open window of the same form and kind to the front, as the frame
+// does, instead of making another.
+class Wiederfindedienst : public Hauptfensterdienst {
+public:
+    std::vector<QPointer<QWidget>> offen;
+    QWidget* FensterÖffnen(const Fensteraufruf& a) override
+    {
+        for (const QPointer<QWidget>& w : offen)
+            if (w && a.Suche == Wiederfinden::NachArt && w->property("Form").toString() == a.Form
+                && w->property("Daten").toString() == a.Daten.toString())
+                return w;
+        const Fensterfabrik f = Fensterfabrik_(a.Form);
+        QWidget* w = f ? f(a) : nullptr;
+        if (w) {
+            w->setProperty("Form", a.Form);
+            w->setProperty("Daten", a.Daten);
+            w->show();
+            offen.emplace_back(w);
+        }
+        return w;
+    }
+    QMdiArea* MdiBereich() const override { return nullptr; }
+    QMdiSubWindow* Arbeitsfenster(QWidget*) override { return nullptr; }
+    void StatustextSetzen(const QString& t) override { status = t; }
+    QString StatustextLesen() const override { return status; }
+    QWidget* Fenster() override { return nullptr; }
+    QString status;
 };
 
 class Listenbefehle : public AuswertungUmgebung {
@@ -193,6 +225,44 @@ TEST_F(Listenbefehle, AccountMaskOpensOnTheAssetsAccountAndLeavesAnInputAlone)
     EXPECT_TRUE(masken[2]->Schlüssel.isEmpty());
     for (Maskenattrappe* m : masken)
         m->close();
+    f->close();
+}
+
+TEST_F(Listenbefehle, AnOpenMaskOfTheKindIsReusedAndPlacedOnTheNewRow)
+{
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    db.Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Bezeichnung1, Ausgangskonto) VALUES (7, 'PC', 'Rechner', '0800')"));
+    db.Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Bezeichnung1, Ausgangskonto) VALUES (8, 'Kfz', 'Wagen', '0320')"));
+    std::vector<Maskenattrappe*> masken;
+    FensterfabrikRegistrieren(QStringLiteral("StammMaske"), [&](const Fensteraufruf&) -> QWidget* {
+        masken.push_back(new Maskenattrappe);
+        masken.back()->setAttribute(Qt::WA_DeleteOnClose);
+        return masken.back();
+    });
+    Wiederfindedienst dienst;
+    Hauptfensterdienst* vorher = HauptfensterdienstInstallieren(&dienst);
+    auto f = Öffnen(403);
+    ASSERT_EQ(f->TDBGrid1->ZeilenAnzahl(), 2);
+    const int spalte = f->TDBGrid1->SpaltenIndex(QStringLiteral("Ausgangskonto"));
+    ASSERT_GE(spalte, 0);
+    QStringList erwartet;
+    Testskript s;
+    for (long zeile : {0L, 1L}) {
+        f->TDBGrid1->SetRow(zeile);
+        erwartet << f->TDBGrid1->CellValue(spalte, zeile).toString();
+        f->ActiveBar21_ToolClick(QStringLiteral("Kontenmaske"));
+    }
+    // One account mask, moved to the account of each row in turn; the asset mask is another kind.
+    ASSERT_EQ(masken.size(), 1u);
+    EXPECT_EQ(masken[0]->Schlüssel, erwartet);
+    EXPECT_EQ(QSet<QString>(erwartet.begin(), erwartet.end()), (QSet<QString>{QStringLiteral("0800"), QStringLiteral("0320")}));
+    f->ActiveBar21_ToolClick(QStringLiteral("Anlagenmaske"));
+    ASSERT_EQ(masken.size(), 2u);
+    EXPECT_EQ(masken[1]->Schlüssel.size(), 1);
+    for (const QPointer<QWidget>& w : dienst.offen)
+        if (w)
+            w->close();
+    HauptfensterdienstInstallieren(vorher);
     f->close();
 }
 

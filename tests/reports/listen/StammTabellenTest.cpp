@@ -18,6 +18,7 @@
 #include "../evaluation/AuswertungTestHilfe.h"
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
+#include "core/Protokoll.h"
 #include "tax/Sondervorauszahlung.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
@@ -56,6 +57,53 @@ protected:
     }
 
     static long Zeilen(TDBGrid* g) { return g->ZeilenAnzahl(); }
+
+    // Records of the lists the books alone leave empty: a recurring template due in January, an
+    // asset with its depreciation of 2024, a low-value asset, a closed and an open batch, bookings with a VAT ID and
+    // a changed booking with its history.
+    void ListenFüllen()
+    {
+        using testutil::ZeileEinfügen;
+        ZeileEinfügen(db(), u("Buchungsvorlagen"),
+                      {{u("Nr"), Variant(int16_t(1))}, {u("Dauerbuchung"), Variant(true)}, {u("Brutto"), Variant(Euro(119))},
+                       {u("Netto"), Variant(Euro(100))}, {u("UStBetrag"), Variant(Euro(19))}, {u("UStProzent"), Variant(Euro(19))},
+                       {u("UStKonto"), Variant(u("1776"))}, {u("EA"), Variant(false)}, {u("Ausgangskonto"), Variant(u("1200"))},
+                       {u("Gegenkonto"), Variant(u("8400"))}, {u("SplittvorlageAlsProzent"), Variant(false)},
+                       {u("Rechenart"), Variant(u("B"))}, {u("Buchungstext"), Variant(u("Lizenz {Monat} {Jahr}"))}});
+        ZeileEinfügen(db(), u("Dauerbuchungen"),
+                      {{u("VorlagenNr"), Variant(int16_t(1))}, {u("Monat"), Variant(int16_t(1))}, {u("Tag"), Variant(int16_t(15))},
+                       {u("Status"), Variant(false)}});
+        ZeileEinfügen(db(), u("Anlagen"),
+                      {{u("Nr"), Variant(int16_t(1))}, {u("Suchname"), Variant(u("Laptop"))},
+                       {u("Bezeichnung1"), Variant(u("Laptop Vertrieb"))}, {u("Ausgangskonto"), Variant(u("0400"))},
+                       {u("Gegenkonto"), Variant(u("4830"))}, {u("Anschaffungsdatum"), Variant(Date::fromYmd(2023, 4, 10))},
+                       {u("Anschaffungswert"), Variant(Euro(3000))}, {u("AfAArt"), Variant(u("L"))},
+                       {u("Aufteilungsart"), Variant(u("J"))}, {u("AfADauer"), Variant(int16_t(3))},
+                       {u("Restwert"), Variant(Euro(2250))}, {u("LetztesAfAJahr"), Variant(int16_t(2023))}});
+        for (const auto& [jahr, wert, rest] : {std::tuple{2023, 750.0, 2250.0}, std::tuple{2024, 1000.0, 1250.0}})
+            ZeileEinfügen(db(), u("AFATabellen"),
+                          {{u("AnlageNr"), Variant(int16_t(1))}, {u("Jahr"), Variant(int16_t(jahr))}, {u("Wert"), Variant(Euro(wert))},
+                           {u("Restwert"), Variant(Euro(rest))}, {u("Status"), Variant(jahr == 2023)}});
+        KontoAnlegen({"0400", "Betriebsausstattung", "B", "B", "A", 0, 0});
+        db().Execute(u("INSERT INTO GWG (Nr, Suchname, Bezeichnung, KontoNr, Anschaffungsdatum, Anschaffungswert) "
+                       "VALUES (1, 'Stuhl', 'Bürostuhl', '4930', #03-01-2024#, 480)"),
+                     dao::dbFailOnError);
+        db().Execute(u("UPDATE Journal SET StapelNr = 3 WHERE LfdNr IN (2, 5)"), dao::dbFailOnError);
+        db().Execute(u("UPDATE Journal SET StapelNr = -1 WHERE LfdNr = 4"), dao::dbFailOnError);
+        db().Execute(u("UPDATE Journal SET UStIdNr = 'ATU1' WHERE LfdNr IN (1, 6)"), dao::dbFailOnError);
+        OffenerMandant().GoBDProtokollmodus = 2;
+        dao::RecordsetPtr rs =
+            db().OpenRecordset(u("SELECT * FROM Journal WHERE LfdNr = 3"), dao::RecordsetTyp::Dynaset, 0);
+        ASSERT_FALSE(rs->Eof());
+        std::vector<Variant> alt;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            alt.push_back(rs->Value(i));
+        rs->Edit();
+        rs->SetValue(u("Buchungstext"), Variant(u("Buchungstext geändert")));
+        rs->Update();
+        ASSERT_TRUE(JournalHistorieSchreiben(alt, *rs, false, {}, false));
+        rs->Close();
+    }
 
     // Releases a mouse button over the extended-sort panel; `bedienen` drives the sort dialog
     // when one opens. Returns whether it opened.
@@ -97,11 +145,12 @@ TEST_F(Listenfenster, EveryListTypeOpensWithItsCaptionHelpToolsAndRows)
         bool zeilen;
     };
     const Fall fälle[] = {
-        {401, "Konten-Liste", true},   {402, "Vorlagen-Liste", false},  {403, "Anlagen-Liste", false},
-        {404, "Journal-Liste", true},  {405, "EG-Liste", false},        {706, "Summen- u. Saldenliste 2024", true},
-        {707, "Kontenaufteilung 2024", true}, {801, "Hochzählautomatik", true}, {806, "Stapelbuchungen", false},
-        {807, "GWG-Liste", false},     {7002, "Buchungshistorie 2024", false},
+        {401, "Konten-Liste", true},   {402, "Vorlagen-Liste", true},  {403, "Anlagen-Liste", true},
+        {404, "Journal-Liste", true},  {405, "EG-Liste", true},        {706, "Summen- u. Saldenliste 2024", true},
+        {707, "Kontenaufteilung 2024", true}, {801, "Hochzählautomatik", true}, {806, "Stapelbuchungen", true},
+        {807, "GWG-Liste", true},     {7002, "Buchungshistorie 2024", true},
     };
+    ASSERT_NO_FATAL_FAILURE(ListenFüllen());
     for (const Listentyp& typ : Listentypen()) {
         const int16_t art = typ.Code;
         SCOPED_TRACE(art);
@@ -551,6 +600,19 @@ TEST_F(Listenfenster, KeysOpenTheCalculatorTheLookupListAndTheContextMenu)
         EXPECT_EQ(p.gezeigt().size(), 1u);
     }
     EXPECT_EQ(befehle.size(), 2u);
+    // A disabled tool does nothing from the context menu, a hidden "Schließen" nothing from Escape.
+    f->Werkzeug(QStringLiteral("Drucken"))->setEnabled(false);
+    {
+        Popupskript p({1});
+        QTest::keyClick(g, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(p.gezeigt().size(), 1u);
+    }
+    EXPECT_EQ(befehle.size(), 2u);
+    QTest::keyClick(g, Qt::Key_Escape);
+    EXPECT_EQ(befehle.back(), u("Schließen"));
+    f->Werkzeug(u("Schließen"))->setVisible(false);
+    QTest::keyClick(g, Qt::Key_Escape);
+    EXPECT_EQ(befehle.size(), 3u);
     StammTabellen::Befehlshandler() = nullptr;
     f->close();
 }
@@ -929,6 +991,64 @@ TEST_F(Listenfenster, FieldSearchNarrowsAComputedListAndTheContextMenuSwitchesIt
     }
     EXPECT_TRUE(f->Zustand().SuchSQL.isEmpty());
     EXPECT_EQ(Zeilen(f->TDBGrid2), alle);
+    f->close();
+}
+
+TEST_F(Listenfenster, SearchReadsTheListAgainOnlyForANewCondition)
+{
+    auto f = Öffnen(401);
+    ASSERT_TRUE(f->TDBGrid1->isVisible());
+    // The data search over the account numbers from `von` to `bis`; without `von` it is cancelled.
+    auto suchen = [&](const char* von, const char* bis) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<datsuche*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            if (!von) {
+                d->reject();
+                return;
+            }
+            d->VSIndexTab1->SetTab(1);
+            QTableWidget* t = d->TDBGrid1;
+            for (int r = 0; r < t->rowCount(); ++r)
+                if (t->item(r, datsuche::SpalteFeldname)->text() == QStringLiteral("Konten.KontoNr")) {
+                    t->item(r, datsuche::SpalteVon)->setText(QString::fromUtf8(von));
+                    t->item(r, datsuche::SpalteBis)->setText(QString::fromUtf8(bis));
+                }
+            d->commask[1]->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        f->ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+    };
+    auto imBereich = [&](const char* von, const char* bis) {
+        auto rs = db().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr "
+                                                    "WHERE Buchungsjahr = 2024 AND Konten.KontoNr >= ? AND Konten.KontoNr <= ?"),
+                                     dao::RecordsetTyp::Snapshot, dao::dbReadOnly,
+                                     {Variant(QString::fromUtf8(von)), Variant(QString::fromUtf8(bis))});
+        return long(rs->Fields(0).Value().toDouble());
+    };
+    suchen("4000", "4799");
+    const long zuerst = Zeilen(f->TDBGrid1);
+    ASSERT_GT(zuerst, 0);
+    ASSERT_EQ(zuerst, imBereich("4000", "4799"));
+    // A new account in the range: a search that is not read again does not show it.
+    KontoAnlegen({"4711", "Neues Konto", "A", "G", "A", 0, 0});
+    db().Execute(QStringLiteral("INSERT INTO Kontenwerte (KontoNr, Buchungsjahr) VALUES ('4711', 2024)"), dao::dbFailOnError);
+    const struct {
+        const char* von;
+        const char* bis;
+        long zeilen;
+    } fälle[] = {
+        {nullptr, nullptr, zuerst},                  // cancelled
+        {"4000", "4799", zuerst},                    // the same condition again
+        {"4000", "4800", imBereich("4000", "4800")}, // the same field with a new range
+    };
+    for (const auto& fall : fälle) {
+        SCOPED_TRACE(fall.bis ? fall.bis : "Abbruch");
+        suchen(fall.von, fall.bis);
+        EXPECT_EQ(Zeilen(f->TDBGrid1), fall.zeilen);
+    }
+    EXPECT_GT(imBereich("4000", "4800"), zuerst);
     f->close();
 }
 

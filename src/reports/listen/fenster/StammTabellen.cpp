@@ -1642,7 +1642,8 @@ void StammTabellen::Suchen()
     }
     bool ersetzen = false;
     DatensucheAufrufen(suchangaben_, rs, C1Elastic1->font(), ersetzen, this);
-    if (suchangaben_.suchsql == vorher && suchangaben_.Suchwerte.size() == vorherWerte.size())
+    // A field search keeps its values apart from its text: a new range on the same field is a new search.
+    if (suchangaben_.suchsql == vorher && suchangaben_.Suchwerte == vorherWerte)
         return;
     // The SQL search is the user's own text; a field search is built by the program with bound values.
     z_.SuchSQL = suchangaben_.suchsql;

@@ -184,6 +184,10 @@ TEST_F(Listenfenster, EveryListTypeOpensWithItsCaptionHelpToolsAndRows)
             EXPECT_EQ(d->isEnabled(), zeilen);
         }
         EXPECT_TRUE(f->Werkzeug(QString::fromUtf8("Schließen"))->isEnabled());
+        // The asset schedule's cells of two lines show both.
+        if (art == 805) {
+            EXPECT_GE(grid->rowHeight(0), 2 * grid->fontMetrics().height());
+        }
         testutil::Bildschirmfoto(f.get(), QStringLiteral("Liste_%1").arg(art));
         f->close();
     }

@@ -1,6 +1,7 @@
 #include "reports/listen/fenster/StammTabellen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1461,6 +1462,9 @@ void StammTabellen::ergebnisAnwenden()
         g.SetFilterBar(true);
     }
     g.SpaltenAnwenden();
+    // The asset schedule writes two lines into a cell (date and duration, both descriptions).
+    if (z_.Listenart == Listenarten::Anlagenspiegel)
+        g.verticalHeader()->setDefaultSectionSize(int(std::ceil(2.2 * QFontMetrics(g.font()).height())));
     if (e_.GridSpalteLinks >= 0)
         g.SetLeftCol(e_.GridSpalteLinks);
     if (!e_.Caption.isEmpty())

@@ -33,6 +33,21 @@ QString InvarianteZahl(double d)
     return d >= 0 ? QLatin1Char(' ') + t : t;
 }
 
+void ZeilenabstandEinstellen()
+{
+    Druckjob().SetOption(Reportoption::GenauerZeilenabstand, Optionen().ZeilenAbstandGenauer ? 1 : 0);
+}
+
+NormalerZeilenabstand::NormalerZeilenabstand()
+{
+    Druckjob().SetOption(Reportoption::GenauerZeilenabstand, 0);
+}
+
+NormalerZeilenabstand::~NormalerZeilenabstand()
+{
+    ZeilenabstandEinstellen();
+}
+
 QString ReportProblemtext(int ergebnis)
 {
     switch (ergebnis) {
@@ -54,6 +69,8 @@ QString ReportProblemtext(int ergebnis)
                               "ausgegeben werden. Bitte prüfen Sie den Report im Report-Designer.");
     case -24:
         return QStringLiteral("Die Reportdatei ist defekt oder hat ein falsches Format.");
+    case -30:
+        return QStringLiteral("Eine Datei, die der Report zeigen soll, konnte nicht gelesen werden.");
     default:
         return QStringLiteral("Der Fehler Nummer: %1 ist aufgetreten!").arg(ergebnis);
     }

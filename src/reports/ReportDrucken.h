@@ -28,6 +28,19 @@ void ReportDrucken(dao::Recordset* datensätze, int32_t projektart, bool nurMark
                    int32_t ausgabeziel, const Variablenliste& variablen, int16_t& kopienanzahl, const QString& formular,
                    const Reportgitter* tabelle, const QString& sortierfolgen);
 
+// The job's line spacing from the program option "ZeilenAbstandGenauer" (exact or the normal,
+// looser one); set when the main window loads and after each official form.
+void ZeilenabstandEinstellen();
+// While it lives, the job prints with the normal line spacing, which the official forms are laid
+// out for; afterwards the program option holds again.
+class NormalerZeilenabstand {
+public:
+    NormalerZeilenabstand();
+    ~NormalerZeilenabstand();
+    NormalerZeilenabstand(const NormalerZeilenabstand&) = delete;
+    NormalerZeilenabstand& operator=(const NormalerZeilenabstand&) = delete;
+};
+
 // The problem text the print job shows for an engine result (without the message head).
 QString ReportProblemtext(int ergebnis);
 

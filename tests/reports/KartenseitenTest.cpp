@@ -1,7 +1,10 @@
 // Cards of several pages and forms: each record prints the pages its print asks for, each page
 // with its own elements; a form takes a whole grid as one record and offers each cell under the
 // field name followed by its row's key.
+#include <QFile>
+#include <QPainter>
 #include <QPdfDocument>
+#include <QPdfWriter>
 
 #include "PdfBild.h"
 #include "ReportPdfUmgebung.h"
@@ -232,4 +235,136 @@ TEST_F(PdfUmgebung, DeliveredYearOverviewOfTheStatementsPrintsTheMonthTable)
                           "12.000,00", "3.000,00", "Durchschnitt"})
         EXPECT_TRUE(seiten[0].contains(u(w))) << w << " in " << seiten[0].join(u(" | ")).toStdString();
     EXPECT_EQ(testutil::PdfBild(dir.file(u("Jahreswerte.pdf")), u("Report_Jahreswerte_GuV")), 1);
+}
+
+namespace {
+
+// A PDF file of `seiten` A4 pages; page k (from 0) is black in the k-th of three bands from the top.
+bool BänderPdfSchreiben(const QString& pfad, int seiten)
+{
+    QPdfWriter w(pfad);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p;
+    if (!p.begin(&w))
+        return false;
+    const QRect seite(0, 0, w.width(), w.height());
+    for (int k = 0; k < seiten; ++k) {
+        if (k > 0)
+            w.newPage();
+        p.fillRect(QRect(0, seite.height() * (k % 3) / 3, seite.width(), seite.height() / 3), Qt::black);
+    }
+    return p.end();
+}
+
+// Which of the three bands of a page, within the box from `oben` to `unten` (parts of the page's
+// height), are dark.
+QString DunkleBänder(QPdfDocument& pdf, int seite, double oben = 0, double unten = 1)
+{
+    const QImage bild = pdf.render(seite, QSize(210, 297)).convertToFormat(QImage::Format_ARGB32);
+    QString bänder;
+    for (int b = 0; b < 3; ++b) {
+        const int y = int(297 * (oben + (unten - oben) * (b + 0.5) / 3));
+        const QColor c = QColor::fromRgba(bild.pixel(105, y));
+        bänder += c.alpha() > 128 && c.lightness() < 60 ? QLatin1Char('X') : QLatin1Char('.');
+    }
+    return bänder;
+}
+
+}  // namespace
+
+TEST_F(PdfUmgebung, PdfFileElementPlacesEveryPageOfTheFileOnAPageOfItsOwn)
+{
+    const QString quelle = dir.file(u("Protokoll.pdf"));
+    ASSERT_TRUE(BänderPdfSchreiben(quelle, 3));
+    // The delivered list project of the kind: one record, the file's pages on whole pages.
+    const QString geliefert = QStringLiteral(QZ_SHARE_QUELLE) + u("Report/PDFAusgabeLL1.LST");
+    Reportprojekt p;
+    ASSERT_EQ(ProjektLesen(geliefert, p), 0);
+    ASSERT_EQ(p.Elemente.size(), 1u);
+    EXPECT_TRUE(p.Elemente[0].PdfDatei);
+    // A card with a caption above the file's page in the lower half, two records.
+    Reportprojekt karte;
+    karte.Projektart = Projektart::Karte;
+    karte.Ränder[0] = karte.Ränder[1] = 0;
+    karte.Elemente = {Element("Datensatz «Nr»", 10, 0), Element("«Allgemeines.PDFAusgabeDatei»", 148.5, 0)};
+    karte.Elemente[1].X = 0;
+    karte.Elemente[1].Breite = 210;
+    karte.Elemente[1].Höhe = 148.5;
+    karte.Elemente[1].PdfDatei = true;
+    ASSERT_TRUE(ProjektSchreiben(dir.file(u("Halb.CRD")), karte));
+    Reportprojekt gelesen;
+    ASSERT_EQ(ProjektLesen(dir.file(u("Halb.CRD")), gelesen), 0);
+    EXPECT_TRUE(gelesen.Elemente[1].PdfDatei) << "the kind is kept in the file";
+    EXPECT_FALSE(gelesen.Elemente[0].PdfDatei);
+
+    const struct Fall {
+        QString projekt;
+        int projektart;
+        int datensätze;
+        std::vector<QStringList> texte;   // per page
+        std::vector<int> pdfseiten;       // per page: the file's page on it
+        double oben, unten;               // the box of the file's page, as parts of the page's height
+    } fälle[] = {
+        {geliefert, Projektart::Liste, 1, {{}, {}, {}}, {0, 1, 2}, 0, 1},
+        {dir.file(u("Halb.CRD")), Projektart::Karte, 2,
+         {{u("Datensatz 1")}, {}, {}, {u("Datensatz 2")}, {}, {}}, {0, 1, 2, 0, 1, 2}, 0.5, 1},
+    };
+    Variablenliste v(2);
+    v[1] = {u("Allgemeines.PDFAusgabeDatei"), Variant(quelle), Reporttyp::Text};
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.projekt.toStdString());
+        dao::RecordsetPtr rs = Datentabelle(f.datensätze);
+        Druckparameter& dp = DruckParameter();
+        dp.Projektart = f.projektart;
+        dp.Reportdatei = f.projekt;
+        Exportieren(u("PDF"), u("Gedruckt.pdf"), dir.path());
+        Testskript s;
+        Drucken(rs.get(), nullptr, v);
+        rs.reset();
+        db().Execute(u("DROP TABLE Daten"));
+        const Reportdokument& d = maschine->Dokument();
+        EXPECT_EQ(Seitentexte(d), f.texte);
+        ASSERT_EQ(d.Seiten.size(), f.pdfseiten.size());
+        for (size_t i = 0; i < d.Seiten.size(); ++i) {
+            ASSERT_EQ(d.Seiten[i].Pdfseiten.size(), 1u) << i;
+            EXPECT_EQ(d.Seiten[i].Pdfseiten[0].Seite, f.pdfseiten[i]) << i;
+            EXPECT_EQ(d.Seiten[i].Pdfseiten[0].Datei, quelle);
+        }
+        // The written pages show the file's pages: the dark band moves down from page to page.
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(dir.file(u("Gedruckt.pdf"))), QPdfDocument::Error::None);
+        ASSERT_EQ(pdf.pageCount(), int(f.pdfseiten.size()));
+        const QString bänder[] = {u("X.."), u(".X."), u("..X")};
+        for (int i = 0; i < pdf.pageCount(); ++i)
+            EXPECT_EQ(DunkleBänder(pdf, i, f.oben, f.unten), bänder[f.pdfseiten[size_t(i)]]) << "page " << i;
+        if (f.projektart == Projektart::Karte) {
+            EXPECT_EQ(DunkleBänder(pdf, 0, 0, 0.5), u("...")) << "the upper half holds the caption only";
+            EXPECT_EQ(testutil::PdfBild(dir.file(u("Gedruckt.pdf")), u("Report_PdfDatei_Karte")), 6);
+        }
+    }
+}
+
+TEST_F(PdfUmgebung, PdfFileThatCannotBeReadStopsThePrintWithItsName)
+{
+    const QString geliefert = QStringLiteral(QZ_SHARE_QUELLE) + u("Report/PDFAusgabeLL1.LST");
+    const QString kaputt = dir.file(u("Kaputt.pdf"));
+    ASSERT_TRUE(testutil::writeFile(kaputt, QByteArray("%PDF-1.4\nkein PDF")));
+    for (const QString& datei : {dir.file(u("Fehlt.pdf")), kaputt}) {
+        SCOPED_TRACE(datei.toStdString());
+        dao::RecordsetPtr rs = Datentabelle(1);
+        Druckparameter& dp = DruckParameter();
+        dp.Projektart = Projektart::Liste;
+        dp.Reportdatei = geliefert;
+        Exportieren(u("PDF"), u("Nichts.pdf"), dir.path());
+        Variablenliste v(2);
+        v[1] = {u("Allgemeines.PDFAusgabeDatei"), Variant(datei), Reporttyp::Text};
+        Testskript s({vbOK});
+        Drucken(rs.get(), nullptr, v);
+        rs.reset();
+        db().Execute(u("DROP TABLE Daten"));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].contains(u("Die PDF-Datei \"") + datei + u("\" kann nicht gelesen werden."))) << s.texte()[0].toStdString();
+        EXPECT_FALSE(QFile::exists(dir.file(u("Nichts.pdf"))));
+    }
 }

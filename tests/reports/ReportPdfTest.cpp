@@ -35,6 +35,46 @@ TEST_F(PdfUmgebung, JournalToPdfOverSeveralPages)
     EXPECT_EQ(testutil::PdfBild(dir.file(u("Journal.pdf")), u("Report_Journal")), int(d.Seiten.size()));
 }
 
+TEST_F(PdfUmgebung, ExactLineSpacingIsAJobOptionThatHoldsForEveryPrint)
+{
+    ListenprojektSchreiben(u("Journal"), Journalspalten());
+    dao::RecordsetPtr rs = Datentabelle(200);
+    EXPECT_EQ(maschine->GetOption(Reportoption::GenauerZeilenabstand), 0) << "the looser spacing is the default";
+    EXPECT_EQ(maschine->SetOption(4711, 1), -1);
+    EXPECT_EQ(maschine->GetOption(4711), -1);
+    // Rows of 9 points: 1.2 or 1.45 times the size; the exact spacing fits more rows on a page.
+    const struct Fall {
+        int genau;
+        double abstand;
+    } fälle[] = {{1, 9 * 0.3528 * 1.2}, {0, 9 * 0.3528 * 1.45}, {1, 9 * 0.3528 * 1.2}};
+    std::vector<size_t> zeilenAufSeiteEins;
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.genau);
+        ASSERT_EQ(maschine->SetOption(Reportoption::GenauerZeilenabstand, f.genau), 0);
+        // Two prints in a row: the job option outlives the print's own options.
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            Exportieren(u("PDF"), u("Abstand.pdf"), dir.path());
+            DruckParameter().Reportdatei = dir.file(u("Journal.LST"));
+            Testskript s;
+            Drucken(rs.get());
+            const Reportdokument& d = maschine->Dokument();
+            ASSERT_EQ(d.Zeilen.size(), 200u);
+            std::vector<double> ys;
+            for (const Seitentext& t : d.Seiten.front().Texte)
+                if (t.Text.startsWith(u("Zeile ")))
+                    ys.push_back(t.Y);
+            ASSERT_GE(ys.size(), 2u);
+            for (size_t i = 1; i < ys.size(); ++i)
+                EXPECT_NEAR(ys[i] - ys[i - 1], f.abstand, 1e-9) << "row " << i;
+            if (lauf == 0)
+                zeilenAufSeiteEins.push_back(ys.size());
+        }
+        EXPECT_EQ(maschine->GetOption(Reportoption::GenauerZeilenabstand), f.genau);
+    }
+    EXPECT_GT(zeilenAufSeiteEins[0], zeilenAufSeiteEins[1]);
+    EXPECT_EQ(zeilenAufSeiteEins[0], zeilenAufSeiteEins[2]);
+}
+
 TEST_F(PdfUmgebung, ThreeAccountSheetsStartOnPagesOfTheirOwn)
 {
     for (const char* k : {"1000", "1200", "8400"})

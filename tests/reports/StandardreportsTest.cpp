@@ -15,8 +15,8 @@ TEST_F(ReportUmgebung, DeliveredProjectsAreCopiedWhenMissing)
     for (const QString& datei : QDir(quelle).entryList(QDir::Files)) {
         Reportprojekt p;
         EXPECT_EQ(ProjektLesen(quelle + datei, p), 0) << datei.toStdString();
-        // A list shows columns, a card its items.
-        EXPECT_FALSE(p.Projektart == 3 ? p.Elemente.empty() : p.Spalten.empty()) << datei.toStdString();
+        // A list shows columns (or, without a table, its items), a card its items.
+        EXPECT_FALSE(p.Projektart == 3 ? p.Elemente.empty() : p.Spalten.empty() && p.Elemente.empty()) << datei.toStdString();
     }
     EXPECT_EQ(StandardreportsBereitstellen(quelle), 0);
 }

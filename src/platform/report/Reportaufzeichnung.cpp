@@ -49,6 +49,19 @@ int Reportaufzeichnung::SetOptionString(int option, const QString& wert)
     return 0;
 }
 
+int Reportaufzeichnung::SetOption(int option, int wert)
+{
+    Aufrufe << QStringLiteral("SetOption %1=%2").arg(option).arg(wert);
+    Joboptionen[option] = wert;
+    return 0;
+}
+
+int Reportaufzeichnung::GetOption(int option)
+{
+    const auto it = Joboptionen.find(option);
+    return it == Joboptionen.end() ? 0 : it->second;
+}
+
 int Reportaufzeichnung::SelectFileDlgTitleEx(const QString& titel, int projektart, QString& pfad)
 {
     Aufrufe << QStringLiteral("SelectFileDlgTitleEx %1 %2 %3").arg(titel).arg(projektart).arg(pfad);

@@ -27,6 +27,7 @@ public:
     QString Dateidialogpfad;             // the file the file dialog chooses
     int Optionsdialogergebnis = 0;
     std::map<int, int> Optionen{{6, 9999}};  // PrintGetOption answers; PrintSetOption writes here
+    std::map<int, int> Joboptionen;          // GetOption answers (0 when unset); SetOption writes here
     QString Sortierung;                  // PrintGetSortOrder
     int AktuelleSeite = 1;
     int Designerergebnis = 0;
@@ -38,6 +39,8 @@ public:
     int Version() const override { return Hauptversion; }
     QString GetOptionString(int option) override;
     int SetOptionString(int option, const QString& wert) override;
+    int SetOption(int option, int wert) override;
+    int GetOption(int option) override;
     int SelectFileDlgTitleEx(const QString& titel, int projektart, QString& pfad) override;
     int DefineSortOrderStart() override;
     int DefineSortOrder(const QString& kennung, const QString& text) override;

@@ -36,10 +36,18 @@ struct Seitenbild {
     QByteArray Png;
 };
 
+// A page of a PDF file drawn into its box, in its proportions, centred in the box.
+struct Seitenpdf {
+    double X = 0, Y = 0, Breite = 0, Höhe = 0;
+    QString Datei;
+    int Seite = 0;   // from 0
+};
+
 struct Reportseite {
     std::vector<Seitentext> Texte;
     std::vector<Seitenlinie> Linien;
     std::vector<Seitenbild> Bilder;
+    std::vector<Seitenpdf> Pdfseiten;
 };
 
 // A cell of the printed table as the spreadsheet takes it: a number (with the column's format), a
@@ -116,6 +124,9 @@ struct Reportausgabe {
     // Width of a text in millimetres in the document's font at `punkt` points. Without it the
     // layout estimates widths from the number of characters.
     std::function<double(const QString& text, const QString& schrift, double punkt, bool fett)> Textbreite;
+    // The number of pages of a PDF file; 0 or less when it cannot be read. Without it a report
+    // that shows a PDF file cannot be printed.
+    std::function<int(const QString& pfad)> PdfSeiten;
     // The e-mail dialog before a message goes out over SMTP: recipient, subject, text and the
     // server settings with the password; `hinweis` tells why it is shown (a refused login). 0 send,
     // -99 cancelled.

@@ -24,6 +24,7 @@ inline constexpr int DruckerFehlt = -11;
 inline constexpr int Druckerfehler = -12;
 inline constexpr int Exportfehler = -13;
 inline constexpr int KeinListenobjekt = -21;
+inline constexpr int Dateifehler = -30;       // a file the report shows (a PDF) cannot be read
 inline constexpr int KeinDruck = -1;          // a call outside a started print
 }  // namespace Ergebnis
 
@@ -66,6 +67,10 @@ inline constexpr int MailEmpfänger = 24;
 inline constexpr int MailBetreff = 27;
 // PrintWithBoxStart.
 inline constexpr int Startoptionen = 0x800;
+// Job options (SetOption / GetOption): they hold for every later print of the job.
+// 1: text lines are as high as the font's own line (the size in points times 1.2); 0 (the
+// default): the looser spacing of 1.45 times the size.
+inline constexpr int GenauerZeilenabstand = 79;
 }  // namespace Reportoption
 
 // Output targets.
@@ -87,6 +92,9 @@ public:
     // Option strings of the job: project extensions ("lst", "crd", "lbl").
     virtual QString GetOptionString(int option) = 0;
     virtual int SetOptionString(int option, const QString& wert) = 0;
+    // Options of the job (Reportoption::GenauerZeilenabstand); an unknown option gives -1.
+    virtual int SetOption(int option, int wert) = 0;
+    virtual int GetOption(int option) = 0;
     // File choice of a project; `pfad` holds the preset ("dir/*.lst") and receives the choice.
     virtual int SelectFileDlgTitleEx(const QString& titel, int projektart, QString& pfad) = 0;
 

@@ -28,10 +28,11 @@ struct Wert {
     int32_t Typ = Reporttyp::Text;
 };
 
-// Height of a text line in millimetres for a font size in points.
-double Zeilenhöhe(double punkt)
+// Height of a text line in millimetres for a font size in points: the font's own line height,
+// or the looser spacing the engine uses unless the exact one is asked for.
+double Zeilenhöhe(double punkt, bool genau)
 {
-    return punkt * 0.3528 * 1.45;
+    return punkt * 0.3528 * (genau ? 1.2 : 1.45);
 }
 
 std::optional<double> ZahlLesen(const QString& text)
@@ -126,6 +127,7 @@ struct Reportmaschine::Daten {
     QStringList sortierungen;
     std::map<int, int> optionen;
     std::map<int, QString> optionstexte, jobtexte;
+    bool genauerZeilenabstand = false;   // job option: holds for every print of the job
     std::map<QString, QString> parameter;   // "FORMAT|Schlüssel"
 
     // The print.
@@ -145,6 +147,8 @@ struct Reportmaschine::Daten {
     QString fehler, exportdatei;
     // The user cancelled (progress box or output dialog): the print ends without any output.
     bool abgebrochen = false;
+    // A file the report shows could not be read: the print ends without any output.
+    bool gescheitert = false;
     std::unique_ptr<Fortschrittsbox> box;
     QString boxtitel;
 
@@ -158,7 +162,7 @@ struct Reportmaschine::Daten {
         optionen[Reportoption::Ausgabeziel] = Ausgabeziel::Vorschau;
     }
 
-    double zeile() const { return Zeilenhöhe(projekt.Schriftgröße); }
+    double zeile() const { return Zeilenhöhe(projekt.Schriftgröße, genauerZeilenabstand); }
     double links() const { return projekt.Ränder[0]; }
     double oben() const { return projekt.Ränder[1]; }
     double rechts() const { return projekt.Seitenbreite - projekt.Ränder[2]; }
@@ -490,6 +494,53 @@ struct Reportmaschine::Daten {
         return d.isEmpty() ? Heute().toGerman() : d;
     }
 
+    // Places the elements of the record's page `seite` at (x0, y0). A PDF file's further pages
+    // follow on pages of their own; false with the reason when a file cannot be read.
+    bool ElementeSetzen(double x0, double y0, int seite)
+    {
+        std::vector<Seitenpdf> folgeseiten;
+        for (const Reportelement& e : projekt.Elemente) {
+            if (e.Seite != 0 && e.Seite != seite)
+                continue;
+            if (e.Bild) {
+                QString name = e.Text.trimmed();
+                if (name.startsWith(QChar(0x00AB)) && name.endsWith(QChar(0x00BB)))
+                    name = name.mid(1, name.size() - 2);
+                const Wert w = variablen.value(name);
+                bool ok = false;
+                const int32_t handle = w.Text.trimmed().toInt(&ok);
+                if (ok && w.Typ == Reporttyp::BildHandle) {
+                    const QByteArray png = Reportbild(handle);
+                    if (!png.isEmpty())
+                        dokument.Seiten.back().Bilder.push_back({x0 + e.X, y0 + e.Y, e.Breite, e.Höhe, png});
+                }
+                continue;
+            }
+            const QString t = PlatzhalterErsetzen(e.Text, [&](const QString& n) { return Wertetext(n); });
+            if (e.PdfDatei) {
+                const QString datei = t.trimmed();
+                const auto& zählen = ReportausgabeHolen().PdfSeiten;
+                const int seiten = datei.isEmpty() || !zählen ? 0 : zählen(datei);
+                if (seiten <= 0) {
+                    gescheitert = true;
+                    fehler = datei.isEmpty() ? QStringLiteral("Der Report nennt keine PDF-Datei.")
+                                             : QStringLiteral("Die PDF-Datei \"%1\" kann nicht gelesen werden.").arg(datei);
+                    return false;
+                }
+                dokument.Seiten.back().Pdfseiten.push_back({x0 + e.X, y0 + e.Y, e.Breite, e.Höhe, datei, 0});
+                for (int k = 1; k < seiten; ++k)
+                    folgeseiten.push_back({x0 + e.X, y0 + e.Y, e.Breite, e.Höhe, datei, k});
+                continue;
+            }
+            dokument.Seiten.back().Texte.push_back({x0 + e.X, y0 + e.Y, e.Breite, e.Höhe, t, e.Ausrichtung, e.Fett});
+        }
+        for (const Seitenpdf& p : folgeseiten) {
+            SeiteBeginnen();
+            dokument.Seiten.back().Pdfseiten.push_back(p);
+        }
+        return true;
+    }
+
     int Exportieren();
     bool Schreiben(const QString& format, const QString& pfad);
 };
@@ -535,6 +586,21 @@ int Reportmaschine::SetOptionString(int option, const QString& wert)
 {
     d_->jobtexte[option] = wert;
     return 0;
+}
+
+int Reportmaschine::SetOption(int option, int wert)
+{
+    if (option != Reportoption::GenauerZeilenabstand)
+        return -1;
+    d_->genauerZeilenabstand = wert != 0;
+    return 0;
+}
+
+int Reportmaschine::GetOption(int option)
+{
+    if (option != Reportoption::GenauerZeilenabstand)
+        return -1;
+    return d_->genauerZeilenabstand ? 1 : 0;
 }
 
 int Reportmaschine::SelectFileDlgTitleEx(const QString& titel, int projektart, QString& pfad)
@@ -613,6 +679,7 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
     d.box.reset();   // a box left by a print that did not end
     d.boxtitel = titel;
     d.abgebrochen = false;
+    d.gescheitert = false;
     d.OptionenGrundwerte();
     d.summen.clear();   // sums count from 0 in every print
     d.gestartet = false;
@@ -807,26 +874,8 @@ int Reportmaschine::Print()
         d.SeiteBeginnen();
         y0 = d.y;
     }
-    for (const Reportelement& e : d.projekt.Elemente) {
-        if (e.Seite != 0 && e.Seite != seite)
-            continue;
-        if (e.Bild) {
-            QString name = e.Text.trimmed();
-            if (name.startsWith(QChar(0x00AB)) && name.endsWith(QChar(0x00BB)))
-                name = name.mid(1, name.size() - 2);
-            const Wert w = d.variablen.value(name);
-            bool ok = false;
-            const int32_t handle = w.Text.trimmed().toInt(&ok);
-            if (ok && w.Typ == Reporttyp::BildHandle) {
-                const QByteArray png = Reportbild(handle);
-                if (!png.isEmpty())
-                    d.dokument.Seiten.back().Bilder.push_back({x0 + e.X, y0 + e.Y, e.Breite, e.Höhe, png});
-            }
-            continue;
-        }
-        const QString t = PlatzhalterErsetzen(e.Text, [&](const QString& n) { return d.Wertetext(n); });
-        d.dokument.Seiten.back().Texte.push_back({x0 + e.X, y0 + e.Y, e.Breite, e.Höhe, t, e.Ausrichtung, e.Fett});
-    }
+    if (!d.ElementeSetzen(x0, y0, seite))
+        return Ergebnis::Dateifehler;
     d.seiteBenutzt = true;
     return 0;
 }
@@ -842,8 +891,17 @@ int Reportmaschine::PrintFields()
         return Ergebnis::DruckerFehlt;
     if (!d.ExportMöglich())
         return Ergebnis::Exportfehler;
-    if (d.projekt.Spalten.empty())
-        return Ergebnis::KeinListenobjekt;
+    if (d.projekt.Spalten.empty()) {
+        if (d.projekt.Elemente.empty())
+            return Ergebnis::KeinListenobjekt;
+        // A list without a table: each record places the elements on a page of its own.
+        if (!d.seiteOffen || d.neueSeite || d.seiteBenutzt)
+            d.SeiteBeginnen();
+        if (!d.ElementeSetzen(d.links(), d.y, 1))
+            return Ergebnis::Dateifehler;
+        d.seiteBenutzt = true;
+        return 0;
+    }
     if (!d.seiteOffen || d.neueSeite)
         d.SeiteBeginnen();
     d.Tabellenkopf();
@@ -882,7 +940,7 @@ int Reportmaschine::PrintFieldsEnd()
     if (!d.gestartet)
         return d.startfehler;
     if (d.projekt.Spalten.empty())
-        return Ergebnis::KeinListenobjekt;
+        return d.projekt.Elemente.empty() ? Ergebnis::KeinListenobjekt : 0;
     if (d.tabelleGeschlossen && !d.endeVerschoben)
         return 0;
     if (!d.seiteOffen || d.endeVerschoben || d.neueSeite)
@@ -960,6 +1018,8 @@ int Reportmaschine::PrintEnd(int)
     // A cancelled print sends nothing to the printer and writes no file.
     if (d.abgebrochen)
         return Ergebnis::Abbruch;
+    if (d.gescheitert)
+        return Ergebnis::Dateifehler;
     d.SeiteSchließen();
     d.dokument.Titel = d.Titel();
     d.dokument.Reportdatum = d.Reportdatum();

@@ -28,6 +28,8 @@ public:
     int Version() const override { return ReportengineVersion; }
     QString GetOptionString(int option) override;
     int SetOptionString(int option, const QString& wert) override;
+    int SetOption(int option, int wert) override;
+    int GetOption(int option) override;
     int SelectFileDlgTitleEx(const QString& titel, int projektart, QString& pfad) override;
     int DefineSortOrderStart() override;
     int DefineSortOrder(const QString& kennung, const QString& text) override;

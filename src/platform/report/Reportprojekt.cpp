@@ -110,6 +110,8 @@ QByteArray Reportprojekt::AlsJson() const
                             {QStringLiteral("Fett"), e.Fett}};
         if (e.Bild)
             element[QStringLiteral("Bild")] = true;
+        if (e.PdfDatei)
+            element[QStringLiteral("PdfDatei")] = true;
         if (e.Seite > 0)
             element[QStringLiteral("Seite")] = e.Seite;
         elemente.append(element);
@@ -198,6 +200,7 @@ int ProjektLesen(const QString& pfad, Reportprojekt& p)
         e.Ausrichtung = AusrichtungAusText(s.value(QStringLiteral("Ausrichtung")).toString());
         e.Fett = s.value(QStringLiteral("Fett")).toBool();
         e.Bild = s.value(QStringLiteral("Bild")).toBool();
+        e.PdfDatei = !e.Bild && s.value(QStringLiteral("PdfDatei")).toBool();
         e.Seite = qBound(0, s.value(QStringLiteral("Seite")).toInt(0), HöchsteKartenseite);
         p.Elemente.push_back(e);
     }

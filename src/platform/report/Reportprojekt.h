@@ -14,12 +14,16 @@
 //                    "Ausrichtung": "links"|"rechts"|"zentriert", "Format": "dd.mm.yyyy",
 //                    "Summe": "@Summe01" } ],
 //     "Elemente": [ { "Text": "«Konto01»", "X": 10, "Y": 20, "Breite": 60, "Höhe": 5,
-//                     "Ausrichtung": "links", "Fett": false, "Bild": false, "Seite": 2 } ],
+//                     "Ausrichtung": "links", "Fett": false, "Bild": false, "Seite": 2,
+//                     "PdfDatei": false } ],
 //     "Formular": true,
 //     "Etikett": { "Spalten": 2, "Zeilen": 8 },
 //     "Sortierungen": [ "Journal.Belegdatum ASC" ] }
 // «Name» stands for the variable or field of that name, «Seite» for the page number; «Name|Format»
 // shows a number or date under a format ("«Kontoblatt.ABSoll|#,##0.00»").
+//
+// A list project without columns prints its elements once for each record, each record on a page
+// of its own (the PDF print of a protocol: one record, the file's pages).
 //
 // Pages of a card: a record prints as many pages as its print asks for (one unless a page count is
 // given); an element with "Seite": k stands on the k-th page of each record only, one without it
@@ -54,6 +58,10 @@ struct Reportelement {
     bool Bild = false;
     // The page of the record this element stands on (1, 2, …); 0: every page.
     int Seite = 0;
+    // A PDF file: the element's text names the file («Allgemeines.PDFAusgabeDatei»); its first
+    // page is drawn into the box, each further page into the same box on a page of its own that
+    // follows (with the header and footer lines).
+    bool PdfDatei = false;
 };
 
 struct Reportprojekt {

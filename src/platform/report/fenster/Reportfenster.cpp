@@ -1,8 +1,11 @@
 #include "platform/report/fenster/Reportfenster.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QIcon>
@@ -22,6 +25,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -68,6 +72,92 @@ struct Schriften {
     }
 };
 
+// The PDF file whose pages a print draws, kept open from page to page; opened again when the file
+// changed in between (a protocol written anew under the same name).
+class Pdfquelle {
+public:
+    QPdfDocument* Holen(const QString& pfad)
+    {
+        const QFileInfo fi(pfad);
+        if (!dokument_ || pfad_ != pfad || stand_ != fi.lastModified() || größe_ != fi.size()) {
+            dokument_ = std::make_unique<QPdfDocument>();
+            pfad_ = pfad;
+            stand_ = fi.lastModified();
+            größe_ = fi.size();
+            if (dokument_->load(pfad) != QPdfDocument::Error::None)
+                dokument_->close();
+        }
+        return dokument_->status() == QPdfDocument::Status::Ready ? dokument_.get() : nullptr;
+    }
+
+private:
+    friend void PdfquelleSchließen();
+    std::unique_ptr<QPdfDocument> dokument_;
+    QString pfad_;
+    QDateTime stand_;
+    qint64 größe_ = -1;
+};
+
+Pdfquelle& Pdfquellen();
+
+// The document goes with the application, before the PDF library's own end.
+void PdfquelleSchließen()
+{
+    Pdfquellen().dokument_.reset();
+}
+
+Pdfquelle& Pdfquellen()
+{
+    static Pdfquelle q;
+    static const bool angemeldet = [] {
+        qAddPostRoutine(PdfquelleSchließen);
+        return true;
+    }();
+    Q_UNUSED(angemeldet);
+    return q;
+}
+
+int PdfSeitenZählen(const QString& pfad)
+{
+    QPdfDocument* doc = Pdfquellen().Holen(pfad);
+    return doc ? doc->pageCount() : 0;
+}
+
+// A page of a PDF file into its box: rendered at the device's resolution (at most 300 dpi), in
+// its proportions, centred.
+void PdfseiteMalen(QPainter& p, const Seitenpdf& ps, double pixelJeMm)
+{
+    QPdfDocument* doc = Pdfquellen().Holen(ps.Datei);
+    if (!doc || ps.Seite < 0 || ps.Seite >= doc->pageCount())
+        return;
+    const QRectF kasten(ps.X * pixelJeMm, ps.Y * pixelJeMm, ps.Breite * pixelJeMm, ps.Höhe * pixelJeMm);
+    QSizeF größe = doc->pagePointSize(ps.Seite);
+    if (größe.isEmpty())
+        return;
+    größe.scale(kasten.size(), Qt::KeepAspectRatio);
+    const QRectF ziel(kasten.left() + (kasten.width() - größe.width()) / 2, kasten.top() + (kasten.height() - größe.height()) / 2,
+                      größe.width(), größe.height());
+    // Pixels of the picture: the target's, but no finer than 300 dpi.
+    const double höchstens = 300.0 / 25.4;
+    const double faktor = pixelJeMm > höchstens ? höchstens / pixelJeMm : 1.0;
+    const QSize pixel(std::max(1, int(ziel.width() * faktor + 0.5)), std::max(1, int(ziel.height() * faktor + 0.5)));
+    QPdfDocumentRenderOptions optionen;
+    optionen.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    QImage bild = doc->render(ps.Seite, pixel, optionen);
+    if (bild.isNull())
+        return;
+    // The page's own white, also where the file leaves the background transparent.
+    if (bild.hasAlphaChannel()) {
+        QImage weiß(bild.size(), QImage::Format_RGB32);
+        weiß.fill(Qt::white);
+        QPainter m(&weiß);
+        m.drawImage(0, 0, bild);
+        m.end();
+        bild = weiß;
+    }
+    p.drawImage(ziel, bild);
+}
+
 }  // namespace
 
 void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeMm)
@@ -75,6 +165,8 @@ void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeM
     if (seite < 0 || size_t(seite) >= d.Seiten.size())
         return;
     const Reportseite& s = d.Seiten[size_t(seite)];
+    for (const Seitenpdf& ps : s.Pdfseiten)
+        PdfseiteMalen(p, ps, pixelJeMm);
     for (const Seitenbild& b : s.Bilder) {
         const QImage bild = QImage::fromData(b.Png, "PNG");
         if (bild.isNull())
@@ -526,6 +618,7 @@ void ReportfensterInstallieren()
     a.Fortschritt = [](const QString& titel) -> std::unique_ptr<Fortschrittsbox> { return std::make_unique<Fortschrittsfenster>(titel); };
     a.Speicherdialog = Speicherdialog;
     a.Textbreite = Textbreite;
+    a.PdfSeiten = PdfSeitenZählen;
     a.Maildialog = MailDialogZeigen;
     ReportausgabeSetzen(std::move(a));
 }

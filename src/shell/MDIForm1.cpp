@@ -32,6 +32,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
+#include "reports/ReportDrucken.h"
 #include "ui/Fensterregister.h"
 
 namespace {
@@ -713,6 +714,7 @@ void MDIForm1::MDIForm_Load()
         }
     // The report engine is built in; its major version decides which export parameters it gets.
     Programm().DruckmodulVersion = ReportengineVersion;
+    ZeilenabstandEinstellen();
     if (!Programm().OhneMenülayout) {
         Menülayout geladen = layout_;
         if (MenülayoutLaden(geladen, nutzung_))

@@ -20,6 +20,8 @@
 #include <QToolBar>
 
 #include "core/Einstellungen.h"
+#include "core/Optionen.h"
+#include "platform/report/Reportaufzeichnung.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "shell/Infofenster.h"
 #include "shell/MenueAnpassen.h"
@@ -431,6 +433,22 @@ TEST_F(Hauptfensterumgebung, AboutBoxTextsAndPicture)
     EXPECT_EQ(box.Label1->text(), InfoText(0));
     EXPECT_TRUE(box.Command1->isVisible());
     EXPECT_FALSE(testutil::Bildschirmfoto(&box, u("about")).isEmpty());
+}
+
+TEST_F(Hauptfensterumgebung, LoadingGivesTheReportJobTheLineSpacingOfTheOption)
+{
+    for (const bool genau : {true, false}) {
+        SCOPED_TRACE(genau);
+        auto job = std::make_unique<Reportaufzeichnung>();
+        Reportaufzeichnung* aufzeichnung = job.get();
+        aufzeichnung->Joboptionen[Reportoption::GenauerZeilenabstand] = genau ? 0 : 1;
+        DruckjobSetzen(std::move(job));
+        Optionen().ZeilenAbstandGenauer = genau;
+        Laden();
+        EXPECT_EQ(aufzeichnung->GetOption(Reportoption::GenauerZeilenabstand), genau ? 1 : 0);
+        Beenden();
+        DruckjobSetzen(nullptr);
+    }
 }
 
 TEST_F(Hauptfensterumgebung, CustomiseDialogIsLockedWithoutTheRightAndHasAPicture)

@@ -10,6 +10,7 @@
 
 #include "../evaluation/AuswertungTestHilfe.h"
 #include "core/Kalender.h"
+#include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
@@ -460,6 +461,8 @@ TEST_F(Listendruckfenster, AccountListPrintsWithItsSortAndOffersAllKinds)
     EXPECT_EQ(job->Anzahl(QStringLiteral("PrintEnd")), 1);
     EXPECT_EQ(Variable(QStringLiteral("Allgemeines.SortierungReihenfolge")), QStringLiteral("Nach: Konten.KontoNr Aufsteigend"));
     EXPECT_EQ(Variable(QStringLiteral("Allgemeines.AusgabeJahr")), QStringLiteral("2024"));
+    // An ordinary list keeps the job's line spacing as it is.
+    EXPECT_TRUE(job->Nur({QStringLiteral("SetOption")}).isEmpty());
     testutil::Bildschirmfoto(f.get(), QStringLiteral("Liste_401_Druck"));
     f->close();
 }
@@ -510,6 +513,7 @@ TEST_F(Listendruckfenster, OfficialVatFormIsRecordedOnlyWhenPrinted)
     QApplication::processEvents();
     ASSERT_EQ(f->Zustand().MonatVon, f->Zustand().MonatBis);
     const int16_t monat = f->Zustand().MonatVon;
+    Optionen().ZeilenAbstandGenauer = true;
     Testskript s;
     knöpfe = {1};
     ausgabe = 0;   // preview
@@ -517,6 +521,15 @@ TEST_F(Listendruckfenster, OfficialVatFormIsRecordedOnlyWhenPrinted)
     EXPECT_EQ(dialoge, 1);
     EXPECT_EQ(f->Zustand().Reportname, QStringLiteral("USTVA"));
     EXPECT_EQ(job->Nur({QStringLiteral("PrintWithBoxStart 3")}).size(), 1);
+    // The form prints with the normal line spacing; the exact spacing of the program option holds
+    // again afterwards.
+    const QStringList folge = job->Nur({QStringLiteral("SetOption"), QStringLiteral("PrintWithBoxStart"), QStringLiteral("PrintEnd")});
+    ASSERT_EQ(folge.size(), 4) << folge.join(u(" | ")).toStdString();
+    EXPECT_EQ(folge[0], u("SetOption 79=0"));
+    EXPECT_TRUE(folge[1].startsWith(u("PrintWithBoxStart 3"))) << folge[1].toStdString();
+    EXPECT_TRUE(folge[2].startsWith(u("PrintEnd"))) << folge[2].toStdString();
+    EXPECT_EQ(folge[3], u("SetOption 79=1"));
+    EXPECT_EQ(job->GetOption(Reportoption::GenauerZeilenabstand), 1);
     EXPECT_EQ(UStVAAusgabeprotokoll(2024), QStringLiteral("NNNNNNNNNNNN"));
     knöpfe = {1};
     ausgabe = 1;   // printer

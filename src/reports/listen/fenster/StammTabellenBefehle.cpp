@@ -2,6 +2,8 @@
 // and its transmission), export, voucher print, chart, account sheet, account proofs and the
 // master-data masks. What each list hands over is worked out by the engine (Listendruck.h,
 // Listendiagramm.h); here the window reads its controls and runs the dialogs.
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -394,6 +396,10 @@ void StammTabellen::drucken()
 
         const bool designer = dp.DesignerAufrufen;
         const int32_t ziel = dp.Ausgabeziel;
+        // The official forms are laid out for the normal line spacing.
+        std::optional<NormalerZeilenabstand> amtlich;
+        if (formular || z_.Reportname == QStringLiteral("ZMAmtlichesFormular"))
+            amtlich.emplace();
         ReportDrucken(quelle.get(), projektart, d.NurMarkierte, d.Lesezeichen, designer, reportdatei, ziel, d.Variablen,
                       dp.Kopienanzahl, windowTitle(), tabelle, d.Sortierfolgen);
         if (formular) {

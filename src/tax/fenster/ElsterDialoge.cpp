@@ -23,10 +23,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "comdlg/clsTooltip.h"
 #include "core/Dateien.h"
+#include "core/Einstellungen.h"
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
+#include "platform/dao/Dao.h"
+#include "platform/report/Reportengine.h"
 #include "platform/ui/Meldungen.h"
+#include "reports/Druckparameter.h"
+#include "reports/ReportDrucken.h"
+#include "reports/Reportauswahl.h"
+#include "reports/Reportvariablen.h"
 #include "reports/fenster/Fensterhilfe.h"
 #include "tax/elster/ElsterHilfen.h"
 
@@ -101,6 +109,56 @@ PdfExtern& Extern()
 
 }  // namespace
 
+struct Hinweisblasen::Blase {
+    QString text, titel;
+    comdlg::clsTooltip tip;
+};
+
+Hinweisblasen::Hinweisblasen() = default;
+Hinweisblasen::~Hinweisblasen() = default;
+
+void Hinweisblasen::Setzen(QWidget* control, const QString& text, const QString& titel)
+{
+    if (!control)
+        return;
+    auto& b = blasen_[control];
+    if (b && b->text == text && b->titel == titel)
+        return;
+    b = std::make_unique<Blase>();
+    b->text = text;
+    b->titel = titel;
+    control->setToolTip(QString());   // the balloon takes the place of a plain tip
+    b->tip.DisplayTooltip(control, text, titel, 1);
+}
+
+comdlg::Tipfenster* Hinweisblasen::Tip(QWidget* control) const
+{
+    const auto it = blasen_.find(control);
+    return it == blasen_.end() ? nullptr : it->second->tip.Tip();
+}
+
+void ProtokollOptionenHinweise(Hinweisblasen& hinweise, const std::array<QRadioButton*, 4>& optionen)
+{
+    static const char* const texte[4] = {
+        "Einstellung, dass ein Protokollausdruck weder auf dem Bildschirm noch als\r"
+        "Protokollausdruck nach einer Übertragung erfolgen soll.\r"
+        "Die Erzeugung einer PDF-Datei als Nachweis für Ihre Unterlagen bleibt hiervon\r"
+        "unberührt. Die PDF-Datei wird immer im eingestellten Datenlaufwerk gespeichert.",
+        "Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck die PDF-Anzeige\r"
+        "dieses Programms eingesetzt werden soll.",
+        "Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck ein externer Viewer\r"
+        "eingesetzt werden soll. Das kann ein beliebiger Viewer sein, der auf Ihrem System\r"
+        "für die Anzeige von PDF-Dateien eingestellt ist.",
+        "Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck die internen Druckfunktionen\r"
+        "über die Reportausgaben eingesetzt werden sollen.\r"
+        "Beachten Sie bitte, dass ein für die Anzeige ein Report mit einem PDF-Objekt vorhanden\r"
+        "sein muss. Im Lieferumfang befindet sich ein entsprechender Report, den Sie bitte im\r"
+        "Drucken-Dialog auswählen.",
+    };
+    for (size_t i = 0; i < optionen.size(); ++i)
+        hinweise.Setzen(optionen[i], QString::fromUtf8(texte[i]));
+}
+
 Dialoganzeige ElsterDialoganzeigeSetzen(Dialoganzeige anzeige)
 {
     return std::exchange(Anzeige(), std::move(anzeige));
@@ -130,7 +188,49 @@ bool PdfExternOeffnen(const QString& datei)
 
 void PdfDateiDrucken(const QString& datei, QWidget* besitzer, bool dialogAnzeigen, int16_t kopien)
 {
-    Druck()(datei, dialogAnzeigen, std::max<int>(1, kopien), besitzer);
+    const QString art = QStringLiteral("PDFAusgabeLL");
+    Druckparameter& dp = DruckParameter();
+    do {
+        dp.AlleReportarten = false;
+        dp.Reportart = Projektart::Liste;
+        // Without the dialog the report chosen last prints the copies asked for; when that file is
+        // gone, or no copies are asked for, the print dialog chooses.
+        bool gewählt = false;
+        if (!dialogAnzeigen && kopien > 0) {
+            const QString vorgabe = EinstellungLesen(QStringLiteral("VorgabeRPT") + art, QString());
+            if (!vorgabe.isEmpty() && DateiVorhanden(Programm().ReportVerzeichnis + vorgabe)) {
+                dp.Reportdatei = Programm().ReportVerzeichnis + vorgabe;
+                dp.Ausgabeziel = Ausgabeziel::Drucker;
+                dp.Kopienanzahl = kopien;
+                dp.Projektart = Projektart::Liste;
+                dp.DesignerAufrufen = false;
+                gewählt = true;
+            }
+        }
+        if (!gewählt) {
+            bool abbruch = false;
+            ReportAuswahl(art, abbruch);
+            if (abbruch)
+                return;
+        }
+        Variablenliste variablen(2);
+        variablen[1] = {QStringLiteral("Allgemeines.PDFAusgabeDatei"), Variant(datei), Reporttyp::Text};
+        ReportMandantVariablen(variablen);
+        // The report's one record: the client.
+        dao::RecordsetPtr mandant;
+        try {
+            mandant = OffenerMandant().MandantDatenbank->OpenRecordset(QStringLiteral("SELECT * FROM Mandant WHERE MandantNr = ?"),
+                                                                        dao::RecordsetTyp::Dynaset, dao::dbReadOnly,
+                                                                        {Variant(int32_t(OffenerMandant().AktuellerMandant))});
+        } catch (const dao::Fehler& f) {
+            MsgBox(QStringLiteral("Fehler beim Ermitteln der Daten!\r\r") + dao::Fehlerzeilen(f));
+            return;
+        }
+        int16_t anzahl = dp.Kopienanzahl;
+        ReportDrucken(mandant.get(), dp.Projektart, false, {}, dp.DesignerAufrufen, dp.Reportdatei, dp.Ausgabeziel, variablen, anzahl,
+                      besitzer ? besitzer->windowTitle() : QString(), nullptr, QString());
+        mandant.reset();
+    } while (dp.DesignerAufrufen);
 }
 
 // ---------------------------------------------------------------- PDFViewer

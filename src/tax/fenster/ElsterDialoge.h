@@ -5,11 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include <QDialog>
 
 #include "tax/elster/ElsterEinstellungen.h"
+
+namespace comdlg {
+class Tipfenster;
+class clsTooltip;
+}  // namespace comdlg
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +27,24 @@ class QPdfView;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+
+// The hints of a window: a balloon with a title ("Hinweis:" unless told) and the information icon
+// on a control, made when first set; setting it again with another text replaces it. Lines are
+// separated by CR.
+class Hinweisblasen {
+public:
+    Hinweisblasen();
+    ~Hinweisblasen();
+    void Setzen(QWidget* control, const QString& text, const QString& titel = QStringLiteral("Hinweis:"));
+    // The tip of a control; nullptr when it has none.
+    comdlg::Tipfenster* Tip(QWidget* control) const;
+
+private:
+    struct Blase;
+    std::map<QWidget*, std::unique_ptr<Blase>> blasen_;
+};
+// The hints of the four protocol display options "Aus", "Intern", "Extern", "Intern (LL)".
+void ProtokollOptionenHinweise(Hinweisblasen& hinweise, const std::array<QRadioButton*, 4>& optionen);
 
 // Shows a dialog modally (default exec()); returns its result.
 using Dialoganzeige = std::function<int(QDialog&)>;
@@ -34,8 +59,9 @@ using PdfExtern = std::function<bool(const QString& datei)>;
 PdfExtern PdfExternSetzen(PdfExtern extern_);
 bool PdfExternOeffnen(const QString& datei);
 
-// Prints the protocol through the program's print path: the pages of the PDF file, with the print
-// dialog when asked (the copies are chosen there), else `kopien` times.
+// Prints a PDF file through a report of the kind "PDFAusgabeLL", whose element places the file's
+// pages: with the print dialog when asked or when no copies are, else with the report chosen last
+// on the printer, `kopien` times (the dialog chooses when that report is gone).
 void PdfDateiDrucken(const QString& datei, QWidget* besitzer, bool dialogAnzeigen, int16_t kopien);
 
 // "PDF-Anzeige": shows a PDF file and prints it, at once after opening when the caller asks.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "ElsterTestzertifikat.h"
+#include "comdlg/clsTooltip.h"
 #include "MandantUmgebung.h"
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
@@ -556,4 +558,75 @@ TEST_F(ElsterFenster, WithoutAKeyringThePinIsAskedHiddenForEverySendAndKeptNowhe
     EXPECT_FALSE(Geheimnisse().Lesen(u("Mandant007/ElsterUStZMBeschPIN")).has_value());
     EXPECT_FALSE(QString::fromUtf8(testutil::readFile(IniDateipfad())).contains(pin.trimmed()));
     EXPECT_EQ(EinstellungLesen(u("ElsterUStZMBeschPIN"), Variant(), false, true), QString());
+}
+
+TEST_F(ElsterFenster, HintsAreBalloonsWithTitleAndIconOnTheirControls)
+{
+    mElster w;
+    w.Daten(w.font(), nullptr, Currency(), 2026, 3, 1);
+    {
+        Testskript s;
+        w.show();
+        Warten();
+    }
+    ZMExport zm;
+    zm.RsDaten(Date::fromYmd(2024, 10, 1), Date::fromYmd(2024, 12, 31), {});
+    {
+        Testskript s;
+        zm.show();
+        Warten();
+    }
+    const struct Fall {
+        const char* name;
+        Hinweisblasen* hinweise;
+        QWidget* control;
+        const char* titel;
+        const char* ersteZeile;
+    } fälle[] = {
+        {"Aus", &w.mHinweise, w.Option1[0], "Hinweis:", "Einstellung, dass ein Protokollausdruck weder auf dem Bildschirm noch als"},
+        {"Intern", &w.mHinweise, w.Option1[1], "Hinweis:", "Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck die PDF-Anzeige"},
+        {"Extern", &w.mHinweise, w.Option1[2], "Hinweis:", "Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck ein externer Viewer"},
+        {"Intern (LL)", &w.mHinweise, w.Option1[3], "Hinweis:",
+         "Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck die internen Druckfunktionen"},
+        {"Meldungen", &w.mHinweise, w.ElsterMeldungenAusblenden, "Hinweis:",
+         "Einstellung, dass die Meldungen von Elster für den Versand bzw. Übertragung"},
+        {"manuelle Bearbeitung", &w.mHinweise, w.ManuelleBearbeitung, "Hinweis:",
+         "Einstellung, dass eine manuelle Bearbeitung im Finanzamt veranlasst werden soll."},
+        {"ergänzende Angaben", &w.mHinweise, w.ManuelleBearbeitungListe, "Ergänzende Angaben zur Steueranmeldung",
+         "Eine Auswahl ist nur vorzunehmen, wenm eine der folgenden Sachverhalte vorliegt:"},
+        {"ZM Intern (LL)", &zm.ZMHinweise, zm.Option1[3], "Hinweis:",
+         "Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck die internen Druckfunktionen"},
+        {"ZM Meldungen", &zm.ZMHinweise, zm.ElsterMeldungenAusblenden, "Hinweis:",
+         "Einstellung, dass die Meldungen von Elster für den Versand bzw. Übertragung"},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        comdlg::Tipfenster* tip = f.hinweise->Tip(f.control);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(f.control->toolTip().isEmpty()) << "no plain tip beside the balloon";
+        auto* titel = tip->Fenster()->findChild<QLabel*>(u("Tiptitel"));
+        auto* text = tip->Fenster()->findChild<QLabel*>(u("Tiptext"));
+        ASSERT_TRUE(titel && text);
+        EXPECT_EQ(titel->text(), u(f.titel));
+        EXPECT_NE(tip->Fenster()->findChild<QLabel*>(u("Tipsymbol")), nullptr) << "the information icon";
+        EXPECT_EQ(text->text().split(u'\n').value(0), u(f.ersteZeile));
+        // Resting the mouse on the control shows it; leaving hides it.
+        QHelpEvent hilfe(QEvent::ToolTip, QPoint(2, 2), f.control->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(f.control, &hilfe);
+        EXPECT_TRUE(tip->Fenster()->isVisible());
+        if (f.control == w.ManuelleBearbeitungListe)
+            testutil::Bildschirmfoto(tip->Fenster(), u("Hinweisblase_ErgaenzendeAngaben"));
+        if (f.control == w.Option1[3])
+            testutil::Bildschirmfoto(tip->Fenster(), u("Hinweisblase_InternLL"));
+        QEvent weg(QEvent::Leave);
+        QApplication::sendEvent(f.control, &weg);
+        EXPECT_FALSE(tip->Fenster()->isVisible());
+    }
+    // Setting a hint again keeps its balloon.
+    comdlg::Tipfenster* vorher = w.mHinweise.Tip(w.Option1[0]);
+    ProtokollOptionenHinweise(w.mHinweise, w.Option1);
+    EXPECT_EQ(w.mHinweise.Tip(w.Option1[0]), vorher);
+    Testskript s;
+    w.close();
+    zm.close();
 }

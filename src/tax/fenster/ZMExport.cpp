@@ -167,8 +167,8 @@ ZMExport::ZMExport(QWidget* parent) : QDialog(parent)
     QGroupBox* optionen = C1Elastic1[3];
     ElsterMeldungenAusblenden = new QCheckBox(QStringLiteral("Elster-Meldungen nicht anzeigen"), optionen);
     ElsterMeldungenAusblenden->setObjectName(QStringLiteral("ElsterMeldungenAusblenden"));
-    ElsterMeldungenAusblenden->setToolTip(QStringLiteral("Einstellung, dass die Meldungen von Elster für den Versand bzw. Übertragung\n"
-                                                         "ausgeblendet werden sollen."));
+    ZMHinweise.Setzen(ElsterMeldungenAusblenden, QStringLiteral("Einstellung, dass die Meldungen von Elster für den Versand bzw. Übertragung\r"
+                                                                "ausgeblendet werden sollen."));
     knopf(5, "Proxy...", optionen, "Proxy-Einstellungen konfigurieren");
     knopf(6, "Elster-Versionsinfo", optionen, "Elster-Versionsinformationen anzeigen");
     knopf(3, "Authentifizierung", optionen);
@@ -222,6 +222,7 @@ ZMExport::ZMExport(QWidget* parent) : QDialog(parent)
     auto* al = new QHBoxLayout(C1Elastic1[6]);
     for (int i : {2, 1, 3, 0})
         al->addWidget(Option1[size_t(i)]);
+    ProtokollOptionenHinweise(ZMHinweise, Option1);
 
     StatusInfo = new QLabel(this);
     StatusInfo->setObjectName(QStringLiteral("StatusInfo"));

@@ -10,6 +10,7 @@
 
 #include "tax/elster/ElsterUebertragung.h"
 #include "tax/elster/ZMPortaldatei.h"
+#include "tax/fenster/ElsterDialoge.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,6 +61,8 @@ public:
     bool ZMTestbetrieb = false;
     ZMZeitraum Zeitraum;
     int32_t ZertifikatHandle = 0;
+    // The balloon hints of the display options and the message box.
+    Hinweisblasen ZMHinweise;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -117,9 +117,31 @@ mElster::mElster(QWidget* parent) : QDialog(parent)
     ManuelleBearbeitung = Kasten(e, QStringLiteral("ManuelleBearbeitung"), QStringLiteral("Manuelle Bearbeitung nach AO § 150"));
     ManuelleBearbeitungListe = new QComboBox(e);
     ManuelleBearbeitungListe->setObjectName(QStringLiteral("ManuelleBearbeitungListe"));
-    ElsterMeldungenAusblenden = Kasten(e, QStringLiteral("ElsterMeldungenAusblenden"), QStringLiteral("Elster-Meldungen nicht anzeigen"),
-                                       QStringLiteral("Einstellung, dass die Meldungen von Elster für den Versand bzw. Übertragung\n"
-                                                      "ausgeblendet werden sollen."));
+    ElsterMeldungenAusblenden = Kasten(e, QStringLiteral("ElsterMeldungenAusblenden"), QStringLiteral("Elster-Meldungen nicht anzeigen"));
+    mHinweise.Setzen(ElsterMeldungenAusblenden, QStringLiteral("Einstellung, dass die Meldungen von Elster für den Versand bzw. Übertragung\r"
+                                                               "ausgeblendet werden sollen."));
+    mHinweise.Setzen(ManuelleBearbeitung,
+                     QStringLiteral("Einstellung, dass eine manuelle Bearbeitung im Finanzamt veranlasst werden soll.\r"
+                                    "Bitte beachten Sie, dass sobald diese Einstellung gemacht wird, gemäß Vorgabe\r"
+                                    "der AO der Fall von der automatisierten Fallverarbeitung ausgesteuert wird und\r"
+                                    "sodann eine gründliche manuelle Fallprüfung durch den Sachbearbeiter im \r"
+                                    "Finanzamt (Amtsträger) ausgelöst wird.\r"
+                                    "\r"
+                                    "Der Gesetzgeber weist ausdrücklich darauf hin, diese Einstellung ausschließlich in\r"
+                                    "begründeten Fällen vorzunehmen. Außerdem ist zwingend eine kurze Begründung\r"
+                                    "in Textform anzugeben."));
+    mHinweise.Setzen(ManuelleBearbeitungListe,
+                     QStringLiteral("Eine Auswahl ist nur vorzunehmen, wenm eine der folgenden Sachverhalte vorliegt:\r"
+                                    "\r"
+                                    "- Es konnten steuererhebliche Sachverhalte nicht erklärt werden\r"
+                                    "- Es wird bewusst eine von der Verwaltungsauffassung abweichende Rechtsauffassung vertreten\r"
+                                    "- Es sollen Sachverhalte personell vertieft geprüft werden\r"
+                                    "- Es liegen mehrere der vorgenannten Gründe vor\r"
+                                    "\r"
+                                    "Der Gesetzgeber weist ausdrücklich darauf hin, diese Einstellung ausschließlich in\r"
+                                    "begründeten Fällen vorzunehmen. Außerdem ist zwingend eine kurze Begründung\r"
+                                    "in Textform anzugeben (max. 180 Zeichen)."),
+                     QStringLiteral("Ergänzende Angaben zur Steueranmeldung"));
     EinzugWiderruf = Kasten(e, QStringLiteral("EinzugWiderruf"), QStringLiteral("Einzugsermächtigung widerrufen"),
                             QStringLiteral("Die Einzugsermächtigung wird ausnahmsweise für diesen Voranmeldungszeitraum widerrufen"));
     Verrechnung = Kasten(e, QStringLiteral("Verrechnung"), QStringLiteral("Verrechnung Erstattungsbetrag erwünscht"),
@@ -186,17 +208,7 @@ mElster::mElster(QWidget* parent) : QDialog(parent)
         connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptionGewaehlt(i); });
         o->addWidget(Option1[size_t(i)]);
     }
-    Option1[0]->setToolTip(QStringLiteral("Einstellung, dass ein Protokollausdruck weder auf dem Bildschirm noch als\n"
-                                          "Protokollausdruck nach einer Übertragung erfolgen soll.\n"
-                                          "Die Erzeugung einer PDF-Datei als Nachweis für Ihre Unterlagen bleibt hiervon\n"
-                                          "unberührt. Die PDF-Datei wird immer im eingestellten Datenverzeichnis gespeichert."));
-    Option1[1]->setToolTip(QStringLiteral("Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck die PDF-Anzeige\n"
-                                          "dieses Programms eingesetzt werden soll."));
-    Option1[2]->setToolTip(QStringLiteral("Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck ein externer Viewer\n"
-                                          "eingesetzt werden soll. Das kann ein beliebiger Viewer sein, der auf Ihrem System\n"
-                                          "für die Anzeige von PDF-Dateien eingestellt ist."));
-    Option1[3]->setToolTip(QStringLiteral("Einstellung, dass für die Protokoll-Anzeige bzw. -Ausdruck die internen Druckfunktionen\n"
-                                          "über die Reportausgaben eingesetzt werden sollen."));
+    ProtokollOptionenHinweise(mHinweise, Option1);
 
     const char* knöpfe[] = {"Schließen", "Übertragung vornehmen", "Nur Protokollausdruck (ohne Übertragung)", "Proxy...", "Elster-Versionsinfo",
                             "Authentifizierung"};

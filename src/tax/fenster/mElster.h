@@ -12,6 +12,7 @@
 #include "base/ArrayObjekt.h"
 #include "base/Currency.h"
 #include "tax/elster/ElsterUebertragung.h"
+#include "tax/fenster/ElsterDialoge.h"
 
 class QCheckBox;
 class QComboBox;
@@ -62,6 +63,8 @@ public:
     QString mZeitraumText, mProtokollDatei;
     bool mTestbetrieb = false, mAuthentifiziert = false;
     int32_t mZertifikatHandle = 0;
+    // The balloon hints of the display options, the message box and the manual processing.
+    Hinweisblasen mHinweise;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -294,3 +294,30 @@ TEST_F(ReportUmgebung, DesignerEditsColumnsAndShowsASamplePage)
     EXPECT_EQ(p.Spalten[2].Überschrift, u("Zweite Nummer"));
     EXPECT_EQ(p.Kopf.first(), u("«Mandant.Suchname»\tJournal9\tSeite «Seite»"));
 }
+
+TEST_F(ReportUmgebung, DesignerKeepsTheKindOfPictureAndPdfElements)
+{
+    const QString pfad = dir.file(u("Arten.CRD"));
+    Reportprojekt p;
+    p.Projektart = Projektart::Karte;
+    Reportelement text, bild, pdf;
+    text.Text = u("«Mandant.Suchname»");
+    bild.Text = u("«Allgemeines.Grafik»");
+    bild.Bild = true;
+    pdf.Text = u("«Allgemeines.PDFAusgabeDatei»");
+    pdf.PdfDatei = true;
+    p.Elemente = {text, bild, pdf};
+    ASSERT_TRUE(ProjektSchreiben(pfad, p));
+    ReportDesigner d(u("Arten"), Projektart::Karte, pfad, {}, {});
+    ASSERT_TRUE(d.Speichern());
+    Reportprojekt gelesen;
+    ASSERT_EQ(ProjektLesen(pfad, gelesen), 0);
+    ASSERT_EQ(gelesen.Elemente.size(), 3u);
+    const struct {
+        bool bild, pdf;
+    } erwartet[] = {{false, false}, {true, false}, {false, true}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(gelesen.Elemente[i].Bild, erwartet[i].bild) << i;
+        EXPECT_EQ(gelesen.Elemente[i].PdfDatei, erwartet[i].pdf) << i;
+    }
+}

@@ -312,6 +312,7 @@ void ReportDesigner::ElementAnfügen(const Reportelement& e)
     Elemente->insertRow(z);
     auto* text = new QTableWidgetItem(e.Text);
     text->setData(Qt::UserRole, e.Bild);   // a picture element stays one when saved
+    text->setData(Qt::UserRole + 1, e.PdfDatei);   // and so does an element showing a PDF file
     Elemente->setItem(z, 0, text);
     const double zahlen[4] = {e.X, e.Y, e.Breite, e.Höhe};
     for (int i = 0; i < 4; ++i)
@@ -378,6 +379,7 @@ Reportprojekt ReportDesigner::Projekt() const
         e.Ausrichtung = std::max(0, int(Ausrichtungen.indexOf(ZellenText(Elemente, z, 5))));
         e.Fett = Elemente->item(z, 6) && Elemente->item(z, 6)->checkState() == Qt::Checked;
         e.Bild = Elemente->item(z, 0) && Elemente->item(z, 0)->data(Qt::UserRole).toBool();
+        e.PdfDatei = Elemente->item(z, 0) && Elemente->item(z, 0)->data(Qt::UserRole + 1).toBool();
         e.Seite = std::clamp(ZellenText(Elemente, z, 7).trimmed().toInt(), 0, HöchsteKartenseite);
         p.Elemente.push_back(e);
     }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPdfDocument>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -83,6 +84,33 @@ void BM_JournalAlsPdf(benchmark::State& state)
     DruckjobSetzen(std::move(vorher));
 }
 BENCHMARK(BM_JournalAlsPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The PDF writing alone: the pages of one print of the journal (laid out once, outside the timing)
+// written to a file. The result is checked by loading the file and counting its pages.
+void BM_PdfSchreiben(benchmark::State& state)
+{
+    ReportfensterInstallieren();
+    auto m = std::make_unique<Reportmaschine>();
+    Reportmaschine* maschine = m.get();
+    auto vorher = DruckjobSetzen(std::move(m));
+    Meldungsskript still;
+    Drucken(QStringLiteral("Vorlage.pdf"));
+    const Reportdokument dokument = maschine->Dokument();
+    DruckjobSetzen(std::move(vorher));
+    const QString pfad = journal().dir.filePath(QStringLiteral("Seiten.pdf"));
+    QString fehler;
+    bool geschrieben = true;
+    for (auto _ : state)
+        geschrieben = PdfSchreiben(dokument, pfad, PdfEinstellungen{}, fehler) && geschrieben;
+    QPdfDocument gelesen;
+    const bool richtig = geschrieben && gelesen.load(pfad) == QPdfDocument::Error::None &&
+                         gelesen.pageCount() == int(dokument.Seiten.size()) && dokument.Seiten.size() > 1;
+    if (!richtig)
+        state.SkipWithError("the written PDF does not hold the pages of the print");
+    state.counters["Seiten"] = double(dokument.Seiten.size());
+    state.SetLabel("Anteil des PDF-Schreibens");
+}
+BENCHMARK(BM_PdfSchreiben)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_JournalNurDruckjob(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "platform/report/fenster/Reportfenster.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include <QAction>
 #include <QApplication>
@@ -51,13 +52,38 @@ QString PdfForm(const QString& k)
 
 namespace {
 
-// Fonts of one painting, by size and weight.
+// A font of one painting with its metrics and the advances of the characters measured so far.
+struct Schrift {
+    QFont font;
+    QFontMetricsF maß;
+    int schlüssel = 0;
+    std::unordered_map<char16_t, qreal> zeichen;
+
+    // The width of a text of Latin letters, digits and signs as the sum of its characters'
+    // advances (kerning only narrows such texts); -1 for any other text, which is measured whole.
+    qreal Summenbreite(const QString& text)
+    {
+        qreal breite = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= 0x250)
+                return -1;
+            auto it = zeichen.find(u);
+            if (it == zeichen.end())
+                it = zeichen.emplace(u, maß.horizontalAdvance(c)).first;
+            breite += it->second;
+        }
+        return breite;
+    }
+};
+
+// Fonts of one painting, by size and weight; an entry stays where it is while others are added.
 struct Schriften {
     const Reportdokument& d;
     QPaintDevice* gerät;
     double pxmm;
-    QHash<int, std::pair<QFont, QFontMetricsF>> cache;
-    const std::pair<QFont, QFontMetricsF>& Holen(double punkt, bool fett)
+    std::unordered_map<int, Schrift> cache;
+    Schrift& Holen(double punkt, bool fett)
     {
         const int px = std::max(1, int(punkt * 0.3528 * pxmm + 0.5));
         const int schlüssel = px * 2 + (fett ? 1 : 0);
@@ -66,9 +92,9 @@ struct Schriften {
             QFont f(d.Schriftname);
             f.setPixelSize(px);
             f.setBold(fett);
-            it = cache.insert(schlüssel, {f, QFontMetricsF(f, gerät)});
+            it = cache.emplace(schlüssel, Schrift{f, QFontMetricsF(f, gerät), schlüssel, {}}).first;
         }
-        return *it;
+        return it->second;
     }
 };
 
@@ -185,27 +211,36 @@ void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeM
     // wider than its cell ends in "…"; a number or date never loses a character: it is drawn
     // smaller instead.
     Schriften schriften{d, p.device(), pixelJeMm, {}};
+    int gesetzt = -1;   // the font the painter holds (its key): set only when it changes
     for (const Seitentext& t : s.Texte) {
+        if (t.Text.isEmpty())
+            continue;
         const double punkt = t.Schriftgröße > 0 ? t.Schriftgröße : d.Schriftgröße;
-        const auto* schrift = &schriften.Holen(punkt, t.Fett);
+        Schrift* schrift = &schriften.Holen(punkt, t.Fett);
         const QRectF r(t.X * pixelJeMm, t.Y * pixelJeMm, t.Breite * pixelJeMm, t.Höhe * pixelJeMm);
         QString text = t.Text;
         if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
             text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        qreal breite = schrift->second.horizontalAdvance(text);
+        // Most texts are measured by their characters; one that may not fit is measured whole.
+        qreal breite = schrift->Summenbreite(text);
+        if (breite < 0 || breite > r.width())
+            breite = schrift->maß.horizontalAdvance(text);
         if (breite > r.width()) {
             if (t.Zahl) {
                 for (double kleiner = punkt * r.width() / breite; breite > r.width() && kleiner > 1; kleiner *= 0.95) {
                     schrift = &schriften.Holen(kleiner, t.Fett);
-                    breite = schrift->second.horizontalAdvance(text);
+                    breite = schrift->maß.horizontalAdvance(text);
                 }
             } else {
-                text = schrift->second.elidedText(text, Qt::ElideRight, r.width());
-                breite = schrift->second.horizontalAdvance(text);
+                text = schrift->maß.elidedText(text, Qt::ElideRight, r.width());
+                breite = schrift->maß.horizontalAdvance(text);
             }
         }
-        p.setFont(schrift->first);
-        const QFontMetricsF& maß = schrift->second;
+        if (schrift->schlüssel != gesetzt) {
+            p.setFont(schrift->font);
+            gesetzt = schrift->schlüssel;
+        }
+        const QFontMetricsF& maß = schrift->maß;
         const qreal x = t.Ausrichtung == 1 ? r.right() - breite : t.Ausrichtung == 2 ? r.left() + (r.width() - breite) / 2 : r.left();
         const qreal y = r.top() + (r.height() - maß.ascent() - maß.descent()) / 2 + maß.ascent();
         p.drawText(QPointF(x, y), text);

@@ -191,7 +191,7 @@ TEST_F(ElsterFenster, TestModeMarksTheTitleAndTheYearsShowTheirControls)
     const struct {
         int16_t jahr;
         bool kasten, liste, begründung;
-    } fälle[] = {{2016, false, false, false}, {2025, true, false, true}, {2026, false, true, true}};
+    } fälle[] = {{2016, false, false, false}, {2017, true, false, true}, {2025, true, false, true}, {2026, false, true, true}};
     for (const auto& f : fälle) {
         mElster w;
         w.Daten(w.font(), nullptr, Currency(), f.jahr, 3, 1);

@@ -1,6 +1,7 @@
 // Commands of the master-data window that hand the record to other parts of the program: the
 // account sheet, the import of accounts from a delivered chart, and the change protocol.
 #include <QDialog>
+#include <QEventLoop>
 #include <QPointer>
 #include <QSplitter>
 
@@ -32,23 +33,41 @@ int32_t löschrecht(int16_t art)
     }
 }
 
-// A dialog made by the register is shown modally here; another window stays as it was opened.
-// Gives the dialog's property `eigenschaft` as it stood when it closed (the dialog may delete
-// itself on closing).
-QVariant modalZeigen(QWidget* w, const char* eigenschaft = nullptr)
+// The window of another part of the program that a command shows modally: made by its factory in
+// the register (the notice of a part still to come when none is registered), shown on its own over
+// every window and waited for. Gives the window's property `eigenschaft` as it stood when it
+// closed (the window may delete itself on closing).
+QVariant modalZeigen(const Fensteraufruf& aufruf, QWidget* besitzer, const char* eigenschaft = nullptr)
 {
+    const Fensterfabrik fabrik = Fensterfabrik_(aufruf.Form);
+    if (!fabrik) {
+        ProgrammteilFolgtMelden(ProgrammteilName(aufruf));
+        return {};
+    }
+    QPointer<QWidget> fenster(fabrik(aufruf));
+    if (!fenster)
+        return {};
     QVariant wert;
-    QPointer<QWidget> fenster(w);
-    if (auto* d = qobject_cast<QDialog*>(w)) {
-        if (eigenschaft)
-            QObject::connect(d, &QDialog::finished, d, [&wert, d, eigenschaft] { wert = d->property(eigenschaft); });
+    if (auto* d = qobject_cast<QDialog*>(fenster.data())) {
+        if (!d->isWindow())
+            d->setParent(besitzer ? besitzer->window() : nullptr, Qt::Dialog);
         d->setModal(true);
         d->exec();
-        if (fenster && !fenster->testAttribute(Qt::WA_DeleteOnClose))
-            fenster->deleteLater();
-    } else if (fenster && eigenschaft) {
-        wert = fenster->property(eigenschaft);
+        if (fenster && eigenschaft)
+            wert = fenster->property(eigenschaft);
+    } else {
+        // A window that is no dialog is shown on its own, application-modal, until it closes.
+        QEventLoop warten;
+        fenster->setParent(besitzer ? besitzer->window() : nullptr, Qt::Window);
+        fenster->setWindowModality(Qt::ApplicationModal);
+        fenster->show();
+        while (fenster && fenster->isVisible())
+            warten.processEvents(QEventLoop::WaitForMoreEvents);
+        if (fenster && eigenschaft)
+            wert = fenster->property(eigenschaft);
     }
+    if (fenster)
+        fenster->deleteLater();
     return wert;
 }
 
@@ -144,9 +163,7 @@ bool StammMaske::weitererBefehl(const QString& name)
         QVariantMap daten;
         daten[QStringLiteral("Schrift")] = C1Elastic1->font();
         daten[QStringLiteral("StammArt")] = int(StammArt);
-        Fensteraufruf aufruf(QStringLiteral("KopieKontenrahmen"), daten);
-        aufruf.Suche = Wiederfinden::Nie;
-        modalZeigen(FensterÖffnen(aufruf));
+        modalZeigen(Fensteraufruf(QStringLiteral("KopieKontenrahmen"), daten, QString(), this), this);
         StammListeLaden();
         befehlsabweisung();
         return true;
@@ -166,11 +183,10 @@ bool StammMaske::weitererBefehl(const QString& name)
         daten[QStringLiteral("Schlüssel")] = aktuelleZeile().Wert(Art->ProtokollSchlüsselfeld).toString();
         daten[QStringLiteral("Schlüsselfeld")] = Art->ProtokollSchlüsselfeld;
         daten[QStringLiteral("StammArt")] = int(StammArt);
-        Fensteraufruf aufruf(QStringLiteral("Protokollierung"), daten);
-        aufruf.Suche = Wiederfinden::Nie;
         // The protocol window reports whether it changed the master table (a change taken back, a
         // deletion undone): then the list is read again.
-        const bool geändert = modalZeigen(FensterÖffnen(aufruf), "LoeschAktion").toBool();
+        const bool geändert =
+            modalZeigen(Fensteraufruf(QStringLiteral("Protokollierung"), daten, QString(), this), this, "LoeschAktion").toBool();
         const Variant schlüssel = aktuelleZeile().Wert(Zeilenschlüsselfeld(StammArt));
         if (geändert) {
             StammListeLaden();

@@ -77,6 +77,13 @@ TEST_F(AfATabelle, NeuErzeugen)
                          {"2024:333.3/666.7", "2025:333.3/333.4", "2026:332.4/1"}, "33.33", 0, 0});
     }
     {
+        // From the second year the larger of the declining amount and the rest spread over the
+        // years left: the switch to linear comes in 2027.
+        AfAEingaben e = linear("1000", 5, "40");
+        e.AfAArt = 1;
+        fälle.push_back({"degressiv", e, {}, {}, {"2024:400/600", "2025:240/360", "2026:144/216", "2027:108/108", "2028:107/1"}, "40", 1, 0});
+    }
+    {
         AfAEingaben e = linear("1000", 5, "20", Date::fromYmd(2024, 4, 2));
         e.Aufteilungsart = 1;
         fälle.push_back({"monatlich ab April", e, {}, {},

@@ -245,10 +245,12 @@ TEST_F(StammMaskeFeldhilfen, SuchenLädtNurBeiNeuenKriterien)
     EXPECT_EQ(m.Data1->Recordset().get(), liste) << "not read again";
     EXPECT_EQ(m.Data1->RecordCount(), 3);
     // New criteria: only the found records, the first of them current.
+    m.TabOne1->setFocus();
     feldsuche("Vertrieb");
     m.ActiveBar21_ToolClick(QStringLiteral("Suchen"));
     EXPECT_EQ(m.Data1->RecordCount(), 1);
     EXPECT_EQ(m.TDBNumber1[9]->Value().toDouble(), 20.0);
+    EXPECT_EQ(m.focusWidget(), m.TDBGrid1) << "the list has the focus after the search";
     // The same criteria again: nothing is read.
     liste = m.Data1->Recordset().get();
     feldsuche("Vertrieb");

@@ -621,14 +621,15 @@ void StammMaske::datensuche()
     const Suchangaben vorher = Suche;
     DatensucheAufrufen(Suche, rs, C1Elastic1->font(), ersetzen, this);
     // A cancelled search, or the same criteria again, leave the list as it is.
-    if (Suche.suchsql == vorher.suchsql && Suche.Suchwerte == vorher.Suchwerte && Suche.Suchunterart == vorher.Suchunterart)
-        return;
-    {
-        SanduhrWährend sanduhr;
-        Statustext(QStringLiteral("Es wird gesucht..."));
-        StammListeLaden();
+    if (Suche.suchsql != vorher.suchsql || Suche.Suchwerte != vorher.Suchwerte || Suche.Suchunterart != vorher.Suchunterart) {
+        {
+            SanduhrWährend sanduhr;
+            Statustext(QStringLiteral("Es wird gesucht..."));
+            StammListeLaden();
+        }
+        WerkzeugeNachDatenbestand(false);
     }
-    WerkzeugeNachDatenbestand(false);
+    befehlsabweisung();
 }
 
 // ----- closing ----------------------------------------------------------------------------------

@@ -116,6 +116,24 @@ TEST_F(BWAPlanzahlenFenster, LoadsTheYearAndSavesRowsOnlyForLinesWithFigures)
     EXPECT_TRUE(w->Geändert());
     EXPECT_EQ(Wert(*w, 2, 14), B("50"));
     EXPECT_EQ(Wert(*w, 0, 14), B("1100")) << "an emptied month counts 0";
+
+    // Three panes: the text, the months, the sum; they keep one current row.
+    const auto sichtbar = [](const TDBGrid* g) {
+        QStringList l;
+        for (int c = 0; c < g->SpaltenAnzahl(); ++c)
+            if (g->Columns(c).Visible)
+                l << QString::number(c);
+        return l.join(u',');
+    };
+    EXPECT_EQ(sichtbar(w->TDBGrid1Text), QStringLiteral("1"));
+    EXPECT_EQ(sichtbar(w->TDBGrid1), QStringLiteral("2,3,4,5,6,7,8,9,10,11,12,13"));
+    EXPECT_EQ(sichtbar(w->TDBGrid1Summe), QStringLiteral("14"));
+    EXPECT_EQ(w->TDBGrid1Summe->CellText(14, TDBGrid::ArrayBookmark(0)), QStringLiteral("1.100,00")) << "the sum pane follows the edits";
+    w->TDBGrid1Text->SetRow(2);
+    EXPECT_EQ(w->TDBGrid1->Row(), 2);
+    EXPECT_EQ(w->TDBGrid1Summe->Row(), 2);
+    EXPECT_GT(w->TDBGrid1->width(), w->TDBGrid1Text->width());
+    EXPECT_GT(w->TDBGrid1Text->width(), w->TDBGrid1Summe->width());
     testutil::Bildschirmfoto(w.get(), QStringLiteral("BWAPlanzahlen"));
 
     w->Command1[1]->click();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/Kalender.h"
@@ -44,7 +45,43 @@ BWAPlanzahlen::BWAPlanzahlen(QWidget* parent) : QDialog(parent)
         if (zeilen_.Count(1) > 0)
             BWAPlanzeileSummieren(zeilen_, zeilen_.LowerBound(1) + int(TDBGrid1->Row()));
         TDBGrid1->Refresh();
+        TDBGrid1Summe->Refresh();
     });
+    // The text and the sum stand in panes of their own beside the months, locked, moving with
+    // the months' current row and scrolling with them.
+    for (int i : {0, 2}) {
+        auto* g = new TDBGrid(this);
+        g->setObjectName(QStringLiteral("TDBGrid1Split(%1)").arg(i));
+        g->HeadLines = 2;
+        g->SetRecordSelectors(false);
+        g->AlternatingRowStyle = TDBGrid1->AlternatingRowStyle;
+        g->ExtendRightColumn = true;
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        // A bar below the rows like the months' keeps the rows of the three panes level.
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        (i == 0 ? TDBGrid1Text : TDBGrid1Summe) = g;
+    }
+    TDBGrid1Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TDBGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const std::array<TDBGrid*, 3> bereiche{TDBGrid1Text, TDBGrid1, TDBGrid1Summe};
+    for (TDBGrid* g : bereiche) {
+        connect(g, &TDBGrid::RowColChange, this, [this, g, bereiche] {
+            if (gleichlauf_)
+                return;
+            gleichlauf_ = true;
+            for (TDBGrid* andere : bereiche)
+                if (andere != g && andere->Row() != g->Row())
+                    andere->SetRow(g->Row());
+            gleichlauf_ = false;
+        });
+        connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [g, bereiche](int wert) {
+            for (TDBGrid* andere : bereiche)
+                if (andere != g && andere->verticalScrollBar()->value() != wert)
+                    andere->verticalScrollBar()->setValue(wert);
+        });
+    }
 
     Aktjahr = new QLabel(this);
     Aktjahr->setObjectName(QStringLiteral("Aktjahr"));
@@ -66,7 +103,12 @@ BWAPlanzahlen::BWAPlanzahlen(QWidget* parent) : QDialog(parent)
     unten->addWidget(Command1[0]);
     auto* l = new QVBoxLayout(this);
     l->setObjectName(QStringLiteral("C1Elastic1"));
-    l->addWidget(TDBGrid1, 1);
+    auto* bereich = new QHBoxLayout;
+    bereich->setSpacing(0);
+    bereich->addWidget(TDBGrid1Text, 2);
+    bereich->addWidget(TDBGrid1, 4);
+    bereich->addWidget(TDBGrid1Summe, 1);
+    l->addLayout(bereich, 1);
     l->addLayout(unten);
 }
 
@@ -87,29 +129,34 @@ void BWAPlanzahlen::Daten(const QFont& schrift, const ArrayObjekt& zeilen, int16
         for (int c = 0; c <= BWAPlanspalte::Text; ++c)
             zeilen_.SetValue(r, c, zeilen.Value(zeilen.LowerBound(1) + r, zeilen.LowerBound(2) + c));
 
+    // Every pane holds all columns and shows its own: the text, the twelve months, the sum.
     const QString format = OffenerMandant().Zahlenformate[2];
-    const int lfd = TDBGrid1->AddColumn(QStringLiteral("LfdNr"), QStringLiteral("LfdNr"), 600);
-    TDBGrid1->Columns(lfd).Visible = false;
-    const int text = TDBGrid1->AddColumn(QStringLiteral("Text"), QStringLiteral("Text"), 3000);
-    TDBGrid1->Columns(text).Locked = true;
-    TDBGrid1->Columns(text).AllowFocus = false;
-    for (int m = 1; m <= 12; ++m) {
-        const int c = TDBGrid1->AddColumn(QStringLiteral("Monat%1").arg(m),
-                                          QStringLiteral("Planzahl\r\n") + ZeitraumText(int16_t(m), true), 1150);
-        TDBSpalte& s = TDBGrid1->Columns(c);
+    for (TDBGrid* g : {TDBGrid1Text, TDBGrid1, TDBGrid1Summe}) {
+        const int lfd = g->AddColumn(QStringLiteral("LfdNr"), QStringLiteral("LfdNr"), 600);
+        g->Columns(lfd).Visible = false;
+        const int text = g->AddColumn(QStringLiteral("Text"), QStringLiteral("Text"), 3000);
+        g->Columns(text).Locked = true;
+        g->Columns(text).AllowFocus = false;
+        g->Columns(text).Visible = g == TDBGrid1Text;
+        for (int m = 1; m <= 12; ++m) {
+            const int c = g->AddColumn(QStringLiteral("Monat%1").arg(m), QStringLiteral("Planzahl\r\n") + ZeitraumText(int16_t(m), true), 1150);
+            TDBSpalte& s = g->Columns(c);
+            s.Alignment = 1;
+            s.NumberFormat = format;
+            s.ConvertEmptyCell = 1;
+            s.Visible = g == TDBGrid1;
+        }
+        const int summe = g->AddColumn(QStringLiteral("Summe"), QString(), 1500);
+        TDBSpalte& s = g->Columns(summe);
+        s.Locked = true;
+        s.AllowFocus = false;
         s.Alignment = 1;
         s.NumberFormat = format;
-        s.ConvertEmptyCell = 1;
+        s.BackColor = QColor(255, 255, 0);
+        s.Visible = g == TDBGrid1Summe;
+        g->ArraySetzen(&zeilen_);
+        g->SpaltenAnwenden();
     }
-    const int summe = TDBGrid1->AddColumn(QStringLiteral("Summe"), QString(), 1500);
-    TDBSpalte& s = TDBGrid1->Columns(summe);
-    s.Locked = true;
-    s.AllowFocus = false;
-    s.Alignment = 1;
-    s.NumberFormat = format;
-    s.BackColor = QColor(255, 255, 0);
-    TDBGrid1->ArraySetzen(&zeilen_);
-    TDBGrid1->SpaltenAnwenden();
     FormularEinrichten(this, schrift, 90);
 }
 
@@ -127,10 +174,15 @@ void BWAPlanzahlen::PlanzahlenLaden()
     QString meldung;
     BWAPlanzahlenLaden(zeilen_, jahr_, meldung);
     const QString jahr = QString::number(jahr_);
+    // One caption over the three panes: the side panes show an empty bar of the same height.
+    TDBGrid1Text->SetCaption(QStringLiteral(" "));
     TDBGrid1->SetCaption(QStringLiteral("Planzahlen für das Jahr: ") + jahr);
-    TDBGrid1->Columns(BWAPlanspalte::Summe).Caption = QStringLiteral("Jahressumme\r\n") + jahr;
-    TDBGrid1->SpaltenAnwenden();
-    TDBGrid1->ReBind();
+    TDBGrid1Summe->SetCaption(QStringLiteral(" "));
+    for (TDBGrid* g : {TDBGrid1Text, TDBGrid1, TDBGrid1Summe}) {
+        g->Columns(BWAPlanspalte::Summe).Caption = QStringLiteral("Jahressumme\r\n") + jahr;
+        g->SpaltenAnwenden();
+        g->ReBind();
+    }
     if (zeilen_.Count(1) > 0) {
         TDBGrid1->SetRow(0);
         TDBGrid1->SetCol(BWAPlanspalte::Monat(1));

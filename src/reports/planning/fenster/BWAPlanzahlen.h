@@ -22,7 +22,11 @@ public:
     // The font of every control, the lines (column 0 LfdNr, 1 text, one row each) and the year.
     void Daten(const QFont& schrift, const ArrayObjekt& zeilen, int16_t jahr);
 
+    // The three panes side by side (2 : 4 : 1): the line texts, the twelve months (edited here),
+    // the yearly sums.
+    TDBGrid* TDBGrid1Text = nullptr;
     TDBGrid* TDBGrid1 = nullptr;
+    TDBGrid* TDBGrid1Summe = nullptr;
     QLabel* Aktjahr = nullptr;
     std::array<QPushButton*, 4> Command1{};
 
@@ -47,5 +51,6 @@ private:
     int16_t jahr_ = 0;
     bool geändert_ = false;
     bool aktiviert_ = false;
+    bool gleichlauf_ = false;
     ArrayObjekt zeilen_;
 };

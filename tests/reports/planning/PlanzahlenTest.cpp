@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "reports/planning/fenster/Budgetwerte.h"
 #include "reports/planning/fenster/Planzahlen.h"
 #include "testutil.h"
+#include "ui/GridAllgemein.h"
 
 namespace {
 
@@ -156,8 +158,34 @@ TEST_F(PlanzahlenFenster, ColumnsFollowStartAndComparisonYearsAndSettingsAreKept
         EXPECT_TRUE(w->NurAktiveKonten->isChecked());
         TDBGrid& g = *w->TDBGrid1;
         ASSERT_EQ(g.SpaltenAnzahl(), 4);
-        EXPECT_EQ(g.Caption(), QStringLiteral("Vorhandene Erlös- und Aufwandskonten"));
+        EXPECT_EQ(w->Tabellentitel->text(), QStringLiteral("Vorhandene Erlös- und Aufwandskonten"));
+        // Two panes: key and name, then the values of the years.
+        TDBGrid& allgemein = *w->TDBGrid1Allgemein;
+        EXPECT_EQ(allgemein.Caption(), QStringLiteral("Allgemeine Angaben"));
+        EXPECT_EQ(g.Caption(), QStringLiteral("Kontenjahreswerte"));
+        ASSERT_EQ(allgemein.SpaltenAnzahl(), 2);
+        EXPECT_EQ(allgemein.Columns(0).Caption, QStringLiteral("Konto\r\nNr"));
+        EXPECT_TRUE(allgemein.Columns(1).Visible);
+        EXPECT_FALSE(g.Columns(0).Visible);
+        EXPECT_FALSE(g.Columns(1).Visible);
+        EXPECT_TRUE(g.Columns(2).Visible);
         EXPECT_EQ(g.Columns(0).Caption, QStringLiteral("Konto\r\nNr"));
+        g.SetRow(1);
+        EXPECT_EQ(allgemein.Row(), 1) << "both panes keep one current row";
+        g.SetRow(0);
+
+        // The print holds key and name beside the values under the table's caption; the panes stay.
+        bool gedruckt = false;
+        TabellenVorschauSetzen([&](QPrintPreviewDialog&, QPrinter&) {
+            gedruckt = true;
+            EXPECT_TRUE(g.Columns(0).Visible && g.Columns(1).Visible);
+            EXPECT_EQ(g.Caption(), QStringLiteral("Vorhandene Erlös- und Aufwandskonten"));
+        });
+        w->Command1[1]->click();
+        TabellenVorschauSetzen({});
+        EXPECT_TRUE(gedruckt);
+        EXPECT_FALSE(g.Columns(0).Visible);
+        EXPECT_EQ(g.Caption(), QStringLiteral("Kontenjahreswerte"));
         EXPECT_EQ(g.Columns(2).Caption, QStringLiteral("Planwert \r\n2025"));
         EXPECT_EQ(g.Columns(3).Caption, QStringLiteral("Ist-Wert \r\n2025"));
         EXPECT_TRUE(g.Columns(3).Locked);
@@ -351,8 +379,9 @@ TEST_F(PlanzahlenFenster, CostCentreModeStoresInTheCostCentrePlanTable)
     auto w = Öffnen(true);
     EXPECT_FALSE(w->NurAktiveKonten->isVisibleTo(w.get()));
     EXPECT_EQ(w->Hilfekontext(), 299);
-    EXPECT_EQ(w->TDBGrid1->Caption(), QStringLiteral("Vorhandene Kostenstellen"));
-    EXPECT_EQ(w->TDBGrid1->Columns(0).Caption, QStringLiteral("Kostenstelle"));
+    EXPECT_EQ(w->Tabellentitel->text(), QStringLiteral("Vorhandene Kostenstellen"));
+    EXPECT_EQ(w->TDBGrid1->Caption(), QStringLiteral("Kostenstellenjahreswerte"));
+    EXPECT_EQ(w->TDBGrid1Allgemein->Columns(0).Caption, QStringLiteral("Kostenstelle"));
     const int r = Zeile(*w, QStringLiteral("20"));
     ASSERT_GE(r, 0);
     EXPECT_TRUE(w->Planwerte().Value(r, 2).isNull()) << "an empty budget stays empty";

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/Kalender.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/fenster/Hilfe.h"
 #include "reports/planning/BWAPlanwerte.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Gridbereiche.h"
 
 namespace {
 
@@ -65,23 +65,7 @@ BWAPlanzahlen::BWAPlanzahlen(QWidget* parent) : QDialog(parent)
     TDBGrid1Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TDBGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const std::array<TDBGrid*, 3> bereiche{TDBGrid1Text, TDBGrid1, TDBGrid1Summe};
-    for (TDBGrid* g : bereiche) {
-        connect(g, &TDBGrid::RowColChange, this, [this, g, bereiche] {
-            if (gleichlauf_)
-                return;
-            gleichlauf_ = true;
-            for (TDBGrid* andere : bereiche)
-                if (andere != g && andere->Row() != g->Row())
-                    andere->SetRow(g->Row());
-            gleichlauf_ = false;
-        });
-        connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [g, bereiche](int wert) {
-            for (TDBGrid* andere : bereiche)
-                if (andere != g && andere->verticalScrollBar()->value() != wert)
-                    andere->verticalScrollBar()->setValue(wert);
-        });
-    }
+    GridbereicheKoppeln({TDBGrid1Text, TDBGrid1, TDBGrid1Summe});
 
     Aktjahr = new QLabel(this);
     Aktjahr->setObjectName(QStringLiteral("Aktjahr"));

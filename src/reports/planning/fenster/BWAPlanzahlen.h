@@ -51,6 +51,5 @@ private:
     int16_t jahr_ = 0;
     bool geändert_ = false;
     bool aktiviert_ = false;
-    bool gleichlauf_ = false;
     ArrayObjekt zeilen_;
 };

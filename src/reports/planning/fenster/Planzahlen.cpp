@@ -34,6 +34,7 @@
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
+#include "ui/Gridbereiche.h"
 
 namespace {
 
@@ -100,6 +101,28 @@ Planzahlen::Planzahlen(QWidget* parent) : QDialog(parent)
             TDBGrid1->SetEditActive(true, links ? 0 : 1 << 20);
         }
     };
+
+    TDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TDBGrid1Allgemein = new TDBGrid(this);
+    TDBGrid1Allgemein->setObjectName(QStringLiteral("TDBGrid1Split(0)"));
+    TDBGrid1Allgemein->HeadLines = 2;
+    TDBGrid1Allgemein->SetRecordSelectors(false);
+    TDBGrid1Allgemein->ExtendRightColumn = true;
+    TDBGrid1Allgemein->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TDBGrid1Allgemein->setFocusPolicy(Qt::NoFocus);
+    TDBGrid1Allgemein->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A bar below the rows like the values' keeps the rows of both panes level.
+    TDBGrid1Allgemein->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TDBGrid1Allgemein->ArraySetzen(&planwerte_);
+    GridbereicheKoppeln({TDBGrid1Allgemein, TDBGrid1});
+    Tabellentitel = new QLabel(this);
+    Tabellentitel->setObjectName(QStringLiteral("Tabellentitel"));
+    Tabellentitel->setAlignment(Qt::AlignCenter);
+    Tabellentitel->setAutoFillBackground(true);
+    Tabellentitel->setBackgroundRole(QPalette::Dark);
+    Tabellentitel->setForegroundRole(QPalette::BrightText);
+    Tabellentitel->setContentsMargins(6, 4, 6, 4);
+    Tabellentitel->setStyleSheet(QStringLiteral("font-weight: bold;"));
 
     const auto zahlenfeld = [this](const char* name, const char* tipp) {
         auto* f = new TDBNumber(this);
@@ -205,7 +228,15 @@ Planzahlen::Planzahlen(QWidget* parent) : QDialog(parent)
     unten->addWidget(Command1[0]);
     auto* l = new QVBoxLayout(this);
     l->setObjectName(QStringLiteral("C1Elastic1"));
-    l->addWidget(TDBGrid1, 1);
+    auto* tabelle = new QGridLayout;
+    tabelle->setSpacing(0);
+    tabelle->addWidget(Tabellentitel, 0, 0, 1, 2);
+    tabelle->addWidget(TDBGrid1Allgemein, 1, 0);
+    tabelle->addWidget(TDBGrid1, 1, 1);
+    tabelle->setColumnStretch(0, 1);
+    tabelle->setColumnStretch(1, 2);
+    tabelle->setRowStretch(1, 1);
+    l->addLayout(tabelle, 1);
     l->addLayout(änderung);
     l->addLayout(unten);
     const QList<QWidget*> tabfolge{TDBGrid1, SSDBOptSet1, TDBNumber3[0], TDBNumber3[1], VorhandeneWerte,
@@ -249,10 +280,14 @@ void Planzahlen::ZeilenLaden()
 {
     QString meldung;
     PlanzeilenLaden(planwerte_, kostenstellen_, !kostenstellen_ && NurAktiveKonten->isChecked(), meldung);
-    TDBGrid1->SetCaption(QStringLiteral("Vorhandene ")
-                         + (kostenstellen_ ? QStringLiteral("Kostenstellen") : QStringLiteral("Erlös- und Aufwandskonten")));
-    TDBGrid1->AlternatingRowStyle = !Optionen().TabellenOhneZebramuster;
-    TDBGrid1->ReBind();
+    Tabellentitel->setText(QStringLiteral("Vorhandene ")
+                           + (kostenstellen_ ? QStringLiteral("Kostenstellen") : QStringLiteral("Erlös- und Aufwandskonten")));
+    TDBGrid1Allgemein->SetCaption(QStringLiteral("Allgemeine Angaben"));
+    TDBGrid1->SetCaption((kostenstellen_ ? QStringLiteral("Kostenstellen") : QStringLiteral("Konten")) + QStringLiteral("jahreswerte"));
+    for (TDBGrid* g : {TDBGrid1Allgemein, TDBGrid1}) {
+        g->AlternatingRowStyle = !Optionen().TabellenOhneZebramuster;
+        g->ReBind();
+    }
 }
 
 bool Planzahlen::BearbeitungÜbernehmen()
@@ -272,17 +307,20 @@ void Planzahlen::JahreswerteAnzeigen()
     const Variant v = TDBNumber1->Value();
     const int n = v.isNullOrEmpty() ? 0 : std::clamp(int(v.toDouble()), 0, 99);
     TDBGrid1->setUpdatesEnabled(false);
-    while (TDBGrid1->SpaltenAnzahl() > 0)
-        TDBGrid1->RemoveColumn(TDBGrid1->SpaltenAnzahl() - 1);
-    const double w = std::max(TDBGrid1->WidthTwips(), 9000.0);
+    const double w = std::max(TDBGrid1Allgemein->WidthTwips() + TDBGrid1->WidthTwips(), 9000.0);
     const Mandantstatus& m = OffenerMandant();
-    const int s0 = TDBGrid1->AddColumn(QStringLiteral("Schlüssel"),
-                                       kostenstellen_ ? QStringLiteral("Kostenstelle") : QStringLiteral("Konto\r\nNr"),
-                                       w * (kostenstellen_ ? 0.11 : 0.08));
-    const int s1 = TDBGrid1->AddColumn(QStringLiteral("Bezeichnung"), QStringLiteral("Bezeichnung"), w * (kostenstellen_ ? 0.19 : 0.23));
-    for (int s : {s0, s1}) {
-        TDBGrid1->Columns(s).Locked = true;
-        TDBGrid1->Columns(s).AllowSizing = false;
+    // Key and name in both panes (so that the values keep their column numbers), shown in the first.
+    for (TDBGrid* g : {TDBGrid1Allgemein, TDBGrid1}) {
+        while (g->SpaltenAnzahl() > 0)
+            g->RemoveColumn(g->SpaltenAnzahl() - 1);
+        const int s0 = g->AddColumn(QStringLiteral("Schlüssel"), kostenstellen_ ? QStringLiteral("Kostenstelle") : QStringLiteral("Konto\r\nNr"),
+                                    w * (kostenstellen_ ? 0.11 : 0.08));
+        const int s1 = g->AddColumn(QStringLiteral("Bezeichnung"), QStringLiteral("Bezeichnung"), w * (kostenstellen_ ? 0.19 : 0.23));
+        for (int s : {s0, s1}) {
+            g->Columns(s).Locked = true;
+            g->Columns(s).AllowSizing = false;
+            g->Columns(s).Visible = g == TDBGrid1Allgemein;
+        }
     }
     for (int k = 0; k <= n; ++k) {
         const QString jahr = QString::number(planjahr_ - k);
@@ -299,9 +337,11 @@ void Planzahlen::JahreswerteAnzeigen()
         ist.NumberFormat = m.Zahlenformate[1];
     }
     PlanjahreFüllen(planwerte_, kostenstellen_, planjahr_, n);
-    TDBGrid1->Appearance = Optionen().Tabellen3dAnzeige ? 1 : 3;
-    TDBGrid1->SpaltenAnwenden();
-    TDBGrid1->ReBind();
+    for (TDBGrid* g : {TDBGrid1Allgemein, TDBGrid1}) {
+        g->Appearance = Optionen().Tabellen3dAnzeige ? 1 : 3;
+        g->SpaltenAnwenden();
+        g->ReBind();
+    }
     TDBGrid1->setUpdatesEnabled(true);
     if (planwerte_.Count(1) > 0) {
         TDBGrid1->SetRow(0);
@@ -383,8 +423,23 @@ void Planzahlen::Kontextmenü(int knopf, QPoint punkt)
     const QPoint p = TDBGrid1->mapToGlobal(punkt);
     const QStringList einträge{QStringLiteral("Tabelle ausdrucken;Drucken"), QStringLiteral("Abbruch;Ende")};
     if (PopupAuswahl(einträge, true, nullptr, QStringLiteral("Tabellen-Funktionen"), p.x(), p.y()) == 1)
-        TabelleDrucken(*TDBGrid1, windowTitle());
+        Drucken();
     TDBGrid1->setFocus();
+}
+
+void Planzahlen::Drucken()
+{
+    // The print shows key and name beside the values, under the table's caption.
+    const QString titel = TDBGrid1->Caption();
+    TDBGrid1->SetCaption(Tabellentitel->text());
+    for (int s : {Planspalte::Schlüssel, Planspalte::Name})
+        TDBGrid1->Columns(s).Visible = true;
+    TDBGrid1->SpaltenAnwenden();
+    TabelleDrucken(*TDBGrid1, windowTitle());
+    for (int s : {Planspalte::Schlüssel, Planspalte::Name})
+        TDBGrid1->Columns(s).Visible = false;
+    TDBGrid1->SetCaption(titel);
+    TDBGrid1->SpaltenAnwenden();
 }
 
 void Planzahlen::Command1_Click(int index)
@@ -395,7 +450,7 @@ void Planzahlen::Command1_Click(int index)
         close();
         break;
     case 1:
-        TabelleDrucken(*TDBGrid1, windowTitle());
+        Drucken();
         break;
     case 2:
         GlobalÄndern();

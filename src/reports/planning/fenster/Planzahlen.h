@@ -28,6 +28,10 @@ public:
     // year is the year after it.
     void Daten(const QFont& schrift, bool kostenstellen, int16_t aktJahr);
 
+    // The table in two panes under one caption: key and name ("Allgemeine Angaben"), then the
+    // year values (TDBGrid1, where they are edited), keeping one current row.
+    QLabel* Tabellentitel = nullptr;
+    TDBGrid* TDBGrid1Allgemein = nullptr;
     TDBGrid* TDBGrid1 = nullptr;
     TDBNumber* TDBNumber1 = nullptr;               // "Vergleichsjahre"
     TDBNumber* TDBNumber2 = nullptr;               // "Startjahr"
@@ -59,6 +63,7 @@ private:
     void PlanwertGeändert(int spalte);
     void GlobalÄndern();
     void Kontextmenü(int knopf, QPoint punkt);
+    void Drucken();
     void ProzentOderBetragGeändert(int index);
     void EinstellungenSchreiben();
     bool BearbeitungÜbernehmen();

@@ -1,0 +1,59 @@
+// The transfer file of the report categories, as another client or the user may have left it.
+// Whatever the bytes, reading takes the lines from line 2 on in ascending order; "empty" means the
+// text has fewer than two lines; and the lines read, written again in the file's format, read back
+// to the same lines.
+#include "FuzzHilfe.h"
+#include "core/Dateien.h"
+#include "reports/categories/Kategorientransfer.h"
+
+namespace {
+
+QString Zeile(const KategorienTransferzeile& z)
+{
+    return QStringList{QString::number(z.kategorie), u'"' + z.text + u'"', z.art, QString::number(z.position),
+                       z.mitKonto ? QStringLiteral("1") : QString(), z.mitKonto ? QString::number(z.kategorie) : QString(), z.kontoNr}
+        .join(u';');
+}
+
+// Numbers that survive the way through a decimal text and a double.
+bool Darstellbar(long n)
+{
+    return n > -(1L << 52) && n < (1L << 52);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 16384)
+        return 0;
+    const QString text = MultiByteNachText(fuzz::Bytes(data, size), 1252, 0);
+
+    bool leer = false;
+    const std::vector<KategorienTransferzeile> zeilen = KategorienTransferzeilenLesen(text, leer);
+    FUZZ_PRUEFEN(leer == !text.contains(QStringLiteral("\r\n")), text.left(200));
+    FUZZ_PRUEFEN(!leer || zeilen.empty(), text.left(200));
+    int vorige = 1;
+    for (const KategorienTransferzeile& z : zeilen) {
+        FUZZ_PRUEFEN(z.zeile > vorige, QString::number(z.zeile));
+        vorige = z.zeile;
+        FUZZ_PRUEFEN(!z.text.contains(u';') && !z.art.contains(u';') && !z.kontoNr.contains(u';'), z.text);
+    }
+
+    QString neu = QStringLiteral("KategorienDefinition.LfdNr;Text;Art;Position;KategorienKontoNr.LfdNr;KategorieNr;KontoNr\r\n");
+    for (const KategorienTransferzeile& z : zeilen)
+        neu += Zeile(z) + QStringLiteral("\r\n");
+    bool wiederLeer = true;
+    const std::vector<KategorienTransferzeile> wieder = KategorienTransferzeilenLesen(neu, wiederLeer);
+    FUZZ_PRUEFEN(!wiederLeer, neu.left(200));
+    FUZZ_PRUEFEN(wieder.size() == zeilen.size(), neu.left(200));
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        const KategorienTransferzeile &a = zeilen[i], &b = wieder[i];
+        FUZZ_PRUEFEN(a.text == b.text && a.art == b.art && a.mitKonto == b.mitKonto && a.kontoNr == b.kontoNr, Zeile(a));
+        if (Darstellbar(a.kategorie))
+            FUZZ_PRUEFEN(a.kategorie == b.kategorie, Zeile(a));
+        if (Darstellbar(a.position))
+            FUZZ_PRUEFEN(a.position == b.position, Zeile(a));
+    }
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "platform/controls/Eingabefelder.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -17,8 +18,55 @@ TDBFeld::TDBFeld(QWidget* parent) : QLineEdit(parent)
 {
 }
 
+void TDBFeld::DropDownKnopfZeigen(bool zeigen)
+{
+    if (zeigen && !knopf_) {
+        knopf_ = new QToolButton(this);
+        knopf_->setObjectName(objectName() + QStringLiteral(".DropDown"));
+        knopf_->setArrowType(Qt::DownArrow);
+        knopf_->setFocusPolicy(Qt::NoFocus);
+        knopf_->setCursor(Qt::ArrowCursor);
+        connect(knopf_, &QToolButton::clicked, this, [this] { DropDownÖffnen(); });
+    }
+    if (!knopf_)
+        return;
+    knopf_->setVisible(zeigen);
+    const QMargins r = textMargins();
+    setTextMargins(r.left(), r.top(), zeigen ? height() : 0, r.bottom());
+    resizeEvent(nullptr);
+}
+
+void TDBFeld::resizeEvent(QResizeEvent* e)
+{
+    if (e)
+        QLineEdit::resizeEvent(e);
+    if (knopf_ && knopf_->isVisible()) {
+        const int b = std::max(12, height() - 4);
+        knopf_->setGeometry(width() - b - 2, 2, b, height() - 4);
+        const QMargins r = textMargins();
+        setTextMargins(r.left(), r.top(), b + 2, r.bottom());
+    }
+}
+
+void TDBFeld::DropDownÖffnen()
+{
+    if (!isEnabled())
+        return;
+    bool unterdrücken = false;
+    emit DropOpen(&unterdrücken);
+    if (unterdrücken)
+        return;
+    if (!DropDownInhaltZeigen())
+        emit CloseUp();
+}
+
 void TDBFeld::keyPressEvent(QKeyEvent* e)
 {
+    if (knopf_ && knopf_->isVisible()
+        && ((e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier) || (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier))) {
+        DropDownÖffnen();
+        return;
+    }
     if (ArrowKeys == 1 && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && e->modifiers() == Qt::NoModifier) {
         focusNextPrevChild(e->key() == Qt::Key_Down);
         return;
@@ -110,6 +158,14 @@ TDBDate::TDBDate(QWidget* parent) : TDBFeld(parent)
     setMaxLength(10);
 }
 
+TDBDate::~TDBDate()
+{
+    if (kalender_) {
+        kalender_->disconnect(this);
+        delete kalender_;
+    }
+}
+
 bool TDBDate::zeichenErlaubt(QChar c) const
 {
     return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('-');
@@ -163,6 +219,42 @@ void TDBDate::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         Übernehmen();
     TDBFeld::keyPressEvent(e);
+}
+
+bool TDBDate::DropDownInhaltZeigen()
+{
+    if (isReadOnly())
+        return false;
+    Übernehmen();
+    // A window of its own, ended with the field when that goes first.
+    auto* kalender = new QCalendarWidget;
+    kalender->setWindowFlags(Qt::Popup);
+    kalender->setAttribute(Qt::WA_DeleteOnClose);
+    kalender->setObjectName(objectName() + QStringLiteral(".Kalender"));
+    kalender->setGridVisible(true);
+    kalender->setMinimumDate(MinDate.toQDate());
+    kalender->setMaximumDate(MaxDate.toQDate());
+    const QDate start = wert_.isNull() ? QDate::currentDate() : wert_.toDate().toQDate();
+    kalender->setSelectedDate(start);
+    kalender_ = kalender;
+    auto wählen = [this, kalender](QDate d) {
+        if (d.isValid()) {
+            SetValue(Variant(Date::fromQDate(d)));
+            DataChanged = true;
+        }
+        kalender->close();
+    };
+    connect(kalender, &QCalendarWidget::clicked, this, wählen);
+    connect(kalender, &QCalendarWidget::activated, this, wählen);
+    connect(kalender, &QObject::destroyed, this, [this] {
+        setFocus();
+        emit CloseUp();
+    });
+    kalender->adjustSize();
+    kalender->move(mapToGlobal(QPoint(0, height())));
+    kalender->show();
+    kalender->setFocus();
+    return true;
 }
 
 // ----- record navigator -----------------------------------------------------------------------

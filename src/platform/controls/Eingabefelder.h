@@ -4,6 +4,7 @@
 // A number or date field shows its value in the display format and, while it has the focus, in
 // the edit format; a value outside MinValue/MaxValue (MinDate/MaxDate) is not taken: the field
 // keeps the typed text and raises InvalidRange, from which the window reports it.
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include "base/Date.h"
 #include "base/Variant.h"
 #include "platform/controls/TDBGrid.h"
+
 
 class QLabel;
 class QMouseEvent;
@@ -38,14 +40,32 @@ public:
     int16_t ArrowKeys = 0;     // 1: Up and Down move to the previous or next field
     bool DataChanged = false;
 
+    // ----- drop-down ------------------------------------------------------------------------
+    // The drop-down button at the right of the field ("<name>.DropDown"), hidden by default.
+    // The button, Alt+Down and F4 open the drop-down: DropOpen is raised first, and a handler
+    // that sets its flag suppresses the field's own drop-down (it shows something else instead).
+    // When the drop-down closes, CloseUp is raised. A date field drops a calendar down; the
+    // other fields have no drop-down of their own and close up at once.
+    void DropDownKnopfZeigen(bool zeigen);
+    QToolButton* DropDownKnopf() const { return knopf_; }
+    void DropDownÖffnen();
+
 signals:
     void InvalidRange();
     void FunctionKey(int taste);
+    void DropOpen(bool* unterdruecken);
+    void CloseUp();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     // Characters a field takes; others are refused.
     virtual bool zeichenErlaubt(QChar) const { return true; }
+    // Shows the field's own drop-down; false when it has none (CloseUp follows at once).
+    virtual bool DropDownInhaltZeigen() { return false; }
+
+private:
+    QToolButton* knopf_ = nullptr;
 };
 
 class TDBNumber : public TDBFeld {
@@ -84,6 +104,7 @@ class TDBDate : public TDBFeld {
     Q_OBJECT
 public:
     explicit TDBDate(QWidget* parent = nullptr);
+    ~TDBDate() override;
     QString TypeName() const override { return QStringLiteral("TDBDate"); }
 
     QString DisplayFormat = QStringLiteral("dd.mm.yyyy");
@@ -95,15 +116,21 @@ public:
     void SetValue(const Variant& wert);
     bool Übernehmen();
     void Anzeigen();
+    // The calendar of the drop-down ("<name>.Kalender"), while it is open; else null.
+    QCalendarWidget* Kalender() const { return kalender_; }
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool zeichenErlaubt(QChar c) const override;
+    // The calendar: it starts on the field's date (today when it has none) within MinDate and
+    // MaxDate; a date chosen by click or Enter becomes the value, Esc leaves the value.
+    bool DropDownInhaltZeigen() override;
 
 private:
     Variant wert_ = Variant::null();
+    QPointer<QCalendarWidget> kalender_;
 };
 
 class TDBText : public TDBFeld {

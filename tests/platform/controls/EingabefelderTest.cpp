@@ -1,0 +1,122 @@
+// The drop-down of the input fields: its button, its keys, the suppression by DropOpen, the
+// calendar of a date field and CloseUp.
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "platform/controls/Eingabefelder.h"
+
+namespace {
+
+struct Fenster {
+    QWidget w;
+    TDBDate* datum = new TDBDate(&w);
+    TDBText* text = new TDBText(&w);
+    TDBNumber* zahl = new TDBNumber(&w);
+    Fenster()
+    {
+        datum->setObjectName(QStringLiteral("TDBDate1(0)"));
+        text->setObjectName(QStringLiteral("TDBText1(7)"));
+        zahl->setObjectName(QStringLiteral("TDBNumber1(0)"));
+        datum->setGeometry(10, 10, 140, 24);
+        text->setGeometry(10, 40, 200, 24);
+        zahl->setGeometry(10, 70, 120, 24);
+        datum->MinDate = Date::fromYmd(2024, 1, 1);
+        datum->MaxDate = Date::fromYmd(2024, 12, 31);
+        datum->SetValue(Variant(Date::fromYmd(2024, 3, 15)));
+        w.resize(300, 120);
+        w.show();
+        QApplication::processEvents();
+    }
+};
+
+TEST(Eingabefelder, DropDownKnopfUndTastenOeffnenNurMitKnopf)
+{
+    Fenster f;
+    for (TDBFeld* feld : std::initializer_list<TDBFeld*>{f.text, f.zahl}) {
+        SCOPED_TRACE(feld->objectName().toStdString());
+        QSignalSpy offen(feld, &TDBFeld::DropOpen);
+        QSignalSpy zu(feld, &TDBFeld::CloseUp);
+        EXPECT_EQ(feld->DropDownKnopf(), nullptr) << "no button until one is asked for";
+        feld->setFocus();
+        QTest::keyClick(feld, Qt::Key_F4);
+        QTest::keyClick(feld, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(offen.count(), 0);
+        feld->DropDownKnopfZeigen(true);
+        ASSERT_NE(feld->DropDownKnopf(), nullptr);
+        EXPECT_EQ(feld->DropDownKnopf()->objectName(), feld->objectName() + QStringLiteral(".DropDown"));
+        EXPECT_TRUE(feld->DropDownKnopf()->isVisible());
+        EXPECT_LE(feld->DropDownKnopf()->geometry().right(), feld->width()) << "the button lies inside the field";
+        // Button, F4 and Alt+Down each open once; a field without a drop-down of its own closes up at once.
+        QTest::mouseClick(feld->DropDownKnopf(), Qt::LeftButton);
+        QTest::keyClick(feld, Qt::Key_F4);
+        QTest::keyClick(feld, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(offen.count(), 3);
+        EXPECT_EQ(zu.count(), 3);
+        // Suppressed by the handler: nothing closes up, nothing else happens.
+        auto c = QObject::connect(feld, &TDBFeld::DropOpen, [](bool* unterdrücken) { *unterdrücken = true; });
+        QTest::keyClick(feld, Qt::Key_F4);
+        EXPECT_EQ(offen.count(), 4);
+        EXPECT_EQ(zu.count(), 3);
+        QObject::disconnect(c);
+        // Hidden again: the keys type as before, and a disabled field never opens.
+        feld->DropDownKnopfZeigen(false);
+        EXPECT_FALSE(feld->DropDownKnopf()->isVisible());
+        QTest::keyClick(feld, Qt::Key_F4);
+        feld->DropDownKnopfZeigen(true);
+        feld->setEnabled(false);
+        feld->DropDownÖffnen();
+        EXPECT_EQ(offen.count(), 4);
+    }
+}
+
+TEST(Eingabefelder, KalenderUebernimmtDasGewaehlteDatum)
+{
+    Fenster f;
+    f.datum->DropDownKnopfZeigen(true);
+    QSignalSpy zu(f.datum, &TDBFeld::CloseUp);
+    f.datum->setFocus();
+    QTest::keyClick(f.datum, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* k = f.datum->Kalender();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->objectName(), QStringLiteral("TDBDate1(0).Kalender"));
+    EXPECT_EQ(k->selectedDate(), QDate(2024, 3, 15)) << "it opens on the field's date";
+    EXPECT_EQ(k->minimumDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(k->maximumDate(), QDate(2024, 12, 31));
+    // Esc closes it and keeps the value.
+    QTest::keyClick(k, Qt::Key_Escape);
+    QApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(f.datum->Kalender(), nullptr);
+    EXPECT_EQ(f.datum->Value().toDate(), Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(zu.count(), 1);
+    // A date chosen becomes the value; the focus is back on the field.
+    f.datum->DropDownÖffnen();
+    k = f.datum->Kalender();
+    ASSERT_NE(k, nullptr);
+    k->setSelectedDate(QDate(2024, 4, 2));
+    emit k->activated(QDate(2024, 4, 2));
+    QApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(f.datum->Kalender(), nullptr);
+    EXPECT_EQ(f.datum->Value().toDate(), Date::fromYmd(2024, 4, 2));
+    EXPECT_EQ(f.datum->text(), QStringLiteral("02.04.2024"));
+    EXPECT_TRUE(f.datum->DataChanged);
+    EXPECT_EQ(zu.count(), 2);
+    // A field without a date starts on today; a read-only field has no calendar.
+    f.datum->SetValue(Variant::null());
+    f.datum->DropDownÖffnen();
+    ASSERT_NE(f.datum->Kalender(), nullptr);
+    EXPECT_EQ(f.datum->Kalender()->selectedDate(), std::clamp(QDate::currentDate(), QDate(2024, 1, 1), QDate(2024, 12, 31)));
+    f.datum->Kalender()->close();
+    QApplication::processEvents();
+    f.datum->setReadOnly(true);
+    f.datum->DropDownÖffnen();
+    EXPECT_EQ(f.datum->Kalender(), nullptr);
+}
+
+}  // namespace

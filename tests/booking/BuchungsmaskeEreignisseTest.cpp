@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "BuchungsUmgebung.h"
 #include "booking/fenster/Buchungsmaske.h"
@@ -803,6 +804,19 @@ TEST_F(BuchungsmaskeEreignisseTest, BelegdokumentImBetrachterAnsehenUndWaehlen)
     t->start(10);
     f->BelegDokumentBearbeiten();
     EXPECT_EQ(f->TDBText1[7]->text(), QStringLiteral("R5.pdf"));
+    // The document field's drop-down button opens the viewer too.
+    ASSERT_NE(f->TDBText1[7]->DropDownKnopf(), nullptr);
+    name = ModalSchließen();
+    QTest::mouseClick(f->TDBText1[7]->DropDownKnopf(), Qt::LeftButton);
+    EXPECT_EQ(*name, QStringLiteral("BelegDokuPDF"));
+    // A date chosen in the calendar is the booking's date.
+    f->TDBDate1[0]->setFocus();
+    f->TDBDate1[0]->DropDownÖffnen();
+    ASSERT_NE(f->TDBDate1[0]->Kalender(), nullptr);
+    emit f->TDBDate1[0]->Kalender()->activated(QDate(2024, 5, 7));
+    QTest::qWait(20);
+    EXPECT_EQ(f->EntwurfLesen().Belegdatum.toDate(), Date::fromYmd(2024, 5, 7));
+    EXPECT_EQ(f->focusWidget(), f->TDBDate1[0]);
     // The document window of e-invoices is still to come: its notice, the reference as stored.
     OffenerMandant().BelegDokumentAnzeigeform = 2;
     {

@@ -1,5 +1,6 @@
 // The booking entry window's keys and the events of its fields: accounts, VAT, side and
 // computation kind, dates, ident numbers, amounts, templates and the booking currency.
+#include <memory>
 #include <optional>
 
 #include <QApplication>
@@ -738,7 +739,26 @@ void Buchungsmaske::EreignisseVerbinden()
             if (Bearbeitungsmodus)
                 EingabeBereichMelden(*d);
         });
+        // The calendar: a date chosen in it changes the field as a typed one does.
+        d->DropDownKnopfZeigen(true);
+        auto vorher = std::make_shared<QString>();
+        connect(d, &TDBFeld::DropOpen, this, [d, vorher](bool*) { *vorher = d->text(); });
+        connect(d, &TDBFeld::CloseUp, this, [this, i, d, vorher] {
+            d->setFocus();
+            if (d->text() != *vorher)
+                DatumGeändert(i);
+        });
     }
+    // The document field's button shows or attaches the booking's document; the batch number has
+    // no drop-down.
+    TDBText1[7]->DropDownKnopfZeigen(true);
+    connect(TDBText1[7], &TDBFeld::DropOpen, this, [this](bool* unterdrücken) {
+        *unterdrücken = true;
+        BelegDokumentBearbeiten();
+    });
+    connect(StapelNr, &TDBFeld::DropOpen, this, [](bool* unterdrücken) { *unterdrücken = true; });
+    for (TDBNumber* n : TDBNumber1)
+        connect(n, &TDBFeld::CloseUp, this, [n] { n->setFocus(); });
     connect(Währung, qOverload<int>(&QComboBox::activated), this, [this] { Währung_ItemChange(); });
     connect(KursStellen, &QLineEdit::textChanged, this, [this] { KursStellen_Change(); });
     connect(Kosten, &QComboBox::editTextChanged, this, [this] {

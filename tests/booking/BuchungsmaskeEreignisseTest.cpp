@@ -830,3 +830,42 @@ TEST_F(BuchungsmaskeEreignisseTest, BelegdokumentImBetrachterAnsehenUndWaehlen)
     Werkzeug(*f, "Schließen");
     EXPECT_FALSE(f->Bearbeitungsmodus);
 }
+
+TEST_F(BuchungsmaskeEreignisseTest, BelegnummerMitHilfetextEingabefarbeUndFeldlaenge)
+{
+    Maskenelemente()[2].BackColor = 0x00E0E0E0;
+    Maskenallgemein().Fokusfarbe = 0x0000FFFF;   // yellow (0x00BBGGRR)
+    Testskript s;
+    auto f = Öffnen();
+    Werkzeug(*f, "Neu");
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    struct Fall {
+        const char* hilfetext;
+        const char* status;
+    } fälle[] = {
+        {"Nummer des Belegs", "Eingabefeld Nummer des Belegs"},
+        {"", "Eingabefeld Belegnummer"},   // without a help text the field's data field
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.status);
+        Maskenelemente()[2].Hilfetext = QString::fromUtf8(fall.hilfetext);
+        f->TDBText1[0]->setFocus();
+        QApplication::processEvents();
+        f->BelegNummer[0]->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(LetzterStatustext(), QString::fromUtf8(fall.status));
+        EXPECT_EQ(f->BelegNummer[0]->EditBackColor(), QColor(255, 255, 0));
+        f->TDBText1[0]->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(f->BelegNummer[0]->EditBackColor(), QColor(0xE0, 0xE0, 0xE0));
+    }
+    // A text longer than the receipt number's size is cut to it when the field is left.
+    const int32_t länge = BelegnummerLänge();
+    f->BelegNummer[0]->lineEdit()->setMaxLength(länge + 5);
+    f->BelegNummer[0]->setFocus();
+    f->BelegNummer[0]->setEditText(QString(länge + 3, u'7'));
+    f->TDBText1[0]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f->BelegNummer[0]->currentText(), QString(länge, u'7'));
+    Werkzeug(*f, "Schließen");
+}

@@ -19,6 +19,7 @@
 #include "booking/Tastenbefehle.h"
 #include "booking/Vorlagen.h"
 #include "booking/fenster/Buchungsmaske.h"
+#include "core/Belegkreise.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/fenster/Tastatur.h"
 #include "posting/Monatswerte.h"
 #include "ui/F6Kopie.h"
+#include "ui/BuchungsmaskeLayout.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Hauptfensterdienst.h"
 #include "ui/Rechner.h"
@@ -40,6 +42,16 @@
 #include "ui/SuchlisteF5.h"
 
 namespace {
+
+// The system colour of a window's background: the colour of an element the mask leaves unset.
+constexpr int32_t Fensterhintergrundfarbe = int32_t(0x80000005u);
+
+// A colour value 0x00BBGGRR or a system colour as the colour shown.
+QColor OleFarbe(int32_t ole)
+{
+    const int32_t rgb = FarbeUmsetzen(ole);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
 
 Buchungsmaskenhaken& Haken()
 {
@@ -757,6 +769,23 @@ void Buchungsmaske::EreignisseVerbinden()
         BelegDokumentBearbeiten();
     });
     connect(StapelNr, &TDBFeld::DropOpen, this, [](bool* unterdrücken) { *unterdrücken = true; });
+    // The receipt-number fields: status help and input colour of the mask while they have the
+    // focus; leaving them cuts a text longer than the field to its size.
+    for (TDBCombo* b : BelegNummer) {
+        connect(b, &TDBCombo::GotFocus, this, [b] {
+            const QString hilfe = Maskenelemente()[2].Hilfetext;
+            EingabefeldHilfe(b, hilfe.trimmed().isEmpty() ? Variant() : Variant(hilfe));
+            const int32_t farbe = Maskenallgemein().Fokusfarbe;
+            b->SetEditBackColor(OleFarbe(farbe != 0 ? farbe : Fensterhintergrundfarbe));
+        });
+        connect(b, &TDBCombo::LostFocus, this, [b] {
+            const int32_t länge = BelegnummerLänge();
+            if (b->currentText().size() > länge)
+                b->setEditText(b->currentText().left(länge));
+            const int32_t farbe = Maskenelemente()[2].BackColor;
+            b->SetEditBackColor(OleFarbe(farbe != 0 ? farbe : Fensterhintergrundfarbe));
+        });
+    }
     for (TDBNumber* n : TDBNumber1)
         connect(n, &TDBFeld::CloseUp, this, [n] { n->setFocus(); });
     connect(Währung, qOverload<int>(&QComboBox::activated), this, [this] { Währung_ItemChange(); });

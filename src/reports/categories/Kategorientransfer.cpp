@@ -1,6 +1,7 @@
 #include "reports/categories/Kategorientransfer.h"
 
 #include <cmath>
+#include <limits>
 
 #include "base/Variant.h"
 #include "core/Dateien.h"
@@ -129,10 +130,16 @@ KategorienImportErgebnis KategorienImportieren(dao::Database& db, const QString&
     for (const KategorienTransferzeile& z : zeilen) {
         const bool neu = z.kategorie != vorige;
         vorige = z.kategorie;
-        if ((neu && !ArtGültig(z.art)) || (z.mitKonto && z.kontoNr.isEmpty()) || z.kontoNr.size() > 10
-            || z.text.size() > 250) {
-            meldung = QStringLiteral("Die Transferdatei ist in Zeile %1 nicht lesbar:").arg(z.zeile) + QLatin1Char('\r')
-                    + QStringLiteral("Art muss GA, GE, BP oder BA sein, eine Kontonummer höchstens 10 Zeichen.")
+        QString grund;
+        if ((neu && !ArtGültig(z.art)) || (z.mitKonto && z.kontoNr.isEmpty()) || z.kontoNr.size() > 10 || z.text.size() > 250)
+            grund = QStringLiteral("Art muss GA, GE, BP oder BA sein, eine Kontonummer höchstens 10 Zeichen.");
+        // A line break would split the line when the categories are written out again.
+        else if (Unlesbar(z.text) || Unlesbar(z.kontoNr))
+            grund = QStringLiteral("Bezeichnung und Kontonummer dürfen keinen Zeilenumbruch enthalten.");
+        else if (z.position < std::numeric_limits<int32_t>::min() || z.position > std::numeric_limits<int32_t>::max())
+            grund = QStringLiteral("Die Position ist keine gültige ganze Zahl.");
+        if (!grund.isEmpty()) {
+            meldung = QStringLiteral("Die Transferdatei ist in Zeile %1 nicht lesbar:").arg(z.zeile) + QLatin1Char('\r') + grund
                     + QLatin1Char('\r') + QLatin1Char('\r') + QStringLiteral("Es wurde nichts geändert.");
             return KategorienImportErgebnis::Ungültig;
         }

@@ -157,6 +157,12 @@ TEST_F(Kategorientransfer, RefusedImportsChangeNothing)
         {"unknown kind", kopf + QStringLiteral("1;\"A\";XX;1;;;\r\n"), false, KategorienImportErgebnis::Ungültig, "Zeile 2"},
         {"assignment without account", kopf + QStringLiteral("1;\"A\";GA;1;;;\r\n2;\"B\";GA;2;5;2;\r\n"), false,
          KategorienImportErgebnis::Ungültig, "Zeile 3"},
+        {"line break in a name", kopf + QStringLiteral("1;\"A\";GA;1;;;\r\n2;\"B\nC\";GA;2;;;\r\n"), false,
+         KategorienImportErgebnis::Ungültig, "Zeile 3 nicht lesbar:\rBezeichnung und Kontonummer dürfen keinen Zeilenumbruch enthalten."},
+        {"carriage return in an account", kopf + QStringLiteral("1;\"A\";GA;1;1;1;41\r00\r\n"), false, KategorienImportErgebnis::Ungültig,
+         "Zeile 2 nicht lesbar:\rBezeichnung und Kontonummer"},
+        {"position beyond a whole number", kopf + QStringLiteral("1;\"A\";GA;99999999999999999999;;;\r\n"), false,
+         KategorienImportErgebnis::Ungültig, "Zeile 2 nicht lesbar:\rDie Position ist keine gültige ganze Zahl."},
     };
     for (const Fall& f : fälle) {
         QString meldung;

@@ -1,9 +1,13 @@
 // The transfer file of the report categories, as another client or the user may have left it.
 // Whatever the bytes, reading takes the lines from line 2 on in ascending order; "empty" means the
 // text has fewer than two lines; and the lines read, written again in the file's format, read back
-// to the same lines.
+// to the same lines. Imported into a client's category tables (without the account check), a
+// refused text changes nothing and says why; a taken one holds one category per group of lines and
+// one assignment per account line, and the categories can always be written out again.
 #include "FuzzHilfe.h"
 #include "core/Dateien.h"
+#include "core/Programmstatus.h"
+#include "core/Schema.h"
 #include "reports/categories/Kategorientransfer.h"
 
 namespace {
@@ -19,6 +23,50 @@ QString Zeile(const KategorienTransferzeile& z)
 bool Darstellbar(long n)
 {
     return n > -(1L << 52) && n < (1L << 52);
+}
+
+dao::Database& Kategorientabellen()
+{
+    static dao::DatabasePtr db = [] {
+        dao::DatabasePtr d = ArbeitsbereichHolen().CreateDatabase(fuzz::Arbeitsordner() + QStringLiteral("/KATEGORIEN.MDB"));
+        KategorienTabellenPruefen(*d);
+        return d;
+    }();
+    return *db;
+}
+
+long Anzahl(dao::Database& db, const QString& tabelle)
+{
+    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM ") + tabelle, dao::RecordsetTyp::Snapshot);
+    const long n = rs->Value(0).toLong();
+    rs->Close();
+    return n;
+}
+
+void ImportPrüfen(const QString& text, const std::vector<KategorienTransferzeile>& zeilen)
+{
+    dao::Database& db = Kategorientabellen();
+    QString unlesbar;
+    const QString vorher = KategorienTransfertext(db, unlesbar);
+    FUZZ_PRUEFEN(unlesbar.isEmpty(), unlesbar);
+    QString meldung;
+    const KategorienImportErgebnis e = KategorienImportieren(db, text, false, meldung);
+    const QString nachher = KategorienTransfertext(db, unlesbar);
+    FUZZ_PRUEFEN(unlesbar.isEmpty(), QStringLiteral("taken but not writable: ") + unlesbar);
+    if (e != KategorienImportErgebnis::Eingelesen) {
+        FUZZ_PRUEFEN(nachher == vorher, meldung);
+        FUZZ_PRUEFEN(!meldung.isEmpty(), QString::number(int(e)));
+        return;
+    }
+    long gruppen = 0, konten = 0, vorige = 0;
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        if (i == 0 || zeilen[i].kategorie != vorige)
+            ++gruppen;
+        vorige = zeilen[i].kategorie;
+        konten += zeilen[i].mitKonto ? 1 : 0;
+    }
+    FUZZ_PRUEFEN(Anzahl(db, QStringLiteral("KategorienDefinition")) == gruppen, nachher.left(200));
+    FUZZ_PRUEFEN(Anzahl(db, QStringLiteral("KategorienKontoNr")) == konten, nachher.left(200));
 }
 
 } // namespace
@@ -55,5 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Darstellbar(a.position))
             FUZZ_PRUEFEN(a.position == b.position, Zeile(a));
     }
+
+    ImportPrüfen(text, zeilen);
     return 0;
 }

@@ -32,6 +32,7 @@ void TDBDropDown::Anbinden(TDBGrid* grid, const QStringList& dataFields)
         felder_.insert(f.toLower());
     if (grid_) {
         grid_->installEventFilter(this);
+        grid_->dropDowns_.emplace_back(this);
         connect(grid_, &TDBGrid::Abbau, this, [this] {
             if (grid_)
                 grid_->removeEventFilter(this);

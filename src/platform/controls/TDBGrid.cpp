@@ -661,6 +661,11 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     }
     if (pufferTaste(e))
         return;
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && tabTaste(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier), false)) {
+        e->accept();
+        return;
+    }
     const QString t = e->text();
     if (KeyPress && t.size() == 1 && t[0].unicode() >= 32 && t[0].unicode() <= 255 && !(e->modifiers() & Qt::ControlModifier)) {
         int ascii = t[0].unicode();

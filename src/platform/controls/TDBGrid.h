@@ -29,6 +29,7 @@
 #include "platform/dao/Dao.h"
 
 class QLineEdit;
+class TDBDropDown;
 class TDBGrid;
 class GridModell;
 class GridKopf;
@@ -102,6 +103,15 @@ struct TDBSpalte {
     bool MinusRot = false;      // cells whose text holds "-" are drawn red
     bool EllipsisText = false;  // a text too long for the cell ends in "…"
     int16_t VerticalAlignment = 2;  // of the cells: 0 top, 1 bottom, 2 centre
+    // Editing (TDBGridEditoren.cpp). An external editor is a line field of the window that is
+    // shown over the cell while it is edited, in place of the grid's own: it gets the cell's
+    // value and gives back its text, and keeps its own rules for what may be typed. The button
+    // shows at the right of the current cell; a click on it raises ButtonClick. Auto-completion
+    // completes what is typed from the drop-down list attached to the column: the rest of the
+    // first matching entry is added and selected, the caret stays after the typed text.
+    QPointer<QLineEdit> Editor;
+    bool Button = false;
+    bool AutoCompletion = false;
 };
 
 // The number format of a column whose cell texts the owning window gives (TDBGrid::FormatText).
@@ -322,6 +332,16 @@ public:
     // Blocks of rows read from the recordset since it was bound.
     long GeleseneBloecke() const;
 
+    // ----- editing (TDBGridEditoren.cpp) ----------------------------------------------------------
+    // Tab and Shift+Tab: 0 move the focus to the next or previous control; 1 move through the
+    // columns of the row and leave the grid past the last or first one; 2 (the default) go on
+    // into the next or previous row.
+    int16_t TabAction = 2;
+    // The drop-down list attached to a column (TDBDropDown::Anbinden); nullptr without one.
+    TDBDropDown* DropDownVon(int spalte) const;
+    // The button of the current cell in viewport coordinates; empty while it shows none.
+    QRect KnopfRechteck() const;
+
     // Posts a message number; PostEvent hands it back after the current event.
     void PostMsg(int nummer);
 
@@ -364,11 +384,14 @@ signals:
     void GotFocus();
     // An edited cell was taken into the array or the record.
     void AfterColUpdate(int spalte);
+    // The button of the current cell was clicked.
+    void ButtonClick(int spalte);
     // The database refused an edited cell (its error number and text); the cell keeps its value.
     void UpdateError(int nummer, const QString& beschreibung);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -389,7 +412,15 @@ private:
     friend class GridFusszeile;
     friend class GridZellenDelegat;
     friend class TDBLayouts;
+    friend class TDBDropDown;
     void neuAufbauen();
+    // Tab by TabAction, with the cell of the column reached opened when `bearbeiten`; true when
+    // it was handled here (TabAction 2 leaves it to the view).
+    bool tabTaste(bool rückwärts, bool bearbeiten);
+    // Completes the typed text of an editor from the column's drop-down list.
+    void ergänzen(QLineEdit* editor, int spalte);
+    std::vector<QPointer<QObject>> dropDowns_;   // the lists attached to this grid
+    QMetaObject::Connection ergänzung_;          // the open editor's completion
     int feldIndex(int spalte) const;   // column of the recordset behind a grid column, -1
     bool gestreckt(int spalte) const;  // the last visible column, stretched to the edge
     QColor stilFarbe(const QString& name, QColor TDBStil::*farbe) const;

@@ -131,6 +131,15 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // An external editor goes back to its window hidden; the grid's own is deleted.
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // The cell, less the button of a column that shows one.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The column's external editor over the cell, or nullptr for the grid's own.
+    QWidget* externerEditor(QWidget* parent, const QModelIndex& index) const;
+    void knopfMalen(QPainter* p, const QModelIndex& index) const;
+    // The width of a cell's button.
+    static int knopfBreite(const QRect& zelle) { return std::min(zelle.height(), 18); }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

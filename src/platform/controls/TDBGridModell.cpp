@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/Format.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGridIntern.h"
 #include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
@@ -777,8 +778,10 @@ void GridZellenDelegat::initStyleOption(QStyleOptionViewItem* option, const QMod
     option->palette.setColor(QPalette::HighlightedText, vorn);
 }
 
-QWidget* GridZellenDelegat::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* GridZellenDelegat::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
+    if (QWidget* extern_ = externerEditor(parent, index))
+        return extern_;
     auto* e = new QLineEdit(parent);
     e->setFrame(false);
     return e;
@@ -787,6 +790,19 @@ QWidget* GridZellenDelegat::createEditor(QWidget* parent, const QStyleOptionView
 void GridZellenDelegat::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        e->setProperty("qzGetippt", QString());   // nothing typed yet for the completion
+        if (auto* f = qobject_cast<TDBFeld*>(e)) {
+            // An external field shows the value in its own form.
+            f->DataChanged = false;
+            if (auto* d = qobject_cast<TDBDate*>(f))
+                d->SetValue(grid_->modell_->wert(index.row(), index.column()));
+            else if (auto* n = qobject_cast<TDBNumber*>(f))
+                n->SetValue(grid_->modell_->wert(index.row(), index.column()));
+            else
+                f->setText(grid_->modell_->text(index.row(), index.column()));
+            f->setProperty(Anfangstext, f->text());
+            return;
+        }
         const QString text = grid_->modell_->text(index.row(), index.column());
         e->setText(text);
         e->setProperty(Anfangstext, text);
@@ -801,6 +817,10 @@ void GridZellenDelegat::setModelData(QWidget* editor, QAbstractItemModel* model,
     // An editor left as it was opened (the cursor only passed through the cell) changes nothing:
     // the cell is not taken and its handlers do not run. Typing, even the same text, takes it.
     if (!e->isModified() && e->property(Anfangstext).toString() == e->text())
+        return;
+    // An external field counts as changed only by what was typed into it (it may show its value
+    // in another form once it has the focus).
+    if (auto* f = qobject_cast<TDBFeld*>(e); f && !f->DataChanged && !f->isModified())
         return;
     model->setData(index, e->text(), Qt::EditRole);
 }
@@ -841,4 +861,5 @@ void GridZellenDelegat::paint(QPainter* p, const QStyleOptionViewItem& option, c
             p->drawRect(option.rect.adjusted(1, 1, -2, -2));
         p->restore();
     }
+    knopfMalen(p, index);
 }

@@ -184,6 +184,11 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         }
         return;
     }
+    if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && TabAction != 2) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        tabTaste(hint == QAbstractItemDelegate::EditPreviousItem, true);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
 }
 

@@ -40,6 +40,23 @@ QString AltSpalte(QChar buchstabe, bool standardform)
     }
 }
 
+int Buchstabensuche(const std::function<QString(int zeile)>& text, int anzahl, int aktuell, QChar zeichen, bool erweitert,
+                    QString& suchbuchstaben)
+{
+    const QString such = (erweitert ? suchbuchstaben : QString()) + QString(zeichen).toUpper();
+    if (anzahl <= 0)
+        return 0;
+    const int start = aktuell >= 1 && aktuell <= anzahl ? aktuell : anzahl;
+    for (int i = 1; i <= anzahl; ++i) {
+        const int zeile = (start - 1 + i) % anzahl + 1;
+        if (text(zeile).left(int(such.size())).toUpper() == such) {
+            suchbuchstaben = such;
+            return zeile;
+        }
+    }
+    return 0;
+}
+
 std::vector<Menüeintrag> TabellenKontextmenü(const Menülage& lage)
 {
     using A = Menüaktion;

@@ -2,6 +2,7 @@
 // The keys and the context menu of the booking table as rules: what a released key does, which
 // column Alt + letter moves to, and the entries of the context menu with what each of them runs.
 // The window asks these rules and carries out the answer, so they can be tested alone.
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -36,6 +37,15 @@ Tabellentaste TabellentasteOben(int taste, int umschalt, bool eingabemodus);
 // "Identnummer"); empty when the letter moves nowhere in this layout. A column that is hidden is
 // not entered (the caller checks that).
 QString AltSpalte(QChar buchstabe, bool standardform);
+
+// Letter search while viewing: a typed character moves the cursor to a row whose text in the
+// current column begins with the search text, compared in upper case. The search text is the
+// character alone, or with `erweitert` the letters typed before (`suchbuchstaben`) followed by it.
+// Rows are numbered 1 … `anzahl`; the rows after `aktuell` are searched first, then those from the
+// first up to and including `aktuell`. On a match the row is returned and `suchbuchstaben` becomes
+// the search text; without one 0 is returned and `suchbuchstaben` stays as it was.
+int Buchstabensuche(const std::function<QString(int zeile)>& text, int anzahl, int aktuell, QChar zeichen, bool erweitert,
+                    QString& suchbuchstaben);
 
 // What an entry of the context menu runs.
 enum class Menüaktion {

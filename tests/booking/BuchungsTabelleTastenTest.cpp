@@ -20,6 +20,7 @@
 #include "booking/fenster/EGFensterV17.h"
 #include "core/Einstellungen.h"
 #include "core/Optionen.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/Popup.h"
@@ -96,6 +97,40 @@ TEST(TabellentastenTest, KontextmenüInBeidenModi)
     EXPECT_EQ(leer[9].Text, QStringLiteral("Buchung ändern;Ändern;1"));
     EXPECT_EQ(leer[4].Text, QStringLiteral("Symbolleiste ausblenden;;;1"));
     EXPECT_EQ(TabellenKontextmenü({false, true, false, true, true})[7].Text, QStringLiteral("Korrekturbuchung;Löschen;1"));
+}
+
+TEST(TabellentastenTest, BuchstabensucheEinfachUndErweitert)
+{
+    const QStringList texte{"Bank", "Miete", "Porto", "Meier", "", "mehl"};
+    const auto text = [&](int zeile) { return texte.value(zeile - 1); };
+    // Steps run one after another on the same search letters; the row moves on each match.
+    struct Schritt {
+        char zeichen;
+        bool erweitert;
+        int erwartet;          // the row found, 0 for none
+        const char* danach;    // the search letters afterwards
+    };
+    const Schritt erweitert[] = {
+        {'m', true, 4, "M"},      // from the row after the current one (2)
+        {'e', true, 6, "ME"},     // from the row after that, lower case in the row
+        {'x', true, 0, "ME"},     // no match: nothing changes
+        {'i', true, 4, "MEI"},    // past the last row the search goes on from the top
+        {'b', false, 1, "B"},     // the plain search looks for the letter alone
+        {'e', false, 0, "B"},
+    };
+    QString buchstaben;
+    int aktuell = 2;
+    for (const Schritt& s : erweitert) {
+        const int zeile = Buchstabensuche(text, int(texte.size()), aktuell, QChar(s.zeichen), s.erweitert, buchstaben);
+        EXPECT_EQ(zeile, s.erwartet) << s.zeichen;
+        EXPECT_EQ(buchstaben, QString::fromUtf8(s.danach)) << s.zeichen;
+        if (zeile > 0)
+            aktuell = zeile;
+    }
+    // The current row itself is found last; no rows find nothing.
+    QString leer;
+    EXPECT_EQ(Buchstabensuche(text, int(texte.size()), 3, QChar('p'), false, leer), 3);
+    EXPECT_EQ(Buchstabensuche(text, 0, 0, QChar('p'), false, leer), 0);
 }
 
 class BuchungsTabelleTastenTest : public BuchungsUmgebung {
@@ -331,6 +366,7 @@ TEST_F(BuchungsTabelleTastenTest, VorlageF6AltUndEntf)
         l->Schließen();
     f->ToolClick(QStringLiteral("Schließen"));
     ASSERT_FALSE(f->Eingabemodus);
+    Aktivieren(*f);
 
     // Delete while viewing runs the correction.
     f->ZeileWählen(1);
@@ -358,6 +394,104 @@ TEST_F(BuchungsTabelleTastenTest, JournalsucheWähltDieZeile)
     EXPECT_EQ(aufrufe[0].AufrufWerte.size(), 3u) << "the account bound as a value";
     EXPECT_FALSE(aufrufe[0].AufrufSuchVorgabe.contains(QStringLiteral("1200")));
     EXPECT_EQ(f->AktuelleLfdNr(), 3);
+}
+
+TEST_F(BuchungsTabelleTastenTest, BuchstabensucheNurBeimBlättern)
+{
+    const char* texte[] = {"Bank", "Miete", "Porto", "Mehl"};
+    for (int i = 1; i <= 4; ++i) {
+        Gebucht(i, Date::fromYmd(2024, 1, 5 * i), "8400", "10,00");
+        db().Execute(QStringLiteral("UPDATE Journal SET Buchungstext = '%1' WHERE LfdNr = %2").arg(QString::fromUtf8(texte[i - 1])).arg(i));
+    }
+    Optionen().ErweiterteBuchstabensuche = true;
+    auto f = Öffnen();
+    ASSERT_EQ(f->TDBGrid1->ZeilenAnzahl(), 4);
+    Spalte(*f, QStringLiteral("Buchungstext"));
+    f->TDBGrid1->SetRow(0);
+    QTest::keyClicks(f->TDBGrid1, QStringLiteral("me"));
+    QApplication::processEvents();
+    EXPECT_EQ(f->AktuelleLfdNr(), 4) << "M finds Miete, ME then Mehl";
+    EXPECT_EQ(f->Suchbuchstaben, QStringLiteral("ME"));
+    QTest::keyClicks(f->TDBGrid1, QStringLiteral("q"));
+    EXPECT_EQ(f->AktuelleLfdNr(), 4);
+    EXPECT_EQ(f->Suchbuchstaben, QStringLiteral("ME"));
+    // Loading again forgets the letters; in entry mode a letter is typed into the cell instead.
+    f->BuchungenLaden();
+    EXPECT_TRUE(f->Suchbuchstaben.isEmpty());
+    Testskript s;
+    f->ToolClick(QStringLiteral("Neu"));
+    ASSERT_TRUE(f->Eingabemodus);
+    const long zeile = f->TDBGrid1->Row();
+    Spalte(*f, QStringLiteral("Buchungstext"));
+    QTest::keyClicks(f->TDBGrid1, QStringLiteral("p"));
+    QApplication::processEvents();
+    EXPECT_EQ(f->TDBGrid1->Row(), zeile);
+    EXPECT_TRUE(f->Suchbuchstaben.isEmpty());
+}
+
+TEST_F(BuchungsTabelleTastenTest, FelderKnöpfeUndVorzeichenDerEingabe)
+{
+    Gebucht(1, Date::fromYmd(2024, 1, 5), "8400", "10,00");
+    auto f = Öffnen();
+    const auto spalte = [&](const char* titel) -> TDBSpalte& { return f->TDBGrid1->Columns(f->Spalte(QString::fromUtf8(titel))); };
+    for (const char* t : {"GegKto", "Buchungstext", "UStKto", "Datum"})
+        EXPECT_FALSE(spalte(t).Button) << t << ": no button while viewing";
+    Testskript s;
+    f->ToolClick(QStringLiteral("Neu"));
+    ASSERT_TRUE(f->Eingabemodus);
+    for (const char* t : {"GegKto", "Buchungstext", "UStKto"})
+        EXPECT_TRUE(spalte(t).Button) << t;
+    EXPECT_FALSE(spalte("Datum").Button);
+    EXPECT_FALSE(spalte("Bestand").AllowFocus);
+
+    // The date is typed into the window's date field; keypad plus moves it on by a day.
+    Spalte(*f, QStringLiteral("Datum"));
+    f->TDBGrid1->SetEditActive(true);
+    ASSERT_EQ(f->TDBGrid1->indexWidget(f->TDBGrid1->currentIndex()), static_cast<QWidget*>(f->TDBDate1));
+    f->TDBDate1->selectAll();
+    QTest::keyClicks(f->TDBDate1, QStringLiteral("10.01.2024"));
+    Taste(f->TDBDate1, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(f->TDBDate1->text(), QStringLiteral("11.01.2024"));
+    Taste(f->TDBDate1, Qt::Key_Return);
+    EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Belegdatum")).toDate(), Date::fromYmd(2024, 1, 11));
+    EXPECT_FALSE(f->TDBDate1->isVisible());
+
+    // The button of a lookup cell opens the cell with its list.
+    Spalte(*f, QStringLiteral("GegKto"));
+    QApplication::processEvents();
+    const QRect knopf = f->TDBGrid1->KnopfRechteck();
+    ASSERT_FALSE(knopf.isEmpty());
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("BuchungsTabelle_Eingabe")).isEmpty());
+    QTest::mouseClick(f->TDBGrid1->viewport(), Qt::LeftButton, {}, knopf.center());
+    // (Checked before the events run on: the offscreen platform activates the list's window when
+    // it is first shown, which a desktop does not do with a window that takes no focus.)
+    EXPECT_TRUE(f->TDBGrid1->EditActive());
+    QApplication::processEvents();
+    ASSERT_NE(f->AktuelleSuchliste(), nullptr);
+    EXPECT_TRUE(f->AktuelleSuchliste()->Visible());
+    f->AktuelleSuchliste()->Schließen();
+    f->TDBGrid1->SetEditActive(false);
+    f->ToolClick(QStringLiteral("Schließen"));
+    ASSERT_FALSE(f->Eingabemodus);
+    Aktivieren(*f);
+
+    // Turnover layout: a sign typed after the amount sets the direction and moves past "+/-".
+    f->TabellenFormAnzeige->click();
+    QApplication::processEvents();
+    f->ToolClick(QStringLiteral("Neu"));
+    ASSERT_TRUE(f->Eingabemodus);
+    Spalte(*f, QStringLiteral("Umsatz"));
+    f->TDBGrid1->SetEditActive(true);
+    ASSERT_EQ(f->TDBGrid1->indexWidget(f->TDBGrid1->currentIndex()), static_cast<QWidget*>(f->TDBNumber1[0]));
+    EXPECT_EQ(f->TDBNumber1[0]->toolTip(), QStringLiteral("Umsatzbetrag (+ = Soll / - = Haben)"));
+    f->TDBNumber1[0]->selectAll();
+    QTest::keyClicks(f->TDBNumber1[0], QStringLiteral("50"));
+    Taste(f->TDBNumber1[0], Qt::Key_Minus);
+    EXPECT_EQ(Titel(*f), QStringLiteral("USt"));
+    EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Brutto")).toCurrency(), Eur("50,00"));
+    EXPECT_EQ(Wert(*f, "Ausgangskonto"), QStringLiteral("1200"));
+    EXPECT_TRUE(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("EA")).toBool()) << "minus on the outgoing account";
+    f->ToolClick(QStringLiteral("Schließen"));
 }
 
 TEST_F(BuchungsTabelleTastenTest, OptionenÜberDasFensterregister)

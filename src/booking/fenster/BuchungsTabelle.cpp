@@ -95,7 +95,18 @@ BuchungsTabelle::BuchungsTabelle(QWidget* parent) : QWidget(parent)
     Laden();
 }
 
-BuchungsTabelle::~BuchungsTabelle() = default;
+BuchungsTabelle::~BuchungsTabelle()
+{
+    // A cell still open when the window goes is not taken: its rows go before the grid does.
+    Eingabemodus = false;
+    Bearbeitungszeile = 0;
+    if (TDBGrid1) {
+        disconnect(TDBGrid1, nullptr, this, nullptr);
+        TDBGrid1->KeyDown = nullptr;
+        TDBGrid1->KeyPress = nullptr;
+        TDBGrid1->ArraySetzen(nullptr);
+    }
+}
 
 void BuchungsTabelle::Aufbauen()
 {
@@ -223,6 +234,15 @@ void BuchungsTabelle::Aufbauen()
             SymbolleisteAktualisieren();
         }
     });
+    // The button of a lookup cell opens the cell and its list.
+    connect(TDBGrid1, &TDBGrid::ButtonClick, this, [this](int) {
+        if (!Eingabemodus)
+            return;
+        if (!TDBGrid1->EditActive())
+            TDBGrid1->SetEditActive(true);
+        if (TDBDropDown* liste = AktuelleSuchliste(); liste && !liste->Visible())
+            liste->Öffnen();
+    });
     connect(TDBGrid1, &TDBGrid::DblClick, this, [this] {
         if (!Eingabemodus)
             ToolClick(QStringLiteral("Ändern"));
@@ -321,6 +341,7 @@ void BuchungsTabelle::BuchungenLaden()
     if (!Suche.suchsql.trimmed().isEmpty())
         SuchbedingungAnfügen(suche, werte, Suche);
     TDBGrid1->ArraySetzen(nullptr);
+    Suchbuchstaben.clear();
     BuchungstabelleLaden(Inhalt, Finanzkontonummer, m.ZeitraumVon, m.ZeitraumBis, StandardTabellenform, suche, werte,
                          Suche.Suchunterart == 2);
     Vorbestand->SetValue(Variant(Inhalt.Vorbestand));
@@ -400,8 +421,19 @@ void BuchungsTabelle::SpaltenEinrichten()
             sp.MinusRot = true;
         }
         sp.Locked = s.Editor == Spalteneditor::Keiner;
+        // Dates and amounts are typed into the window's own fields, which take only what fits.
+        sp.Editor = s.Editor == Spalteneditor::Datum     ? static_cast<QLineEdit*>(TDBDate1)
+                    : s.Editor == Spalteneditor::Betrag0 ? static_cast<QLineEdit*>(TDBNumber1[0])
+                    : s.Editor == Spalteneditor::Betrag1 ? static_cast<QLineEdit*>(TDBNumber1[1])
+                                                         : nullptr;
+        // The columns with a lookup list complete what is typed from it.
+        sp.AutoCompletion = s.Überschrift == QLatin1String("Nr") || s.Überschrift == QLatin1String("Buchungstext")
+                            || s.Überschrift == QLatin1String("GegKto") || s.Überschrift == QLatin1String("UStKto");
+        sp.Button = false;
         TDBGrid1->SetOrder(c, position++);
     }
+    TDBNumber1[0]->setToolTip(StandardTabellenform ? QStringLiteral("Einnahmebetrag")
+                                                   : QStringLiteral("Umsatzbetrag (+ = Soll / - = Haben)"));
     TDBGrid1->ArraySetzen(&Inhalt.Zeilen);
     SpaltenbreitenSetzen();
 }
@@ -491,6 +523,7 @@ void BuchungsTabelle::ZeileWählen(int zeile)
 void BuchungsTabelle::EingabemodusSetzen(bool anzeigemodus, bool neuerfassung)
 {
     Eingabemodus = !anzeigemodus;
+    Suchbuchstaben.clear();
     Neuerfassung = !anzeigemodus && neuerfassung;
     if (Eingabemodus && !EingabelistenGeladen)
         SuchlistenInitialisieren();
@@ -501,6 +534,23 @@ void BuchungsTabelle::EingabemodusSetzen(bool anzeigemodus, bool neuerfassung)
     if (anzeigemodus)
         Bearbeitungszeile = 0;
     TDBGrid1->AllowUpdate = Eingabemodus;
+    // The lookup columns show their button only while typing; "Buchungstext" always has it then,
+    // completing from its list unless the options turn that off. The balance is never entered.
+    for (int c = 0; c < TDBGrid1->SpaltenAnzahl(); ++c) {
+        TDBSpalte& sp = TDBGrid1->Columns(c);
+        if (!sp.Visible)
+            continue;
+        sp.AllowFocus = true;
+        if (Eingabemodus && sp.Caption == QLatin1String("Buchungstext")) {
+            sp.Button = true;
+            sp.AutoCompletion = !Optionen().BuchungstextohneAutoFüll;
+        } else {
+            sp.Button = Eingabemodus && sp.AutoCompletion;
+        }
+        if (sp.Caption == QLatin1String("Bestand"))
+            sp.AllowFocus = false;
+    }
+    TDBGrid1->viewport()->update();
     for (QWidget* w : std::initializer_list<QWidget*>{Finanzkonto, Zeitraum, Check1[0], Check1[1], VorlagenAnzeige,
                                                       TabellenFormAnzeige})
         w->setEnabled(anzeigemodus);
@@ -1036,6 +1086,27 @@ bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
             ToolClick(QStringLiteral("Neu"));
             return true;
         }
+        NächsteSpalte();
+        return true;
+    }
+    QWidget* fokus = QApplication::focusWidget();
+    // Keypad plus and minus move the date in its editor by a day.
+    if (Eingabemodus && fokus == TDBDate1 && (k->modifiers() & Qt::KeypadModifier)
+        && (taste == Qt::Key_Plus || taste == Qt::Key_Minus)) {
+        if (TDBDate1->Übernehmen() && TDBDate1->Value().isDateLike()) {
+            TDBDate1->SetValue(Variant(TDBDate1->Value().toDate().addDays(taste == Qt::Key_Plus ? 1 : -1)));
+            TDBDate1->DataChanged = true;
+            BestandNeuBerechnen = true;
+            ZeileGeändert = true;
+        }
+        return true;
+    }
+    // In the turnover layout a sign typed into the amount sets the direction of the booking: the
+    // amount is taken, the sign rule runs in "+/-" and the cursor goes on to the column after it.
+    if (Eingabemodus && !StandardTabellenform && fokus == TDBNumber1[0]
+        && (k->text() == QLatin1String("+") || k->text() == QLatin1String("-"))) {
+        NächsteSpalte();
+        Vorzeichentaste(k->text() == QLatin1String("+"));
         NächsteSpalte();
         return true;
     }

@@ -105,6 +105,7 @@ public:
     ArrayObjekt Kreislaufliste;
     bool EingabelistenGeladen = false;
     bool BelegdruckNachSpeichern = false;
+    QString Suchbuchstaben;           // the letters the search while viewing has found so far
     QByteArray LetzteSuchmarke;       // the bookmark of the last F3/F5 lookup, empty when none was chosen
     // The lookup lists: "Konto(1)" GegKto, "Konto(2)" UStKto, "Vorlage(0)" Nr, "Vorlage(1)" Buchungstext.
     std::array<TDBDropDown*, 4> Suchlisten{};

@@ -62,6 +62,19 @@ const Listenangabe Listen[4] = {
 void BuchungsTabelle::TastenEinrichten()
 {
     TDBGrid1->KeyDown = [this](int& taste, int umschalt) { GitterTasteUnten(taste, umschalt); };
+    // While viewing, a typed letter moves to the next row whose text in the current column
+    // begins with it (or with the letters typed before it, with the extended search).
+    TDBGrid1->KeyPress = [this](int& zeichen) {
+        const int spalte = TDBGrid1->Col();
+        if (Eingabemodus || TDBGrid1->AllowUpdate || TDBGrid1->FilterBarHatFokus() || spalte < 0 || Inhalt.Anzahl() < 2)
+            return;
+        const int zeile = Buchstabensuche(
+            [this, spalte](int z) { return TDBGrid1->CellText(spalte, TDBGrid1->ZeilenBookmark(z - 1)); }, Inhalt.Anzahl(),
+            int(TDBGrid1->Row()) + 1, QChar(zeichen), Optionen().ErweiterteBuchstabensuche, Suchbuchstaben);
+        if (zeile > 0)
+            ZeileWählen(zeile);
+        zeichen = 0;
+    };
     connect(TDBGrid1, &TDBGrid::MouseUpEvent, this, [this](int knopf, QPoint) {
         if (knopf == Qt::RightButton)
             KontextmenüAnzeigen();
@@ -74,6 +87,8 @@ void BuchungsTabelle::TastenEinrichten()
 int BuchungsTabelle::Suchlistenindex(int spalte) const
 {
     if (!Eingabemodus || spalte < 0 || spalte >= TDBGrid1->SpaltenAnzahl())
+        return -1;
+    if (!TDBGrid1->Columns(spalte).Button)
         return -1;
     const QString titel = TDBGrid1->Columns(spalte).Caption;
     for (int i = 0; i < 4; ++i)

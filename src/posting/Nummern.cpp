@@ -93,6 +93,39 @@ int32_t Feldgröße(const Nummernbereich& b)
     }
 }
 
+// The next number of a range of number keys: the highest key up to the range's limit plus one,
+// or the first when there is none; nothing when the range is full or the number is taken. The
+// database finds the highest key through the key's index, so the cost does not grow with the table.
+Variant NächsteZahl(const Nummernbereich& b)
+{
+    const dao::DatabasePtr db = OffenerMandant().MandantDatenbank;
+    if (!db)
+        throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+    const auto belegt = [&](const Variant& schlüssel) {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + b.Tabelle + QStringLiteral(" WHERE ") + b.Feld
+                                        + QStringLiteral(" = ?"),
+                                    dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(schlüssel.toDouble())});
+        return !rs->Eof() && rs->Value(0).toLong() > 0;
+    };
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT MAX(") + b.Feld + QStringLiteral(") FROM ") + b.Tabelle + QStringLiteral(" WHERE ")
+                                    + b.Feld + QStringLiteral(" <= ?"),
+                                dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {b.Höchster});
+    const Variant höchster = rs->Eof() ? Variant() : rs->Value(0);
+    rs->Close();
+    if (höchster.isNullOrEmpty())
+        return belegt(b.Erster) ? Variant() : b.Erster;
+    bool ok = false;
+    const int64_t n = int64_t(höchster.toDouble(&ok));
+    if (!ok)
+        return {};
+    const bool kurz = b.Höchster.type() == Variant::Type::Integer;
+    if (n + 1 > (kurz ? 32767 : 2147483647))
+        return {};
+    const Variant neu = kurz ? Variant(int16_t(n + 1)) : Variant(int32_t(n + 1));
+    // A key above the counting limit may already exist (2000000001 after 2000000000).
+    return belegt(neu) ? Variant() : neu;
+}
+
 }  // namespace
 
 Variant NächsteNummer(int16_t art, bool erweitern)
@@ -101,6 +134,8 @@ Variant NächsteNummer(int16_t art, bool erweitern)
     if (!b)
         return {};
     try {
+        if (!b->Text)
+            return NächsteZahl(*b);
         dao::RecordsetPtr rs = TabelleÖffnen(*b);
         rs->Seek(QStringLiteral("<="), {b->Höchster});
         if (rs->NoMatch()) {

@@ -485,10 +485,10 @@ TEST_F(BuchungsTabelleTastenTest, FelderKnöpfeUndVorzeichenDerEingabe)
     ASSERT_EQ(f->TDBGrid1->indexWidget(f->TDBGrid1->currentIndex()), static_cast<QWidget*>(f->TDBNumber1[0]));
     EXPECT_EQ(f->TDBNumber1[0]->toolTip(), QStringLiteral("Umsatzbetrag (+ = Soll / - = Haben)"));
     f->TDBNumber1[0]->selectAll();
-    QTest::keyClicks(f->TDBNumber1[0], QStringLiteral("50"));
+    QTest::keyClicks(f->TDBNumber1[0], QStringLiteral("1.234,5"));
     Taste(f->TDBNumber1[0], Qt::Key_Minus);
     EXPECT_EQ(Titel(*f), QStringLiteral("USt"));
-    EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Brutto")).toCurrency(), Eur("50,00"));
+    EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Brutto")).toCurrency(), Eur("1234,50"));
     EXPECT_EQ(Wert(*f, "Ausgangskonto"), QStringLiteral("1200"));
     EXPECT_TRUE(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("EA")).toBool()) << "minus on the outgoing account";
     f->ToolClick(QStringLiteral("Schließen"));

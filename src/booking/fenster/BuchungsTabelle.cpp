@@ -276,6 +276,7 @@ void BuchungsTabelle::Laden()
     IdentNrAnzeige->setEnabled(TabellenFormAnzeige->isChecked());
     TDBGrid1->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);
     TDBGrid1->AllowUpdate = false;
+    EditorenEinstellen();
     BuchungenLaden();
     const bool korrektur = !Optionen().LöschsperreStammdaten || m.Belegorientiert;
     for (QAction* a : ActiveBar21->actions())
@@ -685,6 +686,18 @@ void BuchungsTabelle::OptionenBearbeiten()
     // The circles and the options the table takes from them.
     KreislauflisteFüllen();
     TDBGrid1->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);
+    EditorenEinstellen();
+    TDBDate1->MinDate = OffenerMandant().ZeitraumVon;
+    TDBDate1->MaxDate = OffenerMandant().ZeitraumBis;
+}
+
+void BuchungsTabelle::EditorenEinstellen()
+{
+    // The client's signed amount format and separators, the date within the fiscal year (each load
+    // narrows it to the period). Up and Down stay with the grid: in a cell they move between rows, not between fields.
+    for (TDBNumber* n : TDBNumber1)
+        ZahlenfeldEinstellen(*n, 5, false, QString(), false);
+    DatumsfeldEinstellen(*TDBDate1, true, false);
 }
 
 void BuchungsTabelle::Neu()

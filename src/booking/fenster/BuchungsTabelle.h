@@ -144,6 +144,7 @@ private:
     void KreislauflisteFüllen();
     void SpaltenbreitenSetzen();
     void OptionenBearbeiten();
+    void EditorenEinstellen();
     void Neu();
     void NeuBeginnen();
     bool Speichern();

@@ -1,9 +1,12 @@
 // The print command of the journal list over 100 000 bookings: the whole journal (both years)
 // printed to PDF through the print dialog, the list's variables, the print job and the program's
-// report engine must take under 10 seconds. The same print against the recording job shows the
-// share of the list and the print job without layout and PDF. Each run checks that every row of the
-// list reached the output, against a count of the same rows by one statement.
+// report engine must take under 10 seconds. The same print against the recording job (with the
+// names the project uses, its field definitions counted rather than written down) shows the share
+// of the list and the print job without layout and PDF, for the first print and after it. Each
+// run checks that every row of the list reached the output, against a count of the same rows by
+// one statement.
 // Run: build/bench/bench_listendruck [anzahl]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -11,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "Benchmandant.h"
@@ -35,6 +39,21 @@ double Sekunden(Uhrzeit::time_point seit)
 {
     return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
 }
+
+// The recording job, but the field definitions are counted instead of written down: for a journal
+// of this size they are millions of lines of text, which would measure the recording rather than
+// the list and the print job.
+class Zählaufzeichnung : public Reportaufzeichnung {
+public:
+    long Felder = 0;
+    QSet<QString> Namen;   // every name defined
+    int DefineFieldExt(const QString& name, const QString&, int32_t) override
+    {
+        ++Felder;
+        Namen.insert(name);
+        return 0;
+    }
+};
 
 long Basiszeilen()
 {
@@ -91,26 +110,35 @@ int main(int argc, char** argv)
     projekt.Kopf = {QStringLiteral("Journal\t\tSeite «Seite»")};
     projekt.Spalten = {{QStringLiteral("Journal.LfdNr"), QStringLiteral("Nr."), 20, 1, QString(), QString()},
                        {QStringLiteral("Belegdatum"), QStringLiteral("Datum"), 25, 0, QString(), QString()},
-                       {QStringLiteral("Buchungstext"), QStringLiteral("Text"), 90, 0, QString(), QString()},
+                       {QStringLiteral("Journal.Buchungstext"), QStringLiteral("Text"), 90, 0, QString(), QString()},
                        {QStringLiteral("Brutto"), QStringLiteral("Betrag"), 30, 1, QStringLiteral("#,##0.00"), QString()}};
     ProjektSchreiben(p.ReportVerzeichnis + f.Zustand().Reportname + QStringLiteral("1.LST"), projekt);
 
     bool alleOk = zeilen == basis;
 
-    // The list's and the print job's share: the recording job.
-    {
-        auto aufzeichnung = std::make_unique<Reportaufzeichnung>();
-        Reportaufzeichnung* job = aufzeichnung.get();
+    // The list's and the print job's share: the recording job, once before the print with the engine
+    // (the first print of the list) and once after it.
+    auto anteil = [&](const char* name) {
+        auto aufzeichnung = std::make_unique<Zählaufzeichnung>();
+        Zählaufzeichnung* job = aufzeichnung.get();
+        // The job uses the names the project shows, as the engine does.
+        job->AlleNamenBenutzt = false;
+        job->BenutzteNamen = projekt.BenutzteNamen();
         auto vorher = DruckjobSetzen(std::move(aufzeichnung));
         const auto start = Uhrzeit::now();
         f.ActiveBar21_ToolClick(QStringLiteral("Drucken"));
         const double zeit = Sekunden(start);
-        const bool richtig = job->Anzahl(QStringLiteral("PrintFields")) == zeilen;
-        std::printf("%-48s %6.3f s  (Anteil der Liste und des Druckjobs)   alle Zeilen: %s\n", "Journal-Liste drucken, Aufzeichnung:", zeit,
+        // Every row printed with the fields of the project's columns; before the rows the job
+        // defines every field of the list once.
+        const long gedruckt = job->Anzahl(QStringLiteral("PrintFields"));
+        const long jeZeile = long(projekt.Spalten.size());
+        const bool richtig = gedruckt == zeilen && job->Felder == gedruckt * jeZeile + long(job->Namen.size());
+        std::printf("%-52s %6.3f s  (Anteil der Liste und des Druckjobs)   %ld Zeilen zu %ld Feldern: %s\n", name, zeit, gedruckt, jeZeile,
                     richtig ? "ja" : "NEIN");
         alleOk = alleOk && richtig;
         DruckjobSetzen(std::move(vorher));
-    }
+    };
+    anteil("Journal-Liste drucken, Aufzeichnung (erster Druck):");
     // The whole print with the program's engine into a PDF file.
     {
         auto m = std::make_unique<Reportmaschine>();
@@ -120,12 +148,18 @@ int main(int argc, char** argv)
         f.ActiveBar21_ToolClick(QStringLiteral("Drucken"));
         const double zeit = Sekunden(start);
         const QString pdf = p.Datenverzeichnis + QStringLiteral("Journal.pdf");
-        const bool richtig = long(maschine->Dokument().Zeilen.size()) == zeilen && QFile(pdf).size() > 0;
-        std::printf("%-48s %6.3f s  (Ziel: unter 10 s)   %zu Seiten, alle Zeilen: %s\n", "Journal-Liste drucken, PDF:", zeit,
+        // Every row, each with its number and its booking text (the generator writes a text to
+        // every booking).
+        const auto& gedruckt = maschine->Dokument().Zeilen;
+        const bool gefüllt = std::all_of(gedruckt.begin(), gedruckt.end(),
+                                         [](const QStringList& z) { return z.size() == 4 && !z[0].isEmpty() && !z[2].isEmpty(); });
+        const bool richtig = long(gedruckt.size()) == zeilen && gefüllt && QFile(pdf).size() > 0;
+        std::printf("%-52s %6.3f s  (Ziel: unter 10 s)   %zu Seiten, alle Zeilen: %s\n", "Journal-Liste drucken, PDF:", zeit,
                     maschine->Dokument().Seiten.size(), richtig ? "ja" : "NEIN");
         alleOk = alleOk && richtig && zeit < 10;
         DruckjobSetzen(std::move(vorher));
     }
+    anteil("Journal-Liste drucken, Aufzeichnung (danach):");
     f.close();
     if (!still.texte().isEmpty()) {
         std::printf("Meldungen: %s\n", still.texte().join(QStringLiteral(" / ")).toUtf8().constData());

@@ -59,8 +59,9 @@ protected:
     static long Zeilen(TDBGrid* g) { return g->ZeilenAnzahl(); }
 
     // Records of the lists the books alone leave empty: a recurring template due in January, an
-    // asset with its depreciation of 2024, a low-value asset, a closed and an open batch, bookings with a VAT ID and
-    // a changed booking with its history.
+    // asset with its depreciation of 2024, a low-value asset, a closed and an open batch, bookings
+    // with a VAT ID, the accounts of the VAT pre-return, two budgets and a changed booking with its
+    // history.
     void ListenFüllen()
     {
         using testutil::ZeileEinfügen;
@@ -91,6 +92,10 @@ protected:
         db().Execute(u("UPDATE Journal SET StapelNr = 3 WHERE LfdNr IN (2, 5)"), dao::dbFailOnError);
         db().Execute(u("UPDATE Journal SET StapelNr = -1 WHERE LfdNr = 4"), dao::dbFailOnError);
         db().Execute(u("UPDATE Journal SET UStIdNr = 'ATU1' WHERE LfdNr IN (1, 6)"), dao::dbFailOnError);
+        db().Execute(u("UPDATE Konten SET UStVoranmeldung = True WHERE KontoNr IN ('1576', '1776', '4210', '8300', '8400')"),
+                     dao::dbFailOnError);
+        db().Execute(u("UPDATE Kontenwerte SET Budget = 6000 WHERE KontoNr = '4210' AND Buchungsjahr = 2024"), dao::dbFailOnError);
+        db().Execute(u("UPDATE Kontenwerte SET Budget = 2000 WHERE KontoNr = '8400' AND Buchungsjahr = 2024"), dao::dbFailOnError);
         OffenerMandant().GoBDProtokollmodus = 2;
         dao::RecordsetPtr rs =
             db().OpenRecordset(u("SELECT * FROM Journal WHERE LfdNr = 3"), dao::RecordsetTyp::Dynaset, 0);

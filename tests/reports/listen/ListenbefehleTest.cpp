@@ -268,12 +268,16 @@ TEST_F(Listenbefehle, AnOpenMaskOfTheKindIsReusedAndPlacedOnTheNewRow)
 
 TEST_F(Listenbefehle, ExportOfTheTrialBalanceShowsTheEBalancePanelOnce)
 {
+    // The export window of each list: whether it shows the e-balance panel and the file name it
+    // proposes, which names the list's export context.
     std::vector<bool> panel;
+    QStringList dateien;
     auto prüfen = [&](const QString& bild) {
-        QTimer::singleShot(50, [&panel, bild] {
+        QTimer::singleShot(50, [&panel, &dateien, bild] {
             auto* d = dynamic_cast<DateiExport*>(QApplication::activeModalWidget());
             panel.push_back(d && EBilanzFormateAnzeigen());
             if (d) {
+                dateien << d->Text1->text();
                 if (!bild.isEmpty())
                     testutil::Bildschirmfoto(d, bild);
                 d->reject();
@@ -294,7 +298,19 @@ TEST_F(Listenbefehle, ExportOfTheTrialBalanceShowsTheEBalancePanelOnce)
         f->ActiveBar21_ToolClick(QStringLiteral("Export"));
         f->close();
     }
-    EXPECT_EQ(panel, (std::vector<bool>{true, false}));
+    // The VAT pre-return before any print has no report name: its rows export as "UStVA".
+    db().Execute(QStringLiteral("UPDATE Konten SET UStVoranmeldung = True WHERE KontoNr IN ('1776', '8400')"), dao::dbFailOnError);
+    {
+        auto f = Öffnen(710);
+        ASSERT_TRUE(f->Zustand().Reportname.isEmpty());
+        prüfen(QString());
+        f->ActiveBar21_ToolClick(QStringLiteral("Export"));
+        f->close();
+    }
+    EXPECT_EQ(panel, (std::vector<bool>{true, false, false}));
+    ASSERT_EQ(dateien.size(), 3);
+    EXPECT_EQ(dateien[0], QStringLiteral("EXPSuSa.TXT"));
+    EXPECT_EQ(dateien[2], QStringLiteral("EXPUStVA.TXT"));
 }
 
 TEST_F(Listenbefehle, VoucherPrintAndReminderGoThroughTheRegister)

@@ -336,6 +336,24 @@ TEST_F(Listenbefehle, VoucherPrintAndReminderGoThroughTheRegister)
     EXPECT_EQ(aufrufe[0].Daten.toMap().value(QStringLiteral("Liste")).toString(), QString());
     EXPECT_EQ(aufrufe[0].Daten.toMap().value(QStringLiteral("LfdNr")).toString(), erste);
     EXPECT_EQ(aufrufe[1].Daten.toMap().value(QStringLiteral("Liste")).toString(), liste);
+    // Selective print with nothing marked: the current booking; the three lines of the split
+    // booking 4 marked: its number three times.
+    f->TDBGrid1->SelBookmarksClear();
+    f->TDBGrid1->SetRow(1);
+    const QString zweite = f->TDBGrid1->CellValue(nr, 1).toString();
+    f->ActiveBar21_ToolClick(QStringLiteral("Belegdruck"));
+    int splittzeilen = 0;
+    for (long r = 0; r < f->TDBGrid1->ZeilenAnzahl(); ++r)
+        if (f->TDBGrid1->CellValue(nr, r).toString() == QStringLiteral("4")) {
+            f->TDBGrid1->SelBookmarksAdd(f->TDBGrid1->ZeilenBookmark(r));
+            ++splittzeilen;
+        }
+    ASSERT_EQ(splittzeilen, 3);
+    f->ActiveBar21_ToolClick(QStringLiteral("Belegdruck"));
+    ASSERT_EQ(aufrufe.size(), 4u);
+    EXPECT_EQ(aufrufe[2].Daten.toMap().value(QStringLiteral("Liste")).toString(), QString());
+    EXPECT_EQ(aufrufe[2].Daten.toMap().value(QStringLiteral("LfdNr")).toString(), zweite);
+    EXPECT_EQ(aufrufe[3].Daten.toMap().value(QStringLiteral("Liste")).toString(), QStringLiteral("4, 4, 4"));
     f->close();
 
     aufrufe.clear();

@@ -1061,6 +1061,41 @@ TEST_F(Listenfenster, SearchReadsTheListAgainOnlyForANewCondition)
     f->close();
 }
 
+TEST_F(Listenfenster, SearchOfAComputedListOffersTheFieldsOfItsTable)
+{
+    db().Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Ausgangskonto, Anschaffungsdatum, Anschaffungswert, AfADauer) "
+                                "VALUES (1, 'Laptop', '0400', #04-10-2023#, 3000, 3)"),
+                 dao::dbFailOnError);
+    // The journal lists search the journal with its split lines, the account lists the accounts,
+    // the asset schedule the assets.
+    const struct {
+        int16_t art;
+        const char* tabelle;
+        const char* feld;
+    } fälle[] = {{703, "Journal", "Splittbuchungen.LfdZeile"}, {704, "Journal", "Splittbuchungen.LfdZeile"},
+                 {702, "Konten", "Konten.KontoNr"},            {805, "Anlagen", "Anlagen.Nr"}};
+    for (const auto& fall : fälle) {
+        SCOPED_TRACE(fall.art);
+        auto f = Öffnen(fall.art);
+        EXPECT_EQ(f->Zustand().Tabelle, u(fall.tabelle));
+        QStringList felder;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<datsuche*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->VSIndexTab1->SetTab(1);
+            for (int r = 0; r < d->TDBGrid1->rowCount(); ++r)
+                felder << d->TDBGrid1->item(r, datsuche::SpalteFeldname)->text();
+            d->reject();
+        });
+        f->ActiveBar21_ToolClick(QStringLiteral("Suchen"));
+        EXPECT_TRUE(felder.contains(u(fall.feld))) << felder.join(u' ').toStdString();
+        for (const QString& feld : felder)
+            EXPECT_TRUE(feld.startsWith(u(fall.tabelle) + u'.') || feld.startsWith(QStringLiteral("Splittbuchungen.")))
+                << feld.toStdString();
+        f->close();
+    }
+}
+
 TEST_F(Listenfenster, ComputedListsWithoutASortOfTheirOwnKeepTheOrderOfTheirRows)
 {
     // The month lists end in their sum and average rows, coloured by their place.

@@ -1096,6 +1096,56 @@ TEST_F(Listenfenster, SearchOfAComputedListOffersTheFieldsOfItsTable)
     }
 }
 
+TEST_F(Listenfenster, MonthsOfTheBwaFollowEachOtherByTheOutlineBox)
+{
+    // From-month and to-month of the BWA: a to-month before the from-month pulls the from-month
+    // back, with the outline the to-month goes back instead; a quarter sets both months.
+    const struct {
+        bool gliederung;
+        int von, bis;                  // chosen in this order (-1: not chosen)
+        int erwartetVon, erwartetBis;  // list indexes afterwards
+    } fälle[] = {
+        {false, 9, 2, 2, 2},
+        {true, 9, 2, 9, 9},
+        {false, 14, -1, 6, 8},
+        {false, 12, -1, 0, 2},
+    };
+    for (const auto& fall : fälle) {
+        SCOPED_TRACE(std::to_string(fall.von) + (fall.gliederung ? " Gliederung" : ""));
+        Testskript s;
+        auto f = Öffnen(705);
+        f->Check1[2]->setChecked(fall.gliederung);
+        f->Combo1[1]->setCurrentIndex(11);
+        f->Combo1[0]->setCurrentIndex(fall.von);
+        if (fall.bis >= 0)
+            f->Combo1[1]->setCurrentIndex(fall.bis);
+        QApplication::processEvents();
+        EXPECT_EQ(f->Combo1[0]->currentIndex(), fall.erwartetVon);
+        EXPECT_EQ(f->Combo1[1]->currentIndex(), fall.erwartetBis);
+        EXPECT_EQ(f->Zustand().MonatVon, fall.erwartetVon + 1);
+        EXPECT_EQ(f->Zustand().MonatBis, fall.erwartetBis + 1);
+        f->close();
+    }
+}
+
+TEST_F(Listenfenster, BudgetCostCentreBoxesExcludeEachOther)
+{
+    Testskript s;
+    auto f = Öffnen(709);
+    // Each basis clears the other; with either the panel's other choices are off.
+    for (const int box : {2, 3, 2}) {
+        SCOPED_TRACE(box);
+        f->Check1[size_t(box)]->click();
+        EXPECT_TRUE(f->Check1[size_t(box)]->isChecked());
+        EXPECT_FALSE(f->Check1[size_t(5 - box)]->isChecked());
+        EXPECT_FALSE(f->Check1[1]->isEnabled());
+    }
+    f->Check1[2]->click();
+    EXPECT_FALSE(f->Check1[2]->isChecked());
+    EXPECT_TRUE(f->Check1[1]->isEnabled());
+    f->close();
+}
+
 TEST_F(Listenfenster, ComputedListsWithoutASortOfTheirOwnKeepTheOrderOfTheirRows)
 {
     // The month lists end in their sum and average rows, coloured by their place.

@@ -1146,6 +1146,51 @@ TEST_F(Listenfenster, BudgetCostCentreBoxesExcludeEachOther)
     f->close();
 }
 
+TEST_F(Listenfenster, NumberRangeReadsTheListAgainOnlyWhenItsTextChanged)
+{
+    auto f = Öffnen(404);
+    TDBGrid* g = f->TDBGrid1;
+    // Types `text` into the number range (unless null) and leaves the field.
+    auto eingeben = [&](const char* text) {
+        f->NrVonBis->setFocus();
+        QApplication::processEvents();
+        if (text)
+            f->NrVonBis->setText(QString::fromUtf8(text));
+        g->setFocus();
+        QApplication::processEvents();
+    };
+    auto imBereich = [&](const char* von, const char* bis) {
+        auto rs = db().OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Journal LEFT JOIN Splittbuchungen ON Journal.LfdNr = "
+                                                    "Splittbuchungen.LfdNr WHERE Belegdatum >= #01-01-2024# AND Belegdatum < "
+                                                    "#01-01-2025# AND Belegnummer >= ? AND Belegnummer <= ?"),
+                                     dao::RecordsetTyp::Snapshot, dao::dbReadOnly,
+                                     {Variant(QString::fromUtf8(von)), Variant(QString::fromUtf8(bis))});
+        return long(rs->Fields(0).Value().toDouble());
+    };
+    eingeben("B1-B3");
+    const long zuerst = Zeilen(g);
+    ASSERT_GT(zuerst, 0);
+    ASSERT_EQ(zuerst, imBereich("B1", "B3"));
+    // Another booking takes a number in the range: only a refresh would show it.
+    db().Execute(QStringLiteral("UPDATE Journal SET Belegnummer = 'B2' WHERE Belegnummer = 'B6'"), dao::dbFailOnError);
+    ASSERT_GT(imBereich("B1", "B3"), zuerst);
+    ASSERT_NE(imBereich("B1", "B4"), zuerst);
+    const struct {
+        const char* text;
+        long zeilen;
+    } fälle[] = {
+        {nullptr, zuerst},                   // entered and left without a change
+        {"B1-B3", zuerst},                   // the same text typed again
+        {"B1-B4", imBereich("B1", "B4")},    // another range
+    };
+    for (const auto& fall : fälle) {
+        SCOPED_TRACE(fall.text ? fall.text : "ohne Änderung");
+        eingeben(fall.text);
+        EXPECT_EQ(Zeilen(g), fall.zeilen);
+    }
+    f->close();
+}
+
 TEST_F(Listenfenster, ComputedListsWithoutASortOfTheirOwnKeepTheOrderOfTheirRows)
 {
     // The month lists end in their sum and average rows, coloured by their place.

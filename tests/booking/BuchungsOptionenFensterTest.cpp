@@ -17,6 +17,7 @@
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "testutil.h"
 #include "ui/BuchungsmaskeLayout.h"
 #include "ui/Fensterregister.h"
@@ -43,7 +44,14 @@ protected:
 
 TEST_F(BuchungsOptionenFensterTest, SeitenAlsBild)
 {
+    UnbekannteBildnamenLeeren();
     auto d = Zeigen();
+    // Three pages and every button carry a picture the picture table knows.
+    EXPECT_TRUE(UnbekannteBildnamen().isEmpty()) << UnbekannteBildnamen().join(u' ').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(d->VideoSoftIndexTab1->tabIcon(i).isNull()) << i;
+    for (QPushButton* k : d->Commask1)
+        EXPECT_FALSE(k->icon().isNull()) << k->objectName().toStdString();
     const char* namen[] = {"Allgemeines", "Maskenaufbau", "Pruefen_Belege", "Pflichtfelder"};
     ASSERT_EQ(d->VideoSoftIndexTab1->count(), 4);
     for (int i = 0; i < 4; ++i) {

@@ -28,6 +28,7 @@
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
@@ -304,6 +305,17 @@ void BuchungsOptionen::aufbauen()
         Commask1[size_t(i)]->setAutoDefault(false);
         connect(Commask1[size_t(i)], &QPushButton::clicked, this, [this, i] { Commask1_Click(i); });
     }
+    // The pictures of the pages and buttons; the arrows show theirs alone.
+    const QString grafik = Programm().Grafikverzeichnis;
+    const char* seitenbilder[] = {"Optionen", "Generator", "Kosten"};
+    VideoSoftIndexTab1->setIconSize(QSize(24, 24));
+    for (int i = 0; i < 3; ++i)
+        VideoSoftIndexTab1->setTabIcon(i, Bild(grafik, QString::fromUtf8(seitenbilder[i]), 32));
+    const char* knopfbilder[] = {"Schließen", "OK", "Pfeilunten", "Pfeiloben", "Reihenfolge"};
+    for (int i = 0; i < 5; ++i)
+        Commask1[size_t(i)]->setIcon(Bild(grafik, QString::fromUtf8(knopfbilder[i]), 16));
+    for (int i : {2, 3})
+        Commask1[size_t(i)]->setText(QString());
 
     connect(List1[0], &QListWidget::currentRowChanged, this, [this] { List1_Click(0); });
     for (int i = 0; i < 2; ++i)

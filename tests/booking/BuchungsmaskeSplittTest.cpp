@@ -355,4 +355,117 @@ TEST_F(BuchungsmaskeSplittTest, GetippteZellenFolgenDenZeilenregeln)
     }
 }
 
+// Split bookings typed, with automatic VAT lines by both computations and sides, then one changed
+// and one change cancelled: the account values always equal what the booking check rebuilds from
+// the journal, and the lines in the table are those of the last save.
+TEST_F(BuchungsmaskeSplittTest, NeueGeänderteUndAbgebrocheneSplittbuchungenHaltenDieKontenwerte)
+{
+    Testskript s;
+    auto f = NeueSplittbuchung();
+    const auto speichern = [&](Buchungsmaske& fenster) {
+        fenster.ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        EXPECT_FALSE(fenster.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        return fenster.AktuelleZeileLfdNr();
+    };
+    const auto prüfen = [&](const char* schritt) {
+        SCOPED_TRACE(schritt);
+        Prüfungsrechner rechner;
+        rechner.Prüfungsjahr = 2024;
+        ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+        EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0) << rechner.Ergebniszeile[2].toStdString();
+    };
+
+    // 1: three plain lines.
+    Zelle(*f, 1, S::KontoNr, QStringLiteral("1200"));
+    Zelle(*f, 1, S::Soll, QStringLiteral("100,01"));
+    Zelle(*f, 2, S::KontoNr, QStringLiteral("8125"));
+    Zelle(*f, 2, S::Haben, QStringLiteral("60"));
+    Zelle(*f, 3, S::KontoNr, QStringLiteral("8336"));
+    Zelle(*f, 3, S::Haben, QStringLiteral("40,01"));
+    const int32_t erste = speichern(*f);
+    ASSERT_GT(erste, 0);
+    prüfen("plain");
+
+    // 2 to 5: an account with automatic VAT, its counter line on the cash account.
+    struct Automatik {
+        bool brutto;
+        const char* betrag;
+        bool soll;
+        const char* summe;   // the gross amount of the two lines
+    };
+    int32_t zweite = 0;
+    for (const Automatik& a : {Automatik{true, "119,00", true, "119,00"}, Automatik{false, "100,00", true, "119,00"},
+                               Automatik{true, "10,00", false, "10,00"}, Automatik{false, "50,00", false, "59,50"}}) {
+        SCOPED_TRACE(a.betrag);
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        f->TabOne1->setCurrentIndex(1);
+        QApplication::processEvents();
+        f->TDBDate1[1]->SetValue(Variant(Date::fromYmd(2024, 5, 12)));
+        f->SplittRechenart[a.brutto ? 0 : 1]->setChecked(true);
+        Aufteilungsantwort antwort(QString::fromUtf8(a.betrag), a.soll);
+        Zelle(*f, 1, S::KontoNr, QStringLiteral("4400"));
+        QTest::qWait(50);
+        ASSERT_EQ(antwort.gesehen, 1);
+        ASSERT_EQ(f->Splittzeilen.Anzahl(), 2);
+        const S seite = a.soll ? S::Soll : S::Haben;
+        const Currency gesamt = SplittzeileLesen(f->Splittzeilen, 1)[size_t(seite)].toCurrency()
+                                + SplittzeileLesen(f->Splittzeilen, 2)[size_t(seite)].toCurrency();
+        EXPECT_EQ(gesamt, Eur(a.summe));
+        Zelle(*f, 3, S::KontoNr, QStringLiteral("1200"));
+        Zelle(*f, 3, a.soll ? S::Haben : S::Soll, BetragText(Variant(gesamt)));
+        const int32_t nr = speichern(*f);
+        if (!zweite)
+            zweite = nr;
+        EXPECT_EQ(antwort.verwaist, 0);
+    }
+    prüfen("automatic VAT");
+    EXPECT_EQ(Gespeichert(), 15);
+    f->close();
+    f.reset();
+
+    // 6: the first booking changed in a window opened on it: the lines and values follow.
+    const Currency erlösVorher = Monat("8125", "Monat05Haben");
+    {
+        auto g = std::make_unique<Buchungsmaske>();
+        g->Daten(erste);
+        g->resize(1200, 800);
+        g->show();
+        QApplication::processEvents();
+        ASSERT_EQ(g->AktuelleZeileLfdNr(), erste);
+        g->ActiveBar21_ToolClick(QStringLiteral("Ändern"));
+        ASSERT_TRUE(g->Bearbeitungsmodus);
+        ASSERT_EQ(g->TabOne1->currentIndex(), 1);
+        ASSERT_EQ(g->Splittzeilen.Anzahl(), 3);
+        Zelle(*g, 2, S::Haben, QStringLiteral("50"));
+        Zelle(*g, 3, S::Haben, QStringLiteral("50,01"));
+        EXPECT_EQ(speichern(*g), erste);
+    }
+    EXPECT_EQ(Monat("8125", "Monat05Haben") - erlösVorher, Eur("-10,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Haben FROM Splittbuchungen WHERE LfdNr = ? AND LfdZeile = 3"), {Variant(erste)}).toCurrency(),
+              Eur("50,01"));
+    EXPECT_EQ(Gespeichert(), 15);
+    prüfen("changed");
+
+    // 7: a change of the second one cancelled: nothing moves.
+    const Currency steuerVorher = Monat("1576", "Monat05Soll");
+    {
+        auto g = std::make_unique<Buchungsmaske>();
+        g->Daten(zweite);
+        g->resize(1200, 800);
+        g->show();
+        QApplication::processEvents();
+        g->ActiveBar21_ToolClick(QStringLiteral("Ändern"));
+        ASSERT_TRUE(g->Bearbeitungsmodus);
+        Zelle(*g, 2, S::Soll, QStringLiteral("25"));
+        Zelle(*g, 3, S::Haben, QStringLiteral("125"));
+        g->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+        EXPECT_FALSE(g->Bearbeitungsmodus);
+        g->Splittzeilen.Laden(zweite);
+        EXPECT_EQ(SplittzeileLesen(g->Splittzeilen, 2)[size_t(S::Soll)].toCurrency(), Eur("19,00")) << "the stored line stays";
+    }
+    EXPECT_EQ(Monat("1576", "Monat05Soll"), steuerVorher);
+    EXPECT_EQ(Gespeichert(), 15);
+    prüfen("cancelled");
+}
+
 }  // namespace

@@ -4,10 +4,13 @@
 // A number or date field shows its value in the display format and, while it has the focus, in
 // the edit format; a value outside MinValue/MaxValue (MinDate/MaxDate) is not taken: the field
 // keeps the typed text and raises InvalidRange, from which the window reports it.
+#include <vector>
+
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 
 #include "base/Date.h"
@@ -194,7 +197,10 @@ private:
     QMetaObject::Connection verbindungen_[2];
 };
 
-// A panel whose caption shows a text (the status help of lookup lists).
+// A panel whose caption shows a text (the status help of lookup lists). It may also place child
+// controls at rectangles given in percent of a reference size (its own, or that of another panel it
+// sits in): with automatic child sizing 7 (normal) it places them again whenever it is resized, with
+// 0 (none) they stay where they are until sizing is switched back on (C1ElasticPlatzierung.cpp).
 class C1Elastic : public QFrame {
     Q_OBJECT
 public:
@@ -204,6 +210,34 @@ public:
     // Where the caption sits in the panel (amounts stand right).
     void SetAlignment(Qt::Alignment ausrichtung);
 
+    // Places `kind` (a child of this panel) at `prozent` (left, top, width, height in percent of the
+    // reference's width and height) now and at every later placing; a width of 0 or less leaves the
+    // child where it is and takes it out of the placing.
+    void KindPlatzieren(QWidget* kind, const QRectF& prozent);
+    // The percent rectangle a child is placed at; an empty rectangle when it is not placed.
+    QRectF KindProzent(const QWidget* kind) const;
+    // The panel whose size the percentages refer to; none: this panel itself.
+    void SetBezug(QWidget* bezug);
+    int16_t AutoSizeChildren() const { return autoSize_; }
+    // 0 none, 7 normal (any other value counts as 7); switching to 7 places the children at once.
+    void SetAutoSizeChildren(int16_t modus);
+    // Places every placed child by the reference's current size.
+    void KinderPlatzieren();
+
+signals:
+    // The children have been placed (after a resize or a switch back to normal sizing).
+    void ResizeChildren();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     QLabel* text_;
+    struct Platz {
+        QPointer<QWidget> Kind;
+        QRectF Prozent;
+    };
+    std::vector<Platz> plätze_;
+    QPointer<QWidget> bezug_;
+    int16_t autoSize_ = 7;
 };

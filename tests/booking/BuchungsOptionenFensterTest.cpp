@@ -17,6 +17,7 @@
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
+#include "platform/controls/TDBCombo.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "testutil.h"
 #include "ui/BuchungsmaskeLayout.h"
@@ -201,6 +202,54 @@ TEST_F(BuchungsOptionenFensterTest, OptionenDerBuchungsmaske)
     EXPECT_TRUE(gesehen);
     EXPECT_TRUE(f.SplittbuchungSchleppen);
     EXPECT_EQ(f.Speicherfeldname, QStringLiteral("Netto"));
+    FensterregisterLeeren();
+}
+
+TEST_F(BuchungsOptionenFensterTest, AusgeblendetesElementWirdZurGespeichertenBenutzermaske)
+{
+    FensterregisterLeeren();
+    BuchungsoptionenRegistrieren();
+    const auto elemente = Maskenelemente();
+    const auto allgemein = Maskenallgemein();
+    int16_t form = 0;
+    BuchungsmaskeStandardlayout(form);
+    Buchungsmaske f;
+    f.resize(1200, 800);
+    f.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(f.BelegNummer[0]->isHidden());
+    bool gesehen = false;
+    QTimer::singleShot(0, [&gesehen] {
+        auto* d = dynamic_cast<BuchungsOptionen*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        gesehen = true;
+        d->VideoSoftIndexTab1->setCurrentIndex(1);
+        d->List1[0]->setCurrentRow(1);   // element 2, the receipt number
+        ASSERT_FALSE(d->FeldAusblenden->isChecked());
+        d->FeldAusblenden->click();
+        d->Commask1[1]->click();
+    });
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [] {
+        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            w->reject();
+    });
+    wache.start(3000);
+    f.ActiveBar21_ToolClick(QStringLiteral("Optionen"));
+    wache.stop();
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(f.BelegNummer[0]->isHidden()) << "the window shows the changed layout at once";
+    EXPECT_EQ(f.AktiveMaskenform, -1);
+    const QString gespeichert = IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Element02"), QString());
+    EXPECT_TRUE(gespeichert.contains(QStringLiteral(";True;"))) << gespeichert.toStdString();
+    // The next start reads it as the user mask.
+    int16_t benutzer = -1;
+    BuchungsmaskeStandardlayout(benutzer);
+    EXPECT_EQ(benutzer, -1);
+    EXPECT_TRUE(Maskenelemente()[2].Verborgen);
+    Maskenelemente() = elemente;
+    Maskenallgemein() = allgemein;
     FensterregisterLeeren();
 }
 

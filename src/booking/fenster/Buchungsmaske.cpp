@@ -1167,8 +1167,13 @@ void Buchungsmaske::OptionenBearbeiten()
     SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
     if (!Bearbeitungsmodus)
         BearbeitungsmodusSetzen(true, false);
-    if (MaskenlayoutGeändert())
+    // A layout changed in the options becomes the user mask, stored at once, so that it is the
+    // layout of the next start as well.
+    if (MaskenlayoutGeändert()) {
+        AktiveMaskenform = -1;
+        MaskenlayoutSpeichern(true);
         MaskenlayoutAnwenden(true, true);
+    }
 }
 
 void Buchungsmaske::Neu()

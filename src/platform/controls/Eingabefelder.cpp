@@ -251,6 +251,8 @@ bool TDBDate::DropDownInhaltZeigen()
         emit CloseUp();
     });
     kalender->adjustSize();
+    if (Kalendergröße.isValid())
+        kalender->resize(Kalendergröße.expandedTo(kalender->minimumSizeHint()));
     kalender->move(mapToGlobal(QPoint(0, height())));
     kalender->show();
     kalender->setFocus();

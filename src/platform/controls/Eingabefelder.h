@@ -121,6 +121,9 @@ public:
     void Anzeigen();
     // The calendar of the drop-down ("<name>.Kalender"), while it is open; else null.
     QCalendarWidget* Kalender() const { return kalender_; }
+    // The size the drop-down calendar opens at, in pixels (never below what it needs to show a
+    // month); empty: its own size.
+    QSize Kalendergröße;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;

@@ -119,4 +119,22 @@ TEST(Eingabefelder, KalenderUebernimmtDasGewaehlteDatum)
     EXPECT_EQ(f.datum->Kalender(), nullptr);
 }
 
+TEST(Eingabefelder, KalenderOeffnetInDerGegebenenGroesse)
+{
+    Fenster f;
+    f.datum->DropDownKnopfZeigen(true);
+    // Large enough: exactly the size given; too small to show a month: the size it needs.
+    for (QSize größe : {QSize(600, 420), QSize(20, 20)}) {
+        f.datum->Kalendergröße = größe;
+        f.datum->DropDownÖffnen();
+        QCalendarWidget* k = f.datum->Kalender();
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->size(), größe.expandedTo(k->minimumSizeHint()));
+        EXPECT_GE(k->width(), k->minimumSizeHint().width());
+        k->close();
+        QApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "booking/Maskengestaltung.h"
 
 #include <algorithm>
+#include <cmath>
 
 QStringList MaskenmenüTexte(const Maskenmenüzustand& z)
 {
@@ -200,6 +201,13 @@ std::vector<Tabplatz> Eingabereihenfolge(const QString& folge, bool fremdbetragS
 }
 
 // ----- fitting the element panels --------------------------------------------------------------
+
+Kalendermaß KalenderAnpassen(double feldbreite, double feldhöhe, double twipsProPixel)
+{
+    if (!(twipsProPixel > 0))
+        return {};
+    return {int(std::lround(feldbreite * 1.6 / twipsProPixel)), int(std::lround(feldhöhe * 8 / twipsProPixel))};
+}
 
 Listenmaß BelegkreislisteAnpassen(double combobreite)
 {

@@ -91,6 +91,13 @@ std::vector<Tabplatz> Eingabereihenfolge(const QString& folge, bool fremdbetragS
 // ----- fitting the element panels to their size -------------------------------------------------
 // All sizes in twips.
 
+// A date field's drop-down calendar: 1.6 times the field's width across and 8 times its height
+// down, in whole pixels of a screen with the given twips per pixel.
+struct Kalendermaß {
+    int BreitePixel = 0, HöhePixel = 0;
+};
+Kalendermaß KalenderAnpassen(double feldbreite, double feldhöhe, double twipsProPixel);
+
 // The list of a lookup combo: the widths of its columns and of the drop-down list.
 struct Listenmaß {
     std::vector<double> Spalten;

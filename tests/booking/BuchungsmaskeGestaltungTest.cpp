@@ -302,6 +302,12 @@ TEST_F(BuchungsmaskeGestaltungTest, PanelsPassenIhreListenDerGrößeAnUndÖffnen
         const double beleg = twips::AusPixel(f->BelegNummer[0]->width());
         EXPECT_NEAR(f->BelegNummer[0]->WidthTwips(), 2 * beleg + 200, 0.01);
         EXPECT_NEAR(f->Kosten->WidthTwips(), 3 * twips::AusPixel(f->Kosten->width()) + 200, 0.01);
+        for (TDBDate* d : f->TDBDate1) {
+            if (!d->isVisible())
+                continue;   // the split page's date follows when its page is shown
+            EXPECT_EQ(d->Kalendergröße.width(), int(std::lround(d->width() * 1.6)));
+            EXPECT_EQ(d->Kalendergröße.height(), d->height() * 8);
+        }
         for (TDBGrid* g : f->TKonto) {
             const double breite = twips::AusPixel(g->viewport()->width());
             EXPECT_NEAR(g->Columns(0).Width, 0.29 * breite, 0.01);

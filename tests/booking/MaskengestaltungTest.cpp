@@ -1,4 +1,5 @@
 // The mask context menu's entries and commands by state, and the steps of the design frames.
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -204,10 +205,15 @@ TEST(MaskengestaltungTest, ListenUndSpaltenFolgenDerBreite)
         const Listenmaß c = KostenstellenlisteAnpassen(breite);
         EXPECT_EQ(c.Spalten, (std::vector<double>{breite, 2 * breite}));
         EXPECT_DOUBLE_EQ(c.Liste, 3 * breite + 200);
+        // The calendar of a field 300 twips high at 15 twips per pixel.
+        const Kalendermaß k15 = KalenderAnpassen(breite, 300, 15);
+        EXPECT_EQ(k15.BreitePixel, int(std::lround(breite * 1.6 / 15)));
+        EXPECT_EQ(k15.HöhePixel, 160);
         const auto t = TKontoSpaltenAnpassen(breite);
         EXPECT_DOUBLE_EQ(t[0], 0.29 * breite);
         EXPECT_DOUBLE_EQ(t[1], 0.35 * breite);
     }
+    EXPECT_EQ(KalenderAnpassen(1000, 300, 0).BreitePixel, 0) << "no screen: no size";
 }
 
 }  // namespace

@@ -203,6 +203,10 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
     if (!name.startsWith(QLatin1String("ElasticOne2(")))
         return;
     const int index = name.mid(12, 1).toInt();
+    const auto kalenderSetzen = [](TDBDate* feld) {
+        const Kalendermaß m = KalenderAnpassen(twips::AusPixel(feld->width()), twips::AusPixel(feld->height()), twips::ProPixel());
+        feld->Kalendergröße = QSize(m.BreitePixel, m.HöhePixel);
+    };
     const auto listeSetzen = [](TDBCombo* c, const Listenmaß& m) {
         if (!c)
             return;
@@ -224,6 +228,7 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
             g->Columns(1).Width = breiten[1];
             g->SpaltenAnwenden();
         }
+        kalenderSetzen(TDBDate1[0]);
         listeSetzen(BelegNummer[0], BelegnummernlisteAnpassen(twips::AusPixel(BelegNummer[0]->width())));
         if (Kosten) {
             const Listenmaß m = KostenstellenlisteAnpassen(twips::AusPixel(Kosten->width()));
@@ -241,6 +246,7 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
     case 3:
         if (SplittSpaltenbreiten[0] > 0 && EreignisseAktiv)
             SplittWährungsspaltenAnzeigen();
+        kalenderSetzen(TDBDate1[1]);
         listeSetzen(BelegNummer[1], BelegnummernlisteAnpassen(twips::AusPixel(BelegNummer[1]->width())));
         break;
     default:

@@ -1,10 +1,14 @@
 #include "platform/controls/Gruppen.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
-Optionsgruppe::Optionsgruppe(QWidget* parent) : QGroupBox(parent)
+Optionsgruppe::Optionsgruppe(QWidget* parent, Qt::Orientation richtung) : QGroupBox(parent)
 {
-    new QVBoxLayout(this);
+    if (richtung == Qt::Horizontal)
+        new QHBoxLayout(this);
+    else
+        new QVBoxLayout(this);
     connect(&gruppe_, &QButtonGroup::idClicked, this, [this](int id) { emit Click(id); });
 }
 
@@ -40,6 +44,12 @@ void Optionsgruppe::SetValue(int index)
 QString Optionsgruppe::Code(int index) const
 {
     return index >= 0 && index < codes_.size() ? codes_.at(index) : QString();
+}
+
+void Optionsgruppe::CodeÄndern(int index, const QString& code)
+{
+    if (index >= 0 && index < codes_.size())
+        codes_[index] = code;
 }
 
 bool Optionsgruppe::CodeSetzen(const QString& code)

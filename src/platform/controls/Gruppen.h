@@ -22,13 +22,16 @@ public:
 class Optionsgruppe : public QGroupBox {
     Q_OBJECT
 public:
-    explicit Optionsgruppe(QWidget* parent = nullptr);
+    // The options stand below one another, or side by side with Qt::Horizontal.
+    explicit Optionsgruppe(QWidget* parent = nullptr, Qt::Orientation richtung = Qt::Vertical);
     // Appends an option; its index is its position from 0. objectName = name + index.
     QRadioButton* OptionAnfügen(const QString& text);
     // An option with the code it stands for ("0"/"-1", "B", "U", "N", "S"): the value the set
     // stores, whatever the order the options are shown in.
     QRadioButton* OptionAnfügen(const QString& text, const QString& code);
     QString Code(int index) const;
+    // Gives an option another code (a set whose options swap their meaning on the screen).
+    void CodeÄndern(int index, const QString& code);
     // The code of the chosen option; empty when none is chosen.
     QString CodeWert() const { return Code(Value()); }
     // Chooses the first option of exactly that code (letter case counts); false and the choice

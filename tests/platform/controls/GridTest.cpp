@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -1044,6 +1046,21 @@ TEST(GruppenTest, OptionenMitIhrenCodes)
     EXPECT_FALSE(art.CodeSetzen(QString()));
     EXPECT_EQ(art.CodeWert(), QStringLiteral("N")) << "an unknown code leaves the choice";
     EXPECT_EQ(art.Code(7), QString());
+
+    // Swapping the sides again: the codes change, the chosen option stays where it is.
+    seite.CodeÄndern(0, QStringLiteral("0"));
+    seite.CodeÄndern(1, QStringLiteral("-1"));
+    seite.CodeÄndern(5, QStringLiteral("X"));   // no such option: nothing
+    EXPECT_EQ(seite.Value(), 1);
+    EXPECT_EQ(seite.CodeWert(), QStringLiteral("-1"));
+    ASSERT_TRUE(seite.CodeSetzen(QStringLiteral("0")));
+    EXPECT_EQ(seite.Value(), 0);
+    EXPECT_EQ(seite.Code(5), QString());
+
+    // Side by side on request.
+    Optionsgruppe waagerecht(nullptr, Qt::Horizontal);
+    EXPECT_NE(qobject_cast<QHBoxLayout*>(waagerecht.layout()), nullptr);
+    EXPECT_NE(qobject_cast<QVBoxLayout*>(art.layout()), nullptr);
 }
 
 }  // namespace

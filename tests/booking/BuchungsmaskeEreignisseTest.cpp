@@ -180,10 +180,13 @@ TEST_F(BuchungsmaskeEreignisseTest, SeitentastenMitUndOhneSeitentausch)
         f->TDBNumber1[0]->SetValue(Variant(Eur("10,00")));
         f->KontoAusgang->SetBoundText(QStringLiteral("1200"));
         // Start on the other side, so that the key has to move it.
-        for (QRadioButton* r : f->Seitenoption)
-            r->setChecked(r->property("Wert").toBool() != fall.ausgabe);
+        ASSERT_TRUE(f->SSDBOptSet1[0]->CodeSetzen(fall.ausgabe ? QStringLiteral("0") : QStringLiteral("-1")));
         Taste(f->Seitenoption[0], fall.taste, fall.mod);
         EXPECT_EQ(f->EntwurfLesen().EA, fall.ausgabe);
+        EXPECT_EQ(f->SSDBOptSet1[0]->CodeWert(), fall.ausgabe ? QStringLiteral("-1") : QStringLiteral("0"));
+        // Swapped, the Ausgabe option stands first.
+        EXPECT_EQ(f->SSDBOptSet1[0]->Value(), fall.ausgabe == fall.tausch ? 0 : 1);
+        EXPECT_EQ(f->Seitenoption[size_t(f->SSDBOptSet1[0]->Value())]->text(), fall.ausgabe ? QStringLiteral("&Ausgabe") : QStringLiteral("&Einnahme"));
         // The amount moved to the side of the outgoing account: Soll for Einnahme, Haben for Ausgabe.
         EXPECT_EQ(f->C1Buchungsbetrag[fall.ausgabe ? 3 : 0]->Caption(), QStringLiteral("10,00"));
         Werkzeug(*f, "Schließen");
@@ -231,6 +234,8 @@ TEST_F(BuchungsmaskeEreignisseTest, NettoGetipptRechnetEinmalUndZeitraumLädtNur
 
     Werkzeug(*f, "Neu");
     f->Rechenartoption[2]->click();   // "Netto"
+    EXPECT_EQ(f->SSDBOptSet1[1]->CodeWert(), QStringLiteral("N"));
+    EXPECT_EQ(f->EntwurfLesen().Rechenart, QStringLiteral("N"));
     f->UStProzentSatz->SetValue(Variant(Eur("19")));
     const int vorher = f->Neuberechnungen;
     Betrag(f->TDBNumber1[2], QStringLiteral("1"));

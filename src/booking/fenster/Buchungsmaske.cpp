@@ -326,12 +326,14 @@ void Buchungsmaske::Aufbauen()
     Kosten->setToolTip(QStringLiteral("Kostenstelle bezogen auf das Gegenkonto"));
     r->addWidget(Kosten, 0, 7);
 
-    SSDBOptSet1[0] = Feld<QGroupBox>(seite0, QStringLiteral("SSDBOptSet1(0)"), QStringLiteral("EA"));
+    // The side set: option codes "0" (Einnahme) and "-1" (Ausgabe), whichever option shows which.
+    SSDBOptSet1[0] = new Optionsgruppe(seite0, Qt::Horizontal);
+    SSDBOptSet1[0]->setObjectName(QStringLiteral("SSDBOptSet1(0)"));
+    SSDBOptSet1[0]->setProperty("DataField", QStringLiteral("EA"));
     SSDBOptSet1[0]->setToolTip(QStringLiteral("Buchungsseite für das Ausgangskonto"));
-    auto* seiten = new QHBoxLayout(SSDBOptSet1[0]);
     for (int i = 0; i < 2; ++i) {
-        Seitenoption[size_t(i)] = Feld<QRadioButton>(SSDBOptSet1[0], QStringLiteral("SSDBOptSet1(0).Option(%1)").arg(i));
-        seiten->addWidget(Seitenoption[size_t(i)]);
+        Seitenoption[size_t(i)] = SSDBOptSet1[0]->OptionAnfügen(QString(), i == 0 ? QStringLiteral("0") : QStringLiteral("-1"));
+        Seitenoption[size_t(i)]->setObjectName(QStringLiteral("SSDBOptSet1(0).Option(%1)").arg(i));
     }
     r->addWidget(SSDBOptSet1[0], 1, 0, 1, 2);
     beschriftung(QStringLiteral("&Vorlage"), 1, 2);
@@ -364,14 +366,15 @@ void Buchungsmaske::Aufbauen()
     FreieBuchung->setToolTip(QStringLiteral("Freie Buchung mit beliebigen Konten"));
     r->addWidget(FreieBuchung, 2, 6, 1, 2);
 
-    SSDBOptSet1[1] = Feld<QGroupBox>(seite0, QStringLiteral("SSDBOptSet1(1)"), QStringLiteral("Rechenart"));
+    // The computation kind: codes "B", "U", "N", "S" in the order shown.
+    SSDBOptSet1[1] = new Optionsgruppe(seite0, Qt::Horizontal);
+    SSDBOptSet1[1]->setObjectName(QStringLiteral("SSDBOptSet1(1)"));
+    SSDBOptSet1[1]->setProperty("DataField", QStringLiteral("Rechenart"));
     SSDBOptSet1[1]->setToolTip(QStringLiteral("Rechenart für die Buchungsbeträge"));
-    auto* arten = new QHBoxLayout(SSDBOptSet1[1]);
     const char* artTexte[] = {"Brutto", "Br+USt", "Netto", "Ne+USt"};
     for (int i = 0; i < 4; ++i) {
-        Rechenartoption[size_t(i)] = Feld<QRadioButton>(SSDBOptSet1[1], QStringLiteral("SSDBOptSet1(1).Option(%1)").arg(i));
-        Rechenartoption[size_t(i)]->setText(QString::fromUtf8(artTexte[i]));
-        arten->addWidget(Rechenartoption[size_t(i)]);
+        Rechenartoption[size_t(i)] = SSDBOptSet1[1]->OptionAnfügen(QString::fromUtf8(artTexte[i]), RechenartCode(int16_t(i)));
+        Rechenartoption[size_t(i)]->setObjectName(QStringLiteral("SSDBOptSet1(1).Option(%1)").arg(i));
         connect(Rechenartoption[size_t(i)], &QRadioButton::toggled, this, [this](bool an) {
             if (an && Bearbeitungsmodus && EreignisseAktiv)
                 BetragsfelderFreigeben();
@@ -873,9 +876,9 @@ void Buchungsmaske::BuchungsseitenBeschriften(bool mitDatensatzabgleich)
     else
         texte[0] = QStringLiteral("&Einnahme"), texte[1] = QStringLiteral("&Ausgabe");
     for (int i = 0; i < 2; ++i) {
-        const bool wert = o.EASeitentausch ? i == 0 : i == 1;   // the EA value the option writes
-        Seitenoption[size_t(i)]->setText(texte[wert ? 1 : 0]);
-        Seitenoption[size_t(i)]->setProperty("Wert", wert);
+        const bool ausgabe = o.EASeitentausch ? i == 0 : i == 1;   // the side the option stands for
+        Seitenoption[size_t(i)]->setText(texte[ausgabe ? 1 : 0]);
+        SSDBOptSet1[0]->CodeÄndern(i, ausgabe ? QStringLiteral("-1") : QStringLiteral("0"));
     }
     if (mitDatensatzabgleich && Data1 && Data1->RecordCount() > 0)
         EntwurfAnzeigen(EntwurfLaden(AktuelleZeileLfdNr()));
@@ -942,14 +945,8 @@ Buchungsentwurf Buchungsmaske::EntwurfLesen() const
         e.KontoText[i] = text;
         e.KontoBezeichnung[i] = Kontobezeichnung(nr);
     }
-    e.EA = false;
-    for (QRadioButton* r : Seitenoption)
-        if (r->isChecked())
-            e.EA = r->property("Wert").toBool();
-    e.Rechenart.clear();
-    for (int i = 0; i < 4; ++i)
-        if (Rechenartoption[size_t(i)]->isChecked())
-            e.Rechenart = RechenartCode(int16_t(i));
+    e.EA = SSDBOptSet1[0]->CodeWert() == QLatin1String("-1");
+    e.Rechenart = SSDBOptSet1[1]->CodeWert();
     UStProzentSatz->Übernehmen();
     e.UStProzent = UStProzentSatz->Value();
     Variant* beträge[] = {&e.Brutto, &e.UStBetrag, &e.Netto, &e.Währungsbetrag};
@@ -994,14 +991,9 @@ void Buchungsmaske::EntwurfAnzeigen(const Buchungsentwurf& e)
     KontoAnzeigen(KontoAusgang, e.Konto[0]);
     KontoAnzeigen(KontoGegen, e.Konto[1]);
     KontoAnzeigen(KontoUSt, e.Konto[2]);
-    for (QRadioButton* r : Seitenoption)
-        r->setChecked(r->property("Wert").toBool() == e.EA);
+    SSDBOptSet1[0]->CodeSetzen(e.EA ? QStringLiteral("-1") : QStringLiteral("0"));
     const int16_t art = std::max<int16_t>(RechenartIndex(e.Rechenart), 0);   // none counts as gross
-    for (int i = 0; i < 4; ++i) {
-        Rechenartoption[size_t(i)]->setAutoExclusive(false);
-        Rechenartoption[size_t(i)]->setChecked(i == art);
-        Rechenartoption[size_t(i)]->setAutoExclusive(true);
-    }
+    SSDBOptSet1[1]->CodeSetzen(RechenartCode(art));
     UStProzentSatz->SetValue(e.UStProzent);
     const Variant* beträge[] = {&e.Brutto, &e.UStBetrag, &e.Netto, &e.Währungsbetrag};
     for (size_t i = 0; i < 4; ++i)

@@ -31,6 +31,7 @@
 #include "booking/Buchungsentwurf.h"
 #include "booking/Pruefung.h"
 #include "booking/Tastenbefehle.h"
+#include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/dao/Dao.h"
 #include "ui/Suchangaben.h"
@@ -263,7 +264,7 @@ public:
     std::array<TDBCombo*, 2> BelegNummer{};
     std::array<TDBText*, 8> TDBText1{};
     TDBCombo* Kosten = nullptr;
-    std::array<QGroupBox*, 2> SSDBOptSet1{};
+    std::array<Optionsgruppe*, 2> SSDBOptSet1{};   // side (codes "0"/"-1"), computation kind ("B"…"S")
     std::array<QRadioButton*, 2> Seitenoption{};
     std::array<QRadioButton*, 4> Rechenartoption{};
     TDBCombo* VorlageNr = nullptr;

@@ -304,9 +304,7 @@ bool Buchungsmaske::TasteLosgelassen(QWidget* w, QKeyEvent* k)
         else if (taste == 65 || taste == 72 || (keypad && k->key() == Qt::Key_Minus))
             ausgabe = true;    // A, H, keypad minus: the option of code "-1"
         if (ausgabe) {
-            for (QRadioButton* r : Seitenoption)
-                if (r->property("Wert").toBool() == *ausgabe)
-                    r->setChecked(true);
+            SSDBOptSet1[0]->CodeSetzen(*ausgabe ? QStringLiteral("-1") : QStringLiteral("0"));
             Buchungsseite_Click();
             return true;
         }

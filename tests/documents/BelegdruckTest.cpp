@@ -1,11 +1,15 @@
 // The voucher print through the report job: the print dialog answered by a script, the job
 // replaced by a recording of its calls.
 #include <QDir>
+#include <QFile>
 
 #include "Buchungsschreiber.h"
 #include "MandantUmgebung.h"
 #include "documents/Belegdruck.h"
+#include "PdfBild.h"
 #include "platform/report/Reportaufzeichnung.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
 #include "reports/ReportDrucken.h"
 #include "reports/Reportauswahl.h"
 #include "reports/Standardreports.h"
@@ -57,7 +61,8 @@ protected:
             if (z.Abbruch)
                 return;
             z.Knopf = knopf;
-            z.Ausgabeoption = 1;
+            z.Ausgabeoption = exportdatei.isEmpty() ? 1 : 3;
+            z.Exportdatei = exportdatei;
             for (const QString& e : z.Einträge)
                 if (e.startsWith(u(projekt), Qt::CaseInsensitive))
                     z.Eintrag = e;
@@ -80,6 +85,7 @@ protected:
     Reportaufzeichnung* aufzeichnung = nullptr;
     std::unique_ptr<Reportengine> vorher;
     QStringList rahmen;
+    QString exportdatei;   // a PDF file as the output instead of the printer
 };
 
 TEST_F(BelegdruckTest, EinzelbelegDrucktDieZeilenDerBuchungMitIhrenVariablen)
@@ -182,6 +188,30 @@ TEST_F(BelegdruckTest, AbfragefehlerWirdGemeldetUndNichtsGedruckt)
     EXPECT_TRUE(text.contains(u("\rBeschreibung: ")));
     EXPECT_TRUE(text.endsWith(BelegdruckSQL(1, {})));
     EXPECT_EQ(Starts(), 0);
+}
+
+TEST_F(BelegdruckTest, BelegInEinePdfDateiMitDemMitgeliefertenProjekt)
+{
+    ReportfensterInstallieren();
+    auto m = std::make_unique<Reportmaschine>();
+    Reportmaschine* maschine = m.get();
+    aufzeichnung = nullptr;
+    DruckjobSetzen(std::move(m));
+    exportdatei = dir.file(u("Beleg.pdf"));
+    DialogAntwortet({{"BJour1.LST", 1}});
+    Testskript s;
+    BelegDrucken(2, {}, u("Buchungsmaske"));
+    const Reportdokument& d = maschine->Dokument();
+    ASSERT_EQ(d.Zeilen.size(), 2u) << "one row per split line";
+    EXPECT_EQ(d.Zeilen[0].value(0), u("4400"));
+    EXPECT_EQ(d.Zeilen[0].value(2), u("Zeile 1"));
+    EXPECT_EQ(d.Zeilen[0].value(3), u("100,00"));
+    EXPECT_EQ(d.Zeilen[1].value(0), u("4600"));
+    ASSERT_GE(d.Kopfzeilen.size(), 2);
+    EXPECT_TRUE(d.Kopfzeilen[1].contains(u("Beleg-Nr.: B2"))) << d.Kopfzeilen[1].toStdString();
+    EXPECT_TRUE(d.Kopfzeilen[1].contains(u("Belegdatum: 06.03.2024"))) << d.Kopfzeilen[1].toStdString();
+    ASSERT_TRUE(QFile::exists(exportdatei));
+    EXPECT_EQ(testutil::PdfBild(exportdatei, u("Belegdruck_BJour")), 1);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ public:
     void ToolbarGrundeinstellung(bool nurIconAnzeige);
     // Client panels, their widths and tool tips; hides "OptionenEuroassistent", checks
     // "OptionenBelegorientiert".
-    void StatuszeileAktualisieren(bool geöffnet, const QString& suchname);
+    void StatuszeileAktualisieren(bool geöffnet, const QString& suchname) override;
     // Enables the menu entries of the main-menu mode "HauptMenuForm".
     void MenüEinstellen();
     // Asks, deletes both layout files and keeps the layout from being saved at the end of the run.

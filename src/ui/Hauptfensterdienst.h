@@ -30,6 +30,13 @@ public:
     virtual QString StatustextLesen() const = 0;
     // The main window itself, as the parent of dialogs.
     virtual QWidget* Fenster() = 0;
+    // The client's fields of the status bar (number, main currency, booking year, search name)
+    // after the open client's record was changed; `geöffnet` false empties them.
+    virtual void StatuszeileAktualisieren(bool geöffnet, const QString& suchname)
+    {
+        (void)geöffnet;
+        (void)suchname;
+    }
 };
 
 // A work window that cannot close at once because a run of its own must stop first ignores the

@@ -12,12 +12,30 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "ui/Datensteuerung.h"
+#include "ui/Hauptfensterdienst.h"
 
 namespace {
 
 QString S(const char16_t* t) { return QString::fromUtf16(t); }
 
 using StammMaskeSpeichern = StammMaskeUmgebung;
+
+// A main window that records the refreshes of its status bar.
+class Statuszeilenzeuge : public Hauptfensterdienst {
+public:
+    QWidget* FensterÖffnen(const Fensteraufruf&) override { return nullptr; }
+    QMdiArea* MdiBereich() const override { return nullptr; }
+    QMdiSubWindow* Arbeitsfenster(QWidget*) override { return nullptr; }
+    void StatustextSetzen(const QString& text) override { status = text; }
+    QString StatustextLesen() const override { return status; }
+    QWidget* Fenster() override { return nullptr; }
+    void StatuszeileAktualisieren(bool geöffnet, const QString& suchname) override
+    {
+        aufrufe << QStringLiteral("%1:%2:%3").arg(geöffnet).arg(suchname).arg(OffenerMandant().AktuellesBuchungsjahr);
+    }
+    QString status;
+    QStringList aufrufe;
+};
 
 TEST_F(StammMaskeSpeichern, DerMandantSetztJahrGeschäftsjahrUndMandantenliste)
 {
@@ -40,6 +58,11 @@ TEST_F(StammMaskeSpeichern, DerMandantSetztJahrGeschäftsjahrUndMandantenliste)
         {"kalendergleich", 2024, false, 7, false, 1},
     };
     StammMaske& m = öffnen(107);
+    Statuszeilenzeuge zeuge;
+    struct Wiederherstellen {
+        Hauptfensterdienst* vorher;
+        ~Wiederherstellen() { HauptfensterdienstInstallieren(vorher); }
+    } wiederherstellen{HauptfensterdienstInstallieren(&zeuge)};
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.name);
         m.ActiveBar21_ToolClick(S(u"Ändern"));
@@ -61,6 +84,9 @@ TEST_F(StammMaskeSpeichern, DerMandantSetztJahrGeschäftsjahrUndMandantenliste)
         EXPECT_EQ(mm.Geschäftsjahrbeginn.Monat, f.monatDanach);
         EXPECT_EQ(Programm().MandantenListe.Zeile(zeile).Suchname, QStringLiteral("Muster %1").arg(f.jahr));
         EXPECT_EQ(Programm().MandantenListe.Zeile(zeile).Buchungsjahr, f.jahr);
+        // The status bar shows the year and search name saved.
+        ASSERT_FALSE(zeuge.aufrufe.isEmpty());
+        EXPECT_EQ(zeuge.aufrufe.last(), QStringLiteral("1:Muster %1:%1").arg(f.jahr));
     }
 }
 

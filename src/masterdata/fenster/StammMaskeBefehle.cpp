@@ -24,6 +24,7 @@
 #include "platform/ui/Meldungen.h"
 #include "posting/Nummern.h"
 #include "ui/Datensteuerung.h"
+#include "ui/Hauptfensterdienst.h"
 #include "ui/clsTDBCombo.h"
 
 namespace {
@@ -441,6 +442,9 @@ bool StammMaske::befehlSpeichern(bool entladen)
             adresse << TDBText1[size_t(i)]->text();
         MandantenlisteAktualisieren(mm.AktuellerMandant, TDBText1[6]->text(), mm.AktuellesBuchungsjahr, QString(), TDBText1[7]->text(),
                                     adresse.join(QStringLiteral("\r\n")));
+        // The status bar shows the new booking year and search name.
+        if (Hauptfensterdienst* h = HauptfensterdienstHolen())
+            h->StatuszeileAktualisieren(true, TDBText1[6]->text());
     }
     befehlsabweisung();
     if (Optionen().SpeichernAbbruchmitTon)

@@ -1,5 +1,7 @@
 // The program's engine end to end: a journal and account sheets as PDF (pages rendered to PNG),
 // the data formats, ZIP and mail of an export, foreign projects and unwritable targets.
+#include <QPdfDocument>
+
 #include "FakeSmtp.h"
 #include "PdfBild.h"
 #include "ReportPdfUmgebung.h"
@@ -73,6 +75,24 @@ TEST_F(PdfUmgebung, ExactLineSpacingIsAJobOptionThatHoldsForEveryPrint)
     }
     EXPECT_GT(zeilenAufSeiteEins[0], zeilenAufSeiteEins[1]);
     EXPECT_EQ(zeilenAufSeiteEins[0], zeilenAufSeiteEins[2]);
+}
+
+TEST_F(PdfUmgebung, PdfTextsReadBackAsPrintedWhateverTheirCharacters)
+{
+    // Latin texts go out glyph by glyph, others (the euro sign, a dash) through the text layout;
+    // both read back from the file as they were printed.
+    const QStringList texte = {u("Müller & Söhne GmbH"), u("Ärger über Öl, ß"), u("Preis 5 € – netto")};
+    ListenprojektSchreiben(u("Zeichen"), Journalspalten(), {texte.join(u("\t"))});
+    dao::RecordsetPtr rs = Datentabelle(3);
+    Exportieren(u("PDF"), u("Zeichen.pdf"), dir.path());
+    DruckParameter().Reportdatei = dir.file(u("Zeichen.LST"));
+    Testskript s;
+    Drucken(rs.get());
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(dir.file(u("Zeichen.pdf"))), QPdfDocument::Error::None);
+    const QString gelesen = pdf.getAllText(0).text();
+    for (const QString& t : texte + QStringList{u("Zeile 3"), u("04.01.2025"), u("3,50"), u("7,50")})
+        EXPECT_TRUE(gelesen.contains(t)) << t.toStdString() << " in " << gelesen.toStdString();
 }
 
 TEST_F(PdfUmgebung, ThreeAccountSheetsStartOnPagesOfTheirOwn)

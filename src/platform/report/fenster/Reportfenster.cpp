@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QFormLayout>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QImage>
@@ -75,6 +77,45 @@ struct Schrift {
         }
         return breite;
     }
+
+    // The glyphs of a text measured by Summenbreite, each placed by its character's advance; false
+    // when a character has no glyph of its own in the font (the text is then drawn as a whole,
+    // with the fonts that stand in for it).
+    bool Glyphen(const QString& text, QGlyphRun& lauf)
+    {
+        if (!rohGeladen) {
+            roh = QRawFont::fromFont(font);
+            rohGeladen = true;
+        }
+        if (!roh.isValid())
+            return false;
+        QList<quint32> indizes;
+        QList<QPointF> orte;
+        indizes.reserve(text.size());
+        orte.reserve(text.size());
+        qreal x = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            auto it = glyphen.find(u);
+            if (it == glyphen.end()) {
+                const QList<quint32> g = roh.glyphIndexesForString(QString(c));
+                it = glyphen.emplace(u, g.size() == 1 ? g[0] : 0).first;
+            }
+            if (it->second == 0)
+                return false;
+            indizes.append(it->second);
+            orte.append(QPointF(x, 0));
+            x += zeichen.at(u);
+        }
+        lauf.setRawFont(roh);
+        lauf.setGlyphIndexes(indizes);
+        lauf.setPositions(orte);
+        return true;
+    }
+
+    QRawFont roh;
+    bool rohGeladen = false;
+    std::unordered_map<char16_t, quint32> glyphen;
 };
 
 // Fonts of one painting, by size and weight; an entry stays where it is while others are added.
@@ -223,7 +264,8 @@ void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeM
             text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         // Most texts are measured by their characters; one that may not fit is measured whole.
         qreal breite = schrift->Summenbreite(text);
-        if (breite < 0 || breite > r.width())
+        const bool gezählt = breite >= 0 && breite <= r.width();
+        if (!gezählt)
             breite = schrift->maß.horizontalAdvance(text);
         if (breite > r.width()) {
             if (t.Zahl) {
@@ -243,7 +285,11 @@ void SeiteMalen(QPainter& p, const Reportdokument& d, int seite, double pixelJeM
         const QFontMetricsF& maß = schrift->maß;
         const qreal x = t.Ausrichtung == 1 ? r.right() - breite : t.Ausrichtung == 2 ? r.left() + (r.width() - breite) / 2 : r.left();
         const qreal y = r.top() + (r.height() - maß.ascent() - maß.descent()) / 2 + maß.ascent();
-        p.drawText(QPointF(x, y), text);
+        QGlyphRun lauf;
+        if (gezählt && schrift->Glyphen(text, lauf))
+            p.drawGlyphRun(QPointF(x, y), lauf);
+        else
+            p.drawText(QPointF(x, y), text);
     }
 }
 

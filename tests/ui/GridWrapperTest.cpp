@@ -779,6 +779,53 @@ TEST_F(GridWrapperTest, PrintTakesTheShownWidthsAndKeepsTheMargins)
     EXPECT_LT(wo.center().x(), dokument.pagePointSize(0).width() / 2) << wo.center().x();
 }
 
+// Headings of narrow columns: a caption of several words takes the lines it needs above the first
+// row, one long word is set smaller to stay within its column.
+TEST_F(GridWrapperTest, PrintedHeadingsWrapAndLongWordsStayInTheirColumn)
+{
+    ArrayObjekt a(1, 3, 0, 2);
+    for (int z = 1; z <= 3; ++z) {
+        a.SetValue(z, 0, Variant(QStringLiteral("Zeile %1").arg(z)));
+        a.SetValue(z, 1, Variant(QStringLiteral("1576")));
+        a.SetValue(z, 2, Variant(QStringLiteral("66")));
+    }
+    QWidget fenster;
+    TDBGrid grid(&fenster);
+    grid.setGeometry(0, 0, 700, 300);
+    grid.AddColumn(QString(), QStringLiteral("Bezeichnung"), 3000);
+    grid.AddColumn(QString(), QStringLiteral("Auto USt-Konto"), 500);
+    grid.AddColumn(QString(), QStringLiteral("KennzifferUSt"), 500);
+    grid.ArraySetzen(&a);
+    fenster.show();
+    QApplication::processEvents();
+    const QString pdf = dir.file(QStringLiteral("Koepfe.pdf"));
+    ASSERT_TRUE(TabelleAlsPdf(grid, QStringLiteral("Konten-Liste"), pdf));
+    QPdfDocument dokument;
+    ASSERT_EQ(dokument.load(pdf), QPdfDocument::Error::None);
+    const QString text = dokument.getAllText(0).text();
+    auto wo = [&](const QString& t) {
+        const int i = int(text.indexOf(t));
+        EXPECT_GE(i, 0) << t.toStdString() << " in " << text.toStdString();
+        return i < 0 ? QRectF() : dokument.getSelectionAtIndex(0, i, int(t.size())).boundingRectangle();
+    };
+    const QRectF zeile = wo(QStringLiteral("Zeile 1"));
+    const QRectF konto = wo(QStringLiteral("Konto"));
+    const QRectF auto_ = wo(QStringLiteral("Auto"));
+    const QRectF kennziffer = wo(QStringLiteral("KennzifferUSt"));
+    EXPECT_GT(konto.top(), auto_.top()) << "the caption wraps onto a second line";
+    // Both lines stand within the heading row: below the second one there is at least the room that
+    // separates the texts of two rows.
+    const QRectF zeile2 = wo(QStringLiteral("Zeile 2"));
+    EXPECT_GE(zeile.top() - konto.bottom(), zeile2.top() - zeile.bottom() - 0.5);
+    // The last column is the page's last 500 of 4000 parts of 190 mm (10 mm margins).
+    const double pt = 72 / 25.4;
+    const double rechts = dokument.pagePointSize(0).width() - 10 * pt;
+    const double spalte = 190 * pt * 500 / 4000;
+    EXPECT_LE(kennziffer.right(), rechts + 0.5);
+    EXPECT_GE(kennziffer.left(), rechts - spalte - 0.5);
+    testutil::PdfSeiteFotografieren(dokument, QSize(827, 1169), QStringLiteral("TabelleDruckKoepfe"));
+}
+
 // rows never overlap and the pages break by the height the rows take.
 TEST_F(GridWrapperTest, PrintedCellsWithLineBreaksTakeTheirHeight)
 {

@@ -1,6 +1,7 @@
 // The grid's print engine: the visible columns in their order, the rows and the footers, page by
 // page, with the header line of three parts and the page-of text at the foot of each page.
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPrinter>
 
 #include "platform/controls/TDBGridIntern.h"
@@ -50,13 +51,32 @@ int TDBGrid::Drucken(QPrinter& drucker)
     }
     const double faktor = summe > 0 ? flaeche.width() / summe : 1;
 
+    // Column headings: a caption wraps at blanks and hyphens onto the lines it needs, and the
+    // heading row grows to hold them; a word wider than its column is set smaller (down to 6
+    // points) before the column cuts it.
+    std::vector<QFont> kopfSchriften(static_cast<size_t>(SpaltenAnzahl()));
+    double kopfZeile = zeilenHoehe * std::max(1, int(HeadLines));
+    for (int i : spalten) {
+        const double b = std::max(1.0, breiten[size_t(i)] * faktor - 4);
+        QFont f = schrift;
+        f.setBold(true);
+        const QString text = spalten_[size_t(i)].Kopftext();
+        double breitestes = 0;
+        for (const QString& wort : text.split(QRegularExpression(QStringLiteral("[\\s-]+")), Qt::SkipEmptyParts))
+            breitestes = std::max(breitestes, QFontMetricsF(f, p.device()).horizontalAdvance(wort));
+        if (breitestes > b)
+            f.setPointSizeF(std::max(6.0, f.pointSizeF() * b / breitestes * 0.98));
+        kopfSchriften[size_t(i)] = f;
+        const QRectF nötig = QFontMetricsF(f, p.device()).boundingRect(QRectF(0, 0, b, 1e6), Qt::AlignCenter | Qt::TextWordWrap, text);
+        kopfZeile = std::max(kopfZeile, nötig.height() + zeilenHoehe - fm.height());
+    }
+
     const QString kopf = PrintInfo.PageHeader;
     const QStringList teile = kopf.split(QStringLiteral("\\t"));
     const double kopfHoehe = zeilenHoehe * 2;
     const double fussHoehe = zeilenHoehe * 1.5;
     const long zeilen = ZeilenAnzahl();
-    const double platz = flaeche.height() - kopfHoehe - fussHoehe - zeilenHoehe * (HeadLines + 0.5) -
-                         (footers_ ? zeilenHoehe : 0);
+    const double platz = flaeche.height() - kopfHoehe - fussHoehe - kopfZeile - zeilenHoehe * 0.5 - (footers_ ? zeilenHoehe : 0);
 
     // A cell whose text holds line breaks prints them as lines of their own: its row grows by a
     // line for each, and the pages break between rows by the height they take.
@@ -109,14 +129,11 @@ int TDBGrid::Drucken(QPrinter& drucker)
         double y = kopfHoehe;
         // Column headings.
         double x = 0;
-        const double kopfZeile = zeilenHoehe * HeadLines;
         for (int i : spalten) {
             const double b = breiten[size_t(i)] * faktor;
             p.fillRect(QRectF(x, y, b, kopfZeile), QColor(230, 230, 230));
             p.drawRect(QRectF(x, y, b, kopfZeile));
-            QFont f = schrift;
-            f.setBold(true);
-            p.setFont(f);
+            p.setFont(kopfSchriften[size_t(i)]);
             p.save();
             p.setClipRect(QRectF(x, y, b, kopfZeile));
             p.drawText(QRectF(x + 2, y, b - 4, kopfZeile), Qt::AlignCenter | Qt::TextWordWrap, spalten_[size_t(i)].Kopftext());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "StammMaskeUmgebung.h"
 #include "base/Format.h"
@@ -24,6 +26,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "ui/Datensteuerung.h"
+#include "ui/SuchlisteF5.h"
 #include "ui/datsuche.h"
 
 namespace {
@@ -257,6 +260,53 @@ TEST_F(StammMaskeFeldhilfen, SuchenLädtNurBeiNeuenKriterien)
     m.ActiveBar21_ToolClick(QStringLiteral("Suchen"));
     EXPECT_EQ(m.Data1->Recordset().get(), liste);
     EXPECT_EQ(m.Data1->RecordCount(), 1);
+}
+
+TEST_F(StammMaskeFeldhilfen, DropDownsDerDatumsUndKostenstellenfelder)
+{
+    StammMaske& m = öffnen(4);
+    m.ActiveBar21_ToolClick(S(u"Ändern"));
+    // The acquisition date drops its calendar down; a day chosen there becomes the date and the
+    // field has the focus again.
+    TDBDate* kauf = m.TDBDate1[0];
+    fokus(m, kauf);
+    ASSERT_NE(kauf->DropDownKnopf(), nullptr);
+    ASSERT_TRUE(kauf->DropDownKnopf()->isVisible());
+    kauf->DropDownKnopf()->click();
+    QCalendarWidget* kalender = kauf->Kalender();
+    ASSERT_NE(kalender, nullptr);
+    EXPECT_EQ(kalender->selectedDate(), QDate(2024, 1, 31));
+    emit kalender->activated(QDate(2024, 3, 5));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(kauf->Value().toDate(), Date::fromYmd(2024, 3, 5));
+    EXPECT_TRUE(m.Data1->DataChanged(kauf));
+    EXPECT_EQ(m.focusWidget(), kauf);
+    // The cost-centre number drops the list of cost centres down; the chosen one is taken.
+    TDBNumber* kosten = m.TDBNumber1[24];
+    ASSERT_NE(kosten->DropDownKnopf(), nullptr);
+    ASSERT_TRUE(kosten->DropDownKnopf()->isVisible());
+    long zeilen = -1;
+    ImDialog(QStringLiteral("SuchlisteF5"), [&zeilen](QDialog& d) {
+        auto& liste = dynamic_cast<SuchlisteF5&>(d);
+        const dao::RecordsetPtr rs = liste.Liste();
+        ASSERT_TRUE(rs);
+        zeilen = rs->RecordCount();
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            if (rs->Fields(QStringLiteral("Kostenstelle")).Value().toDouble() == 30.0) {
+                liste.TDBGrid1->SetBookmark(rs->Bookmark());
+                break;
+            }
+        liste.AuswahlBeenden(true);
+    });
+    kosten->DropDownKnopf()->click();
+    EXPECT_EQ(zeilen, 3);
+    EXPECT_EQ(kosten->Value().toDouble(), 30.0);
+    EXPECT_EQ(m.focusWidget(), kosten);
+    // Other number fields have no drop-down button.
+    EXPECT_TRUE(m.TDBNumber1[18]->DropDownKnopf() == nullptr || !m.TDBNumber1[18]->DropDownKnopf()->isVisible());
+    Testskript s;
+    m.ActiveBar21_ToolClick(S(u"Schließen"));
 }
 
 // The plan of asset 1 in the database, one "year:amount:residual" a row.

@@ -239,6 +239,7 @@ void StammMaske::Laden()
         if (QWidget* w = Steuerelement(name))
             Datensteuerung::SetDataField(w, QString());
     artVorbereiten();
+    dropDownsEinrichten();
     tabsEntfernen();
     for (auto [tab, seite] : Art->Seiten)
         if (QWidget* w = ElasticOne1[size_t(seite)])

@@ -245,6 +245,7 @@ private:
     QWidget* eingabefeldVon(QWidget* w) const;
     void hervorheben(QWidget* w, bool an);
     bool feldtaste(QWidget* w, QKeyEvent* e);
+    void dropDownsEinrichten();
     // The year page (StammMaskeJahreswerte.cpp).
     void jahreswerteVerbinden();
     void jahreswerteSpeichern(dao::Database& db, const QString& konto);

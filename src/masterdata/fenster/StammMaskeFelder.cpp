@@ -155,6 +155,29 @@ void StammMaske::feldhilfenVerbinden()
         bereich(d);
 }
 
+// The drop-downs of the kind's fields: every bound date field drops its calendar down; a
+// cost-centre number field (outside the cost-centre mask itself) drops the list of cost centres
+// down instead of its own. When a drop-down closes, the field has the focus again.
+void StammMaske::dropDownsEinrichten()
+{
+    for (TDBDate* d : TDBDate1) {
+        if (!d || Datensteuerung::DataField(d).isEmpty())
+            continue;
+        d->DropDownKnopfZeigen(true);
+    }
+    for (TDBNumber* n : TDBNumber1) {
+        if (!n || StammArt == StammArtCode::Kostenstellen
+            || Datensteuerung::DataField(n).compare(QLatin1String("Kostenstelle"), Qt::CaseInsensitive) != 0)
+            continue;
+        n->DropDownKnopfZeigen(true);
+        connect(n, &TDBFeld::DropOpen, this, [this, n](bool* unterdrücken) {
+            if (kostenstellenliste(n) && unterdrücken)
+                *unterdrücken = true;
+        });
+        connect(n, &TDBFeld::CloseUp, this, [n] { n->setFocus(); });
+    }
+}
+
 // The VAT account's percentage: a template takes it and recomputes its amounts, a VAT code
 // shows it. An account without a percentage gives 0.
 void StammMaske::ustKontoGewählt(const QString& konto)

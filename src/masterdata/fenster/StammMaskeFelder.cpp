@@ -18,6 +18,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/Popup.h"
 #include "platform/ui/fenster/Tastatur.h"
 #include "ui/Datensteuerung.h"
@@ -224,6 +225,10 @@ QWidget* StammMaske::eingabefeldVon(QWidget* w) const
 {
     if (!w || !isAncestorOf(w))
         return nullptr;
+    // A cell editor belongs to its grid, which handles its keys itself.
+    for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+        if (qobject_cast<TDBGrid*>(p))
+            return nullptr;
     if (auto* f = qobject_cast<TDBFeld*>(w))
         return qobject_cast<TDBCombo*>(f->parentWidget()) ? nullptr : f;
     if (qobject_cast<QCheckBox*>(w))

@@ -314,6 +314,19 @@ TEST_F(BuchungsmaskeGestaltungTest, PanelsPassenIhreListenDerGrößeAnUndÖffnen
             EXPECT_NEAR(g->Columns(1).Width, 0.35 * breite, 0.01);
         }
     }
+    // Once the lookups are bound, the account lists fit into the window again when it narrows.
+    f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    // Columns wider than any window: the list takes 90 % of the window's width.
+    for (int s = 0; s < f->KontoAusgang->SpaltenAnzahl(); ++s)
+        f->KontoAusgang->Columns(s).Width = 30000;
+    f->KontoAusgang->SpaltenAnwenden();
+    for (int breite : {1000, 1400}) {
+        f->resize(breite, 800);
+        QApplication::processEvents();
+        EXPECT_NEAR(f->KontoAusgang->WidthTwips(), 0.9 * twips::AusPixel(f->width()), 1) << f->width();
+    }
+    f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
     auto* panel = f->findChild<QWidget*>(QStringLiteral("ElasticOne2(1)"));
     ASSERT_NE(panel, nullptr);
     Popupskript p({0});

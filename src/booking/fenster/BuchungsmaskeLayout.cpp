@@ -19,6 +19,8 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
 #include "ui/BuchungsmaskeLayout.h"
+#include "ui/clsTDBCombo.h"
+#include "ui/clsTDBDropDown.h"
 
 namespace {
 
@@ -229,6 +231,13 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
             g->SpaltenAnwenden();
         }
         kalenderSetzen(TDBDate1[0]);
+        // Lookups already bound fit their lists to the window's width again.
+        for (clsTDBCombo* liste : Kontensuchlisten)
+            if (liste)
+                liste->theComboResize(font(), twips::AusPixel(width()));
+        for (clsTDBCombo* liste : Vorlagensuchlisten)
+            if (liste)
+                liste->theComboResize(font(), twips::AusPixel(width()));
         listeSetzen(BelegNummer[0], BelegnummernlisteAnpassen(twips::AusPixel(BelegNummer[0]->width())));
         if (Kosten) {
             const Listenmaß m = KostenstellenlisteAnpassen(twips::AusPixel(Kosten->width()));
@@ -247,6 +256,10 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
         if (SplittSpaltenbreiten[0] > 0 && EreignisseAktiv)
             SplittWährungsspaltenAnzeigen();
         kalenderSetzen(TDBDate1[1]);
+        if (SplittSuchlistenEingerichtet)
+            for (clsTDBDropDown* liste : SplittSuchlisten)
+                if (liste)
+                    liste->theComboResize(font(), twips::AusPixel(TDBGrid2->width()));
         listeSetzen(BelegNummer[1], BelegnummernlisteAnpassen(twips::AusPixel(BelegNummer[1]->width())));
         break;
     default:

@@ -676,6 +676,21 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     QTableView::keyPressEvent(e);
 }
 
+void TDBGrid::keyReleaseEvent(QKeyEvent* e)
+{
+    if (KeyUp && !e->isAutoRepeat()) {
+        int code = Tastencode(e);
+        if (code != 0) {
+            KeyUp(code, Umschaltzustand(e));
+            if (code == 0) {
+                e->accept();
+                return;
+            }
+        }
+    }
+    QTableView::keyReleaseEvent(e);
+}
+
 void TDBGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);

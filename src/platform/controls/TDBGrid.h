@@ -353,6 +353,9 @@ public:
     // ----- events that the handler answers --------------------------------------------------
     std::function<void(int& keyCode, int shift)> KeyDown;
     std::function<void(int& keyAscii)> KeyPress;
+    // A released key of the rows, the cell editor or a filter cell (not the repeats of a held key);
+    // a code the handler sets to 0 goes no further.
+    std::function<void(int& keyCode, int shift)> KeyUp;
     // Tip of a place: column, row (-1 heading, -6 footer); the handler sets the text.
     std::function<void(int spalte, int zeile, QString& tip)> FetchCellTips;
     // Tip while the user drags a scroll bar (1 horizontal, 2 vertical): the left-most visible
@@ -392,6 +395,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;

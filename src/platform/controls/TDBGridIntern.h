@@ -143,6 +143,8 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    // A key released in an open cell reaches the grid's KeyUp once.
+    bool eventFilter(QObject* editor, QEvent* e) override;
 
 private:
     // The text an editor was opened with (a property of the editor).

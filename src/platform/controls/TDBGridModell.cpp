@@ -664,6 +664,15 @@ bool GridKopf::eventFilter(QObject* o, QEvent* e)
                     return true;
             }
         }
+    } else if (e->type() == QEvent::KeyRelease) {
+        // Released keys of a filter cell reach the grid's handler once; the cell does not pass them on.
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (grid_->KeyUp && !k->isAutoRepeat()) {
+            int code = Tastencode(k);
+            if (code != 0)
+                grid_->KeyUp(code, Umschaltzustand(k));
+            return true;
+        }
     } else if (e->type() == QEvent::FocusIn) {
         // The column of the filter cell becomes the current column, also when nothing is typed.
         for (int i = 0; i < int(editoren.size()); ++i)
@@ -776,6 +785,20 @@ void GridZellenDelegat::initStyleOption(QStyleOptionViewItem* option, const QMod
     option->backgroundBrush = hinten;
     option->palette.setColor(QPalette::Text, vorn);
     option->palette.setColor(QPalette::HighlightedText, vorn);
+}
+
+bool GridZellenDelegat::eventFilter(QObject* editor, QEvent* e)
+{
+    if (e->type() == QEvent::KeyRelease && grid_->KeyUp) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!k->isAutoRepeat()) {
+            int code = Tastencode(k);
+            if (code != 0)
+                grid_->KeyUp(code, Umschaltzustand(k));
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, e);
 }
 
 QWidget* GridZellenDelegat::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

@@ -373,6 +373,73 @@ TEST_F(GridTest, KeysReachTheHandlerAndTheCornerReportsOnce)
     EXPECT_EQ(maus.count(), 2);
 }
 
+// Released keys reach the handler once each, from the rows, an open cell and a filter cell; the
+// repeats of a held key do not, and a release the handler claims does not reach the window.
+TEST_F(GridTest, ReleasedKeysReachTheHandlerOnce)
+{
+    struct Fenster : QWidget {
+        int losgelassen = 0;
+        void keyReleaseEvent(QKeyEvent* e) override
+        {
+            ++losgelassen;
+            QWidget::keyReleaseEvent(e);
+        }
+    } fenster;
+    fenster.resize(600, 300);
+    TDBGrid grid(&fenster);
+    grid.setGeometry(0, 0, 600, 300);
+    grid.DatenQuelleSetzen(rs);
+    grid.SetFilterBar(true);
+    grid.AllowUpdate = true;
+    fenster.show();
+    QApplication::setActiveWindow(&fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    std::vector<std::pair<int, int>> gemeldet;
+    bool schlucken = false;
+    grid.KeyUp = [&](int& code, int shift) {
+        gemeldet.emplace_back(code, shift);
+        if (schlucken)
+            code = 0;
+    };
+    auto loslassen = [&](QWidget* ziel, Qt::Key taste, Qt::KeyboardModifiers mod, bool wiederholt = false) {
+        gemeldet.clear();
+        fenster.losgelassen = 0;
+        QKeyEvent e(QEvent::KeyRelease, taste, mod, QString(), wiederholt);
+        QApplication::sendEvent(ziel, &e);
+    };
+
+    grid.setFocus();
+    loslassen(&grid, Qt::Key_F9, Qt::AltModifier);
+    ASSERT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(gemeldet[0], std::make_pair(120, 4));
+    EXPECT_EQ(fenster.losgelassen, 1) << "an unclaimed release goes on to the window";
+    loslassen(&grid, Qt::Key_F9, Qt::NoModifier, true);
+    EXPECT_TRUE(gemeldet.empty()) << "the repeat of a held key is no release";
+    schlucken = true;
+    loslassen(&grid, Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(gemeldet[0], std::make_pair(13, 1));
+    EXPECT_EQ(fenster.losgelassen, 0) << "a claimed release stops at the grid";
+
+    // In an open cell and in a filter cell the release is reported once, not again by the rows.
+    schlucken = false;
+    grid.SetRow(2);
+    grid.SetCol(1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    loslassen(editor, Qt::Key_A, Qt::NoModifier);
+    ASSERT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(gemeldet[0], std::make_pair(65, 0));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    auto* filter = grid.findChild<QLineEdit*>(QStringLiteral("Filter1"));
+    ASSERT_NE(filter, nullptr);
+    filter->setFocus();
+    loslassen(filter, Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(gemeldet[0], std::make_pair(116, 2));
+}
+
 // A click on a column heading is the owner's (to sort): the current row stays where it is, also
 // when the click brings the focus into the grid.
 TEST_F(GridTest, HeadingClickKeepsTheCurrentRow)

@@ -2,6 +2,7 @@
 // dialogs: the rules alone, then the window offscreen driven through its keys and named controls.
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -23,6 +24,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/controls/Twips.h"
 #include "platform/ui/fenster/Popup.h"
 #include "testutil.h"
 #include "ui/Fensterregister.h"
@@ -455,6 +457,19 @@ TEST_F(BuchungsTabelleTastenTest, FelderKnöpfeUndVorzeichenDerEingabe)
     Taste(f->TDBDate1, Qt::Key_Return);
     EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Belegdatum")).toDate(), Date::fromYmd(2024, 1, 11));
     EXPECT_FALSE(f->TDBDate1->isVisible());
+
+    // The calendar drops down from the date field, 1.7 date columns wide and eleven rows high, and
+    // puts the date chosen into the cell.
+    f->TDBGrid1->SetEditActive(true);
+    Taste(f->TDBDate1, Qt::Key_F4);
+    QCalendarWidget* kalender = f->TDBDate1->Kalender();
+    ASSERT_NE(kalender, nullptr);
+    const TDBSpalte& datum = spalte("Datum");
+    EXPECT_EQ(kalender->size(), QSize(twips::ZuPixel(datum.Width * 1.7), twips::ZuPixel(f->TDBGrid1->RowHeightTwips() * 11)));
+    emit kalender->clicked(QDate(2024, 1, 20));
+    QApplication::processEvents();
+    EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Belegdatum")).toDate(), Date::fromYmd(2024, 1, 20));
+    Aktivieren(*f);
 
     // The button of a lookup cell opens the cell with its list.
     Spalte(*f, QStringLiteral("GegKto"));

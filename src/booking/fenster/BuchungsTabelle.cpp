@@ -209,7 +209,23 @@ void BuchungsTabelle::Aufbauen()
     TDBDate1 = Feld<TDBDate>(ElasticOne1[0], QStringLiteral("TDBDate1"));
     TDBDate1->DataField = QStringLiteral("Belegdatum");
     TDBDate1->setToolTip(QStringLiteral("Belegdatum"));
+    TDBDate1->DropDownKnopfZeigen(true);
     TDBDate1->hide();
+    // A date chosen in the calendar goes into the cell (the cell's editor has closed when the
+    // calendar took the focus).
+    connect(TDBDate1, &TDBFeld::CloseUp, this, [this] {
+        const int c = Spalte(QStringLiteral("Datum"));
+        if (!Eingabemodus || Bearbeitungszeile <= 0 || c < 0 || !TDBDate1->DataChanged || TDBDate1->Value().isNull())
+            return;
+        TDBDate1->DataChanged = false;
+        if (TDBGrid1->EditActive())
+            TDBGrid1->SetEditActive(false);
+        TDBGrid1->SetCol(c);
+        Inhalt.Zeilen.SetValue(Bearbeitungszeile, c, TDBDate1->Value());
+        TDBGrid1->Refresh();
+        ZelleÜbernommen(c);
+        TDBGrid1->setFocus();
+    });
     const char* betragstipps[] = {"Einnahmebetrag", "Ausgabebetrag"};
     for (int i = 0; i < 2; ++i) {
         TDBNumber1[size_t(i)] = Feld<TDBNumber>(ElasticOne1[0], QStringLiteral("TDBNumber1(%1)").arg(i));
@@ -449,6 +465,10 @@ void BuchungsTabelle::SpaltenbreitenSetzen()
             TDBGrid1->Columns(c).Width = breite * s.Breite / 100.0;
     }
     TDBGrid1->SpaltenAnwenden();
+    // The calendar of the date drops down 1.7 times as wide as the date column and eleven rows high.
+    if (const int c = Spalte(QStringLiteral("Datum")); c >= 0)
+        TDBDate1->Kalendergröße = QSize(twips::ZuPixel(TDBGrid1->Columns(c).Width * 1.7),
+                                        twips::ZuPixel(TDBGrid1->RowHeightTwips() * 11));
 }
 
 void BuchungsTabelle::Optionenänderung(bool neuLaden)

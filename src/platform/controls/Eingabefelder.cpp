@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -232,6 +233,10 @@ bool TDBDate::DropDownInhaltZeigen()
     kalender->setAttribute(Qt::WA_DeleteOnClose);
     kalender->setObjectName(objectName() + QStringLiteral(".Kalender"));
     kalender->setGridVisible(true);
+    // German month and day names, without week numbers, so that every day name has its room.
+    kalender->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    kalender->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    kalender->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     kalender->setMinimumDate(MinDate.toQDate());
     kalender->setMaximumDate(MaxDate.toQDate());
     const QDate start = wert_.isNull() ? QDate::currentDate() : wert_.toDate().toQDate();

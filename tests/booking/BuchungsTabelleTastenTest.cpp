@@ -465,7 +465,9 @@ TEST_F(BuchungsTabelleTastenTest, FelderKnöpfeUndVorzeichenDerEingabe)
     QCalendarWidget* kalender = f->TDBDate1->Kalender();
     ASSERT_NE(kalender, nullptr);
     const TDBSpalte& datum = spalte("Datum");
-    EXPECT_EQ(kalender->size(), QSize(twips::ZuPixel(datum.Width * 1.7), twips::ZuPixel(f->TDBGrid1->RowHeightTwips() * 11)));
+    const QSize größe(twips::ZuPixel(datum.Width * 1.7), twips::ZuPixel(f->TDBGrid1->RowHeightTwips() * 11));
+    EXPECT_EQ(kalender->size(), größe.expandedTo(kalender->minimumSizeHint()));
+    EXPECT_FALSE(testutil::Bildschirmfoto(kalender, QStringLiteral("BuchungsTabelle_Kalender")).isEmpty());
     emit kalender->clicked(QDate(2024, 1, 20));
     QApplication::processEvents();
     EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Belegdatum")).toDate(), Date::fromYmd(2024, 1, 20));

@@ -94,6 +94,40 @@ TEST_F(Listenbuchungsfenster, DueRecurringBookingsAreMarkedAndPostedFromTheList)
     EXPECT_EQ(f->StartbelegNr->text(), u("D0101"));
 }
 
+TEST_F(Listenbuchungsfenster, ProposalsAreNumberedAgainWhenTheStartNumberWasChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(DauerbuchungenAnlegen());
+    Testskript s;
+    auto f = Öffnen(802);
+    ASSERT_EQ(f->TDBGrid2->ZeilenAnzahl(), 3);
+    // Types `text` into the start number (unless null) and leaves the field.
+    auto eingeben = [&](const char* text) {
+        f->StartbelegNr->setFocus();
+        QApplication::processEvents();
+        if (text)
+            f->StartbelegNr->setText(u(text));
+        f->TDBGrid2->setFocus();
+        QApplication::processEvents();
+    };
+    auto belegnummern = [&] {
+        QStringList n;
+        for (long r = 0; r < f->TDBGrid2->ZeilenAnzahl(); ++r)
+            n << f->TDBGrid2->CellValue(1, r).toString();
+        return n;
+    };
+    eingeben("D0099");
+    EXPECT_EQ(belegnummern(), (QStringList{u("D0099"), u("D0100"), u("D0101")}));
+    // One more due date: only a computation anew would show it.
+    Fälligkeit(2, 6, 1);
+    eingeben(nullptr);
+    EXPECT_EQ(f->TDBGrid2->ZeilenAnzahl(), 3);
+    eingeben("D0099");
+    EXPECT_EQ(f->TDBGrid2->ZeilenAnzahl(), 3);
+    eingeben("X10");
+    EXPECT_EQ(belegnummern(), (QStringList{u("X10"), u("X11"), u("X12"), u("X13")}));
+    f->close();
+}
+
 TEST_F(Listenbuchungsfenster, DepreciationIsPostedByTheKindAndMonthOfThePanel)
 {
     AnlageAnlegen(17, 4000, 3000, 1000, Variant(u("JJ")), 1000);

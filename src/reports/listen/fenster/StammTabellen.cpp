@@ -767,6 +767,9 @@ bool StammTabellen::eventFilter(QObject* o, QEvent* e)
         if (w == NrVonBis || w == VonBisDatum[0] || w == VonBisDatum[1]) {
             Statustext(TagBeschriftung(tag, true) + QStringLiteral(" eingeben"));
             wertBeiFokus_ = qobject_cast<QLineEdit*>(w)->text();
+        } else if (w == StartbelegNr) {
+            Statustext(StartbelegNr->toolTip());
+            wertBeiFokus_ = StartbelegNr->text();
         } else if (w == NrSuchvorlage) {
             Statustext(t("Auswahl einer gespeicherten Suchanfrage, Löschen(ENTF)"));
         } else if (qobject_cast<QComboBox*>(w)) {
@@ -797,6 +800,11 @@ bool StammTabellen::eventFilter(QObject* o, QEvent* e)
     } else if (w && e->type() == QEvent::FocusOut && z_.Geladen) {
         if (w == NrVonBis && NrVonBis->text() != wertBeiFokus_.toString()) {
             wertBeiFokus_ = NrVonBis->text();
+            DatenNeuErmitteln();
+        } else if (w == StartbelegNr && StartbelegNr->text() != wertBeiFokus_.toString()
+                   && (z_.Listenart == Listenarten::Dauerbuchungen || z_.Listenart == Listenarten::Abschreibungen)) {
+            // The proposals are numbered from the new start number.
+            wertBeiFokus_ = StartbelegNr->text();
             DatenNeuErmitteln();
         } else if ((w == VonBisDatum[0] || w == VonBisDatum[1]) && qobject_cast<QLineEdit*>(w)->text() != wertBeiFokus_.toString()) {
             wertBeiFokus_ = qobject_cast<QLineEdit*>(w)->text();

@@ -1191,6 +1191,44 @@ TEST_F(Listenfenster, NumberRangeReadsTheListAgainOnlyWhenItsTextChanged)
     f->close();
 }
 
+TEST_F(Listenfenster, AClickOnTheChosenOptionReadsTheListAgainLeavingTheGroupDoesNot)
+{
+    auto f = Öffnen(706);
+    TDBGrid* g = f->TDBGrid1;
+    int konto = g->SpaltenIndex(QStringLiteral("Konten.KontoNr"));
+    if (konto < 0)
+        konto = g->SpaltenIndex(QStringLiteral("KontoNr"));
+    const int soll = g->SpaltenIndex(QStringLiteral("Soll"));
+    ASSERT_GE(konto, 0);
+    ASSERT_GE(soll, 0);
+    auto bank = [&] {
+        for (long r = 0; r < g->ZeilenAnzahl(); ++r)
+            if (g->CellValue(konto, r).toString() == QStringLiteral("1200"))
+                return g->CellValue(soll, r).toDouble();
+        return -1.0;
+    };
+    const double vorher = bank();
+    ASSERT_GE(vorher, 0);
+    // The bank's debit grows in the file: only a list read again shows it.
+    db().Execute(QStringLiteral("UPDATE Kontenwerte SET Monat01Soll = IIF(ISNULL(Monat01Soll), 0, Monat01Soll) + 1000 "
+                                "WHERE KontoNr = '1200' AND Buchungsjahr = 2024"),
+                 dao::dbFailOnError);
+    f->SSDBOptSet1[0]->setFocus();
+    QApplication::processEvents();
+    g->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(bank(), vorher);
+    QRadioButton* gewählt = nullptr;
+    for (QRadioButton* k : f->SSDBOptSet1[0]->findChildren<QRadioButton*>())
+        if (k->isChecked())
+            gewählt = k;
+    ASSERT_NE(gewählt, nullptr);
+    QTest::mouseClick(gewählt, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(bank(), vorher + 1000);
+    f->close();
+}
+
 TEST_F(Listenfenster, ComputedListsWithoutASortOfTheirOwnKeepTheOrderOfTheirRows)
 {
     // The month lists end in their sum and average rows, coloured by their place.

@@ -162,7 +162,11 @@ void Buchungsmaske::TastenbefehlAusführen(Tastenbefehl befehl)
         break;
     case Tastenbefehl::Feldinhalt:
         if (fokus) {
-            FeldinhaltKopieren(fokus, Data1);
+            // An amount taken from an earlier booking computes the other amounts as a typed one does.
+            if (FeldinhaltKopieren(fokus, Data1))
+                for (size_t i = 0; i < TDBNumber1.size(); ++i)
+                    if (fokus == TDBNumber1[i])
+                        Betrag_Change(int(i));
             fokus->setFocus();
         }
         break;

@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "BuchungsUmgebung.h"
+#include "MaskeTippen.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/EGFensterV17.h"
 #include "booking/fenster/SplittAufteilung.h"
@@ -39,6 +40,12 @@
 void PrintTo(const QString& s, std::ostream* os);
 
 namespace {
+
+using maske::Betrag;
+using maske::Taste;
+using maske::Tippen;
+using maske::Wählen;
+using maske::Werkzeug;
 
 class BuchungsmaskeEreignisseTest : public BuchungsUmgebung {
 protected:
@@ -64,36 +71,6 @@ protected:
         return f;
     }
 
-    static void Werkzeug(Buchungsmaske& f, const char* name) { f.ActiveBar21_ToolClick(QString::fromUtf8(name)); }
-
-    // Types a text into a field as the user would (the field gets the focus first).
-    static void Tippen(QWidget* feld, const QString& text)
-    {
-        feld->setFocus();
-        QTest::keyClicks(feld, text);
-    }
-
-    // Types an amount over what a number field shows.
-    static void Betrag(TDBNumber* feld, const QString& text)
-    {
-        feld->setFocus();
-        feld->selectAll();
-        QTest::keyClicks(feld, text);
-    }
-
-    static void Taste(QWidget* feld, Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-    {
-        feld->setFocus();
-        QTest::keyClick(feld, taste, mod);
-    }
-
-    // Chooses an entry of a lookup as a click in its list does.
-    static void Wählen(TDBCombo* c, const QString& gebunden)
-    {
-        c->SetBoundText(gebunden);
-        emit c->activated(c->currentIndex());
-    }
-
     void Vorlage(int32_t nr, const Feldwerte& werte)
     {
         Feldwerte alle = {{QStringLiteral("Nr"), Variant(nr)}};
@@ -101,16 +78,7 @@ protected:
         testutil::ZeileEinfügen(db(), QStringLiteral("Buchungsvorlagen"), alle);
     }
 
-    void Kurs(const char* währung, Date von, double kurs)
-    {
-        testutil::ZeileEinfügen(db(), QStringLiteral("Wechselkurse"),
-                                {{QStringLiteral("Hauptwährung"), Variant(OffenerMandant().AktuelleHauptwährung)},
-                                 {QStringLiteral("Währung"), Variant(QString::fromUtf8(währung))},
-                                 {QStringLiteral("Von"), Variant(von)},
-                                 {QStringLiteral("Kurs"), Variant(kurs)},
-                                 {QStringLiteral("Einheit"), Variant(1.0)},
-                                 {QStringLiteral("Nachkommastellen"), Variant(int16_t(2))}});
-    }
+    void Kurs(const char* währung, Date von, double kurs) { maske::Kurs(db(), währung, von, kurs); }
 
     // Closes the modal window that the next step opens, once it shows; returns its name later.
     static std::shared_ptr<QString> ModalSchließen()
@@ -464,38 +432,23 @@ TEST_F(BuchungsmaskeEreignisseTest, SzenarioPerTastenStimmtMitDerBuchungsprüfun
     OffenerMandant().Belegorientiert = true;
     Testskript s;
     auto f = Öffnen();
-    // One booking typed field by field; Enter in the save field (Brutto or Netto or the currency
-    // amount) saves it.
-    auto buchen = [&](const char* ausgang, const char* gegen, int art, const char* betrag, const char* währung = nullptr) {
-        Werkzeug(*f, "Neu");
-        ASSERT_TRUE(f->Bearbeitungsmodus);
-        f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 10)));
-        Wählen(f->KontoAusgang, QString::fromUtf8(ausgang));
-        Wählen(f->KontoGegen, QString::fromUtf8(gegen));
-        f->VorlageText->SetText(QStringLiteral("Szenario"));
-        f->Rechenartoption[size_t(art)]->click();
-        int feld = art >= 2 ? 2 : 0;
-        if (währung) {
-            f->Währung->setCurrentText(QString::fromUtf8(währung));
-            f->Währung_ItemChange();
-            feld = 3;
-        }
-        f->Speicherfeldname = f->TDBNumber1[size_t(feld)]->DataField;
-        Betrag(f->TDBNumber1[size_t(feld)], QString::fromUtf8(betrag));
-        if (art == 1 || art == 3) {
-            Betrag(f->TDBNumber1[1], QStringLiteral("10"));
-        }
-        Taste(f->TDBNumber1[size_t(feld)], Qt::Key_Return);
-        EXPECT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
-        if (f->Bearbeitungsmodus)
-            Werkzeug(*f, "Schließen");
+    const Date tag = Date::fromYmd(2024, 5, 10);
+    struct Tippbuchung {
+        const char* ausgang;
+        const char* gegen;
+        int art;
+        const char* betrag;
+        const char* währung;
     };
-    buchen("1200", "8400", 0, "119");          // Brutto
-    buchen("1200", "8400", 1, "119");          // Brutto with typed VAT
-    buchen("1200", "8400", 2, "100");          // Netto
-    buchen("1200", "8400", 3, "100");          // Netto with typed VAT
-    buchen("1200", "8200", 0, "80", "USD");
-    buchen("1200", "8200", 0, "40", "CHF");
+    for (const Tippbuchung& t : {Tippbuchung{"1200", "8400", 0, "119", nullptr},    // Brutto
+                                 Tippbuchung{"1200", "8400", 1, "119", nullptr},    // Brutto with typed VAT
+                                 Tippbuchung{"1200", "8400", 2, "100", nullptr},    // Netto
+                                 Tippbuchung{"1200", "8400", 3, "100", nullptr},    // Netto with typed VAT
+                                 Tippbuchung{"1200", "8200", 0, "80", "USD"}, Tippbuchung{"1200", "8200", 0, "40", "CHF"}}) {
+        SCOPED_TRACE(t.betrag);
+        EXPECT_TRUE(maske::PerTastenBuchen(*f, tag, t.ausgang, t.gegen, t.art, t.betrag, t.währung))
+            << s.texte().join(QStringLiteral(" / ")).toStdString();
+    }
     // A template.
     Werkzeug(*f, "Neu");
     f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 11)));
@@ -512,16 +465,7 @@ TEST_F(BuchungsmaskeEreignisseTest, SzenarioPerTastenStimmtMitDerBuchungsprüfun
     ASSERT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(Monat("1576", "Monat05Soll"), Eur("19,00"));
     // A reversal of the current booking through the correction dialog.
-    auto* warten = new QTimer;
-    QObject::connect(warten, &QTimer::timeout, [warten] {
-        if (auto* d = qobject_cast<Korrekturbuchung*>(QApplication::activeModalWidget())) {
-            d->Command1[1]->click();
-            warten->stop();
-            warten->deleteLater();
-        }
-    });
-    warten->start(10);
-    Taste(f->TDBGrid1, Qt::Key_Delete);
+    maske::Umkehren(*f);
     EXPECT_EQ(Monat("1576", "Monat05Soll") - Monat("1576", "Monat05Haben"), Currency()) << "reversed";
     EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 8);
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "BuchungsUmgebung.h"
+#include "MaskeTippen.h"
 #include "Testtrigger.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/SplittAufteilung.h"
@@ -23,6 +24,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "posting/Pruefung.h"
+#include "ui/F6Kopie.h"
 #include "ui/BuchungsmaskeLayout.h"
 #include "testutil.h"
 
@@ -355,9 +357,11 @@ TEST_F(BuchungsmaskeSplittTest, GetippteZellenFolgenDenZeilenregeln)
     }
 }
 
-// Split bookings typed, with automatic VAT lines by both computations and sides, then one changed
-// and one change cancelled: the account values always equal what the booking check rebuilds from
-// the journal, and the lines in the table are those of the last save.
+// Twenty bookings typed: split bookings with automatic VAT lines by both computations and sides,
+// one changed and one change cancelled, plain and foreign-currency bookings, an amount taken with
+// F6 from earlier bookings, a split template by percentages, and two reversals, one of them of a
+// split booking. The account values always equal what the booking check rebuilds from the
+// journal, and the lines in the table are those of the last save.
 TEST_F(BuchungsmaskeSplittTest, NeueGeänderteUndAbgebrocheneSplittbuchungenHaltenDieKontenwerte)
 {
     Testskript s;
@@ -466,6 +470,143 @@ TEST_F(BuchungsmaskeSplittTest, NeueGeänderteUndAbgebrocheneSplittbuchungenHalt
     EXPECT_EQ(Monat("1576", "Monat05Soll"), steuerVorher);
     EXPECT_EQ(Gespeichert(), 15);
     prüfen("cancelled");
+
+    // 8 to 18: plain bookings by all four computations and three in foreign currency.
+    maske::Kurs(db(), "USD", Date::fromYmd(2024, 1, 1), 0.5);
+    maske::Kurs(db(), "CHF", Date::fromYmd(2024, 1, 1), 1.25);
+    auto h = std::make_unique<Buchungsmaske>();
+    h->resize(1200, 800);
+    h->show();
+    QApplication::processEvents();
+    h->TabOne1->setCurrentIndex(0);   // the window opens on the split page it was left on
+    QApplication::processEvents();
+    struct Tippbuchung {
+        const char* ausgang;
+        const char* gegen;
+        int art;
+        const char* betrag;
+        const char* währung;
+        const char* hauptbetrag;   // what the cash or bank account receives
+    };
+    const Tippbuchung tippbuchungen[] = {
+        {"1200", "8400", 0, "119", nullptr, "119,00"},    {"1200", "8400", 1, "119", nullptr, "119,00"},
+        {"1200", "8400", 2, "100", nullptr, "119,00"},    {"1200", "8400", 3, "100", nullptr, "110,00"},
+        {"1000", "8400", 0, "59,50", nullptr, "59,50"},   {"1000", "8125", 0, "0,01", nullptr, "0,01"},
+        {"1200", "8336", 2, "33,33", nullptr, "33,33"},   {"1000", "8400", 2, "0,99", nullptr, "1,18"},
+        {"1200", "8125", 0, "300", "USD", "150,00"},      {"1200", "8336", 0, "40", "CHF", "50,00"},
+        {"1000", "8125", 0, "0,03", "USD", "0,02"},
+    };
+    for (const Tippbuchung& t : tippbuchungen) {
+        SCOPED_TRACE(std::string(t.gegen) + " " + t.betrag + " " + (t.währung ? t.währung : ""));
+        const Currency vorher = Monat(t.ausgang, "Monat05Soll");
+        ASSERT_TRUE(maske::PerTastenBuchen(*h, Date::fromYmd(2024, 5, 14), t.ausgang, t.gegen, t.art, t.betrag, t.währung))
+            << s.texte().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(Monat(t.ausgang, "Monat05Soll") - vorher, Eur(t.hauptbetrag));
+    }
+    prüfen("plain and foreign currency");
+
+    // 19: the amount taken with F6 from the amounts of earlier bookings.
+    {
+        maske::Werkzeug(*h, "Neu");
+        ASSERT_TRUE(h->Bearbeitungsmodus);
+        h->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 15)));
+        maske::Wählen(h->KontoAusgang, QStringLiteral("1200"));
+        maske::Wählen(h->KontoGegen, QStringLiteral("8125"));
+        h->VorlageText->SetText(QStringLiteral("Szenario F6"));
+        h->Rechenartoption[0]->click();
+        h->Speicherfeldname = QStringLiteral("Brutto");
+        auto liste = std::make_shared<QStringList>();
+        QTimer::singleShot(0, [liste] {
+            auto* d = qobject_cast<F6Kopie*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            for (long r = 0; r < d->TDBGrid1->ZeilenAnzahl(); ++r)
+                *liste << BetragText(d->TDBGrid1->CellValue(0, r));
+            d->TDBGrid1->SetRow(liste->indexOf(QStringLiteral("59,50")));
+            QTest::keyClick(d->TDBGrid1, Qt::Key_Return);
+        });
+        maske::Taste(h->TDBNumber1[0], Qt::Key_F6);
+        QApplication::processEvents();
+        EXPECT_TRUE(liste->contains(QStringLiteral("59,50"))) << liste->join(QStringLiteral(" ")).toStdString();
+        EXPECT_EQ(liste->count(QStringLiteral("119,00")), 1) << "each amount once";
+        EXPECT_EQ(h->TDBNumber1[0]->Value().toCurrency(), Eur("59,50"));
+        const Currency vorher = Monat("8125", "Monat05Haben");
+        maske::Taste(h->TDBNumber1[0], Qt::Key_Return);
+        ASSERT_FALSE(h->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(Monat("8125", "Monat05Haben") - vorher, Eur("59,50")) << Inhalt(QStringLiteral("Journal")).last().toStdString();
+    }
+
+    // 20: a split template by percentages: the amount asked once is shared out to the cent.
+    testutil::ZeileEinfügen(db(), QStringLiteral("Buchungsvorlagen"),
+                            {{QStringLiteral("Nr"), Variant(int16_t(9))},
+                             {QStringLiteral("Buchungstext"), Variant(QStringLiteral("Aufteilung"))},
+                             {QStringLiteral("SplittvorlageAlsProzent"), Variant(true)}});
+    struct Vorlagenzeile {
+        const char* konto;
+        const char* soll;
+        const char* haben;
+    };
+    int16_t lfd = 0;
+    for (const Vorlagenzeile& z : {Vorlagenzeile{"1200", "100", nullptr}, Vorlagenzeile{"8125", nullptr, "60"},
+                                   Vorlagenzeile{"8336", nullptr, "40"}})
+        testutil::ZeileEinfügen(db(), QStringLiteral("Splittvorlagen"),
+                                {{QStringLiteral("VorlagenNr"), Variant(int32_t(9))},
+                                 {QStringLiteral("LfdZeile"), Variant(++lfd)},
+                                 {QStringLiteral("KontoNr"), Variant(QString::fromUtf8(z.konto))},
+                                 {QStringLiteral("Buchungstext"), Variant(QStringLiteral("Anteil"))},
+                                 {QStringLiteral("Soll"), z.soll ? Variant(Eur(z.soll)) : Variant::null()},
+                                 {QStringLiteral("Haben"), z.haben ? Variant(Eur(z.haben)) : Variant::null()}});
+    h->close();
+    h.reset();
+    int32_t vorlagenbuchung = 0;
+    {
+        auto v = NeueSplittbuchung();
+        Aufteilungsantwort antwort(QStringLiteral("333,33"), true);
+        Zelle(*v, 1, 7, QStringLiteral("9"));
+        QTest::qWait(50);
+        EXPECT_EQ(antwort.gesehen, 1);
+        EXPECT_EQ(antwort.modus, 0) << "a template by percentages asks for the amount alone";
+        ASSERT_EQ(v->Splittzeilen.Anzahl(), 3) << Zeilentext(v->Splittzeilen);
+        EXPECT_EQ(v->C1SumSplitt[2]->Caption(), QStringLiteral("0,00")) << Zeilentext(v->Splittzeilen);
+        vorlagenbuchung = speichern(*v);
+        EXPECT_EQ(antwort.verwaist, 0);
+    }
+    EXPECT_EQ(Gespeichert(), 18);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Sum(Haben) FROM Splittbuchungen WHERE LfdNr = ?"), {Variant(vorlagenbuchung)}).toCurrency(),
+              Eur("333,33"));
+    prüfen("split template");
+
+    // Two reversals through the correction dialog: of the last plain booking and of the changed
+    // split booking. Each leaves its accounts as before the booking.
+    struct Umkehr {
+        int32_t nr;
+        const char* konto;
+    };
+    const int32_t letzteEinfache = Wert(QStringLiteral("SELECT Max(LfdNr) FROM Journal WHERE Währung = 'USD'")).toLong();
+    for (const Umkehr& u : {Umkehr{letzteEinfache, "8125"}, Umkehr{erste, "8336"}}) {
+        SCOPED_TRACE(u.nr);
+        const Currency saldoVorher = Monat(u.konto, "Monat05Haben") - Monat(u.konto, "Monat05Soll");
+        const long journalVorher = Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong();
+        auto k = std::make_unique<Buchungsmaske>();
+        k->Daten(u.nr);
+        k->resize(1200, 800);
+        k->show();
+        QApplication::processEvents();
+        ASSERT_EQ(k->AktuelleZeileLfdNr(), u.nr);
+        maske::Umkehren(*k);
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), journalVorher + 1)
+            << s.texte().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_NE(Monat(u.konto, "Monat05Haben") - Monat(u.konto, "Monat05Soll"), saldoVorher) << "the reversal posts";
+        prüfen("reversal");
+    }
+    EXPECT_EQ(Monat("8336", "Monat05Haben") - Monat("8336", "Monat05Soll"),
+              Eur("33,33") + Eur("50,00") + Eur("133,33")) << "the split booking's 50,01 taken back";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 20);
+
+    Prüfungsrechner rechner;
+    rechner.Prüfungsjahr = 2024;
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    for (int z = 1; z <= 13; ++z)
+        EXPECT_FALSE(rechner.Ergebnisliste[0].Value(z, 5).toBool()) << "month " << z;
 }
 
 }  // namespace

@@ -371,8 +371,7 @@ bool SSDBData::Bewegen(int teil)
     const long anzahl = grid_->ZeilenAnzahl();
     if (anzahl <= 0)
         return false;
-    const long hoehe = std::max(1, grid_->verticalHeader()->defaultSectionSize());
-    const long seite = std::max(1L, long(grid_->viewport()->height()) / hoehe);
+    const long seite = Seitenschritt();
     const long aktuell = grid_->Row();
     long ziel = aktuell;
     switch (teil) {

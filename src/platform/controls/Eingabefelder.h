@@ -148,10 +148,11 @@ public:
 
 // Record navigator: first, previous page, previous, the current record, next, next page, last.
 // Unbound, its buttons only raise Clicked and the window moves its data itself. Bound to a grid
-// (GridBinden), the buttons move the grid's current row (a page is the rows the grid shows), the
-// display shows the DataField's text in the current row, RecordCount is the grid's row count and
-// the buttons that cannot move are disabled. MouseMove reports the pointer in the navigator's
-// coordinates, so that the window can set the tool tip of the button or field under it.
+// (GridBinden), the buttons move the grid's current row (a page is PageValue rows, without one the
+// rows the grid shows), the display shows the DataField's text in the current row, RecordCount is
+// the grid's row count and the buttons that cannot move are disabled. MouseMove reports the pointer
+// in the navigator's coordinates, so that the window can set the tool tip of the button or field
+// under it.
 class SSDBData : public QFrame {
     Q_OBJECT
 public:
@@ -180,6 +181,14 @@ public:
     bool Bewegen(int teil);
     int LesezeichenAnzahl() const { return int(lesezeichen_.size()); }
 
+    // ----- page step (SSDBDataSeite.cpp) -------------------------------------------------------
+    // Rows the page buttons move. 0 (the default) takes the rows the bound grid shows at the time
+    // of the click; a negative value counts as 0.
+    long PageValue() const { return seite_; }
+    void SetPageValue(long zeilen);
+    // The step a page button takes now (at least 1).
+    long Seitenschritt() const;
+
 signals:
     void Clicked(int teil);
     // The bound grid's current row changed (by a button or otherwise).
@@ -198,6 +207,7 @@ private:
     QPointer<TDBGrid> grid_;
     std::vector<QByteArray> lesezeichen_;
     QMetaObject::Connection verbindungen_[2];
+    long seite_ = 0;
 };
 
 // A panel whose caption shows a text (the status help of lookup lists). It may also place child

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTableView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -17,6 +19,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
+#include "platform/controls/Zeilensicht.h"
 #include "platform/ui/Testskript.h"
 #include "platform/ui/fenster/Popup.h"
 #include "ui/BuchungsmaskeLayout.h"
@@ -336,6 +339,47 @@ TEST_F(BuchungsmaskeGestaltungTest, PanelsPassenIhreListenDerGrößeAnUndÖffnen
     QTest::mouseClick(panel, Qt::RightButton, {}, QPoint(3, 3));
     ASSERT_EQ(p.gezeigt().size(), 1u);
     EXPECT_EQ(p.gezeigt().front().einträge.value(0), QStringLiteral("Belegdruck;Drucken"));
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, DieBuchungslisteBlättertUmIhreZeilenUndHältDieAktuelleZeileImBlick)
+{
+    const int anzahl = 60;
+    for (int nr = 1; nr <= anzahl; ++nr)
+        Buchung(nr, Date::fromYmd(2024, 5, 2), Eur("10,00"));
+    auto f = Fenster();
+    ASSERT_TRUE(f->EreignisseAktiv);
+    TDBGrid* liste = f->TDBGrid1;
+    ASSERT_EQ(liste->ZeilenAnzahl(), anzahl);
+    const long gross = f->SSDBData1->PageValue();
+    EXPECT_EQ(gross, AngezeigteZeilen(*liste));
+    ASSERT_GT(gross, 3);
+    ASSERT_LT(gross, anzahl);
+
+    // The last booking current, then the window made lower: the list shows fewer rows, the
+    // navigator pages by them and the current row is back in view.
+    liste->SetRow(anzahl - 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(ZeileAngezeigt(*liste, anzahl - 1));
+    f->resize(1200, 640);
+    QApplication::processEvents();
+    const long klein = f->SSDBData1->PageValue();
+    EXPECT_LT(klein, gross) << "the list shows fewer rows";
+    EXPECT_EQ(klein, AngezeigteZeilen(*liste));
+    EXPECT_EQ(liste->Row(), anzahl - 1) << "the current row stays";
+    EXPECT_TRUE(ZeileAngezeigt(*liste, anzahl - 1)) << "and is displayed";
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Liste_niedrig")).isEmpty());
+    f->findChild<QToolButton*>(QStringLiteral("SeiteZurueck"))->click();
+    EXPECT_EQ(liste->Row(), anzahl - 1 - klein);
+
+    // The first booking current and out of view: a resize brings it back without moving it.
+    liste->SetRow(0);
+    liste->verticalScrollBar()->setValue(liste->verticalScrollBar()->maximum());
+    ASSERT_FALSE(ZeileAngezeigt(*liste, 0));
+    f->resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(liste->Row(), 0);
+    EXPECT_TRUE(ZeileAngezeigt(*liste, 0));
+    EXPECT_EQ(f->SSDBData1->PageValue(), AngezeigteZeilen(*liste));
 }
 
 }  // namespace

@@ -114,6 +114,9 @@ public:
     void MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau);
     // A resized element panel ("ElasticOne2(n)") fits the lists and grids inside it to its size.
     void ElementpanelAnpassen(QObject* panel);
+    // The booking list after a resize of the window: the navigator pages by the rows the list
+    // shows, and once the window is active the current row is brought back into view.
+    void BuchungslisteAnpassen();
     // ----- mask menu and design mode (BuchungsmaskeGestaltung.cpp) -----
     void MaskenmenüAusführen();
     void MaskengestaltungEinschalten();

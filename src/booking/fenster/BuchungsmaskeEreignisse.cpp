@@ -205,6 +205,9 @@ void Buchungsmaske::TastenbefehlAusführen(Tastenbefehl befehl)
 bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::Resize) {
+        // The list's rows are laid out for the new size once this event has been handled.
+        if (TDBGrid1 && o == TDBGrid1->viewport())
+            QMetaObject::invokeMethod(this, [this] { BuchungslisteAnpassen(); }, Qt::QueuedConnection);
         ElementpanelAnpassen(o);
         return QWidget::eventFilter(o, e);
     }

@@ -18,6 +18,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
+#include "platform/controls/Zeilensicht.h"
 #include "ui/BuchungsmaskeLayout.h"
 #include "ui/clsTDBCombo.h"
 #include "ui/clsTDBDropDown.h"
@@ -199,6 +200,15 @@ void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
 
 // ----- panels on resize -------------------------------------------------------------------------
 
+void Buchungsmaske::BuchungslisteAnpassen()
+{
+    // Before the first activation sizes are fitted but nothing scrolls.
+    if (EreignisseAktiv)
+        ZeileInSichtBringen(*TDBGrid1, TDBGrid1->Row());
+    // Counted after the scroll: a row cut at the top edge no longer counts.
+    SSDBData1->SetPageValue(AngezeigteZeilen(*TDBGrid1));
+}
+
 void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
 {
     const QString name = panel->objectName();
@@ -255,6 +265,10 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
     case 3:
         if (SplittSpaltenbreiten[0] > 0 && EreignisseAktiv)
             SplittWährungsspaltenAnzeigen();
+        // The current split line stays in view; the current cell and an open cell editor stay as
+        // they are (the editor follows its cell by itself).
+        if (EreignisseAktiv)
+            QMetaObject::invokeMethod(this, [this] { ZeileInSichtBringen(*TDBGrid2, TDBGrid2->Row()); }, Qt::QueuedConnection);
         kalenderSetzen(TDBDate1[1]);
         if (SplittSuchlistenEingerichtet)
             for (clsTDBDropDown* liste : SplittSuchlisten)

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "BuchungsUmgebung.h"
@@ -23,6 +24,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/controls/Zeilensicht.h"
 #include "posting/Pruefung.h"
 #include "ui/F6Kopie.h"
 #include "ui/BuchungsmaskeLayout.h"
@@ -607,6 +609,48 @@ TEST_F(BuchungsmaskeSplittTest, NeueGeänderteUndAbgebrocheneSplittbuchungenHalt
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
     for (int z = 1; z <= 13; ++z)
         EXPECT_FALSE(rechner.Ergebnisliste[0].Value(z, 5).toBool()) << "month " << z;
+}
+
+TEST_F(BuchungsmaskeSplittTest, NachDerGrößenänderungBleibtDieAktuelleZelleImBlickUndOffen)
+{
+    Testskript s;
+    auto f = NeueSplittbuchung();
+    const int zeilen = 16;
+    for (int z = 1; z <= zeilen; ++z) {
+        Zelle(*f, z, S::KontoNr, z % 2 ? QStringLiteral("1200") : QStringLiteral("8125"));
+        Zelle(*f, z, z % 2 ? S::Soll : S::Haben, QStringLiteral("10"));
+    }
+    TDBGrid* g = f->TDBGrid2;
+    g->SetRow(0);   // the last line is written when it is left
+    QApplication::processEvents();
+    ASSERT_EQ(f->Splittzeilen.Anzahl(), zeilen);
+    const long vorher = AngezeigteZeilen(*g);
+    ASSERT_LT(vorher, zeilen) << "the lines do not fit at once";
+    g->setFocus();
+    g->SetRow(zeilen - 1);
+    g->SetCol(S::Soll);
+    QApplication::processEvents();
+    ASSERT_TRUE(ZeileAngezeigt(*g, zeilen - 1));
+    g->SetEditActive(true);
+    auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("12"));
+
+    // Scrolled away, then the window widened: the line being typed in is in view again, its cell
+    // still current with its editor open on the typed text, and nothing was asked.
+    g->verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(ZeileAngezeigt(*g, zeilen - 1));
+    f->resize(1300, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(ZeileAngezeigt(*g, zeilen - 1));
+    EXPECT_EQ(g->Row(), zeilen - 1);
+    EXPECT_EQ(g->Col(), int(S::Soll));
+    EXPECT_TRUE(g->EditActive());
+    EXPECT_EQ(editor->text(), QStringLiteral("12"));
+    EXPECT_TRUE(g->viewport()->rect().contains(editor->geometry())) << "the editor sits on its cell in view";
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Splitt_breit")).isEmpty());
+    EXPECT_EQ(g->indexWidget(g->currentIndex()), editor) << "the same editor on the same cell";
 }
 
 }  // namespace

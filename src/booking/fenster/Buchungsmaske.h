@@ -139,6 +139,10 @@ public:
     // ----- split lines (BuchungsmaskeSplitt.cpp) -----
     void SplittWährungsspaltenPrüfen();
     void SplittWährungsspaltenAnzeigen();
+    // The split grid's columns at their shares of the grid's width (SplittSpaltenbreiten).
+    void SplittSpaltenbreitenBerechnen();
+    // After a resize: the shares applied to the widths alone; nothing without a filled table.
+    void SplittSpaltenbreitenAnpassen();
     void SplittSuchlistenEinrichten();
     // Shows the lines of the booking in edit and their sums.
     void SplittzeilenAnzeigen();

@@ -263,8 +263,8 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
         break;
     }
     case 3:
-        if (SplittSpaltenbreiten[0] > 0 && EreignisseAktiv)
-            SplittWährungsspaltenAnzeigen();
+        if (EreignisseAktiv)
+            SplittSpaltenbreitenAnpassen();
         // The current split line stays in view; the current cell and an open cell editor stay as
         // they are (the editor follows its cell by itself).
         if (EreignisseAktiv)

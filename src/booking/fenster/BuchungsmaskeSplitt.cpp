@@ -4,6 +4,7 @@
 // reaches Splittbuchungen before the booking is saved, and a cancel drops every change.
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -179,13 +180,32 @@ void Buchungsmaske::SplittWährungsspaltenAnzeigen()
     if (fremd)
         for (int s : {S::SollW, S::HabenW})
             TDBGrid2->Columns(s).NumberFormat = FremdwährungsFormat.isEmpty() ? QStringLiteral("#,##0.00") : FremdwährungsFormat;
+    SplittSpaltenbreitenBerechnen();
+    TDBGrid2->SpaltenAnwenden();
+}
+
+void Buchungsmaske::SplittSpaltenbreitenBerechnen()
+{
     const double breite = twips::AusPixel(std::max(100, TDBGrid2->viewport()->width()));
     for (int i = 0; i < Spaltenzahl; ++i) {
         const int position = Spalten[i].position;
         if (SplittSpaltenbreiten[size_t(position)] > 0)
             TDBGrid2->Columns(i).Width = breite * SplittSpaltenbreiten[size_t(position)] / 100.0;
     }
-    TDBGrid2->SpaltenAnwenden();
+}
+
+void Buchungsmaske::SplittSpaltenbreitenAnpassen()
+{
+    if (SplittSpaltenbreiten[0] <= 0)
+        return;
+    // Only the widths: the lines, the current cell and an open cell editor with its text stay
+    // (building the columns anew would drop them), and the grid repaints once.
+    TDBGrid2->setUpdatesEnabled(false);
+    SplittSpaltenbreitenBerechnen();
+    for (int i = 0; i < Spaltenzahl && i < TDBGrid2->SpaltenAnzahl(); ++i)
+        if (TDBGrid2->Columns(i).Visible)
+            TDBGrid2->horizontalHeader()->resizeSection(i, std::max(1, twips::ZuPixel(TDBGrid2->Columns(i).Width)));
+    TDBGrid2->setUpdatesEnabled(true);
 }
 
 void Buchungsmaske::SplittSuchlistenEinrichten()

@@ -651,6 +651,14 @@ TEST_F(BuchungsmaskeSplittTest, NachDerGrößenänderungBleibtDieAktuelleZelleIm
     EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
     EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Splitt_breit")).isEmpty());
     EXPECT_EQ(g->indexWidget(g->currentIndex()), editor) << "the same editor on the same cell";
+    // Confirmed and left, the typed amount reaches the line (and replaces its Haben).
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    g->SetRow(0);
+    QApplication::processEvents();
+    EXPECT_EQ(f->Splittzeilen.Wert(zeilen, S::Soll).toCurrency(), Eur("12,00"));
+    EXPECT_TRUE(f->Splittzeilen.Wert(zeilen, S::Haben).isNullOrEmpty());
 }
 
 }  // namespace

@@ -344,8 +344,9 @@ TEST_F(BuchungsmaskeSplittTest, GetippteZellenFolgenDenZeilenregeln)
         for (const Eingabe& e : fall.eingaben)
             Zelle(*f, e.zeile, e.spalte, QString::fromUtf8(e.text));
         // The line in edit joins the lines when it is left or the booking is saved.
-        if (!*fall.meldung)
+        if (!*fall.meldung) {
             EXPECT_TRUE(f->SplittZeileÜbernehmen());
+        }
         EXPECT_EQ(Zeilentext(f->Splittzeilen), fall.zeilen);
         if (*fall.meldung) {
             ASSERT_EQ(s.texte().size(), 1);

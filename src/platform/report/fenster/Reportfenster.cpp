@@ -133,7 +133,7 @@ struct Schriften {
             QFont f(d.Schriftname);
             f.setPixelSize(px);
             f.setBold(fett);
-            it = cache.emplace(schlüssel, Schrift{f, QFontMetricsF(f, gerät), schlüssel, {}}).first;
+            it = cache.emplace(schlüssel, Schrift{f, QFontMetricsF(f, gerät), schlüssel, {}, {}, false, {}}).first;
         }
         return it->second;
     }

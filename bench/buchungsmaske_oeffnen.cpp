@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "Benchmandant.h"
+#include "Maskenjournal.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Kalender.h"
 #include "core/Mandant.h"
@@ -44,34 +45,10 @@ int main(int argc, char** argv)
     if (!BenchmandantÖffnen(dir.path()))
         return 1;
     dao::Database& db = *OffenerMandant().MandantDatenbank;
-    for (const char* k : {"1000", "1200", "4400", "8400"})
-        db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, 'Konto', 'B')"),
-                   dao::dbFailOnError, {Variant(QString::fromUtf8(k))});
+    const std::vector<Currency> beträge = MaskenjournalAnlegen(db, bestand);
     MonatssperrenLaden();
     OffenerMandant().AktuellerZeitraum = 0;   // the whole booking year
     Optionen().KontenSaldoAnzeige = true;
-
-    std::mt19937 gen(4711);
-    std::uniform_int_distribution<int> monat(1, 12), tag(1, 28), konto(0, 3), cent(100, 1000000);
-    const char* konten[] = {"1000", "1200", "4400", "8400"};
-    std::vector<Currency> beträge(size_t(bestand) + 1);
-    {
-        auto einfügen = db.CreateQueryDef(QStringLiteral(
-            "INSERT INTO Journal (LfdNr, Belegdatum, Belegnummer, Ausgangskonto, Gegenkonto, Brutto, Netto, UStBetrag, EA, "
-            "Buchungstext, Splittbuchung, Korrekturbuchung, Neubuchung) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 'Bench', False, False, "
-            "False)"));
-        Programm().Arbeitsbereich->BeginTrans();
-        for (int i = 1; i <= bestand; ++i) {
-            const int a = konto(gen);
-            const int g = (a + 1 + konto(gen) % 3) % 4;
-            const Currency betrag = Currency::fromRaw(int64_t(cent(gen)) * 100);
-            beträge[size_t(i)] = betrag;
-            einfügen->Execute({Variant(int32_t(i)), Variant(Date::fromYmd(2024, monat(gen), tag(gen))),
-                               Variant(QStringLiteral("%1").arg(i % 100000, 5, 10, QLatin1Char('0'))), Variant(QString::fromUtf8(konten[a])),
-                               Variant(QString::fromUtf8(konten[g])), Variant(betrag), Variant(betrag), Variant(i % 3 == 0)});
-        }
-        Programm().Arbeitsbereich->CommitTrans();
-    }
 
     Meldungsskript still;
     std::vector<double> zeiten;

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "BuchungsUmgebung.h"
+#include "ImDialog.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/EGFensterV17.h"
 #include "booking/fenster/SuchenErsetzen.h"
@@ -286,29 +287,6 @@ TEST_F(BuchungsmaskeTest, RegistriertSichUnterSeinemFormularnamen)
     EXPECT_EQ(folgt.join(u'|').toStdString(), "Buchungsoptionen");
     EXPECT_FALSE(testutil::Bildschirmfoto(f, QStringLiteral("Buchungsmaske_Liste")).isEmpty());
     BuchungsfensterInstallieren({});
-}
-
-}  // namespace
-
-namespace {
-
-// Runs `bedienen` on the modal dialog named `name` as soon as it shows, from inside its loop;
-// a dialog still open afterwards is cancelled. One that never shows fails the test.
-void ImDialog(const QString& name, std::function<void(QDialog&)> bedienen, int versuche = 300)
-{
-    QTimer::singleShot(10, [name, bedienen, versuche] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name) {
-            if (versuche > 0)
-                ImDialog(name, bedienen, versuche - 1);
-            else
-                ADD_FAILURE() << name.toStdString() << " did not show";
-            return;
-        }
-        bedienen(*d);
-        if (d->isVisible())
-            d->reject();
-    });
 }
 
 // The field search of the data search dialog: `text` in the field "Journal.<feld>", then OK or

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ImDialog.h"
 #include "MandantUmgebung.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Gruppen.h"
@@ -75,22 +76,3 @@ protected:
 
     std::unique_ptr<StammMaske> fenster;
 };
-
-// Runs `bedienen` on the modal dialog named `name` as soon as it shows; a dialog still open
-// afterwards is cancelled. One that never shows fails the test.
-inline void ImDialog(const QString& name, std::function<void(QDialog&)> bedienen, int versuche = 300)
-{
-    QTimer::singleShot(10, [name, bedienen, versuche] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name) {
-            if (versuche > 0)
-                ImDialog(name, bedienen, versuche - 1);
-            else
-                ADD_FAILURE() << name.toStdString() << " did not show";
-            return;
-        }
-        bedienen(*d);
-        if (d->isVisible())
-            d->reject();
-    });
-}

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "MandantUmgebung.h"
+#include "StammMaskeUmgebung.h"
 #include "Testtrigger.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
@@ -33,13 +33,13 @@ namespace {
 
 QString S(const char16_t* t) { return QString::fromUtf16(t); }
 
-class StammMaskeBefehle : public MandantUmgebung {
+class StammMaskeBefehle : public StammMaskeFensterBasis {
 protected:
     void SetUp() override
     {
-        MandantUmgebung::SetUp();
-        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1));
-        db().Execute(QStringLiteral("DELETE FROM Konten"));
+        StammMaskeFensterBasis::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const auto& [nr, name, art] : std::vector<std::tuple<const char*, const char*, const char*>>{
                  {"1000", "Kasse", "B"}, {"1200", "Bank", "B"}, {"1576", "Vorsteuer 19 %", "V"}, {"4930", "Bürobedarf", "A"}})
             db().Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, ?, ?)"), dao::dbFailOnError,
@@ -53,25 +53,6 @@ protected:
         for (const auto& [nr, text] : std::vector<std::pair<int, const char*>>{{10, "Verwaltung"}, {20, "Vertrieb"}, {30, "Lager"}})
             db().Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (?, ?)"), dao::dbFailOnError,
                          {Variant(int32_t(nr)), Variant(text)});
-        StammMaske::Befehlshandler() = nullptr;
-    }
-
-    void TearDown() override
-    {
-        fenster.reset();
-        MandantUmgebung::TearDown();
-    }
-
-    StammMaske& öffnen(int16_t art)
-    {
-        fenster = std::make_unique<StammMaske>();
-        fenster->Daten(art);
-        fenster->resize(1100, 700);
-        fenster->show();
-        QApplication::setActiveWindow(fenster.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
-        QApplication::processEvents();
-        return *fenster;
     }
 
     void klick(const QString& werkzeug) { fenster->ActiveBar21_ToolClick(werkzeug); }
@@ -92,8 +73,6 @@ protected:
         rs->Close();
         return n;
     }
-
-    std::unique_ptr<StammMaske> fenster;
 };
 
 TEST_F(StammMaskeBefehle, NeuesKontoMitVorschlagUndVorgaben)

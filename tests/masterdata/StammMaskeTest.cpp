@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "MandantUmgebung.h"
+#include "StammMaskeUmgebung.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Optionen.h"
 #include "masterdata/fenster/StammMaske.h"
@@ -29,13 +29,13 @@ namespace {
 
 QString S(const char16_t* t) { return QString::fromUtf16(t); }
 
-class StammMaskeFenster : public MandantUmgebung {
+class StammMaskeFenster : public StammMaskeFensterBasis {
 protected:
     void SetUp() override
     {
-        MandantUmgebung::SetUp();
-        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1));
-        db().Execute(QStringLiteral("DELETE FROM Konten"));
+        StammMaskeFensterBasis::SetUp();
+        if (HasFatalFailure())
+            return;
         const std::vector<std::vector<Variant>> konten{
             {QStringLiteral("1000"), QStringLiteral("Kasse"), QStringLiteral("B"), QStringLiteral("")},
             {QStringLiteral("1200"), QStringLiteral("Bank"), QStringLiteral("B"), QStringLiteral("")},
@@ -47,26 +47,6 @@ protected:
         for (const auto& k : konten)
             db().Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, AutomatikUST) VALUES (?, ?, ?, ?)"),
                          dao::dbFailOnError, k);
-        StammMaske::Befehlshandler() = nullptr;
-    }
-
-    void TearDown() override
-    {
-        fenster.reset();
-        StammMaske::Befehlshandler() = nullptr;
-        MandantUmgebung::TearDown();
-    }
-
-    StammMaske& öffnen(int16_t art)
-    {
-        fenster = std::make_unique<StammMaske>();
-        fenster->Daten(art);
-        fenster->resize(1100, 700);
-        fenster->show();
-        QApplication::setActiveWindow(fenster.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
-        QApplication::processEvents();
-        return *fenster;
     }
 
     QStringList sichtbareWerkzeuge() const
@@ -94,8 +74,6 @@ protected:
             l << fenster->TabOne1->tabText(i);
         return l;
     }
-
-    std::unique_ptr<StammMaske> fenster;
 };
 
 }  // namespace

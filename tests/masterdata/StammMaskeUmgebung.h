@@ -14,13 +14,47 @@
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Gruppen.h"
 
-class StammMaskeUmgebung : public MandantUmgebung {
+// The master-data window opened offscreen on one kind of record in a client of its own; the
+// derived fixtures fill the client with the records their tests need.
+class StammMaskeFensterBasis : public MandantUmgebung {
 protected:
     void SetUp() override
     {
         MandantUmgebung::SetUp();
         ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1));
         db().Execute(QStringLiteral("DELETE FROM Konten"));
+        StammMaske::Befehlshandler() = nullptr;
+    }
+
+    void TearDown() override
+    {
+        fenster.reset();
+        StammMaske::Befehlshandler() = nullptr;
+        MandantUmgebung::TearDown();
+    }
+
+    StammMaske& öffnen(int16_t art)
+    {
+        fenster = std::make_unique<StammMaske>();
+        fenster->Daten(art);
+        fenster->resize(1100, 700);
+        fenster->show();
+        QApplication::setActiveWindow(fenster.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+        QApplication::processEvents();
+        return *fenster;
+    }
+
+    std::unique_ptr<StammMaske> fenster;
+};
+
+class StammMaskeUmgebung : public StammMaskeFensterBasis {
+protected:
+    void SetUp() override
+    {
+        StammMaskeFensterBasis::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const auto& [nr, name, art, prozent] : std::vector<std::tuple<const char*, const char*, const char*, int>>{
                  {"1000", "Kasse", "B", 0}, {"1200", "Bank", "B", 0}, {"1576", "Vorsteuer 19 %", "V", 19}, {"4930", "Bürobedarf", "A", 0}})
             db().Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart, UStProzent) VALUES (?, ?, ?, ?)"),
@@ -41,26 +75,14 @@ protected:
         for (const auto& [nr, text] : std::vector<std::pair<int, const char*>>{{10, "Verwaltung"}, {20, "Vertrieb"}, {30, "Lager"}})
             db().Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (?, ?)"), dao::dbFailOnError,
                          {Variant(int32_t(nr)), Variant(text)});
-        StammMaske::Befehlshandler() = nullptr;
     }
 
-    void TearDown() override
-    {
-        fenster.reset();
-        MandantUmgebung::TearDown();
-    }
-
+    // The window opened with no field kept from an earlier input.
     StammMaske& öffnen(int16_t art)
     {
-        fenster = std::make_unique<StammMaske>();
-        fenster->Daten(art);
-        fenster->resize(1100, 700);
-        fenster->show();
-        QApplication::setActiveWindow(fenster.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
-        QApplication::processEvents();
-        fenster->Speicherfeld.clear();
-        return *fenster;
+        StammMaske& m = StammMaskeFensterBasis::öffnen(art);
+        m.Speicherfeld.clear();
+        return m;
     }
 
     // The page of a control is shown and the control gets the focus.
@@ -73,6 +95,4 @@ protected:
         w->setFocus();
         QApplication::processEvents();
     }
-
-    std::unique_ptr<StammMaske> fenster;
 };

@@ -6,6 +6,7 @@
 #include "core/Programmstatus.h"
 #include "platform/ui/Meldungen.h"
 #include "tax/UStVAProtokoll.h"
+#include "tax/elster/ElsterEinstellungen.h"
 #include "tax/elster/ElsterHilfen.h"
 
 namespace {
@@ -206,4 +207,13 @@ Elsterergebnis ZMUebertragen(const ZMMeldung& m, Elsterlauf& lauf)
                                             + m.PLZ.trimmed() + QLatin1Char(' ') + m.Ort.trimmed());
     return Vorgang(ZMDatenteil(m), QStringLiteral("ElsterExtern"), QStringLiteral("ZMDO"), QStringLiteral("ZMDO"), lieferant, lauf, true,
                    QStringLiteral("Die Verarbeitung durch ELSTER wurde ohne Fehler abgeschlossen."));
+}
+
+void ElsterProxyUebernehmen(Elsterlauf& lauf)
+{
+    const ElsterProxy proxy = ElsterProxyLesen();
+    lauf.ProxyServer = proxy.Server;
+    lauf.ProxyPort = proxy.Port;
+    lauf.ProxyBenutzer = proxy.User;
+    lauf.ProxyPasswort = proxy.Pwd;
 }

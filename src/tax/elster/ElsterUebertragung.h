@@ -45,6 +45,9 @@ struct Elsterergebnis {
 // (kind 1) or "Sondervorauszahlung" (kinds 2 and 3); blanks removed, points made underscores.
 QString UStVAProtokolldatei(int mandant, int16_t jahr, int16_t art, const QString& zeitraumText);
 
+// The proxy of the settings into the run.
+void ElsterProxyUebernehmen(Elsterlauf& lauf);
+
 // The public key of the open certificate into lauf.OeffentlicherSchluessel; on failure the
 // messages, the error text "Fehler bei der Authentifizierung" and lauf.Authentifiziert off.
 void AuthentifizierungUmsetzen(Elsterlauf& lauf, QString& fehlertext);

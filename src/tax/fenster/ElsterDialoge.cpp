@@ -36,7 +36,10 @@
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
 #include "reports/fenster/Fensterhilfe.h"
+#include "platform/elster/Elsterbibliothek.h"
 #include "tax/elster/ElsterHilfen.h"
+#include "tax/elster/ElsterUebertragung.h"
+#include "tax/fenster/mElsterVersion.h"
 
 namespace {
 
@@ -169,6 +172,27 @@ int ElsterDialogZeigen(QDialog& dialog)
     if (Anzeige())
         return Anzeige()(dialog);
     return dialog.exec();
+}
+
+void ElsterProxyBearbeiten(QWidget* eltern, Elsterlauf& lauf)
+{
+    mElsterProxy p(eltern);
+    ElsterDialogZeigen(p);
+    ElsterProxyUebernehmen(lauf);
+}
+
+void ElsterVersionZeigen(QWidget* eltern)
+{
+    QString xml;
+    {
+        SanduhrWährend sanduhr;
+        const int32_t p = Eric().EricRueckgabepufferErzeugen();
+        Eric().EricVersion(p);
+        xml = EricPufferLesen(p, true);
+    }
+    mElsterVersion v(eltern);
+    v.DateinamenzurAnzeige(Utf8Dekodieren(xml));
+    ElsterDialogZeigen(v);
 }
 
 PdfDruck PdfDruckSetzen(PdfDruck druck)

@@ -51,6 +51,12 @@ using Dialoganzeige = std::function<int(QDialog&)>;
 Dialoganzeige ElsterDialoganzeigeSetzen(Dialoganzeige anzeige);
 int ElsterDialogZeigen(QDialog& dialog);
 
+struct Elsterlauf;
+// The tools "Proxy..." and "Elster-Versionsinfo" of the ELSTER windows: the proxy settings edited
+// and taken into the run; the library's version information shown.
+void ElsterProxyBearbeiten(QWidget* eltern, Elsterlauf& lauf);
+void ElsterVersionZeigen(QWidget* eltern);
+
 // Prints a PDF file: with the print dialog, or `kopien` times without; false when nothing printed.
 using PdfDruck = std::function<bool(const QString& datei, bool dialog, int kopien, QWidget* besitzer)>;
 PdfDruck PdfDruckSetzen(PdfDruck druck);

@@ -34,7 +34,6 @@
 #include "platform/ui/fenster/Popup.h"
 #include "tax/fenster/ElsterDialoge.h"
 #include "tax/fenster/Tabellendruck.h"
-#include "tax/fenster/mElsterVersion.h"
 
 namespace {
 
@@ -339,11 +338,7 @@ void ZMExport::Laden()
     const QString k = EinstellungLesen(QStringLiteral("ElsterDruckKopien"));
     if (!k.isEmpty())
         Kopien->setValue(k.toInt());
-    const ElsterProxy p = ElsterProxyLesen();
-    lauf_.ProxyServer = p.Server;
-    lauf_.ProxyPort = p.Port;
-    lauf_.ProxyBenutzer = p.User;
-    lauf_.ProxyPasswort = p.Pwd;
+    ElsterProxyUebernehmen(lauf_);
     // The default kinds of turnover are looked up only in versions that offer them.
     Check1[3]->setVisible(ProgrammNebenversion > 0);
     if (ProgrammNebenversion > 0)
@@ -500,26 +495,11 @@ void ZMExport::Befehl(int index)
         break;
     }
     case 5: {
-        mElsterProxy p(this);
-        ElsterDialogZeigen(p);
-        const ElsterProxy proxy = ElsterProxyLesen();
-        lauf_.ProxyServer = proxy.Server;
-        lauf_.ProxyPort = proxy.Port;
-        lauf_.ProxyBenutzer = proxy.User;
-        lauf_.ProxyPasswort = proxy.Pwd;
+        ElsterProxyBearbeiten(this, lauf_);
         break;
     }
     case 6: {
-        QString xml;
-        {
-            SanduhrWährend sanduhr;
-            const int32_t p = Eric().EricRueckgabepufferErzeugen();
-            Eric().EricVersion(p);
-            xml = EricPufferLesen(p, true);
-        }
-        mElsterVersion v(this);
-        v.DateinamenzurAnzeige(Utf8Dekodieren(xml));
-        ElsterDialogZeigen(v);
+        ElsterVersionZeigen(this);
         break;
     }
     default:

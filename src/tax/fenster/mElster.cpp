@@ -29,7 +29,6 @@
 #include "tax/elster/ElsterErsatz.h"
 #include "tax/elster/ElsterHilfen.h"
 #include "tax/fenster/ElsterDialoge.h"
-#include "tax/fenster/mElsterVersion.h"
 
 namespace {
 
@@ -358,11 +357,7 @@ void mElster::Laden()
     const QString kopien = EinstellungLesen(QStringLiteral("ElsterDruckKopien"));
     if (!kopien.isEmpty())
         Kopien->setValue(kopien.toInt());
-    const ElsterProxy proxy = ElsterProxyLesen();
-    lauf_.ProxyServer = proxy.Server;
-    lauf_.ProxyPort = proxy.Port;
-    lauf_.ProxyBenutzer = proxy.User;
-    lauf_.ProxyPasswort = proxy.Pwd;
+    ElsterProxyUebernehmen(lauf_);
 
     TitelSetzen(false);
     if (mArt == UStVAAnmeldeart::Dauerfristverlaengerung) {
@@ -574,26 +569,11 @@ void mElster::Befehl(int index)
         break;
     }
     case 3: {
-        mElsterProxy p(this);
-        ElsterDialogZeigen(p);
-        const ElsterProxy proxy = ElsterProxyLesen();
-        lauf_.ProxyServer = proxy.Server;
-        lauf_.ProxyPort = proxy.Port;
-        lauf_.ProxyBenutzer = proxy.User;
-        lauf_.ProxyPasswort = proxy.Pwd;
+        ElsterProxyBearbeiten(this, lauf_);
         break;
     }
     case 4: {
-        QString xml;
-        {
-            SanduhrWährend sanduhr;
-            const int32_t p = Eric().EricRueckgabepufferErzeugen();
-            Eric().EricVersion(p);
-            xml = EricPufferLesen(p, true);
-        }
-        mElsterVersion v(this);
-        v.DateinamenzurAnzeige(Utf8Dekodieren(xml));
-        ElsterDialogZeigen(v);
+        ElsterVersionZeigen(this);
         break;
     }
     case 5: {

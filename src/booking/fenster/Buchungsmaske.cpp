@@ -197,8 +197,9 @@ Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
     if (QAction* k = Werkzeug(QStringLiteral("Korrektur")))
         k->setVisible(korrektur);
     Werkzeugleiste->KorrekturSperre(korrektur);
+    // A booking date lies in the booking year: the date fields take its first and last day as limits.
     for (int i = 0; i < 2; ++i)
-        DatumsfeldEinstellen(*TDBDate1[size_t(i)], false, Optionen().AufAbPfeileVerwenden);
+        DatumsfeldEinstellen(*TDBDate1[size_t(i)], true, Optionen().AufAbPfeileVerwenden);
     KursStellen_Change();
     // Every key reaches the window first (key preview).
     for (QWidget* w : findChildren<QWidget*>())

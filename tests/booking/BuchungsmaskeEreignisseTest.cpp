@@ -20,6 +20,7 @@
 
 #include "BuchungsUmgebung.h"
 #include "MaskeTippen.h"
+#include "base/Format.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/EGFensterV17.h"
 #include "booking/fenster/SplittAufteilung.h"
@@ -34,6 +35,7 @@
 #include "posting/fenster/Korrekturbuchung.h"
 #include "testutil.h"
 #include "ui/BuchungsmaskeLayout.h"
+#include "ui/F6Kopie.h"
 #include "ui/Fensterregister.h"
 #include "ui/SuchlisteF5.h"
 
@@ -357,6 +359,135 @@ TEST_F(BuchungsmaskeEreignisseTest, FremdwährungMitKursUndOhne)
     EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("150,00"));
     EXPECT_EQ(Wert(QStringLiteral("SELECT Währung FROM Journal")).toString(), QStringLiteral("USD"));
     EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_nach_Fremdwaehrung")).isEmpty());
+}
+
+// Presses F6 in the field and chooses the earlier content `wert` from the list; false when the list
+// did not offer it (the list is then closed without a choice).
+bool F6Wählen(QWidget* feld, const Variant& wert)
+{
+    auto gefunden = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [gefunden, wert] {
+        auto* d = qobject_cast<F6Kopie*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        for (long r = 0; r < d->TDBGrid1->ZeilenAnzahl() && !*gefunden; ++r) {
+            const Variant v = d->TDBGrid1->CellValue(0, r);
+            *gefunden = wert.isDateLike() ? v.isDateLike() && v.toDate() == wert.toDate()
+                                          : !v.isNullOrEmpty() && v.toCurrency() == wert.toCurrency();
+            if (*gefunden)
+                d->TDBGrid1->SetRow(r);
+        }
+        if (*gefunden)
+            QTest::keyClick(d->TDBGrid1, Qt::Key_Return);
+        else
+            d->reject();
+    });
+    Taste(feld, Qt::Key_F6);
+    QApplication::processEvents();
+    return *gefunden;
+}
+
+TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
+{
+    // Earlier bookings: a VAT rate of 7 and the days 14.06.2024 and 20.12.2023 (before the year).
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("107,00"), {{QStringLiteral("UStProzent"), Variant(Eur("7"))}});
+    Buchung(2, Date::fromYmd(2024, 6, 14), Eur("10,00"));
+    Buchung(3, Date::fromYmd(2023, 12, 20), Eur("10,00"));
+    Kurs("USD", Date::fromYmd(2024, 5, 1), 0.5);
+    Kurs("USD", Date::fromYmd(2024, 6, 1), 0.25);
+    Testskript s;
+    auto f = Öffnen();
+    enum Feld { Satz, Datum, SplittDatum };
+    struct Fall {
+        const char* was;
+        Feld feld;
+        bool perF6;            // else typed
+        int rechenart;         // 0 Brutto, 2 Netto
+        const char* währung;   // nullptr: the main currency
+        const char* betrag;    // typed into the save field before
+        Variant wert;          // the content taken or typed
+        const char* brutto;
+        const char* ust;
+        const char* netto;
+        Date datum;            // the date afterwards
+        const char* meldung;   // the start of the message shown, nullptr for none
+    };
+    const Date tag = Date::fromYmd(2024, 5, 10);
+    const Fall fälle[] = {
+        {"rate typed, gross", Satz, false, 0, nullptr, "107", Variant(Eur("7")), "107,00", "7,00", "100,00", tag, nullptr},
+        {"rate by F6, gross", Satz, true, 0, nullptr, "107", Variant(Eur("7")), "107,00", "7,00", "100,00", tag, nullptr},
+        {"rate by F6, net", Satz, true, 2, nullptr, "100", Variant(Eur("7")), "107,00", "7,00", "100,00", tag, nullptr},
+        {"day by F6, rate of June", Datum, true, 0, "USD", "300", Variant(Date::fromYmd(2024, 6, 14)), "75,00", "11,97",
+         "63,03", Date::fromYmd(2024, 6, 14), nullptr},
+        {"day by F6 on the split page, rate of June", SplittDatum, true, 0, "USD", "300", Variant(Date::fromYmd(2024, 6, 14)),
+         "75,00", "11,97", "63,03", Date::fromYmd(2024, 6, 14), nullptr},
+        {"day by F6 before the year", Datum, true, 0, nullptr, "119", Variant(Date::fromYmd(2023, 12, 20)), "119,00", "19,00",
+         "100,00", tag, "Die Eingabe liegt nicht im festgelegten Bereich!"},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.was);
+        Werkzeug(*f, "Neu");
+        ASSERT_TRUE(f->Bearbeitungsmodus);
+        f->TabOne1->setCurrentIndex(0);
+        f->TDBDate1[0]->SetValue(Variant(tag));
+        f->TDBDate1[1]->SetValue(Variant(tag));
+        Wählen(f->KontoAusgang, QStringLiteral("1200"));
+        Wählen(f->KontoGegen, QStringLiteral("8400"));   // VAT account 1776 at 19 %
+        f->VorlageText->SetText(QStringLiteral("F6"));
+        f->Rechenartoption[size_t(fall.rechenart)]->click();
+        int sparfeld = fall.rechenart == 2 ? 2 : 0;
+        if (fall.währung) {
+            f->Währung->setCurrentText(QString::fromUtf8(fall.währung));
+            f->Währung_ItemChange();
+            sparfeld = 3;
+        }
+        Betrag(f->TDBNumber1[size_t(sparfeld)], QString::fromUtf8(fall.betrag));
+        if (fall.meldung)
+            s.antwort(vbOK);
+        if (fall.feld == Satz && !fall.perF6) {
+            Betrag(f->UStProzentSatz, QStringLiteral("7"));
+        } else {
+            if (fall.feld == SplittDatum)
+                f->TabOne1->setCurrentIndex(1);
+            QWidget* feld = fall.feld == Satz ? static_cast<QWidget*>(f->UStProzentSatz) : f->TDBDate1[fall.feld == Datum ? 0 : 1];
+            EXPECT_TRUE(F6Wählen(feld, fall.wert));
+            f->TabOne1->setCurrentIndex(0);
+        }
+        const QStringList texte = s.texte();
+        if (fall.meldung) {
+            ASSERT_FALSE(texte.isEmpty());
+            EXPECT_TRUE(texte.last().startsWith(QString::fromUtf8(fall.meldung))) << texte.last().toStdString();
+            EXPECT_TRUE(texte.last().contains(QStringLiteral("Ihre Eingabe: ") + Format(fall.wert, QStringLiteral("dd.mm.yyyy"))))
+                << texte.last().toStdString();
+        }
+        EXPECT_EQ(s.offeneAntworten(), 0u);
+        EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Eur(fall.brutto));
+        EXPECT_EQ(f->TDBNumber1[1]->Value().toCurrency(), Eur(fall.ust));
+        EXPECT_EQ(f->TDBNumber1[2]->Value().toCurrency(), Eur(fall.netto));
+        EXPECT_EQ(f->TDBDate1[fall.feld == SplittDatum ? 1 : 0]->Value().toDate(), fall.datum);
+        Werkzeug(*f, "Schließen");
+        ASSERT_FALSE(f->Bearbeitungsmodus);
+    }
+
+    // A rate taken by F6 is saved with amounts that agree with it.
+    Werkzeug(*f, "Neu");
+    f->TabOne1->setCurrentIndex(0);
+    f->TDBDate1[0]->SetValue(Variant(tag));
+    Wählen(f->KontoAusgang, QStringLiteral("1200"));
+    Wählen(f->KontoGegen, QStringLiteral("8400"));
+    f->VorlageText->SetText(QStringLiteral("F6 gespeichert"));
+    f->Rechenartoption[0]->click();
+    Betrag(f->TDBNumber1[0], QStringLiteral("107"));
+    ASSERT_TRUE(F6Wählen(f->UStProzentSatz, Variant(Eur("7"))));
+    Werkzeug(*f, "Neu");
+    ASSERT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    auto rs = db().OpenRecordset(QStringLiteral("SELECT UStProzent, UStBetrag, Netto FROM Journal WHERE Buchungstext = 'F6 gespeichert'"),
+                                 dao::RecordsetTyp::Snapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Value(0).toCurrency(), Eur("7"));
+    EXPECT_EQ(rs->Value(1).toCurrency(), Eur("7,00"));
+    EXPECT_EQ(rs->Value(2).toCurrency(), Eur("100,00"));
+    EXPECT_EQ(Monat("1776", "Monat05Haben"), Eur("7,00"));
 }
 
 TEST_F(BuchungsmaskeEreignisseTest, OhneRechtNullKeinFensterUndMitNummerDasBuchungsjahr)

@@ -179,6 +179,10 @@ public:
     void DatumGeändert(int index);
     void Datum_LostFocus(int index);
     void Betrag_Change(int index);
+    // A changed VAT rate computes the other amounts anew, as a changed VAT account does.
+    void UStProzentSatz_Change();
+    // F6: an earlier content of the focused field taken as if typed (see the definition).
+    void FeldinhaltÜbernehmen(QWidget* feld);
     void VorlageWählen(const QString& nr);
     void VorlageNr_ItemChange();
     void VorlageNr_LostFocus();

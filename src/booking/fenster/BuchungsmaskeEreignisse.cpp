@@ -161,14 +161,8 @@ void Buchungsmaske::TastenbefehlAusführen(Tastenbefehl befehl)
         VorlagenSuchlisteÖffnen();
         break;
     case Tastenbefehl::Feldinhalt:
-        if (fokus) {
-            // An amount taken from an earlier booking computes the other amounts as a typed one does.
-            if (FeldinhaltKopieren(fokus, Data1))
-                for (size_t i = 0; i < TDBNumber1.size(); ++i)
-                    if (fokus == TDBNumber1[i])
-                        Betrag_Change(int(i));
-            fokus->setFocus();
-        }
+        if (fokus)
+            FeldinhaltÜbernehmen(fokus);
         break;
     case Tastenbefehl::UStIdNr:
         QApplication::processEvents();
@@ -511,6 +505,55 @@ void Buchungsmaske::Datum_LostFocus(int index)
         Währung_ItemChange();
 }
 
+// A content taken from an earlier booking acts as the same value typed into the field: an amount
+// or the VAT rate computes the other amounts; a date must lie in the booking year (else the range
+// message, and the field keeps the date it had), shows the balances of its month and, in a
+// foreign-currency booking, looks the exchange rate up for the new day.
+void Buchungsmaske::FeldinhaltÜbernehmen(QWidget* feld)
+{
+    const Variant beimEintritt = FeldwertBeimEintritt;
+    int datumsfeld = -1;
+    for (int i = 0; i < 2; ++i)
+        if (feld == TDBDate1[size_t(i)])
+            datumsfeld = i;
+    const Variant datumVorher = datumsfeld >= 0 ? TDBDate1[size_t(datumsfeld)]->Value() : Variant();
+    if (!FeldinhaltKopieren(feld, Data1)) {
+        feld->setFocus();
+        return;
+    }
+    for (size_t i = 0; i < TDBNumber1.size(); ++i)
+        if (feld == TDBNumber1[i])
+            Betrag_Change(int(i));
+    if (feld == UStProzentSatz)
+        UStProzentSatz_Change();
+    if (datumsfeld >= 0) {
+        // The date goes through the field's own check as typed text does.
+        TDBDate* datum = TDBDate1[size_t(datumsfeld)];
+        const QString text = datum->text();
+        datum->SetValue(datumVorher);
+        datum->setText(text);
+        if (datum->Übernehmen()) {
+            datum->Anzeigen();
+            DatumGeändert(datumsfeld);
+            // The exchange rate of the new day now; leaving the field later compares with it.
+            FeldwertBeimEintritt = beimEintritt;
+            Datum_LostFocus(datumsfeld);
+            FeldwertBeimEintritt = datum->Value();
+        }
+    }
+    feld->setFocus();
+}
+
+void Buchungsmaske::UStProzentSatz_Change()
+{
+    if (!Bearbeitungsmodus || !EreignisseAktiv || BetragsänderungLäuft || !UStProzentSatz->Übernehmen())
+        return;
+    BetragsänderungLäuft = true;
+    BetraegeBerechnen(-1);
+    BuchungsbetraegeAnzeigen();
+    BetragsänderungLäuft = false;
+}
+
 void Buchungsmaske::Betrag_Change(int index)
 {
     if (!Bearbeitungsmodus || BetragsänderungLäuft)
@@ -701,6 +744,7 @@ void Buchungsmaske::EreignisseVerbinden()
         UStProzentSatz->SetValue(Variant(Currency()));
         BetraegeBerechnen(-1);
     });
+    connect(UStProzentSatz, &QLineEdit::textEdited, this, [this] { UStProzentSatz_Change(); });
     // Erasing the VAT account takes the VAT away at the key's release.
     KontoUSt->KeyUp = [this](int&, int) {
         if (KontoUSt->currentText().trimmed().isEmpty())

@@ -161,6 +161,67 @@ TEST_F(BuchungsmaskeSplittTest, ZeilenErreichenDieBücherNurMitIhrerBuchung)
     EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0) << rechner.Ergebniszeile[2].toStdString();
 }
 
+TEST_F(BuchungsmaskeSplittTest, NeueBuchungBeginntAufDerNormalseite)
+{
+    Testskript s;
+    // A split booking saved; the window is closed showing it on the split page.
+    {
+        auto f = NeueSplittbuchung();
+        Zelle(*f, 1, S::KontoNr, QStringLiteral("1200"));
+        Zelle(*f, 1, S::Soll, QStringLiteral("50"));
+        Zelle(*f, 2, S::KontoNr, QStringLiteral("8125"));
+        Zelle(*f, 2, S::Haben, QStringLiteral("50"));
+        f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+        ASSERT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(f->TabOne1->currentIndex(), 1);
+        f->close();
+    }
+    // Reopened, the window shows that booking on the split page again; a new booking begins on the
+    // normal page, and a plain booking typed there is saved.
+    auto f = std::make_unique<Buchungsmaske>();
+    f->resize(1200, 800);
+    f->show();
+    QApplication::processEvents();
+    EXPECT_EQ(f->TabOne1->currentIndex(), 1);
+    maske::Werkzeug(*f, "Neu");
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    EXPECT_EQ(f->TabOne1->currentIndex(), 0);
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Neu_nach_Splittbuchung")).isEmpty());
+    maske::Werkzeug(*f, "Schließen");
+    ASSERT_TRUE(maske::PerTastenBuchen(*f, Date::fromYmd(2024, 5, 14), "1200", "8125", 0, "10"))
+        << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Monat("8125", "Monat05Haben"), Eur("60,00"));
+    EXPECT_EQ(Gespeichert(), 2) << "the plain booking has no split lines";
+
+    // Entering one booking after the other, the next one begins on the page of the one saved.
+    Optionen().NeuEingabeFortsetzen = true;
+    for (const int seite : {1, 0}) {
+        SCOPED_TRACE(seite);
+        maske::Werkzeug(*f, "Neu");
+        f->TabOne1->setCurrentIndex(seite);
+        f->TDBDate1[size_t(seite)]->SetValue(Variant(Date::fromYmd(2024, 5, 15)));
+        if (seite == 1) {
+            Zelle(*f, 1, S::KontoNr, QStringLiteral("1200"));
+            Zelle(*f, 1, S::Soll, QStringLiteral("20"));
+            Zelle(*f, 2, S::KontoNr, QStringLiteral("8125"));
+            Zelle(*f, 2, S::Haben, QStringLiteral("20"));
+        } else {
+            maske::Wählen(f->KontoAusgang, QStringLiteral("1200"));
+            maske::Wählen(f->KontoGegen, QStringLiteral("8125"));
+            f->VorlageText->SetText(QStringLiteral("Fortgesetzt"));
+            maske::Betrag(f->TDBNumber1[0], QStringLiteral("20"));
+        }
+        const long vorher = Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong();
+        maske::Werkzeug(*f, "Neu");   // saves and begins the next booking
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal")).toLong(), vorher + 1)
+            << s.texte().join(QStringLiteral(" / ")).toStdString();
+        ASSERT_TRUE(f->Bearbeitungsmodus);
+        EXPECT_EQ(f->TabOne1->currentIndex(), seite);
+        maske::Werkzeug(*f, "Schließen");
+    }
+    EXPECT_EQ(Monat("8125", "Monat05Haben"), Eur("100,00"));
+}
+
 TEST_F(BuchungsmaskeSplittTest, SummenDifferenzUndKostenspalteFolgenDerMaske)
 {
     Testskript s;

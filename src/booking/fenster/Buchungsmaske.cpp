@@ -1169,7 +1169,7 @@ void Buchungsmaske::OptionenBearbeiten()
     }
 }
 
-void Buchungsmaske::Neu()
+void Buchungsmaske::Neu(int registerkarte)
 {
     lfdNrVorher_ = AktuelleZeileLfdNr();
     SaldenAnzeigen = false;
@@ -1184,6 +1184,7 @@ void Buchungsmaske::Neu()
     EreignisseAktiv = false;
     EntwurfAnzeigen(e);
     SplittzeilenAnzeigen();
+    TabOne1->setCurrentIndex(registerkarte);
     SaldenAnzeigen = true;
     BearbeitungsmodusSetzen(false, true);
     EreignisseAktiv = true;
@@ -1223,7 +1224,7 @@ void Buchungsmaske::Speichern()
     if (neu && Optionen().VorlagenSpeicherung > 0)
         VorlageAutomatischSpeichern(e);
     if (neu && Optionen().NeuEingabeFortsetzen) {
-        Neu();
+        Neu(e.Registerkarte);
         return;
     }
     if (SaldenAnzeigen)

@@ -327,7 +327,9 @@ private:
     void EreignisseVerbinden();
     void Aufbauen();
     void ErsteAktivierung();
-    void Neu();
+    // A new booking begins on the given page: the normal page, whatever booking the list showed;
+    // the split page only when it follows directly on a saved split booking.
+    void Neu(int registerkarte = 0);
     void Speichern();
     void Abbrechen();
     void Ändern();

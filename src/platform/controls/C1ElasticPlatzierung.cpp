@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QLabel>
 #include <QResizeEvent>
 
 #include "platform/controls/Eingabefelder.h"
@@ -58,6 +59,47 @@ void C1Elastic::KinderPlatzieren()
         const int links = int(std::lround(w * r.left() / 100)), oben = int(std::lround(h * r.top() / 100));
         const int breite = int(std::lround(w * r.width() / 100)), höhe = int(std::lround(h * r.height() / 100));
         p.Kind->setGeometry(links, oben, std::max(1, breite), std::max(1, höhe));
+    }
+    BeschriftungenPlatzieren();
+}
+
+Qt::Alignment C1Elastic::Ausrichtung(int16_t stil)
+{
+    if (stil < 0 || stil > 8)
+        stil = 7;
+    const Qt::Alignment waagrecht[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    const Qt::Alignment senkrecht[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return waagrecht[stil / 3] | senkrecht[stil % 3];
+}
+
+void C1Elastic::SetBeschriftung(int16_t position, int16_t ausrichtung)
+{
+    beschriftungsposition_ = position >= 0 && position <= 3 ? position : int16_t(0);
+    beschriftungsausrichtung_ = ausrichtung >= 0 && ausrichtung <= 8 ? ausrichtung : int16_t(7);
+    BeschriftungenPlatzieren();
+}
+
+void C1Elastic::BeschriftungenPlatzieren()
+{
+    // A label stands a few pixels off its control: as tall as the control beside it, as wide as
+    // the control above or below it, and never smaller than its text.
+    constexpr int abstand = 3;
+    const Qt::Alignment ausrichtung = Ausrichtung(beschriftungsausrichtung_);
+    for (QLabel* l : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        QWidget* kind = l->buddy();
+        if (!kind || kind->parentWidget() != this)
+            continue;
+        const QRect g = kind->geometry();
+        const QSize text = l->sizeHint();
+        QRect r;
+        switch (beschriftungsposition_) {
+        case 1: r = QRect(g.left(), g.top() - abstand - text.height(), std::max(g.width(), text.width()), text.height()); break;
+        case 2: r = QRect(g.right() + 1 + abstand, g.top(), text.width(), std::max(g.height(), text.height())); break;
+        case 3: r = QRect(g.left(), g.bottom() + 1 + abstand, std::max(g.width(), text.width()), text.height()); break;
+        default: r = QRect(g.left() - abstand - text.width(), g.top(), text.width(), std::max(g.height(), text.height())); break;
+        }
+        l->setAlignment(ausrichtung);
+        l->setGeometry(r);
     }
 }
 

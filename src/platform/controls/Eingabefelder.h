@@ -214,6 +214,8 @@ private:
 // controls at rectangles given in percent of a reference size (its own, or that of another panel it
 // sits in): with automatic child sizing 7 (normal) it places them again whenever it is resized, with
 // 0 (none) they stay where they are until sizing is switched back on (C1ElasticPlatzierung.cpp).
+// A label (QLabel child) whose buddy is a child of the panel is drawn beside its buddy at the
+// panel's label position and alignment, whenever the children are placed.
 class C1Elastic : public QFrame {
     Q_OBJECT
 public:
@@ -234,8 +236,19 @@ public:
     int16_t AutoSizeChildren() const { return autoSize_; }
     // 0 none, 7 normal (any other value counts as 7); switching to 7 places the children at once.
     void SetAutoSizeChildren(int16_t modus);
-    // Places every placed child by the reference's current size.
+    // Places every placed child by the reference's current size, then the labels beside them.
     void KinderPlatzieren();
+
+    // Label position: 0 left, 1 top, 2 right, 3 bottom of the control; alignment of the label text:
+    // 0 left top, 1 left centre, 2 left bottom, 3 centre top … 8 right bottom. Values outside give
+    // left (0) and right centre (7). Setting them places the labels again.
+    void SetBeschriftung(int16_t position, int16_t ausrichtung);
+    int16_t Beschriftungsposition() const { return beschriftungsposition_; }
+    int16_t Beschriftungsausrichtung() const { return beschriftungsausrichtung_; }
+    // Every label of a child beside its control, by the control's current place.
+    void BeschriftungenPlatzieren();
+    // The label alignment 0 to 8 as a Qt alignment (7 for a value outside).
+    static Qt::Alignment Ausrichtung(int16_t stil);
 
 signals:
     // The children have been placed (after a resize or a switch back to normal sizing).
@@ -253,4 +266,6 @@ private:
     std::vector<Platz> plätze_;
     QPointer<QWidget> bezug_;
     int16_t autoSize_ = 7;
+    int16_t beschriftungsposition_ = 0;
+    int16_t beschriftungsausrichtung_ = 7;
 };

@@ -1,6 +1,7 @@
 // The resizing panel placing its children at percent rectangles, with automatic child sizing on
 // (7) and off (0), and in the coordinates of another panel's size.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -77,6 +78,46 @@ TEST(C1ElasticTest, ProzenteDesBezugspanels)
     auto* fremd = new QLineEdit(&haupt);
     seite->KindPlatzieren(fremd, QRectF(0, 0, 50, 50));
     EXPECT_TRUE(seite->KindProzent(fremd).isEmpty());
+}
+
+TEST(C1ElasticTest, BeschriftungenStehenNebenIhremFeld)
+{
+    // Each label beside its control by the panel's label position; its text aligned as asked.
+    C1Elastic panel;
+    panel.resize(600, 300);
+    panel.show();
+    auto* feld = new QLineEdit(&panel);
+    auto* label = new QLabel(QStringLiteral("Beleg-Nr"), &panel);
+    label->setBuddy(feld);
+    auto* fremd = new QLabel(QStringLiteral("ohne Feld"), &panel);
+    fremd->setGeometry(1, 2, 30, 10);
+    panel.KindPlatzieren(feld, QRectF(50, 50, 20, 10));   // 300, 150, 120 × 30
+    const QSize t = label->sizeHint();
+    struct Fall {
+        int16_t position, ausrichtung;
+        QRect erwartet;
+        Qt::Alignment text;
+    };
+    const Fall fälle[] = {
+        {0, 7, {300 - 3 - t.width(), 150, t.width(), std::max(30, t.height())}, Qt::AlignRight | Qt::AlignVCenter},
+        {1, 2, {300, 150 - 3 - t.height(), std::max(120, t.width()), t.height()}, Qt::AlignLeft | Qt::AlignBottom},
+        {2, 4, {300 + 120 + 3, 150, t.width(), std::max(30, t.height())}, Qt::AlignHCenter | Qt::AlignVCenter},
+        {3, 0, {300, 150 + 30 + 3, std::max(120, t.width()), t.height()}, Qt::AlignLeft | Qt::AlignTop},
+        {9, -1, {300 - 3 - t.width(), 150, t.width(), std::max(30, t.height())}, Qt::AlignRight | Qt::AlignVCenter},
+    };
+    for (const Fall& f : fälle) {
+        panel.SetBeschriftung(f.position, f.ausrichtung);
+        EXPECT_EQ(label->geometry(), f.erwartet) << f.position;
+        EXPECT_EQ(label->alignment(), f.text) << f.ausrichtung;
+    }
+    EXPECT_EQ(panel.Beschriftungsposition(), 0);
+    EXPECT_EQ(panel.Beschriftungsausrichtung(), 7);
+    // The label follows its control when the panel places it anew.
+    panel.resize(1200, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(label->geometry().right(), feld->geometry().left() - 4);
+    EXPECT_EQ(feld->geometry(), QRect(600, 300, 240, 60));
+    EXPECT_EQ(fremd->geometry(), QRect(1, 2, 30, 10)) << "a label without a control stays";
 }
 
 }  // namespace

@@ -28,49 +28,106 @@ struct Lage {
     const char* höhe;
 };
 
-// Position and size of elements 1 to 39 in the standard masks (percent of the main panel).
+// Places of the elements in the standard masks, in percent of the main panel (page elements in the
+// page's own coordinates). Every standard mask gives a clean window: the elements it shows and
+// their labels overlap neither each other nor the edges of their panel at any window size from
+// about 1000 × 660 pixels up; an element a mask hides may share its place with one it shows.
+//
+// Masks 1 to 5 put the booking list at the top, the navigator under it at the left and the period,
+// count-up and currency panels beside the navigator, above the tab control. Mask 6 puts the list at
+// the left and the navigator under everything across the whole width, so the tab control ends
+// above the navigator. On the page of masks 1, 2, 3 and 5 the labels stand left of their controls:
+// seven rows of inputs fill the left two thirds, the T-accounts, balances and further texts the
+// right third (the T-accounts one above the other). Masks 4 and 6 put the labels above the
+// controls and use fewer, taller rows.
 constexpr Lage Lagen[40] = {
-    {"0", "0", "0", "0"},
+    {"0", " 0", " 0", " 0"},
     {"8.745247", " 1.057402", " 16.92015", " 5.438066"},    // 1 voucher date
-    {"27.18631", " 1.057402", " 15.20913", " 5.438066"},    // 2 voucher number
-    {"44.10646", " 1.057402", " 15.20913", " 5.438066"},    // 3 ident number
-    {"61.02662", " 1.057402", " 15.20913", " 5.438066"},    // 4 cost centre
-    {"8.745247", " 8.459215", " 26.61597", " 5.438066"},    // 5 income / expense
-    {"8.745247", " 38.06647", " 10.26616", " 5.438066"},    // 6 template number
-    {"20.1521", " 38.06647", " 42.30038", " 5.438066"},     // 7 booking text
+    {"33.5", " 1.057402", " 12.5", " 5.438066"},            // 2 voucher number
+    {"53.2", " 1.057402", " 9.25", " 5.438066"},            // 3 ident number
+    {"45", " 29.74", " 17.45", " 5.438066"},                // 4 cost centre
+    {"8.745247", " 8.459215", " 21", " 5.438066"},          // 5 income / expense
+    {"8.745247", " 36.68", " 10", " 5.438066"},             // 6 template number
+    {"24.2", " 36.68", " 38.25", " 5.438066"},              // 7 booking text
     {"8.745247", " 15.86103", " 53.70723", " 5.438066"},    // 8 outgoing account
-    {"8.745247", " 23.26284", " 53.70723", " 5.438066"},    // 9 contra account
-    {"8.745247", " 30.66465", " 53.70723", " 5.438066"},    // 10 VAT account
-    {"8.745247", " 45.46828", " 14.44867", " 5.438066"},    // 11 gross
-    {"24.52471", " 45.46828", " 7.604563", " 5.438066"},    // 12 VAT percent
-    {"33.46008", " 45.46828", " 13.30798", " 5.438066"},    // 13 VAT amount
-    {"48.00381", " 45.46828", " 14.44867", " 5.438066"},    // 14 net
-    {"8.745247", " 52.8701", " 14.44867", " 5.438066"},     // 15 currency amount
-    {"64.82889", " 1.057402", " 33.84030", " 12.08459"},    // 16 currency / batch panel
-    {"36.50190", " 8.459215", " 25.66540", " 5.438066"},    // 17 computation kind
-    {"64.82889", " 52.8701", " 20.15209", " 5.438066"},     // 18 free booking
-    {"64.82889", " 14.35045", " 33.84030", " 7.552870"},    // 19 count-up panel
-    {"64.82889", " 23.26284", " 33.84030", " 9.969788"},    // 20 period panel
-    {"64.82889", " 34.44109", " 10.64639", " 4.531722"},    // 21 debit outgoing
-    {"76.04563", " 34.44109", " 10.64639", " 4.531722"},    // 22 debit contra
-    {"87.26236", " 34.44109", " 10.64639", " 4.531722"},    // 23 debit VAT
-    {"64.82889", " 39.57704", " 10.64639", " 4.531722"},    // 24 credit outgoing
-    {"76.04563", " 39.57704", " 10.64639", " 4.531722"},    // 25 credit contra
-    {"87.26236", " 39.57704", " 10.64639", " 4.531722"},    // 26 credit VAT
-    {"64.82889", " 44.71299", " 10.64639", " 4.531722"},    // 27 balance outgoing
-    {"76.04563", " 44.71299", " 10.64639", " 4.531722"},    // 28 balance contra
-    {"87.26236", " 44.71299", " 10.64639", " 4.531722"},    // 29 balance VAT
-    {".6653993", " 90.46283", " 98.57414", " 7.854137"},    // 30 record navigator
-    {"64.82889", " 60.42296", " 33.84030", " 14.19940"},    // 31 account grid 1
-    {"64.82889", " 75.22659", " 33.84030", " 14.19940"},    // 32 account grid 2
+    {"8.745247", " 22.8", " 53.70723", " 5.438066"},        // 9 contra account
+    {"8.745247", " 29.74", " 28.5", " 5.438066"},           // 10 VAT account
+    {"8.745247", " 43.62", " 11.2", " 5.438066"},           // 11 gross
+    {"26", " 43.62", " 6", " 5.438066"},                    // 12 VAT percent
+    {"35.6", " 43.62", " 11", " 5.438066"},                 // 13 VAT amount
+    {"51.25", " 43.62", " 11.2", " 5.438066"},              // 14 net
+    {"85.5", " 43.62", " 11.8", " 5.438066"},               // 15 currency amount
+    {"74.6", " 31.7", " 24.6", " 10.9"},                    // 16 currency / batch panel
+    {"31", " 8.459215", " 31.45", " 5.438066"},             // 17 computation kind
+    {"64.82889", " 43.62", " 12.5", " 5.438066"},           // 18 free booking
+    {"53.8", " 31.7", " 20", " 10.9"},                      // 19 count-up panel
+    {"34.5", " 31.7", " 18.5", " 10.9"},                    // 20 period panel
+    {"82.8", " 15.86103", " 7.8", " 5.438066"},             // 21 debit outgoing
+    {"82.8", " 22.8", " 7.8", " 5.438066"},                 // 22 debit contra
+    {"82.8", " 29.74", " 7.8", " 5.438066"},                // 23 debit VAT
+    {"90.9", " 15.86103", " 6.4", " 5.438066"},             // 24 credit outgoing
+    {"90.9", " 22.8", " 6.4", " 5.438066"},                 // 25 credit contra
+    {"90.9", " 29.74", " 6.4", " 5.438066"},                // 26 credit VAT
+    {"71.3", " 15.86103", " 11", " 5.438066"},              // 27 balance outgoing
+    {"71.3", " 22.8", " 11", " 5.438066"},                  // 28 balance contra
+    {"71.3", " 29.74", " 11", " 5.438066"},                 // 29 balance VAT
+    {".6653993", " 32", " 33", " 4.8"},                     // 30 record navigator
+    {"64.82889", " 1.057402", " 32.47", " 18.2"},           // 31 account grid 1
+    {"64.82889", " 19.9", " 32.47", " 18.2"},               // 32 account grid 2
     {".6653993", " 1.057402", " 98.57414", " 29.90936"},    // 33 booking list
-    {"8.745247", " 60.42296", " 24.62562", " 5.335157"},    // 34 VAT ID
-    {"34.22053", " 60.42296", " 28.13688", " 5.335157"},    // 35 remark
-    {"8.745247", " 67.52266", " 24.62562", " 5.335157"},    // 36 additional info
-    {"34.22053", " 67.52266", " 28.13688", " 5.335157"},    // 37 free field 1
-    {"8.745247", " 74.62236", " 24.62562", " 5.335157"},    // 38 free field 2
+    {"71.38103", " 22.8", " 24.62562", " 5.335157"},        // 34 VAT ID
+    {"71.38103", " 15.86103", " 24.62562", " 5.335157"},    // 35 remark
+    {"71.38103", " 29.74", " 24.62562", " 5.335157"},       // 36 additional info
+    {"85.5", " 43.62", " 11.8", " 5.335157"},               // 37 free field 1
+    {"0", " 0", " 0", " 0"},                                // 38 free field 2: no standard mask shows it
     {"71.38103", " 35.56771", " 24.62562", " 5.335157"},    // 39 document
 };
+
+struct Abweichung {
+    int element;
+    Lage lage;
+};
+
+// Standard mask 4: the labels above their controls, five rows on the page.
+constexpr Abweichung Maske4[] = {
+    {1, {"1", " 4", " 13", " 5"}},          {6, {"15.5", " 4", " 9", " 5"}},
+    {7, {"26", " 4", " 36.45", " 5"}},      {2, {"64.82889", " 4", " 14", " 5"}},
+    {5, {"80.3", " 4", " 17", " 5"}},     {8, {"1", " 13.2", " 61.45", " 5"}},
+    {27, {"64.82889", " 13.2", " 16", " 5"}}, {9, {"1", " 22.4", " 61.45", " 5"}},
+    {10, {"1", " 31.6", " 40", " 5"}},      {18, {"64.82889", " 31.6", " 15", " 5"}},
+    {11, {"1", " 40.8", " 14", " 5"}},      {12, {"16.5", " 40.8", " 8", " 5"}},
+    {13, {"26", " 40.8", " 14", " 5"}},     {14, {"41.5", " 40.8", " 14", " 5"}},
+};
+
+// Standard mask 6: the list at the left, the panels above the tab control at the right, the page
+// narrow and tall with the labels above the controls.
+constexpr Abweichung Maske6[] = {
+    {33, {".6999125", " 1.12202", " 33.50831", " 88.2188"}},
+    {30, {".8748906", " 90.46283", " 98.60017", " 7.854137"}},
+    {20, {"35.78303", " 1.12202", " 19", " 11.8"}},
+    {19, {"55.5", " 1.12202", " 20.5", " 11.8"}},
+    {16, {"76.7", " 1.12202", " 22.6", " 11.8"}},
+    {1, {"1", " 4", " 14", " 5"}},          {2, {"16.5", " 4", " 14", " 5"}},
+    {5, {"32", " 4", " 30.3", " 5"}},       {6, {"1", " 13.2", " 10", " 5"}},
+    {7, {"12.5", " 13.2", " 49.8", " 5"}},  {8, {"1", " 22.4", " 61.3", " 5"}},
+    {9, {"1", " 31.6", " 61.3", " 5"}},     {10, {"1", " 40.8", " 40", " 5"}},
+    {18, {"43", " 40.8", " 19.3", " 5"}},   {11, {"1", " 50", " 14", " 5"}},
+    {12, {"16.5", " 50", " 8", " 5"}},      {13, {"26", " 50", " 14", " 5"}},
+    {14, {"41.5", " 50", " 14", " 5"}},     {27, {"1", " 59.2", " 18", " 5"}},
+};
+
+// The place of element i in a standard mask.
+const Lage& LageIn(int16_t maske, int i)
+{
+    const auto suchen = [i](const auto& tabelle) -> const Lage* {
+        for (const Abweichung& a : tabelle)
+            if (a.element == i)
+                return &a.lage;
+        return nullptr;
+    };
+    const Lage* l = maske == 3 ? suchen(Maske4) : maske == 5 ? suchen(Maske6) : nullptr;
+    return l ? *l : Lagen[i];
+}
 
 bool anzeige(int i)
 {
@@ -187,12 +244,7 @@ QString StandardmaskeElement(int16_t maske, int i)
         return {};
     if (i >= 34 && !(maske == 4 && i <= 39 && i != 38))
         return i <= 39 ? Füller1 : Füller2;
-    // Standard mask 6 lays the booking list out at the left and the input fields beside it.
-    if (maske == 5 && i == 33)
-        return elementText({".6999125", " 1.12202", " 33.50831", " 88.2188"}, false, Fenstertext, Fensterhintergrund);
-    if (maske == 5 && i == 30)
-        return elementText({".8748906", " 90.46283", " 98.60017", " 7.854137"}, false, Titeltext, Blau);
-    const Lage& l = Lagen[i];
+    const Lage& l = LageIn(maske, i);
     if (i == 30)
         return elementText(l, verborgen(maske, i), Titeltext, Blau);
     return elementText(l, verborgen(maske, i), Fenstertext, anzeige(i) ? Schaltfläche : Fensterhintergrund,
@@ -218,6 +270,41 @@ QString StandardmaskeAllgemein(int16_t maske)
     default:
         return {};
     }
+}
+
+namespace {
+
+void allgemeinLesen(Maskenallgemeinsatz& a, const QString& text)
+{
+    const QStringList t = teile(text, 10);
+    setzen(a.Stil1, t[0]);
+    setzen(a.Stil2, t[1]);
+    setzen(a.ForeColor, t[2]);
+    setzen(a.BackColor, t[3]);
+    a.Tabfolge = t[4];
+    setzen(a.Fokusfarbe, t[5]);
+    if (!t[8].isEmpty()) {
+        setzen(a.TabLinks, t[6]);
+        setzen(a.TabOben, t[7]);
+        setzen(a.TabBreite, t[8]);
+        setzen(a.TabHöhe, t[9]);
+    }
+}
+
+}  // namespace
+
+Maskenelement MaskenelementAusText(const QString& text)
+{
+    Maskenelement e;
+    elementLesen(e, text);
+    return e;
+}
+
+Maskenallgemeinsatz MaskenallgemeinAusText(const QString& text)
+{
+    Maskenallgemeinsatz a;
+    allgemeinLesen(a, text);
+    return a;
 }
 
 void BuchungsmaskeStandardlayout(int16_t& maskenform)
@@ -261,19 +348,7 @@ void BuchungsmaskeStandardlayout(int16_t& maskenform)
                                           : StandardmaskeAllgemein(maskenform);
     if (text.isEmpty())
         return;
-    const QStringList t = teile(text, 10);
-    setzen(a.Stil1, t[0]);
-    setzen(a.Stil2, t[1]);
-    setzen(a.ForeColor, t[2]);
-    setzen(a.BackColor, t[3]);
-    a.Tabfolge = t[4];
-    setzen(a.Fokusfarbe, t[5]);
-    if (!t[8].isEmpty()) {
-        setzen(a.TabLinks, t[6]);
-        setzen(a.TabOben, t[7]);
-        setzen(a.TabBreite, t[8]);
-        setzen(a.TabHöhe, t[9]);
-    }
+    allgemeinLesen(a, text);
 }
 
 QString MaskenZahlText(float wert)

@@ -44,6 +44,10 @@ void BuchungsmaskeStandardlayout(int16_t& maskenform);
 // index or a mask out of range. And the general text of a standard mask.
 QString StandardmaskeElement(int16_t maskenform, int index);
 QString StandardmaskeAllgemein(int16_t maskenform);
+// One element text, or a general text, read by the rules of the settings file into a record that
+// starts empty (defaults: label position 0, alignment 7).
+Maskenelement MaskenelementAusText(const QString& text);
+Maskenallgemeinsatz MaskenallgemeinAusText(const QString& text);
 
 // The user mask as the settings file holds it. A percentage is written with at most seven
 // significant digits, a leading blank when it is not negative and no zero before the point

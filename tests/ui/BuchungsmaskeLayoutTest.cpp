@@ -65,6 +65,8 @@ TEST_F(BuchungsmaskeLayoutTest, StandardMasksHideTheirElements)
     EXPECT_EQ(StandardmaskeElement(0, 1), QStringLiteral("8.745247; 1.057402; 16.92015; 5.438066;False;-2147483640;-2147483643;;"));
     EXPECT_EQ(StandardmaskeElement(0, 33), QStringLiteral(".6653993; 1.057402; 98.57414; 29.90936;False;-2147483640;-2147483643;;"));
     EXPECT_EQ(StandardmaskeElement(5, 30), QStringLiteral(".8748906; 90.46283; 98.60017; 7.854137;False;-2147483639;16711680;;"));
+    EXPECT_EQ(StandardmaskeElement(0, 8), QStringLiteral("8.745247; 15.86103; 53.70723; 5.438066;False;-2147483640;-2147483643;;"));
+    EXPECT_EQ(StandardmaskeElement(5, 33), QStringLiteral(".6999125; 1.12202; 33.50831; 88.2188;False;-2147483640;-2147483643;;"));
     EXPECT_EQ(StandardmaskeElement(4, 39),
               QStringLiteral("71.38103; 35.56771; 24.62562; 5.335157;False;-2147483640;-2147483643;Dokument;"));
 

@@ -151,8 +151,10 @@ TEST_F(BuchungsmaskeGestaltungTest, RahmenWerdenVerschobenUndAlsBenutzermaskeGes
     EXPECT_TRUE(f->TDBDate1[0]->isVisible());
     EXPECT_TRUE(f->TabOne1->isTabEnabled(1));
     const Maskenelement& e1 = Maskenelemente()[1];
-    EXPECT_NEAR(e1.Links, gezogen.Links * 100 / twips::AusPixel(f->width()), 1e-3);
-    EXPECT_NEAR(e1.Breite, gezogen.Breite * 100 / twips::AusPixel(f->width()), 1e-3);
+    // Percentages of the main panel.
+    const double haupt = twips::AusPixel(f->findChild<QWidget*>(QStringLiteral("ElasticOne1"))->width());
+    EXPECT_NEAR(e1.Links, gezogen.Links * 100 / haupt, 1e-3);
+    EXPECT_NEAR(e1.Breite, gezogen.Breite * 100 / haupt, 1e-3);
     EXPECT_EQ(Benutzerelement(1), MaskenelementText(e1).trimmed());
     EXPECT_FALSE(Benutzerelement(33).isEmpty());
 
@@ -190,7 +192,8 @@ TEST_F(BuchungsmaskeGestaltungTest, WerkzeugInDerGestaltungSpeichertUndBehältDi
     EXPECT_TRUE(f->Bearbeitungsmodus);
     EXPECT_FALSE(f->MaskengestaltungAktiv);
     EXPECT_EQ(f->AktiveMaskenform, 0);
-    EXPECT_NEAR(Maskenelemente()[1].Links, links * 100 / twips::AusPixel(f->width()), 1e-3);
+    EXPECT_NEAR(Maskenelemente()[1].Links, links * 100 / twips::AusPixel(f->findChild<QWidget*>(QStringLiteral("ElasticOne1"))->width()),
+                1e-3);
     EXPECT_FALSE(Benutzerelement(1).isEmpty());
     f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
     EXPECT_FALSE(f->Bearbeitungsmodus);
@@ -273,14 +276,13 @@ TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeZeigtGenauIhreSichtbarenEle
             verborgen += Maskenelemente()[size_t(n)].Verborgen ? 1 : 0;
         }
         EXPECT_LT(verborgen, MaskenelementAnzahl) << form;
-        // The balance row's heading shows while one of its balances shows.
-        QLabel* saldo = nullptr;
-        for (QLabel* l : f->TabOne1->widget(0)->findChildren<QLabel*>())
-            if (l->text() == QStringLiteral("Saldo"))
-                saldo = l;
-        ASSERT_NE(saldo, nullptr);
-        const bool eineSichtbar = std::any_of(f->C1Saldo.begin(), f->C1Saldo.end(), [](QWidget* w) { return !w->isHidden(); });
-        EXPECT_EQ(!saldo->isHidden(), eineSichtbar) << form;
+        // A balance's label shows exactly while its balance shows.
+        for (C1Elastic* saldo : f->C1Saldo) {
+            const auto labels = Beschriftungen(*f, saldo);
+            ASSERT_EQ(labels.size(), 1u);
+            EXPECT_EQ(labels.front()->text(), QStringLiteral("Saldo"));
+            EXPECT_EQ(labels.front()->isHidden(), saldo->isHidden()) << form;
+        }
     }
     EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Standardmaske1")).isEmpty());
 }
@@ -380,6 +382,181 @@ TEST_F(BuchungsmaskeGestaltungTest, DieBuchungslisteBlättertUmIhreZeilenUndHäl
     EXPECT_EQ(liste->Row(), 0);
     EXPECT_TRUE(ZeileAngezeigt(*liste, 0));
     EXPECT_EQ(f->SSDBData1->PageValue(), AngezeigteZeilen(*liste));
+}
+
+// What of a panel shows: its visible children that are elements, the tab control, or a label of one.
+std::vector<QWidget*> Sichtbar(Buchungsmaske& f, QWidget* panel)
+{
+    std::vector<QWidget*> w;
+    for (QWidget* k : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!k->isVisible())
+            continue;
+        const auto* l = qobject_cast<QLabel*>(k);
+        if (k == f.TabOne1 || (l && l->buddy()) || k->property("DataField").isValid()
+            || std::any_of(Maskenelementangaben().begin() + 1, Maskenelementangaben().end(),
+                           [k](const Maskenelementangabe& a) { return k->objectName() == QString::fromUtf8(a.Steuerelement); }))
+            w.push_back(k);
+    }
+    return w;
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeGibtBeiJederGrößeEinSauberesFenster)
+{
+    for (int nr = 1; nr <= 12; ++nr)
+        Buchung(nr, Date::fromYmd(2024, 5, 2), Eur("10,00"));
+    auto f = Fenster();
+    QWidget* haupt = f->findChild<QWidget*>(QStringLiteral("ElasticOne1"));
+    QWidget* seite = f->findChild<QWidget*>(QStringLiteral("ElasticOne2(2)"));
+    ASSERT_NE(haupt, nullptr);
+    ASSERT_NE(seite, nullptr);
+    for (int form = 0; form <= 5; ++form) {
+        f->MaskenformWählen(int16_t(form));
+        for (QSize größe : {QSize(1000, 660), QSize(1200, 800), QSize(1600, 1000)}) {
+            f->resize(größe);
+            QApplication::processEvents();
+            const std::string fall = "mask " + std::to_string(form + 1) + " at " + std::to_string(größe.width());
+            for (QWidget* panel : {haupt, seite}) {
+                const std::vector<QWidget*> w = Sichtbar(*f, panel);
+                EXPECT_GT(w.size(), 4u) << fall;
+                for (size_t i = 0; i < w.size(); ++i) {
+                    const QString name = w[i]->objectName().isEmpty() ? static_cast<QLabel*>(w[i])->text() : w[i]->objectName();
+                    EXPECT_TRUE(panel->rect().contains(w[i]->geometry()))
+                        << fall << ": " << name.toStdString() << " leaves its panel";
+                    if (auto* l = qobject_cast<QLabel*>(w[i]))
+                        EXPECT_GE(l->width(), l->sizeHint().width()) << fall << ": label " << name.toStdString() << " cut";
+                    for (size_t j = i + 1; j < w.size(); ++j)
+                        EXPECT_FALSE(w[i]->geometry().intersects(w[j]->geometry()))
+                            << fall << ": " << name.toStdString() << " overlaps "
+                            << (w[j]->objectName().isEmpty() ? static_cast<QLabel*>(w[j])->text() : w[j]->objectName()).toStdString();
+                }
+            }
+            // The list shows rows, a shown T-account all three of its rows.
+            EXPECT_GE(AngezeigteZeilen(*f->TDBGrid1), 4) << fall;
+            for (TDBGrid* t : f->TKonto)
+                if (t->isVisible())
+                    EXPECT_GE(AngezeigteZeilen(*t), 3) << fall;
+        }
+        f->resize(1200, 800);
+        QApplication::processEvents();
+        EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Maske%1").arg(form + 1)).isEmpty());
+    }
+}
+
+// The rectangle `r` of a panel of `haupt`'s size, in percent as the mask stores it.
+QRectF Prozent(QWidget* haupt, const QRect& r)
+{
+    const double w = haupt->width(), h = haupt->height();
+    return {r.x() * 100 / w, r.y() * 100 / h, r.width() * 100 / w, r.height() * 100 / h};
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, EinVerschobenesElementStehtNachDerGestaltungAnSeinemNeuenPlatz)
+{
+    auto f = Fenster();
+    QWidget* haupt = f->findChild<QWidget*>(QStringLiteral("ElasticOne1"));
+    ASSERT_NE(haupt, nullptr);
+    Testskript s({vbOK});
+    Menü(*f, 15);
+    ASSERT_TRUE(f->MaskengestaltungAktiv);
+    Maskenrahmen* konto = nullptr;
+    Maskenrahmen* liste = nullptr;
+    for (Maskenrahmen* r : Rahmen(*f)) {
+        konto = r->Element == 8 ? r : konto;
+        liste = r->Element == 33 ? r : liste;
+    }
+    ASSERT_NE(konto, nullptr);
+    ASSERT_NE(liste, nullptr);
+    // Each frame lies in its element's panel, over the element.
+    EXPECT_EQ(konto->parentWidget(), f->KontoAusgang->parentWidget());
+    EXPECT_EQ(konto->geometry(), f->KontoAusgang->geometry());
+    EXPECT_EQ(liste->parentWidget(), haupt);
+    EXPECT_EQ(liste->geometry(), f->TDBGrid1->geometry());
+
+    // Moved 300 twips right and 100 down, made 100 twips narrower and 10 twips lower.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(konto, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(konto, Qt::Key_Down, Qt::ControlModifier);
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(konto, Qt::Key_Left, Qt::AltModifier);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(konto, Qt::Key_Up, Qt::AltModifier);
+    const Rahmenmaß m = konto->Maß();
+    const QRect ziel = konto->geometry();
+    EXPECT_EQ(ziel.topLeft(), f->KontoAusgang->geometry().topLeft() + QPoint(twips::ZuPixel(300), twips::ZuPixel(100)));
+    // A drag of the list's frame by the mouse.
+    QTest::mousePress(liste, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(liste, QPoint(10, 40));
+    QTest::mouseRelease(liste, Qt::LeftButton, {}, QPoint(10, 40));
+    const QRect listenziel = liste->geometry();
+
+    Menü(*f, 15);   // off with saving: the frames' places are applied
+    ASSERT_FALSE(f->MaskengestaltungAktiv);
+    const QRectF prozent(m.Links * 100 / twips::AusPixel(haupt->width()), m.Oben * 100 / twips::AusPixel(haupt->height()),
+                         m.Breite * 100 / twips::AusPixel(haupt->width()), m.Höhe * 100 / twips::AusPixel(haupt->height()));
+    const Maskenelement& e = Maskenelemente()[8];
+    EXPECT_NEAR(e.Links, prozent.left(), 1e-3);
+    EXPECT_NEAR(e.Oben, prozent.top(), 1e-3);
+    EXPECT_NEAR(e.Breite, prozent.width(), 1e-3);
+    EXPECT_NEAR(e.Höhe, prozent.height(), 1e-3);
+    const auto nahe = [](const QRect& a, const QRect& b) {
+        return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1
+               && std::abs(a.height() - b.height()) <= 1;
+    };
+    EXPECT_TRUE(nahe(f->KontoAusgang->geometry(), ziel)) << f->KontoAusgang->geometry().x() << " " << ziel.x();
+    EXPECT_TRUE(nahe(f->TDBGrid1->geometry(), listenziel));
+    EXPECT_TRUE(f->KontoAusgang->isVisible());
+    // The label stands left of the moved control.
+    for (QLabel* l : Beschriftungen(*f, f->KontoAusgang)) {
+        EXPECT_EQ(l->geometry().right(), f->KontoAusgang->geometry().left() - 4);
+        EXPECT_EQ(l->geometry().top(), f->KontoAusgang->geometry().top());
+    }
+
+    // Resized, the element keeps its percent place.
+    for (QSize größe : {QSize(1500, 950), QSize(1050, 700)}) {
+        f->resize(größe);
+        QApplication::processEvents();
+        const QRectF jetzt = Prozent(haupt, f->KontoAusgang->geometry());
+        EXPECT_NEAR(jetzt.left(), e.Links, 100.0 / haupt->width()) << größe.width();
+        EXPECT_NEAR(jetzt.top(), e.Oben, 100.0 / haupt->height()) << größe.width();
+        EXPECT_NEAR(jetzt.width(), e.Breite, 100.0 / haupt->width()) << größe.width();
+        EXPECT_NEAR(jetzt.height(), e.Höhe, 100.0 / haupt->height()) << größe.width();
+    }
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, DieGespeicherteBenutzermaskeStelltDasFensterBeimÖffnen)
+{
+    // A user mask in the settings file: the outgoing account moved, the tab control lower, the
+    // labels above their controls.
+    for (int i = 1; i <= MaskenelementAnzahl; ++i) {
+        QString text = StandardmaskeElement(0, i);
+        if (i == 8)
+            text = QStringLiteral(" 20; 20; 30; 5;False;-2147483640;-2147483643;Konto ab;");
+        ASSERT_TRUE(IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Element%1").arg(i, 2, 10, QLatin1Char('0')),
+                                 Variant(text)));
+    }
+    ASSERT_TRUE(IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Allgemein"),
+                             Variant(QStringLiteral("1;2;-2147483640;-2147483633;1,2,3,4,5,6,7,8,9,10,11,12,13,;-2147483643; 1; 45; 98; 54"))));
+    int16_t form = -1;
+    BuchungsmaskeStandardlayout(form);
+    ASSERT_EQ(form, -1);
+    auto f = Fenster();
+    QWidget* haupt = f->findChild<QWidget*>(QStringLiteral("ElasticOne1"));
+    ASSERT_NE(haupt, nullptr);
+    const QRectF tab = Prozent(haupt, f->TabOne1->geometry());
+    EXPECT_NEAR(tab.left(), 1, 0.2);
+    EXPECT_NEAR(tab.top(), 45, 0.2);
+    EXPECT_NEAR(tab.width(), 98, 0.2);
+    EXPECT_NEAR(tab.height(), 54, 0.2);
+    const QRectF konto = Prozent(haupt, f->KontoAusgang->geometry());
+    EXPECT_NEAR(konto.left(), 20, 0.2);
+    EXPECT_NEAR(konto.top(), 20, 0.2);
+    EXPECT_NEAR(konto.width(), 30, 0.2);
+    EXPECT_NEAR(konto.height(), 5, 0.2);
+    const auto labels = Beschriftungen(*f, f->KontoAusgang);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels.front()->text(), QStringLiteral("Konto ab"));
+    EXPECT_EQ(labels.front()->geometry().bottom(), f->KontoAusgang->geometry().top() - 4) << "the label stands above";
+    EXPECT_EQ(labels.front()->geometry().left(), f->KontoAusgang->geometry().left());
+    EXPECT_EQ(labels.front()->alignment(), Qt::AlignLeft | Qt::AlignBottom);
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
     SplittAutoZeilen[einfügen ? 1 : 0]->setChecked(true);
     SplittRechenart[Optionen().SplittRechenArt ? 0 : 1]->setChecked(true);
     AktiveMaskenform = Programm().AktuelleMaskenform;
+    GrundlayoutSetzen();
     MaskenlayoutAnwenden(true, false);
     // The correction tool stays hidden where master data may not be deleted and bookings are not
     // receipt-oriented, also after the user changes the tool bar.
@@ -226,39 +227,34 @@ void Buchungsmaske::Aufbauen()
     Werkzeugleiste->theBar(Menüdatei, Werkzeugtext(), ActiveBar21);
     connect(ActiveBar21, &QToolBar::actionTriggered, this, [this](QAction* a) { ActiveBar21_ToolClick(a->objectName()); });
 
-    TDBGrid1 = Feld<TDBGrid>(this, QStringLiteral("TDBGrid1"));
-    haupt->addWidget(TDBGrid1, 3);
+    // The main panel carries the booking list, the navigator, the three setting panels and the
+    // tab control; each of them stands where the mask layout places it.
+    ElasticOne1 = Feld<C1Elastic>(this, QStringLiteral("ElasticOne1"));
+    ElasticOne1->setFrameShape(QFrame::NoFrame);
+    haupt->addWidget(ElasticOne1, 1);
+    TDBGrid1 = Feld<TDBGrid>(ElasticOne1, QStringLiteral("TDBGrid1"));
     connect(TDBGrid1, &TDBGrid::RowColChange, this, [this] {
         if (!Bearbeitungsmodus)
             Data1_Reposition();
     });
     connect(TDBGrid1, &TDBGrid::DblClick, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Ändern")); });
 
-    SSDBData1 = Feld<SSDBData>(this, QStringLiteral("SSDBData1"));
+    SSDBData1 = Feld<SSDBData>(ElasticOne1, QStringLiteral("SSDBData1"));
     SSDBData1->GridBinden(TDBGrid1);
     SSDBData1->DataField = QStringLiteral("Buchungstext");
-    haupt->addWidget(SSDBData1);
-    auto* zeile = new QHBoxLayout;
-    zeile->addWidget(new QLabel(QStringLiteral("Lfd-Nr"), this));
-    LfdNr = Feld<TDBNumber>(this, QStringLiteral("LfdNr"));
-    LfdNr->DisplayFormat = LfdNr->EditFormat = QStringLiteral("0");
-    LfdNr->setEnabled(false);
-    LfdNr->setMaximumWidth(90);
-    zeile->addWidget(LfdNr);
-    auto* zeitraumBox = Feld<QGroupBox>(this, QStringLiteral("ElasticOne2(0)"));
+    auto* zeitraumBox = Feld<QGroupBox>(ElasticOne1, QStringLiteral("ElasticOne2(0)"));
     zeitraumBox->setTitle(QStringLiteral("Zeitraum ") + QString::number(OffenerMandant().AktuellesBuchungsjahr));
     Zeitraum = Feld<QComboBox>(zeitraumBox, QStringLiteral("Zeitraum"));
     Zeitraum->setToolTip(QStringLiteral("Selektion der Buchungen auf Jahr/Monat/Quartal"));
     (new QHBoxLayout(zeitraumBox))->addWidget(Zeitraum);
-    zeile->addWidget(zeitraumBox, 1);
-    auto* kreisBox = Feld<QGroupBox>(this, QStringLiteral("ElasticOne2(1)"));
+    auto* kreisBox = Feld<QGroupBox>(ElasticOne1, QStringLiteral("ElasticOne2(1)"));
     kreisBox->setTitle(QStringLiteral("Beleg &hochzählen"));
     Beleghoch = Feld<TDBCombo>(kreisBox, QStringLiteral("Beleghoch"));
     Beleghoch->lineEdit()->setReadOnly(true);   // a choice, not an input
     Beleghoch->setToolTip(QStringLiteral("Einstellung ob und aus welchem Kreislauf die Beleg-Nr hochgezählt werden soll"));
     (new QHBoxLayout(kreisBox))->addWidget(Beleghoch);
-    zeile->addWidget(kreisBox, 1);
-    auto* währungBox = Feld<QGroupBox>(this, QStringLiteral("ElasticOne2(4)"));
+    // The batch panel also shows the running number of the current booking.
+    auto* währungBox = Feld<QGroupBox>(ElasticOne1, QStringLiteral("ElasticOne2(4)"));
     währungBox->setTitle(QStringLiteral("Währung / Stapel-Nr"));
     auto* wl = new QHBoxLayout(währungBox);
     Währung = Feld<QComboBox>(währungBox, QStringLiteral("Währung"), QStringLiteral("Währung"));
@@ -272,38 +268,45 @@ void Buchungsmaske::Aufbauen()
     StapelNr->MaxValue = 99;
     StapelNr->setValidator(new QIntValidator(0, 99, StapelNr));
     StapelNr->setToolTip(QStringLiteral("Nr des Buchungsstapels (0 bis 99)"));
-    wl->addWidget(Währung);
-    wl->addWidget(StapelNr);
-    zeile->addWidget(währungBox, 1);
-    haupt->addLayout(zeile);
+    LfdNr = Feld<TDBNumber>(währungBox, QStringLiteral("LfdNr"));
+    LfdNr->DisplayFormat = LfdNr->EditFormat = QStringLiteral("0");
+    LfdNr->setEnabled(false);
+    LfdNr->setToolTip(QStringLiteral("Lfd-Nr der aktuellen Buchung"));
+    wl->addWidget(Währung, 3);
+    wl->addWidget(StapelNr, 3);
+    wl->addWidget(new QLabel(QStringLiteral("Lfd-Nr"), währungBox));
+    wl->addWidget(LfdNr, 2);
+    for (QGroupBox* box : {zeitraumBox, kreisBox, währungBox})
+        box->layout()->setContentsMargins(6, 2, 6, 4);
 
-    TabOne1 = Feld<QTabWidget>(this, QStringLiteral("TabOne1"));
-    haupt->addWidget(TabOne1, 4);
-    auto* seite0 = Feld<QWidget>(this, QStringLiteral("ElasticOne2(2)"));
+    TabOne1 = Feld<QTabWidget>(ElasticOne1, QStringLiteral("TabOne1"));
+    // The page of a normal booking places its elements in percent of the main panel.
+    ElasticOne2_2 = Feld<C1Elastic>(this, QStringLiteral("ElasticOne2(2)"));
+    ElasticOne2_2->setFrameShape(QFrame::NoFrame);
+    ElasticOne2_2->SetBezug(ElasticOne1);
+    auto* seite0 = ElasticOne2_2;
     auto* seite1 = Feld<QWidget>(this, QStringLiteral("ElasticOne2(3)"));
     TabOne1->addTab(seite0, QStringLiteral("&1-Normalbuchung"));
     TabOne1->addTab(seite1, QStringLiteral("&2-Splittbuchung"));
+    // The page follows every placing of the main panel, also when the tab keeps its size.
+    // Its lists and grids are fitted once its children have their new places.
+    connect(ElasticOne1, &C1Elastic::ResizeChildren, ElasticOne2_2, [this] {
+        if (ElasticOne2_2->AutoSizeChildren() == 0)
+            return;
+        ElasticOne2_2->KinderPlatzieren();
+        ElementpanelAnpassen(ElasticOne2_2);
+    });
+    connect(ElasticOne2_2, &C1Elastic::ResizeChildren, this, [this] { ElementpanelAnpassen(ElasticOne2_2); });
 
     // ----- page of a normal booking ----------------------------------------------------------
-    auto* r = new QGridLayout(seite0);
-    // A label whose access key ("&") moves to the field next to it.
-    auto beschriftung = [&](const QString& text, int zeile, int spalte) {
+    // A label whose access key ("&") moves to its control; the page draws it beside the control.
+    auto beschriftung = [seite0](const QString& text, QWidget* feld) {
         auto* l = new QLabel(text, seite0);
-        r->addWidget(l, zeile, spalte);
+        l->setBuddy(feld);
         return l;
     };
-    auto partner = [](QGridLayout* raster) {
-        for (int z = 0; z < raster->rowCount(); ++z)
-            for (int s = 0; s + 1 < raster->columnCount(); ++s) {
-                auto* ti = raster->itemAtPosition(z, s);
-                auto* fi = raster->itemAtPosition(z, s + 1);
-                auto* l = ti ? qobject_cast<QLabel*>(ti->widget()) : nullptr;
-                if (l && fi && fi->widget() && !l->buddy())
-                    l->setBuddy(fi->widget());
-            }
-    };
     for (int i = 0; i < 2; ++i) {
-        QWidget* seite = i == 0 ? seite0 : seite1;
+        QWidget* seite = i == 0 ? static_cast<QWidget*>(seite0) : seite1;
         TDBDate1[size_t(i)] = Feld<TDBDate>(seite, QStringLiteral("TDBDate1(%1)").arg(i));
         TDBDate1[size_t(i)]->DataField = QStringLiteral("Belegdatum");
         TDBDate1[size_t(i)]->setToolTip(QStringLiteral("Belegdatum"));
@@ -315,17 +318,13 @@ void Buchungsmaske::Aufbauen()
         TDBText1[size_t(i)]->setToolTip(QStringLiteral("interne Ident-Nummer"));
         TDBText1[size_t(i)]->setMaxLength(Feldgröße(QStringLiteral("Journal"), QStringLiteral("Identnummer"), 5));
     }
-    beschriftung(QStringLiteral("&Datum"), 0, 0);
-    r->addWidget(TDBDate1[0], 0, 1);
-    beschriftung(QStringLiteral("Beleg-&Nr"), 0, 2);
-    r->addWidget(BelegNummer[0], 0, 3);
-    beschriftung(QStringLiteral("&Ident-Nr"), 0, 4);
-    r->addWidget(TDBText1[0], 0, 5);
-    beschriftung(QStringLiteral("Kosten"), 0, 6);
+    beschriftung(QStringLiteral("&Datum"), TDBDate1[0]);
+    beschriftung(QStringLiteral("Beleg-&Nr"), BelegNummer[0]);
+    beschriftung(QStringLiteral("&Ident-Nr"), TDBText1[0]);
     Kosten = Feld<TDBCombo>(seite0, QStringLiteral("Kosten"), QStringLiteral("Kostenstelle"));
     Kosten->setEditable(true);
     Kosten->setToolTip(QStringLiteral("Kostenstelle bezogen auf das Gegenkonto"));
-    r->addWidget(Kosten, 0, 7);
+    beschriftung(QStringLiteral("Kosten"), Kosten);
 
     // The side set: option codes "0" (Einnahme) and "-1" (Ausgabe), whichever option shows which.
     SSDBOptSet1[0] = new Optionsgruppe(seite0, Qt::Horizontal);
@@ -336,18 +335,15 @@ void Buchungsmaske::Aufbauen()
         Seitenoption[size_t(i)] = SSDBOptSet1[0]->OptionAnfügen(QString(), i == 0 ? QStringLiteral("0") : QStringLiteral("-1"));
         Seitenoption[size_t(i)]->setObjectName(QStringLiteral("SSDBOptSet1(0).Option(%1)").arg(i));
     }
-    r->addWidget(SSDBOptSet1[0], 1, 0, 1, 2);
-    beschriftung(QStringLiteral("&Vorlage"), 1, 2);
     VorlageNr = Feld<TDBCombo>(seite0, QStringLiteral("VorlageNr"), QStringLiteral("Vorlagennummer"));
     VorlageNr->setEditable(true);
     VorlageNr->setToolTip(QStringLiteral("Nr einer gespeicherten Buchungsvorlage"));
-    r->addWidget(VorlageNr, 1, 3);
-    beschriftung(QStringLiteral("&Text"), 1, 4);
+    beschriftung(QStringLiteral("&Vorlage"), VorlageNr);
     VorlageText = Feld<TDBCombo>(seite0, QStringLiteral("VorlageText"), QStringLiteral("Buchungstext"));
     VorlageText->setEditable(true);
     VorlageText->setToolTip(QStringLiteral("Buchungstext"));
     VorlageText->lineEdit()->setMaxLength(200);
-    r->addWidget(VorlageText, 1, 5, 1, 3);
+    beschriftung(QStringLiteral("&Text"), VorlageText);
 
     const char* kontoNamen[] = {"KontoAusgang", "KontoGegen", "KontoUSt"};
     const char* kontoFelder[] = {"Ausgangskonto", "Gegenkonto", "UStkonto"};
@@ -358,14 +354,11 @@ void Buchungsmaske::Aufbauen()
         *konten[i] = Feld<TDBCombo>(seite0, QString::fromUtf8(kontoNamen[i]), QString::fromUtf8(kontoFelder[i]));
         (*konten[i])->setEditable(true);
         (*konten[i])->setToolTip(QString::fromUtf8(kontoTips[i]));
-        (*konten[i])->setMinimumWidth(170);
-        beschriftung(QString::fromUtf8(kontoTexte[i]), 2, i * 2);
-        r->addWidget(*konten[i], 2, i * 2 + 1);
+        beschriftung(QString::fromUtf8(kontoTexte[i]), *konten[i]);
     }
     FreieBuchung = Feld<QCheckBox>(seite0, QStringLiteral("FreieBuchung"));
     FreieBuchung->setText(QStringLiteral("&Freie Buchung"));
     FreieBuchung->setToolTip(QStringLiteral("Freie Buchung mit beliebigen Konten"));
-    r->addWidget(FreieBuchung, 2, 6, 1, 2);
 
     // The computation kind: codes "B", "U", "N", "S" in the order shown.
     SSDBOptSet1[1] = new Optionsgruppe(seite0, Qt::Horizontal);
@@ -381,13 +374,10 @@ void Buchungsmaske::Aufbauen()
                 BetragsfelderFreigeben();
         });
     }
-    r->addWidget(SSDBOptSet1[1], 3, 0, 1, 4);
     UStProzentSatz = Feld<TDBNumber>(seite0, QStringLiteral("UStProzentSatz"));
     UStProzentSatz->DataField = QStringLiteral("UStProzent");
     UStProzentSatz->DisplayFormat = UStProzentSatz->EditFormat = QStringLiteral("##0.00##");
     UStProzentSatz->setToolTip(QStringLiteral("UStProzentsatz"));
-    beschriftung(QStringLiteral("USt-%"), 3, 4);
-    r->addWidget(UStProzentSatz, 3, 5);
 
     const char* betragTexte[] = {"&Brutto", "USt", "Netto", "&Währung"};
     const char* betragTips[] = {"Bruttobetrag", "Umsatzsteuer-Betrag", "Nettobetrag", "Währungsbetrag in der gewählten Währung"};
@@ -396,9 +386,10 @@ void Buchungsmaske::Aufbauen()
         TDBNumber1[size_t(i)] = Feld<TDBNumber>(seite0, QStringLiteral("TDBNumber1(%1)").arg(i));
         TDBNumber1[size_t(i)]->DataField = QString::fromUtf8(betragFelder[i]);
         TDBNumber1[size_t(i)]->setToolTip(QString::fromUtf8(betragTips[i]));
-        beschriftung(QString::fromUtf8(betragTexte[i]), 4, i * 2);
-        r->addWidget(TDBNumber1[size_t(i)], 4, i * 2 + 1);
+        beschriftung(QString::fromUtf8(betragTexte[i]), TDBNumber1[size_t(i)]);
         connect(TDBNumber1[size_t(i)], &QLineEdit::textEdited, this, [this, i] { Betrag_Change(i); });
+        if (i == 0)
+            beschriftung(QStringLiteral("USt-%"), UStProzentSatz);
     }
     const char* textTips[] = {"UStIdNr (Verwendung unter anderem im EG-Journal)", "Bemerkung, mehrzeilige Eingabe", "Zusatzinfo",
                               "Zusatzinfo Variofeld1", "Zusatzinfo Veraiofeld2",
@@ -411,51 +402,43 @@ void Buchungsmaske::Aufbauen()
         TDBText1[size_t(i)]->setToolTip(QString::fromUtf8(textTips[i - 2]));
         if (i != 3)
             TDBText1[size_t(i)]->setMaxLength(Feldgröße(QStringLiteral("Journal"), QString::fromUtf8(textFelder[i - 2]), 255));
-        const int z = 5 + (i - 2) / 4, s = ((i - 2) % 4) * 2;
-        beschriftung(QString::fromUtf8(textBeschriftung[i - 2]), z, s);
-        r->addWidget(TDBText1[size_t(i)], z, s + 1);
+        beschriftung(QString::fromUtf8(textBeschriftung[i - 2]), TDBText1[size_t(i)]);
     }
 
-    // Displays: amounts by side, balances, T-accounts, cost-centre texts.
-    auto* anzeigen = new QGridLayout;
+    // Displays: amounts by side and balances of the three accounts, T-accounts, cost-centre texts.
     const char* betragsTips[] = {"Buchungsbetrag Ausgangskonto im Soll", "Buchungsbetrag Gegenkonto im Soll",
                                  "Buchungsbetrag USt-Konto im Soll", "Buchungsbetrag Ausgangskonto im Haben",
                                  "Buchungsbetrag Gegenkonto im Haben", "Buchungsbetrag Umsatzsteuerkonto im Haben"};
-    anzeigen->addWidget(new QLabel(QStringLiteral("Soll"), seite0), 1, 0);
-    anzeigen->addWidget(new QLabel(QStringLiteral("Haben"), seite0), 2, 0);
-    anzeigen->addWidget(new QLabel(QStringLiteral("Saldo"), seite0), 3, 0);
-    const char* kopf[] = {"Ausgangskonto", "Gegenkonto", "USt-Konto"};
-    for (int i = 0; i < 3; ++i)
-        anzeigen->addWidget(new QLabel(QString::fromUtf8(kopf[i]), seite0), 0, i + 1);
     for (int i = 0; i < 6; ++i) {
         C1Buchungsbetrag[size_t(i)] = Feld<C1Elastic>(seite0, QStringLiteral("C1Buchungsbetrag(%1)").arg(i));
         C1Buchungsbetrag[size_t(i)]->setToolTip(QString::fromUtf8(betragsTips[i]));
-        anzeigen->addWidget(C1Buchungsbetrag[size_t(i)], 1 + i / 3, 1 + i % 3);
+        beschriftung(i < 3 ? QStringLiteral("Soll") : QStringLiteral("Haben"), C1Buchungsbetrag[size_t(i)]);
     }
     const char* saldoTips[] = {"Saldo Ausgangskonto", "Saldo Gegenkonto", "Saldo Umsatzsteuerkonto"};
     for (int i = 0; i < 3; ++i) {
         C1Saldo[size_t(i)] = Feld<C1Elastic>(seite0, QStringLiteral("C1Saldo(%1)").arg(i));
         C1Saldo[size_t(i)]->setToolTip(QString::fromUtf8(saldoTips[i]));
-        anzeigen->addWidget(C1Saldo[size_t(i)], 3, 1 + i);
+        beschriftung(QStringLiteral("Saldo"), C1Saldo[size_t(i)]);
     }
-    r->addLayout(anzeigen, 7, 0, 1, 4);
-    auto* tkonten = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         TKonto[size_t(i)] = Feld<TDBGrid>(seite0, QStringLiteral("TKonto(%1)").arg(i));
-        TKonto[size_t(i)]->setMinimumHeight(110);
-        tkonten->addWidget(TKonto[size_t(i)]);
-    }
-    r->addLayout(tkonten, 7, 4, 1, 4);
     C1KostenstellenInfoBezeichnung = Feld<C1Elastic>(seite0, QStringLiteral("C1KostenstellenInfoBezeichnung"));
     C1KostenstellenInfoBezeichnung->setToolTip(QStringLiteral("Kostenstellenbezeichnung"));
     C1KostenstellenInfoText = Feld<C1Elastic>(seite0, QStringLiteral("C1KostenstellenInfoText"));
     C1KostenstellenInfoText->setToolTip(QStringLiteral("Kostenstellentext"));
-    r->addWidget(C1KostenstellenInfoBezeichnung, 8, 0, 1, 4);
-    r->addWidget(C1KostenstellenInfoText, 8, 4, 1, 4);
-    for (int s : {1, 3, 5, 7})
-        r->setColumnStretch(s, 1);
 
     // ----- page of a split booking -----------------------------------------------------------
+    // Laid out in a grid: a label's access key moves to the control right of it.
+    auto partner = [](QGridLayout* raster) {
+        for (int z = 0; z < raster->rowCount(); ++z)
+            for (int s = 0; s + 1 < raster->columnCount(); ++s) {
+                auto* ti = raster->itemAtPosition(z, s);
+                auto* fi = raster->itemAtPosition(z, s + 1);
+                auto* l = ti ? qobject_cast<QLabel*>(ti->widget()) : nullptr;
+                if (l && fi && fi->widget() && !l->buddy())
+                    l->setBuddy(fi->widget());
+            }
+    };
     auto* r1 = new QGridLayout(seite1);
     r1->addWidget(new QLabel(QStringLiteral("&Datum"), seite1), 0, 0);
     r1->addWidget(TDBDate1[1], 0, 1);
@@ -509,7 +492,6 @@ void Buchungsmaske::Aufbauen()
     }
     optionen->addStretch();
     r1->addLayout(optionen, 3, 0, 1, 6);
-    partner(r);
     partner(r1);
     for (QLabel* l : findChildren<QLabel*>())
         if (!l->buddy())

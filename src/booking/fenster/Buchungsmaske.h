@@ -6,8 +6,8 @@
 // writes and posts it.
 //
 // Controls (objectName = name): the tool bar "ActiveBar21" with the band "mitb" (tools "Neu",
-// "Ändern", "Korrektur", "Historie", "Suchen", "Optionen", "Belegdruck", "Schließen"), the list
-// "TDBGrid1", the navigator "SSDBData1", "LfdNr", "Zeitraum", "Beleghoch", "StapelNr", "Währung",
+// "Ändern", "Korrektur", "Historie", "Suchen", "Optionen", "Belegdruck", "Schließen"), the main
+// panel "ElasticOne1" with the list "TDBGrid1", the navigator "SSDBData1", "LfdNr", "Zeitraum", "Beleghoch", "StapelNr", "Währung",
 // the tab control "TabOne1" with the pages "ElasticOne2(2)" and "ElasticOne2(3)", the fields
 // "TDBDate1(0|1)", "BelegNummer(0|1)", "TDBText1(0)" … "TDBText1(7)", "Kosten", "SSDBOptSet1(0)"
 // (buttons "SSDBOptSet1(0).Option(0|1)"), "SSDBOptSet1(1)" (buttons "SSDBOptSet1(1).Option(0…3)"),
@@ -111,7 +111,12 @@ public:
     void MaskenPopupMenue();
     // ----- the layout on the window and the panels' fits (BuchungsmaskeLayout.cpp) -----
     // Hidden flags, colours, labels and input order of the mask layout onto the controls.
+    // With `mitPositionen` the elements and the tab control move to their stored places.
     void MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau);
+    // The places of standard mask 1 as the designed places of the elements and the tab control.
+    void GrundlayoutSetzen();
+    // The panel an element sits on (the main panel or the normal page); none for another control.
+    C1Elastic* ElementPanel(QWidget* element) const;
     // A resized element panel ("ElasticOne2(n)") fits the lists and grids inside it to its size.
     void ElementpanelAnpassen(QObject* panel);
     // The booking list after a resize of the window: the navigator pages by the rows the list
@@ -271,6 +276,8 @@ public:
     TDBNumber* StapelNr = nullptr;
     QComboBox* Währung = nullptr;
     QTabWidget* TabOne1 = nullptr;
+    C1Elastic* ElasticOne1 = nullptr;     // the main panel
+    C1Elastic* ElasticOne2_2 = nullptr;   // the page of a normal booking ("ElasticOne2(2)")
     std::array<TDBDate*, 2> TDBDate1{};
     std::array<TDBCombo*, 2> BelegNummer{};
     std::array<TDBText*, 8> TDBText1{};

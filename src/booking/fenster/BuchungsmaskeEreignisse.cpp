@@ -202,12 +202,14 @@ bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
         // The list's rows are laid out for the new size once this event has been handled.
         if (TDBGrid1 && o == TDBGrid1->viewport())
             QMetaObject::invokeMethod(this, [this] { BuchungslisteAnpassen(); }, Qt::QueuedConnection);
-        ElementpanelAnpassen(o);
+        // The normal page fits its lists once it has placed its children (its ResizeChildren).
+        if (o != ElasticOne2_2)
+            ElementpanelAnpassen(o);
         return QWidget::eventFilter(o, e);
     }
-    // A right click on an element panel opens the mask menu.
+    // A right click on the main panel or an element panel opens the mask menu.
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton
-        && o->objectName().startsWith(QLatin1String("ElasticOne2("))) {
+        && (o == ElasticOne1 || o->objectName().startsWith(QLatin1String("ElasticOne2(")))) {
         MaskenPopupMenue();
         return true;
     }

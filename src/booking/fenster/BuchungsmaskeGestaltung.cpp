@@ -10,6 +10,7 @@
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/Maskenrahmen.h"
 #include "core/Optionen.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
 #include "platform/ui/Meldungen.h"
@@ -56,7 +57,10 @@ void Maskenrahmen::keyPressEvent(QKeyEvent* e)
 
 void Maskenrahmen::mousePressEvent(QMouseEvent* e)
 {
-    // Any button takes the frame and drags it until the button is let go.
+    // Any button takes the frame and drags it until the button is let go; meanwhile the panel
+    // leaves its children where they are.
+    if (auto* panel = qobject_cast<C1Elastic*>(parentWidget()))
+        panel->SetAutoSizeChildren(0);
     ziehen_ = true;
     griff_ = mapToParent(e->position().toPoint());
     start_ = maß_;
@@ -80,6 +84,9 @@ void Maskenrahmen::mouseReleaseEvent(QMouseEvent* e)
 {
     ziehen_ = false;
     deselect();
+    // While the tab control is placed, the panel keeps its children until that ends.
+    if (auto* panel = qobject_cast<C1Elastic*>(parentWidget()); panel && !GrößenänderungAus)
+        panel->SetAutoSizeChildren(7);
     e->accept();
 }
 
@@ -192,11 +199,11 @@ void ElementeWiederZeigen(std::vector<QWidget*>& elemente)
     elemente.clear();
 }
 
-// A control's rectangle in the window, in twips.
-Rahmenmaß MaßIm(const QWidget* fenster, const QWidget* w)
+// A control's rectangle in its own container, in twips.
+Rahmenmaß MaßVon(const QWidget* w)
 {
-    const QPoint p = w->mapTo(fenster, QPoint(0, 0));
-    return {twips::AusPixel(p.x()), twips::AusPixel(p.y()), twips::AusPixel(w->width()), twips::AusPixel(w->height())};
+    const QRect g = w->geometry();
+    return {twips::AusPixel(g.x()), twips::AusPixel(g.y()), twips::AusPixel(g.width()), twips::AusPixel(g.height())};
 }
 
 }  // namespace
@@ -218,8 +225,11 @@ void Buchungsmaske::MaskengestaltungEinschalten()
         if (!w || !w->isVisible())
             continue;
         const int nummer = int(MaskenPosElement.size());
-        auto* rahmen = new Maskenrahmen(this, nummer, int16_t(n), QString::fromUtf8(angaben[size_t(n)].Rahmentext));
-        rahmen->MaßSetzen(MaßIm(this, w));
+        // The frame lies in the element's own panel, over the element's place.
+        C1Elastic* panel = ElementPanel(w);
+        auto* rahmen = new Maskenrahmen(panel ? static_cast<QWidget*>(panel) : this, nummer, int16_t(n),
+                                        QString::fromUtf8(angaben[size_t(n)].Rahmentext));
+        rahmen->MaßSetzen(panel ? MaßVon(w) : Rahmenmaß{});
         MaskenPosElement.push_back(rahmen);
         PosElementNummern[size_t(nummer)] = int16_t(n);
         GestaltungVerborgen.push_back(w);
@@ -249,9 +259,10 @@ void Buchungsmaske::MaskengestaltungEinschalten()
 
 void Buchungsmaske::MaskenlayoutSpeichern(bool tabelleAktuell)
 {
-    const double breite = std::max(1.0, twips::AusPixel(width()));
-    const double höhe = std::max(1.0, twips::AusPixel(height()));
-    if (!tabelleAktuell) {
+    // Places are percentages of the main panel; a panel without size keeps the old percentages.
+    const double breite = twips::AusPixel(ElasticOne1->width());
+    const double höhe = twips::AusPixel(ElasticOne1->height());
+    if (!tabelleAktuell && breite > 0 && höhe > 0) {
         auto& elemente = Maskenelemente();
         for (size_t i = 1; i < MaskenPosElement.size(); ++i) {
             const Maskenrahmen* r = MaskenPosElement[i];
@@ -264,7 +275,7 @@ void Buchungsmaske::MaskenlayoutSpeichern(bool tabelleAktuell)
             elemente[size_t(n)].Breite = float(m.Breite * 100 / breite);
             elemente[size_t(n)].Höhe = float(m.Höhe * 100 / höhe);
         }
-        const Rahmenmaß t = MaßIm(this, TabOne1);
+        const Rahmenmaß t = MaßVon(TabOne1);
         Maskenallgemein().TabLinks = float(t.Links * 100 / breite);
         Maskenallgemein().TabOben = float(t.Oben * 100 / höhe);
         Maskenallgemein().TabBreite = float(t.Breite * 100 / breite);
@@ -277,6 +288,8 @@ void Buchungsmaske::MaskenlayoutSpeichern(bool tabelleAktuell)
     MaskenPosElement.clear();
     PosElementNummern.fill(0);
     ElementeWiederZeigen(GestaltungVerborgen);
+    ElasticOne2_2->SetAutoSizeChildren(7);
+    ElasticOne1->SetAutoSizeChildren(7);
     MaskengestaltungAktiv = false;
 }
 
@@ -317,8 +330,12 @@ void Buchungsmaske::KarteiseitePositionierenUmschalten()
         MaskenlayoutSpeichern(false);   // the element places are stored at once
         AktiveMaskenform = -1;
         MaskenPosElement.assign(1, nullptr);
-        auto* rahmen = new Maskenrahmen(this, 1, 0, QStringLiteral("Karteiseiten, Maske gestalten"));
-        rahmen->MaßSetzen(MaßIm(this, TabOne1));
+        // The panels keep their children where they are while the tab control is placed.
+        ElasticOne1->SetAutoSizeChildren(0);
+        ElasticOne2_2->SetAutoSizeChildren(0);
+        auto* rahmen = new Maskenrahmen(ElasticOne1, 1, 0, QStringLiteral("Karteiseiten, Maske gestalten"));
+        rahmen->GrößenänderungAus = true;
+        rahmen->MaßSetzen(MaßVon(TabOne1));
         rahmen->show();
         rahmen->raise();
         MaskenPosElement.push_back(rahmen);
@@ -327,16 +344,19 @@ void Buchungsmaske::KarteiseitePositionierenUmschalten()
         return;
     }
     // The tab control takes the frame's place, which becomes the stored tab place.
-    const double breite = std::max(1.0, twips::AusPixel(width()));
-    const double höhe = std::max(1.0, twips::AusPixel(height()));
-    if (MaskenPosElement.size() > 1 && MaskenPosElement[1]) {
+    const double breite = twips::AusPixel(ElasticOne1->width());
+    const double höhe = twips::AusPixel(ElasticOne1->height());
+    if (MaskenPosElement.size() > 1 && MaskenPosElement[1] && breite > 0 && höhe > 0) {
         const Rahmenmaß m = MaskenPosElement[1]->Maß();
         Maskenallgemein().TabLinks = float(m.Links * 100 / breite);
         Maskenallgemein().TabOben = float(m.Oben * 100 / höhe);
         Maskenallgemein().TabBreite = float(m.Breite * 100 / breite);
         Maskenallgemein().TabHöhe = float(m.Höhe * 100 / höhe);
-        delete MaskenPosElement[1];
+        ElasticOne1->KindPlatzieren(TabOne1, QRectF(Maskenallgemein().TabLinks, Maskenallgemein().TabOben,
+                                                    Maskenallgemein().TabBreite, Maskenallgemein().TabHöhe));
     }
+    if (MaskenPosElement.size() > 1)
+        delete MaskenPosElement[1];
     MaskenPosElement.clear();
     TabOne1->show();
     KarteiseitePositionieren = false;

@@ -1,10 +1,10 @@
-// The mask layout applied to the booking entry window: which elements show, their colours and
-// labels, the colours of the panels and grids, the input order; and the fitting of the element
-// panels' lists and grids to their size whenever a panel is resized.
+// The mask layout applied to the booking entry window: where the elements and the tab control
+// stand, which elements show, their colours and labels, the colours of the panels and grids, the
+// input order; and the fitting of the element panels' lists and grids to their size whenever a
+// panel is resized.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,16 +33,6 @@ std::vector<QLabel*> BeschriftungenVon(QWidget* fenster, QWidget* w)
         if (b->buddy() == w)
             l.push_back(b);
     return l;
-}
-
-// The label alignment of the general record (0 left top … 8 right bottom) as a Qt alignment.
-Qt::Alignment Beschriftungsausrichtung(int16_t stil)
-{
-    if (stil < 0 || stil > 8)
-        stil = 7;
-    const Qt::Alignment waagrecht[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    const Qt::Alignment senkrecht[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-    return waagrecht[stil / 3] | senkrecht[stil % 3];
 }
 
 // Text and back colour on a control: inputs colour their edit area, the others their face.
@@ -84,55 +74,47 @@ void BeschriftungSetzen(QWidget* fenster, QWidget* w, const QString& text)
         c->setText(text);
 }
 
-// The grid layout below `layout` that holds `w`.
-QGridLayout* RasterMit(QLayout* layout, QWidget* w)
+}  // namespace
+
+// The elements sit on the main panel or on the page of a normal booking; their percentages refer
+// to the main panel's size in both.
+C1Elastic* Buchungsmaske::ElementPanel(QWidget* element) const
 {
-    if (!layout)
-        return nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w)
-            return qobject_cast<QGridLayout*>(layout);
-        if (QGridLayout* r = RasterMit(item->layout(), w))
-            return r;
-    }
+    if (element && element->parentWidget() == ElasticOne1)
+        return ElasticOne1;
+    if (element && element->parentWidget() == ElasticOne2_2)
+        return ElasticOne2_2;
     return nullptr;
 }
 
-// The headings of the amount and balance displays (a row's at its start, a column's at its top)
-// show while one of their displays shows.
-void AnzeigenköpfeAnpassen(QWidget* seite, QWidget* eineAnzeige)
+void Buchungsmaske::GrundlayoutSetzen()
 {
-    QGridLayout* r = RasterMit(seite->layout(), eineAnzeige);
-    if (!r)
-        return;
-    const auto widget = [r](int z, int s) -> QWidget* {
-        QLayoutItem* i = r->itemAtPosition(z, s);
-        return i ? i->widget() : nullptr;
-    };
-    for (int z = 0; z < r->rowCount(); ++z)
-        for (int s = 0; s < r->columnCount(); ++s) {
-            auto* kopf = qobject_cast<QLabel*>(widget(z, s));
-            if (!kopf || (z != 0 && s != 0))
-                continue;
-            bool sichtbar = false;
-            for (int i = 1; i < (z == 0 ? r->rowCount() : r->columnCount()); ++i) {
-                QWidget* anzeige = z == 0 ? widget(i, s) : widget(z, i);
-                sichtbar = sichtbar || (anzeige && !qobject_cast<QLabel*>(anzeige) && !anzeige->isHidden());
-            }
-            kopf->setVisible(sichtbar);
-        }
+    // Until a layout gives other places, every element and the tab control stand where standard
+    // mask 1 puts them, with its labels to the left.
+    const auto& angaben = Maskenelementangaben();
+    for (int n = 1; n <= MaskenelementAnzahl; ++n) {
+        QWidget* w = findChild<QWidget*>(QString::fromUtf8(angaben[size_t(n)].Steuerelement));
+        const Maskenelement e = MaskenelementAusText(StandardmaskeElement(0, n));
+        if (C1Elastic* panel = ElementPanel(w); panel && e.Breite > 0)
+            panel->KindPlatzieren(w, QRectF(e.Links, e.Oben, e.Breite, e.Höhe));
+    }
+    const Maskenallgemeinsatz a = MaskenallgemeinAusText(StandardmaskeAllgemein(0));
+    ElasticOne1->KindPlatzieren(TabOne1, QRectF(a.TabLinks, a.TabOben, a.TabBreite, a.TabHöhe));
+    ElasticOne2_2->SetBeschriftung(a.Stil1, a.Stil2);
 }
-
-}  // namespace
 
 void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
 {
-    (void)mitPositionen;   // the elements stay in the window's own arrangement
-    (void)mitNeuaufbau;
     const auto& angaben = Maskenelementangaben();
     const auto& elemente = Maskenelemente();
     const Maskenallgemeinsatz& a = Maskenallgemein();
+    // A full rebuild places nothing on the way: the panels place all at once at the end.
+    if (mitNeuaufbau) {
+        ElasticOne1->SetAutoSizeChildren(0);
+        ElasticOne2_2->SetAutoSizeChildren(0);
+    }
+    if (mitPositionen && a.TabBreite != 0)
+        ElasticOne1->KindPlatzieren(TabOne1, QRectF(a.TabLinks, a.TabOben, a.TabBreite, a.TabHöhe));
     for (int n = 1; n <= MaskenelementAnzahl; ++n) {
         QWidget* w = findChild<QWidget*>(QString::fromUtf8(angaben[size_t(n)].Steuerelement));
         if (!w)
@@ -145,6 +127,9 @@ void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
                 l->setVisible(false);
             continue;
         }
+        // A width of 0 leaves the element where it stands.
+        if (C1Elastic* panel = ElementPanel(w); mitPositionen && panel && e.Breite != 0)
+            panel->KindPlatzieren(w, QRectF(e.Links, e.Oben, e.Breite, e.Höhe));
         // A table not filled by any layout (both colours 0) leaves the designed colours.
         if (e.ForeColor != 0 || e.BackColor != 0)
             FarbenSetzen(w, e.ForeColor, e.BackColor);
@@ -158,11 +143,9 @@ void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
         if (!e.Tag.isEmpty())
             BeschriftungSetzen(this, w, e.Tag);
     }
-    AnzeigenköpfeAnpassen(TabOne1->widget(0), C1Buchungsbetrag[0]);
-    const Qt::Alignment ausrichtung = Beschriftungsausrichtung(a.Stil2);
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->buddy())
-            l->setAlignment(ausrichtung);
+    // The panels draw the labels beside their controls by the label position and alignment.
+    ElasticOne1->SetBeschriftung(a.Stil1, a.Stil2);
+    ElasticOne2_2->SetBeschriftung(a.Stil1, a.Stil2);
     // The T-account grids take the back colours of elements 31 and 32.
     for (int i = 0; i < 2; ++i) {
         const Maskenelement& e = elemente[size_t(31 + i)];
@@ -196,6 +179,12 @@ void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
             QWidget::setTabOrder(vorher, w);
         vorher = w;
     }
+    if (mitNeuaufbau) {
+        ElasticOne2_2->SetAutoSizeChildren(7);
+        ElasticOne1->SetAutoSizeChildren(7);
+    }
+    // The page is placed by the main panel's size also while it is not shown.
+    ElasticOne2_2->KinderPlatzieren();
 }
 
 // ----- panels on resize -------------------------------------------------------------------------

@@ -11,6 +11,8 @@ class Maskenrahmen : public QLineEdit {
 public:
     Maskenrahmen(QWidget* parent, int nummer, int16_t element, const QString& text);
     int16_t Element = 0;
+    // Set on the tab control's frame: a drag leaves the panel's automatic sizing off.
+    bool GrößenänderungAus = false;
     Rahmenmaß Maß() const { return maß_; }
     void MaßSetzen(const Rahmenmaß& m);
     bool Gezogen() const { return ziehen_; }

@@ -40,7 +40,7 @@ struct Lage {
 // seven rows of inputs fill the left two thirds, the T-accounts, balances and further texts the
 // right third (the T-accounts one above the other). Masks 4 and 6 put the labels above the
 // controls and use fewer, taller rows.
-constexpr Lage Lagen[40] = {
+constexpr Lage Lagen[MaskenelementAnzahl + 1] = {
     {"0", " 0", " 0", " 0"},
     {"8.745247", " 1.057402", " 16.92015", " 5.438066"},    // 1 voucher date
     {"33.5", " 1.057402", " 12.5", " 5.438066"},            // 2 voucher number
@@ -79,8 +79,10 @@ constexpr Lage Lagen[40] = {
     {"71.38103", " 15.86103", " 24.62562", " 5.335157"},    // 35 remark
     {"71.38103", " 29.74", " 24.62562", " 5.335157"},       // 36 additional info
     {"85.5", " 43.62", " 11.8", " 5.335157"},               // 37 free field 1
-    {"0", " 0", " 0", " 0"},                                // 38 free field 2: no standard mask shows it
+    {"71.38103", " 8.459215", " 24.62562", " 5.335157"},    // 38 free field 2: no standard mask has it
     {"71.38103", " 35.56771", " 24.62562", " 5.335157"},    // 39 document
+    {"64.82889", " 36.68", " 15.9", " 5.438066"},           // 40 cost-centre text: no standard mask has it
+    {"81.4", " 36.68", " 15.9", " 5.438066"},               // 41 cost-centre name: no standard mask has it
 };
 
 struct Abweichung {
@@ -92,7 +94,7 @@ struct Abweichung {
 constexpr Abweichung Maske4[] = {
     {1, {"1", " 4", " 13", " 5"}},          {6, {"15.5", " 4", " 9", " 5"}},
     {7, {"26", " 4", " 36.45", " 5"}},      {2, {"64.82889", " 4", " 14", " 5"}},
-    {5, {"80.3", " 4", " 17", " 5"}},     {8, {"1", " 13.2", " 61.45", " 5"}},
+    {5, {"80.3", " 1.5", " 17", " 7.5"}},     {8, {"1", " 13.2", " 61.45", " 5"}},
     {27, {"64.82889", " 13.2", " 16", " 5"}}, {9, {"1", " 22.4", " 61.45", " 5"}},
     {10, {"1", " 31.6", " 40", " 5"}},      {18, {"64.82889", " 31.6", " 15", " 5"}},
     {11, {"1", " 40.8", " 14", " 5"}},      {12, {"16.5", " 40.8", " 8", " 5"}},
@@ -108,7 +110,7 @@ constexpr Abweichung Maske6[] = {
     {19, {"55.5", " 1.12202", " 20.5", " 11.8"}},
     {16, {"76.7", " 1.12202", " 22.6", " 11.8"}},
     {1, {"1", " 4", " 14", " 5"}},          {2, {"16.5", " 4", " 14", " 5"}},
-    {5, {"32", " 4", " 30.3", " 5"}},       {6, {"1", " 13.2", " 10", " 5"}},
+    {5, {"32", " 1.5", " 30.3", " 7.5"}},       {6, {"1", " 13.2", " 10", " 5"}},
     {7, {"12.5", " 13.2", " 49.8", " 5"}},  {8, {"1", " 22.4", " 61.3", " 5"}},
     {9, {"1", " 31.6", " 61.3", " 5"}},     {10, {"1", " 40.8", " 40", " 5"}},
     {18, {"43", " 40.8", " 19.3", " 5"}},   {11, {"1", " 50", " 14", " 5"}},
@@ -249,6 +251,15 @@ QString StandardmaskeElement(int16_t maske, int i)
         return elementText(l, verborgen(maske, i), Titeltext, Blau);
     return elementText(l, verborgen(maske, i), Fenstertext, anzeige(i) ? Schaltfläche : Fensterhintergrund,
                        maske == 4 && i == 39 ? QStringLiteral("Dokument") : QString());
+}
+
+QRectF Grundplatz(int i)
+{
+    if (i < 1 || i > MaskenelementAnzahl)
+        return {};
+    const Lage& l = Lagen[i];
+    const auto z = [](const char* t) { return zahl(QString::fromUtf8(t)).value_or(0); };
+    return {z(l.links), z(l.oben), z(l.breite), z(l.höhe)};
 }
 
 QString StandardmaskeAllgemein(int16_t maske)

@@ -424,6 +424,8 @@ TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeGibtBeiJederGrößeEinSaube
                         << fall << ": " << name.toStdString() << " leaves its panel";
                     if (auto* l = qobject_cast<QLabel*>(w[i]))
                         EXPECT_GE(l->width(), l->sizeHint().width()) << fall << ": label " << name.toStdString() << " cut";
+                    else
+                        EXPECT_GE(w[i]->height(), w[i]->minimumSizeHint().height()) << fall << ": " << name.toStdString() << " too low";
                     for (size_t j = i + 1; j < w.size(); ++j)
                         EXPECT_FALSE(w[i]->geometry().intersects(w[j]->geometry()))
                             << fall << ": " << name.toStdString() << " overlaps "
@@ -435,6 +437,8 @@ TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeGibtBeiJederGrößeEinSaube
             for (TDBGrid* t : f->TKonto)
                 if (t->isVisible())
                     EXPECT_GE(AngezeigteZeilen(*t), 3) << fall;
+            if (größe.width() == 1000 && (form == 2 || form == 4))
+                EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Maske%1_klein").arg(form + 1)).isEmpty());
         }
         f->resize(1200, 800);
         QApplication::processEvents();
@@ -454,9 +458,11 @@ TEST_F(BuchungsmaskeGestaltungTest, EinVerschobenesElementStehtNachDerGestaltung
     auto f = Fenster();
     QWidget* haupt = f->findChild<QWidget*>(QStringLiteral("ElasticOne1"));
     ASSERT_NE(haupt, nullptr);
+    f->MaskenformWählen(0);
     Testskript s({vbOK});
     Menü(*f, 15);
     ASSERT_TRUE(f->MaskengestaltungAktiv);
+    EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Maskengestaltung_Maske1")).isEmpty());
     Maskenrahmen* konto = nullptr;
     Maskenrahmen* liste = nullptr;
     for (Maskenrahmen* r : Rahmen(*f)) {

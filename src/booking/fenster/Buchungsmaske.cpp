@@ -374,6 +374,9 @@ void Buchungsmaske::Aufbauen()
                 BetragsfelderFreigeben();
         });
     }
+    // The option sets keep their options whole also in a low row.
+    for (Optionsgruppe* satz : SSDBOptSet1)
+        satz->layout()->setContentsMargins(6, 0, 6, 0);
     UStProzentSatz = Feld<TDBNumber>(seite0, QStringLiteral("UStProzentSatz"));
     UStProzentSatz->DataField = QStringLiteral("UStProzent");
     UStProzentSatz->DisplayFormat = UStProzentSatz->EditFormat = QStringLiteral("##0.00##");

@@ -89,14 +89,13 @@ C1Elastic* Buchungsmaske::ElementPanel(QWidget* element) const
 
 void Buchungsmaske::GrundlayoutSetzen()
 {
-    // Until a layout gives other places, every element and the tab control stand where standard
-    // mask 1 puts them, with its labels to the left.
+    // Until a layout gives other places, every element and the tab control stand at their designed
+    // places (those of standard mask 1), with the labels to the left.
     const auto& angaben = Maskenelementangaben();
     for (int n = 1; n <= MaskenelementAnzahl; ++n) {
         QWidget* w = findChild<QWidget*>(QString::fromUtf8(angaben[size_t(n)].Steuerelement));
-        const Maskenelement e = MaskenelementAusText(StandardmaskeElement(0, n));
-        if (C1Elastic* panel = ElementPanel(w); panel && e.Breite > 0)
-            panel->KindPlatzieren(w, QRectF(e.Links, e.Oben, e.Breite, e.Höhe));
+        if (C1Elastic* panel = ElementPanel(w))
+            panel->KindPlatzieren(w, Grundplatz(n));
     }
     const Maskenallgemeinsatz a = MaskenallgemeinAusText(StandardmaskeAllgemein(0));
     ElasticOne1->KindPlatzieren(TabOne1, QRectF(a.TabLinks, a.TabOben, a.TabBreite, a.TabHöhe));

@@ -422,10 +422,11 @@ TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeGibtBeiJederGrößeEinSaube
                     const QString name = w[i]->objectName().isEmpty() ? static_cast<QLabel*>(w[i])->text() : w[i]->objectName();
                     EXPECT_TRUE(panel->rect().contains(w[i]->geometry()))
                         << fall << ": " << name.toStdString() << " leaves its panel";
-                    if (auto* l = qobject_cast<QLabel*>(w[i]))
+                    if (auto* l = qobject_cast<QLabel*>(w[i])) {
                         EXPECT_GE(l->width(), l->sizeHint().width()) << fall << ": label " << name.toStdString() << " cut";
-                    else
+                    } else {
                         EXPECT_GE(w[i]->height(), w[i]->minimumSizeHint().height()) << fall << ": " << name.toStdString() << " too low";
+                    }
                     for (size_t j = i + 1; j < w.size(); ++j)
                         EXPECT_FALSE(w[i]->geometry().intersects(w[j]->geometry()))
                             << fall << ": " << name.toStdString() << " overlaps "
@@ -434,11 +435,14 @@ TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeGibtBeiJederGrößeEinSaube
             }
             // The list shows rows, a shown T-account all three of its rows.
             EXPECT_GE(AngezeigteZeilen(*f->TDBGrid1), 4) << fall;
-            for (TDBGrid* t : f->TKonto)
-                if (t->isVisible())
+            for (TDBGrid* t : f->TKonto) {
+                if (t->isVisible()) {
                     EXPECT_GE(AngezeigteZeilen(*t), 3) << fall;
-            if (größe.width() == 1000 && (form == 2 || form == 4))
+                }
+            }
+            if (größe.width() == 1000 && (form == 2 || form == 4)) {
                 EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Maske%1_klein").arg(form + 1)).isEmpty());
+            }
         }
         f->resize(1200, 800);
         QApplication::processEvents();

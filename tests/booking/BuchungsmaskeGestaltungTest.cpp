@@ -540,6 +540,8 @@ TEST_F(BuchungsmaskeGestaltungTest, DieGespeicherteBenutzermaskeStelltDasFenster
         QString text = StandardmaskeElement(0, i);
         if (i == 8)
             text = QStringLiteral(" 20; 20; 30; 5;False;-2147483640;-2147483643;Konto ab;");
+        if (i == 9)   // no width: the contra account stays at its designed place
+            text = QStringLiteral(" 50; 50; ; 5;False;-2147483640;-2147483643;;");
         ASSERT_TRUE(IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Element%1").arg(i, 2, 10, QLatin1Char('0')),
                                  Variant(text)));
     }
@@ -567,6 +569,71 @@ TEST_F(BuchungsmaskeGestaltungTest, DieGespeicherteBenutzermaskeStelltDasFenster
     EXPECT_EQ(labels.front()->geometry().bottom(), f->KontoAusgang->geometry().top() - 4) << "the label stands above";
     EXPECT_EQ(labels.front()->geometry().left(), f->KontoAusgang->geometry().left());
     EXPECT_EQ(labels.front()->alignment(), Qt::AlignLeft | Qt::AlignBottom);
+    const QRectF gegen = Prozent(haupt, f->KontoGegen->geometry());
+    const QRectF grund = Grundplatz(9);
+    EXPECT_NEAR(gegen.left(), grund.left(), 0.2);
+    EXPECT_NEAR(gegen.top(), grund.top(), 0.2);
+    EXPECT_NEAR(gegen.width(), grund.width(), 0.2);
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, DieKarteiseiteWirdMitIhremRahmenPlatziert)
+{
+    auto f = Fenster();
+    auto* haupt = f->findChild<C1Elastic*>(QStringLiteral("ElasticOne1"));
+    auto* seite = f->findChild<C1Elastic*>(QStringLiteral("ElasticOne2(2)"));
+    ASSERT_NE(haupt, nullptr);
+    ASSERT_NE(seite, nullptr);
+    f->MaskenformWählen(0);
+    Testskript s({vbOK});
+    Menü(*f, 15);   // design mode on
+    ASSERT_TRUE(f->MaskengestaltungAktiv);
+    // A drag of an element's frame switches its panel's sizing off and on again.
+    Maskenrahmen* datum = f->findChild<Maskenrahmen*>(QStringLiteral("MaskenPosElement(1)"));
+    ASSERT_NE(datum, nullptr);
+    QTest::mousePress(datum, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(seite->AutoSizeChildren(), 0);
+    QTest::mouseRelease(datum, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(seite->AutoSizeChildren(), 7);
+
+    Menü(*f, 17);   // tab positioning on: the element places are stored on the way
+    ASSERT_TRUE(f->KarteiseitePositionieren);
+    EXPECT_FALSE(Benutzerelement(1).isEmpty());
+    EXPECT_TRUE(f->TabOne1->isHidden());
+    EXPECT_EQ(haupt->AutoSizeChildren(), 0);
+    EXPECT_EQ(seite->AutoSizeChildren(), 0);
+    const auto rahmen = Rahmen(*f);
+    ASSERT_EQ(rahmen.size(), 1u);
+    Maskenrahmen* r = rahmen.front();
+    EXPECT_EQ(r->parentWidget(), haupt);
+    EXPECT_EQ(r->text(), QStringLiteral("Karteiseiten, Maske gestalten"));
+    EXPECT_EQ(r->geometry(), f->TabOne1->geometry());
+    // 100 twips lower and 100 twips less high; a drag leaves the panel's sizing off.
+    QTest::keyClick(r, Qt::Key_Down, Qt::ControlModifier);
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(r, Qt::Key_Up, Qt::AltModifier);
+    QTest::mousePress(r, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(r, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(haupt->AutoSizeChildren(), 0) << "the panel stays without sizing while the tab control is placed";
+    const QRect ziel = r->geometry();
+
+    Menü(*f, 17);   // tab positioning off: the tab control takes the frame's place, design mode ends
+    EXPECT_FALSE(f->KarteiseitePositionieren);
+    EXPECT_FALSE(f->MaskengestaltungAktiv);
+    EXPECT_EQ(f->AktiveMaskenform, -1);
+    EXPECT_TRUE(Rahmen(*f).empty());
+    EXPECT_TRUE(f->TabOne1->isVisible());
+    EXPECT_EQ(haupt->AutoSizeChildren(), 7);
+    EXPECT_LE(std::abs(f->TabOne1->geometry().top() - ziel.top()), 1);
+    EXPECT_LE(std::abs(f->TabOne1->geometry().height() - ziel.height()), 1);
+    const Maskenallgemeinsatz& a = Maskenallgemein();
+    EXPECT_NEAR(a.TabOben, ziel.top() * 100.0 / haupt->height(), 0.2);
+    EXPECT_TRUE(IniLesen(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Allgemein"), QString())
+                    .endsWith(MaskenZahlText(a.TabHöhe)));
+    // Resized, the tab control keeps its percent place.
+    f->resize(1500, 1000);
+    QApplication::processEvents();
+    EXPECT_NEAR(f->TabOne1->geometry().top() * 100.0 / haupt->height(), a.TabOben, 100.0 / haupt->height());
+    EXPECT_NEAR(f->TabOne1->geometry().height() * 100.0 / haupt->height(), a.TabHöhe, 100.0 / haupt->height());
 }
 
 }  // namespace

@@ -443,6 +443,9 @@ TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeGibtBeiJederGrößeEinSaube
             if (größe.width() == 1000 && (form == 2 || form == 4)) {
                 EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Maske%1_klein").arg(form + 1)).isEmpty());
             }
+            if (größe.width() == 1600 && (form == 0 || form == 5)) {
+                EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Maske%1_gross").arg(form + 1)).isEmpty());
+            }
         }
         f->resize(1200, 800);
         QApplication::processEvents();

@@ -336,6 +336,10 @@ struct EinfacheAbfrage {
     int fromEnde = 0;       // end of the FROM clause (WHERE, ORDER BY, … or end)
     int fromAnfang = 0;     // position after FROM
     int parameterInListe = 0;  // "?" in the select list
+    // The select list names only columns of the table ("*", "T.*", "Belegdatum, T.LfdNr") and the
+    // order names no column by its number: the row ids in the statement's order can be read
+    // without the select list, from an index alone where one serves the conditions and the order.
+    bool ohneListe = false;
 };
 EinfacheAbfrage abfrageAnalysieren(const QString& sql);
 // A SELECT over two or more tables of the main file joined by JOIN, INNER JOIN, LEFT [OUTER]

@@ -365,6 +365,9 @@ void RecordsetImpl::aufbauen()
             basisUtf8 = basisTabelle.toUtf8();
             schluesselSql = schl;
             suchBasisSql = schl;
+            // A list reads its row ids without computing the select list for every row.
+            if (a.ohneListe && a.parameterInListe == 0 && q.typ == RecordsetTyp::Dynaset)
+                schluesselSql = QStringLiteral("SELECT ") + quote(a.alias) + QStringLiteral(".rowid AS qz_rowid ") + q.sql.mid(a.listeEnde);
             suchAlias = a.alias;
             holSql = QStringLiteral("SELECT ") + q.sql.mid(a.listeAnfang, a.listeEnde - a.listeAnfang) + QStringLiteral(" FROM ")
                      + q.sql.mid(a.fromAnfang, a.fromEnde - a.fromAnfang) + QStringLiteral(" WHERE ") + quote(a.alias)
@@ -824,7 +827,7 @@ bool RecordsetImpl::ausVorlauf(int64_t id)
     if (pos == 0 && vorlaufPos != -1) vorlaufBeenden();
     if (!vorlauf) {
         if (pos != 0) return false;
-        vorlauf = anweisung(q.tabelle.isEmpty() ? schluesselSql : suchBasisSql);
+        vorlauf = anweisung(suchBasisSql);
         sqlite3_reset(vorlauf);
         bindeParameter(vorlauf, sqlite3_bind_parameter_count(vorlauf));
         if (sqlite3_column_count(vorlauf) != spaltenZahl + 1) {

@@ -622,6 +622,34 @@ EinfacheAbfrage abfrageAnalysieren(const QString& sql)
     if (from == 0) return a;
     a.listeEnde = t[from].anfang;
     a.fromAnfang = t[from].ende;
+    // Items of plain column names: [name "."]… (name | "*"), separated by commas.
+    {
+        auto zeichen = [](const Token& tk, const char* z) { return tk.art == Token::Zeichen && tk.text == QLatin1String(z); };
+        auto name = [](const Token& tk) { return tk.art == Token::Bezeichner || (tk.art == Token::Wort && !istWort(tk, "AS")); };
+        bool nurSpalten = true, erwarteName = true;
+        size_t k = 0;
+        while (k < from && t[k].anfang < a.listeAnfang) ++k;
+        for (; k < from && nurSpalten; ++k) {
+            const Token& tk = t[k];
+            if (erwarteName) {
+                if (zeichen(tk, "*")) {
+                    erwarteName = false;
+                    if (k + 1 < from && !zeichen(t[k + 1], ",")) nurSpalten = false;
+                } else if (name(tk)) {
+                    erwarteName = false;
+                } else {
+                    nurSpalten = false;
+                }
+            } else if (zeichen(tk, ".")) {
+                erwarteName = true;
+            } else if (zeichen(tk, ",")) {
+                erwarteName = true;
+            } else {
+                nurSpalten = false;   // an alias, an operator, a call
+            }
+        }
+        a.ohneListe = nurSpalten && !erwarteName;
+    }
     i = from + 1;
     if (i >= t.size() || (t[i].art != Token::Wort && t[i].art != Token::Bezeichner)) return a;
     QString name = t[i].text;
@@ -652,6 +680,7 @@ EinfacheAbfrage abfrageAnalysieren(const QString& sql)
         && !(t[i].art == Token::Zeichen && t[i].text == QLatin1String(";")))
         return a;
     tiefe = 0;
+    bool ordnung = false;
     for (; i < t.size(); ++i) {
         const Token& tk = t[i];
         if (tk.art == Token::Zeichen && tk.text == QLatin1String("(")) ++tiefe;
@@ -660,6 +689,10 @@ EinfacheAbfrage abfrageAnalysieren(const QString& sql)
             if (tk.art == Token::Zeichen && tk.text == QLatin1String(";")) break;
             for (const char* w : {"GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW"})
                 if (istWort(tk, w)) return a;
+            if (istWort(tk, "ORDER")) ordnung = true;
+            if (ordnung && tk.art == Token::Zahl && i > 0
+                && (istWort(t[i - 1], "BY") || (t[i - 1].art == Token::Zeichen && t[i - 1].text == QLatin1String(","))))
+                a.ohneListe = false;
         }
     }
     a.einfach = true;

@@ -1,6 +1,6 @@
-// Statements over one table that order or group by the number of a column: the numbers count the
-// columns of the statement's own select list, whatever the recordset reads beside them to address
-// its rows.
+// Statements over one table that order or group by the number or the alias of a column: the
+// numbers count the columns of the statement's own select list and the aliases name its items,
+// whatever the recordset reads beside them, or in their place, to address its rows.
 #include <gtest/gtest.h>
 
 #include "DaoTestHilfe.h"
@@ -28,6 +28,19 @@ QStringList alleZeilen(Recordset& rs)
     return zeilen;
 }
 
+struct Fall {
+    const char* sql;
+    std::vector<Variant> werte;
+    QStringList zeilen;
+};
+
+QStringList l(std::initializer_list<const char*> z)
+{
+    QStringList r;
+    for (const char* s : z) r << QString::fromUtf8(s);
+    return r;
+}
+
 class DaoSpaltennummerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,6 +59,10 @@ protected:
                         {Variant(QString::fromUtf8(name)), Variant(int32_t(wert)), Variant(QString::fromUtf8(art))});
     }
 
+    // Each statement read as a dynaset, a snapshot (also inside a transaction) and forward only,
+    // by position and by Find, gives the rows of its case in their order.
+    void allePrüfen(const std::vector<Fall>& faelle);
+
     testutil::TempDir dir;
     Workspace ws;
     DatabasePtr db;
@@ -53,16 +70,6 @@ protected:
 
 TEST_F(DaoSpaltennummerTest, OrderAndGroupByNumberCountTheSelectList)
 {
-    struct Fall {
-        const char* sql;
-        std::vector<Variant> werte;
-        QStringList zeilen;
-    };
-    const auto l = [](std::initializer_list<const char*> z) {
-        QStringList r;
-        for (const char* s : z) r << QString::fromUtf8(s);
-        return r;
-    };
     const std::vector<Fall> faelle = {
         {"SELECT Name, Wert FROM Werte ORDER BY 2", {}, l({"d|1", "c|2", "b|4", "a|5"})},
         {"SELECT Name, Wert FROM Werte ORDER BY 1 DESC", {}, l({"d|1", "c|2", "b|4", "a|5"})},
@@ -73,6 +80,27 @@ TEST_F(DaoSpaltennummerTest, OrderAndGroupByNumberCountTheSelectList)
         {"SELECT Art, Sum(Wert) AS Summe FROM Werte GROUP BY 1 ORDER BY 2 DESC", {}, l({"Y|9", "X|3"})},
         {"SELECT Art, Count(*) AS Anzahl FROM Werte GROUP BY 1 ORDER BY 1", {}, l({"X|2", "Y|2"})},
     };
+    allePrüfen(faelle);
+}
+
+// An alias of the select list orders and filters by its item, also where it hides a column of the
+// same name; a list of plain columns orders by the columns.
+TEST_F(DaoSpaltennummerTest, AliasesOfTheSelectListNameTheirItems)
+{
+    const std::vector<Fall> faelle = {
+        {"SELECT Name, Wert * 2 AS Doppelt FROM Werte ORDER BY Doppelt", {}, l({"d|2", "c|4", "b|8", "a|10"})},
+        {"SELECT Name AS Wert, Wert AS Nummer FROM Werte ORDER BY Wert DESC", {}, l({"d|1", "c|2", "b|4", "a|5"})},
+        {"SELECT Name, Wert + 10 AS Mehr FROM Werte WHERE Mehr > 11 ORDER BY Mehr", {}, l({"c|12", "b|14", "a|15"})},
+        {"SELECT W.*, Name FROM Werte AS W WHERE Art = 'X' ORDER BY W.Wert DESC", {}, l({"c|2|X|c", "d|1|X|d"})},
+        {"SELECT Werte.Wert, Art FROM Werte ORDER BY Art DESC, Name", {}, l({"5|Y", "4|Y", "2|X", "1|X"})},
+        {"SELECT ? AS Marke, Name FROM Werte WHERE Wert > ? ORDER BY Name", {Variant(QStringLiteral("m")), Variant(int32_t(1))},
+         l({"m|a", "m|b", "m|c"})},
+    };
+    allePrüfen(faelle);
+}
+
+void DaoSpaltennummerTest::allePrüfen(const std::vector<Fall>& faelle)
+{
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.sql);
         const QString sql = QString::fromUtf8(f.sql);
@@ -102,6 +130,9 @@ TEST_F(DaoSpaltennummerTest, OrderAndGroupByNumberCountTheSelectList)
             EXPECT_EQ(dyn->Value(QStringLiteral("Name")).toString(), QStringLiteral("c"));
             EXPECT_EQ(zeile(*dyn), f.zeilen[p]);
         }
+        // Queried again, the rows keep their order.
+        dyn->Requery();
+        EXPECT_EQ(alleZeilen(*dyn), f.zeilen);
     }
 }
 

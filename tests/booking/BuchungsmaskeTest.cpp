@@ -178,6 +178,40 @@ TEST_F(BuchungsmaskeTest, NeueBuchungÜberDieFelderGespeichertUndVerbucht)
     EXPECT_EQ(f->SSDBData1->DisplayText(), QString());
 }
 
+// A saved booking takes its place in the list by its date: the list stands on it, the window shows
+// it and the tools follow its state, not the state of the row the reread list began on.
+TEST_F(BuchungsmaskeTest, GespeicherteBuchungStehtInDerListeAnIhremPlatz)
+{
+    OffenerMandant().Belegorientiert = true;
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"), {{QStringLiteral("Korrekturbuchung"), Variant(true)}});
+    Buchung(2, Date::fromYmd(2024, 5, 8), Eur("20,00"));
+    Testskript s;
+    auto f = Öffnen();
+    f->Sortierfeld = QStringLiteral("Belegdatum");
+    f->BuchungslisteLaden();
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 4)));
+    f->KontoAusgang->SetBoundText(QStringLiteral("1200"));
+    f->KontoGegen->SetBoundText(QStringLiteral("8400"));
+    f->TDBNumber1[0]->setFocus();
+    f->TDBNumber1[0]->selectAll();
+    QTest::keyClicks(f->TDBNumber1[0], QStringLiteral("45,00"));
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    ASSERT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(f->AktuelleZeileLfdNr(), 3);
+    EXPECT_EQ(f->TDBGrid1->Row(), 1) << "between the bookings of 02.05. and 08.05.";
+    EXPECT_EQ(f->TDBDate1[0]->Value().toDate(), Date::fromYmd(2024, 5, 4));
+    EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Eur("45,00"));
+    EXPECT_TRUE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
+    EXPECT_TRUE(Werkzeug(*f, QStringLiteral("Korrektur"))->isEnabled());
+    // Moving to the first row shows that booking and its state.
+    f->TDBGrid1->SetRow(0);
+    EXPECT_EQ(f->AktuelleZeileLfdNr(), 1);
+    EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Eur("10,00"));
+    EXPECT_FALSE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
+}
+
 TEST_F(BuchungsmaskeTest, ÄndernImGesperrtenMonatBleibtInDerAnsicht)
 {
     Buchung(1, Date::fromYmd(2024, 2, 2), Eur("50,00"));

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -234,7 +235,7 @@ void Buchungsmaske::Aufbauen()
     haupt->addWidget(ElasticOne1, 1);
     TDBGrid1 = Feld<TDBGrid>(ElasticOne1, QStringLiteral("TDBGrid1"));
     connect(TDBGrid1, &TDBGrid::RowColChange, this, [this] {
-        if (!Bearbeitungsmodus)
+        if (!Bearbeitungsmodus && !listeLädt_)
             Data1_Reposition();
     });
     connect(TDBGrid1, &TDBGrid::DblClick, this, [this] { ActiveBar21_ToolClick(QStringLiteral("Ändern")); });
@@ -612,11 +613,15 @@ void Buchungsmaske::closeEvent(QCloseEvent* e)
 
 // ----- list ---------------------------------------------------------------------------------
 
-void Buchungsmaske::BuchungslisteLaden()
+void Buchungsmaske::BuchungslisteLaden(int32_t aufLfdNr)
 {
     const auto db = OffenerMandant().MandantDatenbank;
     if (!db)
         return;
+    // While the list is read and placed, its row moves show no booking; the one it ends on is
+    // shown once below.
+    const bool lädtVorher = listeLädt_;
+    QScopedValueRollback lädt(listeLädt_, true);
     ZeitraumSetzen(MaskenZeitraum);
     const Mandantstatus& m = OffenerMandant();
     Zeitraumbedingung = TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
@@ -670,6 +675,9 @@ void Buchungsmaske::BuchungslisteLaden()
     } else {
         GridNeuSort->theGridRs(QStringLiteral("Buchungsliste"), Data1);
     }
+    if (aufLfdNr > 0)
+        AufLfdNrStellen(aufLfdNr);
+    listeLädt_ = lädtVorher;
     if (EreignisseAktiv) {
         WerkzeugzustandSetzen(false);
         if (Data1->RecordCount() > 0)
@@ -1200,9 +1208,7 @@ void Buchungsmaske::Speichern()
         QApplication::beep();
     const int32_t gespeichert = e.LfdNr;
     BearbeitungsmodusSetzen(true, false);
-    BuchungslisteLaden();
-    AufLfdNrStellen(gespeichert);
-    Data1_Reposition();
+    BuchungslisteLaden(gespeichert);
     if (BelegNachSpeichernDrucken && DruckZiel())
         DruckZiel()(gespeichert, this);
     BelegNachSpeichernDrucken = false;

@@ -201,7 +201,9 @@ public:
     void ActiveBar21_ToolClick(const QString& name);
     // The booking options over this window; afterwards the window takes over what they changed.
     void OptionenBearbeiten();
-    void BuchungslisteLaden();
+    // Reads the booking list again; with `aufLfdNr` it then stands on that booking when the list
+    // holds it. The booking shown is read once, after the list stands where it ends.
+    void BuchungslisteLaden(int32_t aufLfdNr = 0);
     // The list's condition (period, data search, filter bar; without WHERE) and its values in order.
     QString Listenbedingung(std::vector<Variant>& werte) const;
     void BearbeitungsmodusSetzen(bool ansicht, bool neu);
@@ -356,6 +358,7 @@ private:
     bool suchlistenEingerichtet_ = false;
     bool aktiviert_ = false;
     int32_t lfdNrVorher_ = 0;
+    bool listeLädt_ = false;   // the list is being read: its row moves show no booking yet
 };
 
 // What the window takes from the program's window register: the registration of a factory under a

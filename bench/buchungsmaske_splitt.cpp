@@ -1,9 +1,9 @@
 // Saving a split booking of 50 lines through the booking entry window: the window stands on the
 // split page of a new booking with its lines entered, and the tool "Neu" saves it (check, journal
 // row, the 50 lines, posting, list reloaded). Timed twenty times on a booking year of 10 000
-// bookings. Checks its own result: every save leaves the window in view mode, writes exactly 50
-// lines for its booking, and the account values grow by exactly the lines' amounts. Prints the
-// median beside the target.
+// bookings. Checks its own result: every save leaves the window in view mode on the saved booking,
+// whose journal row is complete and which has exactly 50 lines, and the account values grow by
+// exactly the lines' amounts. Prints the median beside the target.
 // Run: build/bench/bench_buchungsmaske_splitt [bestand]   (default 10 000)
 #include <algorithm>
 #include <chrono>
@@ -115,7 +115,9 @@ int main(int argc, char** argv)
         const int32_t nr = f->AktuelleZeileLfdNr();
         const long gespeichert =
             Wert(db, QStringLiteral("SELECT Count(*) FROM Splittbuchungen WHERE LfdNr = ?"), {Variant(nr)}).wholeUnits();
-        if (f->Bearbeitungsmodus || gespeichert != zeilen || sollwert() - sollVorher != summe || habenwert() - habenVorher != summe) {
+        const long imJournal =
+            Wert(db, QStringLiteral("SELECT Count(*) FROM Journal WHERE LfdNr = ? AND NOT Neubuchung"), {Variant(nr)}).wholeUnits();
+        if (f->Bearbeitungsmodus || imJournal != 1 || gespeichert != zeilen || sollwert() - sollVorher != summe || habenwert() - habenVorher != summe) {
             std::fprintf(stderr, "FEHLER: Lauf %d: Buchung %d mit %ld Zeilen (erwartet %d), Soll +%s, Haben +%s statt +%s: %s\n", lauf,
                          nr, gespeichert, zeilen, qPrintable((sollwert() - sollVorher).toPlainString()),
                          qPrintable((habenwert() - habenVorher).toPlainString()), qPrintable(summe.toPlainString()),

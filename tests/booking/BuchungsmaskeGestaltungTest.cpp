@@ -543,6 +543,8 @@ TEST_F(BuchungsmaskeGestaltungTest, DieGespeicherteBenutzermaskeStelltDasFenster
         QString text = StandardmaskeElement(0, i);
         if (i == 8)
             text = QStringLiteral(" 20; 20; 30; 5;False;-2147483640;-2147483643;Konto ab;");
+        if (i == 31)   // a label for the first T-account, which has none of its own
+            text = QStringLiteral(" 64.82889; 10; 32.47; 18.2;False;-2147483640;-2147483633;Konto ab im T-Konto;");
         if (i == 9)   // no width: the contra account stays at its designed place
             text = QStringLiteral(" 50; 50; ; 5;False;-2147483640;-2147483643;;");
         ASSERT_TRUE(IniSchreiben(QString(), QStringLiteral("BuchungsmaskeV13"), QStringLiteral("Element%1").arg(i, 2, 10, QLatin1Char('0')),
@@ -572,6 +574,11 @@ TEST_F(BuchungsmaskeGestaltungTest, DieGespeicherteBenutzermaskeStelltDasFenster
     EXPECT_EQ(labels.front()->geometry().bottom(), f->KontoAusgang->geometry().top() - 4) << "the label stands above";
     EXPECT_EQ(labels.front()->geometry().left(), f->KontoAusgang->geometry().left());
     EXPECT_EQ(labels.front()->alignment(), Qt::AlignLeft | Qt::AlignBottom);
+    const auto tlabels = Beschriftungen(*f, f->TKonto[0]);
+    ASSERT_EQ(tlabels.size(), 1u);
+    EXPECT_EQ(tlabels.front()->text(), QStringLiteral("Konto ab im T-Konto"));
+    EXPECT_TRUE(tlabels.front()->isVisible());
+    EXPECT_EQ(tlabels.front()->geometry().bottom(), f->TKonto[0]->geometry().top() - 4);
     const QRectF gegen = Prozent(haupt, f->KontoGegen->geometry());
     const QRectF grund = Grundplatz(9);
     EXPECT_NEAR(gegen.left(), grund.left(), 0.2);

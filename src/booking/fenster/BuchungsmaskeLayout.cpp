@@ -57,7 +57,8 @@ void FarbenSetzen(QWidget* w, int32_t text, int32_t hintergrund)
 }
 
 // A label of the mask: the control's tag, shown by the label beside it (or the control's own
-// caption where it has one).
+// caption where it has one). A control on a panel without either gets a label of its own, which
+// the panel draws beside it.
 void BeschriftungSetzen(QWidget* fenster, QWidget* w, const QString& text)
 {
     w->setProperty("Tag", text);
@@ -68,10 +69,16 @@ void BeschriftungSetzen(QWidget* fenster, QWidget* w, const QString& text)
         l->setText(text);
     if (!labels.empty())
         return;
-    if (auto* g = qobject_cast<QGroupBox*>(w))
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(text);
-    else if (auto* c = qobject_cast<QCheckBox*>(w))
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
         c->setText(text);
+    } else if (auto* panel = qobject_cast<C1Elastic*>(w->parentWidget())) {
+        auto* l = new QLabel(text, panel);
+        l->setObjectName(w->objectName() + QStringLiteral(".Beschriftung"));
+        l->setBuddy(w);
+        l->setVisible(!w->isHidden());
+    }
 }
 
 }  // namespace

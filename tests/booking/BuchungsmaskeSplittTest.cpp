@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -671,6 +672,58 @@ TEST_F(BuchungsmaskeSplittTest, NeueGeänderteUndAbgebrocheneSplittbuchungenHalt
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
     for (int z = 1; z <= 13; ++z)
         EXPECT_FALSE(rechner.Ergebnisliste[0].Value(z, 5).toBool()) << "month " << z;
+}
+
+TEST_F(BuchungsmaskeSplittTest, DieSpaltenFüllenDieZeilenbreite)
+{
+    maske::Kurs(db(), "USD", Date::fromYmd(2024, 5, 1), 0.5);
+    const bool kostenVorher = Maskenelemente()[4].Verborgen;
+    struct Fall {
+        const char* was;
+        bool fremd;
+        bool ohneKosten;
+        int zeilen;
+        double textZuSoll;   // the ratio of the text's share to Soll's
+        const char* bild;
+    };
+    const Fall fälle[] = {
+        {"main currency", false, false, 3, 39.0 / 13.0, "Buchungsmaske_Splitt_Hauptwaehrung"},
+        {"main currency, no cost centre", false, true, 3, 48.0 / 13.0, nullptr},
+        {"foreign currency", true, false, 3, 25.0 / 10.0, "Buchungsmaske_Splitt_Fremdwaehrung"},
+        {"main currency, more lines than fit", false, false, 16, 39.0 / 13.0, nullptr},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.was);
+        Testskript s;
+        Maskenelemente()[4].Verborgen = fall.ohneKosten;
+        auto f = NeueSplittbuchung();
+        if (fall.fremd) {
+            f->Währung->setCurrentText(QStringLiteral("USD"));
+            f->Währung_ItemChange();
+        }
+        for (int z = 1; z <= fall.zeilen; ++z) {
+            Zelle(*f, z, S::KontoNr, z % 2 ? QStringLiteral("1200") : QStringLiteral("8125"));
+            Zelle(*f, z, z % 2 ? S::Soll : S::Haben, QStringLiteral("10"));
+        }
+        QApplication::processEvents();
+        TDBGrid* g = f->TDBGrid2;
+        QHeaderView* kopf = g->horizontalHeader();
+        EXPECT_EQ(g->verticalScrollBar()->isVisible(), fall.zeilen > 10);
+        EXPECT_EQ(!kopf->isSectionHidden(S::SollW), fall.fremd);
+        EXPECT_EQ(!kopf->isSectionHidden(S::Kostenstelle), !fall.ohneKosten);
+        int summe = 0;
+        for (int i = 0; i < kopf->count(); ++i)
+            if (!kopf->isSectionHidden(i))
+                summe += kopf->sectionSize(i);
+        EXPECT_EQ(summe, g->viewport()->width()) << "the shown columns fill the rows' width";
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        EXPECT_NEAR(double(kopf->sectionSize(S::Buchungstext)) / kopf->sectionSize(S::Soll), fall.textZuSoll, 0.03);
+        EXPECT_NEAR(double(kopf->sectionSize(S::Haben)) / kopf->sectionSize(S::Soll), 1.0, 0.02);
+        if (fall.bild)
+            EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QString::fromUtf8(fall.bild)).isEmpty());
+        f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+    }
+    Maskenelemente()[4].Verborgen = kostenVorher;
 }
 
 TEST_F(BuchungsmaskeSplittTest, NachDerGrößenänderungBleibtDieAktuelleZelleImBlickUndOffen)

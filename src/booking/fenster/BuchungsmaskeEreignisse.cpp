@@ -202,6 +202,9 @@ bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
         // The list's rows are laid out for the new size once this event has been handled.
         if (TDBGrid1 && o == TDBGrid1->viewport())
             QMetaObject::invokeMethod(this, [this] { BuchungslisteAnpassen(); }, Qt::QueuedConnection);
+        // The split columns fill the rows' width also when a scroll bar comes or goes.
+        if (TDBGrid2 && o == TDBGrid2->viewport() && EreignisseAktiv)
+            QMetaObject::invokeMethod(this, [this] { SplittSpaltenbreitenAnpassen(); }, Qt::QueuedConnection);
         // The normal page fits its lists once it has placed its children (its ResizeChildren).
         if (o != ElasticOne2_2)
             ElementpanelAnpassen(o);

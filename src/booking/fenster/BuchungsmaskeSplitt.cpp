@@ -2,6 +2,8 @@
 // what a typed cell, an account and a template bring, the grid's keys, the sums, the swap and the
 // line moves. The grid edits the lines of the booking in edit (Splittentwurf) in place; nothing
 // reaches Splittbuchungen before the booking is saved, and a cancel drops every change.
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -186,11 +188,35 @@ void Buchungsmaske::SplittWährungsspaltenAnzeigen()
 
 void Buchungsmaske::SplittSpaltenbreitenBerechnen()
 {
-    const double breite = twips::AusPixel(std::max(100, TDBGrid2->viewport()->width()));
+    // The shown columns fill the grid's rows: their shares keep their ratios and are scaled to the
+    // whole width (the shares leave room for what lies beside the rows, which the rows' width here
+    // already excludes). The pixel edges are rounded from the running sum, so that the widths add
+    // up to the width exactly and no column runs past it.
+    const auto anteil = [this](int i) {
+        const float a = SplittSpaltenbreiten[size_t(Spalten[i].position)];
+        return a > 0 ? a : 0.f;
+    };
+    double summe = 0;
+    for (int i = 0; i < Spaltenzahl; ++i)
+        if (TDBGrid2->Columns(i).Visible)
+            summe += anteil(i);
+    if (summe <= 0)
+        return;
+    const int breite = std::max(100, TDBGrid2->viewport()->width());
+    double bisher = 0;
+    int kante = 0;
     for (int i = 0; i < Spaltenzahl; ++i) {
-        const int position = Spalten[i].position;
-        if (SplittSpaltenbreiten[size_t(position)] > 0)
-            TDBGrid2->Columns(i).Width = breite * SplittSpaltenbreiten[size_t(position)] / 100.0;
+        if (anteil(i) <= 0)
+            continue;
+        if (!TDBGrid2->Columns(i).Visible) {
+            // A hidden column keeps a width of its share, for when it is shown again.
+            TDBGrid2->Columns(i).Width = twips::AusPixel(int(std::lround(breite * anteil(i) / summe)));
+            continue;
+        }
+        bisher += anteil(i);
+        const int nächste = int(std::lround(breite * bisher / summe));
+        TDBGrid2->Columns(i).Width = twips::AusPixel(std::max(1, nächste - kante));
+        kante = nächste;
     }
 }
 

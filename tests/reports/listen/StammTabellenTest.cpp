@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QAbstractItemView>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTableWidget>
@@ -192,6 +193,13 @@ TEST_F(Listenfenster, EveryListTypeOpensWithItsCaptionHelpToolsAndRows)
         // The asset schedule's cells of two lines show both.
         if (art == 805) {
             EXPECT_GE(grid->rowHeight(0), 2 * grid->fontMetrics().height());
+            // Both descriptions, the account's in the fixed left split and the asset's, show whole.
+            for (const int k : {1, 3})
+                for (long r = 0; r < Zeilen(grid); ++r)
+                    for (const QString& zeile : grid->CellValue(k, r).toString().split(QRegularExpression(u("\\r\\n|\\n")))) {
+                        SCOPED_TRACE(zeile.toStdString());
+                        EXPECT_LE(grid->fontMetrics().horizontalAdvance(zeile) + 6, grid->columnWidth(k));
+                    }
         }
         testutil::Bildschirmfoto(f.get(), QStringLiteral("Liste_%1").arg(art));
         f->close();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -1431,6 +1432,23 @@ void StammTabellen::ergebnisAnwenden()
                     nötig = std::max(nötig, fm.horizontalAdvance(wort));
             }
             c.Width = std::max(c.Width, twips::AusPixel(nötig + 14));
+        }
+        // The asset schedule's descriptions (of the account in the fixed left split, of the asset)
+        // are as wide as their longest line, up to a quarter of the grid, so that a name shows
+        // whole beside the figures.
+        if (z_.Listenart == Listenarten::Anlagenspiegel) {
+            const QFontMetrics zellen(g.font());
+            for (const int k : {1, 3}) {
+                if (k >= g.SpaltenAnzahl() || !g.Columns(k).Visible)
+                    continue;
+                int nötig = 0;
+                static const QRegularExpression zeilenende(QStringLiteral("\\r\\n|\\r|\\n"));
+                for (int r = a.LowerBound(1); r <= a.UpperBound(1); ++r)
+                    for (const QString& zeile : a.Value(r, a.LowerBound(2) + k).toString().split(zeilenende))
+                        nötig = std::max(nötig, zellen.horizontalAdvance(zeile));
+                TDBSpalte& c = g.Columns(k);
+                c.Width = std::max(c.Width, std::min(breite / 4, twips::AusPixel(nötig + 14)));
+            }
         }
         // The last visible column takes the width the others leave free, so that its heading and
         // values show whole.

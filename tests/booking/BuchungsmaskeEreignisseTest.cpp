@@ -372,8 +372,9 @@ bool F6Wählen(QWidget* feld, const Variant& wert)
             return;
         for (long r = 0; r < d->TDBGrid1->ZeilenAnzahl() && !*gefunden; ++r) {
             const Variant v = d->TDBGrid1->CellValue(0, r);
-            *gefunden = wert.isDateLike() ? v.isDateLike() && v.toDate() == wert.toDate()
-                                          : !v.isNullOrEmpty() && v.toCurrency() == wert.toCurrency();
+            *gefunden = wert.isString()     ? v.toString() == wert.toString()
+                        : wert.isDateLike() ? v.isDateLike() && v.toDate() == wert.toDate()
+                                            : !v.isNullOrEmpty() && v.toCurrency() == wert.toCurrency();
             if (*gefunden)
                 d->TDBGrid1->SetRow(r);
         }
@@ -389,15 +390,17 @@ bool F6Wählen(QWidget* feld, const Variant& wert)
 
 TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
 {
-    // Earlier bookings: a VAT rate of 7 and the days 14.06.2024 and 20.12.2023 (before the year).
-    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("107,00"), {{QStringLiteral("UStProzent"), Variant(Eur("7"))}});
+    // Earlier bookings: a VAT rate of 7, the days 14.06.2024 and 20.12.2023 (before the year), the
+    // contra account 8400 and the currency USD.
+    Buchung(1, Date::fromYmd(2024, 5, 2), Eur("107,00"),
+            {{QStringLiteral("UStProzent"), Variant(Eur("7"))}, {QStringLiteral("Währung"), Variant(QStringLiteral("USD"))}});
     Buchung(2, Date::fromYmd(2024, 6, 14), Eur("10,00"));
     Buchung(3, Date::fromYmd(2023, 12, 20), Eur("10,00"));
     Kurs("USD", Date::fromYmd(2024, 5, 1), 0.5);
     Kurs("USD", Date::fromYmd(2024, 6, 1), 0.25);
     Testskript s;
     auto f = Öffnen();
-    enum Feld { Satz, Datum, SplittDatum };
+    enum Feld { Satz, Datum, SplittDatum, Gegenkonto, Währungsfeld };
     struct Fall {
         const char* was;
         Feld feld;
@@ -423,6 +426,10 @@ TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
          "75,00", "11,97", "63,03", Date::fromYmd(2024, 6, 14), nullptr},
         {"day by F6 before the year", Datum, true, 0, nullptr, "119", Variant(Date::fromYmd(2023, 12, 20)), "119,00", "19,00",
          "100,00", tag, "Die Eingabe liegt nicht im festgelegten Bereich!"},
+        {"contra account by F6 brings its VAT account", Gegenkonto, true, 0, nullptr, "119", Variant(QStringLiteral("8400")),
+         "119,00", "19,00", "100,00", tag, nullptr},
+        {"currency by F6 looks up its rate: 119 USD at 0,5", Währungsfeld, true, 0, nullptr, "119", Variant(QStringLiteral("USD")),
+         "59,50", "9,50", "50,00", tag, nullptr},
     };
     for (const Fall& fall : fälle) {
         SCOPED_TRACE(fall.was);
@@ -432,7 +439,8 @@ TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
         f->TDBDate1[0]->SetValue(Variant(tag));
         f->TDBDate1[1]->SetValue(Variant(tag));
         Wählen(f->KontoAusgang, QStringLiteral("1200"));
-        Wählen(f->KontoGegen, QStringLiteral("8400"));   // VAT account 1776 at 19 %
+        // 8400 brings the VAT account 1776 at 19 %, 8125 none.
+        Wählen(f->KontoGegen, fall.feld == Gegenkonto ? QStringLiteral("8125") : QStringLiteral("8400"));
         f->VorlageText->SetText(QStringLiteral("F6"));
         f->Rechenartoption[size_t(fall.rechenart)]->click();
         int sparfeld = fall.rechenart == 2 ? 2 : 0;
@@ -449,7 +457,8 @@ TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
         } else {
             if (fall.feld == SplittDatum)
                 f->TabOne1->setCurrentIndex(1);
-            QWidget* feld = fall.feld == Satz ? static_cast<QWidget*>(f->UStProzentSatz) : f->TDBDate1[fall.feld == Datum ? 0 : 1];
+            QWidget* const felder[] = {f->UStProzentSatz, f->TDBDate1[0], f->TDBDate1[1], f->KontoGegen, f->Währung};
+            QWidget* feld = felder[fall.feld];
             EXPECT_TRUE(F6Wählen(feld, fall.wert));
             f->TabOne1->setCurrentIndex(0);
         }

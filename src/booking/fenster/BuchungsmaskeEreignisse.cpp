@@ -511,9 +511,10 @@ void Buchungsmaske::Datum_LostFocus(int index)
 }
 
 // A content taken from an earlier booking acts as the same value typed into the field: an amount
-// or the VAT rate computes the other amounts; a date must lie in the booking year (else the range
-// message, and the field keeps the date it had), shows the balances of its month and, in a
-// foreign-currency booking, looks the exchange rate up for the new day.
+// or the VAT rate computes the other amounts; an account runs its choice; the currency looks up its
+// exchange rate; a date must lie in the booking year (else the range message, and the field keeps
+// the date it had), shows the balances of its month and, in a foreign-currency booking, looks the
+// exchange rate up for the new day.
 void Buchungsmaske::FeldinhaltÜbernehmen(QWidget* feld)
 {
     const Variant beimEintritt = FeldwertBeimEintritt;
@@ -531,6 +532,13 @@ void Buchungsmaske::FeldinhaltÜbernehmen(QWidget* feld)
             Betrag_Change(int(i));
     if (feld == UStProzentSatz)
         UStProzentSatz_Change();
+    // An account found in its list counts as chosen from it (VAT automation, rate, balances); the
+    // currency looks its exchange rate up.
+    for (TDBCombo* konto : {KontoAusgang, KontoGegen, KontoUSt})
+        if (feld == konto && !konto->BoundText().isEmpty())
+            emit konto->ItemChange();
+    if (feld == Währung)
+        Währung_ItemChange();
     if (datumsfeld >= 0) {
         // The date goes through the field's own check as typed text does.
         TDBDate* datum = TDBDate1[size_t(datumsfeld)];

@@ -179,10 +179,11 @@ TEST_F(BuchungsmaskeTest, NeueBuchungÜberDieFelderGespeichertUndVerbucht)
 }
 
 // A saved booking takes its place in the list by its date: the list stands on it, the window shows
-// it and the tools follow its state, not the state of the row the reread list began on.
+// it and the tools and balances follow its state, not the state of the row the reread list began on.
 TEST_F(BuchungsmaskeTest, GespeicherteBuchungStehtInDerListeAnIhremPlatz)
 {
     OffenerMandant().Belegorientiert = true;
+    Optionen().KontenSaldoAnzeige = true;
     Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"), {{QStringLiteral("Korrekturbuchung"), Variant(true)}});
     Buchung(2, Date::fromYmd(2024, 5, 8), Eur("20,00"));
     Testskript s;
@@ -192,7 +193,7 @@ TEST_F(BuchungsmaskeTest, GespeicherteBuchungStehtInDerListeAnIhremPlatz)
     Werkzeug(*f, QStringLiteral("Neu"))->trigger();
     ASSERT_TRUE(f->Bearbeitungsmodus);
     f->TDBDate1[0]->SetValue(Variant(Date::fromYmd(2024, 5, 4)));
-    f->KontoAusgang->SetBoundText(QStringLiteral("1200"));
+    f->KontoAusgang->SetBoundText(QStringLiteral("1000"));
     f->KontoGegen->SetBoundText(QStringLiteral("8400"));
     f->TDBNumber1[0]->setFocus();
     f->TDBNumber1[0]->selectAll();
@@ -205,11 +206,17 @@ TEST_F(BuchungsmaskeTest, GespeicherteBuchungStehtInDerListeAnIhremPlatz)
     EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Eur("45,00"));
     EXPECT_TRUE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
     EXPECT_TRUE(Werkzeug(*f, QStringLiteral("Korrektur"))->isEnabled());
-    // Moving to the first row shows that booking and its state.
+    EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("45,00 S"));
+    // Moving to the first row shows that booking, its state and its balances.
     f->TDBGrid1->SetRow(0);
     EXPECT_EQ(f->AktuelleZeileLfdNr(), 1);
     EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Eur("10,00"));
     EXPECT_FALSE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
+    EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("10,00 S")) << "the bank after the booking of 02.05.";
+    // The list read again onto the saved booking shows its balances again.
+    EXPECT_TRUE(f->BuchungslisteLaden(3));
+    EXPECT_EQ(f->TDBGrid1->Row(), 1);
+    EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("45,00 S"));
 }
 
 TEST_F(BuchungsmaskeTest, ÄndernImGesperrtenMonatBleibtInDerAnsicht)

@@ -613,11 +613,11 @@ void Buchungsmaske::closeEvent(QCloseEvent* e)
 
 // ----- list ---------------------------------------------------------------------------------
 
-void Buchungsmaske::BuchungslisteLaden(int32_t aufLfdNr)
+bool Buchungsmaske::BuchungslisteLaden(int32_t aufLfdNr)
 {
     const auto db = OffenerMandant().MandantDatenbank;
     if (!db)
-        return;
+        return false;
     // While the list is read and placed, its row moves show no booking; the one it ends on is
     // shown once below.
     const bool lädtVorher = listeLädt_;
@@ -657,7 +657,7 @@ void Buchungsmaske::BuchungslisteLaden(int32_t aufLfdNr)
         }
     }
     if (!Data1)
-        return;
+        return false;
     const bool ohneSpalten = TDBGrid1->SpaltenAnzahl() == 0;
     TDBGrid1->DatenQuelleSetzen(Data1);
     if (ohneSpalten)
@@ -678,11 +678,14 @@ void Buchungsmaske::BuchungslisteLaden(int32_t aufLfdNr)
     if (aufLfdNr > 0)
         AufLfdNrStellen(aufLfdNr);
     listeLädt_ = lädtVorher;
-    if (EreignisseAktiv) {
-        WerkzeugzustandSetzen(false);
-        if (Data1->RecordCount() > 0)
-            Data1_Reposition();
-    }
+    if (!EreignisseAktiv)
+        return false;
+    const bool zeigen = Data1->RecordCount() > 0;
+    // The booking shown next works out its balances when they are shown.
+    WerkzeugzustandSetzen(false, !(zeigen && SaldenAnzeigen));
+    if (zeigen)
+        Data1_Reposition();
+    return zeigen;
 }
 
 QString Buchungsmaske::Listenbedingung(std::vector<Variant>& werte) const
@@ -796,7 +799,7 @@ void Buchungsmaske::BearbeitungsmodusSetzen(bool ansicht, bool neu)
     BelegkreislistenAuffrischen(ansicht);
 }
 
-void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben)
+void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben, bool mitSalden)
 {
     const bool hatDaten = alleFreigeben || (Data1 && Data1->RecordCount() > 0);
     for (QAction* a : ActiveBar21->actions()) {
@@ -817,7 +820,8 @@ void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben)
     if (hatDaten) {
         BuchungsbetraegeAnzeigen();
         BuchungszustandAnwenden();
-        KontenSaldenAnzeigen(true);   // also while record moves leave the balances alone
+        if (mitSalden)
+            KontenSaldenAnzeigen(true);   // also while record moves leave the balances alone
     } else {
         Splittzeilen.Leeren();
         SplittzeilenAnzeigen();
@@ -1208,7 +1212,7 @@ void Buchungsmaske::Speichern()
         QApplication::beep();
     const int32_t gespeichert = e.LfdNr;
     BearbeitungsmodusSetzen(true, false);
-    BuchungslisteLaden(gespeichert);
+    const bool gezeigt = BuchungslisteLaden(gespeichert);
     if (BelegNachSpeichernDrucken && DruckZiel())
         DruckZiel()(gespeichert, this);
     BelegNachSpeichernDrucken = false;
@@ -1218,7 +1222,7 @@ void Buchungsmaske::Speichern()
         Neu(e.Registerkarte);
         return;
     }
-    if (SaldenAnzeigen)
+    if (SaldenAnzeigen && !gezeigt)
         KontenSaldenAnzeigen();
     TDBGrid1->setFocus();
 }

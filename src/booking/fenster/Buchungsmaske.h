@@ -202,12 +202,14 @@ public:
     // The booking options over this window; afterwards the window takes over what they changed.
     void OptionenBearbeiten();
     // Reads the booking list again; with `aufLfdNr` it then stands on that booking when the list
-    // holds it. The booking shown is read once, after the list stands where it ends.
-    void BuchungslisteLaden(int32_t aufLfdNr = 0);
+    // holds it. The booking shown is read once, after the list stands where it ends. True when a
+    // booking of the list is shown (with its balances, when they are shown).
+    bool BuchungslisteLaden(int32_t aufLfdNr = 0);
     // The list's condition (period, data search, filter bar; without WHERE) and its values in order.
     QString Listenbedingung(std::vector<Variant>& werte) const;
     void BearbeitungsmodusSetzen(bool ansicht, bool neu);
-    void WerkzeugzustandSetzen(bool alleFreigeben);
+    // Without `mitSalden` the balances are left to the booking shown next.
+    void WerkzeugzustandSetzen(bool alleFreigeben, bool mitSalden = true);
     void BuchungszustandAnwenden();
     void BuchungsseitenBeschriften(bool mitDatensatzabgleich);
     void Data1_Reposition();

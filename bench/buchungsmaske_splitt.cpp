@@ -1,9 +1,10 @@
 // Saving a split booking of 50 lines through the booking entry window: the window stands on the
 // split page of a new booking with its lines entered, and the tool "Neu" saves it (check, journal
-// row, the 50 lines, posting, list reloaded). Timed twenty times on a booking year of 10 000
-// bookings. Checks its own result: every save leaves the window in view mode on the saved booking,
-// whose journal row is complete and which has exactly 50 lines, and the account values grow by
-// exactly the lines' amounts. Prints the median beside the target.
+// row, the 50 lines, posting, list reloaded, the saved booking shown with its accounts' balances).
+// Timed twenty times on a booking year of 10 000 bookings. Checks its own result: every save leaves
+// the window in view mode on the saved booking, whose journal row is complete and which has exactly
+// 50 lines, and the account values grow by exactly the lines' amounts. Prints the median beside
+// the target.
 // Run: build/bench/bench_buchungsmaske_splitt [bestand]   (default 10 000)
 #include <algorithm>
 #include <chrono>
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     MonatssperrenLaden();
     OffenerMandant().AktuellerZeitraum = 0;   // the whole booking year
     Optionen().NeuEingabeFortsetzen = false;
+    Optionen().KontenSaldoAnzeige = true;   // the window shows the accounts' balances unless the user turns them off
     std::mt19937 gen(4711);
     std::uniform_int_distribution<int> cent(100, 1000000);   // the amounts of the split lines
 

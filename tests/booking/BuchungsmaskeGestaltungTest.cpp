@@ -15,6 +15,7 @@
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/Maskenrahmen.h"
 #include "core/Einstellungsdatei.h"
+#include "core/Optionen.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
@@ -259,6 +260,19 @@ TEST_F(BuchungsmaskeGestaltungTest, LayoutVerbirgtFärbtBeschriftetUndOrdnetDieE
     EXPECT_FALSE(f->TDBText1[3]->isHidden());
     for (QLabel* l : Beschriftungen(*f, f->TDBText1[3]))
         EXPECT_FALSE(l->isHidden());
+
+    // The navigator's bookmark buttons follow the program option at every application.
+    const QStringList merker = {QStringLiteral("LesezeichenSetzen"), QStringLiteral("LesezeichenLoeschen"),
+                                QStringLiteral("LesezeichenSpringen")};
+    for (bool ohne : {true, false}) {
+        Optionen().VideoleisteOhneMerker = ohne;
+        f->MaskenlayoutAnwenden(true, false);
+        for (const QString& name : merker) {
+            auto* knopf = f->SSDBData1->findChild<QToolButton*>(name);
+            ASSERT_NE(knopf, nullptr) << name.toStdString();
+            EXPECT_EQ(knopf->isHidden(), ohne) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeZeigtGenauIhreSichtbarenElemente)

@@ -11,9 +11,11 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "booking/Maskengestaltung.h"
 #include "booking/fenster/Buchungsmaske.h"
+#include "core/Optionen.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
@@ -164,6 +166,10 @@ void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
             g->Columns(s).BackColor = hinten;
         g->viewport()->update();
     }
+    // The navigator shows its bookmark buttons unless the program option turns them off.
+    for (const char* name : {"LesezeichenSetzen", "LesezeichenLoeschen", "LesezeichenSpringen"})
+        if (auto* knopf = SSDBData1->findChild<QToolButton*>(QString::fromUtf8(name)))
+            knopf->setVisible(!Optionen().VideoleisteOhneMerker);
     // The mask colours: panels, option sets, the free-booking box, the tab control, the split grid.
     if (a.BackColor != 0 || a.ForeColor != 0) {
         QWidget* flächen[] = {SSDBOptSet1[0], SSDBOptSet1[1], FreieBuchung, TabOne1, TabOne1->widget(0), TabOne1->widget(1)};

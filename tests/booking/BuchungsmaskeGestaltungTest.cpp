@@ -480,6 +480,8 @@ TEST_F(BuchungsmaskeGestaltungTest, EinVerschobenesElementStehtNachDerGestaltung
     QWidget* haupt = f->findChild<QWidget*>(QStringLiteral("ElasticOne1"));
     ASSERT_NE(haupt, nullptr);
     f->MaskenformWählen(0);
+    Maskenelemente()[8].Tag = QStringLiteral("Konto ab");
+    Maskenelemente()[8].Hilfetext = QStringLiteral("Das Konto, von dem gebucht wird");
     Testskript s({vbOK});
     Menü(*f, 15);
     ASSERT_TRUE(f->MaskengestaltungAktiv);
@@ -492,6 +494,10 @@ TEST_F(BuchungsmaskeGestaltungTest, EinVerschobenesElementStehtNachDerGestaltung
     }
     ASSERT_NE(konto, nullptr);
     ASSERT_NE(liste, nullptr);
+    // A frame names its element, its label and its help text.
+    EXPECT_EQ(konto->text(), QStringLiteral("Eingabe: Ausgangskonto, Beschriftung: Konto ab, Hilfstext: Das Konto, von dem gebucht wird"));
+    EXPECT_EQ(konto->toolTip(), konto->text());
+    EXPECT_EQ(liste->text(), QStringLiteral("Suchliste vorhandene Buchungen"));
     // Each frame lies in its element's panel, over the element.
     EXPECT_EQ(konto->parentWidget(), f->KontoAusgang->parentWidget());
     EXPECT_EQ(konto->geometry(), f->KontoAusgang->geometry());

@@ -227,8 +227,15 @@ void Buchungsmaske::MaskengestaltungEinschalten()
         const int nummer = int(MaskenPosElement.size());
         // The frame lies in the element's own panel, over the element's place.
         C1Elastic* panel = ElementPanel(w);
-        auto* rahmen = new Maskenrahmen(panel ? static_cast<QWidget*>(panel) : this, nummer, int16_t(n),
-                                        QString::fromUtf8(angaben[size_t(n)].Rahmentext));
+        // The frame names its element, then the element's label and help text where it has them.
+        const Maskenelement& e = Maskenelemente()[size_t(n)];
+        QString text = QString::fromUtf8(angaben[size_t(n)].Rahmentext);
+        if (!e.Tag.isEmpty())
+            text += QStringLiteral(", Beschriftung: ") + e.Tag;
+        if (!e.Hilfetext.isEmpty())
+            text += QStringLiteral(", Hilfstext: ") + e.Hilfetext;
+        auto* rahmen = new Maskenrahmen(panel ? static_cast<QWidget*>(panel) : this, nummer, int16_t(n), text);
+        rahmen->setProperty("Tag", w->property("Tag"));
         rahmen->MaßSetzen(panel ? MaßVon(w) : Rahmenmaß{});
         MaskenPosElement.push_back(rahmen);
         PosElementNummern[size_t(nummer)] = int16_t(n);

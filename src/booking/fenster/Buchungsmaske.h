@@ -7,8 +7,9 @@
 //
 // Controls (objectName = name): the tool bar "ActiveBar21" with the band "mitb" (tools "Neu",
 // "Ändern", "Korrektur", "Historie", "Suchen", "Optionen", "Belegdruck", "Schließen"), the main
-// panel "ElasticOne1" with the list "TDBGrid1", the navigator "SSDBData1", "LfdNr", "Zeitraum", "Beleghoch", "StapelNr", "Währung",
-// the tab control "TabOne1" with the pages "ElasticOne2(2)" and "ElasticOne2(3)", the fields
+// panel "ElasticOne1" with the list "TDBGrid1", the navigator "SSDBData1", the panels
+// "ElasticOne2(0|1|4)" with "Zeitraum", "Beleghoch", "Währung", "StapelNr" and "LfdNr", and the
+// tab control "TabOne1" with the pages "ElasticOne2(2)" and "ElasticOne2(3)", the fields
 // "TDBDate1(0|1)", "BelegNummer(0|1)", "TDBText1(0)" … "TDBText1(7)", "Kosten", "SSDBOptSet1(0)"
 // (buttons "SSDBOptSet1(0).Option(0|1)"), "SSDBOptSet1(1)" (buttons "SSDBOptSet1(1).Option(0…3)"),
 // "VorlageNr", "VorlageText", "KontoAusgang", "KontoGegen", "KontoUSt", "FreieBuchung",

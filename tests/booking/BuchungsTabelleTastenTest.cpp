@@ -539,6 +539,8 @@ TEST_F(BuchungsTabelleTastenTest, OptionenÜberDasFensterregister)
     EXPECT_TRUE(f->Beleghoch->itemText(1).contains(QStringLiteral("R-100"))) << f->Beleghoch->itemText(1).toStdString();
     EXPECT_EQ(f->focusWidget(), f->TDBGrid1);
     EXPECT_EQ(s.texte(), QStringList{});
+    // The factory refers to this test's locals: it leaves with them.
+    FensterregisterLeeren();
 }
 
 TEST_F(BuchungsTabelleTastenTest, UStIdNrUndDokumentNurInDerEingabe)

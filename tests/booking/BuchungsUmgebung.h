@@ -16,6 +16,7 @@
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Testskript.h"
+#include "ui/BuchungsmaskeLayout.h"
 
 inline void PrintTo(const Currency& c, std::ostream* os)
 {
@@ -37,6 +38,10 @@ protected:
     void SetUp() override
     {
         MandantUmgebung::SetUp();
+        // The entry mask's layout is program-wide: each test starts from the one of a fresh start.
+        Maskenelemente() = {};
+        Maskenallgemein() = {};
+        MaskenlayoutGeändert() = false;
         ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1, jahr_));
         struct K {
             const char* nr;

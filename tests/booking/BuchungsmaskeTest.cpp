@@ -180,7 +180,8 @@ TEST_F(BuchungsmaskeTest, NeueBuchungÜberDieFelderGespeichertUndVerbucht)
 
 // A saved booking takes its place in the list by its date: the list stands on it, the window shows
 // it and the tools and balances follow its state, not the state of the row the reread list began on.
-TEST_F(BuchungsmaskeTest, GespeicherteBuchungStehtInDerListeAnIhremPlatz)
+// A cancelled entry returns to the booking it began from in the same way.
+TEST_F(BuchungsmaskeTest, NachSpeichernUndAbbruchStehtDieListeAufIhrerBuchung)
 {
     OffenerMandant().Belegorientiert = true;
     Optionen().KontenSaldoAnzeige = true;
@@ -217,6 +218,18 @@ TEST_F(BuchungsmaskeTest, GespeicherteBuchungStehtInDerListeAnIhremPlatz)
     EXPECT_TRUE(f->BuchungslisteLaden(3));
     EXPECT_EQ(f->TDBGrid1->Row(), 1);
     EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("45,00 S"));
+    // A new booking begun from the last row and cancelled returns there.
+    f->TDBGrid1->SetRow(2);
+    ASSERT_EQ(f->AktuelleZeileLfdNr(), 2);
+    Werkzeug(*f, QStringLiteral("Neu"))->trigger();
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    Werkzeug(*f, QStringLiteral("Schließen"))->trigger();
+    EXPECT_FALSE(f->Bearbeitungsmodus);
+    EXPECT_EQ(f->AktuelleZeileLfdNr(), 2);
+    EXPECT_EQ(f->TDBGrid1->Row(), 2);
+    EXPECT_EQ(f->TDBNumber1[0]->Value().toCurrency(), Eur("20,00"));
+    EXPECT_TRUE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
+    EXPECT_EQ(f->C1Saldo[0]->Caption(), QStringLiteral("30,00 S")) << "the bank after the booking of 08.05.";
 }
 
 TEST_F(BuchungsmaskeTest, ÄndernImGesperrtenMonatBleibtInDerAnsicht)

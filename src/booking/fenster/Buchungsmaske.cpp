@@ -1232,10 +1232,7 @@ void Buchungsmaske::Abbrechen()
     SaldenAnzeigen = Optionen().KontenSaldoAnzeige;
     Bearbeitung.Abbrechen(Splittzeilen);
     BearbeitungsmodusSetzen(true, false);
-    BuchungslisteLaden();
-    if (lfdNrVorher_ > 0)
-        AufLfdNrStellen(lfdNrVorher_);
-    Data1_Reposition();
+    BuchungslisteLaden(lfdNrVorher_);
     WerkzeugzustandSetzen(false);
     TDBGrid1->setFocus();
     if (Optionen().SpeichernAbbruchmitTon)

@@ -223,6 +223,56 @@ TEST_F(BuchungsmaskeSplittTest, NeueBuchungBeginntAufDerNormalseite)
     EXPECT_EQ(Monat("8125", "Monat05Haben"), Eur("100,00"));
 }
 
+TEST_F(BuchungsmaskeSplittTest, F6ÜbernimmtDieZelleDarüberMitDenRegelnDerSpalte)
+{
+    Testskript s;
+    auto f = NeueSplittbuchung();
+    TDBGrid* g = f->TDBGrid2;
+    const auto f6 = [&](int zeile, int spalte) {
+        g->setFocus();
+        g->SetRow(zeile - 1);
+        g->SetCol(spalte);
+        QApplication::processEvents();
+        QTest::keyClick(g, Qt::Key_F6);
+        QApplication::processEvents();
+    };
+    // An amount: Soll taken from the line above onto a Haben line empties its Haben.
+    Zelle(*f, 1, S::KontoNr, QStringLiteral("1200"));
+    Zelle(*f, 1, S::Soll, QStringLiteral("100"));
+    Zelle(*f, 2, S::KontoNr, QStringLiteral("8125"));
+    Zelle(*f, 2, S::Haben, QStringLiteral("50"));
+    f6(2, S::Soll);
+    ASSERT_TRUE(g->Update());
+    EXPECT_EQ(f->Splittzeilen.Wert(2, S::Soll).toCurrency(), Eur("100,00"));
+    EXPECT_TRUE(f->Splittzeilen.Wert(2, S::Haben).isNullOrEmpty());
+    EXPECT_EQ(f->C1SumSplitt[0]->Caption(), QStringLiteral("200,00"));
+    EXPECT_EQ(f->C1SumSplitt[1]->Caption(), QStringLiteral("0,00"));
+
+    // An account: taken from the line above, it runs its automation as a typed one does.
+    Zelle(*f, 2, S::KontoNr, QStringLiteral("1200"));
+    {
+        Aufteilungsantwort antwort(QStringLiteral("119"), true);
+        Zelle(*f, 1, S::KontoNr, QStringLiteral("4400"));
+        QTest::qWait(50);
+        ASSERT_EQ(antwort.gesehen, 1);
+    }
+    ASSERT_EQ(f->Splittzeilen.Anzahl(), 2) << "the automatic VAT line overwrote line 2";
+    EXPECT_EQ(f->Splittzeilen.Wert(2, S::KontoNr).toString(), QStringLiteral("1576"));
+    ASSERT_TRUE(f->SplittRechenart[1]->isChecked()) << "the amount asked is the net amount";
+    Aufteilungsantwort antwort(QStringLiteral("200"), true);
+    f6(2, S::KontoNr);
+    QTest::qWait(50);
+    EXPECT_EQ(antwort.gesehen, 1) << "the copied account asks for its amount";
+    ASSERT_EQ(f->Splittzeilen.Anzahl(), 3);
+    EXPECT_EQ(f->Splittzeilen.Wert(2, S::KontoNr).toString(), QStringLiteral("4400"));
+    EXPECT_EQ(f->Splittzeilen.Wert(2, S::Soll).toCurrency(), Eur("200,00"));
+    EXPECT_EQ(f->Splittzeilen.Wert(3, S::KontoNr).toString(), QStringLiteral("1576"));
+    EXPECT_EQ(f->Splittzeilen.Wert(3, S::Soll).toCurrency(), Eur("38,00"));
+    EXPECT_EQ(f->Splittzeilen.Wert(1, S::KontoNr).toString(), QStringLiteral("4400")) << "the line above stays";
+    EXPECT_EQ(antwort.verwaist, 0);
+    f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+}
+
 TEST_F(BuchungsmaskeSplittTest, SummenDifferenzUndKostenspalteFolgenDerMaske)
 {
     Testskript s;

@@ -41,7 +41,8 @@ void TDBFeld::resizeEvent(QResizeEvent* e)
 {
     if (e)
         QLineEdit::resizeEvent(e);
-    if (knopf_ && knopf_->isVisible()) {
+    // Placed also while the field is not shown yet (its button counts as visible then too).
+    if (knopf_ && !knopf_->isHidden()) {
         const int b = std::max(12, height() - 4);
         knopf_->setGeometry(width() - b - 2, 2, b, height() - 4);
         const QMargins r = textMargins();
@@ -63,7 +64,7 @@ void TDBFeld::DropDownÖffnen()
 
 void TDBFeld::keyPressEvent(QKeyEvent* e)
 {
-    if (knopf_ && knopf_->isVisible()
+    if (knopf_ && !knopf_->isHidden()
         && ((e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier) || (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier))) {
         DropDownÖffnen();
         return;

@@ -74,6 +74,25 @@ TEST(Eingabefelder, DropDownKnopfUndTastenOeffnenNurMitKnopf)
     }
 }
 
+TEST(Eingabefelder, DropDownKnopfStehtRechtsAuchWennDasFeldSpaeterErscheint)
+{
+    // The button asked for while the field is not shown, the field sized and shown afterwards.
+    QWidget fenster;
+    auto* feld = new TDBText(&fenster);
+    feld->DropDownKnopfZeigen(true);
+    feld->setGeometry(10, 10, 200, 30);
+    fenster.resize(300, 100);
+    fenster.show();
+    QApplication::processEvents();
+    QToolButton* knopf = feld->DropDownKnopf();
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_TRUE(knopf->isVisible());
+    EXPECT_EQ(knopf->geometry().right(), feld->width() - 3);
+    EXPECT_GT(knopf->geometry().left(), feld->width() / 2);
+    feld->resize(120, 30);
+    EXPECT_EQ(knopf->geometry().right(), feld->width() - 3);
+}
+
 TEST(Eingabefelder, KalenderUebernimmtDasGewaehlteDatum)
 {
     Fenster f;

@@ -79,10 +79,10 @@ constexpr Lage Lagen[MaskenelementAnzahl + 1] = {
     {"71.38103", " 15.86103", " 24.62562", " 5.335157"},    // 35 remark
     {"71.38103", " 29.74", " 24.62562", " 5.335157"},       // 36 additional info
     {"85.5", " 43.62", " 11.8", " 5.335157"},               // 37 free field 1
-    {"71.38103", " 8.459215", " 24.62562", " 5.335157"},    // 38 free field 2: no standard mask has it
+    {"0", " 0", " 0", " 0"},                                // 38 free field 2: no standard mask has it
     {"71.38103", " 35.56771", " 24.62562", " 5.335157"},    // 39 document
-    {"64.82889", " 36.68", " 15.9", " 5.438066"},           // 40 cost-centre text: no standard mask has it
-    {"81.4", " 36.68", " 15.9", " 5.438066"},               // 41 cost-centre name: no standard mask has it
+    {"0", " 0", " 0", " 0"},                                // 40 cost-centre text: no standard mask has it
+    {"0", " 0", " 0", " 0"},                                // 41 cost-centre name: no standard mask has it
 };
 
 struct Abweichung {
@@ -253,13 +253,72 @@ QString StandardmaskeElement(int16_t maske, int i)
                        maske == 4 && i == 39 ? QStringLiteral("Dokument") : QString());
 }
 
+namespace {
+
+// The designed places: every one of the 41 elements shown at once without overlapping, in ten
+// rows on a page that takes two thirds of the height, for a window whose layout gives no place.
+constexpr float Zeile(int k)
+{
+    return 1.0f + 6.1f * float(k);
+}
+constexpr float H = 5.0f;
+constexpr QRectF Grundplätze[MaskenelementAnzahl + 1] = {
+    {},
+    {8.745247, Zeile(0), 16.92015, H},       // 1 voucher date
+    {33.5, Zeile(0), 12.5, H},               // 2 voucher number
+    {53.2, Zeile(0), 9.25, H},               // 3 ident number
+    {34.5, Zeile(4), 10, H},                 // 4 cost centre
+    {8.745247, 6.5, 21, 6.2},                // 5 income / expense
+    {8.745247, Zeile(5), 10, H},             // 6 template number
+    {24.2, Zeile(5), 38.25, H},              // 7 booking text
+    {8.745247, Zeile(2), 53.70723, H},       // 8 outgoing account
+    {8.745247, Zeile(3), 53.70723, H},       // 9 contra account
+    {8.745247, Zeile(4), 20, H},             // 10 VAT account
+    {8.745247, Zeile(6), 11.2, H},           // 11 gross
+    {26, Zeile(6), 6, H},                    // 12 VAT percent
+    {35.6, Zeile(6), 11, H},                 // 13 VAT amount
+    {51.25, Zeile(6), 11.2, H},              // 14 net
+    {85.5, Zeile(6), 11.8, H},               // 15 currency amount
+    {74.6, 22.3, 24.6, 9.2},                 // 16 currency / batch panel
+    {31, 6.5, 31.45, 6.2},                   // 17 computation kind
+    {64.82889, Zeile(6), 12.5, H},           // 18 free booking
+    {53.8, 22.3, 20, 9.2},                   // 19 count-up panel
+    {34.5, 22.3, 18.5, 9.2},                 // 20 period panel
+    {68.3, Zeile(7), 6.8, H},                // 21 debit outgoing
+    {68.3, Zeile(8), 6.8, H},                // 22 debit contra
+    {68.3, Zeile(9), 6.8, H},                // 23 debit VAT
+    {79.9, Zeile(7), 6.8, H},                // 24 credit outgoing
+    {79.9, Zeile(8), 6.8, H},                // 25 credit contra
+    {79.9, Zeile(9), 6.8, H},                // 26 credit VAT
+    {90.9, Zeile(7), 6.4, H},                // 27 balance outgoing
+    {90.9, Zeile(8), 6.4, H},                // 28 balance contra
+    {90.9, Zeile(9), 6.4, H},                // 29 balance VAT
+    {.6653993, 22.6, 33, 4.8},               // 30 record navigator
+    {64.82889, Zeile(0), 32.47, 17.9},       // 31 account grid 1
+    {64.82889, 19.2, 32.47, 17.9},           // 32 account grid 2
+    {.6653993, 1.057402, 98.57414, 20.5},    // 33 booking list
+    {8.745247, Zeile(7), 20, H},             // 34 VAT ID
+    {36.5, Zeile(7), 25.95, H},              // 35 remark
+    {8.745247, Zeile(8), 20, H},             // 36 additional info
+    {36.5, Zeile(8), 25.95, H},              // 37 free field 1
+    {8.745247, Zeile(9), 17, H},             // 38 free field 2
+    {37, Zeile(9), 25.45, H},                // 39 document
+    {45, Zeile(4), 8.5, H},                  // 40 cost-centre text
+    {54, Zeile(4), 8.45, H},                 // 41 cost-centre name
+};
+
+}  // namespace
+
 QRectF Grundplatz(int i)
 {
     if (i < 1 || i > MaskenelementAnzahl)
         return {};
-    const Lage& l = Lagen[i];
-    const auto z = [](const char* t) { return zahl(QString::fromUtf8(t)).value_or(0); };
-    return {z(l.links), z(l.oben), z(l.breite), z(l.höhe)};
+    return Grundplätze[i];
+}
+
+QRectF GrundplatzKartei()
+{
+    return {.6653993, 32.2, 98.48, 67.0};
 }
 
 QString StandardmaskeAllgemein(int16_t maske)

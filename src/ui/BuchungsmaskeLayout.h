@@ -45,10 +45,11 @@ void BuchungsmaskeStandardlayout(int16_t& maskenform);
 // index or a mask out of range. And the general text of a standard mask.
 QString StandardmaskeElement(int16_t maskenform, int index);
 QString StandardmaskeAllgemein(int16_t maskenform);
-// The designed place of element 1 to 41 (left, top, width, height in percent of the main panel):
-// where the element stands as long as no layout gives it a place; the place of the first five
-// standard masks, also for the elements they leave out.
+// The designed place of element 1 to 41 and of the tab control (left, top, width, height in percent
+// of the main panel): where it stands as long as no layout gives it a place. All 41 elements fit
+// side by side at their designed places.
 QRectF Grundplatz(int element);
+QRectF GrundplatzKartei();
 // One element text, or a general text, read by the rules of the settings file into a record that
 // starts empty (defaults: label position 0, alignment 7).
 Maskenelement MaskenelementAusText(const QString& text);

@@ -414,46 +414,68 @@ std::vector<QWidget*> Sichtbar(Buchungsmaske& f, QWidget* panel)
     return w;
 }
 
+// The shown elements of the window and their labels lie inside their panels without overlapping,
+// labels are not cut, controls not lower than they need; the list and the T-accounts show rows.
+void SauberPrüfen(Buchungsmaske& f, const std::string& fall)
+{
+    QWidget* haupt = f.findChild<QWidget*>(QStringLiteral("ElasticOne1"));
+    QWidget* seite = f.findChild<QWidget*>(QStringLiteral("ElasticOne2(2)"));
+    ASSERT_NE(haupt, nullptr);
+    ASSERT_NE(seite, nullptr);
+    for (QWidget* panel : {haupt, seite}) {
+        const std::vector<QWidget*> w = Sichtbar(f, panel);
+        EXPECT_GT(w.size(), 4u) << fall;
+        for (size_t i = 0; i < w.size(); ++i) {
+            const QString name = w[i]->objectName().isEmpty() ? static_cast<QLabel*>(w[i])->text() : w[i]->objectName();
+            EXPECT_TRUE(panel->rect().contains(w[i]->geometry())) << fall << ": " << name.toStdString() << " leaves its panel";
+            if (auto* l = qobject_cast<QLabel*>(w[i])) {
+                EXPECT_GE(l->width(), l->sizeHint().width()) << fall << ": label " << name.toStdString() << " cut";
+            } else {
+                EXPECT_GE(w[i]->height(), w[i]->minimumSizeHint().height()) << fall << ": " << name.toStdString() << " too low";
+            }
+            for (size_t j = i + 1; j < w.size(); ++j)
+                EXPECT_FALSE(w[i]->geometry().intersects(w[j]->geometry()))
+                    << fall << ": " << name.toStdString() << " overlaps "
+                    << (w[j]->objectName().isEmpty() ? static_cast<QLabel*>(w[j])->text() : w[j]->objectName()).toStdString();
+        }
+    }
+    // The list shows rows, a shown T-account all three of its rows.
+    EXPECT_GE(AngezeigteZeilen(*f.TDBGrid1), 4) << fall;
+    for (TDBGrid* t : f.TKonto) {
+        if (t->isVisible()) {
+            EXPECT_GE(AngezeigteZeilen(*t), 3) << fall;
+        }
+    }
+}
+
 TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeGibtBeiJederGrößeEinSauberesFenster)
 {
     for (int nr = 1; nr <= 12; ++nr)
         Buchung(nr, Date::fromYmd(2024, 5, 2), Eur("10,00"));
-    auto f = Fenster();
-    QWidget* haupt = f->findChild<QWidget*>(QStringLiteral("ElasticOne1"));
-    QWidget* seite = f->findChild<QWidget*>(QStringLiteral("ElasticOne2(2)"));
-    ASSERT_NE(haupt, nullptr);
-    ASSERT_NE(seite, nullptr);
-    for (int form = 0; form <= 5; ++form) {
-        f->MaskenformWählen(int16_t(form));
-        for (QSize größe : {QSize(1000, 660), QSize(1200, 800), QSize(1600, 1000)}) {
+    const QSize größen[] = {QSize(1000, 660), QSize(1200, 800), QSize(1600, 1000)};
+    {
+        // A window opened without a filled layout shows all 41 elements at their designed places.
+        Maskenelemente().fill(Maskenelement{});
+        Maskenallgemein() = Maskenallgemeinsatz{};
+        auto f = Fenster();
+        for (int n = 1; n <= MaskenelementAnzahl; ++n)
+            EXPECT_TRUE(f->findChild<QWidget*>(QString::fromUtf8(Maskenelementangaben()[size_t(n)].Steuerelement))->isVisible()) << n;
+        for (QSize größe : größen) {
             f->resize(größe);
             QApplication::processEvents();
-            const std::string fall = "mask " + std::to_string(form + 1) + " at " + std::to_string(größe.width());
-            for (QWidget* panel : {haupt, seite}) {
-                const std::vector<QWidget*> w = Sichtbar(*f, panel);
-                EXPECT_GT(w.size(), 4u) << fall;
-                for (size_t i = 0; i < w.size(); ++i) {
-                    const QString name = w[i]->objectName().isEmpty() ? static_cast<QLabel*>(w[i])->text() : w[i]->objectName();
-                    EXPECT_TRUE(panel->rect().contains(w[i]->geometry()))
-                        << fall << ": " << name.toStdString() << " leaves its panel";
-                    if (auto* l = qobject_cast<QLabel*>(w[i])) {
-                        EXPECT_GE(l->width(), l->sizeHint().width()) << fall << ": label " << name.toStdString() << " cut";
-                    } else {
-                        EXPECT_GE(w[i]->height(), w[i]->minimumSizeHint().height()) << fall << ": " << name.toStdString() << " too low";
-                    }
-                    for (size_t j = i + 1; j < w.size(); ++j)
-                        EXPECT_FALSE(w[i]->geometry().intersects(w[j]->geometry()))
-                            << fall << ": " << name.toStdString() << " overlaps "
-                            << (w[j]->objectName().isEmpty() ? static_cast<QLabel*>(w[j])->text() : w[j]->objectName()).toStdString();
-                }
-            }
-            // The list shows rows, a shown T-account all three of its rows.
-            EXPECT_GE(AngezeigteZeilen(*f->TDBGrid1), 4) << fall;
-            for (TDBGrid* t : f->TKonto) {
-                if (t->isVisible()) {
-                    EXPECT_GE(AngezeigteZeilen(*t), 3) << fall;
-                }
-            }
+            SauberPrüfen(*f, "designed places at " + std::to_string(größe.width()));
+        }
+        f->resize(1200, 800);
+        QApplication::processEvents();
+        EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Grundlage")).isEmpty());
+    }
+    auto f = Fenster();
+    for (int form = 0; form <= 5; ++form) {
+        f->MaskenformWählen(int16_t(form));
+        for (QSize größe : größen) {
+            f->resize(größe);
+            QApplication::processEvents();
+            SauberPrüfen(*f, "mask " + std::to_string(form + 1) + " at " + std::to_string(größe.width()));
             if (größe.width() == 1000 && (form == 2 || form == 4)) {
                 EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Maske%1_klein").arg(form + 1)).isEmpty());
             }

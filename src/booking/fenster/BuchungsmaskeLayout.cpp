@@ -99,16 +99,15 @@ C1Elastic* Buchungsmaske::ElementPanel(QWidget* element) const
 void Buchungsmaske::GrundlayoutSetzen()
 {
     // Until a layout gives other places, every element and the tab control stand at their designed
-    // places (those of standard mask 1), with the labels to the left.
+    // places, with the labels to the left.
     const auto& angaben = Maskenelementangaben();
     for (int n = 1; n <= MaskenelementAnzahl; ++n) {
         QWidget* w = findChild<QWidget*>(QString::fromUtf8(angaben[size_t(n)].Steuerelement));
         if (C1Elastic* panel = ElementPanel(w))
             panel->KindPlatzieren(w, Grundplatz(n));
     }
-    const Maskenallgemeinsatz a = MaskenallgemeinAusText(StandardmaskeAllgemein(0));
-    ElasticOne1->KindPlatzieren(TabOne1, QRectF(a.TabLinks, a.TabOben, a.TabBreite, a.TabHöhe));
-    ElasticOne2_2->SetBeschriftung(a.Stil1, a.Stil2);
+    ElasticOne1->KindPlatzieren(TabOne1, GrundplatzKartei());
+    ElasticOne2_2->SetBeschriftung(0, 7);
 }
 
 void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)

@@ -688,4 +688,25 @@ TEST_F(BuchungsmaskeGestaltungTest, DieKarteiseiteWirdMitIhremRahmenPlatziert)
     EXPECT_NEAR(f->TabOne1->geometry().height() * 100.0 / haupt->height(), a.TabHöhe, 100.0 / haupt->height());
 }
 
+TEST_F(BuchungsmaskeGestaltungTest, DieZugriffstastenDerBeschriftungenFührenZuIhremFeld)
+{
+    // The labels drawn by the panel keep their access keys, also after a mask is applied.
+    auto f = Fenster();
+    f->MaskenformWählen(0);
+    f->activateWindow();
+    f->ActiveBar21_ToolClick(QStringLiteral("Neu"));
+    ASSERT_TRUE(f->Bearbeitungsmodus);
+    QApplication::processEvents();
+    const std::pair<Qt::Key, QWidget*> fälle[] = {
+        {Qt::Key_G, f->KontoGegen}, {Qt::Key_K, f->KontoAusgang}, {Qt::Key_T, f->VorlageText}, {Qt::Key_D, f->TDBDate1[0]}};
+    for (const auto& [taste, feld] : fälle) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), taste, Qt::AltModifier);
+        QApplication::processEvents();
+        QWidget* fokus = QApplication::focusWidget();
+        ASSERT_NE(fokus, nullptr);
+        EXPECT_TRUE(fokus == feld || feld->isAncestorOf(fokus)) << feld->objectName().toStdString() << " / " << fokus->objectName().toStdString();
+    }
+    f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+}
+
 }  // namespace

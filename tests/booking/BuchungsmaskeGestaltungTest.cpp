@@ -331,6 +331,9 @@ TEST_F(BuchungsmaskeGestaltungTest, PanelsPassenIhreListenDerGrößeAnUndÖffnen
             const double breite = twips::AusPixel(g->viewport()->width());
             EXPECT_NEAR(g->Columns(0).Width, 0.29 * breite, 0.01);
             EXPECT_NEAR(g->Columns(1).Width, 0.35 * breite, 0.01);
+            // "Haben" reaches the grid's right edge: no blank strip beside it.
+            const int rechts = g->columnViewportPosition(2) + g->columnWidth(2);
+            EXPECT_EQ(rechts, g->viewport()->width()) << "T-account " << (g == f->TKonto[0] ? 0 : 1);
         }
     }
     // Once the lookups are bound, the account lists fit into the window again when it narrows.

@@ -769,8 +769,9 @@ TEST_F(BuchungsmaskeSplittTest, DieSpaltenFüllenDieZeilenbreite)
         EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
         EXPECT_NEAR(double(kopf->sectionSize(S::Buchungstext)) / kopf->sectionSize(S::Soll), fall.textZuSoll, 0.03);
         EXPECT_NEAR(double(kopf->sectionSize(S::Haben)) / kopf->sectionSize(S::Soll), 1.0, 0.02);
-        if (fall.bild)
+        if (fall.bild) {
             EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QString::fromUtf8(fall.bild)).isEmpty());
+        }
         f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
     }
     Maskenelemente()[4].Verborgen = kostenVorher;

@@ -177,6 +177,8 @@ Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
             g->Columns(s).Alignment = s == 0 ? 0 : 1;
         }
         g->SetRecordSelectors(false);
+        // "Haben" takes the rest of the grid's width, so the account fills its grid.
+        g->ExtendRightColumn = true;
         g->SpaltenAnwenden();
         g->ReBind();
     }

@@ -281,6 +281,8 @@ SSDBData::SSDBData(QWidget* parent) : QFrame(parent)
     anzeige_->setObjectName(QStringLiteral("Anzeige"));
     anzeige_->setAlignment(Qt::AlignCenter);
     anzeige_->setMinimumWidth(80);
+    // The display takes the room the buttons leave; its text is shortened to fit it.
+    anzeige_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     anzeige_->setMouseTracking(true);
     anzeige_->installEventFilter(this);
     l->addWidget(anzeige_, 1);
@@ -303,6 +305,8 @@ QToolButton* SSDBData::knopf(int teil, const QString& zeichen, const QString& na
     k->setObjectName(name);
     k->setText(zeichen);
     k->setAutoRaise(true);
+    // The buttons are as narrow as their signs allow, leaving the room to the display's text.
+    k->setFixedWidth(k->fontMetrics().horizontalAdvance(zeichen) + 12);
     k->setMouseTracking(true);
     k->installEventFilter(this);
     connect(k, &QToolButton::clicked, this, [this, teil] {
@@ -325,12 +329,20 @@ int SSDBData::HitTest(double x, double y) const
 
 QString SSDBData::DisplayText() const
 {
-    return anzeige_->text();
+    return text_;
 }
 
 void SSDBData::SetDisplayText(const QString& text)
 {
-    anzeige_->setText(text);
+    text_ = text;
+    anzeigeKürzen();
+}
+
+// A text wider than the display ends in "…" instead of being cut at both sides.
+void SSDBData::anzeigeKürzen()
+{
+    const int breite = anzeige_->contentsRect().width();
+    anzeige_->setText(breite > 0 ? anzeige_->fontMetrics().elidedText(text_, Qt::ElideRight, breite) : text_);
 }
 
 void SSDBData::GridBinden(TDBGrid* grid)
@@ -445,6 +457,8 @@ void SSDBData::positionZeigen()
 
 bool SSDBData::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == anzeige_ && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange))
+        anzeigeKürzen();
     if (e->type() == QEvent::MouseMove) {
         auto* w = static_cast<QWidget*>(o);
         auto* m = static_cast<QMouseEvent*>(e);

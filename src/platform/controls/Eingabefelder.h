@@ -202,7 +202,9 @@ protected:
 private:
     QToolButton* knopf(int teil, const QString& zeichen, const QString& name);
     void positionZeigen();
+    void anzeigeKürzen();
     QLabel* anzeige_;
+    QString text_;
     std::vector<std::pair<QWidget*, int>> teile_;
     QPointer<TDBGrid> grid_;
     std::vector<QByteArray> lesezeichen_;

@@ -1,6 +1,7 @@
 // The navigator's page step and the rows a grid shows.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -105,6 +106,30 @@ TEST_F(NavigatorSeiteTest, ARowIsBroughtIntoViewByTheLeastScroll)
     EXPECT_EQ(grid.rowViewportPosition(60), 0);
     EXPECT_EQ(leiste->value(), 60 * hoehe);
     EXPECT_FALSE(ZeileAngezeigt(grid, 59));
+}
+
+// A text wider than the display ends in "…" (it was cut at both sides); the full text stays the
+// navigator's, and a wider navigator shows it whole again.
+TEST_F(NavigatorSeiteTest, ALongTextIsShortenedAtItsEndAndShownWholeWhenThereIsRoom)
+{
+    auto* anzeige = nav.findChild<QLabel*>(QStringLiteral("Anzeige"));
+    ASSERT_NE(anzeige, nullptr);
+    const QString text = QStringLiteral("Neue Buchung eingeben");
+    nav.SetDisplayText(text);
+    QApplication::processEvents();
+    for (const auto& [breite, ganz] : {std::pair{330, false}, std::pair{900, true}, std::pair{330, false}}) {
+        nav.resize(breite, 26);
+        QApplication::processEvents();
+        const int platz = anzeige->contentsRect().width();
+        EXPECT_EQ(nav.DisplayText(), text) << breite;
+        EXPECT_LE(anzeige->fontMetrics().horizontalAdvance(anzeige->text()), platz) << breite;
+        if (ganz) {
+            EXPECT_EQ(anzeige->text(), text) << breite;
+        } else {
+            EXPECT_TRUE(anzeige->text().startsWith(QStringLiteral("Neue"))) << anzeige->text().toStdString();
+            EXPECT_TRUE(anzeige->text().endsWith(QChar(0x2026))) << anzeige->text().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ QString TDBDropDown::AktuellerZellenText() const
         return ZellenText();
     if (!grid_)
         return {};
-    const int spalte = grid_->Col();
-    return spalte < 0 ? QString() : grid_->CellText(spalte, grid_->Bookmark());
+    // The text shown in the current cell, also on the new row, which has no bookmark yet.
+    const QModelIndex zelle = grid_->currentIndex();
+    return zelle.isValid() ? grid_->model()->data(zelle, Qt::DisplayRole).toString() : QString();
 }
 
 int TDBDropDown::AktuellerZellenSelStart() const

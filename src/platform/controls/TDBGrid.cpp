@@ -199,10 +199,24 @@ void TDBGrid::PositionAusDatenQuelle()
     }
 }
 
-QByteArray TDBGrid::BookmarkDarueber() const
+long TDBGrid::ZeileDarueber() const
 {
     const long z = Row();
-    return z > 0 ? ZeilenBookmark(z - 1) : QByteArray();
+    if (z < 0)
+        return -1;
+    const QHeaderView* kopf = verticalHeader();
+    for (int v = kopf->visualIndex(int(z)) - 1; v >= 0; --v) {
+        const int zeile = kopf->logicalIndex(v);
+        if (!isRowHidden(zeile))
+            return zeile;
+    }
+    return -1;
+}
+
+QByteArray TDBGrid::BookmarkDarueber() const
+{
+    const long z = ZeileDarueber();
+    return z >= 0 ? ZeilenBookmark(z) : QByteArray();
 }
 
 QString TDBGrid::CellText(int spalte, const QByteArray& bookmark) const

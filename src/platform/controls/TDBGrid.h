@@ -181,7 +181,10 @@ public:
     static QByteArray ArrayBookmark(int zeile) { return QByteArray::number(zeile); }
     // The recordset's current record becomes the grid's current row.
     void PositionAusDatenQuelle();
-    // Bookmark of the row above the current one, empty at the first row.
+    // The row shown above the current one: the previous row in the order of the display, rows
+    // hidden skipped; -1 on the top row of the display (also one scrolled out of view counts).
+    long ZeileDarueber() const;
+    // Bookmark of the row shown above the current one, empty on the top row.
     QByteArray BookmarkDarueber() const;
     // Cell text as shown, in the row of a bookmark.
     QString CellText(int spalte, const QByteArray& bookmark) const;

@@ -72,6 +72,25 @@ TEST_F(GridTest, ReadsOnlyTheRowsItShowsAndFollowsTheRecordset)
     EXPECT_TRUE(grid.SetBookmark(m));
     EXPECT_EQ(grid.Row(), 500);
     EXPECT_EQ(grid.BookmarkDarueber(), grid.ZeilenBookmark(499));
+    // The row above is the one shown above: a row scrolled out of view counts, a hidden row is
+    // skipped, a moved row counts where it is shown, and the top row of the display has none.
+    grid.scrollTo(grid.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.rowAt(0), 500);
+    EXPECT_EQ(grid.ZeileDarueber(), 499);
+    grid.setRowHidden(499, true);
+    EXPECT_EQ(grid.ZeileDarueber(), 498);
+    EXPECT_EQ(grid.BookmarkDarueber(), grid.ZeilenBookmark(498));
+    grid.verticalHeader()->moveSection(grid.verticalHeader()->visualIndex(10), grid.verticalHeader()->visualIndex(500) - 1);
+    EXPECT_EQ(grid.ZeileDarueber(), 10);
+    grid.SetRow(11);
+    EXPECT_EQ(grid.ZeileDarueber(), 9);
+    grid.verticalHeader()->moveSection(grid.verticalHeader()->visualIndex(0), 999);
+    grid.SetRow(1);
+    EXPECT_EQ(grid.ZeileDarueber(), -1);
+    EXPECT_TRUE(grid.BookmarkDarueber().isEmpty());
+    grid.SetRow(0);
+    EXPECT_EQ(grid.ZeileDarueber(), 999);
     // The recordset's own position is taken over when the owner moved it.
     rs->SetAbsolutePosition(42);
     grid.PositionAusDatenQuelle();

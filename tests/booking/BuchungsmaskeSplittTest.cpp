@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include "core/Einstellungsdatei.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Zeilensicht.h"
 #include "posting/Pruefung.h"
@@ -263,6 +266,9 @@ TEST_F(BuchungsmaskeSplittTest, F6ÜbernimmtDieZelleDarüberMitDenRegelnDerSpalt
     f6(2, S::KontoNr);
     QTest::qWait(50);
     EXPECT_EQ(antwort.gesehen, 1) << "the copied account asks for its amount";
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_TRUE(f->TDBDropDown0->Visible()) << "the account list opens on the copied account once its lines are made";
+    EXPECT_EQ(f->TDBDropDown0->ListFieldWert(f->TDBDropDown0->GewählteZeile()).toString(), QStringLiteral("4400"));
     ASSERT_EQ(f->Splittzeilen.Anzahl(), 3);
     EXPECT_EQ(f->Splittzeilen.Wert(2, S::KontoNr).toString(), QStringLiteral("4400"));
     EXPECT_EQ(f->Splittzeilen.Wert(2, S::Soll).toCurrency(), Eur("200,00"));
@@ -271,6 +277,92 @@ TEST_F(BuchungsmaskeSplittTest, F6ÜbernimmtDieZelleDarüberMitDenRegelnDerSpalt
     EXPECT_EQ(f->Splittzeilen.Wert(1, S::KontoNr).toString(), QStringLiteral("4400")) << "the line above stays";
     EXPECT_EQ(antwort.verwaist, 0);
     f->ActiveBar21_ToolClick(QStringLiteral("Schließen"));
+}
+
+TEST_F(BuchungsmaskeSplittTest, F6NimmtDieAngezeigteZeileDarüberUndÖffnetDieKontenliste)
+{
+    Testskript s;
+    auto f = NeueSplittbuchung();
+    TDBGrid* g = f->TDBGrid2;
+    Zelle(*f, 1, S::KontoNr, QStringLiteral("1200"));
+    Zelle(*f, 1, S::Buchungstext, QStringLiteral("Kasse"));
+    Zelle(*f, 1, S::Soll, QStringLiteral("100"));
+    Zelle(*f, 2, S::KontoNr, QStringLiteral("8125"));
+    Zelle(*f, 2, S::Buchungstext, QStringLiteral("Erlös 19"));
+    Zelle(*f, 2, S::Haben, QStringLiteral("60"));
+    Zelle(*f, 3, S::KontoNr, QStringLiteral("8336"));
+    Zelle(*f, 3, S::Buchungstext, QStringLiteral("Erlös 7"));
+    Zelle(*f, 3, S::Haben, QStringLiteral("40"));
+    ASSERT_TRUE(g->Update());
+    ASSERT_EQ(f->Splittzeilen.Anzahl(), 3);
+    const auto listeOffen = [&] { return f->TDBDropDown0->Visible() || f->TDBDropDown1->Visible() || f->TDBDropDown2->Visible(); };
+
+    struct Fall {
+        const char* name;
+        int zeile;            // 1…; one past the last is the new row
+        int spalte;
+        const char* erwartet; // the cell after F6
+        bool kontenliste;     // the account list is open afterwards
+    };
+    const Fall fälle[] = {
+        {"account of line 2 onto line 3", 3, S::KontoNr, "8125", true},
+        {"text of line 2 onto line 3, no list", 3, S::Buchungstext, "Erlös 19", false},
+        {"amount of line 2 onto line 3", 3, S::Haben, "60", false},
+        {"the new row takes the last line", 4, S::KontoNr, "8336", true},
+        {"the top row has no row above", 1, S::KontoNr, "1200", false},
+        {"nor in its text column", 1, S::Buchungstext, "Kasse", false},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.name);
+        g->setFocus();
+        g->SetRow(fall.zeile - 1);
+        g->SetCol(fall.spalte);
+        QApplication::processEvents();
+        ASSERT_FALSE(listeOffen());
+        QTest::keyClick(g, Qt::Key_F6);
+        QApplication::processEvents();
+        EXPECT_EQ(g->Row(), fall.zeile - 1);
+        const Variant wert = g->PufferWert(fall.spalte);
+        if (fall.spalte == S::Haben)
+            EXPECT_EQ(wert.toCurrency(), Eur(fall.erwartet));
+        else
+            EXPECT_EQ(wert.toString(), QString::fromUtf8(fall.erwartet));
+        EXPECT_EQ(f->TDBDropDown0->Visible(), fall.kontenliste);
+        EXPECT_FALSE(f->TDBDropDown2->Visible());
+        if (fall.kontenliste) {
+            // The list stands on the copied account; Enter takes it and closes the list.
+            EXPECT_EQ(f->TDBDropDown0->ListFieldWert(f->TDBDropDown0->GewählteZeile()).toString(), QString::fromUtf8(fall.erwartet));
+            // The picture shows the list where it drops down over the window (it is a window of its own).
+            const QString bild = testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Splitt_F6_Kontenliste"));
+            ASSERT_FALSE(bild.isEmpty());
+            QPixmap foto(bild);
+            {
+                QPainter maler(&foto);
+                maler.drawPixmap(f->mapFromGlobal(f->TDBDropDown0->mapToGlobal(QPoint())), f->TDBDropDown0->grab());
+            }
+            EXPECT_TRUE(foto.save(bild));
+            QTest::keyClick(g, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_FALSE(f->TDBDropDown0->Visible());
+            EXPECT_EQ(g->PufferWert(S::KontoNr).toString(), QString::fromUtf8(fall.erwartet));
+        }
+        g->CancelUpdate();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(f->Splittzeilen.Anzahl(), 3) << "each copy was dropped again";
+    EXPECT_EQ(f->Splittzeilen.Wert(3, S::KontoNr).toString(), QStringLiteral("8336"));
+
+    // Outside edit mode F6 changes nothing and opens nothing.
+    maske::Werkzeug(*f, "Neu");   // saves
+    ASSERT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    g->setFocus();
+    g->SetRow(2);
+    g->SetCol(S::KontoNr);
+    QTest::keyClick(g, Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_FALSE(g->DataChanged());
+    EXPECT_EQ(g->CellValue(S::KontoNr, 2).toString(), QStringLiteral("8336"));
+    EXPECT_FALSE(listeOffen());
 }
 
 TEST_F(BuchungsmaskeSplittTest, SummenDifferenzUndKostenspalteFolgenDerMaske)

@@ -165,6 +165,8 @@ public:
     bool SplittAutomatikBerechnen();
     void SplittvorlageÜbernehmen();
     void SplittzeileSchleppen();
+    // F6 in the split grid: the cell of the row shown above taken as if typed.
+    void SplittzelleVonObenÜbernehmen();
     // Asks the amount to distribute (mode 0 template, 1 Haben, 2 Soll); 0 when cancelled.
     Currency SplittBetragFragen(int16_t modus, bool& soll);
     // The key rule's view of the focused control, and running one of its commands.

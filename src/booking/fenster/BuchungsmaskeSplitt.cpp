@@ -491,21 +491,42 @@ void Buchungsmaske::TDBGrid2_KeyDown(int& taste, int umschalt)
         return;
     case 117:
         if (Bearbeitungsmodus) {
-            const long zeile = TDBGrid2->Row();
-            if (zeile >= 1 && spalte >= 0) {
-                const Variant oben = TDBGrid2->CellValue(spalte, zeile - 1);
-                QString text = oben.isNullOrEmpty() ? QString() : oben.toString();
-                if (Betragsspalte(spalte) && !oben.isNullOrEmpty())
-                    text = BetragText(oben);
-                TDBGrid2->model()->setData(TDBGrid2->currentIndex(), text, Qt::EditRole);
-                QApplication::processEvents();
-            }
+            SplittzelleVonObenÜbernehmen();
             taste = 0;
         }
         return;
     default:
         return;
     }
+}
+
+void Buchungsmaske::SplittzelleVonObenÜbernehmen()
+{
+    // The row above is the one the grid shows above the current row; on the top row nothing is
+    // copied. The cell takes the value as if typed, so the column's own handling runs with it
+    // (an account brings its automatic lines, an amount empties the other side).
+    const int spalte = TDBGrid2->Col();
+    const long zeile = TDBGrid2->Row();
+    const long oben = TDBGrid2->ZeileDarueber();
+    if (spalte < 0 || zeile < 0 || oben < 0)
+        return;
+    const Variant wert = TDBGrid2->CellValue(spalte, oben);
+    QString text = wert.isNullOrEmpty() ? QString() : wert.toString();
+    if (Betragsspalte(spalte) && !wert.isNullOrEmpty())
+        text = BetragText(wert);
+    TDBGrid2->model()->setData(TDBGrid2->currentIndex(), text, Qt::EditRole);
+    QApplication::processEvents();
+    // In the account column the account list then opens on the copied account, so that a
+    // neighbouring account can be chosen at once. It opens after the account's handling: a
+    // question that handling asks would close it, and when the handling wrote automatic lines
+    // and moved on to another line, the list is not opened there.
+    if (spalte != S::KontoNr || !Bearbeitungsmodus || TDBGrid2->Row() != zeile || TDBGrid2->Col() != spalte)
+        return;
+    TDBDropDown* liste = TDBGrid2->DropDownVon(spalte);
+    const bool offen = AktuelleSplittSuchliste && AktuelleSplittSuchliste->Visible();
+    if (liste && !offen)
+        liste->Öffnen();
+    QApplication::processEvents();
 }
 
 void Buchungsmaske::Command1_Click(int index)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -46,6 +47,42 @@ void C1Elastic::SetAutoSizeChildren(int16_t modus)
     }
 }
 
+void C1Elastic::SetSchriftSkalierung(bool an)
+{
+    if (an == skalierung_)
+        return;
+    skalierung_ = an;
+    if (!an) {
+        setFont(schriftVorher_);
+        return;
+    }
+    // A font the panel only inherits stays inherited once scaling is off again.
+    schriftVorher_ = testAttribute(Qt::WA_SetFont) ? font() : QFont();
+    grundschrift_ = font();
+    grundpunkte_ = grundschrift_.pointSizeF() > 0 ? grundschrift_.pointSizeF() : QFontInfo(grundschrift_).pointSizeF();
+    grundgröße_ = QSize();
+    schriftSkalieren();
+}
+
+void C1Elastic::schriftSkalieren()
+{
+    if (!skalierung_ || !(grundpunkte_ > 0))
+        return;
+    const QWidget* bezug = bezug_ ? bezug_.data() : this;
+    if (bezug->width() <= 0 || bezug->height() <= 0)
+        return;
+    if (!grundgröße_.isValid() || grundgröße_.isEmpty()) {
+        grundgröße_ = bezug->size();
+        return;
+    }
+    // The smaller ratio: a text grown with the panel still fits across and down.
+    const double verhältnis = std::min(double(bezug->width()) / grundgröße_.width(), double(bezug->height()) / grundgröße_.height());
+    QFont f = grundschrift_;
+    f.setPointSizeF(std::clamp(grundpunkte_ * verhältnis, SchriftMinimum, SchriftMaximum));
+    if (f != font() || !testAttribute(Qt::WA_SetFont))
+        setFont(f);
+}
+
 void C1Elastic::KinderPlatzieren()
 {
     const QWidget* bezug = bezug_ ? bezug_.data() : this;
@@ -53,6 +90,8 @@ void C1Elastic::KinderPlatzieren()
     // A panel without size keeps its children where they are.
     if (w <= 0 || h <= 0)
         return;
+    // The font first: the labels are placed by the size of their text.
+    schriftSkalieren();
     plätze_.erase(std::remove_if(plätze_.begin(), plätze_.end(), [](const Platz& p) { return p.Kind.isNull(); }), plätze_.end());
     for (const Platz& p : plätze_) {
         const QRectF& r = p.Prozent;

@@ -252,6 +252,16 @@ public:
     // The label alignment 0 to 8 as a Qt alignment (7 for a value outside).
     static Qt::Alignment Ausrichtung(int16_t stil);
 
+    // Font scaling with the size. Switched on, the panel notes its font and the size it measures by
+    // (the reference's, else its own; a panel without size notes the first size it gets); from then
+    // on, at every placing, its point size is the noted one times the smaller of the width and
+    // height ratios to the noted size, kept between SchriftMinimum and SchriftMaximum. Children that
+    // take the panel's font follow it. Switched off, the panel gets back the font it had before.
+    void SetSchriftSkalierung(bool an);
+    bool SchriftSkalierung() const { return skalierung_; }
+    static constexpr double SchriftMinimum = 6.0;
+    static constexpr double SchriftMaximum = 24.0;
+
 signals:
     // The children have been placed (after a resize or a switch back to normal sizing).
     void ResizeChildren();
@@ -270,4 +280,10 @@ private:
     int16_t autoSize_ = 7;
     int16_t beschriftungsposition_ = 0;
     int16_t beschriftungsausrichtung_ = 7;
+    void schriftSkalieren();
+    bool skalierung_ = false;
+    QFont schriftVorher_;   // what setFont gets back when scaling is switched off
+    QFont grundschrift_;
+    double grundpunkte_ = 0;
+    QSize grundgröße_;
 };

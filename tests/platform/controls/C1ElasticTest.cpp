@@ -120,4 +120,90 @@ TEST(C1ElasticTest, BeschriftungenStehenNebenIhremFeld)
     EXPECT_EQ(fremd->geometry(), QRect(1, 2, 30, 10)) << "a label without a control stays";
 }
 
+TEST(C1ElasticTest, SchriftFolgtDerGrößeDesPanels)
+{
+    // Scaling on: the point size follows the smaller of the width and height ratios to the size the
+    // panel had when scaling was switched on, kept between the minimum and maximum; children that
+    // take the panel's font follow, a child with a font of its own does not. Scaling off: unchanged.
+    struct Fall {
+        QSize größe;
+        double punkte;   // with scaling on; off, the font keeps its 10 points
+    };
+    const Fall fälle[] = {
+        {{800, 600}, 20},    // twice as large both ways
+        {{600, 450}, 15},
+        {{200, 150}, 6},     // 5 points: the minimum
+        {{1600, 300}, 10},   // only wider: the height keeps the size
+        {{800, 900}, 20},    // wider by 2, higher by 3: the width holds it at twice
+        {{400, 300}, 10},    // back at the noted size
+        {{4000, 3000}, 24},  // 100 points: the maximum
+    };
+    for (const bool an : {true, false}) {
+        C1Elastic panel;
+        QFont grund = panel.font();
+        grund.setPointSizeF(10);
+        panel.setFont(grund);
+        panel.resize(400, 300);
+        auto* folgt = new QLabel(QStringLiteral("Buchungstext"), &panel);
+        auto* eigen = new QLabel(QStringLiteral("Betrag"), &panel);
+        QFont eigeneSchrift = grund;
+        eigeneSchrift.setPointSizeF(8);
+        eigen->setFont(eigeneSchrift);
+        panel.show();
+        QApplication::processEvents();
+        panel.SetSchriftSkalierung(an);
+        EXPECT_EQ(panel.SchriftSkalierung(), an);
+        for (const Fall& f : fälle) {
+            panel.resize(f.größe);
+            QApplication::processEvents();
+            const double erwartet = an ? f.punkte : 10.0;
+            EXPECT_DOUBLE_EQ(panel.font().pointSizeF(), erwartet) << an << " " << f.größe.width() << "x" << f.größe.height();
+            EXPECT_DOUBLE_EQ(folgt->font().pointSizeF(), erwartet) << "a child with the panel's font follows it";
+            EXPECT_EQ(folgt->font().family(), grund.family());
+            EXPECT_DOUBLE_EQ(eigen->font().pointSizeF(), 8.0) << "a child's own font stays";
+        }
+        // Switched off, the panel has its own font back and no longer follows its size.
+        panel.resize(800, 600);
+        QApplication::processEvents();
+        panel.SetSchriftSkalierung(false);
+        EXPECT_DOUBLE_EQ(panel.font().pointSizeF(), 10.0);
+        panel.resize(1200, 900);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(folgt->font().pointSizeF(), 10.0);
+    }
+}
+
+TEST(C1ElasticTest, SchriftEinerSeiteFolgtDerGrößeIhresBezugs)
+{
+    // A page placed by the main panel's size scales its font by that size too, also before it has
+    // a size of its own; a panel that only inherited its font inherits it again once switched off.
+    QWidget fenster;
+    QFont grund = fenster.font();
+    grund.setPointSizeF(9);
+    fenster.setFont(grund);
+    C1Elastic haupt(&fenster);
+    haupt.resize(1000, 600);
+    auto* seite = new C1Elastic(&haupt);
+    seite->SetBezug(&haupt);
+    auto* feld = new QLineEdit(seite);
+    seite->KindPlatzieren(feld, QRectF(10, 10, 20, 5));
+    seite->SetSchriftSkalierung(true);
+    QObject::connect(&haupt, &C1Elastic::ResizeChildren, seite, [seite] { seite->KinderPlatzieren(); });
+    fenster.show();
+    const struct {
+        QSize haupt;
+        double punkte;
+    } fälle[] = {{{2000, 1200}, 18}, {{500, 600}, 6}, {{1500, 900}, 13.5}};
+    for (const auto& f : fälle) {
+        haupt.resize(f.haupt);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(seite->font().pointSizeF(), f.punkte) << f.haupt.width();
+        EXPECT_DOUBLE_EQ(feld->font().pointSizeF(), f.punkte);
+    }
+    seite->SetSchriftSkalierung(false);
+    grund.setPointSizeF(11);
+    fenster.setFont(grund);
+    EXPECT_DOUBLE_EQ(feld->font().pointSizeF(), 11.0) << "the inherited font again";
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/controls/TDBGrid.h"
 
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
@@ -58,8 +60,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     connect(kopf_, &QHeaderView::sectionResized, this, [this](int i, int, int neu) {
         // The width in twips changes only when the pixels differ (a resize by the user); the last
         // column stretched over the rest of the width keeps its own width.
-        if (i >= 0 && i < SpaltenAnzahl() && neu > 0 && twips::ZuPixel(spalten_[size_t(i)].Width) != neu && !gestreckt(i) && !imAufbau_)
-            spalten_[size_t(i)].Width = twips::AusPixel(neu);
+        if (i >= 0 && i < SpaltenAnzahl() && neu > 0 && spaltenPixel(spalten_[size_t(i)].Width) != neu && !gestreckt(i) && !imAufbau_)
+            spalten_[size_t(i)].Width = twips::AusPixel(int(std::lround(neu / maßstab_)));
         fusszeile_->update();
         // Only the user's own resizing is a change of the layout, not the widths the grid or
         // its owner set (the last column stretched on the first show included).
@@ -358,7 +360,7 @@ void TDBGrid::neuAufbauen()
     for (int i = 0; i < SpaltenAnzahl(); ++i) {
         const TDBSpalte& s = spalten_[size_t(i)];
         setColumnHidden(i, !s.Visible);
-        const int px = std::max(1, twips::ZuPixel(s.Width));
+        const int px = std::max(1, spaltenPixel(s.Width));
         if (kopf_->sectionSize(i) != px)
             kopf_->resizeSection(i, px);
     }
@@ -530,12 +532,45 @@ void TDBGrid::FilterTextSetzen(int spalte, const QString& text)
 
 double TDBGrid::RowHeightTwips() const
 {
-    return twips::AusPixel(verticalHeader()->defaultSectionSize());
+    if (grundzeile_ > 0 && verticalHeader()->defaultSectionSize() == gezeigteZeile_)
+        return twips::AusPixel(int(std::lround(grundzeile_)));
+    return twips::AusPixel(int(std::lround(verticalHeader()->defaultSectionSize() / maßstab_)));
 }
 
 void TDBGrid::SetRowHeightTwips(double tw)
 {
-    verticalHeader()->setDefaultSectionSize(std::max(4, twips::ZuPixel(tw)));
+    grundzeile_ = twips::ZuPixel(tw);
+    verticalHeader()->setDefaultSectionSize(std::max(4, int(std::lround(grundzeile_ * maßstab_))));
+    gezeigteZeile_ = verticalHeader()->defaultSectionSize();
+}
+
+int TDBGrid::spaltenPixel(double tw) const
+{
+    return int(std::lround(twips::ZuPixel(tw) * maßstab_));
+}
+
+void TDBGrid::SetAnzeigemaßstab(double maßstab)
+{
+    if (!(maßstab > 0) || maßstab == maßstab_)
+        return;
+    // The unscaled row height is kept, so that scaling back and forth (or a height the header
+    // will not go below) does not drift; a height set directly meanwhile counts as set at the old
+    // scale.
+    const int zeile = verticalHeader()->defaultSectionSize();
+    if (grundzeile_ <= 0 || zeile != gezeigteZeile_)
+        grundzeile_ = zeile / maßstab_;
+    maßstab_ = maßstab;
+    verticalHeader()->setDefaultSectionSize(std::max(4, int(std::lround(grundzeile_ * maßstab_))));
+    gezeigteZeile_ = verticalHeader()->defaultSectionSize();
+    // Only the shown widths change: the rows, the current cell and the set widths stay.
+    imAufbau_ = true;
+    for (int i = 0; i < SpaltenAnzahl(); ++i) {
+        const int px = std::max(1, spaltenPixel(spalten_[size_t(i)].Width));
+        if (!gestreckt(i) && kopf_->sectionSize(i) != px)
+            kopf_->resizeSection(i, px);
+    }
+    imAufbau_ = false;
+    updateGeometries();
 }
 
 void TDBGrid::SelBookmarksClear()

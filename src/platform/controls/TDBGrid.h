@@ -260,6 +260,11 @@ public:
     void SetWidthTwips(double tw);
     double RowHeightTwips() const;
     void SetRowHeightTwips(double tw);
+    // Column widths and the row height are shown this many times their set size (a font grown
+    // with its panel); the set sizes in twips stay as they are and a user's resize is stored
+    // divided by it. 1 by default; a value not above 0 changes nothing.
+    double Anzeigemaßstab() const { return maßstab_; }
+    void SetAnzeigemaßstab(double maßstab);
     QString LayoutFileName;
     QString LayoutName;
     TDBLayouts& Layouts() { return layouts_; }
@@ -471,6 +476,10 @@ private:
     int letzteSpalte_ = -1;
     double breiteTwips_ = -1;
     bool imAufbau_ = false;
+    double maßstab_ = 1.0;
+    double grundzeile_ = -1;   // the row height in pixels at scale 1
+    int gezeigteZeile_ = -1;   // the row height shown when it was last set here
+    int spaltenPixel(double twips) const;
     int federBreite_ = -1;   // the width the column widths were last scaled to
     QString scrollTip_;
     std::vector<QByteArray> markiert_;

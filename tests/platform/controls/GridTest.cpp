@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -487,6 +489,54 @@ TEST_F(GridTest, HeadingClickKeepsTheCurrentRow)
     }
     ASSERT_EQ(köpfe.count(), 2);
     EXPECT_EQ(köpfe.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(GridTest, DisplayScaleWidensColumnsAndRowsButKeepsTheSetSizes)
+{
+    // Shown widths and the row height follow the scale; the widths in twips stay those set, a
+    // column the user drags is stored at scale 1, and scaling back and forth does not drift.
+    TDBGrid grid;
+    grid.resize(900, 300);
+    grid.DatenQuelleSetzen(rs);
+    grid.Columns(0).Width = 1500;   // 100 pixels
+    grid.Columns(1).Width = 1005;   // 67 pixels
+    grid.SpaltenAnwenden();
+    grid.show();
+    QApplication::processEvents();
+    const int zeile = grid.verticalHeader()->defaultSectionSize();
+    const double zeileTwips = grid.RowHeightTwips();
+    grid.setCurrentIndex(grid.model()->index(5, 1));
+    const struct {
+        double maßstab;
+        int spalte0, spalte1;
+    } fälle[] = {{1.5, 150, 101}, {2.0, 200, 134}, {0.8, 80, 54}, {0, 80, 54}, {-1, 80, 54}, {1.0, 100, 67}};
+    for (const auto& f : fälle) {
+        grid.SetAnzeigemaßstab(f.maßstab);
+        const double gilt = f.maßstab > 0 ? f.maßstab : 0.8;   // not above 0: no change
+        EXPECT_DOUBLE_EQ(grid.Anzeigemaßstab(), gilt) << f.maßstab;
+        EXPECT_EQ(grid.columnWidth(0), f.spalte0) << f.maßstab;
+        EXPECT_EQ(grid.columnWidth(1), f.spalte1) << f.maßstab;
+        // The header keeps its rows at least as high as its minimum.
+        EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(),
+                  std::max(grid.verticalHeader()->minimumSectionSize(), int(std::lround(zeile * gilt))))
+            << f.maßstab;
+        EXPECT_DOUBLE_EQ(grid.Columns(0).Width, 1500.0);
+        EXPECT_EQ(grid.currentIndex().row(), 5) << "the current row stays";
+        EXPECT_EQ(grid.currentIndex().column(), 1);
+        EXPECT_DOUBLE_EQ(grid.RowHeightTwips(), zeileTwips) << "the row height at scale 1";
+    }
+    // A column resized while scaled is stored by its width at scale 1.
+    grid.SetAnzeigemaßstab(2.0);
+    grid.horizontalHeader()->resizeSection(0, 300);
+    EXPECT_DOUBLE_EQ(grid.Columns(0).Width, 2250.0);
+    grid.SetAnzeigemaßstab(1.0);
+    EXPECT_EQ(grid.columnWidth(0), 150);
+    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), zeile);
+    // A row height set while scaled is shown scaled.
+    grid.SetAnzeigemaßstab(1.5);
+    grid.SetRowHeightTwips(300);   // 20 pixels
+    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 30);
+    EXPECT_DOUBLE_EQ(grid.RowHeightTwips(), 300.0);
 }
 
 TEST_F(GridTest, DamagedLayoutFileHoldsNoLayouts)

@@ -1,9 +1,12 @@
 // The booking entry window's mask menu and design mode: frames over the visible elements, moved
 // by keys and mouse, stored as the user mask; switching masks; the instructions once per window.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTabWidget>
@@ -489,6 +492,63 @@ TEST_F(BuchungsmaskeGestaltungTest, JedeStandardmaskeGibtBeiJederGrößeEinSaube
         f->resize(1200, 800);
         QApplication::processEvents();
         EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_Maske%1").arg(form + 1)).isEmpty());
+    }
+}
+
+TEST_F(BuchungsmaskeGestaltungTest, MitVariablerSchriftWachsenDieSchriftenMitDemFenster)
+{
+    // "VariableFontGröße" on: the fonts of the main panel, the normal page and the controls on them
+    // follow the main panel's size, by the smaller of its width and height ratios to the size it has
+    // in the window's designed size (1180 × 760); off: they keep their font at every size.
+    for (int nr = 1; nr <= 12; ++nr)
+        Buchung(nr, Date::fromYmd(2024, 5, 2), Eur("10,00"));
+    const QSize größen[] = {QSize(1600, 1000), QSize(1000, 660), QSize(1800, 800), QSize(1180, 760)};
+    for (const bool an : {true, false}) {
+        QScopedValueRollback<bool> option(Optionen().VariableFontGröße, an);
+        auto f = Fenster();
+        auto* haupt = f->findChild<C1Elastic*>(QStringLiteral("ElasticOne1"));
+        auto* seite = f->findChild<C1Elastic*>(QStringLiteral("ElasticOne2(2)"));
+        ASSERT_NE(haupt, nullptr);
+        ASSERT_NE(seite, nullptr);
+        EXPECT_EQ(haupt->SchriftSkalierung(), an);
+        EXPECT_EQ(seite->SchriftSkalierung(), an);
+        QLabel* beschriftung = nullptr;
+        for (QLabel* l : seite->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->isVisible() && l->buddy() && !beschriftung)
+                beschriftung = l;
+        ASSERT_NE(beschriftung, nullptr);
+        f->resize(1180, 760);
+        QApplication::processEvents();
+        const QSize grund = haupt->size();
+        const double grundpunkte = haupt->font().pointSizeF();
+        const double datumsbreite = f->TDBGrid1->Columns(0).Width;
+        for (QSize größe : größen) {
+            f->resize(größe);
+            QApplication::processEvents();
+            const double verhältnis = std::min(double(haupt->width()) / grund.width(), double(haupt->height()) / grund.height());
+            const double erwartet = an ? std::clamp(grundpunkte * verhältnis, C1Elastic::SchriftMinimum, C1Elastic::SchriftMaximum)
+                                       : grundpunkte;
+            const std::string fall = (an ? "on at " : "off at ") + std::to_string(größe.width()) + "x" + std::to_string(größe.height());
+            EXPECT_NEAR(haupt->font().pointSizeF(), erwartet, 1e-9) << fall;
+            EXPECT_NEAR(seite->font().pointSizeF(), erwartet, 1e-9) << fall << ": the page measures by the main panel";
+            EXPECT_NEAR(f->TDBGrid1->font().pointSizeF(), erwartet, 1e-9) << fall << ": the list follows its panel";
+            EXPECT_NEAR(beschriftung->font().pointSizeF(), erwartet, 1e-9) << fall << ": a label on the page follows it";
+            EXPECT_NEAR(f->TKonto[0]->font().pointSizeF(), erwartet, 1e-9) << fall;
+            // The list's columns and rows grow with its font: the dates stay whole, the stored
+            // widths stay those of the designed size.
+            EXPECT_NEAR(f->TDBGrid1->Anzeigemaßstab(), erwartet / grundpunkte, 1e-9) << fall;
+            EXPECT_DOUBLE_EQ(f->TDBGrid1->Columns(0).Width, datumsbreite) << fall;
+            const QFontMetrics maß(f->TDBGrid1->font());
+            EXPECT_GT(f->TDBGrid1->columnWidth(0), maß.horizontalAdvance(QStringLiteral("02.05.2024"))) << fall;
+            EXPECT_GT(f->TDBGrid1->verticalHeader()->defaultSectionSize(), maß.height()) << fall;
+        }
+        if (an) {
+            f->resize(1800, 1150);
+            QApplication::processEvents();
+            EXPECT_GT(haupt->font().pointSizeF(), grundpunkte);
+            SauberPrüfen(*f, "variable font at 1800x1150");
+            EXPECT_FALSE(testutil::Bildschirmfoto(f.get(), QStringLiteral("Buchungsmaske_VariableSchrift_gross")).isEmpty());
+        }
     }
 }
 

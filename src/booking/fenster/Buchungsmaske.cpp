@@ -205,6 +205,7 @@ Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 2; ++i)
         DatumsfeldEinstellen(*TDBDate1[size_t(i)], true, Optionen().AufAbPfeileVerwenden);
     KursStellen_Change();
+    SchriftenEinrichten();
     // Every key reaches the window first (key preview).
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -528,6 +529,26 @@ void Buchungsmaske::Aufbauen()
     });
     EreignisseVerbinden();
     resize(1180, 760);
+}
+
+void Buchungsmaske::SchriftenEinrichten()
+{
+    // "VariableFontGröße" on: the main panel and the normal page scale their fonts with the main
+    // panel's size, measured from the window's designed size, and every control that carries no
+    // font of its own follows them. Off: every control carries the program font and keeps it.
+    if (!Optionen().VariableFontGröße) {
+        FormularSchriftSetzen(this);
+        return;
+    }
+    layout()->activate();
+    ElasticOne1->SetSchriftSkalierung(true);
+    ElasticOne2_2->SetSchriftSkalierung(true);
+    // The booking list's columns and rows grow and shrink with its font, so that its texts stay
+    // whole; the widths it stores stay those of the designed size.
+    const double grundpunkte = ElasticOne1->font().pointSizeF();
+    if (grundpunkte > 0)
+        connect(ElasticOne1, &C1Elastic::ResizeChildren, TDBGrid1,
+                [this, grundpunkte] { TDBGrid1->SetAnzeigemaßstab(ElasticOne1->font().pointSizeF() / grundpunkte); });
 }
 
 QAction* Buchungsmaske::Werkzeug(const QString& name) const

@@ -341,6 +341,7 @@ private:
     void EreignisseVerbinden();
     void Aufbauen();
     void ErsteAktivierung();
+    void SchriftenEinrichten();
     // A new booking begins on the given page: the normal page, whatever booking the list showed;
     // the split page only when it follows directly on a saved split booking.
     void Neu(int registerkarte = 0);

@@ -244,10 +244,10 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
         // Lookups already bound fit their lists to the window's width again.
         for (clsTDBCombo* liste : Kontensuchlisten)
             if (liste)
-                liste->theComboResize(font(), twips::AusPixel(width()));
+                liste->theComboResize(ElasticOne1->font(), twips::AusPixel(width()));
         for (clsTDBCombo* liste : Vorlagensuchlisten)
             if (liste)
-                liste->theComboResize(font(), twips::AusPixel(width()));
+                liste->theComboResize(ElasticOne1->font(), twips::AusPixel(width()));
         listeSetzen(BelegNummer[0], BelegnummernlisteAnpassen(twips::AusPixel(BelegNummer[0]->width())));
         if (Kosten) {
             const Listenmaß m = KostenstellenlisteAnpassen(twips::AusPixel(Kosten->width()));
@@ -273,7 +273,7 @@ void Buchungsmaske::ElementpanelAnpassen(QObject* panel)
         if (SplittSuchlistenEingerichtet)
             for (clsTDBDropDown* liste : SplittSuchlisten)
                 if (liste)
-                    liste->theComboResize(font(), twips::AusPixel(TDBGrid2->width()));
+                    liste->theComboResize(ElasticOne1->font(), twips::AusPixel(TDBGrid2->width()));
         listeSetzen(BelegNummer[1], BelegnummernlisteAnpassen(twips::AusPixel(BelegNummer[1]->width())));
         break;
     default:

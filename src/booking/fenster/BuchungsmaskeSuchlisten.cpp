@@ -13,6 +13,7 @@
 #include "core/Belegkreise.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/ui/Meldungen.h"
 #include "ui/BuchungsmaskeLayout.h"
@@ -83,7 +84,7 @@ void Buchungsmaske::SuchlistenEinrichten()
                         vorgabe, true, nichtVorhanden, Farbe(Maskenelemente()[size_t(element)].BackColor), eingabe,
                         Speicherfeldname, combo);
         Voranstellen(combo->KeyUp, eigenesKeyUp);
-        liste->theComboResize(font(), double(width()) * 15.0);
+        liste->theComboResize(ElasticOne1->font(), double(width()) * 15.0);
     };
 
     Statustext(QStringLiteral("Konten-Suchlisten werden initialisiert..."));

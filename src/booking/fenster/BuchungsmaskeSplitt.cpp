@@ -264,7 +264,7 @@ void Buchungsmaske::SplittSuchlistenEinrichten()
             if (index.isValid())
                 TDBGrid2->model()->setData(index, wert.isNullOrEmpty() ? QString() : wert.toString(), Qt::EditRole);
         };
-        SplittSuchlisten[size_t(i)]->theComboResize(font(), twips::AusPixel(TDBGrid2->width()));
+        SplittSuchlisten[size_t(i)]->theComboResize(ElasticOne1->font(), twips::AusPixel(TDBGrid2->width()));
     }
     SplittSuchlistenEingerichtet = true;
 }

@@ -305,8 +305,7 @@ QToolButton* SSDBData::knopf(int teil, const QString& zeichen, const QString& na
     k->setObjectName(name);
     k->setText(zeichen);
     k->setAutoRaise(true);
-    // The buttons are as narrow as their signs allow, leaving the room to the display's text.
-    k->setFixedWidth(k->fontMetrics().horizontalAdvance(zeichen) + 12);
+    knopfBreiteSetzen(k);
     k->setMouseTracking(true);
     k->installEventFilter(this);
     connect(k, &QToolButton::clicked, this, [this, teil] {
@@ -316,6 +315,13 @@ QToolButton* SSDBData::knopf(int teil, const QString& zeichen, const QString& na
     });
     teile_.emplace_back(k, teil);
     return k;
+}
+
+// The buttons are as narrow as their signs allow in their current font, leaving the room to the
+// display's text.
+void SSDBData::knopfBreiteSetzen(QToolButton* k)
+{
+    k->setFixedWidth(k->fontMetrics().horizontalAdvance(k->text()) + 12);
 }
 
 int SSDBData::HitTest(double x, double y) const
@@ -459,6 +465,9 @@ bool SSDBData::eventFilter(QObject* o, QEvent* e)
 {
     if (o == anzeige_ && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange))
         anzeigeKürzen();
+    else if (e->type() == QEvent::FontChange && o != anzeige_)
+        if (auto* k = qobject_cast<QToolButton*>(o))
+            knopfBreiteSetzen(k);
     if (e->type() == QEvent::MouseMove) {
         auto* w = static_cast<QWidget*>(o);
         auto* m = static_cast<QMouseEvent*>(e);

@@ -201,6 +201,7 @@ protected:
 
 private:
     QToolButton* knopf(int teil, const QString& zeichen, const QString& name);
+    static void knopfBreiteSetzen(QToolButton* k);
     void positionZeigen();
     void anzeigeKürzen();
     QLabel* anzeige_;

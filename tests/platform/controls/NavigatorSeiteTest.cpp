@@ -132,4 +132,17 @@ TEST_F(NavigatorSeiteTest, ALongTextIsShortenedAtItsEndAndShownWholeWhenThereIsR
     }
 }
 
+// A button is as wide as its sign in the font it has now, also after the navigator's font grows.
+TEST_F(NavigatorSeiteTest, ButtonsFitTheirSignsInTheCurrentFont)
+{
+    for (const double punkte : {9.0, 20.0, 7.0}) {
+        QFont schrift = nav.font();
+        schrift.setPointSizeF(punkte);
+        nav.setFont(schrift);
+        QApplication::processEvents();
+        for (auto* k : nav.findChildren<QToolButton*>())
+            EXPECT_GT(k->width(), k->fontMetrics().horizontalAdvance(k->text())) << k->objectName().toStdString() << " at " << punkte;
+    }
+}
+
 }  // namespace

@@ -234,6 +234,8 @@ bool TDBDate::DropDownInhaltZeigen()
     kalender->setAttribute(Qt::WA_DeleteOnClose);
     kalender->setObjectName(objectName() + QStringLiteral(".Kalender"));
     kalender->setGridVisible(true);
+    // The calendar shows in the field's font (the font of the panel the field lies on).
+    kalender->setFont(font());
     // German month and day names, without week numbers, so that every day name has its room.
     kalender->setLocale(QLocale(QLocale::German, QLocale::Germany));
     kalender->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -126,6 +126,15 @@ TEST(Eingabefelder, KalenderUebernimmtDasGewaehlteDatum)
     EXPECT_EQ(f.datum->text(), QStringLiteral("02.04.2024"));
     EXPECT_TRUE(f.datum->DataChanged);
     EXPECT_EQ(zu.count(), 2);
+    // The calendar takes the field's font, also a grown one.
+    QFont groß = f.datum->font();
+    groß.setPointSizeF(17);
+    f.datum->setFont(groß);
+    f.datum->DropDownÖffnen();
+    ASSERT_NE(f.datum->Kalender(), nullptr);
+    EXPECT_EQ(f.datum->Kalender()->font().pointSizeF(), 17);
+    f.datum->Kalender()->close();
+    QApplication::processEvents();
     // A field without a date starts on today; a read-only field has no calendar.
     f.datum->SetValue(Variant::null());
     f.datum->DropDownÖffnen();

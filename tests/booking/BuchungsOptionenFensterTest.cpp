@@ -10,9 +10,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "BuchungsUmgebung.h"
+#include "ImDialog.h"
 #include "booking/fenster/BuchungsOptionen.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Einstellungen.h"
@@ -179,26 +179,17 @@ TEST_F(BuchungsOptionenFensterTest, OptionenDerBuchungsmaske)
     QApplication::processEvents();
     ASSERT_FALSE(f.SplittbuchungSchleppen);
     bool gesehen = false;
-    // The dialog runs modally: it is answered from inside its own event loop, and a guard closes
-    // any modal window left open so that the test can never wait on one.
-    QTimer::singleShot(0, [&gesehen] {
-        auto* d = dynamic_cast<BuchungsOptionen*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
+    // The dialog runs modally: it is answered from inside its own event loop.
+    ImDialog(QStringLiteral("BuchungsOptionen"), [&gesehen](QDialog& dialog) {
+        auto* d = dynamic_cast<BuchungsOptionen*>(&dialog);
+        ASSERT_NE(d, nullptr);
         gesehen = true;
         EXPECT_FALSE(d->Modell.AufrufSperre);
         d->Check1[21]->setChecked(true);
         d->Combo3->setCurrentText(QStringLiteral("Netto"));
         d->Commask1[1]->click();
     });
-    QTimer wache;
-    QObject::connect(&wache, &QTimer::timeout, [] {
-        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            w->reject();
-    });
-    wache.start(3000);
     f.ActiveBar21_ToolClick(QStringLiteral("Optionen"));
-    wache.stop();
     EXPECT_TRUE(gesehen);
     EXPECT_TRUE(f.SplittbuchungSchleppen);
     EXPECT_EQ(f.Speicherfeldname, QStringLiteral("Netto"));
@@ -219,10 +210,9 @@ TEST_F(BuchungsOptionenFensterTest, AusgeblendetesElementWirdZurGespeichertenBen
     QApplication::processEvents();
     ASSERT_FALSE(f.BelegNummer[0]->isHidden());
     bool gesehen = false;
-    QTimer::singleShot(0, [&gesehen] {
-        auto* d = dynamic_cast<BuchungsOptionen*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
+    ImDialog(QStringLiteral("BuchungsOptionen"), [&gesehen](QDialog& dialog) {
+        auto* d = dynamic_cast<BuchungsOptionen*>(&dialog);
+        ASSERT_NE(d, nullptr);
         gesehen = true;
         d->VideoSoftIndexTab1->setCurrentIndex(1);
         d->List1[0]->setCurrentRow(1);   // element 2, the receipt number
@@ -230,14 +220,7 @@ TEST_F(BuchungsOptionenFensterTest, AusgeblendetesElementWirdZurGespeichertenBen
         d->FeldAusblenden->click();
         d->Commask1[1]->click();
     });
-    QTimer wache;
-    QObject::connect(&wache, &QTimer::timeout, [] {
-        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            w->reject();
-    });
-    wache.start(3000);
     f.ActiveBar21_ToolClick(QStringLiteral("Optionen"));
-    wache.stop();
     EXPECT_TRUE(gesehen);
     EXPECT_TRUE(f.BelegNummer[0]->isHidden()) << "the window shows the changed layout at once";
     EXPECT_EQ(f.AktiveMaskenform, -1);

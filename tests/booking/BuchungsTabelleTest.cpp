@@ -13,6 +13,7 @@
 #include <map>
 
 #include "BuchungsUmgebung.h"
+#include "MaskeTippen.h"
 #include "booking/fenster/BuchungsTabelle.h"
 #include "core/Einstellungen.h"
 #include "platform/controls/Eingabefelder.h"
@@ -383,15 +384,7 @@ TEST_F(BuchungsTabelleTest, ZwanzigGetippteBuchungenMitÄnderungUmkehrUndEntfern
     const int32_t s02 = nummer(QStringLiteral("S02"));
     f->ZeileWählen(f->Inhalt.Zeilen.Find(1, f->Inhalt.Spalte(QStringLiteral("Journal.LfdNr")), Variant(s02)));
     OffenerMandant().Belegorientiert = true;
-    auto* warten = new QTimer;
-    QObject::connect(warten, &QTimer::timeout, [warten] {
-        if (auto* d = qobject_cast<Korrekturbuchung*>(QApplication::activeModalWidget())) {
-            d->Command1[1]->click();
-            warten->stop();
-            warten->deleteLater();
-        }
-    });
-    warten->start(10);
+    maske::KorrekturBestätigen();
     f->ToolClick(QStringLiteral("Korrektur"));
     const int32_t umkehr = int32_t(Wert(QStringLiteral("SELECT Max(LfdNr) FROM Journal")).toLong());
     ASSERT_NE(umkehr, s02);

@@ -95,11 +95,10 @@ inline bool PerTastenBuchen(Buchungsmaske& f, Date datum, const char* ausgang, c
     return false;
 }
 
-// Reverses the current booking of the window with Del in its booking list, answering the
-// reversal dialog with "OK".
-inline void Umkehren(Buchungsmaske& f)
+// Answers the next reversal dialog with "OK" as soon as it shows.
+inline void KorrekturBestätigen(QObject* besitzer = nullptr)
 {
-    auto* warten = new QTimer(&f);
+    auto* warten = new QTimer(besitzer);
     QObject::connect(warten, &QTimer::timeout, [warten] {
         if (auto* d = qobject_cast<Korrekturbuchung*>(QApplication::activeModalWidget())) {
             d->Command1[1]->click();
@@ -108,6 +107,13 @@ inline void Umkehren(Buchungsmaske& f)
         }
     });
     warten->start(10);
+}
+
+// Reverses the current booking of the window with Del in its booking list, answering the
+// reversal dialog with "OK".
+inline void Umkehren(Buchungsmaske& f)
+{
+    KorrekturBestätigen(&f);
     Taste(f.TDBGrid1, Qt::Key_Delete);
 }
 

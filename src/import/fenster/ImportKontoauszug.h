@@ -1,0 +1,148 @@
+#pragma once
+// The bank-statement import window "Kontoauszug importieren": layout, folder, file and bank
+// account on the first page, the word list and further options on the second, the statement
+// lines in the grid below (booking columns on the left, the statement's own columns on the right)
+// and the buttons to save, load and post them.
+#include <array>
+#include <memory>
+
+#include <QColor>
+#include <QSet>
+#include <QWidget>
+
+#include "import/kontoauszug/Importtabelle.h"
+#include "import/kontoauszug/KontoauszugBuchen.h"
+#include "import/kontoauszug/KontoauszugLesen.h"
+#include "import/kontoauszug/Wortliste.h"
+
+class QAbstractItemView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class Auszugsmodell;
+class Wortlistenmodell;
+
+// The statement-line grid: split 0 shows the eight booking columns, split 1 the statement
+// columns; both scroll together and share the current row.
+class Auszugsgitter : public QWidget {
+    Q_OBJECT
+public:
+    explicit Auszugsgitter(QWidget* parent = nullptr);
+    QTableView* Split(int i) const { return i == 0 ? links_ : rechts_; }
+    QSplitter* Teiler() const { return teiler_; }
+    // Number of splits (always two once the grid is set up).
+    int Splits() const { return 2; }
+
+private:
+    QSplitter* teiler_;
+    QTableView* links_;
+    QTableView* rechts_;
+};
+
+class ImportKontoauszug : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImportKontoauszug(QWidget* parent = nullptr);
+    ~ImportKontoauszug() override;
+
+    // ----- controls, named as the window is designed
+    QTabWidget* C1Tab1 = nullptr;
+    QComboBox* Importformat = nullptr;
+    QPushButton* Importlaufwerk = nullptr;
+    QListWidget* File1 = nullptr;
+    QComboBox* Finanzkonto = nullptr;
+    std::array<QCheckBox*, 8> Check1{};
+    QPushButton* Fehlerfarbe = nullptr;
+    QSpinBox* StapelNr = nullptr;
+    QLineEdit* StartbelegNr = nullptr;
+    QComboBox* AnzeigeFormat = nullptr;
+    std::array<QPushButton*, 7> Command1{};  // no index 4
+    Auszugsgitter* TDBGrid1 = nullptr;
+    QTableView* TDBGrid2 = nullptr;
+    QTableWidget* TDBList1 = nullptr;
+    QComboBox* TDBDropDown1 = nullptr;  // accounts for "GegKto" (balance, expense, revenue, other)
+    QComboBox* TDBDropDown2 = nullptr;  // accounts for "UStKto" (input and output tax)
+
+    // ----- state the tests and the window's parts read
+    Importtabelle& Tabelle() { return tabelle_; }
+    Wortliste& Wortlistentabelle() { return wortliste_; }
+    const Spaltenvariablen& Spalten() const { return spalten_; }
+    QString Importverzeichnis() const { return importverzeichnis_; }
+    void ImportverzeichnisSetzen(const QString& ordner);
+    bool TabelleGeändert = false;
+    QColor Fehlerfarbwert() const { return fehlerfarbe_; }
+    void FehlerfarbeSetzen(const QColor& farbe);
+    // Whether row z (from 1) is drawn in the error colour.
+    bool ZeileFehlerhaft(int z) const;
+
+    // ----- the window's routines
+    void KontoauszugLesen();
+    void BelegnummernVergeben();
+    void ImportspaltenEinrichten();
+    void AnzeigeformatAnwenden(int format);
+    void SuchwortauswahlZeigen(bool ausSchaltfläche);
+    void SuchwörterÜbernehmen();
+    void PicklisteSchließen();
+    void ImportDurchführen();
+    void TabelleSpeichern(bool mitMeldung);
+    void TabelleEinlesen(bool mitMeldung);
+    void ZeilenLöschen();
+    void TabellenPopup();
+    // The saved-table file of the current layout and client.
+    QString Tabellendatei() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void aufbauen();
+    void laden();
+    void entladen();
+    void layoutGewählt(int index);
+    void dateiGewählt();
+    void optionGeklickt(int index);
+    void kontenLaden();
+    void gitterEinrichten();
+    void statusHilfe(const QString& text);
+    bool gitterTaste(QTableView* view, QKeyEvent* e);
+    bool wortlistenTaste(QKeyEvent* e);
+    bool picklistenTaste(QKeyEvent* e);
+    void fehlerfarbeWählen();
+    void ordnerWählen();
+
+    Importtabelle tabelle_;
+    Wortliste wortliste_;
+    Spaltenvariablen spalten_;
+    QString importverzeichnis_;
+    QString dateimuster_;
+    QColor fehlerfarbe_ = QColor(255, 0, 0);
+    QString startbelegAlt_;
+    bool fensterAktiv_ = false;
+    bool entladen_ = false;
+    int textlänge_ = 50;
+    int sortierSpalte_ = 0;
+    bool sortierungAufsteigend_ = false;
+    int wortlisteZeile_ = 0;
+    int wortlistePosition_ = 0;
+    QSet<QString> konten_;      // existing account numbers, for the immediate check
+    Date jahrVon_, jahrBis_;    // the fiscal year of the booking year
+    Auszugsmodell* modell_ = nullptr;
+    Wortlistenmodell* wortmodell_ = nullptr;
+};
+
+// Whether a cell of the view is being edited (its editor has the focus).
+bool ZelleInBearbeitung(const QAbstractItemView* v);
+
+// Registers the window under "ImportKontoauszug" for the main window's command.
+void ImportKontoauszugRegistrieren();

@@ -23,6 +23,7 @@
 #include "shell/Programmstart.h"
 #include "shell/Pruefungsfenster.h"
 #include "tax/fenster/Steuerfenster.h"
+#include "import/fenster/ImportKontoauszug.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     BuchungsoptionenRegistrieren();
     StammMaskeRegistrieren();
     SteuerfensterRegistrieren();
+    ImportKontoauszugRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     if (!Main(QApplication::arguments().mid(1)))

@@ -51,7 +51,14 @@ bool VonObenKopieren(QAbstractItemView* v)
 
 bool ImportKontoauszug::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn) {
+    if (o == TDBList1 && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        // The pick list acts when a key is released; the press of its keys is taken from the list.
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool eigene = k->key() == Qt::Key_Space || k->key() == Qt::Key_F9 || k->key() == Qt::Key_Escape;
+        if (e->type() == QEvent::KeyPress)
+            return eigene;
+        return eigene && picklistenTaste(k);
+    } else if (e->type() == QEvent::FocusIn) {
         if (o == TDBGrid1->Split(0) || o == TDBGrid1->Split(1))
             Statustext(QStringLiteral("Bearbeitung der Buchungsangaben"));
         else if (o == TDBGrid2)
@@ -84,13 +91,6 @@ bool ImportKontoauszug::eventFilter(QObject* o, QEvent* e)
             return gitterTaste(static_cast<QTableView*>(o), k);
         if (o == TDBGrid2)
             return wortlistenTaste(k);
-    } else if (o == TDBList1 && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
-        // The pick list acts when a key is released; the press of its keys is taken from the list.
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool eigene = k->key() == Qt::Key_Space || k->key() == Qt::Key_F9 || k->key() == Qt::Key_Escape;
-        if (e->type() == QEvent::KeyPress)
-            return eigene;
-        return eigene && picklistenTaste(k);
     } else if (e->type() == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(e);
         if ((o == TDBGrid1->Split(0)->viewport() || o == TDBGrid1->Split(1)->viewport()) && m->button() == Qt::RightButton) {

@@ -153,6 +153,8 @@ TEST_F(ImportKontoauszugFensterTest, FirstOpeningWithoutSettingsShowsTheDefaults
     EXPECT_EQ(f.TDBGrid2->model()->headerData(1, Qt::Horizontal).toString(), u"Suchwörter");
     EXPECT_EQ(f.TDBGrid2->model()->headerData(2, Qt::Horizontal).toString(), u"Buchungstext");
     EXPECT_FALSE(f.TDBList1->isVisible());
+    EXPECT_NEAR(f.TDBGrid2->columnWidth(1), f.TDBGrid2->viewport()->width() / 2, 2);
+    EXPECT_NEAR(f.TDBGrid2->columnWidth(0), f.TDBGrid2->viewport()->width() / 5, 2);
     EXPECT_EQ(f.TDBGrid1->Teiler()->count(), 2);
     EXPECT_EQ(f.C1Tab1->tabText(0), u"Allgemeine Import-Einstellungen");
     EXPECT_EQ(f.C1Tab1->tabText(1), u"Suchwörter und weitere Optionen");

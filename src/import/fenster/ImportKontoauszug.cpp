@@ -432,6 +432,11 @@ void ImportKontoauszug::showEvent(QShowEvent* e)
     if (fensterAktiv_)
         return;
     fensterAktiv_ = true;
+    // The word list's columns: a fifth, a half and a fifth of the grid's width.
+    const int w = TDBGrid2->viewport()->width();
+    TDBGrid2->setColumnWidth(0, w / 5);
+    TDBGrid2->setColumnWidth(1, w / 2);
+    TDBGrid2->setColumnWidth(2, w / 5);
     ImportspaltenEinrichten();
     AnzeigeformatAnwenden(0);
     Importformat->setFocus();

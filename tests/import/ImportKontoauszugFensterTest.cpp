@@ -459,6 +459,7 @@ TEST_F(ImportKontoauszugFensterTest, DisplayFormatsAndThePopupMenu)
     EXPECT_FALSE(f.TDBGrid1->Split(0)->isColumnHidden(Importtabelle::Kosten));
     f.C1Tab1->setCurrentIndex(1);
     QApplication::processEvents();
+    EXPECT_NEAR(f.TDBGrid2->columnWidth(1), f.TDBGrid2->viewport()->width() / 2, 2);
     testutil::Bildschirmfoto(mdi.get(), QStringLiteral("ImportKontoauszug_Format2"));
 }
 

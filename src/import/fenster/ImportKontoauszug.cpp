@@ -432,11 +432,14 @@ void ImportKontoauszug::showEvent(QShowEvent* e)
     if (fensterAktiv_)
         return;
     fensterAktiv_ = true;
-    // The word list's columns: a fifth, a half and a fifth of the grid's width.
-    const int w = TDBGrid2->viewport()->width();
-    TDBGrid2->setColumnWidth(0, w / 5);
-    TDBGrid2->setColumnWidth(1, w / 2);
-    TDBGrid2->setColumnWidth(2, w / 5);
+    WortlistenbreitenSetzen();
+    // The page of the word list is laid out only when it first shows: its widths follow then.
+    connect(C1Tab1, &QTabWidget::currentChanged, this, [this, erstesMal = true](int seite) mutable {
+        if (seite == 1 && erstesMal) {
+            erstesMal = false;
+            WortlistenbreitenSetzen();
+        }
+    });
     ImportspaltenEinrichten();
     AnzeigeformatAnwenden(0);
     Importformat->setFocus();
@@ -594,6 +597,15 @@ void ImportKontoauszug::AnzeigeformatAnwenden(int format)
         const int l = std::min(linksBreite(), w - 40);
         TDBGrid1->Teiler()->setSizes({l, w - l});
     }
+}
+
+void ImportKontoauszug::WortlistenbreitenSetzen()
+{
+    // A fifth, a half and a fifth of the grid's width.
+    const int w = TDBGrid2->viewport()->width();
+    TDBGrid2->setColumnWidth(0, w / 5);
+    TDBGrid2->setColumnWidth(1, w / 2);
+    TDBGrid2->setColumnWidth(2, w / 5);
 }
 
 void ImportKontoauszug::BelegnummernVergeben()

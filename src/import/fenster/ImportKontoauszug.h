@@ -87,6 +87,7 @@ public:
     void KontoauszugLesen();
     void BelegnummernVergeben();
     void ImportspaltenEinrichten();
+    void WortlistenbreitenSetzen();
     void AnzeigeformatAnwenden(int format);
     void SuchwortauswahlZeigen(bool ausSchaltfläche);
     void SuchwörterÜbernehmen();

@@ -135,6 +135,20 @@ void BM_SlotSpeichern(benchmark::State& state)
 }
 BENCHMARK(BM_SlotSpeichern)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Baseline: the hash alone at the program's cost, checked against the password it was made of.
+void BM_PasswortHash(benchmark::State& state)
+{
+    kennwort::PasswortHashAufwandStandard();
+    for (auto _ : state) {
+        const QString hash = kennwort::PasswortHash(QStringLiteral("pw5"));
+        state.PauseTiming();
+        if (!kennwort::PasswortVergleichen(hash, QStringLiteral("pw5")) || kennwort::PasswortVergleichen(hash, QStringLiteral("pw6")))
+            state.SkipWithError("the hash does not check its password");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasswortHash)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv)

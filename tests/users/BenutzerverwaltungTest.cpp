@@ -418,13 +418,16 @@ TEST_F(BenutzerverwaltungFenster, FensterlageGespeichertUndWiederhergestellt)
         Testskript skript({vbNo});
         Klicken(b.MButton1[0]);
     }, behalten);
-    // Without kept positions the stored place is not used.
+    // Without kept positions the stored place is not used; grids without alternating colours.
+    Aufruf schlicht;
+    schlicht.ohneZebramuster = true;
     Zeigen([&](Benutzerverwaltung& b) {
         EXPECT_EQ(b.pos(), mitte);
         EXPECT_EQ(b.size(), siebzig);
+        EXPECT_FALSE(b.TDBGrid1->AlternatingRowStyle);
         Testskript skript({vbNo});
         Klicken(b.MButton1[0]);
-    });
+    }, schlicht);
 }
 
 TEST_F(BenutzerverwaltungFenster, F1NurMitHilfedatei)

@@ -79,33 +79,6 @@ QString Benutzerdaten::EinstellungLesen(const QString& schlüssel, const QString
     return ergebnis.isEmpty() ? vorgabe : ergebnis;
 }
 
-bool Benutzerdaten::EinstellungSchreiben(const QString& schlüssel, const QString& wert, bool memo) const
-{
-    dao::Recordset* rs = nullptr;
-    try {
-        rs = tabelle();
-        if (!rs)
-            return false;
-        rs->Seek(QStringLiteral("="), {Variant(schlüssel)});
-        if (rs->NoMatch()) {
-            rs->AddNew();
-            rs->SetValue(QStringLiteral("Einstellung"), Variant(schlüssel));
-        } else {
-            rs->Edit();
-        }
-        rs->SetValue(memo ? QStringLiteral("Memowert") : QStringLiteral("Wert"), Variant(wert));
-        rs->Update();
-        return true;
-    } catch (const dao::Fehler&) {
-        try {
-            if (rs && rs->EditMode() != dao::dbEditNone)
-                rs->CancelUpdate();
-        } catch (const dao::Fehler&) {
-        }
-        return false;
-    }
-}
-
 QString Benutzerdaten::BenutzerName(int16_t slot) const
 {
     const QString gespeichert = EinstellungLesen(kennwort::BenutzerSchlüssel(slot), QString(), false, true);

@@ -58,12 +58,11 @@ public:
     // is missing or no truth value.
     bool BenutzerverwaltungEingeschaltet() const;
 
-    // The library's own settings routines on the view: the value of `Wert` (`Memowert` with
+    // The library's own settings reader on the view: the value of `Wert` (`Memowert` with
     // `memo`), trimmed of blanks unless `ungetrimmt`; `vorgabe` for a missing key or an empty
-    // value. Writing creates or edits the key's row.
+    // value. (The records are written by BenutzerSpeichern, both fields in one update.)
     QString EinstellungLesen(const QString& schlüssel, const QString& vorgabe = {}, bool memo = false,
                              bool ungetrimmt = false) const;
-    bool EinstellungSchreiben(const QString& schlüssel, const QString& wert, bool memo = false) const;
 
 private:
     enum class Passwortwahl { Behalten, Neu, Löschen };

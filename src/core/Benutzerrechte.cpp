@@ -3,6 +3,7 @@
 #include "core/Einstellungen.h"
 #include "core/Passwort.h"
 #include "core/Programmstatus.h"
+#include "platform/kennwort/Kennwort.h"
 #include "platform/ui/Meldungen.h"
 
 namespace {
@@ -11,23 +12,18 @@ struct Benutzersatz {
     bool vorhanden = false;
     QString rechte;     // before the first ";"
     QString passwort;   // after it: a hash, or an old scrambled value
-    bool mitTrenner = false;
 };
 
+// The name is read as stored: its scrambled form may begin or end with a blank.
 Benutzersatz SatzLesen(int16_t benutzer)
 {
     Benutzersatz s;
     const QString memo = EinstellungLesen(BenutzerSchlüssel(benutzer), QString(), true);
     const QString name = EinstellungLesen(BenutzerSchlüssel(benutzer), QString(), false, true);
     s.vorhanden = !memo.isEmpty() || !name.isEmpty();
-    const qsizetype p = memo.indexOf(u';');
-    if (p >= 0) {
-        s.mitTrenner = true;
-        s.rechte = memo.left(p);
-        s.passwort = memo.mid(p + 1);
-    } else {
-        s.rechte = memo;
-    }
+    const kennwort::Benutzermemo m = kennwort::MemowertTeilen(memo);
+    s.rechte = m.Flags;
+    s.passwort = m.Passwort;
     return s;
 }
 
@@ -35,7 +31,7 @@ Benutzersatz SatzLesen(int16_t benutzer)
 
 QString BenutzerSchlüssel(int16_t benutzer)
 {
-    return QStringLiteral("FormZustandA") + QString::asprintf("%02d", int(benutzer));
+    return kennwort::BenutzerSchlüssel(benutzer);
 }
 
 bool BenutzerVorhanden(int16_t benutzer)
@@ -80,7 +76,7 @@ bool BenutzerPasswortPrüfen(int16_t benutzer, const QString& eingabe)
         // Only a hash that was made replaces the old value: an empty one would remove the password.
         const QString hash = PasswortHash(eingabe);
         if (!hash.isEmpty())
-            EinstellungSchreiben(BenutzerSchlüssel(benutzer), s.rechte + u';' + hash, true);
+            EinstellungSchreiben(BenutzerSchlüssel(benutzer), kennwort::MemowertBilden(s.rechte, hash), true);
     }
     return true;
 }
@@ -93,11 +89,9 @@ std::array<bool, AnzahlBenutzerrechte> BenutzerrechteLaden(int16_t benutzer)
     const Benutzersatz s = SatzLesen(benutzer);
     if (!s.vorhanden)
         return rechte;
-    const QChar füllung = benutzer == 0 ? u'1' : u'0';
-    for (int n = 0; n < AnzahlBenutzerrechte; ++n) {
-        const QChar c = n < s.rechte.size() ? s.rechte.at(n) : füllung;
-        rechte[size_t(n)] = c == u'1';
-    }
+    const QString flags = kennwort::FlagsAufgefüllt(s.rechte, AnzahlBenutzerrechte, benutzer);
+    for (int n = 0; n < AnzahlBenutzerrechte; ++n)
+        rechte[size_t(n)] = kennwort::FlagErlaubt(flags.at(n));
     return rechte;
 }
 

@@ -1,7 +1,5 @@
 #include "core/Passwort.h"
 
-#include <sodium.h>
-
 #include "base/Codepage.h"
 #include "core/Benutzerrechte.h"
 #include "core/Einstellungen.h"
@@ -10,43 +8,10 @@
 
 namespace {
 
-// Key of the old scrambling; the user-management library uses the same.
-const QByteArray Schlüssel = QByteArrayLiteral("qzbuk");
-
-struct Aufwand {
-    unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-};
-Aufwand& HashAufwand()
-{
-    static Aufwand a;
-    return a;
-}
-
-bool SodiumBereit()
-{
-    static const bool bereit = sodium_init() >= 0;
-    return bereit;
-}
-
 std::function<PasswortAntwort(const QString&)>& Skript()
 {
     static std::function<PasswortAntwort(const QString&)> s;
     return s;
-}
-
-// Constant-time comparison of two texts of any length: both are hashed first.
-bool GleichKonstanteZeit(const QString& a, const QString& b)
-{
-    if (!SodiumBereit())
-        return false;
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    unsigned char hx[crypto_generichash_BYTES], hy[crypto_generichash_BYTES];
-    crypto_generichash(hx, sizeof hx, reinterpret_cast<const unsigned char*>(x.constData()), size_t(x.size()),
-                       nullptr, 0);
-    crypto_generichash(hy, sizeof hy, reinterpret_cast<const unsigned char*>(y.constData()), size_t(y.size()),
-                       nullptr, 0);
-    return sodium_memcmp(hx, hy, sizeof hx) == 0;
 }
 
 const QString AlterSchlüssel = QStringLiteral("FormStatus00:");
@@ -94,57 +59,24 @@ bool PasswortEingabePrüfen(int16_t art, const QString& gespeichert, const QStri
 
 void PasswortfensterSetzen(Passwortfenster fenster) { Fenster() = std::move(fenster); }
 
-QString TextVerschlüsseln(const QString& text)
-{
-    QByteArray b = ZuCp1252(text);
-    for (qsizetype i = 0; i < b.size(); ++i)
-        b[i] = char(uchar(b[i]) ^ uchar(Schlüssel[i % Schlüssel.size()]));
-    return VonCp1252(b);
-}
+QString TextVerschlüsseln(const QString& text) { return kennwort::TextVerschlüsseln(text); }
 
 void PasswortHashAufwandSetzen(unsigned long long opslimit, size_t memlimit)
 {
-    HashAufwand() = Aufwand{opslimit, memlimit};
+    kennwort::PasswortHashAufwandSetzen(opslimit, memlimit);
 }
 
-void PasswortHashAufwandMinimal()
-{
-    PasswortHashAufwandSetzen(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-}
+void PasswortHashAufwandMinimal() { kennwort::PasswortHashAufwandMinimal(); }
 
-void PasswortHashAufwandStandard()
-{
-    HashAufwand() = Aufwand{};
-}
+void PasswortHashAufwandStandard() { kennwort::PasswortHashAufwandStandard(); }
 
-QString PasswortHash(const QString& passwort)
-{
-    if (passwort.isEmpty() || !SodiumBereit())
-        return {};
-    const QByteArray p = passwort.toUtf8();
-    char ausgabe[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(ausgabe, p.constData(), size_t(p.size()), HashAufwand().ops, HashAufwand().mem) != 0)
-        return {};
-    return QString::fromLatin1(ausgabe);
-}
+QString PasswortHash(const QString& passwort) { return kennwort::PasswortHash(passwort); }
 
-bool IstPasswortHash(const QString& gespeichert)
-{
-    return gespeichert.startsWith(QStringLiteral("$argon2"));
-}
+bool IstPasswortHash(const QString& gespeichert) { return kennwort::IstPasswortHash(gespeichert); }
 
 bool PasswortVergleichen(const QString& gespeichert, const QString& eingabe)
 {
-    if (gespeichert.isEmpty())
-        return eingabe.isEmpty();
-    if (IstPasswortHash(gespeichert)) {
-        if (!SodiumBereit())
-            return false;
-        const QByteArray h = gespeichert.toLatin1();
-        const QByteArray p = eingabe.toUtf8();
-        return crypto_pwhash_str_verify(h.constData(), p.constData(), size_t(p.size())) == 0;
-    }
-    return GleichKonstanteZeit(TextVerschlüsseln(gespeichert), eingabe);
+    return kennwort::PasswortVergleichen(gespeichert, eingabe);
 }
 
 QString PasswortSchlüssel(int16_t art)
@@ -174,15 +106,8 @@ bool PasswortPrüfen(int16_t art, const QString& eingabe)
     const QString gespeichert = PasswortLesen(art);
     if (!PasswortVergleichen(gespeichert, eingabe))
         return false;
-    if (!gespeichert.isEmpty()) {
-        bool neu = !IstPasswortHash(gespeichert);
-        if (!neu) {
-            const QByteArray h = gespeichert.toLatin1();
-            neu = crypto_pwhash_str_needs_rehash(h.constData(), HashAufwand().ops, HashAufwand().mem) != 0;
-        }
-        if (neu)
-            PasswortSpeichern(art, eingabe);
-    }
+    if (!gespeichert.isEmpty() && kennwort::PasswortHashVeraltet(gespeichert))
+        PasswortSpeichern(art, eingabe);
     return true;
 }
 

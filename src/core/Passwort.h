@@ -13,6 +13,10 @@
 
 #include <QString>
 
+#include "platform/kennwort/Kennwort.h"
+
+// The routines below up to PasswortVergleichen are the shared ones of platform/kennwort, which the
+// user-management library links as well.
 // The reversible scrambling of older versions (code page 1252 XOR a five-letter key). Applied
 // twice it gives back the text. Used only to read values written by older versions and the
 // display names of user records.
@@ -43,7 +47,7 @@ bool PasswortGesetzt(int16_t art);
 bool PasswortPrüfen(int16_t art, const QString& eingabe);
 // The most characters a password may have: the entry field takes no more, so a longer password
 // could be stored but never typed.
-inline constexpr int PasswortHöchstlänge = 5;
+inline constexpr int PasswortHöchstlänge = kennwort::PasswortHöchstlänge;
 // Stores a new password of the kind as a hash; the empty text removes the password. A password
 // longer than PasswortHöchstlänge is refused with a message and nothing changes (false).
 bool PasswortSpeichern(int16_t art, const QString& passwort);

@@ -1,0 +1,167 @@
+#include "users/Rechtelisten.h"
+
+#include <iterator>
+
+namespace {
+
+// The list of the bookkeeping program, word for word as the dialog shows it. Entries 107 to 136
+// belong to the functions of the edition with open items.
+const char16_t* const ListeBuchhaltung[] = {
+    u"Buchen / Bearbeiten",
+    u"Buchen / Tabelle",
+    u"Buchen / Dauerbuchungen",
+    u"Buchen / Abschreibungen",
+    u"Buchen / Hochzählautomatik",
+    u"Buchen / Import / QZ-Buch",
+    u"Buchen / Import / QZ-Kasse",
+    u"Buchen / Import / QZ-Fakt",
+    u"Buchen / Import / QZ-DTA",
+    u"Buchen / Import / Fremddaten",
+    u"Buchen / Import / Kontoauszug",
+    u"Buchen / Stapelbearbeitung",
+    u"Buchen / Buchungsjahr einstellen",
+    u"Buchen / Buchungsprüfung",
+    u"Auswerten / Kontoblatt",
+    u"Auswerten / Journal",
+    u"Auswerten / EG-Listen",
+    u"Auswerten / Gewinn u. Verlust",
+    u"Auswerten / Bilanz",
+    u"Auswerten / Hauptabschlussübersicht",
+    u"Auswerten / Summen- und Saldenliste",
+    u"Auswerten / Umsatzsteuervoranmeldung",
+    u"Auswerten / Budget",
+    u"Auswerten / BWA",
+    u"Auswerten / Kontenaufteilung",
+    u"Auswerten / Einzelkennziffer",
+    u"Auswerten / Jahresumsatz",
+    u"Auswerten / Kostenstellen",
+    u"Auswerten / Kostenstellen-Kreuztabelle",
+    u"Auswerten / Kontenplan",
+    u"Auswerten / Vorlagenliste",
+    u"Auswerten / Anlagenliste",
+    u"Auswerten / Anlagenspiegel",
+    u"Auswerten / Grafische Gesamtübersicht",
+    u"Stammdaten / Konten",
+    u"Stammdaten / Konten-Budget",
+    u"Stammdaten / Vorlagen",
+    u"Stammdaten / Anlagen",
+    u"Stammdaten / Kostenstellen",
+    u"Stammdaten / Gliederungstexte",
+    u"Stammdaten / Umsatzsteuerkürzel",
+    u"Stammdaten / Mandanten Allgemeine Angaben",
+    u"Stammdaten / Mandanten-Wechsel",
+    u"Stammdaten / Neuen Mandanten anlegen",
+    u"Stammdaten / Mandanten löschen",
+    u"Stammdaten / Buchungsjahr löschen",
+    u"Stammdaten / Mandanten-Konsolidierung",
+    u"Stammdaten / Archivierung",
+    u"Stammdaten / Reparatur",
+    u"Optionen / Allgemeines",
+    u"Optionen / Währungsangaben",
+    u"Optionen / Variable Datenstrukturen",
+    u"Optionen / Datenlaufwerk / Sicherheitskonzept",
+    u"Optionen / Datensicherung",
+    u"Optionen / Datenrücksicherung",
+    u"Optionen / Journal sichern",
+    u"Optionen / Journal rücksichern",
+    u"Optionen / Reduziertes Menüsystem",
+    u"Optionen / Menüsystem anpassen",
+    u"Optionen / Update im Web suchen",
+    u"Buchen / Neu",
+    u"Buchen / Ändern",
+    u"Buchen / Korrektur",
+    u"Buchen / Optionen",
+    u"Konten / Neu",
+    u"Konten / Ändern",
+    u"Konten / Löschen",
+    u"Konten / Drucken",
+    u"Konten / Listen",
+    u"Vorlagen / Neu",
+    u"Vorlagen / Ändern",
+    u"Vorlagen / Löschen",
+    u"Vorlagen / Vorlagen-Nr tauschen",
+    u"Vorlagen / Drucken",
+    u"Vorlagen / Listen",
+    u"Anlagen / Neu",
+    u"Anlagen / Ändern",
+    u"Anlagen / Löschen",
+    u"Anlagen / Drucken",
+    u"Anlagen / Listen",
+    u"Kostenstellen / Neu",
+    u"Kostenstellen / Ändern",
+    u"Kostenstellen / Löschen",
+    u"Kostenstellen / Listen",
+    u"Gliederung / Neu",
+    u"Gliederung / Ändern",
+    u"Gliederung / Löschen",
+    u"Gliederung / Verschieben",
+    u"Gliederung / Konvertieren",
+    u"Gliederung / Umkopieren",
+    u"Gliederung / Gliederungsart ändern",
+    u"Umsatzsteuerkürzel / Neu",
+    u"Umsatzsteuerkürzel / Ändern",
+    u"Umsatzsteuerkürzel / Löschen",
+    u"Umsatzsteuerkürzel / Listen",
+    u"Mandant / Ändern",
+    u"Mandant / Drucken",
+    u"Stapelbearbeitung / Abschluss",
+    u"Stapelbearbeitung / Löschen",
+    u"Auswertungen / Jahreswechsel",
+    u"Auswertungen / Einzelgrafik",
+    u"Umsatzsteuervoranmeldung / Drucken",
+    u"BWA / Gliederung bearbeiten",
+    u"Budgetwerte / Globales Ändern",
+    u"Allgemein / Export",
+    u"Allgemein / Belegdruck",
+    u"OP / Personenkonten",
+    u"OP / Kontoblatt",
+    u"OP / Saldenliste",
+    u"OP / Adressenliste",
+    u"OP / Mahnwesen",
+    u"OP / OP-Vorgänge",
+    u"OP / OP-Liste",
+    u"OP / Rechnungsbuch",
+    u"OP / Stichtagsliste",
+    u"OP / Zahlungsverkehr",
+    u"OP / Liquiditätsplanung",
+    u"OP / OP-Einstellungen",
+    u"OP / Personenkonten Neu",
+    u"OP / Personenkonten Ändern",
+    u"OP / Personenkonten Löschen",
+    u"OP / Personenkonten Drucken",
+    u"OP / Personenkonten Listen",
+    u"OP / Personenkonten OP-Aufteilung",
+    u"OP / Personenkonten Brief",
+    u"OP / Personenkonten Mahnung",
+    u"OP / Vorgang Ändern",
+    u"OP / Vorgang Löschen",
+    u"OP / Vorgang Drucken",
+    u"OP / Vorgang Listen",
+    u"OP / Adressen-Liste Serienbrief",
+    u"OP / Mahnwesen Mahnabgleich",
+    u"OP / Mahnwesen Mahnbrief",
+    u"OP / Buchungsaufteilung",
+    u"OP / Zahlungsverkehr Einzelzahlung",
+    u"OP / OP-Umsatzlisten"
+};
+static_assert(std::size(ListeBuchhaltung) == 136);
+
+} // namespace
+
+int RechtelistenLänge(int16_t programmNr)
+{
+    switch (programmNr) {
+    case ProgrammBuchhaltung: return int(std::size(ListeBuchhaltung));
+    case ProgrammFaktura: return 76;
+    case ProgrammKasse:
+    case ProgrammKasse + 1: return 99;
+    default: return 0;
+    }
+}
+
+QString Rechtename(int16_t programmNr, int position)
+{
+    if (programmNr != ProgrammBuchhaltung || position < 1 || position > int(std::size(ListeBuchhaltung)))
+        return {};
+    return QString::fromUtf16(ListeBuchhaltung[position - 1]);
+}

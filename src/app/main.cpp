@@ -25,6 +25,7 @@
 #include "tax/fenster/Steuerfenster.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
+#include "yearend/fenster/Jahresabschlussfenster.h"
 
 int main(int argc, char** argv)
 {
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     SteuerfensterRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
+    JahresabschlussfensterInstallieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

@@ -309,7 +309,8 @@ std::vector<int16_t> KonsolidierungKandidaten()
     return {nummern.begin(), nummern.end()};
 }
 
-std::vector<int16_t> KonsolidierungAuswahl(const QString& liste, const std::vector<int16_t>& kandidaten, int16_t aktueller)
+std::vector<int16_t> KonsolidierungAuswahl(const QString& liste, const std::vector<int16_t>& kandidaten, int16_t aktueller,
+                                           std::vector<int16_t>* mehrfach)
 {
     std::vector<int16_t> auswahl;
     for (const QString& roh : liste.split(u',')) {
@@ -321,9 +322,14 @@ std::vector<int16_t> KonsolidierungAuswahl(const QString& liste, const std::vect
         const auto bis = Grenze(strich < 0 ? teil : teil.mid(strich + 1).trimmed());
         if (!von || !bis)
             continue;
-        for (int16_t k : kandidaten)
-            if (k >= *von && k <= *bis && k != aktueller && std::find(auswahl.begin(), auswahl.end(), k) == auswahl.end())
+        for (int16_t k : kandidaten) {
+            if (k < *von || k > *bis || k == aktueller)
+                continue;
+            if (std::find(auswahl.begin(), auswahl.end(), k) == auswahl.end())
                 auswahl.push_back(k);
+            else if (mehrfach && std::find(mehrfach->begin(), mehrfach->end(), k) == mehrfach->end())
+                mehrfach->push_back(k);
+        }
     }
     return auswahl;
 }
@@ -413,7 +419,9 @@ Konsolidierungsende KonsolidierungAusführen(const Konsolidierungsoptionen& o, c
     }
     if (*bis < *von)
         std::swap(von, bis);
-    const std::vector<int16_t> auswahl = KonsolidierungAuswahl(o.Mandantenliste, KonsolidierungKandidaten(), int16_t(m.AktuellerMandant));
+    std::vector<int16_t> mehrfach;
+    const std::vector<int16_t> auswahl =
+        KonsolidierungAuswahl(o.Mandantenliste, KonsolidierungKandidaten(), int16_t(m.AktuellerMandant), &mehrfach);
     const int phasen = int(o.KontenZusammenfassen) + int(o.JournalZusammenfassen);
     if (phasen == 0) {
         MsgBox(QStringLiteral("Bitte geben Sie an, ob Konten- und oder Journaldaten zusammengefasst werden sollen."), vbOKOnly);
@@ -436,6 +444,12 @@ Konsolidierungsende KonsolidierungAusführen(const Konsolidierungsoptionen& o, c
                     + o.Mandantenliste + CR + QStringLiteral("Anzahl der Mandanten: ") + QString::number(quellen.size()) + CR
                     + QStringLiteral("Vorhandene Daten werden vorher ") + (o.VorherLöschen ? QString() : QStringLiteral("nicht "))
                     + QStringLiteral("gelöscht!");
+    if (!mehrfach.empty()) {
+        QStringList n;
+        for (int16_t x : mehrfach)
+            n << QString::number(x);
+        frage += CR + CR + QStringLiteral("Mehrfach genannt und nur einmal zusammengefasst: ") + n.join(QStringLiteral(", "));
+    }
     if (!e.Ausgelassen.isEmpty())
         frage += CR + CR + QStringLiteral("Nicht zusammengefasst werden: ") + e.Ausgelassen.join(QStringLiteral(", "));
     if (MsgBox(frage, vbYesNo | vbQuestion | vbDefaultButton2, Titel) != vbYes)

@@ -29,8 +29,10 @@ std::vector<int16_t> KonsolidierungKandidaten();
 // The clients a list selects, in the order named, each once: parts separated by ",", a part
 // "a-b" a range (a > b selects nothing), "a" one number, a bound is the number its text begins
 // with (0 when none). Only candidates are selected, never `aktueller`; a bound above 32767
-// selects nothing.
-std::vector<int16_t> KonsolidierungAuswahl(const QString& liste, const std::vector<int16_t>& kandidaten, int16_t aktueller);
+// selects nothing. A client the list names more than once is selected once and, when
+// `mehrfach` is given, listed there.
+std::vector<int16_t> KonsolidierungAuswahl(const QString& liste, const std::vector<int16_t>& kandidaten, int16_t aktueller,
+                                           std::vector<int16_t>* mehrfach = nullptr);
 
 // How the second "Weiter" ended: the window closes (after saving its settings) or stays.
 enum class Konsolidierungsende { Schließen, Bleiben };

@@ -50,6 +50,9 @@ TEST(KonsolidierungAuswahl, ListParser)
     };
     for (const Fall& f : fälle)
         EXPECT_EQ(KonsolidierungAuswahl(QString::fromUtf8(f.liste), kandidaten, 3), f.erwartet) << f.liste;
+    std::vector<int16_t> mehrfach;
+    EXPECT_EQ(KonsolidierungAuswahl(QStringLiteral("2,1-3,2,3"), kandidaten, 3, &mehrfach), (std::vector<int16_t>{2, 1}));
+    EXPECT_EQ(mehrfach, std::vector<int16_t>{2});
 }
 
 class KonsolidierungTest : public MandantUmgebung {
@@ -155,6 +158,7 @@ TEST_F(KonsolidierungTest, ThreeClientsMergedWithRedirectionNullSumsAndSplitLine
     EXPECT_EQ(s.texte()[0], QStringLiteral("Möchten Sie die Zusammenfassung jetzt vornehmen?\r\rKonten zusammenfassen: Ja\r"
                                            "Journal zusammenfassen: Ja\rFür die Jahre: 2024 bis 2024\rFür diese Mandanten: 1,2,5,1-2\r"
                                            "Anzahl der Mandanten: 2\rVorhandene Daten werden vorher gelöscht!\r\r"
+                                           "Mehrfach genannt und nur einmal zusammengefasst: 1, 2\r\r"
                                            "Nicht zusammengefasst werden: 5 (andere Hauptwährung USD)"));
     EXPECT_TRUE(s.texte()[1].startsWith(QStringLiteral("Es wurden 2 Mandanten mit 4 Konten und 3 Buchungen bearbeitet.\r\r")));
     EXPECT_EQ(e.Mandanten, 2);

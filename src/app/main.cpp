@@ -26,6 +26,7 @@
 #include "import/fenster/ImportKontoauszug.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
+#include "yearend/fenster/Jahresabschlussfenster.h"
 
 int main(int argc, char** argv)
 {
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     ImportKontoauszugRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
+    JahresabschlussfensterInstallieren();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();

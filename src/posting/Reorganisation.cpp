@@ -18,6 +18,7 @@
 #include "posting/Kontenabfragen.h"
 #include "posting/Kontenpflege.h"
 #include "posting/PruefungIntern.h"
+#include "posting/Saldenvortrag.h"
 
 using namespace pruefung;
 
@@ -50,79 +51,12 @@ bool Gesperrt(dao::Field* fest, dao::Field* stapel)
 }
 
 // Carries the closing balance of every balance-carried-forward account of the years
-// erstes … letztes - 1 into the opening balance of the year after, year by year upwards.
+// erstes … letztes - 1 into the opening balance of the year after, year by year upwards, by the
+// one rule of the carry-forward; an account that cannot be written is passed over.
 void Saldieren(dao::Database& db, dao::Recordset& kw, int16_t erstes, int16_t letztes)
 {
-    for (int jahr = erstes; jahr < letztes; ++jahr) {
-        dao::RecordsetPtr rs;
-        try {
-            rs = db.OpenRecordset(KontenAbfrageSQL(true) + QStringLiteral(" WHERE Konten.Saldierung = TRUE AND Kontenwerte.Buchungsjahr = ")
-                                      + QString::number(jahr) + QStringLiteral(" ORDER BY Konten.KontoNr"),
-                                  dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-        } catch (const dao::Fehler&) {
-            continue;
-        }
-        dao::Field* fKonto = Feld(*rs, QStringLiteral("Konten.KontoNr"));
-        if (!fKonto)
-            fKonto = Feld(*rs, QStringLiteral("KontoNr"));
-        dao::Field* fNull = Feld(*rs, QStringLiteral("MitNullSaldo"));
-        dao::Field* fABSoll = Feld(*rs, QStringLiteral("ABSoll"));
-        dao::Field* fABHaben = Feld(*rs, QStringLiteral("ABHaben"));
-        std::array<dao::Field*, 13> soll{}, haben{};
-        for (int16_t mon = 1; mon <= 12; ++mon) {
-            soll[size_t(mon)] = Feld(*rs, MonatSollFeld(mon));
-            haben[size_t(mon)] = Feld(*rs, MonatHabenFeld(mon));
-        }
-        auto wert = [](dao::Field* f, bool& gefüllt) {
-            const Variant v = Lesen(f);
-            const Currency c = Betrag(v);
-            if (!c.isZero())
-                gefüllt = true;
-            return c;
-        };
-        while (!rs->Eof()) {
-            try {
-                const QString konto = Lesen(fKonto).toString();
-                bool gefüllt = false;
-                Currency saldo = wert(fABSoll, gefüllt) - wert(fABHaben, gefüllt);
-                for (size_t mon = 1; mon <= 12; ++mon)
-                    saldo += wert(soll[mon], gefüllt) - wert(haben[mon], gefüllt);
-                bool okN = false;
-                const Variant mitNull = Lesen(fNull);
-                if (!mitNull.isNullOrEmpty() && mitNull.toBool(&okN) && okN)
-                    gefüllt = true;
-
-                kw.Seek(QStringLiteral("="), {Variant(konto), Variant(int16_t(jahr + 1))});
-                bool manuell = false;
-                if (kw.NoMatch()) {
-                    kw.AddNew();
-                    kw.SetValue(QStringLiteral("KontoNr"), Variant(konto));
-                    kw.SetValue(QStringLiteral("Buchungsjahr"), Variant(int16_t(jahr + 1)));
-                } else {
-                    const Variant m = kw.Value(QStringLiteral("ManuellerABWert"));
-                    bool ok = false;
-                    manuell = !m.isNullOrEmpty() && m.toBool(&ok) && ok;
-                    if (!manuell)
-                        kw.Edit();
-                }
-                if (!manuell) {
-                    if (!saldo.isZero() || gefüllt) {
-                        kw.SetValue(QStringLiteral("ABSoll"), Variant(saldo > Currency() ? saldo : Currency()));
-                        kw.SetValue(QStringLiteral("ABHaben"), Variant(saldo < Currency() ? -saldo : Currency()));
-                    }
-                    kw.Update();
-                }
-            } catch (const dao::Fehler&) {
-                try {
-                    if (kw.EditMode() != dao::dbEditNone)
-                        kw.CancelUpdate();
-                } catch (const dao::Fehler&) {
-                }
-            }
-            rs->MoveNext();
-        }
-        rs->Close();
-    }
+    for (int jahr = erstes; jahr < letztes; ++jahr)
+        SaldenVortragenJahr(db, kw, int16_t(jahr), false);
 }
 
 }  // namespace

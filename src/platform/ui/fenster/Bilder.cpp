@@ -85,6 +85,8 @@ const Eintrag Tabelle[] = {
     {"Schrift", "preferences-desktop-font"},
     {"Sicherheit", "object-locked"},
     {"Sichern", "document-save"},
+    {"SperrenAus", "object-unlocked"},
+    {"SperrenEin", "object-locked"},
     {"SortAbsteigend", "view-sort-descending"},
     {"SortAufsteigend", "view-sort-ascending"},
     {"Splittbuchung", "split"},

@@ -1,0 +1,16 @@
+// Registration of the year-end windows.
+#include "yearend/fenster/Jahresabschlussfenster.h"
+
+#include "ui/Fensterregister.h"
+#include "yearend/fenster/BuchungsjahrWechsel.h"
+#include "yearend/fenster/JournalSicherung.h"
+#include "yearend/fenster/MandantKonsolidieren.h"
+
+void JahresabschlussfensterInstallieren()
+{
+    FensterfabrikRegistrieren(QStringLiteral("BuchungsjahrWechsel"), [](const Fensteraufruf& aufruf) -> QWidget* {
+        return new BuchungsjahrWechsel(aufruf.Hauptfenster);
+    });
+    JournalSicherungRegistrieren();
+    MandantKonsolidierenRegistrieren();
+}

@@ -464,3 +464,67 @@ TEST_F(ImportKontoauszugFensterTest, DisplayFormatsAndThePopupMenu)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImportKontoauszugFensterTest, PostingKeepsLockedLinesInTheOpenWindowAndClosesWhenAllArePosted)
+{
+    AuszugAblegen();
+    ImportKontoauszug& f = Öffnen();
+    LayoutWählen(19);
+    ErsteDateiLesen();
+    f.Tabelle().ZeileEntfernen(3);  // the line of the year before
+    {
+        // Without a bank account: message 1, the focus goes to the bank account.
+        Testskript skript({vbOK});
+        f.Command1[1]->click();
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte().first().startsWith(u"Es ist noch kein Bankkonto"));
+    }
+    f.Finanzkonto->setFocus();
+    QTest::keyClick(f.Finanzkonto, Qt::Key_Down);
+    {
+        // Lines without contra account: message 3.
+        Testskript skript({vbOK});
+        f.Command1[1]->click();
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte().first().startsWith(u"Es sind 3 Buchungszeilen ohne bzw. falschem"));
+    }
+    for (int z = 1; z <= 3; ++z) {
+        ZelleAnsteuern(z - 1, Importtabelle::GegKto);
+        QTest::keyClick(f.TDBGrid1->Split(0), Qt::Key_F2);
+        QComboBox* liste = nullptr;
+        for (QComboBox* c : f.TDBGrid1->Split(0)->viewport()->findChildren<QComboBox*>())
+            if (c->isVisible())
+                liste = c;
+        ASSERT_TRUE(liste);
+        liste->lineEdit()->selectAll();
+        QTest::keyClicks(liste->lineEdit(), QStringLiteral("6805"));
+        QTest::keyClick(liste->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Tabelle().Zellentext(z, Importtabelle::GegKto), u"6805");
+    }
+    OffenerMandant().Monatssperren[1] = true;
+    {
+        Testskript skript({vbOK});
+        f.Command1[1]->click();
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte().first().endsWith(u"Nicht gebucht wegen aktiviertem Monatsabschluss: 3"));
+    }
+    // Nothing was posted: the window stays with every line and the edits on them.
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(f.Tabelle().Zeilenanzahl(), 3);
+    EXPECT_TRUE(f.TabelleGeändert);
+    OffenerMandant().Monatssperren[1] = false;
+    {
+        Testskript skript({vbOK});
+        f.Command1[1]->click();
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte().first().contains(u"Erzeugte Buchungen: 3"));
+        Aufräumen();
+    }
+    EXPECT_FALSE(fenster);
+    EXPECT_EQ(db().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE Buchungsart = 'IM'"))->RecordCount(), 3);
+}
+
+}  // namespace

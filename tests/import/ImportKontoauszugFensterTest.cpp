@@ -25,6 +25,9 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
+#include "platform/controls/TDBGrid.h"
+#include "ui/SuchlisteF5.h"
+#include "ImDialog.h"
 
 namespace {
 
@@ -525,6 +528,37 @@ TEST_F(ImportKontoauszugFensterTest, PostingKeepsLockedLinesInTheOpenWindowAndCl
     }
     EXPECT_FALSE(fenster);
     EXPECT_EQ(db().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE Buchungsart = 'IM'"))->RecordCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportKontoauszugFensterTest, F5TakesABookingTemplateIntoTheLine)
+{
+    testutil::ZeileEinfügen(db(), QStringLiteral("Buchungsvorlagen"),
+                            {{QStringLiteral("Nr"), int16_t(1)},
+                             {QStringLiteral("Buchungstext"), QStringLiteral("Telefonrechnung")},
+                             {QStringLiteral("Gegenkonto"), QStringLiteral("6805")},
+                             {QStringLiteral("UStKonto"), QString()}});
+    AuszugAblegen();
+    ImportKontoauszug& f = Öffnen();
+    LayoutWählen(19);
+    ErsteDateiLesen();
+    f.Tabelle().Setzen(1, Importtabelle::UStKto, QStringLiteral("1576"));
+    ZelleAnsteuern(0, Importtabelle::Text);
+    ImDialog(QStringLiteral("SuchlisteF5"), [](QDialog& d) {
+        auto& l = dynamic_cast<SuchlisteF5&>(d);
+        ASSERT_EQ(l.TDBGrid1->ZeilenAnzahl(), 1);
+        l.TDBGrid1->SetRow(0);
+        l.TDBGrid1->setFocus();
+        QTest::keyClick(l.TDBGrid1, Qt::Key_Return);
+    });
+    QTest::keyClick(f.TDBGrid1->Split(0), Qt::Key_F5);
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::Text), u"Telefonrechnung");
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::GegKto), u"6805");
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::UStKto), u"1576");  // an empty template field keeps the cell
+    EXPECT_TRUE(f.TabelleGeändert);
 }
 
 }  // namespace

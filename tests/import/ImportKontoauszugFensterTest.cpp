@@ -562,3 +562,55 @@ TEST_F(ImportKontoauszugFensterTest, F5TakesABookingTemplateIntoTheLine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImportKontoauszugFensterTest, DateCellArrowsAndEscInTheGrid)
+{
+    AuszugAblegen();
+    ImportKontoauszug& f = Öffnen();
+    LayoutWählen(19);
+    ErsteDateiLesen();
+    QTableView* v = f.TDBGrid1->Split(0);
+    // Without "Datum änderbar" the date cannot be edited.
+    ZelleAnsteuern(0, Importtabelle::Datum);
+    QTest::keyClick(v, Qt::Key_F2);
+    EXPECT_FALSE(ZelleInBearbeitung(v));
+    f.Check1[3]->setFocus();
+    QTest::keyClick(f.Check1[3], Qt::Key_Space);
+    ZelleAnsteuern(0, Importtabelle::Datum);
+    ZelleTippen(v, QStringLiteral("31.02.2025"));
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::Datum), u"02.01.2025");  // no date: refused
+    if (auto* editor = v->viewport()->findChild<QLineEdit*>(); editor && editor->isVisible())
+        QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    ZelleAnsteuern(0, Importtabelle::Datum);
+    ZelleTippen(v, QStringLiteral("01.03.2025"));
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::Datum), u"01.03.2025");
+    EXPECT_TRUE(f.TabelleGeändert);
+
+    // Right on a cell with text enters it with the caret after the text; Esc leaves the entry.
+    ZelleAnsteuern(1, Importtabelle::Text);
+    QTest::keyClick(v, Qt::Key_Right);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->cursorPosition(), int(editor->text().size()));
+    EXPECT_FALSE(editor->hasSelectedText());
+    EXPECT_EQ(v->currentIndex().column(), int(Importtabelle::Text));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(fenster);
+    // Esc with nothing pending presses "Abbruch": the question comes, No keeps the window.
+    {
+        Testskript nein({vbNo});
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_Escape);
+        EXPECT_EQ(nein.texte().size(), 1);
+    }
+    EXPECT_TRUE(fenster);
+}
+
+}  // namespace

@@ -32,7 +32,11 @@ bool InZelleGehen(QAbstractItemView* v, QKeyEvent* e)
     if (editiert(v) || !i.isValid() || !(i.flags() & Qt::ItemIsEditable) || i.data(Qt::EditRole).toString().isEmpty())
         return false;
     v->edit(i);
-    if (auto* ed = v->viewport()->findChild<QLineEdit*>()) {
+    QLineEdit* ed = nullptr;
+    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            ed = e;  // closed editors linger hidden until they are deleted
+    if (ed) {
         ed->deselect();
         ed->setCursorPosition(e->key() == Qt::Key_Left ? 0 : int(ed->text().size()));
     }
@@ -139,7 +143,11 @@ bool ImportKontoauszug::gitterTaste(QTableView* v, QKeyEvent* e)
             return true;
         if (VonObenKopieren(v) && (spalte == Importtabelle::GegKto || spalte == Importtabelle::UStKto)) {
             v->edit(v->currentIndex());
-            if (auto* c = v->viewport()->findChild<QComboBox*>()) {
+            QComboBox* c = nullptr;
+            for (QComboBox* k : v->viewport()->findChildren<QComboBox*>())
+                if (k->isVisible())
+                    c = k;
+            if (c) {
                 c->setFocus();
                 c->showPopup();
             }

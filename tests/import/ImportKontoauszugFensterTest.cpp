@@ -64,8 +64,7 @@ protected:
         QMdiSubWindow* s = mdi->addSubWindow(fenster);
         s->setAttribute(Qt::WA_DeleteOnClose);
         mdi->show();
-        s->resize(1280, 840);
-        s->show();
+        s->show();  // the window sizes itself: 90 % of the area when nothing is stored
         QApplication::setActiveWindow(mdi.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
         QApplication::processEvents();

@@ -25,6 +25,9 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
+#include "platform/controls/TDBGrid.h"
+#include "ui/SuchlisteF5.h"
+#include "ImDialog.h"
 
 namespace {
 
@@ -61,8 +64,7 @@ protected:
         QMdiSubWindow* s = mdi->addSubWindow(fenster);
         s->setAttribute(Qt::WA_DeleteOnClose);
         mdi->show();
-        s->resize(1280, 840);
-        s->show();
+        s->show();  // the window sizes itself: 90 % of the area when nothing is stored
         QApplication::setActiveWindow(mdi.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
         QApplication::processEvents();
@@ -461,6 +463,153 @@ TEST_F(ImportKontoauszugFensterTest, DisplayFormatsAndThePopupMenu)
     QApplication::processEvents();
     EXPECT_NEAR(f.TDBGrid2->columnWidth(1), f.TDBGrid2->viewport()->width() / 2, 2);
     testutil::Bildschirmfoto(mdi.get(), QStringLiteral("ImportKontoauszug_Format2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportKontoauszugFensterTest, PostingKeepsLockedLinesInTheOpenWindowAndClosesWhenAllArePosted)
+{
+    AuszugAblegen();
+    ImportKontoauszug& f = Öffnen();
+    LayoutWählen(19);
+    ErsteDateiLesen();
+    f.Tabelle().ZeileEntfernen(3);  // the line of the year before
+    {
+        // Without a bank account: message 1, the focus goes to the bank account.
+        Testskript skript({vbOK});
+        f.Command1[1]->click();
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte().first().startsWith(u"Es ist noch kein Bankkonto"));
+    }
+    f.Finanzkonto->setFocus();
+    QTest::keyClick(f.Finanzkonto, Qt::Key_Down);
+    {
+        // Lines without contra account: message 3.
+        Testskript skript({vbOK});
+        f.Command1[1]->click();
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte().first().startsWith(u"Es sind 3 Buchungszeilen ohne bzw. falschem"));
+    }
+    for (int z = 1; z <= 3; ++z) {
+        ZelleAnsteuern(z - 1, Importtabelle::GegKto);
+        QTest::keyClick(f.TDBGrid1->Split(0), Qt::Key_F2);
+        QComboBox* liste = nullptr;
+        for (QComboBox* c : f.TDBGrid1->Split(0)->viewport()->findChildren<QComboBox*>())
+            if (c->isVisible())
+                liste = c;
+        ASSERT_TRUE(liste);
+        liste->lineEdit()->selectAll();
+        QTest::keyClicks(liste->lineEdit(), QStringLiteral("6805"));
+        QTest::keyClick(liste->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Tabelle().Zellentext(z, Importtabelle::GegKto), u"6805");
+    }
+    OffenerMandant().Monatssperren[1] = true;
+    {
+        Testskript skript({vbOK});
+        f.Command1[1]->click();
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte().first().endsWith(u"Nicht gebucht wegen aktiviertem Monatsabschluss: 3"));
+    }
+    // Nothing was posted: the window stays with every line and the edits on them.
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(f.Tabelle().Zeilenanzahl(), 3);
+    EXPECT_TRUE(f.TabelleGeändert);
+    OffenerMandant().Monatssperren[1] = false;
+    {
+        Testskript skript({vbOK});
+        f.Command1[1]->click();
+        ASSERT_EQ(skript.texte().size(), 1);
+        EXPECT_TRUE(skript.texte().first().contains(u"Erzeugte Buchungen: 3"));
+        Aufräumen();
+    }
+    EXPECT_FALSE(fenster);
+    EXPECT_EQ(db().OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE Buchungsart = 'IM'"))->RecordCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportKontoauszugFensterTest, F5TakesABookingTemplateIntoTheLine)
+{
+    testutil::ZeileEinfügen(db(), QStringLiteral("Buchungsvorlagen"),
+                            {{QStringLiteral("Nr"), int16_t(1)},
+                             {QStringLiteral("Buchungstext"), QStringLiteral("Telefonrechnung")},
+                             {QStringLiteral("Gegenkonto"), QStringLiteral("6805")},
+                             {QStringLiteral("UStKonto"), QString()}});
+    AuszugAblegen();
+    ImportKontoauszug& f = Öffnen();
+    LayoutWählen(19);
+    ErsteDateiLesen();
+    f.Tabelle().Setzen(1, Importtabelle::UStKto, QStringLiteral("1576"));
+    ZelleAnsteuern(0, Importtabelle::Text);
+    ImDialog(QStringLiteral("SuchlisteF5"), [](QDialog& d) {
+        auto& l = dynamic_cast<SuchlisteF5&>(d);
+        ASSERT_EQ(l.TDBGrid1->ZeilenAnzahl(), 1);
+        l.TDBGrid1->SetRow(0);
+        l.TDBGrid1->setFocus();
+        QTest::keyClick(l.TDBGrid1, Qt::Key_Return);
+    });
+    QTest::keyClick(f.TDBGrid1->Split(0), Qt::Key_F5);
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::Text), u"Telefonrechnung");
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::GegKto), u"6805");
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::UStKto), u"1576");  // an empty template field keeps the cell
+    EXPECT_TRUE(f.TabelleGeändert);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportKontoauszugFensterTest, DateCellArrowsAndEscInTheGrid)
+{
+    AuszugAblegen();
+    ImportKontoauszug& f = Öffnen();
+    LayoutWählen(19);
+    ErsteDateiLesen();
+    QTableView* v = f.TDBGrid1->Split(0);
+    // Without "Datum änderbar" the date cannot be edited.
+    ZelleAnsteuern(0, Importtabelle::Datum);
+    QTest::keyClick(v, Qt::Key_F2);
+    EXPECT_FALSE(ZelleInBearbeitung(v));
+    f.Check1[3]->setFocus();
+    QTest::keyClick(f.Check1[3], Qt::Key_Space);
+    ZelleAnsteuern(0, Importtabelle::Datum);
+    ZelleTippen(v, QStringLiteral("31.02.2025"));
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::Datum), u"02.01.2025");  // no date: refused
+    if (auto* editor = v->viewport()->findChild<QLineEdit*>(); editor && editor->isVisible())
+        QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    ZelleAnsteuern(0, Importtabelle::Datum);
+    ZelleTippen(v, QStringLiteral("01.03.2025"));
+    EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::Datum), u"01.03.2025");
+    EXPECT_TRUE(f.TabelleGeändert);
+
+    // Right on a cell with text enters it with the caret after the text; Esc leaves the entry.
+    ZelleAnsteuern(1, Importtabelle::Text);
+    QTest::keyClick(v, Qt::Key_Right);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->cursorPosition(), int(editor->text().size()));
+    EXPECT_FALSE(editor->hasSelectedText());
+    EXPECT_EQ(v->currentIndex().column(), int(Importtabelle::Text));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(fenster);
+    // Esc with nothing pending presses "Abbruch": the question comes, No keeps the window.
+    {
+        Testskript nein({vbNo});
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_Escape);
+        EXPECT_EQ(nein.texte().size(), 1);
+    }
+    EXPECT_TRUE(fenster);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "comdlg/Dialoge.h"
 #include "comdlg/mBrowseDialog.h"
 #include "core/Belegkreise.h"
+#include "core/fenster/Fensterposition.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
@@ -413,6 +414,8 @@ void ImportKontoauszug::entladen()
     entladen_ = true;
     if (ZelleInBearbeitung(TDBGrid2))
         TDBGrid2->setFocus();
+    if (fensterAktiv_)
+        FensterPosition(this, true, true, 90, false, false);
     EinstellungSchreiben(QStringLiteral("KontoauszugImportformat"), QString::number(Importformat->currentIndex()));
     EinstellungSchreiben(QStringLiteral("KontoauszugImportverzeichnis"), importverzeichnis_);
     EinstellungSchreiben(QStringLiteral("KontoauszugImportKonto%1").arg(Importformat->currentIndex()), Finanzkonto->currentData().toString());
@@ -432,6 +435,7 @@ void ImportKontoauszug::showEvent(QShowEvent* e)
     if (fensterAktiv_)
         return;
     fensterAktiv_ = true;
+    FensterPosition(this, false, true, 90, false, false);
     WortlistenbreitenSetzen();
     // The page of the word list is laid out only when it first shows: its widths follow then.
     connect(C1Tab1, &QTabWidget::currentChanged, this, [this, erstesMal = true](int seite) mutable {

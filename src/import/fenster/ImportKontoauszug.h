@@ -119,6 +119,7 @@ private:
     bool gitterTaste(QTableView* view, QKeyEvent* e);
     bool wortlistenTaste(QKeyEvent* e);
     bool picklistenTaste(QKeyEvent* e);
+    void VorlageNachschlagen(QTableView* v, int spalte);
     void fehlerfarbeWählen();
     void ordnerWählen();
 

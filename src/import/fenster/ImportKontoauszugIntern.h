@@ -56,6 +56,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& i) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     ImportKontoauszug& fenster_;
 };

@@ -1,5 +1,8 @@
 #include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 
 #include "import/fenster/ImportKontoauszug.h"
 #include "import/fenster/ImportKontoauszugIntern.h"
@@ -137,7 +140,26 @@ QWidget* Kontendelegat::createEditor(QWidget* parent, const QStyleOptionViewItem
     c->setInsertPolicy(QComboBox::NoInsert);
     for (int k = 0; k < quelle->count(); ++k)
         c->addItem(quelle->itemText(k), quelle->itemData(k));
+    // A typed account is completed in the field itself, so that Return takes it at once.
+    if (c->completer())
+        c->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    c->lineEdit()->installEventFilter(const_cast<Kontendelegat*>(this));
     return c;
+}
+
+bool Kontendelegat::eventFilter(QObject* o, QEvent* e)
+{
+    // Return in the field takes the account at once (also when it accepts a completion).
+    if (e->type() == QEvent::KeyPress) {
+        const int taste = static_cast<QKeyEvent*>(e)->key();
+        auto* combo = qobject_cast<QComboBox*>(o->parent());
+        if (combo && qobject_cast<QLineEdit*>(o) && (taste == Qt::Key_Return || taste == Qt::Key_Enter) && !combo->view()->isVisible()) {
+            emit commitData(combo);
+            emit closeEditor(combo, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
 }
 
 void Kontendelegat::setEditorData(QWidget* editor, const QModelIndex& i) const

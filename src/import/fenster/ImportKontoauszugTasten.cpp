@@ -13,7 +13,10 @@
 
 #include "import/fenster/ImportKontoauszug.h"
 #include "import/fenster/ImportKontoauszugIntern.h"
+#include "core/Programmstatus.h"
+#include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "ui/SuchlisteF5.h"
 
 namespace {
 
@@ -29,7 +32,11 @@ bool InZelleGehen(QAbstractItemView* v, QKeyEvent* e)
     if (editiert(v) || !i.isValid() || !(i.flags() & Qt::ItemIsEditable) || i.data(Qt::EditRole).toString().isEmpty())
         return false;
     v->edit(i);
-    if (auto* ed = v->viewport()->findChild<QLineEdit*>()) {
+    QLineEdit* ed = nullptr;
+    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            ed = e;  // closed editors linger hidden until they are deleted
+    if (ed) {
         ed->deselect();
         ed->setCursorPosition(e->key() == Qt::Key_Left ? 0 : int(ed->text().size()));
     }
@@ -136,7 +143,11 @@ bool ImportKontoauszug::gitterTaste(QTableView* v, QKeyEvent* e)
             return true;
         if (VonObenKopieren(v) && (spalte == Importtabelle::GegKto || spalte == Importtabelle::UStKto)) {
             v->edit(v->currentIndex());
-            if (auto* c = v->viewport()->findChild<QComboBox*>()) {
+            QComboBox* c = nullptr;
+            for (QComboBox* k : v->viewport()->findChildren<QComboBox*>())
+                if (k->isVisible())
+                    c = k;
+            if (c) {
                 c->setFocus();
                 c->showPopup();
             }
@@ -145,6 +156,11 @@ bool ImportKontoauszug::gitterTaste(QTableView* v, QKeyEvent* e)
         return true;
     case Qt::Key_F7:
         SuchwortauswahlZeigen(false);
+        return true;
+    case Qt::Key_F5:
+        if (editiert(v) || (spalte != Importtabelle::Text && spalte != Importtabelle::Kosten))
+            return false;
+        VorlageNachschlagen(v, spalte);
         return true;
     case Qt::Key_F4:
         if (!editiert(v) && (spalte == Importtabelle::GegKto || spalte == Importtabelle::UStKto)) {
@@ -157,6 +173,46 @@ bool ImportKontoauszug::gitterTaste(QTableView* v, QKeyEvent* e)
     default:
         return false;
     }
+}
+
+void ImportKontoauszug::VorlageNachschlagen(QTableView* v, int spalte)
+{
+    // F5 in "Text": a booking template gives text and accounts; in "Kosten": a cost centre.
+    Mandantstatus& m = OffenerMandant();
+    const int z = v->currentIndex().row() + 1;
+    if (!m.MandantDatenbank || z < 1)
+        return;
+    const bool text = spalte == Importtabelle::Text;
+    const QString sql = text ? QStringLiteral("SELECT * FROM Buchungsvorlagen ") : QStringLiteral("SELECT * FROM Kostenstellen");
+    try {
+        dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(sql, dao::RecordsetTyp::Dynaset);
+        const QByteArray marke = SuchlisteF5::Zeigen(
+            this, rs, text ? QStringLiteral("Nr") : QStringLiteral("Kostenstelle"), sql, font(),
+            text ? Variant() : Variant(tabelle_.Zellentext(z, spalte)), QString(), QString(),
+            text ? QStringLiteral("Buchungstext") : QString(), text ? 3 : 5);
+        if (!marke.isEmpty()) {
+            rs->SetBookmark(marke);
+            auto übernehmen = [&](const char* feld, int ziel) {
+                const QString wert = rs->Value(QString::fromUtf8(feld)).toString();
+                if (!wert.isEmpty())
+                    tabelle_.Setzen(z, ziel, wert);
+            };
+            if (text) {
+                übernehmen("Buchungstext", Importtabelle::Text);
+                übernehmen("Gegenkonto", Importtabelle::GegKto);
+                übernehmen("UStKonto", Importtabelle::UStKto);
+            } else {
+                übernehmen("Kostenstelle", Importtabelle::Kosten);
+            }
+            TabelleGeändert = true;
+            modell_->Neu();
+            v->setCurrentIndex(modell_->index(z - 1, spalte));
+        }
+        rs->Close();
+    } catch (const dao::Fehler& f) {
+        MsgBox(dao::Fehlerzeilen(f), vbExclamation, windowTitle());
+    }
+    v->setFocus();
 }
 
 bool ImportKontoauszug::wortlistenTaste(QKeyEvent* e)

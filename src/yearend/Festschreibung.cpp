@@ -15,20 +15,6 @@ namespace {
 // The options password.
 constexpr int16_t Optionspasswort = 2;
 
-std::optional<long> Zählen(dao::Database& db, const QString& bedingung)
-{
-    try {
-        dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Journal WHERE ") + bedingung,
-                                                dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-        bool ok = false;
-        const long n = rs->Eof() ? 0 : long(rs->Value(0).toLong(&ok));
-        rs->Close();
-        return n;
-    } catch (const dao::Fehler&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::optional<Buchungszahlen> BuchungenZählen(int16_t monat)
@@ -37,13 +23,23 @@ std::optional<Buchungszahlen> BuchungenZählen(int16_t monat)
     if (!m.MandantDatenbank || monat < 1 || monat > 12)
         return std::nullopt;
     ZeitraumSetzen(monat);
-    const QString basis = TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis);
-    const auto gesamt = Zählen(*m.MandantDatenbank, basis);
-    const auto fest = Zählen(*m.MandantDatenbank, basis + QStringLiteral(" AND (IsDate(Festschreibungsdatum))"));
-    const auto offen = Zählen(*m.MandantDatenbank, basis + QStringLiteral(" AND (Not IsDate(Festschreibungsdatum))"));
-    if (!gesamt || !fest || !offen)
+    // One pass over the month: all bookings and the locked ones; the rest is open.
+    try {
+        dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(
+            QStringLiteral("SELECT Count(*), Sum(IIF(IsDate(Festschreibungsdatum), 1, 0)) FROM Journal WHERE ")
+                + TageBedingung(QStringLiteral("Belegdatum"), m.ZeitraumVon, m.ZeitraumBis),
+            dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        Buchungszahlen z;
+        if (!rs->Eof()) {
+            z.Gesamt = rs->Value(0).toLong();
+            z.Festgeschrieben = rs->Value(1).isNullOrEmpty() ? 0 : rs->Value(1).toLong();
+        }
+        rs->Close();
+        z.Offen = z.Gesamt - z.Festgeschrieben;
+        return z;
+    } catch (const dao::Fehler&) {
         return std::nullopt;
-    return Buchungszahlen{*gesamt, *fest, *offen};
+    }
 }
 
 Festschreibungsergebnis FestschreibungAusführen(Date von, Date bis)

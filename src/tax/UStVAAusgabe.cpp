@@ -324,6 +324,64 @@ void ElsterAbschluss(Lauf& l)
     Sortieren(d);
 }
 
+// ----- the amounts the form computes ----------------------------------------------------------
+
+// The tax rate in percent that the form of `jahr` computes from base Kennziffer k (0: none). The
+// forms before 2004 compute as those of 2004.
+int Steuersatz(int16_t jahr, int k)
+{
+    const Elstergruppe* g = Gruppe(std::max<int16_t>(jahr, 2004));
+    if (!g)
+        g = Gruppe(2026);
+    if (g->Satz16.enthält(k))
+        return 16;
+    if (g->Satz19.enthält(k))
+        return 19;
+    if (g->Satz7.enthält(k))
+        return 7;
+    return 0;
+}
+
+// The tax of a base: its whole euros times the rate, rounded to the currency.
+Currency SteuerAusBasis(int16_t jahr, int k, Currency basis)
+{
+    const int satz = Steuersatz(jahr, k);
+    return satz ? BetragRunden(Mal(Ganz(basis), satz)) : Currency();
+}
+
+// The sums of the printed form, by the rules of the payable amount (Kennziffer 83): the output
+// tax (tax from the bases and the added tax amounts but 65), the remaining amount after the
+// deductible input tax, the prepayment before and the payable amount after the special
+// prepayment (39). A refund is negative.
+struct Formularsummen {
+    Currency Umsatzsteuer, VerbleibenderBetrag, Vorauszahlung, Zahllast;
+};
+
+Formularsummen FormularsummenErmitteln(const UStVADruckdaten& d)
+{
+    const Elstergruppe* g = Gruppe(std::max<int16_t>(d.Formularjahr, 2004));
+    if (!g)
+        g = Gruppe(2026);
+    Formularsummen s;
+    Currency andere;
+    for (int k = 21; k <= 98; ++k) {
+        const Currency v = d.Kennzifferwerte[size_t(k)];
+        if (v.isZero())
+            continue;
+        if (Steuersatz(d.Formularjahr, k))
+            s.Umsatzsteuer += SteuerAusBasis(d.Formularjahr, k, v);
+        else if (g->Plus.enthält(k))
+            (k == 65 ? andere : s.Umsatzsteuer) += BetragRunden(v);
+        else if (Abzugsposten(k) && k != 39)
+            (k == 69 ? andere : s.VerbleibenderBetrag) -= BetragRunden(v);
+    }
+    s.VerbleibenderBetrag += s.Umsatzsteuer;
+    // 69 counts as the payable amount's rules count it.
+    s.Vorauszahlung = s.VerbleibenderBetrag + andere;
+    s.Zahllast = s.Vorauszahlung - BetragRunden(d.Kennzifferwerte[39]);
+    return s;
+}
+
 // ----- the value pass --------------------------------------------------------------------------
 
 const QString Prüfhinweis = QStringLiteral(
@@ -603,6 +661,21 @@ void Wertlauf(Lauf& l)
     }
     // 16.
     v.resize(size_t(85 + n + 1));
+    // The amounts the form computes: the payable amount on Kennziffer 83, the tax beside each base
+    // Kennziffer and the sums of the form's sections.
+    {
+        const Formularsummen s = FormularsummenErmitteln(d);
+        const QString muster = Zahltext(Currency::fromRaw(123456700));
+        auto text = [&](Currency c) { return d.Designmodus ? muster : Zahltext(c); };
+        v[size_t(7 + n + 83 - 20)].Variablenwert = Variant(text(s.Zahllast));
+        for (int k = 21; k <= 98; ++k)
+            if (Steuersatz(d.Formularjahr, k))
+                v.push_back({QStringLiteral("USTVA.Steuerwert") + QString::number(k), Variant(text(SteuerAusBasis(d.Formularjahr, k, kz[size_t(k)]))),
+                             Reporttyp::Zahl});
+        v.push_back({QStringLiteral("USTVA.Umsatzsteuer"), Variant(text(s.Umsatzsteuer)), Reporttyp::Zahl});
+        v.push_back({QStringLiteral("USTVA.VerbleibenderBetrag"), Variant(text(s.VerbleibenderBetrag)), Reporttyp::Zahl});
+        v.push_back({QStringLiteral("USTVA.Vorauszahlung"), Variant(text(s.Vorauszahlung)), Reporttyp::Zahl});
+    }
     if (d.ElsterAusgabe)
         ElsterAbschluss(l);
 }

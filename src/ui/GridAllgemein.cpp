@@ -236,6 +236,28 @@ void KontoAnzeigeSetzen(TDBCombo& liste)
 
 // ----- totals ---------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a column shows amounts: a currency field, or a computed number (a sum of the monthly
+// values, a debit or credit picked by a condition, whose type follows its first value: no field
+// of a table) shown under an amount format with two decimals. A stored number of another type
+// (a rate, a count) is no amount.
+bool Betragsspalte(const dao::Field& feld, const TDBSpalte& s)
+{
+    const int16_t typ = feld.Type();
+    if (typ == dao::dbCurrency)
+        return true;
+    if (!feld.SourceTable().isEmpty())
+        return false;
+    if (typ != dao::dbInteger && typ != dao::dbLong && typ != dao::dbSingle && typ != dao::dbDouble)
+        return false;
+    const QString f = s.NumberFormat.trimmed();
+    return f.contains(QStringLiteral("0.00")) || f.compare(QStringLiteral("Standard"), Qt::CaseInsensitive) == 0
+           || f.compare(QStringLiteral("Currency"), Qt::CaseInsensitive) == 0 || f.compare(QStringLiteral("Fixed"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 void GridSpaltenSummen(const dao::RecordsetPtr& rs, TDBGrid& grid)
 {
     if (!grid.ColumnFooters() || !rs)
@@ -245,15 +267,19 @@ void GridSpaltenSummen(const dao::RecordsetPtr& rs, TDBGrid& grid)
         // exactly; stepping a clone through 100 000 rows took seconds.
         const int felder = rs->FieldCount();
         for (int f = 0; f < felder; ++f) {
-            const int16_t typ = rs->Fields(f).Type();
-            if (typ < dao::dbCurrency || typ > dao::dbDouble)
-                continue;
             TDBSpalte* s = grid.Spalte(rs->Fields(f).Name());
             if (!s)
                 continue;
+            if (!Betragsspalte(rs->Fields(f), *s)) {
+                // A number that is no amount shows no total.
+                const int16_t typ = rs->Fields(f).Type();
+                if (typ >= dao::dbCurrency && typ <= dao::dbDouble)
+                    s->FooterText.clear();
+                continue;
+            }
             Currency summe;
             // A hidden column shows no footer: it is not read.
-            if (typ == dao::dbCurrency && s->Visible)
+            if (s->Visible)
                 for (const Variant& v : rs->Spaltenwerte(f))
                     if (!v.isNullOrEmpty())
                         summe += v.toCurrency();

@@ -99,11 +99,12 @@ using TabellenDesignerHaken = std::function<void(TDBGrid& grid, const dao::Recor
 TabellenDesignerHaken TabellenDesignerSetzen(TabellenDesignerHaken designer);
 TabellenDesignerHaken& TabellenDesignerAufruf();
 
-// Prints the grid in a preview with the page header (title, date, page), "Seite n von m" and the
+// Prints the grid in a preview with the page header (title, date, page; below it the open client
+// and `zeitraum`, the period of the rows), the total row of the footers, "Seite n von m" and the
 // page set-up of "TabellenDruckSeitenaufbau", which is stored again when the preview closes.
-void TabelleDrucken(TDBGrid& grid, const QString& titel);
+void TabelleDrucken(TDBGrid& grid, const QString& titel, const QString& zeitraum = {});
 // Writes the print of the grid into a PDF file (the preview's "Speichern unter").
-bool TabelleAlsPdf(TDBGrid& grid, const QString& titel, const QString& pfad);
+bool TabelleAlsPdf(TDBGrid& grid, const QString& titel, const QString& pfad, const QString& zeitraum = {});
 // For tests: runs instead of the modal preview (the dialog is set up, not shown).
 using TabellenVorschau = std::function<void(QPrintPreviewDialog& vorschau, QPrinter& drucker)>;
 TabellenVorschau TabellenVorschauSetzen(TabellenVorschau vorschau);

@@ -1,5 +1,5 @@
 // Printing a grid: a preview with German texts, the page header with title, report date and
-// page number, "Seite n von m", and one page set-up for all grids in "TabellenDruckSeitenaufbau"
+// page number and below it the open client and the period of the list, "Seite n von m", and one page set-up for all grids in "TabellenDruckSeitenaufbau"
 // ("m1;m2;m3;m4;orientation;printer", margins left, top, right, bottom in 1/100 mm, orientation
 // 1 portrait or 2 landscape). Loading a saved print is not offered: a print is saved as PDF.
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "core/Einstellungsdatei.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/dao/Dao.h"
 #include "ui/GridAllgemein.h"
 
 namespace {
@@ -28,7 +29,26 @@ TabellenVorschau& vorschauHaken()
     return haken;
 }
 
-void druckKopfSetzen(TDBGrid& grid, const QString& titel)
+// "Mandant 7 Muster GmbH": the number and search name of the open client; empty without one.
+QString mandantZeile()
+{
+    Mandantstatus& m = OffenerMandant();
+    if (m.AktuellerMandant < 0)
+        return {};
+    QString name;
+    try {
+        if (m.MandantDatenbank) {
+            dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT Suchname FROM Mandant"),
+                                                                     dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+            if (!rs->Eof())
+                name = rs->Value(QStringLiteral("Suchname")).toString().trimmed();
+        }
+    } catch (const dao::Fehler&) {
+    }
+    return QStringLiteral("Mandant ") + QString::number(m.AktuellerMandant) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name);
+}
+
+void druckKopfSetzen(TDBGrid& grid, const QString& titel, const QString& zeitraum)
 {
     TDBDruckeinstellungen& pi = grid.PrintInfo;
     pi.PreviewCaption = titel;
@@ -37,6 +57,10 @@ void druckKopfSetzen(TDBGrid& grid, const QString& titel)
     if (datum == Date())
         datum = Heute();
     pi.PageHeader = titel + QStringLiteral("\\t\\t") + Format(Variant(datum), QStringLiteral("dd.mm.yyyy")) + QStringLiteral(" Seite:\\p");
+    // A second line: whose books and which period.
+    const QString mandant = mandantZeile();
+    if (!mandant.isEmpty() || !zeitraum.trimmed().isEmpty())
+        pi.PageHeader += QLatin1Char('\n') + mandant + QStringLiteral("\\t") + zeitraum.trimmed();
     pi.PageHeaderFont = grid.font();
     static const std::pair<int, const char*> texte[] = {
         {0, "Datei"}, {1, "Drucken"}, {2, "Ende"}, {3, "Anzeige"}, {4, "Vergrößern"}, {5, "Verkleinern"},
@@ -110,11 +134,11 @@ TabellenVorschau TabellenVorschauSetzen(TabellenVorschau vorschau)
     return vorschau;
 }
 
-bool TabelleAlsPdf(TDBGrid& grid, const QString& titel, const QString& pfad)
+bool TabelleAlsPdf(TDBGrid& grid, const QString& titel, const QString& pfad, const QString& zeitraum)
 {
     if (pfad.isEmpty())
         return false;
-    druckKopfSetzen(grid, titel);
+    druckKopfSetzen(grid, titel, zeitraum);
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setOutputFormat(QPrinter::PdfFormat);
     drucker.setOutputFileName(pfad);
@@ -123,9 +147,9 @@ bool TabelleAlsPdf(TDBGrid& grid, const QString& titel, const QString& pfad)
     return grid.Drucken(drucker) > 0;
 }
 
-void TabelleDrucken(TDBGrid& grid, const QString& titel)
+void TabelleDrucken(TDBGrid& grid, const QString& titel, const QString& zeitraum)
 {
-    druckKopfSetzen(grid, titel);
+    druckKopfSetzen(grid, titel, zeitraum);
     const QString gelesen = IniLesen(QString(), Sektion, Schlüssel, QString());
     QPrinter drucker(QPrinter::HighResolution);
     seitenaufbauAnwenden(drucker, gelesen);
@@ -137,11 +161,11 @@ void TabelleDrucken(TDBGrid& grid, const QString& titel)
     if (QToolBar* leiste = vorschau.findChild<QToolBar*>()) {
         auto* speichern = leiste->addAction(grid.PrintInfo.PreviewTexts[29]);
         speichern->setObjectName(QStringLiteral("SpeichernUnter"));
-        QObject::connect(speichern, &QAction::triggered, &vorschau, [&grid, &vorschau, titel] {
+        QObject::connect(speichern, &QAction::triggered, &vorschau, [&grid, &vorschau, titel, zeitraum] {
             const QString pfad = QFileDialog::getSaveFileName(&vorschau, QStringLiteral("Speichern unter"), QString(),
                                                               QStringLiteral("PDF-Dokumente (*.pdf)"));
             if (!pfad.isEmpty())
-                TabelleAlsPdf(grid, titel, pfad);
+                TabelleAlsPdf(grid, titel, pfad, zeitraum);
         });
         auto* schließen = leiste->addAction(grid.PrintInfo.PreviewTexts[52]);
         schließen->setObjectName(QStringLiteral("Schliessen"));

@@ -25,7 +25,7 @@ struct Zeile {
     double soll, haben;
 };
 
-ArrayObjekt Zeilen(std::initializer_list<Zeile> zeilen)
+ArrayObjekt Zeilen(const std::vector<Zeile>& zeilen)
 {
     ArrayObjekt a(1, int(zeilen.size()), 0, 7);
     int r = 1;
@@ -36,6 +36,11 @@ ArrayObjekt Zeilen(std::initializer_list<Zeile> zeilen)
         ++r;
     }
     return a;
+}
+
+ArrayObjekt Zeilen(std::initializer_list<Zeile> zeilen)
+{
+    return Zeilen(std::vector<Zeile>(zeilen));
 }
 
 QString Wert(const UStVADruckdaten& d, const QString& name)
@@ -229,8 +234,11 @@ TEST_F(UStVAAusgabe, ReportVariablesOfTheForm)
     EXPECT_EQ(Wert(d, u("USTVA.Zeilentext01")), u("I. Anmeldung der Umsatzsteuer-Vorauszahlung"));
     EXPECT_EQ(Wert(d, u("USTVA.Zeilentext133")), u("Kalenderjahr 2023"));
     EXPECT_EQ(Wert(d, u("USTVA.Zeilentext53")), u("Steuernummer: 1234567890123"));
-    // 7 general entries, 173 line texts and the 78 values of Kennziffer 21 to 98.
-    EXPECT_EQ(int(d.Variablen.size()) - 1, 7 + 173 + 78);
+    // 7 general entries, 173 line texts and the 78 values of Kennziffer 21 to 98; after them the
+    // amounts the form computes.
+    ASSERT_GT(int(d.Variablen.size()) - 1, 7 + 173 + 78);
+    EXPECT_EQ(d.Variablen[7 + 173 + 78].Variablenname, u("USTVA.Zeilenwert98"));
+    EXPECT_EQ(d.Variablen[7 + 173 + 79].Variablenname, u("USTVA.Steuerwert81"));
     // A quarter and the quarter's text.
     ASSERT_NO_FATAL_FAILURE(Projekt("USTVA2023"));
     d = Ausgabe(4, 6, Zeilen({{81, 0, 10}}));
@@ -254,6 +262,43 @@ TEST_F(UStVAAusgabe, ReportVariablesOfTheForm)
     EXPECT_FALSE(d.Abbruch);
     EXPECT_EQ(Wert(d, u("USTVA.Zeilenwert39")), u("1234,56"));
     EXPECT_EQ(d.Kennzifferwerte[39], Euro(1234.56));
+}
+
+TEST_F(UStVAAusgabe, FormCarriesTheTaxOfEachBaseAndThePayableAmount)
+{
+    // The form prints the tax beside each base and the payable amount on Kennziffer 83, a refund
+    // with its minus sign; the payable amount is the one the return sends.
+    ASSERT_NO_FATAL_FAILURE(Projekt("USTVA2021_1"));
+    ASSERT_NO_FATAL_FAILURE(Projekt("USTVA2023"));
+    ASSERT_NO_FATAL_FAILURE(Projekt("USTVA2005"));
+    ASSERT_NO_FATAL_FAILURE(Projekt("USTVA9"));
+    const struct Fall {
+        int16_t jahr;
+        std::vector<Zeile> zeilen;
+        std::vector<std::pair<const char*, const char*>> werte;
+    } fälle[] = {
+        {2024, {{81, 0, 1800}, {66, 608, 0}},
+         {{"USTVA.Steuerwert81", "342"}, {"USTVA.Zeilenwert83", "-266"}, {"USTVA.Umsatzsteuer", "342"}, {"USTVA.VerbleibenderBetrag", "-266"},
+          {"USTVA.Steuerwert86", "0"}}},
+        // The tax comes from the base's whole euros; the 7 % base and a tax amount of its own (36).
+        {2024, {{81, 0, 1000.99}, {86, 0, 500}, {35, 0, 100}, {36, 0, 13}, {61, 20.5, 0}},
+         {{"USTVA.Steuerwert81", "190"}, {"USTVA.Steuerwert86", "35"}, {"USTVA.Umsatzsteuer", "238"}, {"USTVA.Zeilenwert83", "217,5"}}},
+        // 2005: 16 % on 51.
+        {2005, {{51, 0, 1000}, {66, 10, 0}}, {{"USTVA.Steuerwert51", "160"}, {"USTVA.Zeilenwert83", "150"}}},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.jahr);
+        const ArrayObjekt z = Zeilen(f.zeilen);
+        const UStVADruckdaten d = Ausgabe(3, 3, z, {}, UStVAAusgabeart::Normal, false, false, f.jahr);
+        ASSERT_FALSE(d.Abbruch) << texte.join(u(" | ")).toStdString();
+        for (const auto& [name, wert] : f.werte)
+            EXPECT_EQ(Wert(d, u(name)), u(wert)) << name;
+        // The payable amount the return sends, in cents.
+        const UStVADruckdaten e = Ausgabe(3, 3, z, {}, UStVAAusgabeart::Normal, true, true, f.jahr);
+        ASSERT_FALSE(e.Abbruch);
+        EXPECT_EQ(Currency::parseGerman(Wert(d, u("USTVA.Zeilenwert83"))).value_or(Euro(-1e6)),
+                  Currency::fromRaw(e.Summenwert.raw() / 100)) << e.Summenwert.toPlainString().toStdString();
+    }
 }
 
 TEST_F(UStVAAusgabe, ElsterValuesAndPayableAmount)

@@ -34,6 +34,9 @@ int TDBGrid::Drucken(QPrinter& drucker)
     p.setFont(schrift);
     const QFontMetricsF fm(p.font());
     const double zeilenHoehe = fm.height() * 1.35;
+    // Each cell keeps 1 mm of room on either side, so that neighbouring columns never touch
+    // ("500,00" right-aligned beside a left-aligned "1200" keeps a gap of 2 mm).
+    const double luft = drucker.resolution() / 25.4;
 
     // Visible columns in display order, as wide as the screen shows them (the last one stretched
     // to the edge included), scaled to the page width.
@@ -57,7 +60,7 @@ int TDBGrid::Drucken(QPrinter& drucker)
     std::vector<QFont> kopfSchriften(static_cast<size_t>(SpaltenAnzahl()));
     double kopfZeile = zeilenHoehe * std::max(1, int(HeadLines));
     for (int i : spalten) {
-        const double b = std::max(1.0, breiten[size_t(i)] * faktor - 4);
+        const double b = std::max(1.0, breiten[size_t(i)] * faktor - 2 * luft);
         QFont f = schrift;
         f.setBold(true);
         const QString text = spalten_[size_t(i)].Kopftext();
@@ -71,9 +74,12 @@ int TDBGrid::Drucken(QPrinter& drucker)
         kopfZeile = std::max(kopfZeile, nötig.height() + zeilenHoehe - fm.height());
     }
 
-    const QString kopf = PrintInfo.PageHeader;
-    const QStringList teile = kopf.split(QStringLiteral("\\t"));
-    const double kopfHoehe = zeilenHoehe * 2;
+    // The header: a line of three parts, and a second one when the text holds a line break.
+    const QStringList kopfzeilen = PrintInfo.PageHeader.split(QLatin1Char('\n'));
+    const QStringList teile = kopfzeilen.value(0).split(QStringLiteral("\\t"));
+    const QStringList unterteile = kopfzeilen.value(1).split(QStringLiteral("\\t"));
+    const bool unterkopf = !QString(kopfzeilen.value(1)).remove(QStringLiteral("\\t")).trimmed().isEmpty();
+    const double kopfHoehe = zeilenHoehe * (unterkopf ? 3 : 2);
     const double fussHoehe = zeilenHoehe * 1.5;
     const long zeilen = ZeilenAnzahl();
     const double platz = flaeche.height() - kopfHoehe - fussHoehe - kopfZeile - zeilenHoehe * 0.5 - (footers_ ? zeilenHoehe : 0);
@@ -102,18 +108,26 @@ int TDBGrid::Drucken(QPrinter& drucker)
     }
     const int seiten = int(seitenAnfang.size());
 
-    auto zelle = [&](double x, double y, double b, double h, const QString& text, int ausrichtung, bool fett) {
+    auto zelle = [&](double x, double y, double b, double h, const QString& text, int ausrichtung, bool fett, bool zahl = false) {
         QFont f = schrift;
         f.setBold(fett);
+        // A number or a date never loses a character: wider than its column, it is set smaller
+        // (down to 5 points) before it is shortened.
+        if (zahl && !text.contains(QLatin1Char('\n'))) {
+            const double nötig = QFontMetricsF(f, p.device()).horizontalAdvance(text);
+            const double frei = std::max(1.0, b - 2 * luft);
+            if (nötig > frei)
+                f.setPointSizeF(std::max(5.0, f.pointSizeF() * frei / nötig * 0.98));
+        }
         p.setFont(f);
         // A text wider than its column ends in "…" and never runs into the next column.
         const QFontMetricsF m(f, p.device());
         QStringList zeilen = text.split(QLatin1Char('\n'));
         for (QString& z : zeilen)
-            z = m.elidedText(z, Qt::ElideRight, std::max(0.0, b - 4));
+            z = m.elidedText(z, Qt::ElideRight, std::max(0.0, b - 2 * luft));
         p.save();
         p.setClipRect(QRectF(x, y, b, h));
-        p.drawText(QRectF(x + 2, y, b - 4, h), ausrichtung | Qt::AlignVCenter, zeilen.join(QLatin1Char('\n')));
+        p.drawText(QRectF(x + luft, y, std::max(0.0, b - 2 * luft), h), ausrichtung | Qt::AlignVCenter, zeilen.join(QLatin1Char('\n')));
         p.restore();
     };
     for (int s = 1; s <= seiten; ++s) {
@@ -126,6 +140,13 @@ int TDBGrid::Drucken(QPrinter& drucker)
         p.drawText(kopfRect, Qt::AlignLeft | Qt::AlignVCenter, seitenText(teile.value(0), s, seiten));
         p.drawText(kopfRect, Qt::AlignHCenter | Qt::AlignVCenter, seitenText(teile.value(1), s, seiten));
         p.drawText(kopfRect, Qt::AlignRight | Qt::AlignVCenter, seitenText(teile.value(2), s, seiten));
+        // The second header line: whose data and which period.
+        if (unterkopf) {
+            const QRectF unterRect(0, zeilenHoehe, flaeche.width(), zeilenHoehe);
+            p.drawText(unterRect, Qt::AlignLeft | Qt::AlignVCenter, seitenText(unterteile.value(0), s, seiten));
+            p.drawText(unterRect, Qt::AlignHCenter | Qt::AlignVCenter, seitenText(unterteile.value(1), s, seiten));
+            p.drawText(unterRect, Qt::AlignRight | Qt::AlignVCenter, seitenText(unterteile.value(2), s, seiten));
+        }
         double y = kopfHoehe;
         // Column headings.
         double x = 0;
@@ -136,7 +157,8 @@ int TDBGrid::Drucken(QPrinter& drucker)
             p.setFont(kopfSchriften[size_t(i)]);
             p.save();
             p.setClipRect(QRectF(x, y, b, kopfZeile));
-            p.drawText(QRectF(x + 2, y, b - 4, kopfZeile), Qt::AlignCenter | Qt::TextWordWrap, spalten_[size_t(i)].Kopftext());
+            p.drawText(QRectF(x + luft, y, std::max(0.0, b - 2 * luft), kopfZeile), Qt::AlignCenter | Qt::TextWordWrap,
+                       spalten_[size_t(i)].Kopftext());
             p.restore();
             x += b;
         }
@@ -152,7 +174,8 @@ int TDBGrid::Drucken(QPrinter& drucker)
                 int a = spalten_[size_t(i)].Alignment;
                 if (a == 3)
                     a = w.isNumber() ? 1 : 0;
-                zelle(x, y, b, h, zellenText(z, i), a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft), false);
+                zelle(x, y, b, h, zellenText(z, i), a == 1 ? Qt::AlignRight : (a == 2 ? Qt::AlignHCenter : Qt::AlignLeft), false,
+                      w.isNumber() || w.isDate());
                 x += b;
             }
             p.setPen(QColor(200, 200, 200));
@@ -163,9 +186,16 @@ int TDBGrid::Drucken(QPrinter& drucker)
         if (footers_ && s == seiten) {
             x = 0;
             p.drawLine(QPointF(0, y), QPointF(flaeche.width(), y));
-            for (int i : spalten) {
+            // The total row: every column's footer, right-aligned; "Summe" in front when the first
+            // column has no footer of its own.
+            for (size_t k = 0; k < spalten.size(); ++k) {
+                const int i = spalten[k];
                 const double b = breiten[size_t(i)] * faktor;
-                zelle(x, y, b, zeilenHoehe, spalten_[size_t(i)].FooterText, Qt::AlignRight, true);
+                const QString text = spalten_[size_t(i)].FooterText;
+                if (k == 0 && text.trimmed().isEmpty())
+                    zelle(x, y, b, zeilenHoehe, QStringLiteral("Summe"), Qt::AlignLeft, true);
+                else
+                    zelle(x, y, b, zeilenHoehe, text, Qt::AlignRight, true, true);
                 x += b;
             }
         }

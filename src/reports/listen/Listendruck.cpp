@@ -180,6 +180,22 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
 
 }  // namespace
 
+QString Druckzeitraum(const Listenzustand& z, const Listenangaben& a)
+{
+    if (!a.DatumText[0].isEmpty() || !a.DatumText[1].isEmpty())
+        return QStringLiteral("Zeitraum: ") + a.DatumText[0] + QStringLiteral(" - ") + a.DatumText[1];
+    if (!In(z.Listenart, {411, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 804, 805, 7002}))
+        return {};
+    const Geschäftsjahresbeginn g = OffenerMandant().Geschäftsjahrbeginn;
+    const QString jahr = g.Abweichend ? QString::number(z.Jahr) + QLatin1Char('/') + QString::number(z.Jahr + 1) : QString::number(z.Jahr);
+    const bool monate = z.MonatVon >= 1 && z.MonatBis <= 12 && z.MonatVon <= z.MonatBis && !(z.MonatVon == 1 && z.MonatBis == 12);
+    if (!monate || In(z.Listenart, {701, 702, 711, 805, 7002}))
+        return QStringLiteral("Geschäftsjahr ") + jahr;
+    if (z.MonatVon == z.MonatBis)
+        return ZeitraumText(z.MonatVon, true) + QLatin1Char(' ') + jahr;
+    return ZeitraumText(z.MonatVon, true) + QStringLiteral(" - ") + ZeitraumText(z.MonatBis, true) + QLatin1Char(' ') + jahr;
+}
+
 QString GesamtübersichtReportname(int16_t index)
 {
     QString buchstabe = QStringLiteral("N");

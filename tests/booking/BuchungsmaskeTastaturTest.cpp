@@ -58,11 +58,15 @@ protected:
         return w ? w->objectName() : QString();
     }
 
+    // Each character goes to the control that has the focus when it is typed (a grid hands the
+    // keys after the first to the cell editor the first one opened).
     static void Tippen(const QString& text)
     {
-        ASSERT_NE(Fokus(), nullptr);
-        QTest::keyClicks(Fokus(), text);
-        QApplication::processEvents();
+        for (const QChar c : text) {
+            ASSERT_NE(Fokus(), nullptr);
+            QTest::keyClicks(Fokus(), QString(c));
+            QApplication::processEvents();
+        }
     }
 
     static void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
@@ -330,6 +334,57 @@ TEST_F(BuchungsmaskeTastaturTest, PflichtkostenstelleWirdGeprüft)
         EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung AND Kostenstelle = 10")).toLong(), 1);
         haupt_.reset();
     }
+}
+
+// A split booking of three lines typed by keys: each line's last cell left by Enter writes the line
+// and moves on into a new line; F9 saves the booking with exactly the typed lines.
+TEST_F(BuchungsmaskeTastaturTest, DreiSplittzeilenMitEnterUndF9)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Taste(Qt::Key_2, Qt::AltModifier);
+    ASSERT_EQ(f.TabOne1->currentIndex(), 1) << "Alt+2 shows the split page";
+    f.TDBDate1[1]->setFocus(Qt::TabFocusReason);
+    Tippen(QStringLiteral("12.04.2024"));
+    Durchtippen({}, QStringLiteral("TDBGrid2"));
+    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Splittraster"));
+    struct Zeile {
+        const char* konto;
+        const char* text;
+        const char* soll;
+        const char* haben;
+    };
+    const Zeile zeilen[] = {{"1200", "Einnahmen", "200", ""}, {"8125", "Lieferung", "", "120"}, {"8336", "Leistung", "", "80"}};
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.konto);
+        // Account, cost centre, template, text, Soll, Haben: each cell typed and left with Enter
+        // (a column's lookup list, when it is open, takes the first Enter; the second moves on).
+        const char* zellen[] = {z.konto, "", "", z.text, z.soll, z.haben};
+        for (int i = 0; i < 6; ++i) {
+            if (*zellen[i])
+                Tippen(QString::fromUtf8(zellen[i]));
+            const long zeile = f.TDBGrid2->Row();
+            const int spalte = f.TDBGrid2->Col();
+            Taste(Qt::Key_Return);
+            if (f.TDBGrid2->Row() == zeile && f.TDBGrid2->Col() == spalte)
+                Taste(Qt::Key_Return);
+            ASSERT_FALSE(f.TDBGrid2->Row() == zeile && f.TDBGrid2->Col() == spalte) << "Enter moves on from cell " << i;
+        }
+        EXPECT_EQ(f.TDBGrid2->Col(), int(Splittentwurf::KontoNr)) << "on to the next line";
+    }
+    EXPECT_EQ(f.Splittzeilen.Anzahl(), 3) << "every line reached the split lines";
+    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Splittzeilen"));
+    Taste(Qt::Key_F9);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Splittbuchungen")).toLong(), 3);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Soll FROM Splittbuchungen WHERE KontoNr = '1200'")).toCurrency(), Eur("200,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Haben FROM Splittbuchungen WHERE KontoNr = '8125'")).toCurrency(), Eur("120,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Haben FROM Splittbuchungen WHERE KontoNr = '8336'")).toCurrency(), Eur("80,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Belegdatum FROM Journal WHERE Splittbuchung")).toDate(), Date::fromYmd(2024, 4, 12));
+    EXPECT_EQ(Monat("8125", "Monat04Haben"), Eur("120,00"));
 }
 
 // The status line names the control that gets the focus; an empty batch number shows "Offen(0)".

@@ -85,6 +85,12 @@ void TDBFeld::keyPressEvent(QKeyEvent* e)
         return;
     }
     const QString t = e->text();
+    // A letter with Alt is an access key: it runs its command (or nothing) and never types into
+    // the field (Ctrl+Alt is AltGr and types as usual).
+    if (!t.isEmpty() && (e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier)) {
+        e->ignore();
+        return;
+    }
     if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & Qt::ControlModifier) && !zeichenErlaubt(t[0])) {
         QApplication::beep();
         return;   // refused: the field keeps its text

@@ -263,3 +263,20 @@ TEST(Eingabefelder, ZahltextMitPunktUndKomma)
     EXPECT_DOUBLE_EQ(f.zahl->Value().toDouble(), 59.5);
     EXPECT_EQ(f.zahl->text(), QStringLiteral("59,50"));
 }
+
+// A letter typed with Alt is an access key: it types nothing into a field, with or without a
+// command behind it; AltGr (Ctrl+Alt) types as usual.
+TEST(Eingabefelder, AltBuchstabeTipptNichts)
+{
+    Fenster f;
+    f.text->setText(QStringLiteral("1571"));
+    f.text->setFocus();
+    f.text->setCursorPosition(4);
+    f.text->DataChanged = false;
+    QTest::keyClick(f.text, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(f.text->text(), QStringLiteral("1571"));
+    EXPECT_FALSE(f.text->DataChanged);
+    QTest::keyClick(f.text, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(f.text, Qt::Key_E);
+    EXPECT_TRUE(f.text->text().endsWith(QLatin1Char('e'))) << f.text->text().toStdString();
+}

@@ -574,7 +574,7 @@ bool Buchungsbearbeitung::Abbrechen(Splittentwurf& zeilen)
 
 // ----- correction -----------------------------------------------------------------------------
 
-bool BuchungEntfernen(int32_t lfdNr, bool fragen)
+bool BuchungEntfernen(int32_t lfdNr, bool fragen, const QString& fenstertitel)
 {
     try {
         dao::Database& db = Datenbank();
@@ -594,7 +594,7 @@ bool BuchungEntfernen(int32_t lfdNr, bool fragen)
         if (ok && !BuchungAenderbarPruefen(datum, QString()))
             return false;
         if (fragen && MsgBox(QStringLiteral("Möchten Sie eine Korrekturbuchung durchführen?"), vbYesNo | vbQuestion,
-                             MeldungsTitel(QString()) + QStringLiteral(" - ") + BuchungsmaskeTitel())
+                             MeldungsTitel(QString()) + QStringLiteral(" - ") + fenstertitel)
                           != vbYes)
             return false;
 
@@ -618,7 +618,7 @@ bool BuchungEntfernen(int32_t lfdNr, bool fragen)
     }
 }
 
-bool AbgebrocheneNeubuchungenEntfernen()
+bool AbgebrocheneNeubuchungenEntfernen(const QString& fenstertitel)
 {
     if (MsgBox(QStringLiteral("Achtung! Die aktuelle Buchung ist eine abgebrochene Neubuchung.\r"
                               "Diese kann nicht per Korrekturbuchung bearbeitet werden.\r\r"
@@ -626,7 +626,7 @@ bool AbgebrocheneNeubuchungenEntfernen()
                               "Eine Buchungsprüfung sollte anschließend durchgeführt werden.\r\r"
                               "In einem Netzwerk darf die Reparatur nur erfolgen,\r"
                               "wenn auf keiner anderen Station momentan gebucht wird!"),
-               vbYesNo | vbQuestion, BuchungsmaskeTitel())
+               vbYesNo | vbQuestion, fenstertitel)
         != vbYes)
         return false;
     try {

@@ -86,11 +86,13 @@ private:
 // Removes a booking without a reversal: refused while it is locked (closed batch or lock date)
 // or its month is closed; otherwise, after the question, its posting is taken out, its last
 // version kept as the history mode asks, its split lines and its row deleted, all in one
-// transaction. True when it was removed.
-bool BuchungEntfernen(int32_t lfdNr, bool fragen = true);
+// transaction. True when it was removed. The question is titled with the program title and the
+// caption of the window that asks.
+bool BuchungEntfernen(int32_t lfdNr, bool fragen = true, const QString& fenstertitel = BuchungsmaskeTitel());
 
-// Asks and then deletes every incomplete new booking of the client with its split lines.
-bool AbgebrocheneNeubuchungenEntfernen();
+// Asks (titled with the asking window's caption) and then deletes every incomplete new booking of
+// the client with its split lines.
+bool AbgebrocheneNeubuchungenEntfernen(const QString& fenstertitel = BuchungsmaskeTitel());
 
 // Writes the general reversal of booking `lfdNr` with the given date, numbers and text (the date
 // is checked first); the LfdNr of the reversal, 0 when nothing was written.

@@ -495,3 +495,21 @@ QString PlatzhalterErsetzen(const Buchungsentwurf& e, bool& ersetzt)
     }
     return text;
 }
+
+bool KostenstellenpflichtErfüllt(const Buchungsentwurf& e, bool freieBuchung)
+{
+    if (e.Registerkarte != 0 || !e.Kostenstelle.trimmed().isEmpty())
+        return true;
+    const Mandantstatus& m = OffenerMandant();
+    if (!(freieBuchung ? m.FreieBuchungMitKostenstelle : m.NormalbuchungMitKostenstelle))
+        return true;
+    if (m.BuchungKostenstelleBestandskontoSperre && !e.Konto[1].isEmpty() && Kontoart(e.Konto[1]) == QLatin1String("B"))
+        return true;
+    const QString art = freieBuchung ? QStringLiteral("Freie Buchung") : QStringLiteral("Normalbuchung");
+    const QString art2 = freieBuchung ? QStringLiteral("Freien Buchung") : QStringLiteral("Normalbuchung");
+    MsgBox(QStringLiteral("Die ") + art + QStringLiteral(" enthält keine Kostenstelle.\r")
+           + QStringLiteral("Gemäß Einstellung bei den Buchungs-Optionen auf der\r")
+           + QStringLiteral("Karteiseite Prüfen/Belege muss diese bei einer ") + art2 + QStringLiteral("\r")
+           + QStringLiteral("zwingend vorhanden sein.\r\rBitte ergänzen Sie die Eingabe!"));
+    return false;
+}

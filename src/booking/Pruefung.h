@@ -39,6 +39,12 @@ struct Prüfergebnis {
 // fields). A refused booking keeps what the user entered.
 Prüfergebnis BuchungPrüfen(Buchungsentwurf& e, const Splittentwurf& zeilen, const Prüfkontext& k);
 
+// False, after its message, when a normal booking (not a split booking) lacks the cost centre that
+// the client's options require: for a free booking with "FreieBuchungMitKostenstelle", for any
+// other with "NormalbuchungMitKostenstelle". With "BuchungKostenstelleBestandskontoSperre" a booking
+// whose contra account is a balance-sheet account needs none.
+bool KostenstellenpflichtErfüllt(const Buchungsentwurf& e, bool freieBuchung);
+
 // True, after its message, when the booking's VAT ID begins with the blocked code (the first two
 // characters in capitals compared with the code as stored).
 bool UStIdNrKennungPrüfen(const QString& ustIdNr, const QString& sperrKennung);

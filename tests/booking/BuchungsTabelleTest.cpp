@@ -3,6 +3,7 @@
 // and keys.
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -195,6 +196,7 @@ TEST_F(BuchungsTabelleTest, NeueBuchungTippenSpeichernUndAbbrechen)
 TEST_F(BuchungsTabelleTest, ÄnderungUndEntfernen)
 {
     OffenerMandant().GoBDProtokollmodus = 2;
+    // The whole year is shown: a new row takes today's day and month (20 May).
     auto f = Öffnen();
     {
         // A refused row stays in edit with the cursor on the named column.
@@ -213,7 +215,7 @@ TEST_F(BuchungsTabelleTest, ÄnderungUndEntfernen)
         f->ToolClick(QStringLiteral("Schließen"));
     }
     ASSERT_EQ(f->TDBGrid1->ZeilenAnzahl(), 1);
-    EXPECT_EQ(Monat("1200", "Monat01Soll"), Eur("50,00"));
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("50,00"));
 
     // Change the amount of the booking.
     f->ZeileWählen(1);
@@ -226,8 +228,8 @@ TEST_F(BuchungsTabelleTest, ÄnderungUndEntfernen)
         f->ToolClick(QStringLiteral("Neu"));
     }
     EXPECT_FALSE(f->Eingabemodus);
-    EXPECT_EQ(Monat("1200", "Monat01Soll"), Eur("80,00"));
-    EXPECT_EQ(Monat("8336", "Monat01Haben"), Eur("80,00"));
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("80,00"));
+    EXPECT_EQ(Monat("8336", "Monat05Haben"), Eur("80,00"));
     EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM JournalHistorie")).toLong(), 2);
     EXPECT_EQ(f->Inhalt.Bestand(1), Eur("1080,00"));
 
@@ -236,11 +238,38 @@ TEST_F(BuchungsTabelleTest, ÄnderungUndEntfernen)
         Testskript s({vbYes});
         f->ToolClick(QStringLiteral("Korrektur"));
         EXPECT_EQ(s.texte().value(0), QStringLiteral("Möchten Sie eine Korrekturbuchung durchführen?"));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].titel, MeldungsTitel(QString()) + QStringLiteral(" - Buchungstabelle 2024")) << "the table's own caption";
     }
     EXPECT_EQ(f->TDBGrid1->ZeilenAnzahl(), 0);
     EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM Journal")).toLong(), 0);
-    EXPECT_EQ(Monat("1200", "Monat01Soll"), Currency());
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Currency());
     EXPECT_FALSE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
+}
+
+// A new row is preset to today's day in the booking year: in today's month for the whole year, in
+// the chosen month, or in a quarter's first month.
+TEST_F(BuchungsTabelleTest, NeueZeileHatDenHeutigenTagImGewähltenZeitraum)
+{
+    struct Fall {
+        int code;
+        Date datum;
+    };
+    for (const Fall& fall : {Fall{0, Date::fromYmd(2024, 5, 20)}, Fall{3, Date::fromYmd(2024, 3, 20)},
+                             Fall{12, Date::fromYmd(2024, 12, 20)}, Fall{14, Date::fromYmd(2024, 4, 20)},
+                             Fall{16, Date::fromYmd(2024, 10, 20)}}) {
+        SCOPED_TRACE(fall.code);
+        OffenerMandant().AktuellerZeitraum = int16_t(fall.code);
+        auto f = Öffnen();
+        ASSERT_EQ(f->Zeitraum->currentIndex(), fall.code);
+        EXPECT_EQ(static_cast<QGroupBox*>(f->ElasticOne1[2])->title(), QStringLiteral("Zeitraum 2024 / Vorbestand"));
+        Testskript s;
+        f->ToolClick(QStringLiteral("Neu"));
+        ASSERT_TRUE(f->Eingabemodus);
+        EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Belegdatum")).toDate(), fall.datum);
+        f->ToolClick(QStringLiteral("Schließen"));
+        f.reset();
+    }
 }
 
 // Twenty bookings typed into the table, in both layouts, with VAT accounts and codes and

@@ -1023,3 +1023,39 @@ TEST_F(StammMaskeBefehle, TastenDerDetailgrids)
 }
 
 }  // namespace
+
+// An access key runs its command and types nothing: Alt+E in the record list starts the change,
+// the field that gets the focus keeps the record's text, and F9 saves without a question.
+TEST_F(StammMaskeBefehle, AltEÄndertOhneEtwasZuTippen)
+{
+    struct Fall {
+        int16_t art;
+        const char* sql;   // counts the record unchanged
+    };
+    const Fall fälle[] = {
+        {StammArtCode::Konten, "SELECT COUNT(*) FROM Konten WHERE KontoNr IN ('1000', '1200', '1576', '4930')"},
+        {StammArtCode::Vorlagen, "SELECT COUNT(*) FROM Buchungsvorlagen WHERE Nr = 5 AND Buchungstext = 'Büromaterial'"},
+        {StammArtCode::Kostenstellen, "SELECT COUNT(*) FROM Kostenstellen WHERE Kostenstelle IN (10, 20, 30)"},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.art);
+        const long vorher = zahl(QString::fromUtf8(fall.sql));
+        StammMaske& m = öffnen(fall.art);
+        m.TDBGrid1->setFocus();
+        QApplication::processEvents();
+        Testskript s;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(m.Eingabemodus);
+        auto* feld = qobject_cast<TDBFeld*>(QApplication::focusWidget());
+        if (feld) {
+            EXPECT_FALSE(feld->DataChanged) << feld->objectName().toStdString() << ": " << feld->text().toStdString();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QApplication::processEvents();
+        EXPECT_FALSE(m.Eingabemodus);
+        EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(zahl(QString::fromUtf8(fall.sql)), vorher);
+        fenster.reset();
+    }
+}

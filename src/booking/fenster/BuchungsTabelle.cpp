@@ -40,6 +40,7 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "posting/Generalumkehr.h"
 #include "posting/Kontenabfragen.h"
@@ -91,6 +92,7 @@ BuchungsTabelle::BuchungsTabelle(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("BuchungsTabelle"));
     setWindowTitle(QStringLiteral("Buchungstabelle ") + QString::number(OffenerMandant().AktuellesBuchungsjahr));
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("BuchenTabelle"), 32));
     Aufbauen();
     Laden();
 }
@@ -129,6 +131,9 @@ void BuchungsTabelle::Aufbauen()
         box->setTitle(QString::fromUtf8(titel[i]));
         ElasticOne1[size_t(i)] = box;
     }
+    // The period panel names the booking year.
+    static_cast<QGroupBox*>(ElasticOne1[2])
+        ->setTitle(QStringLiteral("Zeitraum ") + QString::number(OffenerMandant().AktuellesBuchungsjahr) + QStringLiteral(" / Vorbestand"));
     Finanzkonto = Feld<QComboBox>(ElasticOne1[1], QStringLiteral("Finanzkonto"));
     Finanzkonto->setToolTip(QStringLiteral("Anzuzeigendes Finanzkonto auswählen"));
     Finanzkonto->setMinimumContentsLength(22);
@@ -787,11 +792,14 @@ void BuchungsTabelle::NeuBeginnen()
     bool ok = false;
     const Date d = z.value(QStringLiteral("Belegdatum")).toDate(&ok);
     if (z.value(QStringLiteral("Belegdatum")).isNullOrEmpty() || !ok || d < m.GeschäftsjahrVon || d > m.GeschäftsjahrBis) {
-        // The first month of the chosen period, today's day held within that month.
-        ZeitraumSetzen(Zeitraumcode);
-        const Date erster = m.ZeitraumVon;
-        const int tag = std::min(Heute().day(), erster.monthEnd().day());
-        z[QStringLiteral("Belegdatum")] = Variant(Date::fromYmd(erster.year(), erster.month(), tag));
+        // Today's day in the booking year: in today's month for the whole year, else in the
+        // month of the chosen period (a quarter's first month); a day the month lacks runs over
+        // into the next month.
+        const int code = Zeitraumcode;
+        const int monat = code == 0 ? Heute().month() : code <= 12 ? code : code <= 16 ? 3 * code - 38 : 0;
+        if (monat > 0)
+            z[QStringLiteral("Belegdatum")] =
+                Variant(Date::fromYmd(m.AktuellesBuchungsjahr, monat, 1).addDays(Heute().day() - 1));
     }
     z[QStringLiteral("Brutto")] = Variant(Currency());
     z[QStringLiteral("Journal.LfdNr")] = Variant(int32_t(2000000000));
@@ -925,7 +933,7 @@ void BuchungsTabelle::Korrektur()
     const int zeile = int(r) + 1;
     const int32_t nr = AktuelleLfdNr();
     if (Wahr(Inhalt.Wert(zeile, QStringLiteral("Neubuchung")))) {
-        if (AbgebrocheneNeubuchungenEntfernen())
+        if (AbgebrocheneNeubuchungenEntfernen(windowTitle()))
             BuchungenLaden();
         return;
     }
@@ -948,7 +956,7 @@ void BuchungsTabelle::Korrektur()
             const int z = Inhalt.Zeilen.Find(1, Inhalt.Spalte(QStringLiteral("Journal.LfdNr")), Variant(umkehr));
             ZeileWählen(z);
         }
-    } else if (BuchungEntfernen(nr)) {
+    } else if (BuchungEntfernen(nr, true, windowTitle())) {
         BuchungenLaden();
         ZeileWählen(std::min(zeile, Inhalt.Anzahl()));
     }
@@ -1153,6 +1161,14 @@ bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
 
 bool BuchungsTabelle::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn) {
+        if (o == Finanzkonto)
+            Statustext(QStringLiteral("Eingabe/Auswahl des anzuzeigenden Finanzkontos"));
+        else if (o == Zeitraum)
+            Statustext(QStringLiteral("Ausgabezeitraum auswählen (Jahr/Monat/Quartal)"));
+        else if (o == Beleghoch)
+            Statustext(Beleghoch->toolTip());
+    }
     if (e->type() == QEvent::KeyPress && o == QApplication::focusWidget())
         if (tasteVerarbeiten(static_cast<QKeyEvent*>(e)))
             return true;

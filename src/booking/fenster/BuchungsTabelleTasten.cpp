@@ -16,6 +16,7 @@
 #include "booking/Vorlagen.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "booking/fenster/EGFensterV17.h"
+#include "documents/Belegpfade.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/TDBDropDown.h"
@@ -459,7 +460,7 @@ void BuchungsTabelle::BelegDokumentÖffnen()
         const bool ändern = m.BelegDokumentAnzeigeform != 2 && Eingabemodus;
         const Buchungsmaske::Belegdokumentergebnis r = anzeige(datei, ändern, false, this);
         if (Eingabemodus)
-            Inhalt.Zeilen.SetValue(zeile, Inhalt.Spalte(QStringLiteral("BelegDokument")), Variant(r.Datei));
+            Inhalt.Zeilen.SetValue(zeile, Inhalt.Spalte(QStringLiteral("BelegDokument")), Variant(BelegDateiName(r.Datei)));
     }
     if (vorher)
         vorher->setFocus();

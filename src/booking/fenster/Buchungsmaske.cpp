@@ -20,12 +20,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "base/Programm.h"
 #include "booking/Betraege.h"
+#include "booking/Pruefung.h"
 #include "booking/Salden.h"
 #include "booking/Stammdaten.h"
 #include "booking/fenster/EGFensterV17.h"
@@ -34,6 +37,7 @@
 #include "core/Einstellungsdatei.h"
 #include "core/Benutzerrechte.h"
 #include "documents/Belegdruck.h"
+#include "documents/Belegpfade.h"
 #include "documents/fenster/BelegDokuFenster.h"
 #include "core/Kalender.h"
 #include "core/Optionen.h"
@@ -44,6 +48,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Tastatur.h"
 #include "posting/Generalumkehr.h"
 #include "posting/Monatswerte.h"
@@ -140,6 +145,7 @@ Buchungsmaske::Buchungsmaske(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Buchungsmaske"));
     setWindowTitle(BuchungsmaskeTitel());
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("BuchenMaske"), 32));
     Aufbauen();
     MonatssperrenLaden();
     Prüfangaben = PrüfkontextLesen();
@@ -290,8 +296,9 @@ void Buchungsmaske::Aufbauen()
     ElasticOne2_2->SetBezug(ElasticOne1);
     auto* seite0 = ElasticOne2_2;
     auto* seite1 = Feld<QWidget>(this, QStringLiteral("ElasticOne2(3)"));
-    TabOne1->addTab(seite0, QStringLiteral("&1-Normalbuchung"));
-    TabOne1->addTab(seite1, QStringLiteral("&2-Splittbuchung"));
+    TabOne1->addTab(seite0, Bild(Programm().Grafikverzeichnis, QStringLiteral("BuchenMaske"), 32), QStringLiteral("&1-Normalbuchung"));
+    TabOne1->addTab(seite1, Bild(Programm().Grafikverzeichnis, QStringLiteral("Splittbuchung"), 32), QStringLiteral("&2-Splittbuchung"));
+    TabOne1->tabBar()->setCursor(Qt::PointingHandCursor);
     // The page follows every placing of the main panel, also when the tab keeps its size.
     // Its lists and grids are fitted once its children have their new places.
     connect(ElasticOne1, &C1Elastic::ResizeChildren, ElasticOne2_2, [this] {
@@ -944,7 +951,7 @@ Buchungsentwurf Buchungsmaske::EntwurfLesen() const
     e.LfdNr = Bearbeitung.Aktiv() ? Bearbeitung.LfdNr() : int32_t(LfdNr->Value().toLong());
     const int karte = TabOne1->currentIndex() == 1 ? 1 : 0;
     e.Registerkarte = int16_t(karte);
-    TDBDate1[size_t(karte)]->Übernehmen();
+    TDBDate1[size_t(karte)]->Übernehmen(false);
     e.Belegdatum = TDBDate1[size_t(karte)]->Value();
     e.Belegnummer = BelegNummer[size_t(karte)]->currentText().left(BelegnummerLänge());
     e.Identnummer = TDBText1[size_t(karte)]->text();
@@ -1219,9 +1226,23 @@ void Buchungsmaske::Neu(int registerkarte)
 
 void Buchungsmaske::Speichern()
 {
+    // A typed date that is no date of the range is reported, and nothing is saved with the date
+    // the field held before.
+    TDBDate* datum = TDBDate1[size_t(TabOne1->currentIndex() == 1)];
+    if (!datum->Übernehmen()) {
+        if (!datum->text().trimmed().isEmpty() && !Date::parseGerman(datum->text()))
+            MsgBox(EingabeBereichText(*datum), vbOKOnly, Programmtitel());
+        datum->setFocus();
+        return;
+    }
+    Buchungsentwurf e = EntwurfLesen();
+    if (!KostenstellenpflichtErfüllt(e, FreieBuchung->isChecked())) {
+        Fokus(QStringLiteral("Kosten"));
+        return;
+    }
     if (!SplittZeileÜbernehmen())
         return;
-    Buchungsentwurf e = EntwurfLesen();
+    e = EntwurfLesen();
     const bool neu = NeuerDatensatz;
     SaldenAnzeigen = false;
     const Prüfergebnis r = Bearbeitung.Speichern(e, Splittzeilen, Prüfangaben);
@@ -1373,7 +1394,9 @@ void Buchungsmaske::BelegDokumentBearbeiten()
     const Belegdokumentergebnis r = DokumentZiel()(TDBText1[7]->text(), Bearbeitungsmodus, NeuerDatensatz, this);
     if (!Bearbeitungsmodus)
         return;
-    TDBText1[7]->setText(r.Datei);
+    // With the fixed documents folder the booking keeps the file name alone, whatever path the
+    // viewer hands back.
+    TDBText1[7]->setText(BelegDateiName(r.Datei));
     if (r.Rückwerte.isEmpty())
         return;
     Buchungsentwurf e = EntwurfLesen();

@@ -336,6 +336,8 @@ protected:
 
 private:
     bool TasteGedrückt(QWidget* w, QKeyEvent* k);
+    // The status text of a control that gets the focus.
+    void FokusStatustext(QObject* o);
     bool TasteLosgelassen(QWidget* w, QKeyEvent* k);
     void EinstellungenSchreiben();
     void EreignisseVerbinden();

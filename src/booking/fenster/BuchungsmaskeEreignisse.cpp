@@ -226,6 +226,8 @@ bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
                     else
                         SplittOptionenAusTabfolge(satz);
                 }
+        if (e->type() == QEvent::FocusIn)
+            FokusStatustext(o);
         for (int i = 0; i < 2; ++i)
             if (o == TDBDate1[size_t(i)]) {
                 if (e->type() == QEvent::FocusIn)
@@ -245,6 +247,43 @@ bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
     return e->type() == QEvent::KeyPress ? TasteGedrückt(w, k) : TasteLosgelassen(w, k);
 }
 
+void Buchungsmaske::FokusStatustext(QObject* o)
+{
+    auto hilfe = [](int element) {
+        const QString text = Maskenelemente()[size_t(element)].Hilfetext;
+        return text.trimmed().isEmpty() ? Variant() : Variant(text);
+    };
+    if (o == TDBGrid1) {
+        Statustext(QStringLiteral("Blättern in den Buchungen, Ändern per<ENTER>/Doppelklick"));
+    } else if (o == TDBDate1[0] || o == TDBDate1[1]) {
+        const Variant text = hilfe(1);
+        Statustext(text.isNull() ? QStringLiteral("Belegdatum eingeben") : text.toString());
+    } else if (o == StapelNr) {
+        Statustext(QStringLiteral("Eingabe ") + StapelNr->toolTip());
+    } else if (o == Währung) {
+        Statustext(QStringLiteral("Eingabe/Auswahl ") + Währung->toolTip());
+    } else if (o == Zeitraum) {
+        Statustext(QStringLiteral("Anzeigezeitraum auswählen (Jahr/Monat/Quartal)"));
+    } else if (o == UStProzentSatz) {
+        Statustext(QStringLiteral("Infoanzeige Umsatzsteuer-Prozentsatz"));
+    } else if (o == TabOne1 || o == TabOne1->tabBar()) {
+        Statustext(QStringLiteral("Umschalten zwischen Normal- und Splittbuchung"));
+    } else {
+        static const int betragElemente[] = {11, 13, 14, 15};
+        for (size_t i = 0; i < TDBNumber1.size(); ++i)
+            if (o == TDBNumber1[i])
+                EingabefeldHilfe(TDBNumber1[i], hilfe(betragElemente[i]));
+        static const int textElemente[] = {3, 3, 34, 35, 36, 37, 38, 39};
+        for (size_t i = 0; i < TDBText1.size(); ++i)
+            if (o == TDBText1[i])
+                EingabefeldHilfe(TDBText1[i], hilfe(textElemente[i]));
+        static const int optionElemente[] = {5, 17};
+        for (size_t i = 0; i < SSDBOptSet1.size(); ++i)
+            if (o == SSDBOptSet1[i] || (SSDBOptSet1[i] && SSDBOptSet1[i]->isAncestorOf(qobject_cast<QWidget*>(o))))
+                EingabefeldHilfe(SSDBOptSet1[i], hilfe(optionElemente[i]));
+    }
+}
+
 bool Buchungsmaske::TasteGedrückt(QWidget* w, QKeyEvent* k)
 {
     Tastenlage l = TastenlageVon(w);
@@ -262,6 +301,13 @@ bool Buchungsmaske::TasteGedrückt(QWidget* w, QKeyEvent* k)
         feld->setText(k->text() == QLatin1String("+") ? WertHochzählen(text) : WertHerunterzählen(text));
         return true;
     }
+    // In the receipt-number fields "+" and "-" count the number up and down.
+    for (TDBCombo* b : BelegNummer)
+        if ((w == b || w == b->lineEdit()) && b->isEditable() && (k->text() == QLatin1String("+") || k->text() == QLatin1String("-"))) {
+            QString text = b->currentText();
+            b->setEditText(k->text() == QLatin1String("+") ? WertHochzählen(text) : WertHerunterzählen(text));
+            return true;
+        }
     // Keypad plus and minus move a date by one day.
     if ((w == TDBDate1[0] || w == TDBDate1[1]) && (k->modifiers() & Qt::KeypadModifier)
         && (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Minus)) {
@@ -501,7 +547,8 @@ void Buchungsmaske::DatumGeändert(int index)
 void Buchungsmaske::Datum_LostFocus(int index)
 {
     TDBDate* feld = TDBDate1[size_t(index)];
-    if (!Bearbeitungsmodus || !feld->Übernehmen())
+    // A date outside the range is reported by the field itself as it loses the focus.
+    if (!Bearbeitungsmodus || !feld->Übernehmen(false))
         return;
     const Variant jetzt = feld->Value();
     const bool gleich = jetzt.isNullOrEmpty() ? FeldwertBeimEintritt.isNullOrEmpty()
@@ -805,8 +852,10 @@ void Buchungsmaske::EreignisseVerbinden()
         connect(r, &QRadioButton::clicked, this, [this] { Buchungsseite_Click(); });
     for (int i = 0; i < 2; ++i) {
         TDBDate* d = TDBDate1[size_t(i)];
+        // While the date is typed it is only taken once it is whole and in range; the range is
+        // reported when the field is left or the booking saved.
         connect(d, &QLineEdit::textEdited, this, [this, i, d] {
-            if (d->Übernehmen())
+            if (d->Übernehmen(false))
                 DatumGeändert(i);
         });
         connect(d, &TDBFeld::InvalidRange, this, [this, d] {

@@ -429,7 +429,9 @@ void Buchungsmaske::TDBGrid2_KeyDown(int& taste, int umschalt)
         return;
     }
     case 13:
-        if (Bearbeitungsmodus && TDBGrid2->AddNewMode() == 1 && (titel == QLatin1String("Haben") || titel == QLatin1String("HabenW"))) {
+        // Enter on a cell that is not being edited moves on to the next cell, as Tab does (past a
+        // line's last cell into a new line), so that a split booking can be typed with Enter alone.
+        if (Bearbeitungsmodus && !TDBGrid2->EditActive() && !listeOffen) {
             TabSenden();
             taste = 0;
         }

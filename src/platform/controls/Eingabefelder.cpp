@@ -62,6 +62,13 @@ void TDBFeld::DropDownÖffnen()
         emit CloseUp();
 }
 
+void TDBFeld::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason)
+        selectAll();
+}
+
 void TDBFeld::keyPressEvent(QKeyEvent* e)
 {
     if (knopf_ && !knopf_->isHidden()
@@ -78,6 +85,12 @@ void TDBFeld::keyPressEvent(QKeyEvent* e)
         return;
     }
     const QString t = e->text();
+    // A letter with Alt is an access key: it runs its command (or nothing) and never types into
+    // the field (Ctrl+Alt is AltGr and types as usual).
+    if (!t.isEmpty() && (e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier)) {
+        e->ignore();
+        return;
+    }
     if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & Qt::ControlModifier) && !zeichenErlaubt(t[0])) {
         QApplication::beep();
         return;   // refused: the field keeps its text
@@ -109,34 +122,57 @@ void TDBNumber::SetValue(const Variant& wert)
 void TDBNumber::Anzeigen()
 {
     const QString format = hasFocus() ? EditFormat : DisplayFormat;
-    setText(wert_.isNull() ? QString() : (format.isEmpty() ? wert_.toString() : Format(wert_, format)));
+    // An empty field shows the fourth section of a display format that has one ("Offen(0)").
+    if (wert_.isNull())
+        setText(!hasFocus() && format.count(QLatin1Char(';')) >= 3 ? Format(wert_, format) : QString());
+    else
+        setText(format.isEmpty() ? wert_.toString() : Format(wert_, format));
 }
 
-bool TDBNumber::Übernehmen()
+std::optional<double> TDBNumber::TextLesen(const QString& text, QChar dezimal, QChar trenner)
 {
-    QString t = text().trimmed();
-    if (t.isEmpty()) {
-        wert_ = Variant::null();
-        return true;
+    QString t = text.trimmed();
+    if (t.isEmpty() || (!trenner.isNull() && t.contains(trenner) && t.contains(dezimal) && t.lastIndexOf(trenner) > t.indexOf(dezimal)))
+        return std::nullopt;   // a separator after the decimal point
+    if (!trenner.isNull() && !t.contains(dezimal)) {
+        const qsizetype letzter = t.lastIndexOf(trenner);
+        const qsizetype rest = letzter < 0 ? 0 : t.size() - letzter - 1;
+        if (letzter >= 0 && (rest == 1 || rest == 2) && t.at(t.size() - 1).isDigit() && (rest == 1 || t.at(t.size() - 2).isDigit()))
+            t[letzter] = dezimal;
     }
-    t.remove(Separator);
-    t.replace(DecimalPoint, QLatin1Char('.'));
+    if (!trenner.isNull())
+        t.remove(trenner);
+    t.replace(dezimal, QLatin1Char('.'));
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+bool TDBNumber::Übernehmen(bool melden)
+{
+    if (text().trimmed().isEmpty()) {
+        wert_ = Variant::null();
+        return true;
+    }
+    const std::optional<double> d = TextLesen(text(), DecimalPoint, Separator);
+    if (!d)
         return false;
-    if (d < MinValue || d > MaxValue) {
-        emit InvalidRange();
+    if (*d < MinValue || *d > MaxValue) {
+        if (melden)
+            emit InvalidRange();
         return false;
     }
-    wert_ = Variant(d);
+    wert_ = Variant(*d);
     return true;
 }
 
 void TDBNumber::focusInEvent(QFocusEvent* e)
 {
-    TDBFeld::focusInEvent(e);
+    // Shown in the edit format first: the selection of a field entered by keyboard covers it.
     Anzeigen();
+    TDBFeld::focusInEvent(e);
 }
 
 void TDBNumber::focusOutEvent(QFocusEvent* e)
@@ -185,7 +221,7 @@ void TDBDate::Anzeigen()
     setText(wert_.isNull() ? QString() : Format(wert_, format.isEmpty() ? QStringLiteral("dd.mm.yyyy") : format));
 }
 
-bool TDBDate::Übernehmen()
+bool TDBDate::Übernehmen(bool melden)
 {
     const QString t = text().trimmed();
     if (t.isEmpty()) {
@@ -196,7 +232,8 @@ bool TDBDate::Übernehmen()
     if (!d)
         return false;
     if (*d < MinDate || *d > MaxDate) {
-        emit InvalidRange();
+        if (melden)
+            emit InvalidRange();
         return false;
     }
     wert_ = Variant(*d);
@@ -205,8 +242,8 @@ bool TDBDate::Übernehmen()
 
 void TDBDate::focusInEvent(QFocusEvent* e)
 {
-    TDBFeld::focusInEvent(e);
     Anzeigen();
+    TDBFeld::focusInEvent(e);
 }
 
 void TDBDate::focusOutEvent(QFocusEvent* e)
@@ -236,10 +273,29 @@ bool TDBDate::DropDownInhaltZeigen()
     kalender->setGridVisible(true);
     // The calendar shows in the field's font (the font of the panel the field lies on).
     kalender->setFont(font());
-    // German month and day names, without week numbers, so that every day name has its room.
+    // German month names, without week numbers. The week starts on Sunday, and the days are
+    // headed by their two-letter names "So" to "Sa", in a row of their own above the days (the
+    // locale's short names carry a point and are cut in a narrow calendar).
     kalender->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    kalender->setFirstDayOfWeek(Qt::Sunday);
     kalender->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    kalender->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    kalender->setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
+    if (auto* spalten = qobject_cast<QBoxLayout*>(kalender->layout())) {
+        auto* kopf = new QWidget(kalender);
+        kopf->setObjectName(QStringLiteral("Tagesnamen"));
+        auto* zeile = new QHBoxLayout(kopf);
+        zeile->setContentsMargins(0, 0, 0, 0);
+        zeile->setSpacing(0);
+        for (const char* name : {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"}) {
+            auto* tag = new QLabel(QString::fromLatin1(name), kopf);
+            tag->setAlignment(Qt::AlignCenter);
+            QFont f = tag->font();
+            f.setBold(true);
+            tag->setFont(f);
+            zeile->addWidget(tag, 1);
+        }
+        spalten->insertWidget(1, kopf);
+    }
     kalender->setMinimumDate(MinDate.toQDate());
     kalender->setMaximumDate(MaxDate.toQDate());
     const QDate start = wert_.isNull() ? QDate::currentDate() : wert_.toDate().toQDate();

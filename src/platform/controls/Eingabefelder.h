@@ -4,6 +4,7 @@
 // A number or date field shows its value in the display format and, while it has the focus, in
 // the edit format; a value outside MinValue/MaxValue (MinDate/MaxDate) is not taken: the field
 // keeps the typed text and raises InvalidRange, from which the window reports it.
+#include <optional>
 #include <vector>
 
 #include <QCalendarWidget>
@@ -62,6 +63,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A field entered by keyboard or by the program selects its whole text, so that the first
+    // typed character replaces it; a click places the caret where it points.
+    void focusInEvent(QFocusEvent* e) override;
     // Characters a field takes; others are refused.
     virtual bool zeichenErlaubt(QChar) const { return true; }
     // Shows the field's own drop-down; false when it has none (CloseUp follows at once).
@@ -88,8 +92,14 @@ public:
     // Sets the value (Null empties the field) and shows it; not range-checked.
     void SetValue(const Variant& wert);
     // Takes the typed text: true when it was taken, false when it is no number or outside the
-    // range (InvalidRange is raised for the latter).
-    bool Übernehmen();
+    // range (InvalidRange is raised for the latter, unless `melden` is false).
+    bool Übernehmen(bool melden = true);
+    // The number a typed text stands for, in the field's decimal point and thousands separator;
+    // nullopt for no number. A separator followed by one or two digits at the end, with no decimal
+    // point in the text, cannot close a thousands group and is read as the decimal point ("59.50"
+    // is 59,50, "1.000" stays 1000).
+    static std::optional<double> TextLesen(const QString& text, QChar dezimal = QLatin1Char(','),
+                                           QChar trenner = QLatin1Char('.'));
     // Shows the value in the display or edit format (after a change of the formats).
     void Anzeigen();
 
@@ -117,7 +127,10 @@ public:
 
     Variant Value() const { return wert_; }
     void SetValue(const Variant& wert);
-    bool Übernehmen();
+    // Takes the typed text: true when it was taken, false when it is no date or outside the range.
+    // Outside the range InvalidRange is raised, unless `melden` is false (a check while the date is
+    // still being typed: "15.03.20" on the way to "15.03.2024" must not be reported).
+    bool Übernehmen(bool melden = true);
     void Anzeigen();
     // The calendar of the drop-down ("<name>.Kalender"), while it is open; else null.
     QCalendarWidget* Kalender() const { return kalender_; }

@@ -1,7 +1,48 @@
 #include "platform/controls/Gruppen.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+// The arrow keys on an option choose the previous or next option of its set (after the last the
+// first), as a click on it does, and move the focus with the choice.
+class Pfeiltasten : public QObject {
+public:
+    Pfeiltasten(QButtonGroup& gruppe, QObject* eltern) : QObject(eltern), gruppe_(gruppe) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const int taste = k->key();
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+            || (taste != Qt::Key_Left && taste != Qt::Key_Right && taste != Qt::Key_Up && taste != Qt::Key_Down))
+            return false;
+        const int index = gruppe_.id(qobject_cast<QAbstractButton*>(o));
+        const int n = int(gruppe_.buttons().size());
+        if (index < 0 || n == 0)
+            return false;
+        const int schritt = taste == Qt::Key_Left || taste == Qt::Key_Up ? -1 : 1;
+        for (int i = 1; i < n; ++i) {
+            QAbstractButton* ziel = gruppe_.button(((index + schritt * i) % n + n) % n);
+            if (ziel && ziel->isEnabled() && !ziel->isHidden()) {
+                ziel->setFocus(schritt < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                ziel->click();
+                return true;
+            }
+        }
+        return true;
+    }
+
+private:
+    QButtonGroup& gruppe_;
+};
+
+}  // namespace
 
 Optionsgruppe::Optionsgruppe(QWidget* parent, Qt::Orientation richtung) : QGroupBox(parent)
 {
@@ -25,6 +66,7 @@ QRadioButton* Optionsgruppe::OptionAnfügen(const QString& text, const QString& 
     knopf->setObjectName(objectName() + QString::number(index));
     gruppe_.addButton(knopf, index);
     layout()->addWidget(knopf);
+    knopf->installEventFilter(new Pfeiltasten(gruppe_, knopf));
     return knopf;
 }
 

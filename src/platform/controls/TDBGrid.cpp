@@ -711,6 +711,12 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     if (pufferTaste(e))
         return;
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && TabAction == 2 && state() != QAbstractItemView::EditingState
+        && TabZeilenwechsel(*this, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
+        e->accept();
+        return;
+    }
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && tabTaste(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier), false)) {
         e->accept();
         return;

@@ -20,6 +20,15 @@ void SpalteAusJson(TDBSpalte& s, const QJsonObject& c);
 QJsonObject StilAlsJson(const TDBStil& s);
 void StilAusJson(TDBStil& s, const QJsonObject& o);
 
+// Tab on the last focusable cell of a row (Shift+Tab on the first) with TabAction 2: the row is
+// written and the cursor goes on into the first cell of the next row (the last cell of the row
+// before) instead of wrapping round to the top. True when it handled the key (also when the row
+// was refused: the cursor then stays); false when the cell is not at the row's edge.
+bool TabZeilenwechsel(TDBGrid& g, bool rückwärts);
+// Whether the current cell is the row's last focusable cell (its first, `rückwärts`) with a row
+// beyond it to go to.
+bool AmZeilenrand(const TDBGrid& g, bool rückwärts);
+
 // Reads rows in blocks through a clone of the recordset (by position) or from the array.
 class GridModell : public QAbstractTableModel {
 public:

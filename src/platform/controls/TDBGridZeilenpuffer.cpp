@@ -21,7 +21,42 @@ int Spaltenbreite(const TDBGrid& g, const ArrayObjekt* a)
     return std::max(g.SpaltenAnzahl(), a ? a->Count(2) : 0);
 }
 
+// The first and last focusable column in display order; -1 without one.
+std::pair<int, int> Randspalten(const TDBGrid& g)
+{
+    int erste = -1, letzte = -1;
+    for (int c = 0; c < g.SpaltenAnzahl(); ++c) {
+        if (!g.Columns(c).Visible || !g.Columns(c).AllowFocus)
+            continue;
+        if (erste < 0 || g.Order(c) < g.Order(erste))
+            erste = c;
+        if (letzte < 0 || g.Order(c) > g.Order(letzte))
+            letzte = c;
+    }
+    return {erste, letzte};
+}
+
 }  // namespace
+
+bool AmZeilenrand(const TDBGrid& g, bool rückwärts)
+{
+    const QModelIndex aktuell = g.currentIndex();
+    const auto [erste, letzte] = Randspalten(g);
+    return aktuell.isValid() && aktuell.column() == (rückwärts ? erste : letzte) && aktuell.row() + (rückwärts ? -1 : 1) >= 0;
+}
+
+bool TabZeilenwechsel(TDBGrid& g, bool rückwärts)
+{
+    if (!AmZeilenrand(g, rückwärts))
+        return false;
+    const auto [erste, letzte] = Randspalten(g);
+    const int ziel = g.currentIndex().row() + (rückwärts ? -1 : 1);
+    if (!g.Update())
+        return true;
+    if (ziel < g.model()->rowCount())
+        g.setCurrentIndex(g.model()->index(ziel, rückwärts ? letzte : erste));
+    return true;
+}
 
 int16_t TDBGrid::AddNewMode() const
 {
@@ -189,6 +224,15 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         tabTaste(hint == QAbstractItemDelegate::EditPreviousItem, true);
         return;
     }
+    // Tab past the last cell of a row goes on into the next row, never round to the top.
+    const bool rückwärts = hint == QAbstractItemDelegate::EditPreviousItem;
+    if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && TabAction == 2 && AmZeilenrand(*this, rückwärts)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        TabZeilenwechsel(*this, rückwärts);
+        if (AllowUpdate && currentIndex().isValid() && !Columns(currentIndex().column()).Locked)
+            edit(currentIndex());
+        return;
+    }
     QTableView::closeEditor(editor, hint);
 }
 
@@ -226,13 +270,21 @@ bool TDBGrid::pufferTaste(QKeyEvent* e)
         e->accept();
         return true;
     }
-    // Down on the new row with what was typed writes it and moves to the next new row.
-    if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && AddNewMode() == 2 && state() != QAbstractItemView::EditingState) {
-        const long z = Row();
-        if (Update())
-            SetRow(z + 1);
-        e->accept();
-        return true;
+    // Down on the new row with what was typed writes it and moves to the next new row, also from
+    // a cell being edited (its text belongs to the row).
+    if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && array_ && AllowAddNew && Row() == modell_->arrayZeilen()) {
+        if (state() == QAbstractItemView::EditingState)
+            if (QLineEdit* editor = Zelleneditor(*this, currentIndex())) {
+                commitData(editor);
+                QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+        if (AddNewMode() == 2) {
+            const long z = Row();
+            if (Update())
+                SetRow(z + 1);
+            e->accept();
+            return true;
+        }
     }
     if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && AllowDelete && array_
         && state() != QAbstractItemView::EditingState) {

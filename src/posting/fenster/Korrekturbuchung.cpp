@@ -204,7 +204,12 @@ void Korrekturbuchung::keyPressEvent(QKeyEvent* ev)
         return;
     }
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
-        // Enter on a button moves on as well; it never closes the dialog.
+        // Enter on a button presses it, so that the dialog can be ended by keys alone (Enter
+        // after the last field reaches "OK"); elsewhere it moves on.
+        if (auto* knopf = qobject_cast<QPushButton*>(focusWidget()); knopf && knopf->isEnabled()) {
+            knopf->click();
+            return;
+        }
         focusNextChild();
         return;
     }

@@ -2,6 +2,7 @@
 // calendar of a date field and CloseUp.
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/Eingabefelder.h"
+#include "testutil.h"
 
 namespace {
 
@@ -166,3 +168,115 @@ TEST(Eingabefelder, KalenderOeffnetInDerGegebenenGroesse)
 }
 
 }  // namespace
+
+// The drop-down calendar heads its days "So" to "Sa", the week starting on Sunday, each name whole.
+TEST(Eingabefelder, KalenderZeigtDieTagesnamenVonSonntagAn)
+{
+    Fenster f;
+    f.datum->DropDownKnopfZeigen(true);
+    f.datum->setFocus();
+    QTest::keyClick(f.datum, Qt::Key_F4);
+    QCalendarWidget* k = f.datum->Kalender();
+    ASSERT_NE(k, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(k->firstDayOfWeek(), Qt::Sunday);
+    QWidget* kopf = k->findChild<QWidget*>(QStringLiteral("Tagesnamen"));
+    ASSERT_NE(kopf, nullptr);
+    QStringList namen;
+    QList<QLabel*> tage = kopf->findChildren<QLabel*>();
+    std::sort(tage.begin(), tage.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    for (QLabel* t : tage) {
+        namen << t->text();
+        EXPECT_GE(t->width(), t->fontMetrics().horizontalAdvance(t->text())) << t->text().toStdString() << " is cut";
+        EXPECT_TRUE(t->isVisible());
+    }
+    EXPECT_EQ(namen.join(u','), QStringLiteral("So,Mo,Di,Mi,Do,Fr,Sa"));
+    // The row stands above the days: nothing of the calendar's own header shows.
+    EXPECT_EQ(k->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
+    testutil::Bildschirmfoto(k, QStringLiteral("Eingabefelder_Kalender"));
+    k->close();
+    QApplication::processEvents();
+}
+
+// A field entered by Tab or by the program selects its whole text, so that the first typed
+// character replaces it; a click places the caret and selects nothing.
+TEST(Eingabefelder, BeimEintrittPerTastaturIstDerTextMarkiert)
+{
+    Fenster f;
+    f.zahl->SetValue(Variant(0.0));
+    f.zahl->EditFormat = QStringLiteral("0.00");
+    struct Fall {
+        Qt::FocusReason grund;
+        bool markiert;
+    };
+    for (const Fall& fall : {Fall{Qt::TabFocusReason, true}, Fall{Qt::BacktabFocusReason, true}, Fall{Qt::OtherFocusReason, true},
+                             Fall{Qt::MouseFocusReason, false}}) {
+        SCOPED_TRACE(int(fall.grund));
+        f.text->setFocus();
+        f.zahl->setFocus(fall.grund);
+        QApplication::processEvents();
+        EXPECT_EQ(f.zahl->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(f.zahl->hasSelectedText(), fall.markiert);
+        if (fall.markiert) {
+            EXPECT_EQ(f.zahl->selectedText(), QStringLiteral("0,00"));
+            QTest::keyClicks(f.zahl, QStringLiteral("238"));
+            EXPECT_EQ(f.zahl->text(), QStringLiteral("238"));
+            f.text->setFocus();
+            EXPECT_EQ(f.zahl->Value().toDouble(), 238.0);
+            f.zahl->SetValue(Variant(0.0));
+        }
+    }
+    // The date field as well: a whole new date replaces the preset one (the field takes ten
+    // characters, so that nothing could be typed after it).
+    f.text->setFocus();
+    f.datum->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.datum, QStringLiteral("02.01.2024"));
+    EXPECT_EQ(f.datum->text(), QStringLiteral("02.01.2024"));
+}
+
+// A typed number: a thousands separator followed by one or two digits and no decimal point closes
+// no thousands group and is read as the decimal point.
+TEST(Eingabefelder, ZahltextMitPunktUndKomma)
+{
+    struct Fall {
+        const char* text;
+        std::optional<double> zahl;
+    };
+    const Fall fälle[] = {
+        {"59.50", 59.5},       {"59.5", 59.5},         {"1.000", 1000.0},  {"1.000,50", 1000.5}, {"12.345.678", 12345678.0},
+        {"-7.25", -7.25},      {"238", 238.0},         {"0,00", 0.0},      {"1.234.56", 1234.56}, {"12,5", 12.5},
+        {"1,000.50", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.text);
+        const std::optional<double> z = TDBNumber::TextLesen(QString::fromUtf8(fall.text));
+        ASSERT_EQ(z.has_value(), fall.zahl.has_value());
+        if (z) {
+            EXPECT_DOUBLE_EQ(*z, *fall.zahl);
+        }
+    }
+    // The field takes the typed text by the same rule.
+    Fenster f;
+    f.zahl->setFocus();
+    f.zahl->setText(QStringLiteral("59.50"));
+    f.text->setFocus();
+    EXPECT_DOUBLE_EQ(f.zahl->Value().toDouble(), 59.5);
+    EXPECT_EQ(f.zahl->text(), QStringLiteral("59,50"));
+}
+
+// A letter typed with Alt is an access key: it types nothing into a field, with or without a
+// command behind it; AltGr (Ctrl+Alt) types as usual.
+TEST(Eingabefelder, AltBuchstabeTipptNichts)
+{
+    Fenster f;
+    f.text->setText(QStringLiteral("1571"));
+    f.text->setFocus();
+    f.text->setCursorPosition(4);
+    f.text->DataChanged = false;
+    QTest::keyClick(f.text, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(f.text->text(), QStringLiteral("1571"));
+    EXPECT_FALSE(f.text->DataChanged);
+    QTest::keyClick(f.text, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(f.text, Qt::Key_E);
+    EXPECT_TRUE(f.text->text().endsWith(QLatin1Char('e'))) << f.text->text().toStdString();
+}

@@ -1,0 +1,425 @@
+// The booking entry window inside the main window's MDI area, driven by keys alone: every key goes
+// to the control that has the focus, as the user types it; the focus moves by Enter and Tab.
+#include <QApplication>
+#include <QCheckBox>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "BuchungsUmgebung.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBCombo.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "posting/Pruefung.h"
+#include "testutil.h"
+
+void PrintTo(const QString& s, std::ostream* os);
+
+namespace {
+
+class BuchungsmaskeTastaturTest : public BuchungsUmgebung {
+protected:
+    void TearDown() override
+    {
+        haupt_.reset();
+        BuchungsUmgebung::TearDown();
+    }
+
+    // The window shown and active, with the focus in its booking list.
+    Buchungsmaske& Öffnen()
+    {
+        haupt_.reset();
+        auto* f = new Buchungsmaske;
+        haupt_.reset(f);
+        f->resize(1300, 900);
+        f->show();
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        f->TDBGrid1->setFocus();
+        QApplication::processEvents();
+        return *f;
+    }
+
+    static QWidget* Fokus() { return QApplication::focusWidget(); }
+
+    // The named control that has the focus (a lookup's text box counts as its lookup).
+    static QString Fokusname()
+    {
+        QWidget* w = Fokus();
+        if (w && w->objectName().isEmpty() && w->parentWidget())
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    }
+
+    // Each character goes to the control that has the focus when it is typed (a grid hands the
+    // keys after the first to the cell editor the first one opened).
+    static void Tippen(const QString& text)
+    {
+        for (const QChar c : text) {
+            ASSERT_NE(Fokus(), nullptr);
+            QTest::keyClicks(Fokus(), QString(c));
+            QApplication::processEvents();
+        }
+    }
+
+    static void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        ASSERT_NE(Fokus(), nullptr);
+        QTest::keyClick(Fokus(), taste, mod);
+        QApplication::processEvents();
+    }
+
+    // From the focused control on, types into each control reached what `eingaben` holds for its
+    // name (a text, or "<Rechts>"/"<Links>" for an arrow key), and moves on with Enter, until the
+    // control `ziel` has the focus. Fails after 60 steps.
+    static void Durchtippen(const std::map<QString, QString>& eingaben, const QString& ziel)
+    {
+        for (int schritt = 0; schritt < 60; ++schritt) {
+            const QString name = Fokusname();
+            if (name == ziel)
+                return;
+            if (const auto it = eingaben.find(name); it != eingaben.end()) {
+                if (it->second.startsWith(QLatin1String("<Rechts>")))
+                    for (int i = 0; i < it->second.count(QLatin1String("<Rechts>")); ++i)
+                        Taste(Qt::Key_Right);
+                else if (it->second == QLatin1String("<Links>"))
+                    Taste(Qt::Key_Left);
+                else
+                    Tippen(it->second);
+            }
+            Taste(Qt::Key_Return);
+        }
+        FAIL() << "the focus never reached " << ziel.toStdString() << ", it is in " << Fokusname().toStdString();
+    }
+
+    std::unique_ptr<QWidget> haupt_;
+};
+
+}  // namespace
+
+// A booking typed as the user types it: the date with a four-digit year over the preset date, the
+// accounts, Ausgabe by an arrow key, the gross amount over the preset "0,00", saved with Enter in
+// the amount. The journal holds exactly what was typed, and no box was shown.
+TEST_F(BuchungsmaskeTastaturTest, EineBuchungGanzPerTastenGespeichert)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    ASSERT_EQ(Fokus(), f.TDBDate1[0]);
+    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Belegdatum"));
+    Tippen(QStringLiteral("15.03.2024"));
+    EXPECT_EQ(f.TDBDate1[0]->text(), QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Miete Maerz")},
+                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
+                QStringLiteral("TDBNumber1(0)"));
+    EXPECT_EQ(f.TDBNumber1[0]->selectedText(), f.TDBNumber1[0]->text()) << "the preset amount is selected";
+    Tippen(QStringLiteral("238"));
+    EXPECT_EQ(f.TDBNumber1[0]->text(), QStringLiteral("238"));
+    Taste(Qt::Key_Return);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Belegdatum FROM Journal WHERE NOT Neubuchung")).toDate(), Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Brutto FROM Journal")).toCurrency(), Eur("238,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Netto FROM Journal")).toCurrency(), Eur("200,00"));
+    EXPECT_TRUE(Wert(QStringLiteral("SELECT EA FROM Journal")).toBool()) << "Ausgabe";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Ausgangskonto FROM Journal")).toString(), QStringLiteral("1200"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Gegenkonto FROM Journal")).toString(), QStringLiteral("4400"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Buchungstext FROM Journal")).toString(), QStringLiteral("Miete Maerz"));
+}
+
+// The date is checked when it is left or the booking saved, once, never while it is typed.
+TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
+{
+    struct Fall {
+        const char* getippt;
+        std::optional<Date> datum;     // the value afterwards (none: refused)
+    };
+    const Fall fälle[] = {
+        {"15.03.2024", Date::fromYmd(2024, 3, 15)},
+        {"02.01.2024", Date::fromYmd(2024, 1, 2)},
+        {"15.03.24", Date::fromYmd(2024, 3, 15)},
+        {"31.12.2024", Date::fromYmd(2024, 12, 31)},
+        {"15.03.2023", std::nullopt},
+        {"32.01.2024", std::nullopt},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.getippt);
+        Testskript s;
+        Buchungsmaske& f = Öffnen();
+        Taste(Qt::Key_F9);
+        ASSERT_EQ(Fokus(), f.TDBDate1[0]);
+        const Variant vorher = f.TDBDate1[0]->Value();
+        Tippen(QString::fromUtf8(fall.getippt));
+        EXPECT_TRUE(s.texte().isEmpty()) << "no box while typing";
+        EXPECT_EQ(f.TDBDate1[0]->text(), QString::fromUtf8(fall.getippt));
+        const bool außerhalb = QString::fromUtf8(fall.getippt) == QLatin1String("15.03.2023");
+        if (außerhalb)
+            s.antwort(vbOK);
+        Taste(Qt::Key_Tab);
+        if (fall.datum) {
+            EXPECT_TRUE(s.texte().isEmpty());
+            EXPECT_NE(Fokus(), f.TDBDate1[0]);
+            EXPECT_EQ(f.TDBDate1[0]->Value().toDate(), *fall.datum);
+            haupt_.reset();
+            continue;
+        }
+        // Out of range: one box on leaving, the focus back in the field; the save shows it once
+        // more and saves nothing with the date the field held before.
+        if (außerhalb) {
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_TRUE(s.texte().front().startsWith(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!")));
+            EXPECT_EQ(Fokus(), f.TDBDate1[0]);
+        }
+        EXPECT_EQ(f.TDBDate1[0]->Value().toDate(), vorher.toDate());
+        f.TDBDate1[0]->setFocus();
+        const qsizetype vorSpeichern = s.texte().size();
+        s.antwort(vbOK);
+        Taste(Qt::Key_F9);
+        EXPECT_EQ(s.texte().size(), vorSpeichern + 1);
+        EXPECT_TRUE(f.Bearbeitungsmodus) << "nothing saved";
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 0);
+        haupt_.reset();
+    }
+}
+
+// An amount typed over what the field shows: a point followed by one or two digits is the decimal
+// point, a point before three digits groups thousands.
+TEST_F(BuchungsmaskeTastaturTest, BetragErsetztDieVorgabeUndPunktMitZweiStellenIstDasKomma)
+{
+    struct Fall {
+        const char* getippt;
+        const char* betrag;
+    };
+    const Fall fälle[] = {{"238", "238,00"}, {"59.50", "59,50"}, {"59.5", "59,50"}, {"1.000", "1000,00"},
+                          {"1.000,50", "1000,50"}, {"12.345.678", "12345678,00"}};
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.getippt);
+        // Entered by the keyboard from the field before it.
+        f.UStProzentSatz->setFocus();
+        f.TDBNumber1[0]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(Fokus(), f.TDBNumber1[0]);
+        Tippen(QString::fromUtf8(fall.getippt));
+        Taste(Qt::Key_Tab);
+        EXPECT_EQ(f.TDBNumber1[0]->Value().toCurrency(), Eur(fall.betrag));
+    }
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+}
+
+// Arrow keys choose within an option set, as option buttons do.
+TEST_F(BuchungsmaskeTastaturTest, PfeiltastenWählenInDenOptionen)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    f.Seitenoption[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(f.SSDBOptSet1[0]->CodeWert(), QStringLiteral("0"));
+    Taste(Qt::Key_Right);
+    EXPECT_EQ(f.SSDBOptSet1[0]->CodeWert(), QStringLiteral("-1"));
+    EXPECT_EQ(Fokus(), f.Seitenoption[1]);
+    Taste(Qt::Key_Left);
+    EXPECT_EQ(f.SSDBOptSet1[0]->CodeWert(), QStringLiteral("0"));
+    // The computation kind: Netto by two steps enables the net amount and disables the gross.
+    f.Rechenartoption[0]->setFocus(Qt::TabFocusReason);
+    Taste(Qt::Key_Right);
+    Taste(Qt::Key_Right);
+    EXPECT_EQ(f.SSDBOptSet1[1]->CodeWert(), QStringLiteral("N"));
+    EXPECT_TRUE(f.TDBNumber1[2]->isEnabled());
+    EXPECT_FALSE(f.TDBNumber1[0]->isEnabled());
+}
+
+// "+" and "-" in the receipt number count it up and down; in other text fields they are typed.
+TEST_F(BuchungsmaskeTastaturTest, PlusUndMinusZählenDieBelegnummer)
+{
+    struct Fall {
+        const char* vorher;
+        const char* taste;
+        const char* nachher;
+    };
+    const Fall fälle[] = {{"100", "-", "099"}, {"A9", "+", "B0"}, {"RE099", "+", "RE100"}, {"100", "+", "101"}};
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(std::string(fall.vorher) + fall.taste);
+        f.BelegNummer[0]->setFocus(Qt::TabFocusReason);
+        f.BelegNummer[0]->setEditText(QString());
+        Tippen(QString::fromUtf8(fall.vorher));
+        Tippen(QString::fromUtf8(fall.taste));
+        EXPECT_EQ(f.BelegNummer[0]->currentText(), QString::fromUtf8(fall.nachher));
+    }
+    f.TDBText1[4]->setFocus(Qt::TabFocusReason);
+    Tippen(QStringLiteral("a+b-c"));
+    EXPECT_EQ(f.TDBText1[4]->text(), QStringLiteral("a+b-c"));
+}
+
+// With a cost centre required for normal or free bookings, a booking without one is refused with
+// the message, and saved once the cost centre is typed.
+TEST_F(BuchungsmaskeTastaturTest, PflichtkostenstelleWirdGeprüft)
+{
+    struct Fall {
+        bool normal, frei, freieBuchung, bestandssperre;
+        const char* gegen;
+        const char* art;   // the kind named by the message, empty: no message
+    };
+    const Fall fälle[] = {
+        {true, false, false, false, "8125", "Normalbuchung"},
+        {false, true, true, false, "8125", "Freie Buchung"},
+        {false, true, false, false, "8125", ""},
+        {true, false, true, false, "8125", ""},
+        {true, false, false, true, "1000", ""},   // contra account a balance-sheet account
+        {true, false, false, true, "8125", "Normalbuchung"},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(std::string(fall.art) + (fall.freieBuchung ? " frei" : "") + fall.gegen);
+        db().Execute(QStringLiteral("DELETE FROM Journal"));
+        Optionen().BuchungMinusBestandPrüfen = false;
+        Mandantstatus& m = OffenerMandant();
+        m.NormalbuchungMitKostenstelle = fall.normal;
+        m.FreieBuchungMitKostenstelle = fall.frei;
+        m.BuchungKostenstelleBestandskontoSperre = fall.bestandssperre;
+        Testskript s;
+        Buchungsmaske& f = Öffnen();
+        Taste(Qt::Key_F9);
+        ASSERT_TRUE(f.Bearbeitungsmodus);
+        if (fall.freieBuchung) {
+            f.FreieBuchung->setFocus(Qt::TabFocusReason);
+            Taste(Qt::Key_Space);
+            ASSERT_TRUE(f.FreieBuchung->isChecked());
+        }
+        f.KontoAusgang->setFocus(Qt::TabFocusReason);
+        Tippen(QStringLiteral("1200"));
+        Taste(Qt::Key_Tab);
+        f.KontoGegen->setFocus(Qt::TabFocusReason);
+        Tippen(QString::fromUtf8(fall.gegen));
+        Taste(Qt::Key_Tab);
+        f.TDBNumber1[0]->setFocus(Qt::TabFocusReason);
+        Tippen(QStringLiteral("50"));
+        if (*fall.art)
+            s.antwort(vbOK);
+        Taste(Qt::Key_F9);
+        if (!*fall.art) {
+            EXPECT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+            haupt_.reset();
+            continue;
+        }
+        ASSERT_EQ(s.texte().size(), 1);
+        const QString art = QString::fromUtf8(fall.art);
+        EXPECT_EQ(s.texte().front(),
+                  QStringLiteral("Die ") + art + QStringLiteral(" enthält keine Kostenstelle.\rGemäß Einstellung bei den Buchungs-Optionen auf der\r"
+                                                                "Karteiseite Prüfen/Belege muss diese bei einer ")
+                      + (fall.freieBuchung ? QStringLiteral("Freien Buchung") : art) + QStringLiteral("\rzwingend vorhanden sein.\r\rBitte ergänzen Sie die Eingabe!"));
+        ASSERT_TRUE(f.Bearbeitungsmodus);
+        EXPECT_EQ(Fokusname(), QStringLiteral("Kosten"));
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 0);
+        Tippen(QStringLiteral("10"));
+        Taste(Qt::Key_F9);
+        EXPECT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung AND Kostenstelle = 10")).toLong(), 1);
+        haupt_.reset();
+    }
+}
+
+// A split booking of three lines typed by keys: each line's last cell left by Enter writes the line
+// and moves on into a new line; F9 saves the booking with exactly the typed lines.
+TEST_F(BuchungsmaskeTastaturTest, DreiSplittzeilenMitEnterUndF9)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Taste(Qt::Key_2, Qt::AltModifier);
+    ASSERT_EQ(f.TabOne1->currentIndex(), 1) << "Alt+2 shows the split page";
+    f.TDBDate1[1]->setFocus(Qt::TabFocusReason);
+    Tippen(QStringLiteral("12.04.2024"));
+    Durchtippen({}, QStringLiteral("TDBGrid2"));
+    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Splittraster"));
+    struct Zeile {
+        const char* konto;
+        const char* text;
+        const char* soll;
+        const char* haben;
+    };
+    const Zeile zeilen[] = {{"1200", "Einnahmen", "200", ""}, {"8125", "Lieferung", "", "120"}, {"8336", "Leistung", "", "80"}};
+    for (const Zeile& z : zeilen) {
+        SCOPED_TRACE(z.konto);
+        // Account, cost centre, template, text, Soll, Haben: each cell typed and left with Enter
+        // (a column's lookup list, when it is open, takes the first Enter; the second moves on).
+        const char* zellen[] = {z.konto, "", "", z.text, z.soll, z.haben};
+        for (int i = 0; i < 6; ++i) {
+            if (*zellen[i])
+                Tippen(QString::fromUtf8(zellen[i]));
+            const long zeile = f.TDBGrid2->Row();
+            const int spalte = f.TDBGrid2->Col();
+            Taste(Qt::Key_Return);
+            if (f.TDBGrid2->Row() == zeile && f.TDBGrid2->Col() == spalte)
+                Taste(Qt::Key_Return);
+            ASSERT_FALSE(f.TDBGrid2->Row() == zeile && f.TDBGrid2->Col() == spalte) << "Enter moves on from cell " << i;
+        }
+        EXPECT_EQ(f.TDBGrid2->Col(), int(Splittentwurf::KontoNr)) << "on to the next line";
+    }
+    EXPECT_EQ(f.Splittzeilen.Anzahl(), 3) << "every line reached the split lines";
+    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Splittzeilen"));
+    Taste(Qt::Key_F9);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Splittbuchungen")).toLong(), 3);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Soll FROM Splittbuchungen WHERE KontoNr = '1200'")).toCurrency(), Eur("200,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Haben FROM Splittbuchungen WHERE KontoNr = '8125'")).toCurrency(), Eur("120,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Haben FROM Splittbuchungen WHERE KontoNr = '8336'")).toCurrency(), Eur("80,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Belegdatum FROM Journal WHERE Splittbuchung")).toDate(), Date::fromYmd(2024, 4, 12));
+    EXPECT_EQ(Monat("8125", "Monat04Haben"), Eur("120,00"));
+}
+
+// The status line names the control that gets the focus; an empty batch number shows "Offen(0)".
+TEST_F(BuchungsmaskeTastaturTest, StatustexteBeimEintrittUndLeererStapel)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Blättern in den Buchungen, Ändern per<ENTER>/Doppelklick"));
+    f.Zeitraum->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Anzeigezeitraum auswählen (Jahr/Monat/Quartal)"));
+    f.TDBGrid1->setFocus();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    f.StapelNr->SetValue(Variant::null());
+    EXPECT_EQ(f.StapelNr->text(), QStringLiteral("Offen(0)"));
+    struct Fall {
+        QWidget* feld;
+        const char* text;
+    };
+    const Fall fälle[] = {
+        {f.StapelNr, "Eingabe Nr des Buchungsstapels (0 bis 99)"},
+        {f.Währung, "Eingabe/Auswahl Währungsbezeichnung"},
+        {f.UStProzentSatz, "Infoanzeige Umsatzsteuer-Prozentsatz"},
+        {f.TabOne1->tabBar(), "Umschalten zwischen Normal- und Splittbuchung"},
+        {f.TDBNumber1[0], "Eingabefeld Brutto"},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.text);
+        f.TDBText1[4]->setFocus(Qt::TabFocusReason);
+        Statustext(QString());
+        fall.feld->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(LetzterStatustext(), QString::fromUtf8(fall.text));
+    }
+    f.TDBText1[4]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f.StapelNr->text(), QStringLiteral("Offen(0)")) << "after the field was left";
+}

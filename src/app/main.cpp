@@ -23,6 +23,7 @@
 #include "shell/Programmstart.h"
 #include "shell/Pruefungsfenster.h"
 #include "tax/fenster/Steuerfenster.h"
+#include "currency/fenster/Waehrungsangaben.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     BuchungstabelleRegistrieren();
     BuchungsoptionenRegistrieren();
     StammMaskeRegistrieren();
+    WährungsfensterRegistrieren();
     SteuerfensterRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();

@@ -161,8 +161,9 @@ TEST_F(KurstabelleTest, ZellpruefungNachFeldart)
         Variant wert;
         const Zellenprüfung e = ZellePrüfen(f.feld, QString::fromUtf8(f.text), wert);
         EXPECT_EQ(int(e), int(f.ergebnis)) << f.text;
-        if (e != Zellenprüfung::Abweisen)
+        if (e != Zellenprüfung::Abweisen) {
             EXPECT_EQ(wert, f.wert) << f.text;
+        }
     }
 }
 

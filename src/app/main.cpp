@@ -24,6 +24,7 @@
 #include "shell/Pruefungsfenster.h"
 #include "tax/fenster/Steuerfenster.h"
 #include "import/fenster/ImportKontoauszug.h"
+#include "currency/fenster/Waehrungsangaben.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     BuchungstabelleRegistrieren();
     BuchungsoptionenRegistrieren();
     StammMaskeRegistrieren();
+    WährungsfensterRegistrieren();
     SteuerfensterRegistrieren();
     ImportKontoauszugRegistrieren();
     GliederungsfensterInstallieren();

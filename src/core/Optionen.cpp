@@ -155,6 +155,7 @@ std::vector<Optionszeile> Optionstabelle()
     am("VideoleisteFarbeText", "16777215", true, &o.VideoleisteFarbeText);
     am("Tabellen3dAnzeige", "0", true, &o.Tabellen3dAnzeige);
     am("EmailVorgabeProvider", "", true, &o.EmailVorgabeProvider);
+    zeile(QStringLiteral("Optionen"), QStringLiteral("Zusatzfunktionen"), "0", false, &o.ZusatzfunktionenAktiv);
     return t;
 }
 

@@ -71,6 +71,9 @@ struct Programmoptionen {
     int32_t VideoleisteFarbeText = 0;
     bool Tabellen3dAnzeige = false;
     QString EmailVorgabeProvider;
+    // Additional functions (section "Optionen", key "Zusatzfunktionen", "1" = on; read at start,
+    // never written): the revaluation of cost-centre values from the GuV statement, among others.
+    bool ZusatzfunktionenAktiv = false;
 };
 
 Programmoptionen& Optionen();

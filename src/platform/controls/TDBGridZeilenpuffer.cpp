@@ -251,7 +251,9 @@ void TDBGrid::CancelUpdate()
 
 bool TDBGrid::pufferZeileVerlassen(const QModelIndex& aktuell, const QModelIndex& vorher)
 {
-    if (!puffer_ || pufferSchreibt_ || !vorher.isValid() || (aktuell.isValid() && aktuell.row() == vorher.row()))
+    // Only leaving the row in edit writes it (moving back into it, as after a refusal, does not).
+    if (!puffer_ || pufferSchreibt_ || !vorher.isValid() || vorher.row() != puffer_->zeile
+        || (aktuell.isValid() && aktuell.row() == vorher.row()))
         return false;
     if (Update())
         return false;

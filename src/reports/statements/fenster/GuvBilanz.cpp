@@ -994,6 +994,30 @@ bool GuvBilanz::TasteAnwenden(QObject* objekt, QKeyEvent* e, bool losgelassen)
         AnzeigeBerechnen();
         return true;
     }
+    // Ctrl+W: the revaluation of cost-centre values, in the GuV while the additional functions are on.
+    if (taste == Qt::Key_W && (e->modifiers() & Qt::ControlModifier) && IstGuV && ::Optionen().ZusatzfunktionenAktiv) {
+        QWidget* aktiv = QApplication::focusWidget();
+        const Fensterfabrik fabrik = Fensterfabrik_(QStringLiteral("Währungsumrechnung"));
+        if (!fabrik) {
+            ProgrammteilFolgtMelden(QStringLiteral("Währungsumrechnung"));
+            return true;
+        }
+        Fensteraufruf aufruf(QStringLiteral("Währungsumrechnung"),
+                             QVariantMap{{QStringLiteral("Schrift"), C1Elastic1[0] ? C1Elastic1[0]->font() : font()},
+                                         {QStringLiteral("ErsterMonat"), int(AuswertungVonMonat)},
+                                         {QStringLiteral("LetzterMonat"), int(AuswertungBisMonat)},
+                                         {QStringLiteral("Jahr"), int(Auswertungsjahr)}},
+                             QString(), this);
+        std::unique_ptr<QWidget> fenster(fabrik(aufruf));
+        if (auto* d = qobject_cast<QDialog*>(fenster.get()))
+            d->exec();
+        fenster.reset();
+        TabBerechnet = {};
+        AnzeigeBerechnen();
+        if (aktiv)
+            aktiv->setFocus();
+        return true;
+    }
     return false;
 }
 

@@ -180,7 +180,7 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
 
 }  // namespace
 
-QString Druckzeitraum(const Listenzustand& z, const Listenangaben& a)
+QString DruckzeitraumText(const Listenzustand& z, const Listenangaben& a)
 {
     if (!a.DatumText[0].isEmpty() || !a.DatumText[1].isEmpty())
         return QStringLiteral("Zeitraum: ") + a.DatumText[0] + QStringLiteral(" - ") + a.DatumText[1];

@@ -70,7 +70,7 @@ Druckvorgabe ListendruckVorgabe(Listenzustand& zustand, const ListeOptionen& opt
 // of a list with date inputs ("Zeitraum: 01.01.2024 - 31.03.2024"), the months of a list of the
 // booking year ("Januar - März 2024"; the whole year "Geschäftsjahr 2024"); empty for the lists
 // that show no period (accounts, templates).
-QString Druckzeitraum(const Listenzustand& zustand, const Listenangaben& angaben);
+QString DruckzeitraumText(const Listenzustand& zustand, const Listenangaben& angaben);
 
 // The report letter of the overview's column layout and the number of years it compares.
 QString GesamtübersichtReportname(int16_t index);

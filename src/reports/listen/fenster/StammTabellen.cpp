@@ -1629,7 +1629,7 @@ void StammTabellen::ActiveBar21_ToolClick(const QString& name)
     }
     TDBGrid* sichtbar = TDBGrid1->isVisible() ? TDBGrid1 : TDBGrid2;
     if (name == QStringLiteral("DruckenTabelle")) {
-        TabelleDrucken(*sichtbar, z_.Listenname, Druckzeitraum(z_, druckangaben(optionenLesen())));
+        TabelleDrucken(*sichtbar, z_.Listenname, DruckzeitraumText(z_, druckangaben(optionenLesen())));
         sichtbar->setFocus();
         return;
     }

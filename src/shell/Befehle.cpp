@@ -23,6 +23,7 @@
 #include "posting/Jahresloeschung.h"
 #include "posting/MandantKopieren.h"
 #include "posting/Reorganisation.h"
+#include "shell/Arbeitsrahmen.h"
 #include "shell/Befehlstabelle.h"
 #include "shell/Infofenster.h"
 #include "shell/MDIForm1.h"
@@ -64,15 +65,33 @@ void modalZeigen(MDIForm1& haupt, QWidget* fenster)
 
 QMdiSubWindow* MDIForm1::Arbeitsfenster(QWidget* fenster)
 {
-    QMdiSubWindow* s = mdi_->addSubWindow(fenster);
-    s->setAttribute(Qt::WA_DeleteOnClose);
+    // The size the window gave itself, else three quarters of the area (or its size hint when
+    // larger): the frame never shrinks it to a strip in which its controls are cut.
+    const QSize bereich = mdi_->viewport()->size();
+    const QSize gewünscht =
+        fenster->testAttribute(Qt::WA_Resized) ? fenster->size() : fenster->sizeHint().expandedTo(bereich * 3 / 4);
+    QMdiSubWindow* s = ArbeitsrahmenAnlegen(mdi_, fenster, Programmbild());
     SystemmenüEinrichten(s);
-    if (Programm().ArbeitsfensterMaximiert)
+    if (Programm().ArbeitsfensterMaximiert) {
         s->showMaximized();
-    else
+    } else {
+        const QSize rahmen = s->size() - fenster->size();
+        const QSize ziel = gewünscht.boundedTo(bereich - rahmen);
+        if (ziel.isValid() && !ziel.isEmpty())
+            s->resize(ziel + rahmen);
         s->show();
+    }
     mdi_->setActiveSubWindow(s);
-    fenster->setFocus();
+    // The control the window gave the focus to keeps it (the keys go there, Esc included); only a
+    // window that chose none takes the focus itself.
+    const QWidget* fokus = QApplication::focusWidget();
+    if (!fokus || !fenster->isAncestorOf(fokus)) {
+        QWidget* gewählt = fenster->focusWidget();
+        if (gewählt && gewählt != fenster && fenster->isAncestorOf(gewählt) && gewählt->isVisible())
+            gewählt->setFocus();
+        else
+            fenster->setFocus();
+    }
     Sanduhr(false);
     Hilfe(QString());
     return s;
@@ -354,7 +373,7 @@ void MDIForm1::GrundwerteEinstellen()
 
 void MDIForm1::fensterAnordnen(const QString& art)
 {
-    const QList<QMdiSubWindow*> fenster = mdi_->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> fenster = offeneRahmen();
     if (art == u"miÜberlappend") {
         mdi_->cascadeSubWindows();
     } else if (art == u"miUntereinander" || art == u"miNebeneinander") {
@@ -382,21 +401,9 @@ void MDIForm1::fensterAnordnen(const QString& art)
                 x += s->width();
             }
     } else if (art == u"miAlleschließen") {
-        // Every other window, oldest first, without asking; a window that stays open stops it.
-        for (;;) {
-            const std::vector<QWidget*> geladen = GeladeneFenster();
-            if (geladen.empty())
-                break;
-            QPointer<QWidget> w = geladen.front();
-            QWidget* ziel = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w.data();
-            QPointer<QWidget> z = ziel;
-            if (!ziel->close())
-                break;
-            delete z.data();
-            if (w)
-                delete w.data();
-        }
-        QCoreApplication::processEvents();
+        // Every other window, oldest first, each asked as its own close asks; a window that stays
+        // open stops it.
+        alleSchließen();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/Benutzerrechte.h"
 #include "core/Programmstatus.h"
 #include "platform/ui/Meldungen.h"
+#include "shell/Arbeitsrahmen.h"
 #include "shell/MDIForm1.h"
 #include "ui/Fensterregister.h"
 #include "ui/Schriftwahl.h"
@@ -23,7 +24,7 @@ const QString wird_geladen = QStringLiteral("Bitte warten! Programmteil wird gel
 std::vector<QWidget*> MDIForm1::GeladeneFenster() const
 {
     std::vector<QWidget*> liste;
-    for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow* s : offeneRahmen())
         if (s->widget())
             liste.push_back(s->widget());
     for (const QPointer<QWidget>& f : formen_)
@@ -143,20 +144,36 @@ bool MDIForm1::AlleFensterSchließen(int32_t recht)
                vbYesNo | vbQuestion)
         != vbYes)
         return false;
+    return alleSchließen();
+}
+
+bool MDIForm1::alleSchließen()
+{
     for (;;) {
         const std::vector<QWidget*> geladen = GeladeneFenster();
         if (geladen.empty())
             break;
         QPointer<QWidget> w = geladen.front();
-        QPointer<QWidget> ziel = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w.data();
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QPointer<QWidget> ziel = rahmen ? static_cast<QWidget*>(rahmen) : w.data();
         if (!ziel->close())
             return false;
+        // The frame and its window go at once, so that the next round cannot find them again.
         delete ziel.data();
         if (w)
             delete w.data();
     }
     QCoreApplication::processEvents();
     return true;
+}
+
+QList<QMdiSubWindow*> MDIForm1::offeneRahmen() const
+{
+    QList<QMdiSubWindow*> liste;
+    for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (!RahmenGeschlossen(s))
+            liste << s;
+    return liste;
 }
 
 void MDIForm1::StammdatenLaden(int16_t index, const QString& mSuche, int32_t benutzerNr)

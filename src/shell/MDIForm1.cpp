@@ -1,4 +1,5 @@
 #include "shell/MDIForm1.h"
+#include "shell/Arbeitsrahmen.h"
 #include "platform/ui/fenster/Bilder.h"
 
 #include <QActionGroup>
@@ -125,8 +126,16 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(thi
     HauptfensterdienstInstallieren(this);
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(Programmtitel());
+    // The program's own picture, never the toolkit's: the frame, every window without a picture
+    // of its own and the corner of the menu bar of a maximised work window.
+    setWindowIcon(Programmbild());
+    QApplication::setWindowIcon(windowIcon());
     mdi_->setObjectName(QStringLiteral("MDIArea"));
     mdi_->setActivationOrder(QMdiArea::CreationOrder);
+    // A work window larger than the area (a small screen, the default size of the frame) is
+    // reached through scroll bars: no control is only there after enlarging the frame.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     statusBar()->setObjectName(QStringLiteral("msb"));
     qApp->installEventFilter(this);
@@ -139,6 +148,18 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(thi
     auto* nächstes = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
     nächstes->setObjectName(QStringLiteral("Nächstes Fenster"));
     connect(nächstes, &QShortcut::activated, this, [this] { Befehl(QStringLiteral("Nächstes Fenster")); });
+    // A work window that comes to the front shows its own status text (its controls set it as
+    // they take the focus): no tool's hint and no pressed look stays from the command that opened
+    // another window.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+        if (!s || RahmenGeschlossen(s))
+            return;
+        statusBar()->clearMessage();
+        for (QToolBar* t : leisten_)
+            for (QToolButton* b : t->findChildren<QToolButton*>())
+                if (b->isDown())
+                    b->setDown(false);
+    });
 }
 
 MDIForm1::~MDIForm1()
@@ -281,7 +302,7 @@ void MDIForm1::fensterlisteFüllen(QMenu* menü)
         if (a->property("Fensterlisteneintrag").toBool())
             menü->removeAction(a), a->deleteLater();
     int nr = 1;
-    for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    for (QMdiSubWindow* s : offeneRahmen()) {
         QAction* a = menü->addAction(QStringLiteral("&%1 %2").arg(nr++).arg(s->windowTitle()));
         a->setProperty("Fensterlisteneintrag", true);
         a->setCheckable(true);
@@ -495,6 +516,20 @@ bool MDIForm1::tasteBehandeln(QKeyEvent* ev)
 
 bool MDIForm1::eventFilter(QObject* obj, QEvent* ev)
 {
+    // Ctrl+F4 closes the active work window with its frame, wherever the focus is inside it and
+    // before the window or a tool of it sees the key.
+    if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (k->key() == Qt::Key_F4 && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier
+            && w && mdi_->isAncestorOf(w)) {
+            ev->accept();
+            if (ev->type() == QEvent::KeyPress)
+                if (QMdiSubWindow* s = mdi_->activeSubWindow(); s && !RahmenGeschlossen(s))
+                    s->close();
+            return true;
+        }
+    }
     // The keys that the menus and tool bars handle themselves, wherever the focus is in the frame.
     if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(obj);
@@ -759,7 +794,7 @@ void MDIForm1::MDIForm_Unload()
 bool MDIForm1::arbeitsfensterSchließen()
 {
     bool wartet = false;
-    for (QMdiSubWindow* s : mdi_->subWindowList()) {
+    for (QMdiSubWindow* s : offeneRahmen()) {
         QPointer<QMdiSubWindow> rahmen(s);
         QPointer<QWidget> fenster(s->widget());
         if (s->close())

@@ -157,6 +157,11 @@ private:
     // Closes every work window as the user would. False when one refused (the program goes on)
     // or still stops a run (the program ends once it has closed).
     bool arbeitsfensterSchließen();
+    // "Alle schließen": every loaded window, oldest first, each asked as its own close asks.
+    // False when one stays open.
+    bool alleSchließen();
+    // The frames of the work windows that are not closed, oldest first.
+    QList<QMdiSubWindow*> offeneRahmen() const;
     // The open window of the form found as FensterAktivieren finds it, or nullptr.
     QWidget* offenesFenster(const QString& formName, const QString& titel, const QString& art) const;
     // Brings a found window to the front and gives it the focus.

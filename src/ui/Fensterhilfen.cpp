@@ -63,6 +63,59 @@ void StatusHinweisSetzen(QToolBar* band, const QString& text)
     band->update();
 }
 
+namespace {
+// Applies the shares of a grid's columns whenever the grid changes its size.
+class Spaltenanteile : public QObject {
+public:
+    Spaltenanteile(TDBGrid& grid, std::vector<std::pair<int, double>> anteile)
+        : QObject(&grid), grid_(grid), anteile_(std::move(anteile))
+    {
+        grid.installEventFilter(this);
+    }
+    void anwenden()
+    {
+        const int breite = grid_.width();
+        if (breite <= 0 || breite == angewandt_)
+            return;
+        angewandt_ = breite;
+        const double w = twips::AusPixel(breite);
+        for (const auto& [spalte, anteil] : anteile_)
+            if (spalte >= 0 && spalte < grid_.SpaltenAnzahl())
+                grid_.Columns(spalte).Width = w * anteil;
+        grid_.SpaltenAnwenden();
+    }
+    void ersetzen(std::vector<std::pair<int, double>> anteile)
+    {
+        anteile_ = std::move(anteile);
+        angewandt_ = -1;
+        anwenden();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == &grid_ && e->type() == QEvent::Resize)
+            anwenden();
+        return false;
+    }
+
+private:
+    TDBGrid& grid_;
+    std::vector<std::pair<int, double>> anteile_;
+    int angewandt_ = -1;
+};
+} // namespace
+
+void SpaltenanteileHalten(TDBGrid& grid, std::vector<std::pair<int, double>> anteile)
+{
+    // The shares replace the grid's own scaling of the widths it had.
+    grid.SpringMode = false;
+    for (QObject* kind : grid.children())
+        if (auto* da = dynamic_cast<Spaltenanteile*>(kind))
+            return da->ersetzen(std::move(anteile));
+    (new Spaltenanteile(grid, std::move(anteile)))->anwenden();
+}
+
 void SpaltenbreitenAnpassen(TDBGrid& grid, std::vector<float>& liste, bool speichern, bool nachIndex)
 {
     const double w = grid.WidthTwips();

@@ -6,6 +6,7 @@
 // that fails is passed over.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -42,6 +43,11 @@ void SpaltenbreitenAnpassen(TDBGrid& grid, std::vector<float>& liste, bool speic
 // first ";" of column 0's DefaultValue (nothing when none is stored); otherwise every column gets
 // its width from the list for the current grid width and the list keeps only position 0.
 void SpaltenbreitenWiederherstellen(TDBGrid& grid, std::vector<float>& liste, bool erfassen);
+// The grid keeps the given columns at their shares (0..1) of its width: applied now and at every
+// resize (a maximised window, a moved splitter), so that no width stays as it was when the window
+// was built. A grid that extends its right-most column still extends it to the edge. Calling it
+// again replaces the shares.
+void SpaltenanteileHalten(TDBGrid& grid, std::vector<std::pair<int, double>> anteile);
 // The work window after `fenster` in its main window's list gets the focus (the first after the last).
 void NaechstesFensterAktivieren(QWidget* fenster);
 // Gives a control a sizing border (a grip at its lower right corner) or takes it away.

@@ -25,6 +25,14 @@ Fensterfabrik Fensterfabrik_(const QString& form)
     return it == fabriken().end() ? Fensterfabrik() : it->second;
 }
 
+QStringList RegistrierteFormen()
+{
+    QStringList namen;
+    for (const auto& [name, fabrik] : fabriken())
+        namen << name;
+    return namen;
+}
+
 void FremdbefehlRegistrieren(const QString& name, Fremdbefehl befehl) { befehle()[name] = std::move(befehl); }
 
 Fremdbefehl Fremdbefehl_(const QString& name)

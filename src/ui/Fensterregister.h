@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QWidget;
@@ -44,6 +45,8 @@ using Fremdbefehl = std::function<void()>;
 
 void FensterfabrikRegistrieren(const QString& form, Fensterfabrik fabrik);
 Fensterfabrik Fensterfabrik_(const QString& form);
+// The names of the registered forms, sorted.
+QStringList RegistrierteFormen();
 void FremdbefehlRegistrieren(const QString& name, Fremdbefehl befehl);
 Fremdbefehl Fremdbefehl_(const QString& name);
 // Removes every registration (tests).

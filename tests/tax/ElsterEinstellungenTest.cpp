@@ -1,8 +1,12 @@
 // What the ELSTER windows keep: secrets only in the keyring (a clear value found in a setting is
 // moved and blanked), the data-protection notice once per installation, and the search for
 // certificate files.
+#include <ctime>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,26 @@ TEST(Zertifikatsuche, PatternEndingLinksAndUnreadableFolders)
     int gefragt = 0;
     ZertifikateSuchen(w, u(".pfx"), QString(), [&] { return ++gefragt < 2; });
     EXPECT_EQ(gefragt, 2);
+}
+
+// A found file shows its stored time in UTC, whatever the local zone: date, five blanks, time.
+TEST(Zertifikatsuche, FileTimeInUtcWithFiveBlanks)
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    testutil::TempDir dir;
+    const QString datei = dir.path() + u("zert.pfx");
+    ASSERT_TRUE(testutil::writeFile(datei, "x"));
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2013, 3, 5), QTime(14, 7, 9), Qt::UTC), QFileDevice::FileModificationTime));
+    }
+    const auto funde = ZertifikateSuchen(dir.path(), u(".pfx"), QString());
+    ASSERT_EQ(funde.size(), 1u);
+    EXPECT_EQ(funde[0].Geaendert, u("05.03.2013     14:07:09"));
+    EXPECT_EQ(DateizeitText(QDateTime(QDate(2024, 12, 31), QTime(23, 30, 0), QTimeZone(QByteArrayLiteral("Europe/Berlin")))),
+              u("31.12.2024     22:30:00"));
 }
 
 TEST_F(ElsterEinstellungen, DefaultKindOfTurnoverIsLookedUpWithTheVatIdAsABoundValue)

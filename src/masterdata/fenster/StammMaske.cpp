@@ -1,6 +1,8 @@
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/ui/fenster/Bilder.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,6 +40,25 @@
 #include "ui/clsTDBDropDown.h"
 #include "ui/Fensterregister.h"
 #include "ui/datsuche.h"
+
+namespace {
+// Calls `bei` whenever the watched widget changes its size.
+class Größenwächter : public QObject {
+public:
+    Größenwächter(QWidget* w, std::function<void()> bei) : QObject(w), bei_(std::move(bei)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == parent() && e->type() == QEvent::Resize)
+            bei_();
+        return false;
+    }
+
+private:
+    std::function<void()> bei_;
+};
+} // namespace
 
 namespace {
 
@@ -274,6 +295,12 @@ void StammMaske::Laden()
     if (StammArt == StammArtCode::Mandant)
         SuchlisteAnzeige = 2;
     SuchlisteAnordnen();
+    // The list keeps its share of the width at every resize of the window (a splitter would
+    // otherwise hand the whole change to one side).
+    new Größenwächter(C1Elastic1, [this] {
+        if (!TDBGrid1->isHidden() || SuchlisteAnzeige > 1)
+            SuchlisteAnordnen();
+    });
     connect(C1Elastic1, &QSplitter::splitterMoved, this, [this](int, int) {
         if (Aktiviert && SuchlisteAnzeige < 2 && C1Elastic1->width() > 0)
             SuchlisteBreite = float(100.0 * C1Elastic1->sizes().value(0) / C1Elastic1->width());

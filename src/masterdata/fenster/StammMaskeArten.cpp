@@ -86,13 +86,9 @@ void StammMaske::artVorbereiten()
         TDBGrid2[0]->Columns(4).NumberFormat = format(2);
         TDBGrid2[0]->AlternatingRowStyle = !o.TabellenOhneZebramuster;
         TDBGrid2[0]->ExtendRightColumn = true;
-        TDBGrid2[0]->SpringMode = true;
-        {
-            const double w = std::max(TDBGrid2[0]->WidthTwips(), 6000.0);
-            const double anteile[] = {0.19, 0.19, 0.19, 0.22, 0.21};
-            for (int s = 0; s < 5; ++s)
-                TDBGrid2[0]->Columns(s).Width = w * anteile[s];
-        }
+        // Month, debit and credit a fifth less a hundredth each, the balance 22 %, the budget a
+        // hundredth and the rest of the width (the right-most column reaches the edge).
+        SpaltenanteileHalten(*TDBGrid2[0], {{0, 0.19}, {1, 0.19}, {2, 0.19}, {3, 0.22}, {4, 0.01}});
         TDBGrid2[0]->SpaltenAnwenden();
         Datensteuerung::SetDataField(KontoUSt, QStringLiteral("AutomatikUST"));
         Datensteuerung::SetDataField(KontoGegen, QStringLiteral("AutomatikPrivat"));
@@ -195,9 +191,9 @@ void StammMaske::artVorbereiten()
             s->NumberFormat = format(0);
         if (TDBSpalte* s = g->Spalte(QStringLiteral("Kostenstelle")))
             s->Visible = false;
-        if (TDBSpalte* s = g->Spalte(QStringLiteral("KontoNr")))
-            s->Width = std::max(g->WidthTwips(), 6000.0) * 0.25;
         g->ExtendRightColumn = true;
+        // "Konto" a quarter of the grid, "Budget" a hundredth and the rest of the width.
+        SpaltenanteileHalten(*g, {{g->SpaltenIndex(QStringLiteral("KontoNr")), 0.25}, {g->SpaltenIndex(QStringLiteral("Budget")), 0.01}});
         g->SpaltenAnwenden();
         for (TDBDate* d : {TDBDate1[2], TDBDate1[3]})
             DatumsfeldEinstellen(*d, false, false);

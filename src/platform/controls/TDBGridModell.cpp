@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <optional>
@@ -509,7 +510,12 @@ GridKopf::GridKopf(TDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(gri
     setSectionsClickable(true);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignCenter);
-    connect(this, &QHeaderView::sectionResized, this, [this] { editorenAnordnen(); });
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        editorenAnordnen();
+        // A narrower column may wrap its heading into more lines.
+        if (height() != sizeHint().height())
+            QMetaObject::invokeMethod(grid_, [g = QPointer<TDBGrid>(grid_)] { if (g) g->updateGeometries(); }, Qt::QueuedConnection);
+    });
     connect(this, &QHeaderView::sectionMoved, this, [this] { editorenAnordnen(); });
     connect(this, &QHeaderView::geometriesChanged, this, [this] { editorenAnordnen(); });
 }
@@ -521,7 +527,19 @@ int GridKopf::filterHoehe() const
 
 int GridKopf::kopfHoehe() const
 {
-    return fontMetrics().height() * std::max<int>(1, grid_->HeadLines) + 8;
+    // As many lines as the grid asks for, and as many as a heading needs wrapped into its column:
+    // a heading is never cut.
+    const QFontMetrics fm = fontMetrics();
+    int höhe = fm.height() * std::max<int>(1, grid_->HeadLines);
+    for (int i = 0; i < grid_->SpaltenAnzahl() && i < count(); ++i) {
+        if (isSectionHidden(i) || sectionSize(i) <= 8)
+            continue;
+        const QString text = grid_->Columns(i).Kopftext();
+        if (text.isEmpty())
+            continue;
+        höhe = std::max(höhe, fm.boundingRect(QRect(0, 0, sectionSize(i) - 8, 100000), Qt::AlignCenter | Qt::TextWordWrap, text).height());
+    }
+    return höhe + 8;
 }
 
 int GridKopf::titelHoehe() const

@@ -240,7 +240,9 @@ void MonatsgitterEinrichten(Auswertungslauf& l, bool jahresumsatz)
         Listenspalte s;
         s.Caption = titel[c];
         s.DataField = c == 0 ? QStringLiteral("Auswertung.Monatsname") : QStringLiteral("Auswertung.Wert%1Monat").arg(c);
-        s.Breite = 0.2;
+        // The first four columns take a fifth of the grid each; the cumulated balance (the
+        // percentage) takes a hundredth and grows to its heading.
+        s.Breite = c == 4 ? 0.01 : 0.2;
         s.Alignment = c == 0 ? Ausrichtung::Links : Ausrichtung::Rechts;
         if (formate[c] >= 0)
             s.NumberFormat = Zahlenformat(formate[c]);

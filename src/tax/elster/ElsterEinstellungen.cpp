@@ -208,11 +208,17 @@ void Suchen(const QString& ordner, const QString& endung, const QString& muster,
         } else if (e.fileName().endsWith(endung, Qt::CaseInsensitive)
                    && (muster.isEmpty() || DateinameBeginntMit(e.fileName(), muster)))
             funde.push_back({e.fileName(), e.absolutePath() + QLatin1Char('/'),
-                             e.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))});
+                             DateizeitText(e.lastModified())});
     }
 }
 
 }  // namespace
+
+QString DateizeitText(const QDateTime& zeit)
+{
+    const QDateTime utc = zeit.toUTC();
+    return utc.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("     ") + utc.toString(QStringLiteral("hh:mm:ss"));
+}
 
 bool DateinameBeginntMit(const QString& name, const QString& muster)
 {

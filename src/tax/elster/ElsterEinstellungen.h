@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QDateTime;
+
 struct ElsterProxy {
     QString Server, Port, User, Pwd;
 };
@@ -37,10 +39,14 @@ void ElsterPinVergessen(QString& pin);
 // Forgets the secrets kept for this run only (at the close of an ELSTER window).
 void ElsterSitzungLeeren();
 
-// One certificate file found: its name, folder (ending in "/") and modification time "dd.mm.yyyy hh:mm:ss".
+// One certificate file found: its name, folder (ending in "/") and modification time as
+// DateizeitText gives it.
 struct Zertifikatfund {
     QString Datei, Ordner, Geaendert;
 };
+// A file's time as the certificate search shows it: the stored time in UTC, "dd.mm.yyyy", five
+// blanks, "hh:mm:ss" ("05.03.2013     14:07:09").
+QString DateizeitText(const QDateTime& zeit);
 // Whether the beginning of `name` matches `muster` (case ignored; "?" one character, "*" any run,
 // "#" one digit, "[…]" one of the characters listed). An empty pattern matches every name.
 bool DateinameBeginntMit(const QString& name, const QString& muster);

@@ -134,6 +134,24 @@ TEST_F(Monatslisten, MonthGridArithmetic)
                            u("Dezember|238|0|238|1214"), u("Summe|1928|714|1214|"), u("Durchschnitt|160.6667|59.5|101.1667|")}));
 }
 
+// The month grids of the three lists share their width alike: a fifth for each of month, debit,
+// credit and month balance, a hundredth for the cumulated balance (the percentage).
+TEST_F(Monatslisten, ColumnSharesOfTheMonthGrids)
+{
+    for (const int16_t art : {701, 702, 703}) {
+        SCOPED_TRACE(art);
+        Listenzustand z = Zustand(art);
+        ListeOptionen o;
+        Listenergebnis e;
+        Berechnen(z, o, e);
+        ASSERT_EQ(e.Spalten.size(), 5u);
+        std::vector<double> anteile;
+        for (const Listenspalte& s : e.Spalten)
+            anteile.push_back(s.Breite);
+        EXPECT_EQ(anteile, (std::vector<double>{0.2, 0.2, 0.2, 0.2, 0.01}));
+    }
+}
+
 TEST_F(Monatslisten, YearlyTurnoverAgainstThePreviousYear)
 {
     Listenzustand z = Zustand(702);

@@ -85,6 +85,10 @@ TEST_F(GliederungsMaskeTest, BrowseAndEditModeNewLineSavedAndPictures)
     // A new variable line: edit mode with "Speichern<F9>" and "Abbruch" only.
     f->ActiveBar21_ToolClick(QStringLiteral("NeuVariable"));
     ASSERT_TRUE(f->Bearbeitung());
+    // The new line stands as the grid's last row, current, while it is edited.
+    ASSERT_EQ(f->TDBGrid1->ZeilenAnzahl(), 27);
+    EXPECT_EQ(f->TDBGrid1->Row(), 26);
+    EXPECT_EQ(f->TDBGrid1->CellText(0, f->TDBGrid1->ZeilenBookmark(26)), QStringLiteral("Var"));
     EXPECT_EQ(Sichtbar(*f), (QStringList{QStringLiteral("Speichern<F9>"), QStringLiteral("Abbruch")}));
     EXPECT_TRUE(f->TextBox[0]->isEnabled());
     EXPECT_FALSE(f->TDBGrid1->isEnabled());
@@ -117,9 +121,11 @@ TEST_F(GliederungsMaskeTest, BrowseAndEditModeNewLineSavedAndPictures)
     // Esc in edit mode cancels; a pending new line leaves nothing.
     f->ActiveBar21_ToolClick(QStringLiteral("NeuText"));
     f->TextBox[0]->setPlainText(QStringLiteral("verworfen"));
+    EXPECT_EQ(f->TDBGrid1->ZeilenAnzahl(), 28);
     QTest::keyClick(f.get(), Qt::Key_Escape);
     EXPECT_FALSE(f->Bearbeitung());
     EXPECT_EQ(f->Zeilen().size(), 27u);
+    EXPECT_EQ(f->TDBGrid1->ZeilenAnzahl(), 27) << "the cancelled line leaves the grid";
 
     // F4 in the variable assignment offers the outline's variables.
     QStringList angeboten;

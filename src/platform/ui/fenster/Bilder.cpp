@@ -76,6 +76,7 @@ const Eintrag Tabelle[] = {
     {"Pfeilunten", "go-down"},
     {"Protokoll", "text-x-log"},
     {"Prüfen", "view-task"},
+    {"QZBuch", "taxes-finances"},
     {"Rechner", "accessories-calculator"},
     {"Reihenfolge", "format-list-ordered"},
     {"Reparatur", "tools-report-bug"},

@@ -598,6 +598,11 @@ void GliederungsMaske::NeueZeile(const QString& werkzeug)
         return;
     }
     neuNummerieren_ = werkzeug != QStringLiteral("NeuText");
+    // The new line stands at the end of the grid while it is edited; saving puts it in its place.
+    zeilen_.push_back(inArbeit_);
+    neueZeileImGrid_ = true;
+    LineGridFüllen();
+    ZeileWählen(int(zeilen_.size()));
     BearbeitungsmodusSetzen(false, true);
     // The fields show the new line.
     TextBox[0]->setPlainText(inArbeit_.Text);
@@ -640,6 +645,7 @@ void GliederungsMaske::Speichern()
     if (!arbeit_->Speichern(z))
         return;   // the input stays for a correction or a cancel
     arbeit_.reset();
+    neueZeileImGrid_ = false;
     const int32_t lfdnr = z.LfdNr;
     BearbeitungsmodusSetzen(true, false);
     if (neuNummerieren_)
@@ -662,6 +668,12 @@ void GliederungsMaske::Abbrechen()
     arbeit_.reset();
     BearbeitungsmodusSetzen(true, false);
     neuNummerieren_ = false;
+    if (neueZeileImGrid_) {
+        neueZeileImGrid_ = false;
+        if (!zeilen_.empty())
+            zeilen_.pop_back();
+        LineGridFüllen();
+    }
     ZeileAnzeigen();
     WerkzeugeAktualisieren(false);
     TDBGrid1->setFocus();

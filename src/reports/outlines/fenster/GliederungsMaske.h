@@ -126,6 +126,7 @@ private:
     std::unique_ptr<Gliederungszeilenarbeit> arbeit_;
     Gliederungszeilenwerte inArbeit_;
     bool initialisiert_ = false, bearbeitung_ = false, neueZeile_ = false, neuNummerieren_ = false, kopieren_ = false;
+    bool neueZeileImGrid_ = false;   // the new line in edit stands as the grid's last row
     bool datenbankOffen_ = false;
     int aktion_ = 0;   // the name panel's action: 3 new, 5 copy, 6 rename
     std::vector<std::pair<QAction*, bool>> sichtbarkeit_;

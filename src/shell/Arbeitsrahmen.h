@@ -1,0 +1,17 @@
+#pragma once
+// The frame of a work window in the main window's MDI area. A work window and its frame live and
+// go together: whatever closes the window (its own "Schließen" or Esc, Ctrl+F4, the frame's close
+// box, "Alle schließen", the end of the program) closes and deletes the frame, so that no empty
+// frame with the old caption stays behind and the window list forgets it at once.
+class QIcon;
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+// Puts `fenster` into a new frame of `bereich` (not shown yet). The frame carries the window's own
+// picture when it set one, else `bild`.
+QMdiSubWindow* ArbeitsrahmenAnlegen(QMdiArea* bereich, QWidget* fenster, const QIcon& bild);
+// Whether the frame was closed and only waits to be deleted: it counts as gone.
+bool RahmenGeschlossen(const QMdiSubWindow* rahmen);
+// The program's own picture: the main window's and every work window's icon.
+QIcon Programmbild();

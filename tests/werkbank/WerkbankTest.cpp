@@ -1,0 +1,542 @@
+// The workbench as the user meets it: every registered work window opened the way the program
+// opens it (its command, or the call of the window that opens it) inside the MDI area of a real
+// main window of 1024×768 over a client with bookings, then closed by every way there is.
+#include <functional>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+
+#include "Auswertungsmandant.h"
+#include "app/Programmfenster.h"
+#include "core/Einstellungen.h"
+#include "core/Einstellungsdatei.h"
+#include "platform/geheim/Geheimnisspeicher.h"
+#include "core/Optionen.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "reports/charts/Grafikdaten.h"
+#include "shell/Arbeitsrahmen.h"
+#include "shell/Befehlstabelle.h"
+#include "shell/MDIForm1.h"
+#include "ui/Fensterhilfen.h"
+#include "ui/Fensterregister.h"
+#include "ui/Hauptfensterdienst.h"
+#include "testutil.h"
+
+namespace {
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+// How a work window is opened: its name in the test's messages and the user's way to it.
+struct Arbeitsaufruf {
+    QString Name;
+    std::function<void(MDIForm1&)> Öffnen;
+};
+
+bool istArbeitsfenster(Befehlsziel z)
+{
+    return z == Befehlsziel::Einzelfenster || z == Befehlsziel::Stammdaten || z == Befehlsziel::Liste
+           || z == Befehlsziel::NeuesFenster || z == Befehlsziel::Behalten;
+}
+
+// Every work window: each command of the main window that opens one, and the work windows that
+// other windows open through the workbench.
+std::vector<Arbeitsaufruf> Arbeitsfenster()
+{
+    std::vector<Arbeitsaufruf> liste;
+    for (const Befehlsdefinition& d : Befehlstabelle())
+        if (istArbeitsfenster(d.Ziel)) {
+            const QString befehl = d.Schlüssel.first();
+            liste.push_back({befehl, [befehl](MDIForm1& h) { h.Befehl(befehl); }});
+        }
+    liste.push_back({u("Einzel-Kontoblatt"), [](MDIForm1&) { KontoblattAufrufen(u("1200"), 2024, 0, 1, 12); }});
+    liste.push_back({u("mElster"), [](MDIForm1& h) {
+                         QVariantMap d{{u("Jahr"), 2024}, {u("Zeitraum"), 1}, {u("Art"), 1}, {u("Summe"), u("190")},
+                                       {u("Werte"), QVariantList{QVariantList{u("81"), u("1000")}, QVariantList{u("83"), u("190")}}}};
+                         Fensteraufruf a{u("mElster"), d, QString(), &h};
+                         a.Suche = Wiederfinden::Nie;
+                         FensterÖffnen(a);
+                     }});
+    liste.push_back({u("Grafik1"), [](MDIForm1& h) {
+                         Diagrammdaten d = Diagrammdaten::Leer(2, 2);
+                         Fensteraufruf a{u("Grafik1"), QVariant::fromValue(d), QString(), &h};
+                         a.Suche = Wiederfinden::Nie;
+                         FensterÖffnen(a);
+                     }});
+    return liste;
+}
+
+// The registered forms that are modal dialogs (they run and end inside their call, never in a
+// frame of the MDI area), and factories that open no window of their own.
+const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("ErfassungsdatumKorrektur"),
+                             u("KategorienBearbeiten"), u("MandantWechselForm"), u("Planzahlen"),
+                             u("BWAPlanzahlen"),     u("SuchenErsetzen"),   u("UStSonder"),
+                             u("UStVAErinnerung"),   u("ZMExport")};
+
+void Ereignisse()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class Werkbank : public Auswertungsmandant {
+protected:
+    void SetUp() override
+    {
+        qputenv("QZBUCH_SHARE", QZBUCH_SHARE_QUELLE);
+        Auswertungsmandant::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(Füllen());
+        // Secrets stay in memory; the ELSTER window finds a certificate set (it closes at once
+        // without one).
+        GeheimnisspeicherSetzen(std::make_unique<SpeicherGeheimnisse>(false));
+        EinstellungSchreiben(u("ElsterUStZMBeschDLL"), dir.path() + u("zertifikat.pfx"));
+        ProgrammfensterRegistrieren();
+        Optionen().AutoSichernProgEnde = false;
+        h = new MDIForm1;
+        h->MDIForm_Load();
+        h->resize(1024, 768);
+        h->show();
+        // A modal window nobody answers would hold the test: it is closed and named.
+        wächter = new QTimer(h);
+        QObject::connect(wächter, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a modal window opened: " << modal->windowTitle().toStdString() << " ("
+                              << modal->metaObject()->className() << ")";
+                if (auto* d = qobject_cast<QDialog*>(modal))
+                    d->reject();
+                else
+                    modal->close();
+            }
+        });
+        wächter->start(300);
+        h->activateWindow();
+        QApplication::setActiveWindow(h);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        Ereignisse();
+    }
+
+    void TearDown() override
+    {
+        if (h) {
+            Meldungsskript still;
+            h->close();
+            delete h.data();
+        }
+        FensterregisterLeeren();
+        Auswertungsmandant::TearDown();
+        qunsetenv("QZBUCH_SHARE");
+    }
+
+    QList<QMdiSubWindow*> Rahmen() const { return h->mdiArea()->subWindowList(); }
+
+    // Opens a window as the user does; nullptr when the command opened none (a part still to
+    // come). Boxes shown on the way are answered with their default.
+    QMdiSubWindow* Öffnen(const Arbeitsaufruf& a)
+    {
+        const qsizetype vorher = Rahmen().size();
+        {
+            Meldungsskript still;
+            a.Öffnen(*h);
+            Ereignisse();
+        }
+        if (Rahmen().size() <= vorher)
+            return nullptr;
+        return h->mdiArea()->subWindowList(QMdiArea::CreationOrder).last();
+    }
+
+    QPointer<MDIForm1> h;
+    QTimer* wächter = nullptr;
+};
+
+// The window's own close control: its "Schließen" tool or button (or the dialog's cancel).
+QObject* Schließknopf(QWidget* fenster)
+{
+    for (QAction* a : fenster->findChildren<QAction*>())
+        if (a->objectName() == u"Schließen" || OhneUnd(a->text()) == u"Schließen")
+            return a;
+    for (QAbstractButton* b : fenster->findChildren<QAbstractButton*>()) {
+        const QString t = OhneUnd(b->text()).trimmed();
+        if (b->isVisibleTo(fenster) && (t == u"Schließen" || t == u"Abbrechen" || t == u"Ende" || t == u"Abbruch"))
+            return b;
+    }
+    return nullptr;
+}
+
+enum class Weg { Knopf, Esc, StrgF4, Rahmen };
+
+QString WegName(Weg w)
+{
+    switch (w) {
+    case Weg::Knopf:
+        return u("Schließen-Knopf");
+    case Weg::Esc:
+        return u("Esc");
+    case Weg::StrgF4:
+        return u("Strg+F4");
+    case Weg::Rahmen:
+        return u("Rahmen schließen");
+    }
+    return {};
+}
+
+class Schliesswege : public Werkbank, public ::testing::WithParamInterface<Weg> {};
+
+} // namespace
+
+// Each work window, closed one way, leaves no frame behind: the frame is deleted, the window with
+// it, and neither the MDI area nor the window list knows it any more.
+TEST_P(Schliesswege, EveryWorkWindowClosesWithItsFrame)
+{
+    const Weg weg = GetParam();
+    int geöffnet = 0;
+    for (const Arbeitsaufruf& a : Arbeitsfenster()) {
+        SCOPED_TRACE(a.Name.toStdString() + " / " + WegName(weg).toStdString());
+        QPointer<QMdiSubWindow> rahmen = Öffnen(a);
+        if (!rahmen)
+            continue;
+        ++geöffnet;
+        QPointer<QWidget> fenster = rahmen->widget();
+        ASSERT_TRUE(fenster);
+        h->mdiArea()->setActiveSubWindow(rahmen);
+        Ereignisse();
+        std::string fokusname;
+        {
+            Meldungsskript still;
+            switch (weg) {
+            case Weg::Knopf: {
+                QObject* knopf = Schließknopf(fenster);
+                ASSERT_TRUE(knopf) << "no close control";
+                if (auto* aktion = qobject_cast<QAction*>(knopf))
+                    aktion->trigger();
+                else
+                    static_cast<QAbstractButton*>(knopf)->click();
+                break;
+            }
+            case Weg::Esc:
+            case Weg::StrgF4: {
+                QWidget* fokus = QApplication::focusWidget();
+                ASSERT_TRUE(fokus && rahmen->isAncestorOf(fokus)) << "the focus is not inside the window";
+                fokusname = fokus->objectName().toStdString() + " (" + fokus->metaObject()->className() + ")";
+                if (weg == Weg::Esc)
+                    QTest::keyClick(fokus, Qt::Key_Escape);
+                else
+                    QTest::keyClick(fokus, Qt::Key_F4, Qt::ControlModifier);
+                break;
+            }
+            case Weg::Rahmen: {
+                // The frame's system menu "Schließen", which the close box runs as well.
+                QAction* schließen = nullptr;
+                for (QAction* x : rahmen->systemMenu()->actions())
+                    if (!x->isSeparator())
+                        schließen = x;
+                ASSERT_TRUE(schließen);
+                schließen->trigger();
+                break;
+            }
+            }
+            Ereignisse();
+        }
+        EXPECT_FALSE(rahmen) << "an empty frame stays behind; the key went to " << fokusname;
+        EXPECT_FALSE(fenster && fenster->isVisible());
+        EXPECT_TRUE(h->GeladeneFenster().empty());
+        // Whatever stayed goes, so that the next window starts alone.
+        for (QMdiSubWindow* s : Rahmen())
+            delete s;
+    }
+    EXPECT_GE(geöffnet, 30);
+}
+
+namespace {
+std::string Wegname(const ::testing::TestParamInfo<Weg>& i)
+{
+    const char* namen[] = {"Knopf", "Esc", "StrgF4", "Rahmen"};
+    return namen[int(i.param)];
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Werkbank, Schliesswege, ::testing::Values(Weg::Knopf, Weg::Esc, Weg::StrgF4, Weg::Rahmen), Wegname);
+
+// "Fenster" > "Alle schließen" and the end of the program close every open work window at once.
+TEST_F(Werkbank, AllWindowsCloseTogetherFromTheMenuAndAtTheEnd)
+{
+    for (const bool ende : {false, true}) {
+        SCOPED_TRACE(ende ? "Programmende" : "Alle schließen");
+        std::vector<QPointer<QWidget>> offen;
+        for (const Arbeitsaufruf& a : Arbeitsfenster())
+            if (QMdiSubWindow* s = Öffnen(a))
+                offen.emplace_back(s->widget());
+        ASSERT_GE(offen.size(), 30u);
+        Meldungsskript still;
+        if (ende) {
+            h->close();
+            Ereignisse();
+        } else {
+            QAction* alle = h->Werkzeugaktion(u("Fenster"), u("miAlleschließen"));
+            ASSERT_TRUE(alle);
+            alle->trigger();
+            Ereignisse();
+        }
+        for (const QPointer<QWidget>& f : offen)
+            EXPECT_FALSE(f && f->isVisible()) << (f ? f->windowTitle().toStdString() : std::string());
+        if (ende) {
+            EXPECT_TRUE(!h || h->mdiArea()->subWindowList().isEmpty());
+        } else {
+            EXPECT_TRUE(Rahmen().isEmpty());
+            EXPECT_TRUE(h->GeladeneFenster().empty());
+        }
+    }
+}
+
+// The registered forms are all known here: each one is a work window this test opens or a modal
+// dialog. A new form fails this until it takes its place in one of the two lists.
+TEST_F(Werkbank, EveryRegisteredFormIsCovered)
+{
+    QStringList gesehen;
+    for (const Arbeitsaufruf& a : Arbeitsfenster())
+        if (QMdiSubWindow* s = Öffnen(a)) {
+            gesehen << s->widget()->property("Form").toString() << s->widget()->objectName();
+            Meldungsskript still;
+            s->close();
+            Ereignisse();
+        }
+    for (const QString& form : RegistrierteFormen())
+        EXPECT_TRUE(gesehen.contains(form) || Dialoge.contains(form)) << form.toStdString();
+}
+
+namespace {
+
+// The controls a user works with.
+bool Bedienelement(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// Inside a scroll area of the window (a grid's editor, a scrolled panel): that area reaches it.
+bool ImGescrolltenBereich(const QWidget* w, const QWidget* fenster)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != fenster; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
+
+// Every visible control of the window can be reached: it lies inside its window, and where it
+// lies beyond the MDI area's view, the area has a scroll bar that brings it into view.
+void ErreichbarPrüfen(MDIForm1& h, QMdiSubWindow* s)
+{
+    QMdiArea* a = h.mdiArea();
+    QWidget* w = s->widget();
+    const QRect sicht = a->viewport()->rect();
+    const QRect fensterRect(w->mapTo(a->viewport(), QPoint(0, 0)), w->size());
+    const QScrollBar* hs = a->horizontalScrollBar();
+    const QScrollBar* vs = a->verticalScrollBar();
+    // The view as far as the scroll bars can move it.
+    const QRect erreichbar = sicht.adjusted(-hs->value(), -vs->value(), hs->maximum() - hs->value(), vs->maximum() - vs->value());
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!Bedienelement(c) || !c->isVisible() || c->width() <= 0 || ImGescrolltenBereich(c, w))
+            continue;
+        const QRect r(c->mapTo(a->viewport(), QPoint(0, 0)), c->size());
+        const std::string name = (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()).toStdString();
+        EXPECT_TRUE(fensterRect.contains(r)) << name << " is cut by its window";
+        EXPECT_TRUE(erreichbar.contains(r)) << name << " lies beyond the area where no scroll bar reaches it";
+    }
+    // No heading of a grid is cut: its part of the heading is as high as its lines, wrapped into
+    // the column as they are drawn.
+    for (TDBGrid* g : w->findChildren<TDBGrid*>()) {
+        if (!g->isVisible())
+            continue;
+        const QHeaderView* k = g->horizontalHeader();
+        const QFontMetrics fm = k->fontMetrics();
+        const int balken = (g->Caption().isEmpty() ? 0 : fm.height() + 8) + (g->FilterBar() ? fm.height() + 8 : 0);
+        for (int i = 0; i < g->SpaltenAnzahl() && i < k->count(); ++i) {
+            if (k->isSectionHidden(i) || k->sectionSize(i) <= 8 || g->Columns(i).Kopftext().isEmpty())
+                continue;
+            const int nötig = fm.boundingRect(QRect(0, 0, k->sectionSize(i) - 8, 100000), Qt::AlignCenter | Qt::TextWordWrap,
+                                              g->Columns(i).Kopftext()).height();
+            EXPECT_GE(k->height() - balken, nötig) << g->objectName().toStdString() << " column " << i << ": "
+                                                  << g->Columns(i).Kopftext().toStdString();
+        }
+    }
+}
+
+} // namespace
+
+// At 1024×768 every work window, maximised as the program opens them, lets the user reach every
+// control and shows every heading whole; the picture of each goes to the screenshots.
+TEST_F(Werkbank, EveryWorkWindowFitsAt1024x768)
+{
+    for (const bool maximiert : {true}) {
+        Programm().ArbeitsfensterMaximiert = maximiert;
+        for (const Arbeitsaufruf& a : Arbeitsfenster()) {
+            SCOPED_TRACE(a.Name.toStdString() + (maximiert ? " maximiert" : " normal"));
+            QMdiSubWindow* s = Öffnen(a);
+            if (!s)
+                continue;
+            if (!maximiert)
+                s->move(0, 0);
+            Ereignisse();
+            ErreichbarPrüfen(*h, s);
+            if (maximiert)
+                testutil::Bildschirmfoto(h, u("werkbank_") + QString(a.Name).replace(u' ', u'_'));
+            Meldungsskript still;
+            s->close();
+            Ereignisse();
+            for (QMdiSubWindow* r : Rahmen())
+                delete r;
+        }
+    }
+}
+
+// The main window and every work window carry the program's picture, never the toolkit's (which
+// a maximised window would show in the corner of the menu bar).
+TEST_F(Werkbank, EveryWindowCarriesTheProgramsPicture)
+{
+    const QImage programm = Programmbild().pixmap(16).toImage();
+    const QImage toolkit = h->style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16).toImage();
+    ASSERT_FALSE(programm.isNull());
+    ASSERT_NE(programm, toolkit);
+    EXPECT_EQ(h->windowIcon().pixmap(16).toImage(), programm);
+    Programm().ArbeitsfensterMaximiert = true;
+    int geprüft = 0;
+    for (const Arbeitsaufruf& a : Arbeitsfenster()) {
+        SCOPED_TRACE(a.Name.toStdString());
+        QMdiSubWindow* s = Öffnen(a);
+        if (!s)
+            continue;
+        ++geprüft;
+        const QImage bild = s->windowIcon().pixmap(16).toImage();
+        EXPECT_NE(bild, toolkit);
+        if (!s->widget()->testAttribute(Qt::WA_SetWindowIcon)) {
+            EXPECT_EQ(bild, programm);
+        }
+        Meldungsskript still;
+        s->close();
+        Ereignisse();
+    }
+    EXPECT_GE(geprüft, 30);
+}
+
+// Shares of a width hold at every size: the master-data record list keeps its stored share of
+// the window when the window is maximised, the year grid of an account its 19/19/19/22 % and the
+// budget grid of a cost centre its quarter for "Konto".
+TEST_F(Werkbank, WidthSharesHoldAfterMaximising)
+{
+    {
+        Meldungsskript still;
+        IniSchreiben(u("QZ-Buch für Windows"), u("Kontenmaske"), u("SuchlisteBreite"), Variant(u("34.34")));
+    }
+    Programm().ArbeitsfensterMaximiert = false;
+    auto öffnen = [&](const char* befehl) {
+        QMdiSubWindow* s = Öffnen({u(befehl), [befehl](MDIForm1& m) { m.Befehl(u(befehl)); }});
+        EXPECT_TRUE(s) << befehl;
+        if (s) {
+            s->resize(700, 500);
+            Ereignisse();
+            s->showMaximized();
+            Ereignisse();
+        }
+        return s;
+    };
+    auto anteil = [](QWidget* teil, QWidget* ganz) { return double(teil->width()) / double(ganz->width()); };
+
+    QMdiSubWindow* konten = öffnen("StammdatenKonten");
+    ASSERT_TRUE(konten);
+    auto* splitter = konten->widget()->findChild<QSplitter*>(u("C1Elastic1"));
+    auto* liste = konten->widget()->findChild<QWidget*>(u("TDBGrid1"));
+    ASSERT_TRUE(splitter && liste);
+    EXPECT_NEAR(anteil(liste, splitter), 0.3434, 0.01);
+    testutil::Bildschirmfoto(h, u("werkbank_Konten_maximiert"));
+
+    // A grid on a page of the window: the page comes to the front, the grid's column shares count.
+    auto spalten = [&](QMdiSubWindow* s, const char* grid) {
+        auto* g = s->widget()->findChild<QTableView*>(u(grid));
+        auto* reiter = s->widget()->findChild<QTabWidget*>(u("TabOne1"));
+        EXPECT_TRUE(g && reiter) << grid;
+        std::vector<double> anteile;
+        if (!g || !reiter)
+            return anteile;
+        for (int i = 0; i < reiter->count() && !g->isVisible(); ++i) {
+            reiter->setCurrentIndex(i);
+            Ereignisse();
+        }
+        EXPECT_TRUE(g->isVisible()) << grid;
+        for (int k = 0; k < g->horizontalHeader()->count(); ++k)
+            anteile.push_back(g->horizontalHeader()->isSectionHidden(k) ? 0.0
+                                                                        : double(g->horizontalHeader()->sectionSize(k)) / g->width());
+        return anteile;
+    };
+    const std::vector<double> jahr = spalten(konten, "TDBGrid2(0)");
+    ASSERT_EQ(jahr.size(), 5u);
+    for (int k : {0, 1, 2})
+        EXPECT_NEAR(jahr[size_t(k)], 0.19, 0.02) << k;
+    EXPECT_NEAR(jahr[3], 0.22, 0.02);
+    testutil::Bildschirmfoto(h, u("werkbank_Konten_Jahreswerte_maximiert"));
+
+    QMdiSubWindow* kostenstellen = öffnen("StammdatenKostenstellen");
+    ASSERT_TRUE(kostenstellen);
+    const std::vector<double> budget = spalten(kostenstellen, "TDBGrid2(5)");
+    auto* g = kostenstellen->widget()->findChild<TDBGrid*>(u("TDBGrid2(5)"));
+    ASSERT_TRUE(g);
+    const int konto = g->SpaltenIndex(u("KontoNr"));
+    ASSERT_GE(konto, 0);
+    ASSERT_LT(size_t(konto), budget.size());
+    EXPECT_NEAR(budget[size_t(konto)], 0.25, 0.02);
+    testutil::Bildschirmfoto(h, u("werkbank_Kostenstellen_Budget_maximiert"));
+}
+
+// A work window that comes to the front shows no hint of the tool that opened another window,
+// and no tool of the main tool bar stays pressed.
+TEST_F(Werkbank, ActivationLeavesNoToolsHintOrPressedLook)
+{
+    QToolBar* leiste = h->Symbolleiste(u("mtbHauptleiste"));
+    ASSERT_TRUE(leiste);
+    QAction* konten = h->Werkzeugaktion(u("mtbHauptleiste"), u("StammdatenKonten"));
+    ASSERT_TRUE(konten);
+    auto* knopf = qobject_cast<QToolButton*>(leiste->widgetForAction(konten));
+    ASSERT_TRUE(knopf);
+    // The pointer rests on the tool: its hint stands in the status bar; the click opens the window.
+    QStatusTipEvent tipp(konten->statusTip());
+    QApplication::sendEvent(knopf, &tipp);
+    ASSERT_FALSE(h->statusBar()->currentMessage().isEmpty());
+    {
+        Meldungsskript still;
+        knopf->setDown(true);
+        konten->trigger();
+        Ereignisse();
+    }
+    QMdiSubWindow* kontenfenster = h->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(kontenfenster);
+    QMdiSubWindow* dauer = Öffnen({u("BuchenDauerbuchungen"), [](MDIForm1& m) { m.Befehl(u("BuchenDauerbuchungen")); }});
+    ASSERT_TRUE(dauer);
+    EXPECT_EQ(h->mdiArea()->activeSubWindow(), dauer);
+    EXPECT_TRUE(h->statusBar()->currentMessage().isEmpty()) << h->statusBar()->currentMessage().toStdString();
+    EXPECT_NE(h->Hilfe(), konten->statusTip());
+    EXPECT_FALSE(knopf->isDown());
+}

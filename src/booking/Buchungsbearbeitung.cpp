@@ -14,6 +14,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
+#include "posting/Belegnummern.h"
 #include "posting/Generalumkehr.h"
 #include "posting/Monatswerte.h"
 #include "posting/Nummern.h"
@@ -328,8 +329,10 @@ bool Buchungsbearbeitung::NeuBeginnen(int32_t vorherLfdNr, Buchungsentwurf& e, S
     try {
         dao::Database& db = Datenbank();
         {
-            // Number and placeholder together: another station drawing at the same time waits for
-            // this transaction and then finds the number taken.
+            // Number, placeholder and its opening together: another station drawing at the same
+            // time waits for this transaction and then finds the number taken, and a start that
+            // fails at any step leaves no placeholder behind (nothing to clean up afterwards,
+            // which could fail in its turn).
             dao::Transaktion t(ArbeitsbereichHolen());
             const Variant n = NächsteNummer(Nummernart::Buchung);
             if (n.isNullOrEmpty())
@@ -341,19 +344,11 @@ bool Buchungsbearbeitung::NeuBeginnen(int32_t vorherLfdNr, Buchungsentwurf& e, S
                        dao::dbFailOnError,
                        {Variant(nummer), Variant(heute), Variant(heute), TextOderNull(m.AktuelleHauptwährung),
                         Variant(ErsteSeite())});
+            if (!ZeileÖffnen(nummer))
+                throw dao::Fehler(dao::Fehlernummer::KeinAktuellerDatensatz);
             t.Commit();
         }
-        if (!ZeileÖffnen(nummer))
-            throw dao::Fehler(dao::Fehlernummer::KeinAktuellerDatensatz);
     } catch (const dao::Fehler& f) {
-        // Only this start's own placeholder goes; other stations' new bookings stay.
-        if (nummer > 0) {
-            try {
-                Datenbank().Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr = ? AND Neubuchung = True"),
-                                    dao::dbFailOnError, {Variant(nummer)});
-            } catch (const dao::Fehler&) {
-            }
-        }
         Beenden();
         MsgBox(QStringLiteral("Fehler beim Erzeugen der neuen Buchung!\r\r") + dao::Fehlerzeilen(f));
         return false;
@@ -446,12 +441,27 @@ Prüfergebnis Buchungsbearbeitung::Speichern(Buchungsentwurf& e, Splittentwurf& 
     Buchungspaar paar = paar_;
     paar[2] = BuchungswerteAusEntwurf(e);
     const std::vector<QString> kreiseVorher = m.LetzteBelegnummern;
+    const QString belegnummerVorher = e.Belegnummer;
     const QString titel = BuchungsmaskeTitel();
     bool geschrieben = false;
     bool gemeldet = false;   // the failing step has shown its own message
+    Belegnummernzug zug;
+    QString vorschlag;
     try {
         dao::Database& db = Datenbank();
         dao::Transaktion t(ArbeitsbereichHolen());
+        if (neu_) {
+            // The receipt number comes from the stored circle, under this transaction's lock.
+            const int16_t kreis = AktuellerBelegkreis();
+            vorschlag = Belegnummernvorschlag(kreis);
+            zug = BelegnummerZiehen(kreis, e.Belegnummer, vorschlag);
+            if (!zug.Gespeichert) {
+                // A value the circles cannot hold is refused with a message of its own.
+                gemeldet = !BelegkreisWertFehler(kreis, e.Belegnummer, BelegnummerLänge()).isEmpty();
+                throw dao::Fehler(dao::Fehlernummer::Allgemein,
+                                  QStringLiteral("Der Belegnummern-Kreislauf konnte nicht gespeichert werden."));
+            }
+        }
         try {
             zeile_->Edit();
             EntwurfSchreiben(e, *zeile_);
@@ -503,26 +513,11 @@ Prüfergebnis Buchungsbearbeitung::Speichern(Buchungsentwurf& e, Splittentwurf& 
                 throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Historie"));
         }
 
-        if (neu_) {
-            const int16_t kreis = AktuellerBelegkreis();
-            if (kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()) {
-                QString& letzte = m.LetzteBelegnummern[size_t(kreis)];
-                const bool kopieren = size_t(kreis) < m.BelegkreisKopieren.size() && m.BelegkreisKopieren[size_t(kreis)];
-                const bool ändern = (kopieren || BelegnummerFolgtAuf(e.Belegnummer, letzte)) && letzte != e.Belegnummer;
-                if (ändern)
-                    letzte = e.Belegnummer;
-                // A value the circles cannot hold is refused with a message of its own.
-                const QString wertFehler = BelegkreisWertFehler(kreis, letzte, BelegnummerLänge());
-                gemeldet = !wertFehler.isEmpty();
-                if (ändern && !Belegkreisläufe(true))
-                    throw dao::Fehler(dao::Fehlernummer::Allgemein,
-                                      QStringLiteral("Der Belegnummern-Kreislauf konnte nicht gespeichert werden."));
-            }
-        }
         gemeldet = false;
         t.Commit();
     } catch (const dao::Fehler& f) {
         m.LetzteBelegnummern = kreiseVorher;
+        e.Belegnummer = belegnummerVorher;
         // The row read again: the next attempt compares with what is stored now.
         if (geschrieben) {
             try {
@@ -534,6 +529,8 @@ Prüfergebnis Buchungsbearbeitung::Speichern(Buchungsentwurf& e, Splittentwurf& 
             Fehlermeldung(QStringLiteral("Fehler beim Speichern der Daten!"), f, titel, vbOKOnly | vbInformation);
         return {false, {}};
     }
+    if (zug.Verschoben)
+        Statustext(BelegnummerVerschobenText(vorschlag, e.Belegnummer));
     paar_[1] = paar[2];
     zeilen.GeändertSetzen(false);
     Beenden();

@@ -11,9 +11,11 @@
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/Protokoll.h"
+#include "core/Text.h"
 #include "core/Werte.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
+#include "posting/Belegnummern.h"
 #include "posting/Generalumkehr.h"
 #include "posting/Monatswerte.h"
 #include "posting/Nummern.h"
@@ -198,6 +200,8 @@ Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile
     const std::vector<QString> kreiseVorher = m.LetzteBelegnummern;
     const Variant nrVorher = t.Zeilen.Value(zeile, cNr);
     QString schritt;
+    Belegnummernzug zug;
+    QString vorschlag;
     try {
         dao::Database& db = Datenbank();
         dao::Transaktion tr(ArbeitsbereichHolen());
@@ -209,6 +213,20 @@ Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile
             if (nr.isNullOrEmpty())
                 throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Keine freie Nummer."));
             t.Zeilen.SetValue(zeile, cNr, nr);
+            // The receipt number comes from the stored circle, under this transaction's lock.
+            const int16_t kreis = AktuellerBelegkreis();
+            if (cBeleg >= 0 && kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()) {
+                // The proposal as this station made it from its copy of the circles.
+                QString letzte = m.LetzteBelegnummern[size_t(kreis)];
+                const bool kopieren = size_t(kreis) < m.BelegkreisKopieren.size() && m.BelegkreisKopieren[size_t(kreis)];
+                vorschlag = kopieren ? letzte : WertHochzählen(letzte);
+                QString beleg = Text(t.Zeilen.Value(zeile, cBeleg));
+                zug = BelegnummerZiehen(kreis, beleg, vorschlag);
+                if (!zug.Gespeichert)
+                    throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Belegkreis"));
+                if (zug.Verschoben)
+                    t.Zeilen.SetValue(zeile, cBeleg, Variant(beleg));
+            }
             rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = -1"), dao::RecordsetTyp::Dynaset);
             rs->AddNew();
         } else {
@@ -245,22 +263,13 @@ Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile
             if (!JournalHistorieSchreiben(feldwerteAlt_, *rs, false, {}, false))
                 throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Historie"));
         }
-        const int16_t kreis = AktuellerBelegkreis();
-        if (neu_ && kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()) {
-            const QString beleg = Text(t.Zeilen.Value(zeile, cBeleg));
-            QString& letzte = m.LetzteBelegnummern[size_t(kreis)];
-            const bool kopieren = size_t(kreis) < m.BelegkreisKopieren.size() && m.BelegkreisKopieren[size_t(kreis)];
-            if ((kopieren || BelegnummerFolgtAuf(beleg, letzte)) && letzte != beleg) {
-                letzte = beleg;
-                if (!Belegkreisläufe(true))
-                    throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Belegkreis"));
-            }
-        }
         tr.Commit();
     } catch (const dao::Fehler& f) {
         m.LetzteBelegnummern = kreiseVorher;
         if (neu_)
             t.Zeilen.SetValue(zeile, cNr, nrVorher);
+        if (zug.Verschoben)
+            t.Zeilen.SetValue(zeile, cBeleg, Variant(vorschlag));
         if (!schritt.isEmpty())
             Fehlermeldung(schritt, f);
         if (zeile_) {
@@ -274,6 +283,8 @@ Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile
     }
     if (cBeleg >= 0)
         t.Zeilen.SetValue(zeile, cBeleg, Variant(Text(t.Zeilen.Value(zeile, cBeleg))));
+    if (zug.Verschoben)
+        Statustext(BelegnummerVerschobenText(vorschlag, Text(t.Zeilen.Value(zeile, cBeleg))));
     Beenden();
     return {true, {}};
 }

@@ -187,16 +187,20 @@ bool HistorienwerteGleich(const Variant& a, const Variant& b)
     return a.toString() == b.toString();
 }
 
-void AktionProtokollieren(const QString& aktion, const QString& hinweis)
+void AktionProtokollierenImVorgang(const QString& aktion, const QString& hinweis)
 {
     const auto& db = OffenerMandant().MandantDatenbank;
     if (!db || !db->IsOpen())
-        return;
+        throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig);
+    db->Execute(QStringLiteral("INSERT INTO Aktionsprotokoll (Aktionsdatum, Aktion, Hinweis) VALUES (?, ?, ?)"),
+                dao::dbFailOnError,
+                {Variant(Jetzt()), Variant(aktion.left(AktionsprotokollTextlänge)), Variant(hinweis.left(AktionsprotokollTextlänge))});
+}
+
+void AktionProtokollieren(const QString& aktion, const QString& hinweis)
+{
     try {
-        db->Execute(QStringLiteral("INSERT INTO Aktionsprotokoll (Aktionsdatum, Aktion, Hinweis) VALUES (?, ?, ?)"),
-                    dao::dbFailOnError,
-                    {Variant(Jetzt()), Variant(aktion.left(AktionsprotokollTextlänge)),
-                     Variant(hinweis.left(AktionsprotokollTextlänge))});
+        AktionProtokollierenImVorgang(aktion, hinweis);
     } catch (const dao::Fehler&) {
     }
 }

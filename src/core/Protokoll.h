@@ -35,6 +35,10 @@ inline constexpr int AktionsprotokollTextlänge = 255;
 // field's 255 characters, so the action is still logged. Without an open client, or when the
 // insert fails, nothing is logged and nothing is reported.
 void AktionProtokollieren(const QString& aktion, const QString& hinweis);
+// The same for the log row of a change of bookings, written inside the change's own transaction:
+// a failing insert throws the database error (3420 without an open client), so that the change
+// and its log row are committed together or not at all.
+void AktionProtokollierenImVorgang(const QString& aktion, const QString& hinweis);
 
 // Keeps the earlier version of a booking that is about to be deleted or was just changed.
 //

@@ -1,6 +1,7 @@
 #include "documents/Belegpfade.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/Dateien.h"
 #include "core/Programmstatus.h"
@@ -32,13 +33,25 @@ void BelegOrdnerAnlegen()
 
 QString BelegDateiPfad(const QString& dateiname)
 {
-    if (!BelegVerzeichnisFixiert())
-        return dateiname;
+    if (!BelegVerzeichnisFixiert()) {
+        // A relative reference lies in the client's data folder, never in the program's working folder.
+        const bool relativ = !dateiname.isEmpty() && !dateiname.startsWith(u'/') && !dateiname.startsWith(u'\\')
+                             && !(dateiname.size() >= 2 && dateiname.at(1) == u':');
+        return relativ ? Programm().Datenverzeichnis + dateiname : dateiname;
+    }
     const QString name = DateinameAusPfad(dateiname);
     // "." and ".." name no file of the folder.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
-    return BelegOrdner() + u'/' + name;
+    const QString pfad = BelegOrdner() + u'/' + name;
+    // A link in the folder that leads out of it names no document of the folder.
+    const QString echt = QFileInfo(pfad).canonicalFilePath();
+    if (!echt.isEmpty()) {
+        const QString ordner = QFileInfo(BelegOrdner()).canonicalFilePath();
+        if (ordner.isEmpty() || !echt.startsWith(ordner + u'/'))
+            return {};
+    }
+    return pfad;
 }
 
 QString BelegDateiName(const QString& dateiname)

@@ -67,7 +67,7 @@ dao::Database& datenbank()
     return *m.MandantDatenbank;
 }
 
-void kontoPrüfen(const Prüfangaben& a, Prüfergebnis& e)
+void kontoPrüfen(const Prüfangaben& a, Stammprüfergebnis& e)
 {
     const Variant nr = a.Werte.Wert(QStringLiteral("KontoNr"));
     const bool anders = istVerschieden(nr, a.AlterSchlüssel) || (leer(a.AlterSchlüssel) != leer(nr));
@@ -99,7 +99,7 @@ void kontoPrüfen(const Prüfangaben& a, Prüfergebnis& e)
     }
 }
 
-void vorlagePrüfen(const Prüfangaben& a, Prüfergebnis& e)
+void vorlagePrüfen(const Prüfangaben& a, Stammprüfergebnis& e)
 {
     Satzwerte satz = a.Werte;
     const auto rechnen = [&] {
@@ -147,7 +147,7 @@ void vorlagePrüfen(const Prüfangaben& a, Prüfergebnis& e)
     }
 }
 
-void anlagePrüfen(const Prüfangaben& a, Prüfergebnis& e)
+void anlagePrüfen(const Prüfangaben& a, Stammprüfergebnis& e)
 {
     const Satzwerte& w = a.Werte;
     const Variant nr = w.Wert(QStringLiteral("Nr"));
@@ -209,7 +209,7 @@ void anlagePrüfen(const Prüfangaben& a, Prüfergebnis& e)
     }
 }
 
-void kostenstellePrüfen(const Prüfangaben& a, Prüfergebnis& e)
+void kostenstellePrüfen(const Prüfangaben& a, Stammprüfergebnis& e)
 {
     const Variant ks = a.Werte.Wert(QStringLiteral("Kostenstelle"));
     const QString fokus = a.KostenstelleAlsText ? QStringLiteral("TDBText1(31)") : QStringLiteral("TDBNumber1(9)");
@@ -342,9 +342,9 @@ enum class Schritt { Schreiben, Übertragen, Konto };
 
 // ----- checks -----------------------------------------------------------------------------------
 
-Prüfergebnis StammsatzPrüfen(const Prüfangaben& angaben)
+Stammprüfergebnis StammsatzPrüfen(const Prüfangaben& angaben)
 {
-    Prüfergebnis e;
+    Stammprüfergebnis e;
     try {
         switch (angaben.Art) {
         case StammArtCode::Konten: kontoPrüfen(angaben, e); break;

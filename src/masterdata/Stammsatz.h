@@ -34,7 +34,7 @@ struct Prüfangaben {
     QString Fenstertitel;
 };
 
-struct Prüfergebnis {
+struct Stammprüfergebnis {
     bool Speichern = true;
     QString Fokus;                   // the control to correct (empty: the focus stays)
     bool ErsteSeite = false;         // the first page is to be shown
@@ -46,7 +46,7 @@ struct Prüfergebnis {
 
 // Checks the record of a kind in the fixed order of its checks; the first that fails shows its
 // message and ends the checks (an asset's missing accounts on closing go on to the next check).
-Prüfergebnis StammsatzPrüfen(const Prüfangaben& angaben);
+Stammprüfergebnis StammsatzPrüfen(const Prüfangaben& angaben);
 
 // The control that shows a kind's key ("TDBText1(0)", "TDBNumber1(4)", …).
 QString Schlüsselsteuerelement(int16_t art, bool kostenstelleAlsText);
@@ -79,7 +79,7 @@ struct Speicherangaben {
     Satzwerte Werte;                 // the fields to write (fields the table lacks are passed over)
     Variant Zeilenschlüssel;         // value of Zeilenschlüsselfeld when the edit began (not for a new record)
     Variant AlterSchlüssel;          // the remembered key (AktuelleKontoNr, AktuelleNr, …)
-    Prüfergebnis Prüfung;            // NummerGeändert and NeueNr of the checks
+    Stammprüfergebnis Prüfung;            // NummerGeändert and NeueNr of the checks
     bool KostenstelleAlsText = false;
     bool Protokoll = false;          // the kind has a protocol table and the client's protocol is on
     Satzwerte AlteFeldwerte;         // the record as it was when the change began (protocol row)

@@ -148,6 +148,8 @@ protected:
         m.BelegkreisKopieren[size_t(k)] = kopieren;
         m.Belegkreislauf = int16_t(k);
         m.Beleghochzählen = true;
+        // Stored as the booking options store them: a save compares its proposal with the stored circle.
+        ASSERT_TRUE(Belegkreisläufe(true));
     }
 
     int16_t jahr_;

@@ -1,8 +1,10 @@
 // A booking's life in the journal: start with its placeholder, save with posting, history and
 // receipt circle in one transaction, cancel, change by another station, removal, reversal.
+#include <algorithm>
 #include <set>
 
 #include "BuchungsUmgebung.h"
+#include "Stationen.h"
 #include "Testtrigger.h"
 #include "core/Einstellungen.h"
 #include "core/Text.h"
@@ -236,6 +238,95 @@ TEST_F(BuchungsbearbeitungTest, ZweiProzesseBekommenVerschiedeneNummern)
     EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("119,00") * (2 * anzahl)) << "every booking posted once";
 }
 
+// Stations booking in one circle at once: every save draws its receipt number from the stored
+// circle, so that no number of the circle is handed out twice and the circle ends on the last one.
+// Another circle, changed by no station, keeps its value.
+TEST_F(BuchungsbearbeitungTest, StationenImSelbenKreisVergebenJedeBelegnummerEinmal)
+{
+    ASSERT_NO_FATAL_FAILURE(Kreis(4, QStringLiteral("X-17"), false));
+    ASSERT_NO_FATAL_FAILURE(Kreis(2, QStringLiteral("R0000"), false));
+    MandantSchließen();
+    int gebucht = 0;
+    for (const auto& [stationen, jeStation] : {std::pair{2, 600}, std::pair{4, 600}}) {
+        SCOPED_TRACE(stationen);
+        const auto codes = testutil::StationenLaufen(stationen, 1, [&, jeStation = jeStation](int) {
+            Mandantstatus& m = OffenerMandant();
+            m.Belegkreislauf = 2;
+            m.Beleghochzählen = true;
+            if (!Belegkreisläufe(false))
+                return 80;
+            Meldungsskript still({}, [](const QString&) {});
+            int fehler = 0;
+            for (int i = 0; i < jeStation; ++i) {
+                Buchungsbearbeitung b;
+                Splittentwurf z;
+                Buchungsentwurf e;
+                if (!b.NeuBeginnen(0, e, z)) {
+                    ++fehler;
+                    continue;
+                }
+                Füllen(e, "1200", "8400", "1776", "119,00");
+                if (!b.Speichern(e, z, PrüfkontextLesen()).Angenommen)
+                    ++fehler;
+            }
+            return std::min(fehler, 70);
+        });
+        EXPECT_EQ(codes, std::vector<int>(size_t(stationen), 0)) << "a station could not save every booking";
+        gebucht += stationen * jeStation;
+    }
+    Testskript s;
+    OffenerMandant().AktuellerMandant = -1;   // opened again through the program's opening
+    ASSERT_TRUE(Öffnen(1));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), gebucht);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT Belegnummer FROM Journal)")).toLong(), gebucht)
+        << "a receipt number was handed out twice";
+    const QString letzte = QStringLiteral("R%1").arg(gebucht, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Max(Belegnummer) FROM Journal")).toString(), letzte) << "no number skipped";
+    ASSERT_TRUE(Belegkreisläufe(false));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[2], letzte);
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[4], QStringLiteral("X-17")) << "another circle is left as stored";
+}
+
+// A proposal taken by another station meanwhile moves the booking to the next free number, and
+// the status line says so; a number typed by the user stays as typed.
+TEST_F(BuchungsbearbeitungTest, EinInzwischenVergebenerVorschlagRücktWeiter)
+{
+    ASSERT_NO_FATAL_FAILURE(Kreis(1, QStringLiteral("B-007"), false));
+    Testskript s;
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e = NeueBuchung(b, z);
+    ASSERT_EQ(e.Belegnummer, QStringLiteral("B-008"));
+    // Another station books B-008 and B-009 in the meantime.
+    const QString datei = Pfad(1);
+    const pid_t pid = testutil::kindprozess([&] {
+        dao::Workspace w;
+        auto d = w.OpenDatabase(datei);
+        d->Execute(QStringLiteral("UPDATE Einstellungen SET Wert = ? WHERE Einstellung = ?"), dao::dbFailOnError,
+                   {Variant(QStringLiteral("00000;B-009;00000;00000;")), Variant(QStringLiteral("BelegKreislauf2024"))});
+        return 0;
+    });
+    ASSERT_EQ(testutil::kindWarten(pid), 0);
+    ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Belegnummer FROM Journal WHERE LfdNr = ?"), {Variant(e.LfdNr)}),
+              Variant(QStringLiteral("B-010")));
+    EXPECT_EQ(e.Belegnummer, QStringLiteral("B-010"));
+    EXPECT_TRUE(LetzterStatustext().contains(QStringLiteral("B-008"))) << LetzterStatustext().toStdString();
+    EXPECT_TRUE(LetzterStatustext().contains(QStringLiteral("B-010"))) << LetzterStatustext().toStdString();
+    ASSERT_TRUE(Belegkreisläufe(false));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[1], QStringLiteral("B-010"));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("00000"));
+
+    // Typed by the user: kept, and the circle stays where it is when the number does not follow.
+    Buchungsentwurf f = NeueBuchung(b, z);
+    f.Belegnummer = QStringLiteral("B-003");
+    ASSERT_TRUE(b.Speichern(f, z, PrüfkontextLesen()).Angenommen);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Belegnummer FROM Journal WHERE LfdNr = ?"), {Variant(f.LfdNr)}),
+              Variant(QStringLiteral("B-003")));
+    ASSERT_TRUE(Belegkreisläufe(false));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[1], QStringLiteral("B-010"));
+}
+
 TEST_F(BuchungsbearbeitungTest, AbbruchLässtKeineZeileZurück)
 {
     Testskript s;
@@ -265,6 +356,34 @@ TEST_F(BuchungsbearbeitungTest, EinMisslungenerStartEntferntNurSeinenPlatzhalter
     EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Fehler beim Erzeugen der neuen Buchung!\r\rNr: ")));
     EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE Neubuchung")).toLong(), 1);
     EXPECT_FALSE(b.Aktiv());
+}
+
+// A start that fails after its placeholder is written (here: the row cannot be opened again, and
+// removing it would fail as well) leaves no placeholder behind: all of the start is one commit.
+TEST_F(BuchungsbearbeitungTest, EinStartDerNachDemPlatzhalterScheitertLässtKeinenZurück)
+{
+    const QStringList vorher = Bestand();
+    testutil::Testtrigger verschieben(db(), QStringLiteral("AFTER INSERT ON main.Journal WHEN NEW.Neubuchung BEGIN "
+                                                           "UPDATE Journal SET LfdNr = NEW.LfdNr + 100000 WHERE rowid = NEW.rowid; END"));
+    Schreibsperre löschen(db(), QStringLiteral("Journal"), testutil::Löschen);
+    ASSERT_TRUE(verschieben.aktiv() && löschen.aktiv());
+    Meldungsskript s({vbOK});
+    Buchungsbearbeitung b;
+    Splittentwurf z;
+    Buchungsentwurf e;
+    EXPECT_FALSE(b.NeuBeginnen(0, e, z));
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Fehler beim Erzeugen der neuen Buchung!\r\rNr: 3021")))
+        << s.gezeigt()[0].text.toStdString();
+    verschieben.Aufheben();
+    löschen.Aufheben();
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE Neubuchung")).toLong(), 0);
+    EXPECT_EQ(Bestand(), vorher);
+    EXPECT_FALSE(b.Aktiv());
+    // The next start works as always.
+    Testskript t;
+    ASSERT_TRUE(b.NeuBeginnen(0, e, z));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE Neubuchung")).toLong(), 1);
 }
 
 TEST_F(BuchungsbearbeitungTest, ÜbernahmeAusDerVorherigenBuchung)

@@ -1,8 +1,10 @@
 // A client file shared by several stations, and damaged or foreign files: an opening while another
 // station writes, torn pages behind an intact header, another program's file and a journal left
 // by a crash — each file compared byte for byte before and after.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include <sqlite3.h>
 
 #include "MandantTestHilfe.h"
+#include "Stationen.h"
+#include "platform/dao/Transaktion.h"
 #include "core/Mandantenliste.h"
 #include "core/Reparatur.h"
 
@@ -82,6 +86,59 @@ TEST_F(MandantMehrplatzTest, OpeningWhileAnotherStationWritesSaysTheClientIsBusy
         MandantSchließen();
         EXPECT_TRUE(s.texte().isEmpty()) << "the close writes its settings without 3218";
     }
+}
+
+// Four stations started at once open the client while another station saves continuously in
+// short transactions: each opening waits for those writes like any other statement, and none is
+// refused as busy or in use; the writing station is never refused either.
+TEST_F(MandantMehrplatzTest, FourStationsOpenAtOnceBesideAStationThatKeepsWriting)
+{
+    Anlegen(1);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));   // the first opening completes the new client
+    }
+    MandantSchließen();
+    int halt[2];
+    ASSERT_EQ(pipe(halt), 0);
+    int bereit[2];
+    ASSERT_EQ(pipe(bereit), 0);
+    const QString datei = Pfad(1);
+    const pid_t schreiber = testutil::kindprozess([&] {
+        close(halt[1]);
+        close(bereit[0]);
+        fcntl(halt[0], F_SETFL, O_NONBLOCK);
+        dao::Workspace ws;
+        ws.SetLockTimeout(5000);
+        auto db = ws.OpenDatabase(datei);
+        int fehler = 0;
+        char c;
+        for (long n = 0; read(halt[0], &c, 1) < 0; ++n) {
+            try {
+                dao::Transaktion t(ws);
+                db->Execute(QStringLiteral("UPDATE Mandant SET Suchname = ?"), dao::dbFailOnError,
+                            {Variant(QStringLiteral("Schreiber %1").arg(n))});
+                t.Commit();
+            } catch (const dao::Fehler&) {
+                ++fehler;
+            }
+            if (n == 20)
+                (void)!write(bereit[1], "x", 1);
+        }
+        return std::min(fehler, 50);
+    });
+    close(halt[0]);
+    close(bereit[1]);
+    char c;
+    ASSERT_EQ(read(bereit[0], &c, 1), 1);
+    close(bereit[0]);
+    const std::vector<int> codes = testutil::StationenLaufen(4, 1, [](int) {
+        // Still writable beside the writer: the closing writes its settings.
+        return OffenerMandant().MandantDatenbank->IsOpen() ? 0 : 1;
+    }, 5000);
+    close(halt[1]);
+    EXPECT_EQ(codes, std::vector<int>(4, 0)) << "a station could not open the client";
+    EXPECT_EQ(testutil::kindWarten(schreiber), 0) << "the writing station was refused";
 }
 
 // Damaged and foreign files are refused before anything is written into them, and the refusal

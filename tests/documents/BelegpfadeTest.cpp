@@ -1,6 +1,7 @@
 // The path rules of booking documents: what is opened, stored and where a file choice starts, with
 // the documents folder fixed and free.
 #include <QDir>
+#include <QFile>
 
 #include "MandantUmgebung.h"
 #include "documents/Belegpfade.h"
@@ -30,7 +31,10 @@ TEST_F(BelegpfadeTest, PfadNameUndVerzeichnisNachDerEinstellung)
          QStringLiteral("/scan/")},
         {false, QStringLiteral("C:\\Scan\\R123.pdf"), QStringLiteral("C:\\Scan\\R123.pdf"), QStringLiteral("C:\\Scan\\R123.pdf"),
          QStringLiteral("C:\\Scan\\")},
-        {false, QStringLiteral("R123.pdf"), QStringLiteral("R123.pdf"), QStringLiteral("R123.pdf"), daten},
+        // A relative reference lies in the data folder, never in the working folder.
+        {false, QStringLiteral("R123.pdf"), daten + QStringLiteral("R123.pdf"), QStringLiteral("R123.pdf"), daten},
+        {false, QStringLiteral("Scan/R123.pdf"), daten + QStringLiteral("Scan/R123.pdf"), QStringLiteral("Scan/R123.pdf"),
+         QStringLiteral("Scan/")},
         {false, QString(), QString(), QString(), daten},
     };
     for (const Fall& f : fälle) {
@@ -40,6 +44,29 @@ TEST_F(BelegpfadeTest, PfadNameUndVerzeichnisNachDerEinstellung)
         EXPECT_EQ(BelegDateiName(f.referenz), f.name);
         EXPECT_EQ(BelegVerzeichnis(f.referenz), f.verzeichnis);
     }
+}
+
+// With the fixed folder, a file of the folder that is a link to a file outside it names no
+// document (as a missing one); a link to another file inside the folder still does.
+TEST_F(BelegpfadeTest, EinLinkAusDemBelegordnerHinausWirdAbgewiesen)
+{
+    OffenerMandant().BelegDokumentVerzeichnisFixieren = true;
+    BelegOrdnerAnlegen();
+    const QString belege = BelegOrdner();
+    const QString draußen = Programm().Datenverzeichnis + QStringLiteral("geheim.txt");
+    ASSERT_TRUE(testutil::writeFile(draußen, "vertraulich"));
+    ASSERT_TRUE(testutil::writeFile(belege + QStringLiteral("/R1.pdf"), "%PDF-1.4"));
+    ASSERT_TRUE(QFile::link(draußen, belege + QStringLiteral("/link.pdf")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), belege + QStringLiteral("/passwd.pdf")));
+    ASSERT_TRUE(QFile::link(belege + QStringLiteral("/R1.pdf"), belege + QStringLiteral("/innen.pdf")));
+    QDir().mkpath(Programm().Datenverzeichnis + QStringLiteral("andere"));
+    ASSERT_TRUE(QFile::link(Programm().Datenverzeichnis + QStringLiteral("andere"), belege + QStringLiteral("/ordner")));
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("link.pdf")), QString());
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("/irgendwo/passwd.pdf")), QString());
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("ordner")), QString());
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("innen.pdf")), belege + QStringLiteral("/innen.pdf"));
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("R1.pdf")), belege + QStringLiteral("/R1.pdf"));
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("fehlt.pdf")), belege + QStringLiteral("/fehlt.pdf")) << "a missing file stays a missing file";
 }
 
 TEST_F(BelegpfadeTest, OrdnerEntstehtNurBeiFixiertemVerzeichnis)

@@ -209,7 +209,7 @@ TEST_F(Stammsatz, JedePrüfungMitTextUndFokus)
         for (const QString& m : f.meldungen)
             antworten.push_back(m.startsWith(S(u"Möchten")) ? f.antworten.at(frage++) : vbOK);
         Testskript skript(antworten);
-        const Prüfergebnis e = StammsatzPrüfen(a);
+        const Stammprüfergebnis e = StammsatzPrüfen(a);
         EXPECT_EQ(skript.texte(), f.meldungen);
         EXPECT_EQ(e.Fokus, f.fokus);
         EXPECT_EQ(e.Speichern, f.speichern);
@@ -237,7 +237,7 @@ TEST_F(Stammsatz, PrüfungNenntNeueNummerUndKorrigiertStill)
     v.UStKontoText = QStringLiteral("9999 Irgendwas");   // the text matches no account
     v.AlterSchlüssel = Variant(int16_t(7));
     Testskript s;
-    Prüfergebnis e = StammsatzPrüfen(v);
+    Stammprüfergebnis e = StammsatzPrüfen(v);
     EXPECT_TRUE(e.Speichern);
     EXPECT_TRUE(e.NummerGeändert);
     EXPECT_EQ(e.NeueNr.toDouble(), 8.0);
@@ -258,7 +258,7 @@ TEST_F(Stammsatz, PrüfungNenntNeueNummerUndKorrigiertStill)
         a.AlterSchlüssel = Variant(int16_t(2));
         a.Werte = satz({{u"Nr", int16_t(2)}, {u"Ausgangskonto", "1000"}, {u"Gegenkonto", "4930"}, {u"Anschaffungswert", 10.0},
                         {u"Anschaffungsdatum", Date::fromYmd(2024, 5, 1)}, {u"AfADauer", d.jahre}, {u"AfAMonate", d.monate}});
-        const Prüfergebnis r = StammsatzPrüfen(a);
+        const Stammprüfergebnis r = StammsatzPrüfen(a);
         EXPECT_TRUE(r.Speichern);
         EXPECT_EQ(r.Korrekturen.Wert(QStringLiteral("AfADauer")).toDouble(), d.erwartet);
         EXPECT_EQ(r.Korrekturen.Wert(QStringLiteral("AfAProzent")).toDouble(), 100.0);

@@ -3,6 +3,8 @@
 // protocol written for a protocol-only run, and a send that is never reported as made.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,78 @@ TEST(ElsterErsatz, CertificateFilesWithTheirPinExactlyAsTyped)
     for (const auto& f : fälle) {
         EXPECT_EQ(e.EricGetHandleToCertificate(h, pin, f.pfad), f.code) << f.pfad.toStdString();
         EXPECT_EQ(h, 0);
+    }
+}
+
+// Certificate files as older programs write them (legacy encryption, no MAC) open with the right
+// PIN and refuse a wrong one; a file whose MAC asks for 2^31 - 1 iterations is refused at once as
+// unreadable instead of keeping the reading busy for minutes.
+TEST(ElsterErsatz, OlderCertificateFilesReadAndAHostileOneIsRefusedAtOnce)
+{
+    testutil::TempDir dir;
+    ElsterErsatz e(Verzeichnis());
+    const QString pin = u("alt 42");
+    auto openssl = [&](const QStringList& argumente) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(u("openssl"), argumente);
+        const bool fertig = p.waitForFinished(60000);
+        EXPECT_TRUE(fertig && p.exitCode() == 0) << argumente.join(u' ').toStdString() << "\n" << p.readAll().toStdString();
+    };
+    const QString schlüssel = dir.path() + u("key.pem"), zertifikat = dir.path() + u("cert.pem");
+    openssl({u("req"), u("-x509"), u("-newkey"), u("rsa:2048"), u("-nodes"), u("-keyout"), schlüssel, u("-out"), zertifikat,
+             u("-subj"), u("/CN=Alte Datei"), u("-days"), u("3650")});
+    const QString legacy = dir.path() + u("legacy.p12"), ohneMac = dir.path() + u("ohnemac.p12");
+    openssl({u("pkcs12"), u("-export"), u("-legacy"), u("-inkey"), schlüssel, u("-in"), zertifikat, u("-out"), legacy,
+             u("-passout"), u("pass:") + pin});
+    openssl({u("pkcs12"), u("-export"), u("-nomac"), u("-inkey"), schlüssel, u("-in"), zertifikat, u("-out"), ohneMac,
+             u("-passout"), u("pass:") + pin});
+
+    // The hostile file: a good one whose MAC iteration count is raised to 2^31 - 1.
+    const QString feindlich = [&] {
+        const QByteArray gut = Zertifikatsdatei(pin);
+        const unsigned char* z = reinterpret_cast<const unsigned char*>(gut.constData());
+        PKCS12* p12 = d2i_PKCS12(nullptr, &z, long(gut.size()));
+        const ASN1_INTEGER* iterationen = nullptr;
+        PKCS12_get0_mac(nullptr, nullptr, nullptr, &iterationen, p12);
+        EXPECT_TRUE(iterationen);
+        if (iterationen)
+            ASN1_INTEGER_set(const_cast<ASN1_INTEGER*>(iterationen), 0x7fffffff);
+        unsigned char* der = nullptr;
+        const int l = i2d_PKCS12(p12, &der);
+        const QByteArray b(reinterpret_cast<const char*>(der), l);
+        OPENSSL_free(der);
+        PKCS12_free(p12);
+        return Schreiben(dir.path() + u("feindlich.p12"), b);
+    }();
+
+    const int32_t puffer = e.EricRueckgabepufferErzeugen();
+    for (const QString& datei : {legacy, ohneMac}) {
+        SCOPED_TRACE(datei.toStdString());
+        int32_t h = 0, pinInfo = 0;
+        ASSERT_EQ(e.EricGetHandleToCertificate(h, pinInfo, datei), 0);
+        EricKryptoParameter k;
+        k.Zertifikat = h;
+        k.Pin = u("alt 43");
+        EXPECT_EQ(e.EricGetPublicKey(k, puffer), EricCode::PinFalsch);
+        k.Pin = pin;
+        EXPECT_EQ(e.EricGetPublicKey(k, puffer), 0);
+        EXPECT_GT(e.EricRueckgabepufferLaenge(puffer), 200);
+        ASSERT_EQ(e.EricHoleZertifikatEigenschaften(h, pin, puffer), 0);
+        EXPECT_TRUE(QString::fromUtf8(e.EricRueckgabepufferInhalt(puffer)).contains(u("Alte Datei")));
+        EXPECT_EQ(e.EricCloseHandleToCertificate(h), 0);
+    }
+
+    int32_t h = 0, pinInfo = 0;
+    ASSERT_EQ(e.EricGetHandleToCertificate(h, pinInfo, feindlich), 0);
+    EricKryptoParameter k;
+    k.Zertifikat = h;
+    for (const QString& versuch : {pin, u("falsch")}) {
+        k.Pin = versuch;
+        const auto anfang = std::chrono::steady_clock::now();
+        EXPECT_EQ(e.EricGetPublicKey(k, puffer), EricCode::ZertifikatUnlesbar);
+        EXPECT_EQ(e.EricHoleZertifikatEigenschaften(h, versuch, puffer), EricCode::ZertifikatUnlesbar);
+        EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(1));
     }
 }
 

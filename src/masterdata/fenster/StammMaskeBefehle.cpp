@@ -346,7 +346,7 @@ bool StammMaske::befehlSpeichern(bool entladen)
     p.KostenstelleAlsText = m.KostenstelleAlsText;
     p.UStKontoText = KontoUSt ? KontoUSt->Text() : QString();
     p.Fenstertitel = windowTitle();
-    const Prüfergebnis e = StammsatzPrüfen(p);
+    const Stammprüfergebnis e = StammsatzPrüfen(p);
     // The silent corrections stay in the fields, also when a check failed.
     for (const QString& f : e.Korrekturen.Felder()) {
         feldSetzen(f, e.Korrekturen.Wert(f));

@@ -59,7 +59,29 @@ std::pair<uint64_t, uint64_t> schluessel(int fd)
                                                      + QStringLiteral(" (") + pfad + QLatin1Char(')'));
 }
 
+// Waits a little and says whether to try the lock again. SQLite's own waiting sleeps up to 100 ms
+// between tries: a reader then keeps missing the short gaps between another station's writes.
+int kurzWarten(void* daten, int versuch)
+{
+    const auto grenze = std::chrono::milliseconds(reinterpret_cast<intptr_t>(daten));
+    thread_local std::chrono::steady_clock::time_point anfang;
+    thread_local unsigned zufall = unsigned(::getpid()) * 2654435761u;
+    const auto jetzt = std::chrono::steady_clock::now();
+    if (versuch == 0) anfang = jetzt;
+    if (jetzt - anfang >= grenze) return 0;
+    zufall = zufall * 1664525u + 1013904223u;
+    // Spread, so that stations waiting for one another do not try in step.
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + (zufall >> 22)));
+    return 1;
+}
+
 }  // namespace
+
+void wartezeitSetzen(sqlite3* db, int ms)
+{
+    if (ms <= 0) sqlite3_busy_handler(db, nullptr, nullptr);
+    else sqlite3_busy_handler(db, kurzWarten, reinterpret_cast<void*>(intptr_t(ms)));
+}
 
 void anmelden(Verbindung& v)
 {

@@ -1,6 +1,9 @@
 // Checking a database file whole, and putting another file in its place (a restore): only while no
 // connection anywhere has it open, and never together with the journal of the file it replaces.
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
@@ -40,7 +43,7 @@ QString einzelwert(const QString& pfad, int flags, const char* sql)
         sqlite3_close_v2(db);
         wirf(N::DateiNichtOeffenbar, pfad);
     }
-    sqlite3_busy_timeout(db, 2000);
+    wartezeitSetzen(db, 2000);
     JetFunktionenRegistrieren(db);
     sqlite3_stmt* st = nullptr;
     QString ergebnis;
@@ -92,6 +95,51 @@ void kopieren(const QString& quelle, const QString& ziel)
     synchronisieren(zi.absolutePath());
 }
 
+// The engine's own write lock of a database file, held by an open file description of this
+// object: the bytes every connection locks for reading and writing (from the pending byte on),
+// taken for writing. No connection of any process can then read or write the file, and none can
+// hold a transaction on it; a connection that holds one keeps this lock from being taken.
+class Datenbanksperre {
+public:
+    // True once the lock is held; false when another connection still holds a lock after `ms`
+    // milliseconds (or the file cannot be opened). Locks that the file system does not support
+    // count as held: nothing else can be done there.
+    bool nehmen(const QString& pfad, int ms)
+    {
+        fd_ = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0) return false;
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 0x40000000;   // pending byte, reserved byte, shared range
+            fl.l_len = 2 + 510;
+            if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+            if (errno != EAGAIN && errno != EACCES) return true;
+            if (std::chrono::steady_clock::now() >= ende) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        freigeben();
+        return false;
+    }
+    void freigeben()
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    ~Datenbanksperre() { freigeben(); }
+
+private:
+    int fd_ = -1;
+};
+
+bool journalVorhanden(const QString& pfad)
+{
+    const QFileInfo j(pfad + QStringLiteral("-journal"));
+    return j.exists() && j.size() > 0;
+}
+
 }  // namespace
 
 void CheckDatabase(const QString& path)
@@ -106,19 +154,33 @@ void ReplaceDatabase(const QString& path, const QString& replacement, const QStr
     const QFileInfo neu(replacement);
     const QFileInfo alt(path);
     if (!neu.isFile()) wirf(N::DateiNichtGefunden, replacement);
-    // Held until the new file has taken the old one's place: no station can open it in between.
+    // Held until the new file has taken the old one's place: no station of this program can open
+    // it in between, and no connection of any program can read or write it.
     std::optional<AlleinigerZugriff> allein;
+    Datenbanksperre sperre;
     if (alt.exists()) {
         if (!alt.isFile()) wirf(N::UngueltigesArgument, path);
         allein.emplace(path);
         const QString journal = path + QStringLiteral("-journal");
-        if (!safetyCopy.isEmpty()) {
+        for (int versuch = 0;; ++versuch) {
             // The copy holds the old file's last committed state: an interrupted write is rolled
             // back first, into the old file, which is about to go anyway.
-            if (QFileInfo(journal).exists() && QFileInfo(journal).size() > 0 && IsDatabaseFile(path))
+            if (!safetyCopy.isEmpty() && journalVorhanden(path) && IsDatabaseFile(path))
                 einzelwert(path, SQLITE_OPEN_READWRITE, "SELECT count(*) FROM sqlite_master");
-            kopieren(path, safetyCopy);
+            // Another program in the middle of a write holds the engine's lock (and its journal
+            // lies beside the file): then nothing is replaced, so that its journal can never be
+            // played back into the new file.
+            if (!sperre.nehmen(path, 2000))
+                throw Fehler(N::DateiInBenutzung, FehlerText(N::DateiInBenutzung)
+                                                      + QStringLiteral(" Sie wird gerade von einem anderen Programm oder Arbeitsplatz geschrieben. (")
+                                                      + path + QLatin1Char(')'));
+            // A journal beside the file now belongs to a write that was interrupted meanwhile.
+            if (safetyCopy.isEmpty() || !journalVorhanden(path)) break;
+            sperre.freigeben();
+            if (versuch == 2)
+                throw Fehler(N::DateiInBenutzung, FehlerText(N::DateiInBenutzung) + QLatin1Char(' ') + path);
         }
+        if (!safetyCopy.isEmpty()) kopieren(path, safetyCopy);
         // A journal of the old file must never be played back into the new one.
         if (QFileInfo::exists(journal) && !QFile::remove(journal))
             throw Fehler(3043, FehlerText(3043) + QLatin1Char(' ') + journal);

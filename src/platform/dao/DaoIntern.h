@@ -301,6 +301,12 @@ private:
 
 // ----- presence on a file -------------------------------------------------------------------
 
+// How long a statement of `db` waits for another connection's lock before it gives up with
+// SQLITE_BUSY (milliseconds; 0: not at all). The lock is tried again every one to two
+// milliseconds, so that a station writing continuously in short transactions never keeps another
+// waiting much longer than one of its transactions.
+void wartezeitSetzen(sqlite3* db, int ms);
+
 // Marks the connection as present on its file for as long as it is open; 3045 when another
 // station holds the file alone (compaction, repair) beyond the connection's lock timeout.
 void anmelden(Verbindung& v);

@@ -69,7 +69,7 @@ void lesendPruefen(const QString& pfad, int wartezeit, bool vollstaendig)
         wirf(N::DateiNichtOeffenbar, pfad);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, wartezeit);
+    wartezeitSetzen(db, wartezeit);
     JetFunktionenRegistrieren(db);
     const char* sql = vollstaendig ? "PRAGMA integrity_check(1)" : "SELECT count(*) FROM sqlite_master";
     sqlite3_stmt* st = nullptr;
@@ -136,7 +136,7 @@ std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklu
         wirf(N::DateiNichtOeffenbar, pfad);
     }
     sqlite3_extended_result_codes(v->db, 1);
-    sqlite3_busy_timeout(v->db, wartezeit);
+    wartezeitSetzen(v->db, wartezeit);
     JetFunktionenRegistrieren(v->db);
     sqlite3_update_hook(v->db, aenderung, v.get());
     if (anmelden) detail::anmelden(*v);
@@ -253,9 +253,9 @@ struct Workspace::Daten {
         v.leseTransaktionBeenden();
         // Without waiting: when the file is held by a connection of this same transaction (the
         // same file opened twice), the database stays outside, as before the transaction.
-        sqlite3_busy_timeout(v.db, 0);
+        wartezeitSetzen(v.db, 0);
         const int rc = sqlite3_exec(v.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_busy_timeout(v.db, v.sperrWartezeit);
+        wartezeitSetzen(v.db, v.sperrWartezeit);
         if (rc != SQLITE_OK) return;
         v.transBasis = 1;
         for (int k = 2; k <= tiefe; ++k) v.ebene(Verbindung::Ebene::Beginnen, k);
@@ -283,12 +283,34 @@ Workspace::~Workspace() = default;
 DatabasePtr Workspace::OpenDatabase(const QString& path, bool exclusive, bool readOnly)
 {
     const bool journal = heissesJournal(path);
-    kopfPruefen(path);
+    // Read without a lock: another station's commit may be changing the header and the length
+    // at this very moment. A file that looks damaged is looked at again after such a commit.
+    for (int versuch = 0;; ++versuch) {
+        try {
+            kopfPruefen(path);
+            break;
+        } catch (const Fehler& f) {
+            if (f.Nummer != N::Beschaedigt || versuch == 3) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     if (!journal) lesendPruefen(path, d_->wartezeit, false);
     auto v = verbinden(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, exclusive, d_->wartezeit);
     try {
-        // The journal has been rolled back by now; the file must be whole again.
-        if (journal) kopfPruefen(path, true);
+        // The journal has been rolled back by now; the file must be whole again. Read under a
+        // shared lock: the journal seen may also have been another station's write under way,
+        // and the file is only steady while no station can commit to it.
+        if (journal) {
+            sqlite3_exec(v->db, "BEGIN", nullptr, nullptr, nullptr);
+            try {
+                v->ganzzahl(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                kopfPruefen(path, true);
+            } catch (...) {
+                sqlite3_exec(v->db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+            sqlite3_exec(v->db, "COMMIT", nullptr, nullptr, nullptr);
+        }
         // Nothing is written into a file before it is known to be ours and whole.
         eigeneDateiPruefen(*v);
         seitenPruefen(*v);
@@ -411,7 +433,7 @@ void Workspace::SetLockTimeout(int milliseconds)
     d_->wartezeit = std::max(0, milliseconds);
     for (auto& v : d_->offene()) {
         v->sperrWartezeit = d_->wartezeit;
-        sqlite3_busy_timeout(v->db, d_->wartezeit);
+        wartezeitSetzen(v->db, d_->wartezeit);
     }
 }
 

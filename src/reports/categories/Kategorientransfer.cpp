@@ -119,7 +119,8 @@ KategorienImportErgebnis KategorienImportieren(dao::Database& db, const QString&
     meldung.clear();
     bool leer = false;
     const std::vector<KategorienTransferzeile> zeilen = KategorienTransferzeilenLesen(text, leer);
-    if (leer) {
+    // A file of nothing but its header would delete every category: refused like an empty one.
+    if (leer || zeilen.empty()) {
         meldung = QStringLiteral("Die Transferdatei enthält keine Kategorien.") + QLatin1Char('\r')
                 + QStringLiteral("Es wurde nichts geändert.");
         return KategorienImportErgebnis::KeineDaten;
@@ -131,8 +132,14 @@ KategorienImportErgebnis KategorienImportieren(dao::Database& db, const QString&
         const bool neu = z.kategorie != vorige;
         vorige = z.kategorie;
         QString grund;
-        if ((neu && !ArtGültig(z.art)) || (z.mitKonto && z.kontoNr.isEmpty()) || z.kontoNr.size() > 10 || z.text.size() > 250)
-            grund = QStringLiteral("Art muss GA, GE, BP oder BA sein, eine Kontonummer höchstens 10 Zeichen.");
+        if (neu && !ArtGültig(z.art))
+            grund = QStringLiteral("Art muss GA, GE, BP oder BA sein.");
+        else if (z.mitKonto && z.kontoNr.isEmpty())
+            grund = QStringLiteral("Einer Kontenzuweisung fehlt die Kontonummer.");
+        else if (z.kontoNr.size() > 10)
+            grund = QStringLiteral("Eine Kontonummer darf höchstens 10 Zeichen lang sein.");
+        else if (z.text.size() > 250)
+            grund = QStringLiteral("Die Bezeichnung darf höchstens 250 Zeichen lang sein.");
         // A line break would split the line when the categories are written out again.
         else if (Unlesbar(z.text) || Unlesbar(z.kontoNr))
             grund = QStringLiteral("Bezeichnung und Kontonummer dürfen keinen Zeilenumbruch enthalten.");

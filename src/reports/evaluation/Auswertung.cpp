@@ -202,7 +202,7 @@ void SelektionAnfügen(Listenzustand& z, const QString& bedingung)
 void BenutzerbedingungenAnfügen(Auswertungslauf& l, const QStringList& tabellen)
 {
     if (!l.o.NrSuchvorlage.trimmed().isEmpty()) {
-        SelektionAnfügen(l.z, l.o.NrSuchvorlage);
+        SelektionAnfügen(l.z, Benutzerbedingung(l.z, l.o.NrSuchvorlage));
         l.Benutzerbedingung = true;
         l.Benutzertabellen = tabellen;
     }

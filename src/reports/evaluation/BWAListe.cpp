@@ -198,7 +198,7 @@ void BWASelektion(Auswertungslauf& l)
         tabellen << QStringLiteral("Kontenwerte");
     }
     if (!l.o.NrSuchvorlage.trimmed().isEmpty()) {
-        GrenzeAnfügen(z, l.o.NrSuchvorlage);
+        GrenzeAnfügen(z, Benutzerbedingung(z, l.o.NrSuchvorlage));
         l.Benutzerbedingung = true;
         l.Benutzertabellen = tabellen;
     }
@@ -377,7 +377,7 @@ void BudgetSelektion(Auswertungslauf& l)
         z.Selektion += (z.Selektion.isEmpty() ? QStringLiteral("(") : QStringLiteral(" AND (")) + b + QLatin1Char(')');
     };
     if (!l.o.NrSuchvorlage.trimmed().isEmpty()) {
-        anfügen(l.o.NrSuchvorlage);
+        anfügen(Benutzerbedingung(l.z, l.o.NrSuchvorlage));
         l.Benutzerbedingung = true;
     }
     if (!z.GridFilterText.isEmpty()) {

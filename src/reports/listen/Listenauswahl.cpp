@@ -441,7 +441,7 @@ void ListenauswahlBilden(Listenzustand& z, const ListeOptionen& o)
         z.SelektionsWerte.insert(z.SelektionsWerte.end(), z.GridFilterWerte.begin(), z.GridFilterWerte.end());
     }
     if (!o.NrSuchvorlage.trimmed().isEmpty()) {
-        Anfügen(z, o.NrSuchvorlage);
+        Anfügen(z, Benutzerbedingung(z, o.NrSuchvorlage), false);
         z.Benutzerbedingung = true;
     }
     // 12. Option lists.

@@ -95,3 +95,44 @@ void DatumsbereichBedingungAnfügen(Listenzustand& z, const ListeOptionen& o)
         }
     }
 }
+
+namespace {
+
+// True when the parentheses of `text` close within it, outside '…', "…", […] and `…`, and it
+// holds no comment that could swallow what follows it.
+bool AbgeschlosseneBedingung(const QString& text)
+{
+    int tiefe = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar ende = c == u'[' ? QChar(u']') : c;
+            const qsizetype schluss = text.indexOf(ende, i + 1);
+            if (schluss < 0)
+                return false;
+            i = schluss;   // a doubled quote is two texts side by side: the same for the count
+            continue;
+        }
+        if (c == u'(')
+            ++tiefe;
+        else if (c == u')' && --tiefe < 0)
+            return false;
+        else if ((c == u'-' || c == u'/') && i + 1 < text.size() && text.at(i + 1) == (c == u'-' ? u'-' : u'*'))
+            return false;
+        else if (c == u';')
+            return false;
+    }
+    return tiefe == 0;
+}
+
+}  // namespace
+
+QString Benutzerbedingung(Listenzustand& zustand, const QString& bedingung)
+{
+    if (!AbgeschlosseneBedingung(bedingung) && zustand.SelektionsfehlerNr == 0) {
+        zustand.SelektionsfehlerNr = dao::Fehlernummer::SyntaxfehlerAusdruck;
+        zustand.SelektionsfehlerText = QStringLiteral("Die gespeicherte Suchanfrage ist kein abgeschlossener Ausdruck "
+                                                      "(Klammern, Kommentar oder Semikolon) und wird nicht ausgeführt.");
+    }
+    return QLatin1Char('(') + bedingung + QLatin1Char(')');
+}

@@ -161,6 +161,13 @@ struct ListeOptionen {
 // the selection error (3464), so that the list reports it and shows no rows.
 void NummernbereichBedingungAnfügen(Listenzustand& zustand, const ListeOptionen& optionen);
 
+// The user's own condition (a stored search template) as one closed part of a list's conditions:
+// in parentheses, and only run when its own parentheses close within it (outside quoted texts and
+// names) and it holds no comment, so that it can only narrow the list. A condition that would
+// close the parentheses around it and escape the list's own conditions sets the selection error
+// 3075: the computation then reports it instead of opening its statement.
+QString Benutzerbedingung(Listenzustand& zustand, const QString& bedingung);
+
 // Appends the filled date inputs to Selektion: "(field >= ?)" for the from-date and "(field < ?)"
 // with the day after the to-date, so that the to-date includes its whole day; joined by " AND ".
 // A value that is no date is left out.

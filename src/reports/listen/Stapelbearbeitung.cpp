@@ -263,6 +263,11 @@ Stapelergebnis StapelBearbeiten(const Stapelauftrag& a)
             MsgBox(QStringLiteral("Fehler bei der Rückbuchung der zu entfernenden Buchungen!"));
             return r;
         }
+        // The closing and its log entry are one commit.
+        if (a.Abschluss)
+            AktionProtokollierenImVorgang(QStringLiteral("Festschreibung durchgeführt beim Stapelabschluss"),
+                                          QStringLiteral("Zeitraum: ") + a.DatumVon + QStringLiteral(" - ") + a.DatumBis
+                                              + QStringLiteral(" für ") + QString::number(bearbeitet) + QStringLiteral(" Buchungen"));
         t.Commit();
     } catch (const dao::Fehler& f) {
         Sanduhr(false);
@@ -272,10 +277,6 @@ Stapelergebnis StapelBearbeiten(const Stapelauftrag& a)
     Sanduhr(false);
     r.Ok = true;
     r.Bearbeitet = bearbeitet;
-    if (a.Abschluss)
-        AktionProtokollieren(QStringLiteral("Festschreibung durchgeführt beim Stapelabschluss"),
-                             QStringLiteral("Zeitraum: ") + a.DatumVon + QStringLiteral(" - ") + a.DatumBis + QStringLiteral(" für ")
-                                 + QString::number(bearbeitet) + QStringLiteral(" Buchungen"));
     MsgBox(QStringLiteral("Es wurden ") + QString::number(bearbeitet) + QStringLiteral(" Buchungen bearbeitet!"),
            vbOKOnly | vbInformation, a.Fenstertitel);
     return r;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 #include "platform/dao/Dao.h"
 #include "testutil.h"
@@ -376,6 +377,65 @@ TEST_F(DaoDateiTest, ZweiProzesseKeinVerlorenesUpdateUndWartenAufSperren)
     ws.SetLockTimeout(5000);
     tab->Update();
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Stapel FROM Journal WHERE LfdNr = 3")), 33);
+}
+
+// Putting another file in the place of one that another program is writing (its transaction has
+// already spilled pages into the file, its journal lies beside it) is refused and changes
+// nothing; when that program dies, its journal restores the file it belongs to. With nobody on
+// the file any more, the replacement goes through.
+TEST_F(DaoDateiTest, ErsetzenNebenEinemSchreibendenProgrammWirdVerweigert)
+{
+    anlegen(200);
+    const QString ersatz = dir.file(QStringLiteral("ersatz.mdb"));
+    ASSERT_TRUE(QFile::copy(datei(), ersatz));
+    {
+        Workspace ws;
+        auto db = ws.OpenDatabase(ersatz);
+        db->Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr > 5"), dbFailOnError);
+        db->Close();
+    }
+    const QByteArray ersatzInhalt = testutil::readFile(ersatz);
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t schreiber = kind([&] {
+        close(rohr[0]);
+        // Another program: the engine's plain interface, a small cache, a long transaction.
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(datei()).constData(), &db) != SQLITE_OK)
+            return 3;
+        sqlite3_exec(db, "PRAGMA cache_size=10; BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray sql = QStringLiteral("INSERT INTO Journal (LfdNr, Stapel, Brutto, Buchungstext) VALUES (%1, 0, 1, '%2')")
+                                       .arg(1000 + i)
+                                       .arg(QStringLiteral("x").repeated(45))
+                                       .toUtf8();
+            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                return 4;
+        }
+        (void)!write(rohr[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return 0;
+    });
+    close(rohr[1]);
+    char c;
+    ASSERT_EQ(read(rohr[0], &c, 1), 1);
+    close(rohr[0]);
+    ASSERT_GT(QFileInfo(datei() + QStringLiteral("-journal")).size(), 0) << "the writer's pages are in the file";
+
+    const auto anfang = Uhr::now();
+    EXPECT_EQ(fehlerNummer([&] { ReplaceDatabase(datei(), ersatz); }), Fehlernummer::DateiInBenutzung);
+    EXPECT_LT(Uhr::now() - anfang, std::chrono::seconds(10));
+    EXPECT_EQ(testutil::readFile(ersatz), ersatzInhalt) << "the replacement stays where it was";
+    EXPECT_GT(QFileInfo(datei() + QStringLiteral("-journal")).size(), 0) << "the writer's journal stays with its file";
+
+    kill(schreiber, SIGKILL);
+    EXPECT_EQ(warten(schreiber), -1);
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 200) << "the interrupted write is undone";
+    EXPECT_NO_THROW(CheckDatabase(datei()));
+
+    ASSERT_NO_THROW(ReplaceDatabase(datei(), ersatz));
+    EXPECT_FALSE(QFileInfo::exists(datei() + QStringLiteral("-journal")));
+    EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 5);
 }
 
 TEST_F(DaoDateiTest, ExklusivGeoeffneteDateiIstFuerAndereGesperrt)

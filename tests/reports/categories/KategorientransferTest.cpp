@@ -109,10 +109,10 @@ TEST_F(Kategorientransfer, FileFormatAndRoundTripThroughTheFile)
     EXPECT_EQ(Bestand(), vorher);
     EXPECT_EQ(Erster(QStringLiteral("SELECT COUNT(*) FROM KategorienKontoNr")).toLong(), 4);
 
-    // Only line 1: every category goes, none comes.
-    EXPECT_EQ(KategorienImportieren(db(), zeilen[0] + QStringLiteral("\r\n"), true, meldung), KategorienImportErgebnis::Eingelesen);
-    EXPECT_TRUE(Bestand().isEmpty());
-    EXPECT_EQ(Erster(QStringLiteral("SELECT COUNT(*) FROM KategorienKontoNr")).toLong(), 0);
+    // Only line 1: a file without a single category is refused, and every category stays.
+    EXPECT_EQ(KategorienImportieren(db(), zeilen[0] + QStringLiteral("\r\n"), true, meldung), KategorienImportErgebnis::KeineDaten);
+    EXPECT_EQ(Bestand(), vorher);
+    EXPECT_EQ(Erster(QStringLiteral("SELECT COUNT(*) FROM KategorienKontoNr")).toLong(), 4);
 }
 
 TEST_F(Kategorientransfer, SlotNamesAndTheFilesThatExist)
@@ -151,12 +151,20 @@ TEST_F(Kategorientransfer, RefusedImportsChangeNothing)
     } fälle[] = {
         {"empty file", QString(), true, KategorienImportErgebnis::KeineDaten, "keine Kategorien"},
         {"no line end", QStringLiteral("1;\"A\";GA;1;;;"), true, KategorienImportErgebnis::KeineDaten, "keine Kategorien"},
+        {"nothing but the header", kopf, false, KategorienImportErgebnis::KeineDaten, "keine Kategorien"},
+        {"header and short lines only", kopf + QStringLiteral("xy\r\n1;2;3\r\n"), false, KategorienImportErgebnis::KeineDaten,
+         "keine Kategorien"},
+        {"name over 250 characters", kopf + QStringLiteral("1;\"%1\";GA;1;;;\r\n").arg(QString(251, u'n')), false,
+         KategorienImportErgebnis::Ungültig, "Zeile 2 nicht lesbar:\rDie Bezeichnung darf höchstens 250 Zeichen lang sein."},
+        {"account over 10 characters", kopf + QStringLiteral("1;\"A\";GA;1;1;1;12345678901\r\n"), false,
+         KategorienImportErgebnis::Ungültig, "Zeile 2 nicht lesbar:\rEine Kontonummer darf höchstens 10 Zeichen lang sein."},
         {"missing accounts listed in order, twice when twice",
          kopf + QStringLiteral("1;\"A\";GA;1;1;1;4100\r\n1;\"A\";GA;1;2;1;9999\r\n2;\"B\";GE;1;3;2;7777\r\n2;\"B\";GE;1;4;2;9999\r\n"),
          true, KategorienImportErgebnis::FehlendeKonten, "Diese Konten fehlen: \r9999, 7777, 9999\r"},
-        {"unknown kind", kopf + QStringLiteral("1;\"A\";XX;1;;;\r\n"), false, KategorienImportErgebnis::Ungültig, "Zeile 2"},
+        {"unknown kind", kopf + QStringLiteral("1;\"A\";XX;1;;;\r\n"), false, KategorienImportErgebnis::Ungültig,
+         "Zeile 2 nicht lesbar:\rArt muss GA, GE, BP oder BA sein."},
         {"assignment without account", kopf + QStringLiteral("1;\"A\";GA;1;;;\r\n2;\"B\";GA;2;5;2;\r\n"), false,
-         KategorienImportErgebnis::Ungültig, "Zeile 3"},
+         KategorienImportErgebnis::Ungültig, "Zeile 3 nicht lesbar:\rEiner Kontenzuweisung fehlt die Kontonummer."},
         {"line break in a name", kopf + QStringLiteral("1;\"A\";GA;1;;;\r\n2;\"B\nC\";GA;2;;;\r\n"), false,
          KategorienImportErgebnis::Ungültig, "Zeile 3 nicht lesbar:\rBezeichnung und Kontonummer dürfen keinen Zeilenumbruch enthalten."},
         {"carriage return in an account", kopf + QStringLiteral("1;\"A\";GA;1;1;1;41\r00\r\n"), false, KategorienImportErgebnis::Ungültig,

@@ -249,6 +249,8 @@ TEST_F(Monatslisten, FailedOpenShowsTheStatementAndLeavesNoRows)
         {"Kontoart = ", 0},                                                      // no valid condition
         {"KontoNr IN (SELECT Wert FROM Einstellungen)", 0},                      // a table outside the list
         {"1 = 1); DELETE FROM Konten; SELECT * FROM Konten WHERE (1 = 1", 0},    // a second statement
+        {"1 = 1) OR (1 = 1", 0},                                                 // escapes the list's own conditions
+        {"Konten.KontoNr = '0800' --", 0},                                       // swallows what follows it
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.vorlage);

@@ -339,6 +339,35 @@ TEST_F(Listenauswahl, UserConditionsReadOnlyTheListsTables)
         }
 }
 
+// A stored template is one closed part of the list's conditions: one that would close the
+// parentheses around it (and lift the year condition) is refused with 3075 before anything runs;
+// a closed one narrows the list as always.
+TEST_F(Listenauswahl, AStoredTemplateCanOnlyNarrowTheList)
+{
+    ListeOptionen o;
+    Listenzustand alle = Neu(404);
+    const size_t anzahl = Spalte(alle, o, QStringLiteral("Journal.LfdNr")).size();
+    ASSERT_GT(anzahl, 0u);
+    for (const char* ausbruch : {"1=1) OR (1=1", "1=1)) OR ((1=1", "')' = ')') OR (1=1", "1=1 /* ) */"}) {
+        SCOPED_TRACE(ausbruch);
+        Listenzustand z = Neu(404);
+        o.NrSuchvorlage = u(ausbruch);
+        ListenauswahlBilden(z, o);
+        try {
+            ListenabfrageÖffnen(z);
+            ADD_FAILURE() << "opened: " << z.Selektion.toStdString();
+        } catch (const dao::Fehler& f) {
+            EXPECT_EQ(f.Nummer, dao::Fehlernummer::SyntaxfehlerAusdruck);
+        }
+    }
+    for (const char* geschlossen : {"(1=1) OR (1=1)", "Journal.LfdNr > 0 OR Belegnummer = ')'"}) {
+        SCOPED_TRACE(geschlossen);
+        Listenzustand z = Neu(404);
+        o.NrSuchvorlage = u(geschlossen);
+        EXPECT_EQ(Spalte(z, o, QStringLiteral("Journal.LfdNr")).size(), anzahl);
+    }
+}
+
 TEST_F(Listenauswahl, StoredSortKeepsOnlyFieldsOfTheList)
 {
     struct Fall {

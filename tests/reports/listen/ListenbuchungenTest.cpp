@@ -444,6 +444,34 @@ TEST_F(Stapel, ClosingLocksEachBookingOnceAndLogsTheRun)
     EXPECT_EQ(Wert(u("SELECT Hinweis FROM Aktionsprotokoll")).toString(), u("Zeitraum: 01.01.2024 - 31.12.2024 für 3 Buchungen"));
 }
 
+// The closing and its log entry are one commit: when the entry cannot be written, no booking is
+// closed, and the user learns why.
+TEST_F(Stapel, ClosingWithoutItsLogEntryClosesNothing)
+{
+    db().Execute(u("DELETE FROM Aktionsprotokoll"), dao::dbFailOnError);
+    const auto journal = [&] {
+        QStringList z;
+        auto rs = db().OpenRecordset(u("SELECT LfdNr, StapelNr, Festschreibungsdatum FROM Journal ORDER BY LfdNr"),
+                                     dao::RecordsetTyp::Snapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            z << rs->Value(0).toString() + u'|' + rs->Value(1).toString() + u'|' + rs->Value(2).toString();
+        return z;
+    };
+    const QStringList vorher = journal();
+    {
+        testutil::Schreibsperre sperre(db(), u("Aktionsprotokoll"), testutil::Einfügen);
+        ASSERT_TRUE(sperre.aktiv());
+        Testskript s({vbYes, vbOK});
+        const Stapelergebnis r = StapelBearbeiten(Auftrag(true));
+        EXPECT_FALSE(r.Ok);
+        ASSERT_EQ(s.gezeigt().size(), 2u);
+        EXPECT_TRUE(s.gezeigt()[1].text.startsWith(u("Fehler bei der Stapelbearbeitung!\r\rNr: "))) << s.gezeigt()[1].text.toStdString();
+    }
+    EXPECT_EQ(journal(), vorher);
+    EXPECT_EQ(Anzahl(u("SELECT Count(*) FROM Journal WHERE StapelNr = -1")), 0);
+    EXPECT_EQ(Anzahl(u("SELECT Count(*) FROM Aktionsprotokoll")), 0);
+}
+
 TEST_F(Stapel, TakingBackRemovesEachBookingWithItsLinesFromTheirAccounts)
 {
     OffenerMandant().GoBDProtokollmodus = 2;

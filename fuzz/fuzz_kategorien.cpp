@@ -4,6 +4,8 @@
 // to the same lines. Imported into a client's category tables (without the account check), a
 // refused text changes nothing and says why; a taken one holds one category per group of lines and
 // one assignment per account line, and the categories can always be written out again.
+#include <sqlite3.h>
+
 #include "FuzzHilfe.h"
 #include "core/Dateien.h"
 #include "core/Programmstatus.h"
@@ -30,6 +32,10 @@ dao::Database& Kategorientabellen()
     static dao::DatabasePtr db = [] {
         dao::DatabasePtr d = ArbeitsbereichHolen().CreateDatabase(fuzz::Arbeitsordner() + QStringLiteral("/KATEGORIEN.MDB"));
         KategorienTabellenPruefen(*d);
+        // One client for every input, its commits without waiting for the disk (and its undo in
+        // memory): a rollback still undoes all of a refused import, which is what is checked
+        // here, while each input takes microseconds instead of a disk's flush.
+        sqlite3_exec(d->Handle(), "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
         return d;
     }();
     return *db;

@@ -42,6 +42,8 @@ struct QZCOMDLG_EXPORT UpdateParameter {
 
 // Largest version file (and signature file) taken from the server.
 inline constexpr int64_t MaximaleVersionsdatei = 64 * 1024;
+// Largest update file taken from the server, whatever size the version file announces.
+inline constexpr int64_t MaximaleUpdatedatei = int64_t(1) << 30;
 
 // A file the version file offers: its name, size and SHA-256 (hex, lower case).
 struct QZCOMDLG_EXPORT AngekuendigteDatei {

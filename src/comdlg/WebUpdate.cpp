@@ -1,5 +1,6 @@
 #include "comdlg/WebUpdate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -328,7 +329,8 @@ void WebUpdate::UpdateordnerLeeren()
 bool WebUpdate::Holen(const QString& name, int64_t grenze, bool mitFortschritt)
 {
     download_ = std::make_unique<Http::Download>();
-    download_->MaximaleGröße = grenze;
+    // Never without a limit: at most the announced size, and never beyond the fixed maximum.
+    download_->MaximaleGröße = grenze > 0 ? std::min(grenze, MaximaleUpdatedatei) : MaximaleUpdatedatei;
     const QString datei = updateordner_ + name;
     if (mitFortschritt) {
         download_->Progress = [this, datei](int64_t geladen, int64_t größe) {

@@ -162,24 +162,17 @@ void ReplaceDatabase(const QString& path, const QString& replacement, const QStr
         if (!alt.isFile()) wirf(N::UngueltigesArgument, path);
         allein.emplace(path);
         const QString journal = path + QStringLiteral("-journal");
-        for (int versuch = 0;; ++versuch) {
-            // The copy holds the old file's last committed state: an interrupted write is rolled
-            // back first, into the old file, which is about to go anyway.
-            if (!safetyCopy.isEmpty() && journalVorhanden(path) && IsDatabaseFile(path))
-                einzelwert(path, SQLITE_OPEN_READWRITE, "SELECT count(*) FROM sqlite_master");
-            // Another program in the middle of a write holds the engine's lock (and its journal
-            // lies beside the file): then nothing is replaced, so that its journal can never be
-            // played back into the new file.
-            if (!sperre.nehmen(path, 2000))
-                throw Fehler(N::DateiInBenutzung, FehlerText(N::DateiInBenutzung)
-                                                      + QStringLiteral(" Sie wird gerade von einem anderen Programm oder Arbeitsplatz geschrieben. (")
-                                                      + path + QLatin1Char(')'));
-            // A journal beside the file now belongs to a write that was interrupted meanwhile.
-            if (safetyCopy.isEmpty() || !journalVorhanden(path)) break;
-            sperre.freigeben();
-            if (versuch == 2)
-                throw Fehler(N::DateiInBenutzung, FehlerText(N::DateiInBenutzung) + QLatin1Char(' ') + path);
-        }
+        // The copy holds the old file's last committed state: an interrupted write is rolled
+        // back first, into the old file, which is about to go anyway.
+        if (!safetyCopy.isEmpty() && journalVorhanden(path) && IsDatabaseFile(path))
+            einzelwert(path, SQLITE_OPEN_READWRITE, "SELECT count(*) FROM sqlite_master");
+        // Another program in the middle of a write holds the engine's lock (and its journal lies
+        // beside the file): then nothing is replaced, so that its journal can never be played
+        // back into the new file.
+        if (!sperre.nehmen(path, 2000))
+            throw Fehler(N::DateiInBenutzung, FehlerText(N::DateiInBenutzung)
+                                                  + QStringLiteral(" Sie wird gerade von einem anderen Programm oder Arbeitsplatz geschrieben. (")
+                                                  + path + QLatin1Char(')'));
         if (!safetyCopy.isEmpty()) kopieren(path, safetyCopy);
         // A journal of the old file must never be played back into the new one.
         if (QFileInfo::exists(journal) && !QFile::remove(journal))

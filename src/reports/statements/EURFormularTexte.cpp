@@ -218,12 +218,13 @@ int16_t EURRechenart(int zeile, int spalte, int jahr)
     return ImRuhestand(zeile, spalte, jahr) ? int16_t(0) : ArtVorRuhestand(zeile, spalte, jahr);
 }
 
-QString EURZeilentext(int zeile, int jahr)
+namespace {
+
+// The text of a line of form year `jahr` (already mapped to its form) from the texts `b`.
+QString Zeilentext(const Textbestand& b, int zeile, int jahr)
 {
-    jahr = Formularjahr(jahr);
     if (const Familienzeile* f = Familienmitglied(zeile))
         return jahr >= f->ErstesJahr ? Familientext(*f, jahr) : QString();
-    const Textbestand& b = Texte();
     const auto it = b.find(zeile);
     if (it == b.end())
         return QString();
@@ -234,6 +235,14 @@ QString EURZeilentext(int zeile, int jahr)
     return text;
 }
 
+}  // namespace
+
+QString EURZeilentext(int zeile, int jahr)
+{
+    jahr = Formularjahr(jahr);
+    return Zeilentext(Texte(), zeile, jahr);
+}
+
 void EURFormularTexte(ArrayObjekt& t, int16_t jahr)
 {
     const int j = Formularjahr(jahr);
@@ -242,6 +251,8 @@ void EURFormularTexte(ArrayObjekt& t, int16_t jahr)
     t.SetColumnTypes({Arraytyp::Long, Arraytyp::String, Arraytyp::Currency, Arraytyp::Currency, Arraytyp::Integer,
                       Arraytyp::Integer, Arraytyp::String, Arraytyp::String});
     const EURZuweisungseinstellungen listen = EURZuweisungseinstellungenLesen();
+    // The text file is looked at once for the whole form, not once for each of its lines.
+    const Textbestand& texte = Texte();
     for (int r = 1; r <= n; ++r) {
         t.SetValue(r, EURSpalte::Zeile, Variant(int32_t(r)));
         for (int c = 1; c <= 2; ++c) {
@@ -252,6 +263,6 @@ void EURFormularTexte(ArrayObjekt& t, int16_t jahr)
             if (ImRuhestand(r, c, j))
                 t.SetValue(r, EURSpalte::RechenartWert1 + c - 1, Variant(int16_t(0)));
         }
-        t.SetValue(r, EURSpalte::Text, Variant(EURZeilentext(r, j)));
+        t.SetValue(r, EURSpalte::Text, Variant(Zeilentext(texte, r, j)));
     }
 }

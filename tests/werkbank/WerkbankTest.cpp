@@ -93,7 +93,9 @@ std::vector<Arbeitsaufruf> Arbeitsfenster()
 const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("ErfassungsdatumKorrektur"),
                              u("KategorienBearbeiten"), u("MandantWechselForm"), u("Planzahlen"),
                              u("BWAPlanzahlen"),     u("SuchenErsetzen"),   u("UStSonder"),
-                             u("UStVAErinnerung"),   u("ZMExport")};
+                             u("UStVAErinnerung"),   u("ZMExport"),         u("BuchungsjahrWechsel"),
+                             u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
+                             u("Währungsangaben"),   u("Währungsumrechnung")};
 
 void Ereignisse()
 {

@@ -42,7 +42,9 @@ bool AmZeilenrand(const TDBGrid& g, bool rückwärts)
 {
     const QModelIndex aktuell = g.currentIndex();
     const auto [erste, letzte] = Randspalten(g);
-    return aktuell.isValid() && aktuell.column() == (rückwärts ? erste : letzte) && aktuell.row() + (rückwärts ? -1 : 1) >= 0;
+    // An untouched new row has no row beyond it: Tab moves on within it as everywhere else.
+    return aktuell.isValid() && aktuell.column() == (rückwärts ? erste : letzte) && aktuell.row() + (rückwärts ? -1 : 1) >= 0
+           && g.AddNewMode() != 1;
 }
 
 bool TabZeilenwechsel(TDBGrid& g, bool rückwärts)

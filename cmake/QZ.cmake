@@ -2,8 +2,26 @@
 
 set(QZ_PCH_HEADER ${CMAKE_SOURCE_DIR}/src/pch.h)
 
+# GCC builds the precompiled header once and every target reuses it: one header per target
+# took about 130 MB each and filled the disk of a small build machine. GCC accepts the shared
+# header as long as the macros it looks at and the code model (-fPIC, everywhere here) agree,
+# which -Winvalid-pch would report. Clang rejects a header built with other -D options, so
+# there each target keeps its own.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  file(WRITE ${CMAKE_BINARY_DIR}/qz_pch_basis.cpp "// Builds the shared precompiled header.\n")
+  add_library(qz_pch_basis OBJECT ${CMAKE_BINARY_DIR}/qz_pch_basis.cpp)
+  target_link_libraries(qz_pch_basis PRIVATE Qt6::Core)
+  target_compile_options(qz_pch_basis PRIVATE -Wall -Wextra -Winvalid-pch)
+  target_precompile_headers(qz_pch_basis PRIVATE ${QZ_PCH_HEADER})
+endif()
+
 function(qz_pch target)
-  target_precompile_headers(${target} PRIVATE ${QZ_PCH_HEADER})
+  if(TARGET qz_pch_basis)
+    target_precompile_headers(${target} REUSE_FROM qz_pch_basis)
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+  else()
+    target_precompile_headers(${target} PRIVATE ${QZ_PCH_HEADER})
+  endif()
 endfunction()
 
 function(qz_warnings target)

@@ -97,6 +97,8 @@ long Zeilen(const QString& pfad)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QZBUCH_SHARE"))
+        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);   // the delivered export template and DTD
     QApplication app(argc, argv);
     const int anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
@@ -121,43 +123,6 @@ int main(int argc, char** argv)
     const auto z = BuchungenZählen(3);
     Zeigen("Buchungen eines Monats zählen:", Sekunden(start), 0.02, z && z->Gesamt == basisMärz && z->Offen == basisMärz && basisMärz > 0);
     std::printf("  (Basis Count über Year/Month: %.3f s)\n", basis);
-
-    // Year archive of 2024 with the tax-audit export: the archive holds the year's bookings, the
-    // journal's CSV file one line more (the column names), and every account sheet ends at the
-    // account's closing balance.
-    {
-        Jahresarchivangaben a;
-        a.Jahr = 2024;
-        start = Uhrzeit::now();
-        JahresarchivErstellen(a);
-        const double zeit = Sekunden(start);
-        const double spitze = SpitzeMB();
-        bool gleich = a.AccessDateien == JahresarchivPfad(2024) && OffenerMandant().MandantDatenbank
-                      && Zeilen(GDPdUExportordner(2024) + QStringLiteral("Journal.csv")) == jahr2024 + 1;
-        if (gleich) {
-            dao::DatabasePtr arch = ArbeitsbereichHolen().OpenDatabase(a.AccessDateien, false, true);
-            gleich = Zahl(*arch, QStringLiteral("SELECT Count(*) FROM Journal")) == jahr2024
-                     && Zahl(*arch, QStringLiteral("SELECT Count(*) FROM [KontoblättermitBuchungen]")) > jahr2024;
-            std::map<QString, Currency> letzter;
-            dao::RecordsetPtr b = arch->OpenRecordset(QStringLiteral("SELECT AusgabeKontoNr, Neusaldo FROM [KontoblättermitBuchungen]"),
-                                                      dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
-            for (; !b->Eof(); b->MoveNext())
-                letzter[b->Value(0).toString()] = dao::BetragOderNull(b->Value(1));
-            dao::RecordsetPtr k = arch->OpenRecordset(QStringLiteral("SELECT KontoNr, Endsaldo FROM KontenmitKontenwerte"),
-                                                      dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
-            for (; !k->Eof(); k->MoveNext()) {
-                const auto it = letzter.find(k->Value(0).toString());
-                if (it != letzter.end() && it->second != dao::BetragOderNull(k->Value(1)))
-                    gleich = false;
-            }
-            gleich = gleich && !letzter.empty();
-            b.reset();
-            k.reset();
-            arch->Close();
-        }
-        Zeigen("Jahresarchiv 2024 mit GDPdU-Export:", zeit, 20, gleich && spitze < 300);
-        std::printf("  (Spitze des Speichers im ganzen Lauf: %.0f MB, Ziel: unter 300 MB)\n", spitze);
-    }
 
     // Backup of the whole journal.
     const QString datei = dir.filePath(QStringLiteral("JOUR0001.MDB"));
@@ -196,6 +161,43 @@ int main(int argc, char** argv)
     const bool vorgetragen = SaldenVortragen(jahr, boxen);
     const double vortrag = Sekunden(start);
     Zeigen("Saldenvortrag von 300 Konten:", vortrag, 1, vorgetragen && jahr == 2025 && Vortragssumme(db, 2025, true) == vorher);
+
+    // Year archive of 2024 (the year left) with the tax-audit export: the archive holds the year's bookings, the
+    // journal's CSV file one line more (the column names), and every account sheet ends at the
+    // account's closing balance.
+    {
+        Jahresarchivangaben a;
+        a.Jahr = 2024;
+        start = Uhrzeit::now();
+        JahresarchivErstellen(a);
+        const double zeit = Sekunden(start);
+        const double spitze = SpitzeMB();
+        bool gleich = a.AccessDateien == JahresarchivPfad(2024) && OffenerMandant().MandantDatenbank
+                      && Zeilen(GDPdUExportordner(2024) + QStringLiteral("Journal.csv")) == jahr2024 + 1;
+        if (gleich) {
+            dao::DatabasePtr arch = ArbeitsbereichHolen().OpenDatabase(a.AccessDateien, false, true);
+            gleich = Zahl(*arch, QStringLiteral("SELECT Count(*) FROM Journal")) == jahr2024
+                     && Zahl(*arch, QStringLiteral("SELECT Count(*) FROM [KontoblättermitBuchungen]")) > jahr2024;
+            std::map<QString, Currency> letzter;
+            dao::RecordsetPtr b = arch->OpenRecordset(QStringLiteral("SELECT AusgabeKontoNr, Neusaldo FROM [KontoblättermitBuchungen]"),
+                                                      dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
+            for (; !b->Eof(); b->MoveNext())
+                letzter[b->Value(0).toString()] = dao::BetragOderNull(b->Value(1));
+            dao::RecordsetPtr k = arch->OpenRecordset(QStringLiteral("SELECT KontoNr, Endsaldo FROM KontenmitKontenwerte"),
+                                                      dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
+            for (; !k->Eof(); k->MoveNext()) {
+                const auto it = letzter.find(k->Value(0).toString());
+                if (it != letzter.end() && it->second != dao::BetragOderNull(k->Value(1)))
+                    gleich = false;
+            }
+            gleich = gleich && !letzter.empty();
+            b.reset();
+            k.reset();
+            arch->Close();
+        }
+        Zeigen("Jahresarchiv 2024 mit GDPdU-Export:", zeit, 20, gleich && spitze < 300);
+        std::printf("  (Spitze des Speichers im ganzen Lauf: %.0f MB, Ziel: unter 300 MB)\n", spitze);
+    }
 
     // Consolidation of three clients of a fifth each.
     MandantSchließen();

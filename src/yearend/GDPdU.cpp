@@ -2,6 +2,8 @@
 // file steps into the export folder.
 #include "yearend/GDPdU.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +100,33 @@ bool Schreiben(QFile& f, const QString& text)
 {
     const QByteArray b = TextNachMultiByte(text, 1252, 0);
     return f.write(b) == b.size();
+}
+
+// One stored value as the field's type reads it, straight from the engine's row: amounts are
+// stored rounded to four decimals, dates as ISO text, Yes/No as -1/0.
+Variant Rohwert(sqlite3_stmt* st, int i, int16_t typ)
+{
+    const int art = sqlite3_column_type(st, i);
+    if (art == SQLITE_NULL)
+        return Variant::null();
+    switch (typ) {
+    case dao::dbText:
+    case dao::dbMemo:
+        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+    case dao::dbDate:
+        if (art == SQLITE_TEXT) {
+            const auto d = Date::fromIsoUtf8(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+            return d ? Variant(*d) : Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+        }
+        return Variant(sqlite3_column_double(st, i));
+    default:
+        if (art == SQLITE_INTEGER)
+            return typ == dao::dbCurrency ? Variant(Currency::fromUnits(sqlite3_column_int64(st, i)))
+                                          : Variant::fromInt64(sqlite3_column_int64(st, i));
+        if (art == SQLITE_FLOAT)
+            return typ == dao::dbCurrency ? Variant(Currency::fromDouble(sqlite3_column_double(st, i))) : Variant(sqlite3_column_double(st, i));
+        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+    }
 }
 
 } // namespace
@@ -302,12 +331,25 @@ GDPdUAusgabe GDPdUExportLauf(dao::Database& db, const QString& ablage, bool mitS
             continue;
         const QString name = t.Tabelle.isEmpty() ? t.Exportname : t.Tabelle;
         dao::TableDefPtr td;
-        dao::RecordsetPtr rs;
+        sqlite3_stmt* st = nullptr;
         try {
             td = db.TableDefs(name);
-            rs = db.OpenRecordset(name, dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
         } catch (const dao::Fehler&) {
             continue;   // a table that cannot be opened: no description, an empty file
+        }
+        {
+            QString q = td->Name();
+            q.replace(u'"', QStringLiteral("\"\""));
+            QStringList spaltenliste;
+            for (const dao::Field& fd : td->Fields()) {
+                QString n = fd.Name();
+                spaltenliste << u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"';
+            }
+            const QByteArray sql = (QStringLiteral("SELECT ") + spaltenliste.join(u',') + QStringLiteral(" FROM \"") + q + QStringLiteral("\"")).toUtf8();
+            if (sqlite3_prepare_v2(db.Handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(st);
+                continue;
+            }
         }
         const std::vector<dao::Field>& felder = td->Fields();
         std::vector<int> spalten;   // exported fields by index
@@ -347,24 +389,20 @@ GDPdUAusgabe GDPdUExportLauf(dao::Database& db, const QString& ablage, bool mitS
         aus.Tabellentext += b + CRLF;
 
         // The rows, one line each, written as they are read.
-        try {
-            QString zeile;
-            while (!rs->Eof()) {
-                zeile.clear();
-                for (size_t k = 0; k < spalten.size(); ++k) {
-                    if (k)
-                        zeile += u';';
-                    const int i = spalten[k];
-                    zeile += GDPdUWert(rs->Value(i), felder[size_t(i)].Type(), stellen[size_t(i)]);
-                }
-                zeile += CRLF;
-                Schreiben(f, zeile);
-                rs->MoveNext();
+        QString zeile;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            zeile.clear();
+            for (size_t k = 0; k < spalten.size(); ++k) {
+                if (k)
+                    zeile += u';';
+                const int i = spalten[k];
+                const int16_t typ = felder[size_t(i)].Type();
+                zeile += GDPdUWert(Rohwert(st, i, typ), typ, stellen[size_t(i)]);
             }
-        } catch (const dao::Fehler&) {
-            // A row that cannot be read ends the table's file where it is.
+            zeile += CRLF;
+            Schreiben(f, zeile);
         }
-        rs->Close();
+        sqlite3_finalize(st);
     }
     return aus;
 }

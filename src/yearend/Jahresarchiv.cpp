@@ -218,6 +218,7 @@ void KontenTabelleUndAnsicht(dao::Database& db)
         sql += QStringLiteral(", Kontenwerte.") + MonatSollFeld(int16_t(m)) + QStringLiteral(", Kontenwerte.") + MonatHabenFeld(int16_t(m));
     sql += QStringLiteral(" FROM Konten LEFT JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr ORDER BY Konten.KontoNr");
     dao::RecordsetPtr rs = db.OpenRecordset(sql, dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
+    dao::Transaktion t(ArbeitsbereichHolen());
     dao::QueryDefPtr ein = db.CreateQueryDef(QStringLiteral("INSERT INTO KontenmitKontenwerte VALUES (?, ?, ?, ?, ?, ?)"));
     auto betrag = [](const Variant& v) { return v.isNullOrEmpty() ? Currency() : v.toCurrency(); };
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -229,6 +230,8 @@ void KontenTabelleUndAnsicht(dao::Database& db)
         }
         ein->Execute({rs->Value(0), rs->Value(1), Variant(vorsaldo), Variant(soll), Variant(haben), Variant(vorsaldo + (soll - haben))});
     }
+    rs->Close();
+    t.Commit();
 }
 
 // The account-sheet view: one row per booking line of each account it touches, the account in

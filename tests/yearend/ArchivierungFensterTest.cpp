@@ -156,7 +156,7 @@ TEST_F(ArchivierungFenster, HandoverOfTwoYearsCopiedToTheChosenFolder)
         Drücken(d, "Command1(1)");
         EXPECT_EQ(d.focusWidget(), Element<QWidget>(d, "Command1(0)"));
         d.activateWindow();
-        QTest::qWaitForWindowActive(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
     });
     ASSERT_EQ(s.texte().size(), 2);
@@ -219,7 +219,7 @@ TEST_F(ArchivierungFenster, InternalArchiveJobsInTheirOrder)
         EXPECT_EQ(Element<QTabWidget>(d, "C1Tab1")->currentIndex(), 1);
         EXPECT_FALSE(Element<QWidget>(d, "Check2")->isVisible());
         EXPECT_FALSE(Element<QWidget>(d, "TDBNumber1")->isVisible());
-        for (const char* n : {"Check1(0)", "Check1(1)", "Check1(2)", "Check1(4)"})
+        for (const char* n : {"Check1(0)", "Check1(1)", "Check1(2)", "Check1(3)", "Check1(4)"})
             Drücken(d, n);
         testutil::Bildschirmfoto(&d, QStringLiteral("Archivierung_Intern"));
         Drücken(d, "Command1(1)");
@@ -227,9 +227,10 @@ TEST_F(ArchivierungFenster, InternalArchiveJobsInTheirOrder)
         Drücken(d, "Command1(0)");
     });
     const QStringList dateien = aufzeichnung->Nur({QStringLiteral("XSetParameter")}).filter(QStringLiteral("Export.File="));
-    EXPECT_EQ(dateien.size(), 4) << dateien.join(u'\n').toStdString();
-    const char* erwartet[] = {"Summen- u. Saldenliste2024.PDF", "Summen- u. Saldenliste2024.XML", "Journal2024.PDF", "Journal2024.XML"};
-    for (int i = 0; i < 4 && i < dateien.size(); ++i)
+    EXPECT_EQ(dateien.size(), 6) << dateien.join(u'\n').toStdString();
+    const char* erwartet[] = {"Summen- u. Saldenliste2024.PDF", "Summen- u. Saldenliste2024.XML", "Kontoblätter2024.PDF",
+                              "Kontoblätter2024.XML", "Journal2024.PDF", "Journal2024.XML"};
+    for (int i = 0; i < 6 && i < dateien.size(); ++i)
         EXPECT_TRUE(dateien[i].endsWith(QStringLiteral("Export.File=") + QString::fromUtf8(erwartet[i]))) << dateien[i].toStdString();
     ASSERT_EQ(s.texte().size(), 1);
     EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Die Archivierungsfunktion für interne Zwecke ist beendet!")));

@@ -18,6 +18,7 @@
 #include "Jahresabschlussumgebung.h"
 #include "core/Einstellungen.h"
 #include "platform/ui/Testskript.h"
+#include "yearend/Datenueberlassung.h"
 #include "yearend/GDPdU.h"
 #include "yearend/Jahresarchiv.h"
 #include "yearend/Jahreswechsel.h"
@@ -389,4 +390,42 @@ TEST_F(JahresarchivTest, RaiseWritesTheArchiveOfTheYearLeft)
     EXPECT_TRUE(QString::fromUtf8(testutil::readFile(GDPdUExportordner(2024) + QStringLiteral("index.xml"))).contains(QStringLiteral("<Name>Firma X &amp; Co</Name>")));
     const QString hinweis = Wert(QStringLiteral("SELECT Hinweis FROM Aktionsprotokoll WHERE Aktion = 'GDPdU-Daten erzeugt beim Jahreswechsel für 2024'")).toString();
     EXPECT_TRUE(hinweis.startsWith(QStringLiteral("Diese Dateien nach GDPdU wurden erstellt:"))) << hinweis.toStdString();
+}
+
+TEST_F(JahresarchivTest, CopyNamesWhatWasCopiedAndWhatNot)
+{
+    // Files of a run: a database, two year folders, one file gone since, one path outside the
+    // archive folders (never copied, wherever it points).
+    const QString m = Archivordner() + QStringLiteral("Mandant001/");
+    for (const QString& n : {Archivordner() + QStringLiteral("Jahr2023QZBU001.MDB"), m + QStringLiteral("2023/index.xml"),
+                             m + QStringLiteral("2023/Journal.csv"), m + QStringLiteral("2024/index.xml")}) {
+        QDir().mkpath(QFileInfo(n).absolutePath());
+        ASSERT_TRUE(testutil::writeFile(n, QFileInfo(n).fileName().toUtf8()));
+    }
+    testutil::TempDir anderswo;
+    testutil::writeFile(anderswo.file(QStringLiteral("geheim.txt")), "x");
+    Überlassungslauf lauf;
+    lauf.AccessDateien = Archivordner() + QStringLiteral("Jahr2023QZBU001.MDB");
+    lauf.GDPdUDateien = QStringList{m + QStringLiteral("2023/index.xml"), m + QStringLiteral("2023/Journal.csv"), m + QStringLiteral("2024/index.xml"),
+                                    m + QStringLiteral("2024/fehlt.csv"), anderswo.file(QStringLiteral("geheim.txt")),
+                                    m + QStringLiteral("2024/../../../x.csv")}
+                            .join(u';');
+    testutil::TempDir ziel;
+    const QString t = DatenüberlassungKopieren(lauf, ziel.path(), 2023, 1, true);
+    EXPECT_EQ(t, QStringLiteral("Die Kopier-Aktionen für die Datenüberlassung sind beendet.\rFolgende Dateien wurden kopiert:\r\r"
+                                "- Hinweisdatei für eine Betriebsprüfung:\rGDPdU-Erläuterungen.pdf\r\r"
+                                "- Jahresdateien im SQLite-Format:\rJahr2023QZBU001.MDB\r\r"
+                                "- Jahresverzeichnisse mit der Datei index.xml\rund diversen Zusatzdateien im CSV-Format:\r2023\r"
+                                "\rFolgende Dateien konnten nicht kopiert werden:\r")
+                     + m + QStringLiteral("2024/fehlt.csv\r") + anderswo.file(QStringLiteral("geheim.txt")) + u'\r' + m
+                     + QStringLiteral("2024/../../../x.csv\r"));
+    EXPECT_EQ(testutil::readFile(ziel.file(QStringLiteral("2023/Journal.csv"))), QByteArray("Journal.csv"));
+    EXPECT_TRUE(QFile::exists(ziel.file(QStringLiteral("2024/index.xml"))));
+    EXPECT_TRUE(QFile::exists(ziel.file(QStringLiteral("Jahr2023QZBU001.MDB"))));
+    EXPECT_TRUE(QFile::exists(ziel.file(QStringLiteral("GDPdU-Erläuterungen.pdf"))));
+    EXPECT_FALSE(QFile::exists(ziel.file(QStringLiteral("geheim.txt"))));
+    // Without the databases they are neither copied nor named.
+    testutil::TempDir ziel2;
+    EXPECT_FALSE(DatenüberlassungKopieren(lauf, ziel2.path(), 2023, 0, false).contains(QStringLiteral("SQLite")));
+    EXPECT_FALSE(QFile::exists(ziel2.file(QStringLiteral("Jahr2023QZBU001.MDB"))));
 }

@@ -429,3 +429,25 @@ TEST_F(JahresarchivTest, CopyNamesWhatWasCopiedAndWhatNot)
     EXPECT_FALSE(DatenüberlassungKopieren(lauf, ziel2.path(), 2023, 0, false).contains(QStringLiteral("SQLite")));
     EXPECT_FALSE(QFile::exists(ziel2.file(QStringLiteral("Jahr2023QZBU001.MDB"))));
 }
+
+TEST_F(JahresarchivTest, CostCentreKeptAsTextThatIsNoNumber)
+{
+    // After the options' field-length change the cost centre is a text key: one that is no
+    // number leaves the sheet's column empty, a number still counts.
+    db().TableDefs(QStringLiteral("Journal"))->AlterField(QStringLiteral("Kostenstelle"), dao::dbText, 10);
+    db().TableDefs(QStringLiteral("Splittbuchungen"))->AlterField(QStringLiteral("Kostenstelle"), dao::dbText, 10);
+    db().Execute(QStringLiteral("UPDATE Journal SET Kostenstelle = 'K-12' WHERE LfdNr = 3"));
+    db().Execute(QStringLiteral("UPDATE Splittbuchungen SET Kostenstelle = '15' WHERE LfdNr = 4 AND LfdZeile = 2"));
+    Jahresarchivangaben a = Angaben();
+    {
+        Testskript s;
+        JahresarchivErstellen(a);
+    }
+    dao::DatabasePtr arch = Programm().Arbeitsbereich->OpenDatabase(JahresarchivPfad(2023), false, true);
+    EXPECT_EQ(Tabellentext(*arch, QStringLiteral("SELECT AusgabeKontoNr, Beleg, Kostenstelle FROM [KontoblättermitBuchungen] WHERE AusgabeKontoNr = '4900'")),
+              QStringLiteral("AusgabeKontoNr:10|Beleg:10|Kostenstelle:7\n4900|B3|∅\n4900|B4|15\n"));
+    EXPECT_EQ(Tabellentext(*arch, QStringLiteral("SELECT KostenstellenNr FROM JournalmitSplittbuchung WHERE [Journal.LfdNr] = 3")),
+              QStringLiteral("KostenstellenNr:10\nK-12\n"));
+    arch->Close();
+    EXPECT_TRUE(Bytes(GDPdUExportordner(2023) + QStringLiteral("KontoblattmitBuchungen.csv")).contains(QStringLiteral(";\"B3\";\"\";\"\";;\"1200,1576\"")));
+}

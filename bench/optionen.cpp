@@ -4,7 +4,6 @@
 // checks its own result; the figure is printed beside its target. The machine is shared, so
 // timings are noisy.
 // Run: build/bench/bench_optionen [buchungen]
-#include <chrono>
 #include <cstdio>
 
 #include <QApplication>
@@ -12,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "Benchmandant.h"
+#include "Benchzeit.h"
 #include "Buchungsgenerator.h"
 #include "admin/Feldlaengen.h"
 #include "admin/fenster/OptionenAllgemeines.h"
@@ -22,9 +22,8 @@
 
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit) { return std::chrono::duration<double>(Uhrzeit::now() - seit).count(); }
+using benchzeit::Sekunden;
+using benchzeit::Uhrzeit;
 
 bool alleOk = true;
 

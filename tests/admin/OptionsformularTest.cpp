@@ -1,4 +1,6 @@
 // The general options as a record: loading with its defaults, taking over and storing.
+#include <map>
+
 #include <QFile>
 
 #include "Adminumgebung.h"
@@ -105,10 +107,29 @@ TEST_F(OptionsformularTest, StoredValuesAndLimits)
 TEST_F(OptionsformularTest, OkOhneAenderungSchreibtNurDieMandanteneinstellungenUndVerzeichnisse)
 {
     const long protokoll = Protokollzeilen();
+    auto einstellungen = [&] {
+        std::map<QString, QString> m;
+        auto rs = db().OpenRecordset(QStringLiteral("SELECT Einstellung, Wert, Memowert FROM Einstellungen"), dao::RecordsetTyp::Snapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            m[rs->Value(0).toString()] = rs->Value(1).toString() + u'|' + rs->Value(2).toString();
+        return m;
+    };
+    const auto vorher = einstellungen();
     const Optionsformular f = OptionsformularLaden();
     Testskript s;
     const Optionsübernahme e = OptionenÜbernehmen(f, f);
     ASSERT_TRUE(e.Übernommen);
+    // Exactly the five client settings of the saving are written; every other row stays.
+    const QStringList geschrieben = {QStringLiteral("Belegorientiert"), QStringLiteral("GoBDProtokoll"),
+                                     QStringLiteral("GoBDmitOptionspasswort"), QStringLiteral("StammdatenProtokollFunktion"),
+                                     QStringLiteral("FormZustand")};
+    auto nachher = einstellungen();
+    for (const QString& k : geschrieben)
+        EXPECT_EQ(nachher.erase(k), 1u) << k.toStdString();
+    auto rest = vorher;
+    for (const QString& k : geschrieben)
+        rest.erase(k);
+    EXPECT_EQ(nachher, rest);
     EXPECT_TRUE(e.Protokoll.empty());
     EXPECT_EQ(Protokollzeilen(), protokoll);
     EXPECT_EQ(Einstellung(QStringLiteral("Belegorientiert")).toString(), QStringLiteral("1"));

@@ -19,6 +19,7 @@
 #include "comdlg/clsTooltip.h"
 #include "core/Protokoll.h"
 #include "reports/Mailserver.h"
+#include "reports/Reportauswahl.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "ui/GridAllgemein.h"
@@ -257,6 +258,25 @@ TEST_F(OptionenFenster, HinweiseWortGetreu)
         EXPECT_EQ(w.Hinweisanzahl(), 49);
         w.Commask1_Click(0);
     });
+}
+
+TEST_F(OptionenFenster, AktionsprotokollDruckenAbgebrochen)
+{
+    int gezeigt = 0;
+    const Druckdialog vorher = DruckdialogSetzen([&](Druckdialogzustand& z) {
+        ++gezeigt;
+        z.Abbruch = true;
+    });
+    Testskript s;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        Taste(Qt::Key_5, Qt::AltModifier);
+        Fokus(w.Commask1[22]);
+        Taste(Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        w.Commask1_Click(0);
+    });
+    DruckdialogSetzen(vorher);
+    EXPECT_EQ(gezeigt, 1);   // cancelled once: the loop ends without printing
 }
 
 TEST_F(OptionenFenster, EMailEinstellungen)

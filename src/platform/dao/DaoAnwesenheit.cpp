@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include "platform/dao/Alleinzugriff.h"
 #include "platform/dao/DaoIntern.h"
 
 namespace dao::detail {
@@ -155,3 +156,12 @@ AlleinigerZugriff::~AlleinigerZugriff()
 }
 
 }  // namespace dao::detail
+
+namespace dao {
+
+void AlleinigerZugriffPruefen(const QString& path)
+{
+    detail::AlleinigerZugriff allein(path);
+}
+
+}  // namespace dao

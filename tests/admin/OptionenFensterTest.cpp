@@ -1,0 +1,308 @@
+// The window "Allgemeine Einstellungen" as a user meets it: opened over the main window, driven
+// through the focused control.
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "Fensterumgebung.h"
+#include "admin/Zusatzdateien.h"
+#include "admin/fenster/OptionenHinweise.h"
+#include "comdlg/clsTooltip.h"
+#include "core/Protokoll.h"
+#include "reports/Mailserver.h"
+#include "reports/Reportauswahl.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/fenster/PopupTestskript.h"
+#include "ui/GridAllgemein.h"
+
+namespace {
+
+using OptionenFenster = Fensterumgebung;
+
+QString Bild(QWidget* w, const QString& name) { return testutil::Bildschirmfoto(w, name); }
+
+TEST_F(OptionenFenster, FuenfSeitenMitIhrenWerten)
+{
+    AktionProtokollieren(QStringLiteral("Jahreswechsel"), QStringLiteral("2024 auf 2025"));
+    AktionProtokollieren(QStringLiteral("Reparatur"), QString());
+    Optionen().HauptMenuForm = 1;
+    Optionen().EmailVorgabeProvider = QStringLiteral("SMTP");
+    haupt->statusBar()->hide();
+    Testskript s;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        ASSERT_EQ(w.VSIndexTab1->count(), 5);
+        EXPECT_EQ(w.VSIndexTab1->tabText(4), QStringLiteral("&5-Info"));
+        EXPECT_EQ(w.VSIndexTab1->currentIndex(), 0);
+        EXPECT_FALSE(w.Check1.at(0)->isChecked());   // the hidden status bar, not the stored key
+        EXPECT_TRUE(w.Check1.at(1)->isChecked());
+        EXPECT_TRUE(w.Check1.at(25)->isChecked());
+        EXPECT_TRUE(w.Check1.at(7)->isChecked());
+        EXPECT_EQ(w.Combo1->currentIndex(), 1);
+        EXPECT_TRUE(w.Option1.at(6)->isChecked());
+        EXPECT_TRUE(w.Option1.at(4)->isChecked());
+        EXPECT_EQ(w.Combo2->currentText(), QStringLiteral("SMTP"));
+        EXPECT_EQ(w.SchriftInfo->text(), QStringLiteral("Arbeitsfenster: Tahoma 10"));
+        EXPECT_EQ(w.SchriftInfoSymbolleiste->text(), QStringLiteral("Symbolleisten: Tahoma 9"));
+        EXPECT_TRUE(w.MskText[0]->text().isEmpty());
+        EXPECT_EQ(w.Hinweisanzahl(), 49);
+        EXPECT_FALSE(w.Commask1[22]->isEnabled());
+        EXPECT_FALSE(w.Commask1[15]->isEnabled());
+        EXPECT_FALSE(Bild(&w, QStringLiteral("OptionenAllgemeines_1_Allgemeines")).isEmpty());
+
+        // The pages by their access keys; the print button only on the fifth.
+        Fokus(w.Check1.at(0));
+        Taste(Qt::Key_2, Qt::AltModifier);
+        EXPECT_EQ(w.VSIndexTab1->currentIndex(), 1);
+        EXPECT_FALSE(Bild(&w, QStringLiteral("OptionenAllgemeines_2_Menue")).isEmpty());
+        Taste(Qt::Key_3, Qt::AltModifier);
+        // A new folder for the global settings, shown on the panel with both folders.
+        const QString neu = Ordner(QStringLiteral("global"));
+        OrdnerwahlSetzen([&](const QString&, const QString&, const QString&) { return std::optional<QString>(neu); });
+        Fokus(w.Commask1[14]);
+        Taste(Qt::Key_Return);
+        EXPECT_EQ(w.Speicherort[3]->text(), QStringLiteral("Alt: ") + dir.path() + QStringLiteral("\nNeu: ") + neu);
+        EXPECT_TRUE(w.Commask1[18]->isEnabled());
+        EXPECT_FALSE(w.Commask1[15]->isEnabled());
+        EXPECT_FALSE(Bild(&w, QStringLiteral("OptionenAllgemeines_3_Speicherorte")).isEmpty());
+        Taste(Qt::Key_4, Qt::AltModifier);
+        EXPECT_FALSE(w.Commask1[22]->isEnabled());
+        EXPECT_FALSE(Bild(&w, QStringLiteral("OptionenAllgemeines_4_Drucken")).isEmpty());
+        Taste(Qt::Key_5, Qt::AltModifier);
+        EXPECT_EQ(w.VSIndexTab1->currentIndex(), 4);
+        EXPECT_TRUE(w.Commask1[22]->isEnabled());
+        ASSERT_EQ(w.TDBGrid2->rowCount(), 2);
+        EXPECT_EQ(w.TDBGrid2->item(0, 1)->text(), QStringLiteral("Reparatur"));
+        EXPECT_GT(w.TDBGrid1->rowCount(), 20);
+        EXPECT_FALSE(Bild(&w, QStringLiteral("OptionenAllgemeines_5_Info")).isEmpty());
+        OrdnerwahlSetzen({});
+    });
+}
+
+TEST_F(OptionenFenster, LetzteSeiteAuchNachAbbruchUndEscSchliesstNicht)
+{
+    Testskript s;
+    const int r = Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        Fokus(w.Check1.at(2));
+        // Enter moves on to the next control, Esc does nothing.
+        Taste(Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), w.Check1.at(2));
+        EXPECT_FALSE(w.Check1.at(2)->isChecked());
+        Taste(Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        Taste(Qt::Key_4, Qt::AltModifier);
+        Fokus(w.Commask1[0]);
+        EXPECT_EQ(haupt->status, QString());
+        Taste(Qt::Key_Return);   // "Abbruch"
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(r, QDialog::Rejected);
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        EXPECT_EQ(w.VSIndexTab1->currentIndex(), 3);
+        w.Commask1_Click(0);
+    });
+}
+
+TEST_F(OptionenFenster, BenutzerKnopfNachDerRegel)
+{
+    Testskript s;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        EXPECT_TRUE(w.Check1.at(18)->isEnabled());
+        EXPECT_FALSE(w.Commask1[8]->isEnabled());
+        Fokus(w.Check1.at(18));
+        Taste(Qt::Key_Space);
+        EXPECT_TRUE(w.Commask1[8]->isEnabled());
+        Taste(Qt::Key_Space);
+        EXPECT_FALSE(w.Commask1[8]->isEnabled());
+        w.Commask1_Click(0);
+    });
+    // User management on and another user logged in: neither the box nor the button.
+    OffenerMandant().BenutzerverwaltungAktiv = true;
+    OffenerMandant().AdministratorAngemeldet = false;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        EXPECT_FALSE(w.Check1.at(18)->isEnabled());
+        EXPECT_FALSE(w.Commask1[8]->isEnabled());
+        w.Commask1_Click(0);
+    });
+}
+
+TEST_F(OptionenFenster, OkMitGetipptemOptionspasswort)
+{
+    Testskript s;
+    const int r = Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        Fokus(w.MskText[1]);
+        Tippen(QStringLiteral("Sesam"));
+        Fokus(w.Combo1);
+        Taste(Qt::Key_Down);   // "Protokollierung permanent"
+        Fokus(w.Commask1[1]);
+        Taste(Qt::Key_Return);
+    });
+    EXPECT_EQ(r, QDialog::Accepted);
+    EXPECT_TRUE(PasswortPrüfen(2, QStringLiteral("Sesam")));
+    EXPECT_EQ(OffenerMandant().GoBDProtokollmodus, 2);
+    const auto p = db().OpenRecordset(QStringLiteral("SELECT Aktion FROM Aktionsprotokoll ORDER BY LfdNr"), dao::RecordsetTyp::Snapshot);
+    ASSERT_FALSE(p->Eof());
+    EXPECT_EQ(p->Value(0).toString(), QStringLiteral("Optionspasswort geändert"));
+    // A stored password is not shown; the window only says that there is one.
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        EXPECT_TRUE(w.MskText[1]->text().isEmpty());
+        EXPECT_TRUE(w.MskText[1]->placeholderText().startsWith(QStringLiteral("gespeichert")));
+        EXPECT_TRUE(w.PasswortEntfernen[1]->isEnabled());
+        EXPECT_FALSE(w.PasswortEntfernen[0]->isEnabled());
+        w.Commask1_Click(0);
+    });
+}
+
+TEST_F(OptionenFenster, EntfInDenBeidenListen)
+{
+    for (const char* n : {"MenuA.cb2", "MenuB.cb2", "MenuC.cb2"})
+        ASSERT_TRUE(testutil::writeFile(dir.file(QString::fromLatin1(n)), "x"));
+    {
+        TDBGrid g;
+        g.LayoutFileName = GridLayoutDatei();
+        ASSERT_TRUE(g.Layouts().Add(QStringLiteral("Journal")));
+        ASSERT_TRUE(g.Layouts().Add(QStringLiteral("Konten")));
+    }
+    Testskript s({vbYes, vbYes});
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        Taste(Qt::Key_2, Qt::AltModifier);
+        ASSERT_EQ(w.List1[0]->count(), 3);
+        Fokus(w.List1[0]);
+        w.List1[0]->setCurrentRow(2);
+        Taste(Qt::Key_Delete);
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("MenuC.cb2"))));
+        ASSERT_EQ(w.List1[0]->count(), 2);
+        EXPECT_EQ(w.List1[0]->currentRow(), 1);   // the new last entry
+        ASSERT_EQ(w.List1[1]->count(), 2);
+        Fokus(w.List1[1]);
+        Taste(Qt::Key_Delete);
+        ASSERT_EQ(w.List1[1]->count(), 1);
+        EXPECT_EQ(w.List1[1]->currentItem()->text(), QStringLiteral("Konten"));
+        w.Commask1_Click(0);
+    });
+    TDBGrid g;
+    g.LayoutFileName = GridLayoutDatei();
+    EXPECT_EQ(g.Layouts().Count(), 1);
+}
+
+TEST_F(OptionenFenster, FarbwahlNachDemPopup)
+{
+    Testskript s;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        // Closed without a choice, or "Abbruch": no dialog.
+        {
+            TestPopupskript p({0, 4});
+            w.VideoleisteFarbe_Click();
+            w.VideoleisteFarbe_Click();
+            ASSERT_EQ(p.gezeigt().size(), 2u);
+            EXPECT_EQ(p.gezeigt()[0].einträge.at(3), QStringLiteral("Abbruch;Ende"));
+        }
+        // The background colour through the colour dialog.
+        TestPopupskript p({1});
+        bool gesehen = false;
+        QTimer::singleShot(20, [&] {
+            if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+                gesehen = d->currentColor() == QColor(0, 0, 255);   // 16711680 is blue in this colour order
+                d->setCurrentColor(QColor(0, 128, 0));
+                d->accept();
+            }
+        });
+        w.VideoleisteFarbe_Click();
+        EXPECT_TRUE(gesehen);
+        EXPECT_EQ(w.FormularLesen().VideoleisteFarbeHintergrund, 0x008000);
+        w.Commask1_Click(0);
+    });
+    EXPECT_EQ(Optionen().VideoleisteFarbeHintergrund, 16711680);   // "Abbruch" drops it
+}
+
+TEST_F(OptionenFenster, HinweiseWortGetreu)
+{
+    const auto& h = OptionenHinweise();
+    ASSERT_EQ(h.size(), 49u);
+    int andereTitel = 0;
+    for (const Optionshinweis& x : h) {
+        if (x.Titel != u"Hinweis:")
+            ++andereTitel;
+        EXPECT_FALSE(x.Text().contains(u'\n')) << x.Control.toStdString();
+    }
+    EXPECT_EQ(andereTitel, 1);
+    EXPECT_EQ(h.back().Control, QStringLiteral("VSIndexTab1"));
+    EXPECT_EQ(h.back().Titel, QStringLiteral("Optionen / Allgemeines"));
+    EXPECT_TRUE(h.back().Text().contains(QStringLiteral("\r\r2-Menü/Layout\rHier finden Sie")));
+    auto finden = [&](const QString& c) {
+        for (const Optionshinweis& x : h)
+            if (x.Control == c)
+                return x.Text();
+        return QString();
+    };
+    EXPECT_EQ(finden(QStringLiteral("Check1(2)")),
+              QStringLiteral("Für modale Einstellungsdialoge die Bildschirmposition\rspeichern und für den nächsten Aufruf verwenden."));
+    const QString ort0 = finden(QStringLiteral("Speicherort(0)"));
+    const QString ort2 = finden(QStringLiteral("Speicherort(2)"));
+    EXPECT_TRUE(ort2.startsWith(QStringLiteral("Hiermit kann der Speicherort für \r\r\tLokale Einstellungen (QZBuch.Ini u. Menü-Layouts)\r\r")));
+    EXPECT_TRUE(ort2.endsWith(QStringLiteral("das Umkopieren für Sie erledigen.")));
+    EXPECT_TRUE(ort0.endsWith(QStringLiteral("\r\rBeachten Sie bitte, dass ein Ausdruck ohne Reportdateien nicht möglich ist.\r"
+                                             "Ein Kopieren der vorhandenen Dateien ist daher Voraussetzung, Grundwerte\r"
+                                             "wie bei anderen Einstellungen gibt es in diesem Bereich nicht.")));
+    // Attached with title and text to their controls.
+    Testskript s;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        EXPECT_EQ(w.Hinweisanzahl(), 49);
+        w.Commask1_Click(0);
+    });
+}
+
+TEST_F(OptionenFenster, AktionsprotokollDruckenAbgebrochen)
+{
+    int gezeigt = 0;
+    const Druckdialog vorher = DruckdialogSetzen([&](Druckdialogzustand& z) {
+        ++gezeigt;
+        z.Abbruch = true;
+    });
+    Testskript s;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        Taste(Qt::Key_5, Qt::AltModifier);
+        Fokus(w.Commask1[22]);
+        Taste(Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        w.Commask1_Click(0);
+    });
+    DruckdialogSetzen(vorher);
+    EXPECT_EQ(gezeigt, 1);   // cancelled once: the loop ends without printing
+}
+
+TEST_F(OptionenFenster, EMailEinstellungen)
+{
+    Testskript s;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        Taste(Qt::Key_4, Qt::AltModifier);
+        ImDialog(QStringLiteral("EMailEinstellungen"), [&](QDialog& d) {
+            auto& e = static_cast<EMailEinstellungen&>(d);
+            Fokus(e.Server);
+            Tippen(QStringLiteral("smtp.example.org"));
+            Fokus(e.Benutzer);
+            Tippen(QStringLiteral("buchhaltung"));
+            Fokus(e.Absender);
+            Tippen(QStringLiteral("buchhaltung@example.org"));
+            EXPECT_FALSE(Bild(&e, QStringLiteral("EMailEinstellungen")).isEmpty());
+            e.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
+        w.Commask1_Click(20);
+        w.Commask1_Click(0);
+    });
+    const SmtpEinstellungen e = MailserverLesen();
+    EXPECT_EQ(e.Server, QStringLiteral("smtp.example.org"));
+    EXPECT_EQ(e.Benutzer, QStringLiteral("buchhaltung"));
+    EXPECT_EQ(e.Absender, QStringLiteral("buchhaltung@example.org"));
+    EXPECT_TRUE(e.Kennwort.isEmpty());
+}
+
+} // namespace

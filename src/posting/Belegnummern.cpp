@@ -5,7 +5,18 @@
 #include "core/Text.h"
 #include "posting/Generalumkehr.h"
 
-Belegnummernzug BelegnummerZiehen(int16_t kreis, QString& belegnummer, const QString& vorschlag)
+QString BelegnummerVorschlag(int16_t kreis)
+{
+    const Mandantstatus& m = OffenerMandant();
+    if (kreis < 0 || size_t(kreis) >= m.LetzteBelegnummern.size())
+        return {};
+    QString letzte = m.LetzteBelegnummern[size_t(kreis)];
+    if (size_t(kreis) < m.BelegkreisKopieren.size() && m.BelegkreisKopieren[size_t(kreis)])
+        return letzte;
+    return WertHochzählen(letzte);
+}
+
+Belegnummernzug BelegnummerZiehen(int16_t kreis, QString& belegnummer, const QString& vorschlag, bool nurFolgende)
 {
     Belegnummernzug zug;
     Mandantstatus& m = OffenerMandant();
@@ -27,7 +38,7 @@ Belegnummernzug BelegnummerZiehen(int16_t kreis, QString& belegnummer, const QSt
             zug.Verschoben = true;
         }
     }
-    if ((kopieren || BelegnummerFolgtAuf(belegnummer, gespeichert)) && gespeichert != belegnummer) {
+    if (((kopieren && !nurFolgende) || BelegnummerFolgtAuf(belegnummer, gespeichert)) && gespeichert != belegnummer) {
         m.LetzteBelegnummern[size_t(kreis)] = belegnummer;
         zug.Gespeichert = Belegkreisläufe(true);
     }

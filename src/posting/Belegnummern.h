@@ -9,6 +9,10 @@
 
 #include <QString>
 
+// The number this station proposes in circle `kreis` from its copy of the circles: the circle's
+// value when the circle copies, else the value counted up by one. Empty without such a circle.
+QString BelegnummerVorschlag(int16_t kreis);
+
 struct Belegnummernzug {
     bool Gespeichert = true;   // false: the circle could not be stored (a message was shown for a value it cannot hold)
     bool Verschoben = false;   // the proposal was taken meanwhile; the booking got the next free number
@@ -18,10 +22,11 @@ struct Belegnummernzug {
 // happens). `vorschlag` is the number this station proposed (empty: none was proposed). Reads
 // every circle as stored into this station's copy; when `belegnummer` is the proposal and the
 // stored circle has moved since, `belegnummer` becomes the next free number of the stored circle.
-// Then the circle takes `belegnummer` when it copies or the number follows on its value; the
+// Then the circle takes `belegnummer` when it copies or the number follows on its value (with
+// `nurFolgende`: only when the number follows on its value, whatever the circle's action); the
 // other circles are written back as they were read. The caller restores its copy of the circles
 // when its transaction fails.
-Belegnummernzug BelegnummerZiehen(int16_t kreis, QString& belegnummer, const QString& vorschlag);
+Belegnummernzug BelegnummerZiehen(int16_t kreis, QString& belegnummer, const QString& vorschlag, bool nurFolgende = false);
 
 // The status-line text for a booking moved to the next free number.
 QString BelegnummerVerschobenText(const QString& vorschlag, const QString& belegnummer);

@@ -10,6 +10,7 @@
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "posting/Belegnummern.h"
 #include "posting/Buchen.h"
 #include "posting/Nummern.h"
 #include "platform/dao/Transaktion.h"
@@ -238,19 +239,24 @@ bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString
         return abbrechen();
     }
 
+    // The receipt number comes from the stored circle, under this transaction's write lock: the
+    // proposal this station made may have been taken by another station since, and the circle
+    // advances only as stored, so that no station overwrites another's number.
+    const std::vector<QString> kreiseVorher = m.LetzteBelegnummern;
+    const int16_t kreis = AktuellerBelegkreis();
+    const QString vorschlag = BelegnummerVorschlag(kreis);
+    QString nummer = belegnummer;
+    Belegnummernzug zug;
     try {
+        zug = BelegnummerZiehen(kreis, nummer, vorschlag, true);
+        if (!zug.Gespeichert) {
+            m.LetzteBelegnummern = kreiseVorher;
+            return abbrechen();
+        }
+        if (zug.Verschoben)
+            journal.SetValue(QStringLiteral("Belegnummer"), Variant(nummer));
         journal.Update();
         neueZeile = false;
-        const int kreis = AktuellerBelegkreis();
-        if (kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()
-            && BelegnummerFolgtAuf(belegnummer, m.LetzteBelegnummern[size_t(kreis)])) {
-            const QString bisher = m.LetzteBelegnummern[size_t(kreis)];
-            m.LetzteBelegnummern[size_t(kreis)] = belegnummer;
-            if (!Belegkreisläufe(true)) {
-                m.LetzteBelegnummern[size_t(kreis)] = bisher;
-                return abbrechen();
-            }
-        }
         if (kopieZeilen)
             kopieZeilen->Close();
         kopieZeilen.reset();
@@ -258,7 +264,10 @@ bool GeneralumkehrBuchen(dao::Recordset& journal, Date belegdatum, const QString
         transaktion.reset();
         journal.SetBookmark(quelle);
     } catch (const dao::Fehler&) {
+        m.LetzteBelegnummern = kreiseVorher;
         return abbrechen();
     }
+    if (zug.Verschoben)
+        Statustext(BelegnummerVerschobenText(vorschlag, nummer));
     return true;
 }

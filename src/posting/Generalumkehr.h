@@ -22,7 +22,10 @@ bool BuchungAenderbarPruefen(Date belegdatum, const QString& opAngaben);
 // the given date, receipt number, ident number and text, negated amounts, and starts as a new
 // booking (entry date today, not locked, in no closed batch, no history). Its split lines are
 // copied from `splittzeilen` (the source's lines) with negated amounts. The copy is posted, and
-// the receipt circle advanced when the number comes after its last one. All in one transaction:
+// the current receipt circle, read as stored, advanced when the number comes after its value;
+// when the number is this station's proposal (BelegnummerVorschlag) and another station has used
+// the circle since, the copy gets the circle's next free number instead and the status line says
+// so. All in one transaction:
 // true when everything was committed, and `journal` stands on the source row again (the copy is
 // its LastModified row); false when everything was rolled back. While another station holds the
 // client's write lock beyond the waiting time, a message says that the client is busy.

@@ -8,6 +8,7 @@
 #include "Testtrigger.h"
 #include "core/Einstellungen.h"
 #include "core/Text.h"
+#include "platform/dao/Transaktion.h"
 #include "posting/Generalumkehr.h"
 #include "testutil.h"
 
@@ -285,6 +286,62 @@ TEST_F(BuchungsbearbeitungTest, StationenImSelbenKreisVergebenJedeBelegnummerEin
     ASSERT_TRUE(Belegkreisläufe(false));
     EXPECT_EQ(OffenerMandant().LetzteBelegnummern[2], letzte);
     EXPECT_EQ(OffenerMandant().LetzteBelegnummern[4], QStringLiteral("X-17")) << "another circle is left as stored";
+}
+
+// Stations reversing bookings in one circle at once: each takes the number its correction dialog
+// proposes, and the reversal draws it from the stored circle inside its own transaction, so that
+// every receipt number of the circle is handed out once and the circle ends on the last one.
+TEST_F(BuchungsbearbeitungTest, StationenMitKorrekturbuchungenVergebenJedeBelegnummerEinmal)
+{
+    Mandantstatus& m = OffenerMandant();
+    constexpr int jeStation = 150;
+    {
+        dao::Transaktion t(ArbeitsbereichHolen());
+        for (int32_t nr = 1; nr <= 6 * jeStation; ++nr)
+            Buchung(nr, Date::fromYmd(2024, 5, 2), Eur("10,00"), {{QStringLiteral("Belegnummer"), Variant(QStringLiteral("Q"))}});
+        t.Commit();
+    }
+    ASSERT_NO_FATAL_FAILURE(Kreis(3, QStringLiteral("U0000"), false));
+    MandantSchließen();
+    int umgekehrt = 0, erste = 1;
+    for (const int stationen : {2, 4}) {
+        SCOPED_TRACE(stationen);
+        const auto codes = testutil::StationenLaufen(stationen, 1, [&](int station) {
+            Mandantstatus& st = OffenerMandant();
+            st.Belegkreislauf = 3;
+            st.Beleghochzählen = true;
+            Meldungsskript still({}, [](const QString&) {});
+            int fehler = 0;
+            for (int i = 0; i < jeStation; ++i) {
+                // The correction dialog loads the circles and proposes the next number.
+                if (!Belegkreisläufe(false))
+                    return 80;
+                const QString vorschlag = Belegnummernvorschlag(3);
+                const int32_t quelle = erste + i * stationen + station;
+                if (GeneralumkehrAusführen(quelle, Variant(Date::fromYmd(2024, 5, 3)), vorschlag, {}, QStringLiteral("Umkehr"))
+                    <= 0)
+                    ++fehler;
+            }
+            return std::min(fehler, 70);
+        });
+        EXPECT_EQ(codes, std::vector<int>(size_t(stationen), 0)) << "a station could not reverse every booking";
+        umgekehrt += stationen * jeStation;
+        erste += stationen * jeStation;
+    }
+    Testskript s;
+    m.AktuellerMandant = -1;   // opened again through the program's opening
+    ASSERT_TRUE(Öffnen(1));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE Belegnummer <> 'Q'")).toLong(), umgekehrt);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT Belegnummer FROM Journal WHERE Belegnummer <> 'Q')"))
+                  .toLong(),
+              umgekehrt)
+        << "a receipt number was handed out twice";
+    const QString letzte = QStringLiteral("U%1").arg(umgekehrt, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Max(Belegnummer) FROM Journal WHERE Belegnummer <> 'Q'")).toString(), letzte)
+        << "no number skipped";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE Korrekturbuchung")).toLong(), 2 * umgekehrt);
+    ASSERT_TRUE(Belegkreisläufe(false));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[3], letzte);
 }
 
 // A proposal taken by another station meanwhile moves the booking to the next free number, and

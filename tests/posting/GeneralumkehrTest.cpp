@@ -25,6 +25,15 @@ protected:
         m.Belegkreislauf = 0;
         m.LetzteBelegnummern = {QStringLiteral("R0099"), QStringLiteral("K0001")};
         m.BelegkreisKopieren = {false, true};
+        m.Beleghochzählen = true;
+        // Stored as the booking options store them: the reversal draws its number from the stored circle.
+        ASSERT_TRUE(Belegkreisläufe(true));
+    }
+
+    void LetzteSpeichern(const QString& letzte)
+    {
+        OffenerMandant().LetzteBelegnummern[0] = letzte;
+        ASSERT_TRUE(Belegkreisläufe(true));
     }
 
     dao::RecordsetPtr Journal(int32_t aufNr)
@@ -97,7 +106,7 @@ TEST_F(GeneralumkehrTest, ReceiptCircleAdvancesOnlyForALaterNumber)
     const Fall fälle[] = {{"R0099", "R0050", "R0099"}, {"9", "10", "10"}, {"10", "9", "10"}, {"", "A1", "A1"}};
     int32_t nr = 1;
     for (const Fall& f : fälle) {
-        OffenerMandant().LetzteBelegnummern[0] = QString::fromUtf8(f.bisher);
+        ASSERT_NO_FATAL_FAILURE(LetzteSpeichern(QString::fromUtf8(f.bisher)));
         dao::RecordsetPtr rs = Journal(nr);
         Testskript keineMeldung;
         ASSERT_TRUE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QString::fromUtf8(f.neu), QString(), QString(), nullptr));
@@ -116,6 +125,65 @@ TEST_F(GeneralumkehrTest, ReceiptCircleAdvancesOnlyForALaterNumber)
     EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("A1"));
     Belegkreisläufe(false);
     EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("A1")) << "nor stored";
+}
+
+// The number proposed from this station's copy of the circles was taken by another station
+// meanwhile: the reversal gets the circle's next free number and says so; a number the user typed
+// stays as typed, and a copying circle only advances to a later number.
+TEST_F(GeneralumkehrTest, AProposalTakenMeanwhileMovesToTheNextFreeNumber)
+{
+    const QString datei = db().Name();
+    const pid_t pid = testutil::kindprozess([&] {
+        dao::Workspace w;
+        auto d = w.OpenDatabase(datei);
+        d->Execute(QStringLiteral("UPDATE Einstellungen SET Wert = ? WHERE Einstellung = ?"), dao::dbFailOnError,
+                   {Variant(QStringLiteral("R0104;K0001;")), Variant(QStringLiteral("BelegKreislauf2024"))});
+        return 0;
+    });
+    ASSERT_EQ(testutil::kindWarten(pid), 0);
+    ASSERT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("R0099")) << "this station still knows the old value";
+    dao::RecordsetPtr rs = Journal(1);
+    Testskript keineMeldung;
+    ASSERT_TRUE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QStringLiteral("R0100"), QString(), QString(), nullptr));
+    EXPECT_EQ(Feld(2, "Belegnummer").toString(), QStringLiteral("R0105"));
+    EXPECT_TRUE(LetzterStatustext().contains(QStringLiteral("R0100")) && LetzterStatustext().contains(QStringLiteral("R0105")))
+        << LetzterStatustext().toStdString();
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("R0105"));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[1], QStringLiteral("K0001"));
+    ASSERT_TRUE(Belegkreisläufe(false));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("R0105")) << "stored";
+
+    // Typed by the user: kept, and the circle stays where it is.
+    rs = Journal(1);
+    ASSERT_TRUE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QStringLiteral("R0101"), QString(), QString(), nullptr));
+    EXPECT_EQ(Feld(3, "Belegnummer").toString(), QStringLiteral("R0101"));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("R0105"));
+
+    // A copying circle takes a later number only.
+    OffenerMandant().Belegkreislauf = 1;
+    for (const auto& [nummer, danach] : {std::pair{"K0000", "K0001"}, std::pair{"K0002", "K0002"}}) {
+        rs = Journal(1);
+        ASSERT_TRUE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QString::fromUtf8(nummer), QString(), QString(), nullptr));
+        ASSERT_TRUE(Belegkreisläufe(false));
+        EXPECT_EQ(OffenerMandant().LetzteBelegnummern[1], QString::fromUtf8(danach)) << nummer;
+    }
+}
+
+// The circle read inside a reversal that fails afterwards is not kept: this station's copy of the
+// circles is what it was before, and nothing is stored.
+TEST_F(GeneralumkehrTest, AFailedReversalKeepsTheCirclesAsTheyWere)
+{
+    const std::vector<QString> vorher = OffenerMandant().LetzteBelegnummern;
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Journal"), testutil::Einfügen);
+    ASSERT_TRUE(sperre.aktiv());
+    dao::RecordsetPtr rs = Journal(1);
+    Meldungsskript s({}, [](const QString&) {});
+    EXPECT_FALSE(GeneralumkehrBuchen(*rs, Date::fromYmd(2024, 4, 10), QStringLiteral("R0100"), QString(), QString(), nullptr));
+    sperre.Aufheben();
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern, vorher);
+    ASSERT_TRUE(Belegkreisläufe(false));
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern[0], QStringLiteral("R0099")) << "nothing stored";
+    EXPECT_FALSE(Feld(1, "Korrekturbuchung").toBool());
 }
 
 TEST(Belegnummern, CountingOrder)

@@ -6,9 +6,13 @@
 // and between the connections of one process alike.
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -58,6 +62,60 @@ std::pair<uint64_t, uint64_t> schluessel(int fd)
 {
     throw Fehler(Fehlernummer::DateiInBenutzung, FehlerText(Fehlernummer::DateiInBenutzung) + QLatin1Char(' ') + grund
                                                      + QStringLiteral(" (") + pfad + QLatin1Char(')'));
+}
+
+// The first other process found that has the file open, through a handle or a mapping, whether or
+// not it holds a lock: a program that opened the file and is idle locks nothing. Only what /proc
+// shows this user is seen (the user's own processes on this machine); 0 when none is found.
+pid_t andererProzessMitDatei(const struct stat& datei)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return 0;
+    const pid_t selbst = ::getpid();
+    pid_t gefunden = 0;
+    while (gefunden == 0) {
+        const dirent* e = ::readdir(proc);
+        if (!e) break;
+        char* ende = nullptr;
+        const long pid = std::strtol(e->d_name, &ende, 10);
+        if (!ende || *ende != '\0' || pid <= 0 || pid == selbst) continue;
+        char pfad[64];
+        std::snprintf(pfad, sizeof pfad, "/proc/%ld/fd", pid);
+        if (DIR* handles = ::opendir(pfad)) {
+            const int verzeichnis = ::dirfd(handles);
+            while (const dirent* h = ::readdir(handles)) {
+                if (h->d_name[0] == '.') continue;
+                // Only handles on files of a file system: pipes, sockets and the like name no path.
+                char ziel[8];
+                const ssize_t n = ::readlinkat(verzeichnis, h->d_name, ziel, sizeof ziel);
+                if (n <= 0 || ziel[0] != '/') continue;
+                struct stat st {};
+                if (::fstatat(verzeichnis, h->d_name, &st, 0) == 0 && st.st_dev == datei.st_dev && st.st_ino == datei.st_ino) {
+                    gefunden = pid_t(pid);
+                    break;
+                }
+            }
+            ::closedir(handles);
+        }
+        if (gefunden != 0) break;
+        // A mapping outlives the handle it was made through.
+        std::snprintf(pfad, sizeof pfad, "/proc/%ld/maps", pid);
+        if (std::FILE* karte = std::fopen(pfad, "re")) {
+            char zeile[512];
+            unsigned long long inode = 0;
+            unsigned haupt = 0, neben = 0;
+            while (std::fgets(zeile, sizeof zeile, karte)) {
+                if (std::sscanf(zeile, "%*s %*s %*s %x:%x %llu", &haupt, &neben, &inode) == 3 && inode == datei.st_ino
+                    && haupt == major(datei.st_dev) && neben == minor(datei.st_dev)) {
+                    gefunden = pid_t(pid);
+                    break;
+                }
+            }
+            std::fclose(karte);
+        }
+    }
+    ::closedir(proc);
+    return gefunden;
 }
 
 // Waits a little and says whether to try the lock again. SQLite's own waiting sleeps up to 100 ms
@@ -147,6 +205,19 @@ AlleinigerZugriff::AlleinigerZugriff(const QString& pfad)
         ::close(fd_);
         fd_ = -1;
         inBenutzung(pfad, QStringLiteral("Sie ist noch an einem Arbeitsplatz geöffnet; dafür muss sie überall geschlossen sein."));
+    }
+    // Another program may have the file open without taking part in the locks above (a program of
+    // the engine that is idle holds no lock at all): it would go on reading and writing a file that
+    // is deleted or replaced under it.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        if (const pid_t pid = andererProzessMitDatei(st)) {
+            ::close(fd_);
+            fd_ = -1;
+            inBenutzung(pfad, QStringLiteral("Sie ist noch in einem anderen Programm geöffnet (Prozess %1); dafür muss sie "
+                                             "überall geschlossen sein.")
+                                  .arg(pid));
+        }
     }
 }
 

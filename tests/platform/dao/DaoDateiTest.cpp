@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 #include <random>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -436,6 +438,84 @@ TEST_F(DaoDateiTest, ErsetzenNebenEinemSchreibendenProgrammWirdVerweigert)
     ASSERT_NO_THROW(ReplaceDatabase(datei(), ersatz));
     EXPECT_FALSE(QFileInfo::exists(datei() + QStringLiteral("-journal")));
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 5);
+}
+
+// Another program that merely has the file open holds no lock while it is idle: deleting the file,
+// putting another in its place, compacting and repairing it are refused all the same (3045, the
+// file unchanged), whether that program reads it through the engine, through a plain handle or
+// through a mapping of it. Once it has ended, each goes through.
+TEST_F(DaoDateiTest, EinAnderesProgrammMitDerDateiOffenVerhindertLoeschenUndErsetzen)
+{
+    enum class Art { Engine, Handle, Abbildung };
+    for (const Art art : {Art::Engine, Art::Handle, Art::Abbildung}) {
+        SCOPED_TRACE(int(art));
+        anlegen(20);
+        const QString ersatz = dir.file(QStringLiteral("ersatz.mdb"));
+        QFile::remove(ersatz);
+        ASSERT_TRUE(QFile::copy(datei(), ersatz));
+        {
+            Workspace ws;
+            auto db = ws.OpenDatabase(ersatz);
+            db->Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr > 5"), dbFailOnError);
+            db->Close();
+        }
+        const QByteArray vorher = testutil::readFile(datei());
+        int rohr[2];
+        ASSERT_EQ(pipe(rohr), 0);
+        const pid_t anderes = kind([&] {
+            close(rohr[0]);
+            const QByteArray pfad = QFile::encodeName(datei());
+            if (art == Art::Engine) {
+                // Read once, then idle: the engine holds no lock between statements.
+                sqlite3* db = nullptr;
+                if (sqlite3_open(pfad.constData(), &db) != SQLITE_OK
+                    || sqlite3_exec(db, "SELECT count(*) FROM Journal", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    return 3;
+            } else {
+                const int fd = ::open(pfad.constData(), O_RDONLY);
+                if (fd < 0)
+                    return 3;
+                if (art == Art::Abbildung) {
+                    if (::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0) == MAP_FAILED)
+                        return 4;
+                    ::close(fd);
+                }
+            }
+            (void)!write(rohr[1], "x", 1);
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            return 0;
+        });
+        close(rohr[1]);
+        char c;
+        ASSERT_EQ(read(rohr[0], &c, 1), 1);
+        close(rohr[0]);
+
+        const auto anfang = Uhr::now();
+        for (const auto& [name, schritt] : std::vector<std::pair<const char*, std::function<void()>>>{
+                 {"löschen", [&] { DeleteDatabase(datei()); }},
+                 {"ersetzen", [&] { ReplaceDatabase(datei(), ersatz); }},
+                 {"komprimieren", [&] { CompactDatabaseInPlace(datei()); }},
+                 {"reparieren", [&] { RepairDatabase(datei()); }},
+             }) {
+            try {
+                schritt();
+                ADD_FAILURE() << name << ": done while another program has the file open";
+            } catch (const Fehler& f) {
+                EXPECT_EQ(f.Nummer, Fehlernummer::DateiInBenutzung) << name;
+                EXPECT_TRUE(f.Beschreibung.contains(QStringLiteral("anderen Programm"))) << name << ": " << f.Beschreibung.toStdString();
+            }
+        }
+        EXPECT_LT(Uhr::now() - anfang, std::chrono::seconds(10));
+        EXPECT_EQ(testutil::readFile(datei()), vorher) << "the file stays as it was";
+        EXPECT_TRUE(QFileInfo::exists(ersatz)) << "the replacement stays where it was";
+
+        kill(anderes, SIGKILL);
+        EXPECT_EQ(warten(anderes), -1);
+        ASSERT_NO_THROW(ReplaceDatabase(datei(), ersatz));
+        EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal")), 5);
+        ASSERT_NO_THROW(DeleteDatabase(datei()));
+        EXPECT_FALSE(QFileInfo::exists(datei()));
+    }
 }
 
 TEST_F(DaoDateiTest, ExklusivGeoeffneteDateiIstFuerAndereGesperrt)

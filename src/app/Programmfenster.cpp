@@ -24,6 +24,7 @@
 #include "import/fenster/ImportKontoauszug.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
+#include "yearend/fenster/AbschlussAssistent.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 
@@ -61,4 +62,5 @@ void ProgrammfensterRegistrieren()
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();
+    AbschlussfensterRegistrieren();
 }

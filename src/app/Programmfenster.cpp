@@ -25,6 +25,7 @@
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
+#include "yearend/fenster/AbschlussAssistent.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 
@@ -63,4 +64,5 @@ void ProgrammfensterRegistrieren()
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();
     OptionenfensterRegistrieren();
+    AbschlussfensterRegistrieren();
 }

@@ -95,8 +95,9 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("BWAPlanzahlen"),     u("SuchenErsetzen"),   u("UStSonder"),
                              u("UStVAErinnerung"),   u("ZMExport"),         u("BuchungsjahrWechsel"),
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
-                             u("Währungsangaben"),   u("Währungsumrechnung"), u("Archivierung"),
-                             u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen")};
+                             u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
+                             u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
+                             u("AbschlussAssistent"), u("KopieKontenrahmen")};
 
 void Ereignisse()
 {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "BuchungsUmgebung.h"
+#include "Hauptfenster.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
@@ -26,26 +27,42 @@ namespace {
 
 class BuchungsmaskeTastaturTest : public BuchungsUmgebung {
 protected:
+    void SetUp() override
+    {
+        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
+        BuchungsUmgebung::SetUp();
+    }
+
     void TearDown() override
     {
         haupt_.reset();
         BuchungsUmgebung::TearDown();
+        qunsetenv("QZBUCH_SHARE");
     }
 
-    // The window shown and active, with the focus in its booking list.
+    // The window opened by "Buchen" > "Bearbeiten" inside the main window, with the focus in its
+    // booking list. A window opened before is closed first.
     Buchungsmaske& Öffnen()
     {
-        haupt_.reset();
-        auto* f = new Buchungsmaske;
-        haupt_.reset(f);
-        f->resize(1300, 900);
-        f->show();
-        QApplication::setActiveWindow(f);
-        QApplication::processEvents();
+        // The main window stays for the whole test (closing it closes the client, as at the
+        // program's end); the booking window is closed with its frame and opened anew.
+        if (!haupt_)
+            haupt_ = std::make_unique<Hauptfenster>(QSize(1280, 900));
+        haupt_->AlleSchließen();
+        Buchungsmaske* f = haupt_->MaskeÖffnen();
+        EXPECT_TRUE(f);
+        if (!f)
+            throw std::runtime_error("no booking entry window");
         f->TDBGrid1->setFocus();
         QApplication::processEvents();
+        // The frame shows the window at its own size, as far as the area allows, never a strip.
+        EXPECT_GE(f->width(), 1000) << f->height();
+        EXPECT_GE(f->height(), 700) << f->width();
         return *f;
     }
+
+    // The picture of the whole main window.
+    void Foto(const char* name) { testutil::Bildschirmfoto(haupt_->h, QString::fromUtf8(name)); }
 
     static QWidget* Fokus() { return QApplication::focusWidget(); }
 
@@ -99,7 +116,7 @@ protected:
         FAIL() << "the focus never reached " << ziel.toStdString() << ", it is in " << Fokusname().toStdString();
     }
 
-    std::unique_ptr<QWidget> haupt_;
+    std::unique_ptr<Hauptfenster> haupt_;
 };
 
 }  // namespace
@@ -114,7 +131,7 @@ TEST_F(BuchungsmaskeTastaturTest, EineBuchungGanzPerTastenGespeichert)
     Taste(Qt::Key_F9);
     ASSERT_TRUE(f.Bearbeitungsmodus);
     ASSERT_EQ(Fokus(), f.TDBDate1[0]);
-    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Belegdatum"));
+    Foto("Buchungsmaske_Tasten_Belegdatum");
     Tippen(QStringLiteral("15.03.2024"));
     EXPECT_EQ(f.TDBDate1[0]->text(), QStringLiteral("15.03.2024"));
     Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
@@ -170,7 +187,6 @@ TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
             EXPECT_TRUE(s.texte().isEmpty());
             EXPECT_NE(Fokus(), f.TDBDate1[0]);
             EXPECT_EQ(f.TDBDate1[0]->Value().toDate(), *fall.datum);
-            haupt_.reset();
             continue;
         }
         // Out of range: one box on leaving, the focus back in the field; the save shows it once
@@ -188,7 +204,6 @@ TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
         EXPECT_EQ(s.texte().size(), vorSpeichern + 1);
         EXPECT_TRUE(f.Bearbeitungsmodus) << "nothing saved";
         EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 0);
-        haupt_.reset();
     }
 }
 
@@ -316,7 +331,6 @@ TEST_F(BuchungsmaskeTastaturTest, PflichtkostenstelleWirdGeprüft)
         Taste(Qt::Key_F9);
         if (!*fall.art) {
             EXPECT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
-            haupt_.reset();
             continue;
         }
         ASSERT_EQ(s.texte().size(), 1);
@@ -332,7 +346,6 @@ TEST_F(BuchungsmaskeTastaturTest, PflichtkostenstelleWirdGeprüft)
         Taste(Qt::Key_F9);
         EXPECT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung AND Kostenstelle = 10")).toLong(), 1);
-        haupt_.reset();
     }
 }
 
@@ -349,7 +362,7 @@ TEST_F(BuchungsmaskeTastaturTest, DreiSplittzeilenMitEnterUndF9)
     f.TDBDate1[1]->setFocus(Qt::TabFocusReason);
     Tippen(QStringLiteral("12.04.2024"));
     Durchtippen({}, QStringLiteral("TDBGrid2"));
-    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Splittraster"));
+    Foto("Buchungsmaske_Tasten_Splittraster");
     struct Zeile {
         const char* konto;
         const char* text;
@@ -375,7 +388,7 @@ TEST_F(BuchungsmaskeTastaturTest, DreiSplittzeilenMitEnterUndF9)
         EXPECT_EQ(f.TDBGrid2->Col(), int(Splittentwurf::KontoNr)) << "on to the next line";
     }
     EXPECT_EQ(f.Splittzeilen.Anzahl(), 3) << "every line reached the split lines";
-    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Splittzeilen"));
+    Foto("Buchungsmaske_Tasten_Splittzeilen");
     Taste(Qt::Key_F9);
     EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
     ASSERT_FALSE(f.Bearbeitungsmodus);

@@ -435,4 +435,16 @@ TEST_F(BuchungsmaskeTastaturTest, StatustexteBeimEintrittUndLeererStapel)
     }
     f.TDBText1[4]->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(f.StapelNr->text(), QStringLiteral("Offen(0)")) << "after the field was left";
+    // The receipt date: the help text of its mask element, "Belegdatum eingeben" without one; the
+    // main window's status bar shows it.
+    for (const char* hilfe : {"", "Datum des Belegs"}) {
+        SCOPED_TRACE(hilfe);
+        Maskenelemente()[1].Hilfetext = QString::fromUtf8(hilfe);
+        f.TDBText1[4]->setFocus(Qt::TabFocusReason);
+        f.TDBDate1[0]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QString erwartet = *hilfe ? QString::fromUtf8(hilfe) : QStringLiteral("Belegdatum eingeben");
+        EXPECT_EQ(LetzterStatustext(), erwartet);
+        EXPECT_EQ(haupt_->h->Hilfe(), erwartet);
+    }
 }

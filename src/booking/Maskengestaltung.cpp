@@ -181,21 +181,26 @@ QString EingabecodeSteuerelement(int code)
 
 std::vector<Tabplatz> Eingabereihenfolge(const QString& folge, bool fremdbetragSichtbar)
 {
-    std::vector<int> codes;
+    // Each readable entry takes the next tab index, in the order listed; an input listed again
+    // moves to its later entry's index (its earlier index stays unused).
+    std::vector<Tabplatz> plätze;
+    int index = 3;
     for (const QString& teil : folge.split(u',')) {
         bool ok = false;
         const int code = teil.trimmed().toInt(&ok);
-        if (!ok || EingabecodeSteuerelement(code).isEmpty())
+        const QString steuerelement = ok ? EingabecodeSteuerelement(code) : QString();
+        if (steuerelement.isEmpty())
             continue;
-        // A code listed again leaves its earlier place.
-        codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
-        codes.push_back(code);
-    }
-    std::vector<Tabplatz> plätze;
-    for (int code : codes) {
-        plätze.push_back({EingabecodeSteuerelement(code), int(plätze.size()) + 3});
-        if (code == 13 && fremdbetragSichtbar)
-            plätze.push_back({QStringLiteral("TDBNumber1(3)"), int(plätze.size()) + 3});
+        const auto weg = [&](const QString& name) {
+            plätze.erase(std::remove_if(plätze.begin(), plätze.end(), [&](const Tabplatz& p) { return p.Steuerelement == name; }),
+                         plätze.end());
+        };
+        weg(steuerelement);
+        plätze.push_back({steuerelement, index++});
+        if (code == 13 && fremdbetragSichtbar) {
+            weg(QStringLiteral("TDBNumber1(3)"));
+            plätze.push_back({QStringLiteral("TDBNumber1(3)"), index++});
+        }
     }
     return plätze;
 }

@@ -82,10 +82,11 @@ struct Tabplatz {
     int Tabindex = 0;
 };
 // The inputs of an input order ("1,6,7,2,…," — codes each followed by a comma) in focus order.
-// The first listed input gets tab index 3, each further one the next; an empty or unreadable item
-// or a code outside 1 to 19 is skipped; a code listed twice keeps only its later place. The
-// foreign-currency amount, when shown, follows the net amount (code 13) directly and moves the
-// later inputs one on. An empty order gives no places: the designed order stays.
+// The first listed input gets tab index 3, each further entry the next; an empty or unreadable
+// item or a code outside 1 to 19 is skipped; a code listed twice keeps only its later place, with
+// the index of that place (the earlier index stays unused). The foreign-currency amount, when
+// shown, follows the net amount (code 13) directly and moves the later inputs one on. An empty
+// order gives no places: the designed order stays.
 std::vector<Tabplatz> Eingabereihenfolge(const QString& folge, bool fremdbetragSichtbar);
 
 // ----- fitting the element panels to their size -------------------------------------------------

@@ -200,6 +200,7 @@ Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile
     const std::vector<QString> kreiseVorher = m.LetzteBelegnummern;
     const Variant nrVorher = t.Zeilen.Value(zeile, cNr);
     QString schritt;
+    bool fehltNur = false;   // the changed booking is no longer in the journal
     Belegnummernzug zug;
     QString vorschlag;
     try {
@@ -230,6 +231,14 @@ Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile
             rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = -1"), dao::RecordsetTyp::Dynaset);
             rs->AddNew();
         } else {
+            // The booking as it stands now: another station may have deleted it meanwhile.
+            const dao::RecordsetPtr jetzt = db.OpenRecordset(QStringLiteral("SELECT LfdNr FROM Journal WHERE LfdNr = ?"),
+                                                             dao::RecordsetTyp::Snapshot, 0, {Variant(lfdNr_)});
+            if (jetzt->Eof()) {
+                schritt = QStringLiteral("Fehler beim Aktualisieren der geänderten Buchung!");
+                fehltNur = true;
+                throw dao::Fehler(dao::Fehlernummer::KeinAktuellerDatensatz, schritt);
+            }
             schritt = QStringLiteral("Fehler beim Ändern der aktuellen Buchung!");
             rs->Edit();
         }
@@ -270,7 +279,9 @@ Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile
             t.Zeilen.SetValue(zeile, cNr, nrVorher);
         if (zug.Verschoben)
             t.Zeilen.SetValue(zeile, cBeleg, Variant(vorschlag));
-        if (!schritt.isEmpty())
+        if (fehltNur)
+            MsgBox(schritt);   // this message alone, without number and description
+        else if (!schritt.isEmpty())
             Fehlermeldung(schritt, f);
         if (zeile_) {
             try {

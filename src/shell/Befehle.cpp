@@ -75,7 +75,9 @@ QMdiSubWindow* MDIForm1::Arbeitsfenster(QWidget* fenster)
     if (Programm().ArbeitsfensterMaximiert) {
         s->showMaximized();
     } else {
-        const QSize rahmen = s->size() - fenster->size();
+        // The frame's border and title bar; the frame has not yet taken the window's size here.
+        const QMargins m = s->contentsMargins();
+        const QSize rahmen(m.left() + m.right(), m.top() + m.bottom());
         const QSize ziel = gewünscht.boundedTo(bereich - rahmen);
         if (ziel.isValid() && !ziel.isEmpty())
             s->resize(ziel + rahmen);

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "BuchungsUmgebung.h"
+#include "Hauptfenster.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
@@ -26,26 +27,42 @@ namespace {
 
 class BuchungsmaskeTastaturTest : public BuchungsUmgebung {
 protected:
+    void SetUp() override
+    {
+        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
+        BuchungsUmgebung::SetUp();
+    }
+
     void TearDown() override
     {
         haupt_.reset();
         BuchungsUmgebung::TearDown();
+        qunsetenv("QZBUCH_SHARE");
     }
 
-    // The window shown and active, with the focus in its booking list.
+    // The window opened by "Buchen" > "Bearbeiten" inside the main window, with the focus in its
+    // booking list. A window opened before is closed first.
     Buchungsmaske& Öffnen()
     {
-        haupt_.reset();
-        auto* f = new Buchungsmaske;
-        haupt_.reset(f);
-        f->resize(1300, 900);
-        f->show();
-        QApplication::setActiveWindow(f);
-        QApplication::processEvents();
+        // The main window stays for the whole test (closing it closes the client, as at the
+        // program's end); the booking window is closed with its frame and opened anew.
+        if (!haupt_)
+            haupt_ = std::make_unique<Hauptfenster>(QSize(1280, 900));
+        haupt_->AlleSchließen();
+        Buchungsmaske* f = haupt_->MaskeÖffnen();
+        EXPECT_TRUE(f);
+        if (!f)
+            throw std::runtime_error("no booking entry window");
         f->TDBGrid1->setFocus();
         QApplication::processEvents();
+        // The frame shows the window at its own size, as far as the area allows, never a strip.
+        EXPECT_GE(f->width(), 1000) << f->height();
+        EXPECT_GE(f->height(), 700) << f->width();
         return *f;
     }
+
+    // The picture of the whole main window.
+    void Foto(const char* name) { testutil::Bildschirmfoto(haupt_->h, QString::fromUtf8(name)); }
 
     static QWidget* Fokus() { return QApplication::focusWidget(); }
 
@@ -99,7 +116,7 @@ protected:
         FAIL() << "the focus never reached " << ziel.toStdString() << ", it is in " << Fokusname().toStdString();
     }
 
-    std::unique_ptr<QWidget> haupt_;
+    std::unique_ptr<Hauptfenster> haupt_;
 };
 
 }  // namespace
@@ -114,7 +131,7 @@ TEST_F(BuchungsmaskeTastaturTest, EineBuchungGanzPerTastenGespeichert)
     Taste(Qt::Key_F9);
     ASSERT_TRUE(f.Bearbeitungsmodus);
     ASSERT_EQ(Fokus(), f.TDBDate1[0]);
-    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Belegdatum"));
+    Foto("Buchungsmaske_Tasten_Belegdatum");
     Tippen(QStringLiteral("15.03.2024"));
     EXPECT_EQ(f.TDBDate1[0]->text(), QStringLiteral("15.03.2024"));
     Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
@@ -170,7 +187,6 @@ TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
             EXPECT_TRUE(s.texte().isEmpty());
             EXPECT_NE(Fokus(), f.TDBDate1[0]);
             EXPECT_EQ(f.TDBDate1[0]->Value().toDate(), *fall.datum);
-            haupt_.reset();
             continue;
         }
         // Out of range: one box on leaving, the focus back in the field; the save shows it once
@@ -188,7 +204,6 @@ TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
         EXPECT_EQ(s.texte().size(), vorSpeichern + 1);
         EXPECT_TRUE(f.Bearbeitungsmodus) << "nothing saved";
         EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 0);
-        haupt_.reset();
     }
 }
 
@@ -316,7 +331,6 @@ TEST_F(BuchungsmaskeTastaturTest, PflichtkostenstelleWirdGeprüft)
         Taste(Qt::Key_F9);
         if (!*fall.art) {
             EXPECT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
-            haupt_.reset();
             continue;
         }
         ASSERT_EQ(s.texte().size(), 1);
@@ -332,7 +346,6 @@ TEST_F(BuchungsmaskeTastaturTest, PflichtkostenstelleWirdGeprüft)
         Taste(Qt::Key_F9);
         EXPECT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung AND Kostenstelle = 10")).toLong(), 1);
-        haupt_.reset();
     }
 }
 
@@ -349,7 +362,7 @@ TEST_F(BuchungsmaskeTastaturTest, DreiSplittzeilenMitEnterUndF9)
     f.TDBDate1[1]->setFocus(Qt::TabFocusReason);
     Tippen(QStringLiteral("12.04.2024"));
     Durchtippen({}, QStringLiteral("TDBGrid2"));
-    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Splittraster"));
+    Foto("Buchungsmaske_Tasten_Splittraster");
     struct Zeile {
         const char* konto;
         const char* text;
@@ -375,7 +388,7 @@ TEST_F(BuchungsmaskeTastaturTest, DreiSplittzeilenMitEnterUndF9)
         EXPECT_EQ(f.TDBGrid2->Col(), int(Splittentwurf::KontoNr)) << "on to the next line";
     }
     EXPECT_EQ(f.Splittzeilen.Anzahl(), 3) << "every line reached the split lines";
-    testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("Buchungsmaske_Tasten_Splittzeilen"));
+    Foto("Buchungsmaske_Tasten_Splittzeilen");
     Taste(Qt::Key_F9);
     EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
     ASSERT_FALSE(f.Bearbeitungsmodus);
@@ -422,4 +435,102 @@ TEST_F(BuchungsmaskeTastaturTest, StatustexteBeimEintrittUndLeererStapel)
     }
     f.TDBText1[4]->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(f.StapelNr->text(), QStringLiteral("Offen(0)")) << "after the field was left";
+    // The receipt date: the help text of its mask element, "Belegdatum eingeben" without one; the
+    // main window's status bar shows it.
+    for (const char* hilfe : {"", "Datum des Belegs"}) {
+        SCOPED_TRACE(hilfe);
+        Maskenelemente()[1].Hilfetext = QString::fromUtf8(hilfe);
+        f.TDBText1[4]->setFocus(Qt::TabFocusReason);
+        f.TDBDate1[0]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QString erwartet = *hilfe ? QString::fromUtf8(hilfe) : QStringLiteral("Belegdatum eingeben");
+        EXPECT_EQ(LetzterStatustext(), erwartet);
+        EXPECT_EQ(haupt_->h->Hilfe(), erwartet);
+    }
+}
+
+// Twenty bookings typed by keys alone into the window inside the main window, one after the
+// other, without a click: Einnahme and Ausgabe chosen by arrow keys from whatever the booking
+// before left, gross and net amounts, automatic VAT, four-digit years, saved with F9. The journal
+// holds every booking as typed, and the booking check finds the account values equal to the
+// journal.
+TEST_F(BuchungsmaskeTastaturTest, ZwanzigBuchungenNurPerTasten)
+{
+    struct B {
+        const char* datum;
+        const char* ausgang;
+        const char* gegen;
+        int seite;      // 0 Einnahme, 1 Ausgabe
+        int rechenart;  // 0 Brutto, 2 Netto
+        const char* betrag;
+        const char* brutto;   // stored gross amount
+    };
+    const B buchungen[] = {
+        {"02.01.2024", "1200", "8400", 0, 0, "119", "119,00"},     {"03.01.2024", "1200", "4400", 1, 0, "238", "238,00"},
+        {"15.01.2024", "1000", "8400", 0, 2, "100", "119,00"},     {"31.01.2024", "1000", "4400", 1, 2, "50.50", "60,10"},
+        {"01.02.2024", "1200", "8125", 0, 0, "1.000", "1000,00"},  {"12.02.2024", "1200", "8336", 0, 0, "80,25", "80,25"},
+        {"29.02.2024", "1200", "4400", 1, 0, "59.50", "59,50"},    {"01.03.2024", "1000", "8400", 0, 0, "11,90", "11,90"},
+        {"15.03.2024", "1200", "4400", 1, 2, "200", "238,00"},     {"31.03.2024", "1200", "8400", 0, 2, "1.000,50", "1190,60"},
+        {"02.04.2024", "1000", "1200", 0, 0, "500", "500,00"},     {"30.04.2024", "1200", "1000", 1, 0, "250", "250,00"},
+        {"02.05.2024", "1200", "8400", 0, 0, "357", "357,00"},     {"20.05.2024", "1200", "4400", 1, 0, "23,80", "23,80"},
+        {"03.06.2024", "1200", "8125", 0, 0, "4.500", "4500,00"},  {"30.06.2024", "1000", "4400", 1, 2, "10", "11,90"},
+        {"01.07.2024", "1200", "8400", 0, 0, "0.50", "0,50"},      {"15.08.2024", "1200", "8336", 0, 0, "99,99", "99,99"},
+        {"30.09.2024", "1200", "4400", 1, 0, "1.190", "1190,00"},  {"31.12.2024", "1000", "8400", 0, 2, "84", "99,96"},
+    };
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    int nr = 0;
+    for (const B& b : buchungen) {
+        SCOPED_TRACE(std::string(b.datum) + " " + b.ausgang + "/" + b.gegen);
+        ++nr;
+        Taste(Qt::Key_F9);
+        ASSERT_TRUE(f.Bearbeitungsmodus);
+        ASSERT_EQ(Fokus(), f.TDBDate1[0]);
+        Tippen(QString::fromUtf8(b.datum));
+        const QString ziel = b.rechenart == 2 ? QStringLiteral("TDBNumber1(2)") : QStringLiteral("TDBNumber1(0)");
+        // Field by field with Enter; in an option set the arrow keys go from the option that has
+        // the focus to the one wanted.
+        for (int schritt = 0; Fokusname() != ziel; ++schritt) {
+            ASSERT_LT(schritt, 60) << "the focus is in " << Fokusname().toStdString();
+            const QString name = Fokusname();
+            if (name == QLatin1String("KontoAusgang"))
+                Tippen(QString::fromUtf8(b.ausgang));
+            else if (name == QLatin1String("KontoGegen"))
+                Tippen(QString::fromUtf8(b.gegen));
+            else if (name == QLatin1String("VorlageText"))
+                Tippen(QStringLiteral("Buchung ") + QString::number(nr));
+            for (int satz = 0; satz < 2; ++satz) {
+                const QString präfix = QStringLiteral("SSDBOptSet1(%1).Option(").arg(satz);
+                if (!name.startsWith(präfix))
+                    continue;
+                const int von = name.mid(präfix.size(), 1).toInt();
+                const int nach = satz == 0 ? b.seite : b.rechenart;
+                for (int i = von; i < nach; ++i)
+                    Taste(Qt::Key_Right);
+                for (int i = von; i > nach; --i)
+                    Taste(Qt::Key_Left);
+                EXPECT_EQ(f.SSDBOptSet1[size_t(satz)]->Value(), nach) << "set " << satz;
+            }
+            Taste(Qt::Key_Return);
+        }
+        Tippen(QString::fromUtf8(b.betrag));
+        Taste(Qt::Key_F9);
+        ASSERT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        ASSERT_FALSE(f.Bearbeitungsmodus) << "saved";
+        const QString wo = QStringLiteral(" FROM Journal WHERE Buchungstext = ?");
+        const std::vector<Variant> text{Variant(QStringLiteral("Buchung ") + QString::number(nr))};
+        const QStringList t = QString::fromUtf8(b.datum).split(u'.');
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Belegdatum") + wo, text).toDate(), Date::fromYmd(t[2].toInt(), t[1].toInt(), t[0].toInt()));
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Brutto") + wo, text).toCurrency(), Eur(b.brutto));
+        EXPECT_EQ(Wert(QStringLiteral("SELECT EA") + wo, text).toBool(), b.seite == 1);
+        EXPECT_EQ(Wert(QStringLiteral("SELECT Gegenkonto") + wo, text).toString(), QString::fromUtf8(b.gegen));
+    }
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 20);
+    Prüfungsrechner rechner;
+    rechner.Prüfungsjahr = 2024;
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Schnellpruefung));
+    for (int z = 1; z <= 13; ++z)
+        EXPECT_FALSE(rechner.Ergebnisliste[0].Value(z, 5).toBool()) << "month " << z;
+    ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
+    EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0) << rechner.Ergebniszeile[2].toStdString();
 }

@@ -176,8 +176,11 @@ TEST(MaskengestaltungTest, EingabefolgeGibtTabindizesAbDrei)
         {"1,6,7,2,3,5,8,9,4,10,11,12,13,", true, mitFremd},
         // The foreign amount follows the net amount and moves the later inputs on.
         {"13,14,19,", true, {{"TDBNumber1(2)", 3}, {"TDBNumber1(3)", 4}, {"TDBText1(2)", 5}, {"TDBText1(7)", 6}}},
-        // Empty, unreadable and unknown items are skipped; a code listed again keeps its later place.
-        {"1,,x,25,0,2,1,", false, {{"BelegNummer(0)", 3}, {"TDBDate1(0)", 4}}},
+        // Empty, unreadable and unknown items are skipped; a code listed again keeps its later
+        // place and the index of that place.
+        {"1,,x,25,0,2,1,", false, {{"BelegNummer(0)", 4}, {"TDBDate1(0)", 5}}},
+        {"1,2,1,3,", false, {{"BelegNummer(0)", 4}, {"TDBDate1(0)", 5}, {"TDBText1(0)", 6}}},
+        {"13,14,13,", true, {{"TDBText1(2)", 5}, {"TDBNumber1(2)", 6}, {"TDBNumber1(3)", 7}}},
         {"", true, {}},
     };
     for (const Fall& f : fälle) {

@@ -189,6 +189,21 @@ TEST_F(TabellenzeileTest, ÄnderungMitHistorieUndVonAndererStationGeändert)
     ASSERT_EQ(s.texte().size(), 1);
     EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Fehler beim Speichern der Buchung!\rNr: 3197"))) << s.texte()[0].toStdString();
     EXPECT_EQ(Bestand(), vorher);
+
+    // Another station deletes the booking meanwhile: the message alone, nothing posted.
+    ASSERT_TRUE(b.ÄndernBeginnen(1));
+    const pid_t löscher = testutil::kindprozess([&] {
+        dao::Workspace w;
+        auto d = w.OpenDatabase(datei);
+        d->Execute(QStringLiteral("DELETE FROM Journal WHERE LfdNr = 1"), dao::dbFailOnError);
+        return 0;
+    });
+    ASSERT_EQ(testutil::kindWarten(löscher), 0);
+    const QStringList ohne = Bestand();
+    Testskript s2({vbOK});
+    EXPECT_FALSE(b.Speichern(t, 1, Variant()).Angenommen);
+    EXPECT_EQ(s2.texte(), QStringList{QStringLiteral("Fehler beim Aktualisieren der geänderten Buchung!")});
+    EXPECT_EQ(Bestand(), ohne);
 }
 
 TEST_F(TabellenzeileTest, BelegkreisFolgtDerNummer)

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
@@ -1044,12 +1045,17 @@ TEST_F(StammMaskeBefehle, AltEÄndertOhneEtwasZuTippen)
         m.TDBGrid1->setFocus();
         QApplication::processEvents();
         Testskript s;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        // Through the window, as the windowing system delivers a key: the tool runs on the key's
+        // shortcut check and moves the focus, and the key itself then reaches the focused field.
+        ASSERT_TRUE(m.windowHandle());
+        QTest::keyClick(m.windowHandle(), Qt::Key_E, Qt::AltModifier);
         QApplication::processEvents();
         ASSERT_TRUE(m.Eingabemodus);
-        auto* feld = qobject_cast<TDBFeld*>(QApplication::focusWidget());
-        if (feld) {
-            EXPECT_FALSE(feld->DataChanged) << feld->objectName().toStdString() << ": " << feld->text().toStdString();
+        auto* zeile = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(zeile) << "the change starts in a field";
+        EXPECT_FALSE(zeile->text().endsWith(QLatin1Char('e'))) << zeile->objectName().toStdString() << ": " << zeile->text().toStdString();
+        if (auto* feld = qobject_cast<TDBFeld*>(zeile)) {
+            EXPECT_FALSE(feld->DataChanged) << feld->objectName().toStdString();
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
         QApplication::processEvents();

@@ -257,7 +257,7 @@ void Buchungsmaske::FokusStatustext(QObject* o)
         Statustext(QStringLiteral("Blättern in den Buchungen, Ändern per<ENTER>/Doppelklick"));
     } else if (o == TDBDate1[0] || o == TDBDate1[1]) {
         const Variant text = hilfe(1);
-        Statustext(text.isNull() ? QStringLiteral("Belegdatum eingeben") : text.toString());
+        Statustext(text.isNullOrEmpty() ? QStringLiteral("Belegdatum eingeben") : text.toString());
     } else if (o == StapelNr) {
         Statustext(QStringLiteral("Eingabe ") + StapelNr->toolTip());
     } else if (o == Währung) {

@@ -1,6 +1,7 @@
 #include "platform/controls/Gruppen.h"
 
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -15,6 +16,20 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        // The set's stop in the focus order is its chosen option: the focus that comes by the
+        // keyboard to another option goes on to the chosen one (the one that had the focus last
+        // may no longer be chosen when the program set the choice).
+        if (e->type() == QEvent::FocusIn && !wählt()) {
+            const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+            auto* knopf = qobject_cast<QAbstractButton*>(o);
+            QAbstractButton* gewählt = gruppe_.checkedButton();
+            if ((grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason) && knopf && !knopf->isChecked() && gewählt
+                && gewählt != knopf && gewählt->isEnabled() && gewählt->isVisible()) {
+                gewählt->setFocus(grund);
+                return true;
+            }
+            return false;
+        }
         if (e->type() != QEvent::KeyPress)
             return false;
         const auto* k = static_cast<QKeyEvent*>(e);
@@ -30,7 +45,9 @@ protected:
         for (int i = 1; i < n; ++i) {
             QAbstractButton* ziel = gruppe_.button(((index + schritt * i) % n + n) % n);
             if (ziel && ziel->isEnabled() && !ziel->isHidden()) {
+                wählt() = true;
                 ziel->setFocus(schritt < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                wählt() = false;
                 ziel->click();
                 return true;
             }
@@ -39,6 +56,12 @@ protected:
     }
 
 private:
+    // An arrow key is moving the focus to the option it chooses.
+    static bool& wählt()
+    {
+        static bool läuft = false;
+        return läuft;
+    }
     QButtonGroup& gruppe_;
 };
 

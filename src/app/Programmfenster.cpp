@@ -23,6 +23,7 @@
 #include "tax/fenster/Steuerfenster.h"
 #include "import/fenster/ImportKontoauszug.h"
 #include "currency/fenster/Waehrungsangaben.h"
+#include "documents/fenster/BelegDokuFenster.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
@@ -61,4 +62,5 @@ void ProgrammfensterRegistrieren()
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();
+    BelegDokuExtERgRegistrieren();
 }

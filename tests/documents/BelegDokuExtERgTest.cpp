@@ -356,4 +356,36 @@ TEST_F(BelegDokuExtERgTest, KeineERechnungUndFehlgeschlageneKopie)
     EXPECT_TRUE(QFile::exists(rg)) << "the e-invoice stays in place";
 }
 
+TEST_F(BelegDokuExtERgTest, GutschriftUndGesperrteTrennzeichen)
+{
+    wahlen << Rechnung("ubl_gutschrift.xml");
+    Testskript s({vbOK});
+    const Belegdokumentantwort a = Zeigen(QString(), true, true, [&](BelegDokuExtERg& f) {
+        Drücken(f.Command1[5]);
+        ASSERT_TRUE(f.Hilfe().Rechnung.ERechnungGelesen);
+        // "|" typed into a template is refused with a message and not stored.
+        f.TDBGrid1[0]->setFocus();
+        f.TDBGrid1[0]->SetRow(3);
+        f.TDBGrid1[0]->SetCol(2);
+        QApplication::processEvents();
+        Tippen(u("Rg|1"));
+        Taste(Qt::Key_Return);
+        EXPECT_TRUE(f.Hilfe().Zeilen[3].Vorgabe.isEmpty());
+        EXPECT_TRUE(EinstellungLesen(u("ImportERgBuchungshilfeEingang"), Variant(), true).isEmpty());
+        // A clean template is stored for the direction at once.
+        f.TDBGrid1[0]->setFocus();
+        Tippen(u("GS {BelegNr}"));
+        Taste(Qt::Key_Return);
+        EXPECT_EQ(f.Hilfe().Zeilen[3].Vorgabe, u("GS {BelegNr}"));
+        EXPECT_TRUE(EinstellungLesen(u("ImportERgBuchungshilfeEingang"), Variant(), true).contains(u("~GS {BelegNr}|")));
+        Drücken(f.Command1[6]);
+    });
+    EXPECT_TRUE(s.texte().value(0).contains(u("\"|\"")));
+    // An incoming credit note: income, amounts as absolute values.
+    EXPECT_EQ(a.Ausgabe, std::optional<bool>(false));
+    EXPECT_TRUE(a.Gutschrift);
+    EXPECT_TRUE(a.Maske.contains(u("|Brutto:-107,00|")));
+    EXPECT_EQ(a.Datei, eingang + u("ubl_gutschrift.xml")) << "no copy action: the e-invoice itself";
+}
+
 }  // namespace

@@ -17,12 +17,14 @@
 #include <QTest>
 
 #include "ImDialog.h"
+#include "Buchungsschreiber.h"
 #include "MandantUmgebung.h"
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
 #include "documents/Belegpfade.h"
 #include "documents/fenster/BelegDokuExtERg.h"
 #include "platform/controls/TDBGrid.h"
+#include "ui/Nachschlagen.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
 #include "platform/ui/fenster/PopupTestskript.h"
@@ -386,6 +388,35 @@ TEST_F(BelegDokuExtERgTest, GutschriftUndGesperrteTrennzeichen)
     EXPECT_TRUE(a.Gutschrift);
     EXPECT_TRUE(a.Maske.contains(u("|Brutto:-107,00|")));
     EXPECT_EQ(a.Datei, eingang + u("ubl_gutschrift.xml")) << "no copy action: the e-invoice itself";
+}
+
+TEST_F(BelegDokuExtERgTest, KontoMitF4InDieZuweisung)
+{
+    testutil::ZeileEinfügen(db(), u("Konten"),
+                            {{u("KontoNr"), Variant(u("1571"))}, {u("Bezeichnung"), Variant(u("Vorsteuer 7 %"))},
+                             {u("Kontoart"), Variant(u("V"))}, {u("UStProzent"), Variant(7.0)}});
+    QStringList bedingungen;
+    const auto vorher = SuchlistenanzeigeSetzen([&](const Suchlistenaufruf& a) {
+        bedingungen << a.AufrufSuchVorgabe;
+        for (a.RecSet->MoveFirst(); !a.RecSet->Eof(); a.RecSet->MoveNext())
+            if (a.RecSet->Value(u("KontoNr")).toString() == u("1571"))
+                return a.RecSet->Bookmark();
+        return QByteArray();
+    });
+    Testskript s;
+    Zeigen(QString(), true, true, [&](BelegDokuExtERg& f) {
+        f.TDBGrid1[1]->setFocus();
+        f.TDBGrid1[1]->SetRow(1);
+        f.TDBGrid1[1]->SetCol(3);
+        QApplication::processEvents();
+        Taste(Qt::Key_F4);
+        EXPECT_EQ(f.Hilfe().Zuweisungen[1].UStKonto, u("1571"));
+        EXPECT_EQ(f.Hilfe().Zuweisungen[1].Satz, u("7")) << "the VAT account's rate";
+        EXPECT_EQ(EinstellungLesen(u("ImportERgSteuerZuweisungenEingang")).section(u'|', 1, 1), u("S (Ermäßigt)~7~~1571"));
+        f.close();
+    });
+    SuchlistenanzeigeSetzen(vorher);
+    EXPECT_EQ(bedingungen, QStringList{u("(Kontoart = 'V' or Kontoart = 'M')")});
 }
 
 }  // namespace

@@ -380,6 +380,16 @@ TEST_F(BelegDokuExtERgTest, GutschriftUndGesperrteTrennzeichen)
         Taste(Qt::Key_Return);
         EXPECT_EQ(f.Hilfe().Zeilen[3].Vorgabe, u("GS {BelegNr}"));
         EXPECT_TRUE(EinstellungLesen(u("ImportERgBuchungshilfeEingang"), Variant(), true).contains(u("~GS {BelegNr}|")));
+        // Right arrow on a filled cell starts its edit with the caret after the last character.
+        f.TDBGrid1[0]->setFocus();
+        f.TDBGrid1[0]->SetRow(3);
+        f.TDBGrid1[0]->SetCol(2);
+        QApplication::processEvents();
+        Taste(Qt::Key_Right);
+        EXPECT_TRUE(f.TDBGrid1[0]->EditActive());
+        EXPECT_EQ(f.TDBGrid1[0]->SelStart(), 12);
+        Taste(Qt::Key_Return);
+        EXPECT_EQ(f.Hilfe().Zeilen[3].Vorgabe, u("GS {BelegNr}"));
         Drücken(f.Command1[6]);
     });
     EXPECT_TRUE(s.texte().value(0).contains(u("\"|\"")));

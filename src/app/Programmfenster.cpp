@@ -24,6 +24,7 @@
 #include "import/fenster/ImportKontoauszug.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
+#include "documents/fenster/BelegDokuFenster.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
 #include "yearend/fenster/AbschlussAssistent.h"
 #include "ui/TabellenDesigner.h"
@@ -65,4 +66,5 @@ void ProgrammfensterRegistrieren()
     JahresabschlussfensterInstallieren();
     OptionenfensterRegistrieren();
     AbschlussfensterRegistrieren();
+    BelegDokuExtERgRegistrieren();
 }

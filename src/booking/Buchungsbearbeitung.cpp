@@ -717,15 +717,32 @@ bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const QString& rückwerte, b
 {
     if (rückwerte.trimmed().isEmpty())
         return false;
-    e.EA = ausgabe;
-    bool übernommen = false;
+    std::vector<std::pair<QString, QString>> werte;
     for (const QString& roh : rückwerte.split(u'|')) {
         const QString eintrag = roh.trimmed();
         const qsizetype doppelpunkt = eintrag.indexOf(u':');
-        if (doppelpunkt < 1)
+        if (doppelpunkt >= 1)
+            werte.emplace_back(eintrag.left(doppelpunkt), eintrag.mid(doppelpunkt + 1));
+    }
+    if (werte.empty()) {
+        e.EA = ausgabe;
+        return false;
+    }
+    return BelegRückwerteÜbernehmen(e, werte, ausgabe, absolut);
+}
+
+bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const std::vector<std::pair<QString, QString>>& werte, bool ausgabe,
+                              bool absolut)
+{
+    if (werte.empty())
+        return false;
+    e.EA = ausgabe;
+    bool übernommen = false;
+    for (const auto& [roherName, roherWert] : werte) {
+        const QString name = roherName.trimmed().toLower();
+        const QString wert = roherWert.trimmed();
+        if (name.isEmpty())
             continue;
-        const QString name = eintrag.left(doppelpunkt).trimmed().toLower();
-        const QString wert = eintrag.mid(doppelpunkt + 1).trimmed();
         übernommen = true;
         if (name == QLatin1String("ustkonto") && wert.isEmpty()) {
             e.Konto[Kontoposition::USt].clear();

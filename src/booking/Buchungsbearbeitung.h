@@ -108,3 +108,6 @@ int16_t VorlageAutomatischSpeichern(const Buchungsentwurf& e);
 // `absolut` the amounts are taken as absolute values. `ausgabe` sets the side. True when any
 // entry was taken (the amounts are then computed again from the gross amount).
 bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const QString& rückwerte, bool ausgabe, bool absolut);
+// The same values as pairs of field name and value: a value may hold "|" and ":".
+bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const std::vector<std::pair<QString, QString>>& werte, bool ausgabe,
+                              bool absolut);

@@ -34,10 +34,17 @@ void BelegOrdnerAnlegen()
 QString BelegDateiPfad(const QString& dateiname)
 {
     if (!BelegVerzeichnisFixiert()) {
-        // A relative reference lies in the client's data folder, never in the program's working folder.
+        // A relative reference (a bare name stored while documents were filed in the documents
+        // folder) is looked up there first, then in the client's data folder; never in the
+        // program's working folder.
         const bool relativ = !dateiname.isEmpty() && !dateiname.startsWith(u'/') && !dateiname.startsWith(u'\\')
                              && !(dateiname.size() >= 2 && dateiname.at(1) == u':');
-        return relativ ? Programm().Datenverzeichnis + dateiname : dateiname;
+        if (!relativ)
+            return dateiname;
+        if (!dateiname.contains(u'/') && !dateiname.contains(u'\\') && dateiname != QLatin1String("..")
+            && QFileInfo(BelegOrdner() + u'/' + dateiname).isFile())
+            return BelegOrdner() + u'/' + dateiname;
+        return Programm().Datenverzeichnis + dateiname;
     }
     const QString name = DateinameAusPfad(dateiname);
     // "." and ".." name no file of the folder.

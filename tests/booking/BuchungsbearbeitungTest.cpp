@@ -691,6 +691,18 @@ TEST_F(BuchungsbearbeitungTest, BelegRückwerteFüllenDieBuchung)
     EXPECT_TRUE(e.Kostenstelle.isEmpty()) << "cost centre 0 is not taken";
     EXPECT_EQ(e.Bemerkung, QStringLiteral("a:b"));
     EXPECT_FALSE(BelegRückwerteÜbernehmen(e, QString(), false, false));
+
+    // As pairs, a value keeps its "|" and ":"; without the credit flag a negative amount stays.
+    Buchungsentwurf p;
+    Füllen(p, "4400", "1200", "1576", "10,00");
+    const std::vector<std::pair<QString, QString>> werte = {{QStringLiteral("Buchungstext"), QStringLiteral("Rg 1|2: Teil")},
+                                                           {QStringLiteral("Brutto"), QStringLiteral("-119,00")},
+                                                           {QStringLiteral("Kostenstelle"), QStringLiteral("12")}};
+    ASSERT_TRUE(BelegRückwerteÜbernehmen(p, werte, false, false));
+    EXPECT_EQ(p.Buchungstext, QStringLiteral("Rg 1|2: Teil"));
+    EXPECT_EQ(Betrag(p.Brutto), Eur("-119,00"));
+    EXPECT_EQ(p.Kostenstelle, QStringLiteral("12"));
+    EXPECT_FALSE(p.EA);
 }
 
 }  // namespace

@@ -906,12 +906,13 @@ TEST_F(BuchungsmaskeEreignisseTest, BelegdokumentImBetrachterAnsehenUndWaehlen)
     QTest::qWait(20);
     EXPECT_EQ(f->EntwurfLesen().Belegdatum.toDate(), Date::fromYmd(2024, 5, 7));
     EXPECT_EQ(f->focusWidget(), f->TDBDate1[0]);
-    // The document window of e-invoices is still to come: its notice, the reference as stored.
+    // The document and e-invoice window: closed without a hand-over, the reference stays as stored.
     OffenerMandant().BelegDokumentAnzeigeform = 2;
     {
-        Testskript s({vbOK});
+        Testskript s;
+        name = ModalSchließen();
         f->BelegDokumentBearbeiten();
-        EXPECT_TRUE(s.texte().value(0).contains(QStringLiteral("folgt in einer späteren Ausbaustufe")));
+        EXPECT_EQ(*name, QStringLiteral("BelegDokuExtERg"));
     }
     EXPECT_EQ(f->TDBText1[7]->text(), QStringLiteral("R5.pdf"));
     BelegdateiauswahlSetzen(vorher);

@@ -69,6 +69,19 @@ TEST_F(BelegpfadeTest, EinLinkAusDemBelegordnerHinausWirdAbgewiesen)
     EXPECT_EQ(BelegDateiPfad(QStringLiteral("fehlt.pdf")), belege + QStringLiteral("/fehlt.pdf")) << "a missing file stays a missing file";
 }
 
+// A bare name stored while the folder was fixed still finds its file there after the setting
+// was switched off; otherwise it lies in the data folder.
+TEST_F(BelegpfadeTest, BlosserNameOhneFixiertenOrdnerZuerstImBelegordner)
+{
+    OffenerMandant().BelegDokumentVerzeichnisFixieren = false;
+    const QString belege = BelegOrdner();
+    ASSERT_TRUE(testutil::writeFile(belege + QStringLiteral("/R9.xml"), "<Invoice/>"));
+    ASSERT_TRUE(testutil::writeFile(Programm().Datenverzeichnis + QStringLiteral("R8.pdf"), "%PDF-1.4"));
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("R9.xml")), belege + QStringLiteral("/R9.xml"));
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("R8.pdf")), Programm().Datenverzeichnis + QStringLiteral("R8.pdf"));
+    EXPECT_EQ(BelegDateiPfad(QStringLiteral("fehlt.pdf")), Programm().Datenverzeichnis + QStringLiteral("fehlt.pdf"));
+}
+
 TEST_F(BelegpfadeTest, OrdnerEntstehtNurBeiFixiertemVerzeichnis)
 {
     const QString belege = Programm().Datenverzeichnis + QStringLiteral("Belege");

@@ -38,6 +38,7 @@
 #include "core/Benutzerrechte.h"
 #include "documents/Belegdruck.h"
 #include "documents/Belegpfade.h"
+#include "documents/fenster/BelegDokuExtERg.h"
 #include "documents/fenster/BelegDokuFenster.h"
 #include "core/Kalender.h"
 #include "core/Optionen.h"
@@ -1397,10 +1398,12 @@ void Buchungsmaske::BelegDokumentBearbeiten()
     // With the fixed documents folder the booking keeps the file name alone, whatever path the
     // viewer hands back.
     TDBText1[7]->setText(BelegDateiName(r.Datei));
-    if (r.Rückwerte.isEmpty())
+    if (r.Rückwerte.isEmpty() && r.Rückwertliste.empty())
         return;
     Buchungsentwurf e = EntwurfLesen();
-    if (BelegRückwerteÜbernehmen(e, r.Rückwerte, r.SeiteGesetzt ? r.Ausgabe : e.EA, r.Absolut)) {
+    const bool ausgabe = r.SeiteGesetzt ? r.Ausgabe : e.EA;
+    if (!r.Rückwertliste.empty() ? BelegRückwerteÜbernehmen(e, r.Rückwertliste, ausgabe, r.Absolut)
+                                 : BelegRückwerteÜbernehmen(e, r.Rückwerte, ausgabe, r.Absolut)) {
         const bool vorher = Bearbeitungsmodus;
         Bearbeitungsmodus = false;
         EntwurfAnzeigen(e);
@@ -1437,9 +1440,15 @@ void BuchungsfensterInstallieren(const Fensteranbindung& anbindung)
     FolgtZiel() = anbindung.ProgrammteilFolgt;
     // The voucher print and the document viewers of the booking windows.
     DruckZiel() = [](int32_t lfdNr, QWidget* fenster) { BelegDrucken(lfdNr, {}, fenster ? fenster->windowTitle() : QString()); };
-    DokumentZiel() = [](const QString& datei, bool editErlaubt, bool, QWidget* fenster) {
+    DokumentZiel() = [](const QString& datei, bool editErlaubt, bool neu, QWidget* fenster) {
+        const Belegdokumentantwort a = BelegDokumentZeigen(datei, editErlaubt, neu, fenster);
         Buchungsmaske::Belegdokumentergebnis r;
-        r.Datei = BelegDokumentAnzeigen(datei, editErlaubt, fenster);
+        r.Datei = a.Datei;
+        r.Rückwerte = a.Maske;
+        r.Rückwertliste = a.Werte;
+        r.SeiteGesetzt = a.Ausgabe.has_value();
+        r.Ausgabe = a.Ausgabe.value_or(false);
+        r.Absolut = a.Gutschrift;
         return r;
     };
     BelegfensterRegistrieren();

@@ -91,6 +91,8 @@ public:
     struct Belegdokumentergebnis {
         QString Datei;
         QString Rückwerte;
+        // The same values as pairs of field name and value; taken in place of the text when set.
+        std::vector<std::pair<QString, QString>> Rückwertliste;
         bool Ausgabe = false;
         bool Absolut = false;
         bool SeiteGesetzt = false;

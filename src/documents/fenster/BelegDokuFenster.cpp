@@ -13,6 +13,7 @@
 #include "core/fenster/Fensterposition.h"
 #include "documents/Belegdruck.h"
 #include "documents/Belegpfade.h"
+#include "documents/fenster/BelegDokuExtERg.h"
 #include "documents/fenster/BelegDokuGrafik.h"
 #include "documents/fenster/BelegDokuPDF.h"
 #include "platform/ui/fenster/Bilder.h"
@@ -173,24 +174,7 @@ bool BelegDokuFenster::eventFilter(QObject* o, QEvent* e)
 
 QString BelegDokumentAnzeigen(const QString& dateiname, bool editErlaubt, QWidget* eltern)
 {
-    BelegOrdnerAnlegen();
-    switch (OffenerMandant().BelegDokumentAnzeigeform) {
-    case 0: {
-        BelegDokuPDF f(eltern);
-        f.DateinamezurAnzeige(dateiname, editErlaubt);
-        f.exec();
-        return f.Rückwert();
-    }
-    case 1: {
-        BelegDokuGrafik f(eltern);
-        f.DateinamezurAnzeige(dateiname, editErlaubt);
-        f.exec();
-        return f.Rückwert();
-    }
-    default:
-        ProgrammteilFolgtMelden(QStringLiteral("Beleg-Datei inkl. E-Rechnung"));
-        return BelegDateiName(dateiname);
-    }
+    return BelegDokumentZeigen(dateiname, editErlaubt, false, eltern).Datei;
 }
 
 void BelegfensterRegistrieren()
@@ -206,6 +190,20 @@ void BelegfensterRegistrieren()
         }
         const int32_t lfdNr = daten.value(QStringLiteral("LfdNr")).toString().toInt();
         BelegDrucken(lfdNr, liste, aufruf.Hauptfenster ? aufruf.Hauptfenster->windowTitle() : QString());
+        return nullptr;
+    });
+}
+
+void BelegDokuExtERgRegistrieren()
+{
+    // Daten: "Datei" (the stored reference), "Neu" and "EditErlaubt". The window is modal and
+    // gives its result to the caller of BelegDokumentZeigen; opened from here it only shows.
+    FensterfabrikRegistrieren(QStringLiteral("BelegDokuExtERg"), [](const Fensteraufruf& aufruf) -> QWidget* {
+        const QVariantMap daten = aufruf.Daten.toMap();
+        BelegDokuExtERg f(aufruf.Hauptfenster);
+        f.DateinamezurAnzeige(daten.value(QStringLiteral("Datei")).toString(), daten.value(QStringLiteral("Neu")).toBool(),
+                              daten.value(QStringLiteral("EditErlaubt")).toBool());
+        f.exec();
         return nullptr;
     });
 }

@@ -70,11 +70,14 @@ private:
 
 // Shows the document of a booking in the viewer the client has chosen ("BelegDokumentAnzeigeform":
 // 0 PDF, 1 image), creating the documents folder first when documents are filed there. Returns the
-// reference to store (Rückwert of the viewer). The document and e-invoice window (2) is not part
-// of this program yet: it gets the "later" notice, and the reference comes back as handed over.
+// reference to store (Rückwert of the viewer; 2 opens the document and e-invoice window, whose
+// further results BelegDokumentZeigen gives).
 QString BelegDokumentAnzeigen(const QString& dateiname, bool editErlaubt, QWidget* eltern);
 
 // Registers the voucher print "BelegDrucken" for the windows that call it through the window
 // register: Daten "LfdNr" (the current booking) and "Liste" (booking numbers joined by ", ",
 // empty for the current booking only). It prints and opens no window.
 void BelegfensterRegistrieren();
+
+// Registers the document and e-invoice window "BelegDokuExtERg" as a modal dialog of the register.
+void BelegDokuExtERgRegistrieren();

@@ -31,6 +31,7 @@ const Eintrag Tabelle[] = {
     {"DruckenTabelle", "document-print-preview"},
     {"Einzelkennziffer", "format-number-percent"},
     {"Ende", "application-exit"},
+    {"ERg", "text-xml"},
     {"Fehler", "dialog-error"},
     {"Export", "document-export"},
     {"FensterGestapelt", "window-duplicate"},

@@ -1,0 +1,350 @@
+#include "documents/erechnung/Buchungshilfe.h"
+
+#include <cmath>
+
+#include <QStringList>
+
+#include "base/Format.h"
+#include "base/Laufzeitfehler.h"
+#include "core/Einstellungen.h"
+#include "core/Programmstatus.h"
+
+namespace {
+
+struct Zeilenvorgabe {
+    const char* name;
+    const char* zielfeld;
+    bool op, nurVariable;
+};
+
+constexpr std::array<Zeilenvorgabe, 30> Zeilenvorgaben = {{
+    {"Buchungsdatum", "Belegdatum", false, false},
+    {"BelegNr", "Belegnummer", false, false},
+    {"IdentNr", "Identnummer", false, false},
+    {"Buchungstext", "", false, false},
+    {"Ausgangskonto", "", false, false},
+    {"Gegenkonto", "", false, false},
+    {"USt-Konto", "UStKonto", false, false},
+    {"Brutto", "", false, false},
+    {"USt", "UStBetrag", false, false},
+    {"Netto", "", false, false},
+    {"Kostenstelle", "", false, false},
+    {"SteuerNr", "", false, true},
+    {"RgNr", "OPVorgangsNr", true, false},
+    {"RgDatum", "OPVorgangsDatum", true, false},
+    {"Fälligkeitsdatum", "OPFaelligDatum", true, false},
+    {"UStIdNrVerkäufer", "", false, true},
+    {"FirmennameVerkäufer", "", false, true},
+    {"OPKontoNrVerkäufer", "", false, true},
+    {"UStIdNrKäufer", "", false, true},
+    {"FirmennameKäufer", "", false, true},
+    {"OPKontoNrKäufer", "", false, true},
+    {"Verwendungszweck", "", false, true},
+    {"FibuKontoNrKäufer", "", false, true},
+    {"BestellNr", "", false, true},
+    {"Bemerkung", "", false, false},
+    {"Zusatzinfo", "", false, false},
+    {"Variofeld1", "", false, false},
+    {"Variofeld2", "", false, false},
+    {"UStIdNr", "", false, false},
+    {"OPKontoNr", "", true, false},
+}};
+
+constexpr std::array<const char*, 7> Zuweisungskennungen = {
+    "S (Normal)", "S (Ermäßigt)", "S (Anderer Satz)", "E (Steuerbefreit)", "K (EG-Lieferung keine Steuer)",
+    "G (Steuerbefreiter Export)", "Z (Steuersatz 0 %)"};
+
+// Business-term codes and the row of the invoice values they read.
+struct BTZuordnung {
+    const char* code;
+    int zeile;
+};
+constexpr std::array<BTZuordnung, 16> BTZuordnungen = {{{"BT-1", 0},   {"BT-2", 1},   {"BT-9", 2},    {"BT-13", 3},
+                                                         {"BT-19", 4},  {"BT-27", 5},  {"BT-29", 6},   {"BT-31", 7},
+                                                         {"BT-32", 8},  {"BT-44", 9},  {"BT-46", 10},  {"BT-48", 11},
+                                                         {"BT-83", 12}, {"BT-109", 13}, {"BT-110", 14}, {"BT-112", 15}}};
+
+constexpr int ZeileGegenkonto = 5, ZeileUStKonto = 6, ZeileBrutto = 7, ZeileUSt = 8, ZeileNetto = 9, ZeileUStIdNr = 28,
+              ZeileOPKontoNr = 29;
+
+QString Schlüssel(const char* basis, bool eingang)
+{
+    return QLatin1String(basis) + Richtungswort(eingang);
+}
+
+}  // namespace
+
+QString Satztext(double satz)
+{
+    if (!std::isfinite(satz))
+        return QStringLiteral("0");
+    QString s = QString::number(satz, 'g', 15);
+    if (s.contains(u'e'))
+        s = QString::number(satz, 'f', 6);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s.replace(u'.', u',');
+}
+
+double SatzAusEingabe(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(u'%');
+    t = t.trimmed().replace(u',', u'.');
+    return ERgSatz(t);
+}
+
+QString Richtungswort(bool eingangsrechnung)
+{
+    return eingangsrechnung ? QStringLiteral("Eingang") : QStringLiteral("Ausgang");
+}
+
+QString BuchungshilfeEingabeFehler(const QString& text)
+{
+    if (!text.contains(u'|') && !text.contains(u'~'))
+        return {};
+    return QStringLiteral("Die Zeichen \"|\" und \"~\" können in der Buchungshilfe nicht verwendet werden.\r\r"
+                          "Bitte korrigieren Sie die Eingabe!");
+}
+
+Buchungshilfe::Buchungshilfe()
+{
+    for (size_t i = 0; i < Zeilen.size(); ++i) {
+        Zeilen[i].Name = QString::fromUtf8(Zeilenvorgaben[i].name);
+        Zeilen[i].Zielfeld = QString::fromUtf8(Zeilenvorgaben[i].zielfeld);
+        Zeilen[i].OPFeld = Zeilenvorgaben[i].op;
+        Zeilen[i].NurVariable = Zeilenvorgaben[i].nurVariable;
+    }
+    for (size_t i = 0; i < Zuweisungen.size(); ++i)
+        Zuweisungen[i].Kennung = QString::fromUtf8(Zuweisungskennungen[i]);
+}
+
+QString Buchungshilfe::ZeilenText() const
+{
+    QStringList teile;
+    for (const BuchungshilfeZeile& z : Zeilen)
+        teile << z.BTFeld + u'~' + z.Vorgabe;
+    return teile.join(u'|');
+}
+
+void Buchungshilfe::ZeilenAusText(const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        for (BuchungshilfeZeile& z : Zeilen)
+            z.BTFeld.clear(), z.Vorgabe.clear(), z.Inhalt.clear();
+        return;
+    }
+    const QStringList einträge = text.split(u'|');
+    for (qsizetype k = 0; k < einträge.size() && k < qsizetype(Zeilen.size()); ++k) {
+        const QStringList stücke = einträge[k].trimmed().split(u'~');
+        BuchungshilfeZeile& z = Zeilen[size_t(k)];
+        z.BTFeld = stücke.value(0).trimmed();
+        z.Vorgabe = stücke.value(1).trimmed();
+        z.Inhalt.clear();
+    }
+}
+
+QString Buchungshilfe::ZuweisungenText() const
+{
+    QStringList teile;
+    for (const SteuerZuweisung& z : Zuweisungen)
+        teile << QStringList{z.Kennung, z.Satz, z.Gegenkonto, z.UStKonto}.join(u'~');
+    return teile.join(u'|');
+}
+
+void Buchungshilfe::ZuweisungenAusText(const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        for (SteuerZuweisung& z : Zuweisungen)
+            z.Satz.clear(), z.Gegenkonto.clear(), z.UStKonto.clear();
+        return;
+    }
+    const QStringList einträge = text.split(u'|');
+    for (qsizetype k = 0; k < einträge.size() && k < qsizetype(Zuweisungen.size()); ++k) {
+        const QStringList stücke = einträge[k].trimmed().split(u'~');
+        SteuerZuweisung& z = Zuweisungen[size_t(k)];
+        z.Kennung = stücke.value(0).trimmed();
+        z.Satz = stücke.value(1).trimmed();
+        z.Gegenkonto = stücke.value(2).trimmed();
+        z.UStKonto = stücke.value(3).trimmed();
+    }
+}
+
+QString Buchungshilfe::Laden()
+{
+    const QString ordner = EinstellungLesen(Schlüssel("ImportERgVerzeichnis", Eingangsrechnung), Variant(Programm().Datenverzeichnis));
+    ZeilenAusText(EinstellungLesen(Schlüssel("ImportERgBuchungshilfe", Eingangsrechnung), Variant(), true));
+    // A mapping too long for the value field is kept in the memo field, which is read first.
+    const QString schlüssel = Schlüssel("ImportERgSteuerZuweisungen", Eingangsrechnung);
+    const QString memo = EinstellungLesen(schlüssel, Variant(), true);
+    ZuweisungenAusText(memo.isEmpty() ? EinstellungLesen(schlüssel) : memo);
+    UStIdSperre = EinstellungLesen(QStringLiteral("BuchmaskeUStIdNrKennungSperre"));
+    return ordner;
+}
+
+bool Buchungshilfe::ZeilenSpeichern() const
+{
+    return EinstellungSchreiben(Schlüssel("ImportERgBuchungshilfe", Eingangsrechnung), ZeilenText(), true);
+}
+
+bool Buchungshilfe::ZuweisungenSpeichern() const
+{
+    const QString schlüssel = Schlüssel("ImportERgSteuerZuweisungen", Eingangsrechnung);
+    const QString text = ZuweisungenText();
+    if (text.size() <= EinstellungWertLänge)
+        return EinstellungSchreiben(schlüssel, text) && EinstellungSchreiben(schlüssel, QString(), true);
+    return EinstellungSchreiben(schlüssel, text, true) && EinstellungSchreiben(schlüssel, QString());
+}
+
+QString Buchungshilfe::Format(const Currency& c) const
+{
+    QString f = Betragsformat.isEmpty() ? OffenerMandant().Zahlenformate[0] : Betragsformat;
+    if (f.isEmpty())
+        f = QStringLiteral("#,##0.00");
+    return ::Format(Variant(c), f);
+}
+
+QString Buchungshilfe::BTInhalt(const QString& code) const
+{
+    const QString r = code.trimmed().toUpper();
+    for (const BTZuordnung& b : BTZuordnungen) {
+        if (r != QLatin1String(b.code))
+            continue;
+        const ERechnungWert& w = Rechnung.ERechnungWerte[size_t(b.zeile)];
+        if (b.zeile == ERgZeile::Rechnungsdatum || b.zeile == ERgZeile::Fälligkeitsdatum)
+            return w.Datum ? w.Datum->toGerman() : QString();
+        if (b.zeile >= ERgZeile::Nettosumme)
+            return w.Betrag ? Format(*w.Betrag) : QString();
+        return w.Text;
+    }
+    return {};
+}
+
+void Buchungshilfe::PlatzhalterEinsetzen()
+{
+    if (!Rechnung.ERechnungGelesen)
+        return;
+    for (BuchungshilfeZeile& z : Zeilen)
+        z.Inhalt = BTInhalt(z.BTFeld);
+    for (BuchungshilfeZeile& z : Zeilen) {
+        QString t = z.Vorgabe;
+        if (t.isEmpty())
+            continue;
+        // Rows are worked in order: a placeholder of an earlier row gives its finished content,
+        // one of a later row its business term. Each placeholder is replaced in one pass from
+        // left to right, so a content that holds its own placeholder ends the replacement.
+        for (const BuchungshilfeZeile& v : Zeilen) {
+            if (!t.contains(u'{'))
+                break;
+            t.replace(u'{' + v.Name + u'}', v.Inhalt, Qt::CaseInsensitive);
+        }
+        z.Inhalt = t;
+    }
+    QString& ustId = Zeilen[ZeileUStIdNr].Inhalt;
+    if (!ustId.isEmpty() && !UStIdSperre.isEmpty() && ustId.startsWith(UStIdSperre, Qt::CaseInsensitive))
+        ustId.clear();
+    SteuerzeileAnwenden();
+}
+
+void Buchungshilfe::SteuerzeileAnwenden()
+{
+    if (!Rechnung.ERechnungGelesen) {
+        for (int i : {ZeileBrutto, ZeileUSt, ZeileNetto})
+            Zeilen[size_t(i)].Inhalt.clear();
+        return;
+    }
+    if (!Zeilen[ZeileBrutto].BTFeld.isEmpty() || !Zeilen[ZeileUSt].BTFeld.isEmpty() || !Zeilen[ZeileNetto].BTFeld.isEmpty())
+        return;
+    Currency netto, ust, brutto;
+    AktuellerSteuersatz.clear();
+    const auto& steuern = Rechnung.ERechnungSteuern;
+    if (MarkierteSteuerzeile >= 0 && size_t(MarkierteSteuerzeile) < steuern.size()) {
+        const ERechnungSteuer& s = steuern[size_t(MarkierteSteuerzeile)];
+        netto = s.Basis;
+        ust = s.Steuer;
+        try {
+            brutto = netto + ust;
+        } catch (const Laufzeitfehler&) {
+            brutto = Currency();
+        }
+        AktuellerSteuersatz = s.Kategorie + Satztext(s.Satz);
+    }
+    Zeilen[ZeileBrutto].Inhalt = Format(brutto);
+    Zeilen[ZeileUSt].Inhalt = Format(ust);
+    Zeilen[ZeileNetto].Inhalt = Format(netto);
+    if (!Zeilen[ZeileGegenkonto].BTFeld.isEmpty() || !Zeilen[ZeileUStKonto].BTFeld.isEmpty())
+        return;
+    // The last matching mapping row wins.
+    for (const SteuerZuweisung& z : Zuweisungen) {
+        if (z.Kennung.isEmpty() || AktuellerSteuersatz.isEmpty())
+            continue;
+        if (z.Kennung.left(1) + Satztext(SatzAusEingabe(z.Satz)) == AktuellerSteuersatz) {
+            Zeilen[ZeileGegenkonto].Inhalt = z.Gegenkonto;
+            Zeilen[ZeileUStKonto].Inhalt = z.UStKonto;
+        }
+    }
+}
+
+void Buchungshilfe::VorgabewerteEinsetzen()
+{
+    Zeilen[0].BTFeld = QStringLiteral("BT-2");
+    Zeilen[3].Vorgabe = QStringLiteral("Rg {RgNr} vom {RgDatum}");
+    Zeilen[12].BTFeld = QStringLiteral("BT-1");
+    Zeilen[13].BTFeld = QStringLiteral("BT-2");
+    Zeilen[14].BTFeld = QStringLiteral("BT-9");
+}
+
+Übergabeliste Buchungshilfe::Übergabe() const
+{
+    Übergabeliste liste;
+    for (const BuchungshilfeZeile& z : Zeilen) {
+        if (z.NurVariable || (z.OPFeld && Nebenversion <= 0))
+            continue;
+        liste.emplace_back(z.Zielfeld.isEmpty() ? z.Name : z.Zielfeld, z.Inhalt);
+    }
+    return liste;
+}
+
+QString Buchungshilfe::Übergabetext(const Übergabeliste& liste, bool mitOPFeldern)
+{
+    QString text;
+    for (size_t i = 0; i < liste.size(); ++i) {
+        text += liste[i].first + u':' + liste[i].second;
+        // The last row "OPKontoNr" closes the text without a separator.
+        if (!(mitOPFeldern && i + 1 == liste.size()))
+            text += u'|';
+    }
+    return text;
+}
+
+bool GutschriftTypCode(const QString& typCode)
+{
+    return typCode == QLatin1String("381") || typCode == QLatin1String("396") || typCode == QLatin1String("261")
+           || typCode == QLatin1String("262");
+}
+
+std::optional<bool> BuchmaskeRückwerteEAKürzel(bool eingangsrechnung, const QString& typCode, bool& gutschrift)
+{
+    if (typCode.isEmpty())
+        return std::nullopt;
+    gutschrift = GutschriftTypCode(typCode);
+    // An incoming invoice is an expense, an outgoing one income; a credit note the other way round.
+    return eingangsrechnung != gutschrift;
+}
+
+QString BuchmaskeRückwerteOPAngaben(bool eingangsrechnung, const QString& typCode, const Buchungshilfe& hilfe)
+{
+    QString art;
+    if (!typCode.isEmpty())
+        art = QLatin1String(eingangsrechnung ? "L" : "K") + QLatin1String(GutschriftTypCode(typCode) ? "GN" : "RN");
+    const auto& z = hilfe.Zeilen;
+    if (z[ZeileOPKontoNr].Inhalt.isEmpty())
+        return art;
+    return art + u'|' + z[ZeileOPKontoNr].Inhalt + u'|' + z[12].Inhalt + u'|' + z[13].Inhalt + u'|' + z[14].Inhalt;
+}

@@ -1,0 +1,223 @@
+// The e-invoice reader on small invoices of our own in both syntaxes: every business term, the tax
+// registrations by scheme, the VAT breakdown of the header, dates and amounts, and the files that
+// are refused (not XML, another root element, a document type declaration, too large).
+#include <gtest/gtest.h>
+
+#include "documents/erechnung/ERechnungLesen.h"
+#include "testutil.h"
+
+namespace {
+
+ERechnungsdaten Lesen(const char* datei)
+{
+    return ERechnungLesen(testutil::fixture(QStringLiteral("erechnung/") + QLatin1String(datei)));
+}
+
+QString Datum(const ERechnungWert& w)
+{
+    return w.Datum ? w.Datum->toGerman() : QStringLiteral("-");
+}
+
+QString Betrag(const ERechnungWert& w)
+{
+    return w.Betrag ? w.Betrag->toDotString() : QStringLiteral("-");
+}
+
+// Every row as "label|text|amount|date", one per line.
+QString Zeilen(const ERechnungsdaten& e)
+{
+    QString s;
+    for (const ERechnungWert& w : e.ERechnungWerte)
+        s += w.Bezeichnung + u'|' + w.Text + u'|' + Betrag(w) + u'|' + Datum(w) + u'\n';
+    return s;
+}
+
+QString Steuern(const ERechnungsdaten& e)
+{
+    QString s;
+    for (const ERechnungSteuer& t : e.ERechnungSteuern)
+        s += t.Kategorie + u' ' + QString::number(t.Satz) + u' ' + t.Basis.toPlainString() + u' ' + t.Steuer.toPlainString() + u';';
+    return s;
+}
+
+TEST(ERechnungLesen, CiiAlleZeilen)
+{
+    const ERechnungsdaten e = Lesen("cii_zwei_saetze.xml");
+    ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
+    EXPECT_TRUE(e.Ablehnung.isEmpty());
+    EXPECT_EQ(e.Syntax, ERechnungSyntax::CII);
+    EXPECT_EQ(e.RechnungsTypCode, QStringLiteral("380"));
+    // Entities and CDATA are decoded; the tag in the comment and the line item are not read;
+    // the tax registrations go by their scheme, not by their order; amounts with a currency
+    // attribute are read.
+    EXPECT_EQ(Zeilen(e), QStringLiteral("bt-1|RE-2024/0815|-|-\n"
+                                        "bt-2|20240115|-|15.01.2024\n"
+                                        "bt-9|20240214|-|14.02.2024\n"
+                                        "bt-13|BEST-99|-|-\n"
+                                        "bt-19|4400|-|-\n"
+                                        "bt-27|Müller & Söhne GmbH|-|-\n"
+                                        "bt-29|LIEF-4711|-|-\n"
+                                        "bt-31|DE123456789|-|-\n"
+                                        "bt-32|201/113/40209|-|-\n"
+                                        "bt-44|Käufer <Büro> AG|-|-\n"
+                                        "bt-46|KD-70001|-|-\n"
+                                        "bt-48|ATU12345678|-|-\n"
+                                        "bt-83|RE-2024/0815 KD-70001|-|-\n"
+                                        "bt-109|150.00|150.0000|-\n"
+                                        "bt-110|22.50|22.5000|-\n"
+                                        "bt-112|172.50|172.5000|-\n"));
+    // Header VAT rows only, in document order (the line item's tax is not one of them).
+    EXPECT_EQ(Steuern(e), QStringLiteral("S 19 100 19;S 7 50 3.5;"));
+}
+
+TEST(ERechnungLesen, CiiFremdePräfixeDreiSätzeUndUngültigesDatum)
+{
+    const ERechnungsdaten e = Lesen("cii_drei_saetze_praefixe.xml");
+    ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
+    EXPECT_EQ(e.RechnungsTypCode, QStringLiteral("381"));
+    // Texts stay untrimmed; prefixes of the file's own choosing and a default namespace are found.
+    EXPECT_EQ(Zeilen(e), QStringLiteral("bt-1|  4711  |-|-\n"
+                                        // a date without its nested element is not read
+                                        "bt-2||-|-\n"
+                                        // 31 February is no date: the date stays empty
+                                        "bt-9|20240231|-|-\n"
+                                        "bt-13||-|-\n"
+                                        "bt-19||-|-\n"
+                                        "bt-27|Drei Sätze KG|-|-\n"
+                                        "bt-29||-|-\n"
+                                        "bt-31||-|-\n"
+                                        "bt-32||-|-\n"
+                                        // no buyer party: its rows are labelled and empty
+                                        "bt-44||-|-\n"
+                                        "bt-46||-|-\n"
+                                        "bt-48||-|-\n"
+                                        "bt-83||-|-\n"
+                                        "bt-109|150.00|150.0000|-\n"
+                                        // of two VAT totals the one in the invoice currency
+                                        "bt-110|20.40|20.4000|-\n"
+                                        "bt-112|170.40|170.4000|-\n"));
+    EXPECT_EQ(Steuern(e), QStringLiteral("S 19 100 19;S 7 20 1.4;Z 0 30 0;"));
+}
+
+TEST(ERechnungLesen, UblRechnungUndUtf16)
+{
+    for (const char* datei : {"ubl_rechnung.xml", "ubl_utf16.xml"}) {
+        SCOPED_TRACE(datei);
+        const ERechnungsdaten e = Lesen(datei);
+        ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
+        EXPECT_EQ(e.Syntax, ERechnungSyntax::UBL);
+        EXPECT_EQ(e.RechnungsTypCode, QStringLiteral("380"));
+        const QString kunde = QLatin1String(datei) == QLatin1String("ubl_utf16.xml") ? QStringLiteral("Kunde Übermaß GmbH")
+                                                                                     : QStringLiteral("Kunde GmbH");
+        // BT-1 is the document's own ID, not the first ID of the file; without an order reference
+        // the buyer reference stands in; an identifier with a scheme attribute is read; BT-110 is
+        // gross minus net.
+        EXPECT_EQ(Zeilen(e), QStringLiteral("bt-1|UBL-2024-1|-|-\n"
+                                            "bt-2|2024-01-15|-|15.01.2024\n"
+                                            "bt-9|2024-02-14|-|14.02.2024\n"
+                                            "bt-13|LEITWEG-991|-|-\n"
+                                            "bt-19|1800|-|-\n"
+                                            "bt-27|Lieferant & Co. KG|-|-\n"
+                                            "bt-29|4000001123452|-|-\n"
+                                            "bt-31|DE987654321|-|-\n"
+                                            "bt-32|201/113/40209|-|-\n"
+                                            "bt-44|")
+                                 + kunde
+                                 + QStringLiteral("|-|-\n"
+                                                  "bt-46|K-10001|-|-\n"
+                                                  "bt-48|DE111222333|-|-\n"
+                                                  "bt-83|Verwendung UBL-2024-1|-|-\n"
+                                                  "bt-109|100.00|100.0000|-\n"
+                                                  "bt-110|19.00|19.0000|-\n"
+                                                  "bt-112|119.00|119.0000|-\n"));
+        EXPECT_EQ(Steuern(e), QStringLiteral("S 19 100 19;"));
+    }
+}
+
+TEST(ERechnungLesen, UblGutschriftOhneLieferant)
+{
+    const ERechnungsdaten e = Lesen("ubl_gutschrift.xml");
+    ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
+    // A credit note carries its type code in CreditNoteTypeCode.
+    EXPECT_EQ(e.RechnungsTypCode, QStringLiteral("381"));
+    EXPECT_EQ(Zeilen(e), QStringLiteral("bt-1|GS-17|-|-\n"
+                                        // month 13 is no date
+                                        "bt-2|2024-13-01|-|-\n"
+                                        "bt-9|2024-03-01|-|01.03.2024\n"
+                                        "bt-13|BEST-5|-|-\n"
+                                        "bt-19||-|-\n"
+                                        "bt-27||-|-\n"
+                                        "bt-29||-|-\n"
+                                        "bt-31||-|-\n"
+                                        "bt-32||-|-\n"
+                                        "bt-44|Kunde Zwei|-|-\n"
+                                        "bt-46|K-2|-|-\n"
+                                        "bt-48||-|-\n"
+                                        "bt-83||-|-\n"
+                                        "bt-109|-100.00|-100.0000|-\n"
+                                        "bt-110|-7.00|-7.0000|-\n"
+                                        "bt-112|-107.00|-107.0000|-\n"));
+    EXPECT_EQ(Steuern(e), QStringLiteral("S 7 -100 -7;"));
+}
+
+TEST(ERechnungLesen, AbgelehnteDateien)
+{
+    struct Fall {
+        const char* datei;
+        const char* meldung;
+    };
+    for (const Fall& f : {Fall{"kein_xml.xml", "keine E-Rechnung"}, Fall{"fremde_wurzel.xml", "keine E-Rechnung"},
+                          Fall{"doctype.xml", "Dokumenttyp-Deklaration"}}) {
+        SCOPED_TRACE(f.datei);
+        const ERechnungsdaten e = Lesen(f.datei);
+        EXPECT_FALSE(e.ERechnungGelesen);
+        EXPECT_TRUE(e.Ablehnung.contains(QLatin1String(f.meldung))) << e.Ablehnung.toStdString();
+        EXPECT_TRUE(e.Ablehnung.contains(QLatin1String(f.datei))) << "the message names the file";
+        EXPECT_TRUE(e.ERechnungSteuern.empty());
+        EXPECT_TRUE(e.RechnungsTypCode.isEmpty());
+        for (size_t i = 0; i < e.ERechnungWerte.size(); ++i) {
+            EXPECT_FALSE(e.ERechnungWerte[i].Bezeichnung.isEmpty());
+            EXPECT_TRUE(e.ERechnungWerte[i].Text.isEmpty());
+            EXPECT_FALSE(e.ERechnungWerte[i].Betrag);
+        }
+        EXPECT_FALSE(e.ERechnungWerte[14].Betrag) << "no amount 0 for a file that is no e-invoice";
+    }
+    // No file, or a missing one: nothing read and nothing to say.
+    for (const QString& pfad : {QString(), QStringLiteral("/gibt/es/nicht.xml")}) {
+        const ERechnungsdaten e = ERechnungLesen(pfad);
+        EXPECT_FALSE(e.ERechnungGelesen);
+        EXPECT_TRUE(e.Ablehnung.isEmpty());
+    }
+    // Too large: refused before it is parsed.
+    const ERechnungsdaten gross = ERechnungAusDaten(QByteArray(ERechnungHöchstgröße + 1, ' '), QStringLiteral("gross.xml"));
+    EXPECT_FALSE(gross.ERechnungGelesen);
+    EXPECT_TRUE(gross.Ablehnung.contains(QStringLiteral("zu groß")));
+    // The same root name in another namespace is another document.
+    const ERechnungsdaten fremd = ERechnungAusDaten("<CrossIndustryInvoice xmlns=\"urn:x\"/>", QStringLiteral("x.xml"));
+    EXPECT_FALSE(fremd.ERechnungGelesen);
+    // Element names are case-sensitive in XML: "invoice" is no UBL invoice.
+    const ERechnungsdaten klein =
+        ERechnungAusDaten("<invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"/>", QStringLiteral("y.xml"));
+    EXPECT_FALSE(klein.ERechnungGelesen);
+}
+
+TEST(ERechnungLesen, ZahlenNachDerPräfixregel)
+{
+    struct Fall {
+        const char* text;
+        const char* betrag;
+        double satz;
+    };
+    const Fall fälle[] = {
+        {"19.00", "19", 19},       {"  -7.5EUR", "-7.5", -7.5}, {"1e2", "100", 100},        {"1e", "1", 1},
+        {"12.34567", "12.3457", 12.34567}, {"abc", "0", 0},    {"", "0", 0},               {".5", "0.5", 0.5},
+        {"1,5", "1", 1},           {"99999999999999999999999", "0", 1e23},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(ERgBetrag(QString::fromUtf8(f.text)).toPlainString(), QLatin1String(f.betrag));
+        EXPECT_DOUBLE_EQ(ERgSatz(QString::fromUtf8(f.text)), f.satz);
+    }
+}
+
+}  // namespace

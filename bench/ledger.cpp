@@ -6,13 +6,24 @@
 // account the balance the bookings themselves give. Where ledger is not installed only this
 // program runs and checks its balances (scripts/bench-ledger installs it first).
 // Run: build/bench/bench_ledger [anzahl] [runden]   (default 100 000 bookings, 5 rounds)
+// The ratios compare the wall clock and the processor time (user + system) of both; on a busy
+// machine both bend, so scripts/bench-ledger --callgrind counts this program's own instructions
+// for the timed work instead, a figure that does not depend on the load.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <sys/resource.h>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QZ_ZAEHLEN_UMSCHALTEN() CALLGRIND_TOGGLE_COLLECT
+#else
+#define QZ_ZAEHLEN_UMSCHALTEN() ((void)0)
+#endif
 
 #include <QApplication>
 #include <QFile>
@@ -123,6 +134,8 @@ Messung ProgrammRunde(int runde, int anzahl, Salden& salden, int& fehler)
     Messung m;
     const auto start = Uhrzeit::now();
     const double rechenStart = Rechenzeit(RUSAGE_SELF);
+    // Under callgrind (scripts/bench-ledger --callgrind) only the timed work is counted.
+    QZ_ZAEHLEN_UMSCHALTEN();
     Buchungsquelle quelle;
     {
         dao::RecordsetPtr journal = db.OpenRecordset(QStringLiteral("Journal"), dao::RecordsetTyp::Table);
@@ -168,6 +181,7 @@ Messung ProgrammRunde(int runde, int anzahl, Salden& salden, int& fehler)
         liste->MoveNext();
     }
     liste->Close();
+    QZ_ZAEHLEN_UMSCHALTEN();
     m.uhr = Sekunden(start);
     m.rechen = Rechenzeit(RUSAGE_SELF) - rechenStart;
     MandantSchließen();
@@ -258,6 +272,11 @@ int main(int argc, char** argv)
     }
 
     std::printf("Buchungen:                         %d je Runde, %d Runden (Fehler: %d)\n", anzahl, runden, fehler);
+    // Ratios measured at a load above 2 say little: ledger's large memory suffers more from a busy
+    // machine than this program does.
+    double last[1] = {0};
+    if (getloadavg(last, 1) == 1)
+        std::printf("Last der Maschine:                 %.1f (eine Minute; Verhältnisse erst unter 2 aussagekräftig)\n", last[0]);
     std::printf("Konten mit Saldo:                  %zu, Abweichungen von den Buchungen: %d\n", konten, abweichungenProgramm);
     std::printf("                                   Uhrzeit (Median)  Rechenzeit (Median)\n");
     std::printf("Journal, Verbuchung, Saldenliste:  %8.3f s        %8.3f s\n", Median(uhrProgramm), Median(rechenProgramm));
@@ -267,7 +286,7 @@ int main(int argc, char** argv)
         std::printf("ledger:                            nicht installiert (scripts/bench-ledger installiert es)\n");
     } else {
         std::printf("ledger bal:                        %8.3f s        %8.3f s\n", Median(uhrLedger), Median(rechenLedger));
-        std::printf("Verhältnis zu ledger:              %8.2f          %8.2f       (Ziel: unter 1.0, angestrebt 0.8)\n",
+        std::printf("Verhältnis zu ledger:              %8.2f          %8.2f       (Ziel Rechenzeit: unter 0.6)\n",
                     Median(uhrProgramm) / Median(uhrLedger), Median(rechenProgramm) / Median(rechenLedger));
         std::printf("Salden wie ledger:                 %s (%d Abweichungen)\n",
                     ledgerOk && abweichungenLedger == 0 ? "gleich" : "VERSCHIEDEN", abweichungenLedger);

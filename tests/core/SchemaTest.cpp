@@ -1,6 +1,8 @@
 // The table definitions, their creation and completion, and the golden schema of a new client.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "MandantTestHilfe.h"
 #include "core/Mandant.h"
 #include "core/Schema.h"
@@ -230,5 +232,65 @@ TEST_F(Schema, FailedCreationLeavesNoTableAndNamesIt)
     }
     ASSERT_TRUE(db->FindTableDef("Splittvorlagen"));
     EXPECT_EQ(db->TableDefs("Splittvorlagen")->Fields("Kostenstelle").Type(), dao::dbInteger);
+    db->Close();
+}
+
+// The rules of the stored values hold for a journal row written past the layer: every value the
+// layer refuses before it writes (a number out of its type's range, a text where a number or a date
+// belongs, a date that is no calendar date, a text longer than its field) is refused by the file
+// itself when it comes through plain SQL, naming the rule, and the row is not written. So bulk
+// writers that go faster never depend on the layer alone.
+TEST_F(Schema, EveryRefusedJournalValueIsRefusedByTheFileThroughPlainSql)
+{
+    Anlegen(1);
+    dao::DatabasePtr db = Datei(1);
+    sqlite3* roh = db->Handle();
+    auto schreiben = [&](int32_t nr, const char* spalte, const char* wert) {
+        const QByteArray sql = QStringLiteral("INSERT INTO Journal (LfdNr, %1) VALUES (%2, %3)")
+                                   .arg(QString::fromUtf8(spalte))
+                                   .arg(nr)
+                                   .arg(QString::fromUtf8(wert))
+                                   .toUtf8();
+        char* text = nullptr;
+        const int rc = sqlite3_exec(roh, sql.constData(), nullptr, nullptr, &text);
+        const QString fehler = text ? QString::fromUtf8(text) : QString();
+        sqlite3_free(text);
+        return std::pair{rc, fehler};
+    };
+    struct Fall {
+        const char* spalte;
+        const char* wert;
+        const char* regel;   // the rule named in the refusal; nullptr: the value is taken
+    };
+    const Fall fälle[] = {
+        {"Brutto", "12.5", nullptr},
+        {"Brutto", "900000000001", "qz3349 Brutto"},
+        {"Brutto", "'zwölf'", "qz3464 Brutto"},
+        {"EA", "-1", nullptr},
+        {"EA", "2", "qz3349 EA"},
+        {"StapelNr", "40000", "qz3349 StapelNr"},
+        {"Belegdatum", "'2024-02-29'", nullptr},
+        {"Belegdatum", "'2024-02-30'", "qz3464 Belegdatum"},
+        {"Belegdatum", "'2024-13-01'", "qz3464 Belegdatum"},
+        {"Belegdatum", "'31.01.2024'", "qz3464 Belegdatum"},
+        {"Belegdatum", "45000", "qz3464 Belegdatum"},
+        {"Belegnummer", "'12345'", nullptr},
+        {"Belegnummer", "'123456'", "qz3163 Belegnummer"},
+        {"Währungsstellen", "'zwei'", "qz3464 Währungsstellen"},
+    };
+    int32_t nr = 1;
+    long geschrieben = 0;
+    for (const Fall& f : fälle) {
+        const auto [code, text] = schreiben(nr, f.spalte, f.wert);
+        if (!f.regel) {
+            EXPECT_EQ(code, SQLITE_OK) << f.spalte << " = " << f.wert << ": " << text.toStdString();
+            ++geschrieben;
+            ++nr;
+            continue;
+        }
+        EXPECT_EQ(code & 0xFF, SQLITE_CONSTRAINT) << f.spalte << " = " << f.wert;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(f.regel))) << f.spalte << " = " << f.wert << ": " << text.toStdString();
+    }
+    EXPECT_EQ(ErsterWert(*db, "SELECT Count(*) FROM Journal").toLong(), geschrieben) << "no refused row was written";
     db->Close();
 }

@@ -1,5 +1,5 @@
 // The year-end closing over the generator's 100 000 bookings: counting one month, locking the
-// fiscal year 2024, the raise with the carry-forward of 300 accounts, the backup of the whole
+// fiscal year 2024, the year archive of 2024 with its tax-audit export, the raise with the carry-forward of 300 accounts, the backup of the whole
 // journal, the restore of 2024 with its re-posting, and the consolidation of three clients of
 // 20 000 bookings each. Every step checks its result against what the generator wrote or against
 // a plain statement over the same rows (the baseline, timed as well); the figure is printed beside
@@ -7,6 +7,9 @@
 // Run: build/bench/bench_jahreswechsel [buchungen]
 #include <chrono>
 #include <cstdio>
+#include <map>
+
+#include <QFile>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -20,18 +23,18 @@
 #include "posting/Kontenabfragen.h"
 #include "posting/Reorganisation.h"
 #include "yearend/Festschreibung.h"
+#include "yearend/Jahresarchiv.h"
 #include "yearend/Jahreswechsel.h"
 #include "yearend/Journalsicherung.h"
 #include "yearend/Konsolidierung.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 bool alleOk = true;
 
@@ -62,11 +65,39 @@ Currency Vortragssumme(dao::Database& db, int16_t jahr, bool nurAnfang)
     return summe;
 }
 
+// The process's peak resident memory in MB (VmHWM).
+double SpitzeMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& z : f.readAll().split('\n'))
+        if (z.startsWith("VmHWM:"))
+            return z.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Lines of a text file.
+long Zeilen(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    long n = 0;
+    while (!f.atEnd()) {
+        f.readLine();
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QZBUCH_SHARE"))
+        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);   // the delivered export template and DTD
     QApplication app(argc, argv);
     const int anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
@@ -129,6 +160,43 @@ int main(int argc, char** argv)
     const bool vorgetragen = SaldenVortragen(jahr, boxen);
     const double vortrag = Sekunden(start);
     Zeigen("Saldenvortrag von 300 Konten:", vortrag, 1, vorgetragen && jahr == 2025 && Vortragssumme(db, 2025, true) == vorher);
+
+    // Year archive of 2024 (the year left) with the tax-audit export: the archive holds the year's bookings, the
+    // journal's CSV file one line more (the column names), and every account sheet ends at the
+    // account's closing balance.
+    {
+        Jahresarchivangaben a;
+        a.Jahr = 2024;
+        start = Uhrzeit::now();
+        JahresarchivErstellen(a);
+        const double zeit = Sekunden(start);
+        const double spitze = SpitzeMB();
+        bool gleich = a.AccessDateien == JahresarchivPfad(2024) && OffenerMandant().MandantDatenbank
+                      && Zeilen(GDPdUExportordner(2024) + QStringLiteral("Journal.csv")) == jahr2024 + 1;
+        if (gleich) {
+            dao::DatabasePtr arch = ArbeitsbereichHolen().OpenDatabase(a.AccessDateien, false, true);
+            gleich = Zahl(*arch, QStringLiteral("SELECT Count(*) FROM Journal")) == jahr2024
+                     && Zahl(*arch, QStringLiteral("SELECT Count(*) FROM [KontoblättermitBuchungen]")) > jahr2024;
+            std::map<QString, Currency> letzter;
+            dao::RecordsetPtr b = arch->OpenRecordset(QStringLiteral("SELECT AusgabeKontoNr, Neusaldo FROM [KontoblättermitBuchungen]"),
+                                                      dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
+            for (; !b->Eof(); b->MoveNext())
+                letzter[b->Value(0).toString()] = dao::BetragOderNull(b->Value(1));
+            dao::RecordsetPtr k = arch->OpenRecordset(QStringLiteral("SELECT KontoNr, Endsaldo FROM KontenmitKontenwerte"),
+                                                      dao::RecordsetTyp::ForwardOnly, dao::dbReadOnly);
+            for (; !k->Eof(); k->MoveNext()) {
+                const auto it = letzter.find(k->Value(0).toString());
+                if (it != letzter.end() && it->second != dao::BetragOderNull(k->Value(1)))
+                    gleich = false;
+            }
+            gleich = gleich && !letzter.empty();
+            b.reset();
+            k.reset();
+            arch->Close();
+        }
+        Zeigen("Jahresarchiv 2024 mit GDPdU-Export:", zeit, 20, gleich && spitze < 300);
+        std::printf("  (Spitze des Speichers im ganzen Lauf: %.0f MB, Ziel: unter 300 MB)\n", spitze);
+    }
 
     // Consolidation of three clients of a fifth each.
     MandantSchließen();

@@ -1,5 +1,6 @@
 // The booking-year change: raise with carry-forward, lowering, receipt-number circles.
 #include "yearend/Jahreswechsel.h"
+#include "yearend/Jahresarchiv.h"
 
 #include "core/Belegkreise.h"
 #include "core/Einstellungen.h"
@@ -154,10 +155,18 @@ Jahreswechselergebnis BuchungsjahrErhöhen(const Erhöhungsoptionen& o, int16_t&
     if (!NeuesBuchungsjahrSetzen(gezeigtesJahr))
         gezeigtesJahr = m.AktuellesBuchungsjahr;
     const bool erhöht = gezeigtesJahr == altesJahr + 1;
-    if (o.GDPdUDatenErzeugen)   // the year archive is not part of this stage yet: say so, never pretend
-        MsgBox(QStringLiteral("Der Programmteil \u201EGDPdU-Daten erzeugen\u201C folgt in einer späteren Ausbaustufe und ist noch nicht "
-                              "verfügbar.\rDie GDPdU-Daten für ") + QString::number(altesJahr) + QStringLiteral(" wurden nicht erzeugt."),
-               vbOKOnly | vbInformation);
+    if (o.GDPdUDatenErzeugen) {
+        // The tax-audit data of the year left, with the free texts the archiving window stored.
+        Jahresarchivangaben a;
+        a.Jahr = altesJahr;
+        a.Zusatzangabe1 = EinstellungLesen(ArchivZusatzangabeSchlüssel(1));
+        a.Zusatzangabe2 = EinstellungLesen(ArchivZusatzangabeSchlüssel(2));
+        a.Zusatzangabe3 = EinstellungLesen(ArchivZusatzangabeSchlüssel(3));
+        a.MitSpaltennamen = true;
+        a.ImpliziteNachkommastellen = false;
+        JahresarchivErstellen(a);
+        AktionProtokollieren(QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für ") + QString::number(altesJahr), a.Meldung);
+    }
     if (o.MitSaldierung && erhöht)
         BelegkreisläufeKopieren(gezeigtesJahr, m.BelegkreisJahreswechselAktion);
     if (erhöht)

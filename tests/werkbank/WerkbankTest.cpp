@@ -95,8 +95,8 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("BWAPlanzahlen"),     u("SuchenErsetzen"),   u("UStSonder"),
                              u("UStVAErinnerung"),   u("ZMExport"),         u("BuchungsjahrWechsel"),
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
-                             u("Währungsangaben"),   u("Währungsumrechnung"), u("AbschlussAssistent"),
-                             u("KopieKontenrahmen")};
+                             u("Währungsangaben"),   u("Währungsumrechnung"), u("Archivierung"),
+                             u("AbschlussAssistent"), u("KopieKontenrahmen")};
 
 void Ereignisse()
 {

@@ -2,6 +2,7 @@
 #include "yearend/fenster/Jahresabschlussfenster.h"
 
 #include "ui/Fensterregister.h"
+#include "yearend/fenster/Archivierung.h"
 #include "yearend/fenster/BuchungsjahrWechsel.h"
 #include "yearend/fenster/JournalSicherung.h"
 #include "yearend/fenster/MandantKonsolidieren.h"
@@ -12,5 +13,6 @@ void JahresabschlussfensterInstallieren()
         return new BuchungsjahrWechsel(aufruf.Hauptfenster);
     });
     JournalSicherungRegistrieren();
+    ArchivierungRegistrieren();
     MandantKonsolidierenRegistrieren();
 }

@@ -10,6 +10,7 @@
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "yearend/Festschreibung.h"
+#include "yearend/Jahresarchiv.h"
 #include "yearend/Saldentabelle.h"
 
 namespace {
@@ -88,8 +89,7 @@ QString AbschlussBestätigungstext(int16_t jahr, const Abschlussoptionen& o)
 
 QString ArchivZusatztextSchlüssel(int n)
 {
-    return QStringLiteral("ArchivierungZusatzIndexXml") + QString::number(n) + QStringLiteral("Mandant")
-           + QStringLiteral("%1").arg(OffenerMandant().AktuellerMandant, 3, 10, QLatin1Char('0'));
+    return ArchivZusatzangabeSchlüssel(n);
 }
 
 Abschlusslaufergebnis AbschlussDurchführen(const Abschlussoptionen& o, const ArrayObjekt& tabelle, const Abschlussdienste& d)
@@ -128,10 +128,22 @@ Abschlusslaufergebnis AbschlussDurchführen(const Abschlussoptionen& o, const Ar
         for (int n = 1; n <= 3; ++n)
             zusatz[size_t(n - 1)] = EinstellungLesen(ArchivZusatztextSchlüssel(n), Variant(QString()));
         QString r;
-        if (d.Archivieren)
+        if (d.Archivieren) {
             r = d.Archivieren(y, zusatz);
-        else
-            r = QStringLiteral("Das Jahresarchiv ist in dieser Ausbaustufe noch nicht verfügbar; es wurden keine GDPdU-Daten erzeugt.");
+        } else {
+            // The short closing text, the three index texts, data files with column names, amounts
+            // with their decimal point.
+            Jahresarchivangaben a;
+            a.Jahr = y;
+            a.Prüfungshinweise = false;
+            a.Zusatzangabe1 = zusatz[0];
+            a.Zusatzangabe2 = zusatz[1];
+            a.Zusatzangabe3 = zusatz[2];
+            a.MitSpaltennamen = true;
+            a.ImpliziteNachkommastellen = false;
+            JahresarchivErstellen(a);
+            r = a.Meldung;
+        }
         s += QStringLiteral(" - ") + r + CR + CR;
         AktionProtokollieren(QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für ") + QString::number(y), r);
     }

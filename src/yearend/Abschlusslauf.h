@@ -48,7 +48,7 @@ struct Abschlussdienste {
     // Shows the step under way (the window's help panel). May be empty.
     std::function<void(const QString& text)> Schritt;
     // Writes the year archive of a year with the three free index texts and returns what it wrote.
-    // Without it the program's year archive runs.
+    // Without it the program's year archive runs (JahresarchivErstellen, short closing text).
     std::function<QString(int16_t jahr, const std::array<QString, 3>& zusatztexte)> Archivieren;
 };
 

@@ -226,6 +226,9 @@ Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenpl
 
     Kontenkopie k;
     konten.SetIndex(QStringLiteral("PrimaryKey"));
+    // One transaction over the copy and a savepoint per account: an account that cannot be written
+    // is undone alone, the others are written together.
+    dao::Transaktion ganz(ArbeitsbereichHolen());
     for (; !quelle->Eof(); quelle->MoveNext()) {
         const Variant nr = quelle->Value(kontoNrSpalte);
         const QString kontoNr = nr.isNullOrEmpty() ? QString() : nr.toString().trimmed();
@@ -240,10 +243,9 @@ Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenpl
                 ++k.Behalten;
                 continue;
             }
-            std::unique_ptr<dao::Transaktion> t;
+            dao::Transaktion t(ArbeitsbereichHolen());
             if (vorhanden) {
                 if (protokoll) {
-                    t = std::make_unique<dao::Transaktion>(ArbeitsbereichHolen());
                     QStringList namen, fragen;
                     std::vector<Variant> werte;
                     for (const QString& f : protokollfelder) {
@@ -275,8 +277,7 @@ Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenpl
                 konten.SetValue(QStringLiteral("Geändert_am"), Variant(Jetzt()));
             }
             konten.Update();
-            if (t)
-                t->Commit();
+            t.Commit();
             ++k.Importiert;
         } catch (const dao::Fehler&) {
             try {
@@ -288,6 +289,7 @@ Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenpl
         }
     }
     quelle->Close();
+    ganz.Commit();
     if (k.Importiert > 0) {
         m.AbgeglicheneJahre.clear();
         KontenwerteAbgleichen(m.AktuellesBuchungsjahr);

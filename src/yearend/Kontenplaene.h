@@ -79,7 +79,8 @@ struct Kontenkopie {
 // KontoNr, field by field by name: an account the client has is kept, or with `ersetzen` edited
 // (with the client's master-data protocol on, its earlier version goes into ProtokollKonten first);
 // a new one is added. A field Konten lacks, or a value a field does not take, is passed over; a
-// row that cannot be written is counted and the copy goes on. When an account was written the
+// row that cannot be written is counted, undone alone, and the copy goes on (the written accounts
+// are committed together at the end). When an account was written the
 // current year's Kontenwerte rows are completed. Throws dao::Fehler when the chart cannot be read.
 Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenplan, const Suchbedingung& b, bool ersetzen);
 

@@ -5,7 +5,11 @@
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
 #include "posting/Buchen.h"
+#include <QFile>
+
+#include "testutil.h"
 #include "yearend/Abschlusslauf.h"
+#include "yearend/Jahresarchiv.h"
 #include "yearend/Saldentabelle.h"
 
 namespace {
@@ -375,6 +379,38 @@ TEST_F(Abschlusslauf, NoChangesNothingButChoicesAreStoredAndLoaded)
     const Abschlussoptionen r = AbschlussoptionenLesen();
     EXPECT_EQ(std::tuple(r.Stapel, r.GDPdU, r.Monatssperre, r.ZahlformatSH, r.EingabeSperre, r.KontenAlle),
               std::tuple(false, true, false, true, true, true));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Abschlusslauf, TheArchiveStepWritesTheProgramsYearArchive)
+{
+    ASSERT_NO_FATAL_FAILURE(Kontenplan());
+    EinstellungSchreiben(ArchivZusatztextSchlüssel(1), QStringLiteral("Muster GmbH"));
+    ArrayObjekt t;
+    SaldentabelleFüllen(t, Kontenauswahl::NurSaldierungskonten, 2024);
+    Abschlussoptionen o;
+    o.Stapel = o.Monatssperre = false;
+    Abschlussdienste d;
+    d.Bestätigen = [](const QString&, const QString&) { return true; };
+    qputenv("QZBUCH_SHARE", QByteArray(QZ_KONTENPLAENE_QUELLE));   // the delivered index template
+    Testskript s({vbOK});
+    const Abschlusslaufergebnis e = AbschlussDurchführen(o, t, d);
+    qunsetenv("QZBUCH_SHARE");
+    EXPECT_TRUE(e.Erhöht);
+    EXPECT_TRUE(QFile::exists(JahresarchivPfad(2024))) << JahresarchivPfad(2024).toStdString();
+    EXPECT_TRUE(QFile::exists(GDPdUExportordner(2024) + QStringLiteral("index.xml")));
+    EXPECT_TRUE(testutil::readFile(GDPdUExportordner(2024) + QStringLiteral("index.xml")).contains("Muster GmbH"));
+    EXPECT_TRUE(e.Zusammenfassung.startsWith(QStringLiteral(" - Diese Dateien nach GDPdU wurden erstellt:"))) << e.Zusammenfassung.toStdString();
+    EXPECT_TRUE(e.Zusammenfassung.contains(QStringLiteral("Jahr2024QZBU001.MDB")));
+    EXPECT_TRUE(e.Zusammenfassung.endsWith(QStringLiteral("\r\r- Konteneinstellungen / Saldenübertrag in 2025")));
+    EXPECT_EQ(Anfangsbestand("1000", 2025), QStringLiteral("1234.56/0.00"));
+    dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT Aktion FROM Aktionsprotokoll WHERE Aktion LIKE 'GDPdU*'"),
+                                              dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Value(0).toString(), QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für 2024"));
 }
 
 }  // namespace

@@ -172,6 +172,37 @@ TEST_F(FremddatenimportTest, CharacterConversionOfValuesNeverOfKeys)
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Konten")), 7);
 }
 
+TEST_F(FremddatenimportTest, KeyRuleOfEachTarget)
+{
+    // The key assigned from a source field decides new versus changed; assigned a constant or not
+    // at all, every row is new and a colliding key fails at writing.
+    const struct {
+        Fremdziel ziel;
+        QByteArray datei;
+        QStringList zusätzlich;
+        long neu, geändert, importiert;
+        const char* sql;
+        const char* erwartet;
+    } fälle[] = {
+        {Fremdziel::Kostenstellen, "Kostenstelle;Text\n100;Vertrieb\n100;Verkauf\n200;Lager\n", {}, 2, 1, 3,
+         "SELECT Text FROM Kostenstellen WHERE Kostenstelle = 100", "Verkauf"},
+        {Fremdziel::Buchungsvorlagen, "Nr;Buchungstext\n 5 ;Miete\n5;Miete Mai\n", {}, 1, 1, 2,
+         "SELECT Buchungstext FROM Buchungsvorlagen WHERE Nr = 5", "Miete Mai"},
+        {Fremdziel::Buchungsvorlagen, "Text\nA\nB\n", {"Nr = \"9\"", "Buchungstext = Text"}, 2, 0, 1,
+         "SELECT Buchungstext FROM Buchungsvorlagen WHERE Nr = 9", "A"},
+        // An account without a number is refused by the table and counted.
+        {Fremdziel::Konten, "Bezeichnung\nOhne Nummer\n", {}, 1, 0, 0, "SELECT COUNT(*) FROM Konten", "6"},
+    };
+    for (const auto& f : fälle) {
+        const Fremdimportergebnis e = Import(f.ziel, f.datei, f.zusätzlich);
+        EXPECT_EQ(e.Neu, f.neu) << f.sql;
+        EXPECT_EQ(e.Geändert, f.geändert) << f.sql;
+        EXPECT_EQ(e.Importiert, f.importiert) << f.sql;
+        EXPECT_EQ(e.Fehler, e.Bearbeitet - e.Importiert) << f.sql;
+        EXPECT_EQ(Text(QString::fromUtf8(f.sql)), QString::fromUtf8(f.erwartet));
+    }
+}
+
 TEST_F(FremddatenimportTest, PersonAccountsAreRefused)
 {
     const Fremdimportergebnis e = Import(Fremdziel::Personenkonten, "OPKontoNr\n10000\n", {"OPKontoNr = OPKontoNr"});

@@ -203,6 +203,16 @@ TEST_F(FremddatenimportTest, KeyRuleOfEachTarget)
     }
 }
 
+TEST_F(FremddatenimportTest, AFailedWriteCostsOnlyItsRow)
+{
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Konten"), testutil::Einfügen, QStringLiteral("NEW.KontoNr = '0410'"));
+    ASSERT_TRUE(sperre.aktiv());
+    const Fremdimportergebnis e = Import(Fremdziel::Konten, "KontoNr;Bezeichnung\n0400;A\n0410;B\n0420;C\n");
+    EXPECT_EQ(e.Importiert, 2);
+    EXPECT_EQ(e.Fehler, 1);
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM Konten WHERE KontoNr IN ('0400', '0410', '0420')")), QStringLiteral("2"));
+}
+
 TEST_F(FremddatenimportTest, PersonAccountsAreRefused)
 {
     const Fremdimportergebnis e = Import(Fremdziel::Personenkonten, "OPKontoNr\n10000\n", {"OPKontoNr = OPKontoNr"});

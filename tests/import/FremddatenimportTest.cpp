@@ -1,0 +1,357 @@
+// Import of foreign text files: source fields, assignments, the keyed tables, the journal with its
+// booking logic and the split target; each row whole or not at all, rows not taken counted by reason.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "Buchungsschreiber.h"
+#include "MandantUmgebung.h"
+#include "Testtrigger.h"
+#include "base/Codepage850.h"
+#include "core/Belegkreise.h"
+#include "core/Einstellungen.h"
+#include "core/Programmstatus.h"
+#include "import/fremddaten/Fremddatenimport.h"
+#include "platform/ui/Testskript.h"
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+void DateiSchreiben(const QString& pfad, const QByteArray& inhalt)
+{
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(inhalt), inhalt.size());
+}
+
+TEST(Fremddatenfelder, SourceFieldsOfTheFirstLine)
+{
+    testutil::TempDir dir;
+    const struct {
+        const char* trenner;
+        QByteArray zeile;
+        bool anführung, namen;
+        QStringList erwartet;
+    } fälle[] = {
+        {";", "KontoNr;Bezeichnung;Kontoart\r\n1;2;3\r\n", false, true, {"KontoNr", "Bezeichnung", "Kontoart"}},
+        {" , ", "a,b,c\n", false, true, {"a", "b", "c"}},
+        {"|", "a|b|c\n", false, false, {"Datenfeld 1", "Datenfeld 2", "Datenfeld 3"}},
+        {"\t", "a\tb\n", false, true, {"a", "b"}},
+        {";", "\"Nr;1\";\"Text\"\n", true, true, {"Nr;1", "Text"}},
+        {";", "\"Nr;1\";\"Text\"\n", false, true, {"\"Nr", "1\"", "\"Text\""}},
+        {";", "\r\nKonto\n", false, true, {}},
+    };
+    for (const auto& f : fälle) {
+        const QString pfad = dir.file(QStringLiteral("q.txt"));
+        DateiSchreiben(pfad, f.zeile);
+        Textoptionen o;
+        o.Trennzeichen = QString::fromUtf8(f.trenner);
+        o.Anführungszeichen = f.anführung;
+        o.Feldnamen = f.namen;
+        EXPECT_EQ(TextQuellfelderLesen(pfad, o), f.erwartet) << f.zeile.constData();
+    }
+    EXPECT_TRUE(TextQuellfelderLesen(dir.file(QStringLiteral("fehlt.txt")), Textoptionen()).isEmpty());
+}
+
+TEST(Fremddatenfelder, AutomaticAssignmentAndParsing)
+{
+    EXPECT_EQ(ZuweisungenAutomatisch({"KontoNr", "Bezeichnung", "Kontoart"}, {"kontonr", "KONTONR", "Text", "kontoart"}),
+              QStringList({"KontoNr = kontonr", "Kontoart = kontoart"}));
+    const auto z = ZuweisungenZerlegen({"KontoNr = KONTONR", " Bezeichnung=\"Konstant, mit Komma\" ", "Kontoart = a\"b\"c",
+                                        "USTProzent = 100", "Kennziffer = 'x'"},
+                                       {"kontonr", "text"});
+    ASSERT_EQ(z.size(), 5u);
+    EXPECT_EQ(z[0].Zielfeld, QStringLiteral("KontoNr"));
+    EXPECT_EQ(z[0].Quellnummer, 1);
+    EXPECT_EQ(z[1].Zielfeld, QStringLiteral("Bezeichnung"));
+    EXPECT_EQ(z[1].Quelle, QStringLiteral("Konstant, mit Komma"));
+    EXPECT_EQ(z[1].Quellnummer, 0);
+    EXPECT_EQ(z[2].Quelle, QStringLiteral("abc"));
+    EXPECT_EQ(z[3].Quelle, QStringLiteral("100"));
+    EXPECT_EQ(z[4].Quelle, QStringLiteral("x"));
+}
+
+TEST(Fremddatenfelder, Codepage850)
+{
+    EXPECT_EQ(VonCp850(QByteArray("M\x81ller \x84\x94\x9a\xe1", 11)), QStringLiteral("Müller äöÜß"));
+}
+
+class FremddatenimportTest : public MandantUmgebung {
+protected:
+    void SetUp() override
+    {
+        MandantUmgebung::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1, 2024));
+        const struct {
+            const char* nr;
+            const char* art;
+            double prozent;
+            const char* automatik;
+        } konten[] = {{"1200", "B", 0, ""}, {"4210", "A", 0, "1576"}, {"8400", "E", 0, "1776"}, {"1576", "V", 19, ""},
+                      {"1776", "U", 19, ""},  {"4900", "A", 0, "1599"}};
+        for (const auto& k : konten)
+            testutil::ZeileEinfügen(db(), QStringLiteral("Konten"),
+                                    {{QStringLiteral("KontoNr"), QString::fromUtf8(k.nr)},
+                                     {QStringLiteral("Bezeichnung"), QStringLiteral("Konto ") + QString::fromUtf8(k.nr)},
+                                     {QStringLiteral("Kontoart"), QString::fromUtf8(k.art)},
+                                     {QStringLiteral("AutomatikUST"), QString::fromUtf8(k.automatik)},
+                                     {QStringLiteral("UStProzent"), k.prozent}});
+    }
+
+    Fremdimportergebnis Import(Fremdziel ziel, const QByteArray& inhalt, const QStringList& zusätzlich = {})
+    {
+        const QString pfad = dir.file(QStringLiteral("import.csv"));
+        DateiSchreiben(pfad, inhalt);
+        a.Datei = pfad;
+        a.Ziel = ziel;
+        a.Quellfelder = TextQuellfelderLesen(pfad, a.Optionen);
+        a.Zuweisungen = ZuweisungenAutomatisch(FremdzielFelder(ziel), a.Quellfelder) + zusätzlich;
+        return FremddatenImportieren(a);
+    }
+
+    QString Text(const QString& sql, const Variant& p = Variant())
+    {
+        auto rs = db().OpenRecordset(sql, dao::RecordsetTyp::Snapshot, 0, p.isEmpty() ? std::vector<Variant>{} : std::vector<Variant>{p});
+        if (rs->Eof())
+            return QStringLiteral("<keine>");
+        QStringList t;
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            const Variant v = rs->Value(i);
+            t << (v.isNullOrEmpty() || v.toString().isEmpty() ? QStringLiteral("-") : v.toString());
+        }
+        return t.join(u'|');
+    }
+    long Anzahl(const QString& sql) { return db().OpenRecordset(sql, dao::RecordsetTyp::Snapshot)->RecordCount(); }
+
+    Fremdimportangaben a;
+};
+
+TEST_F(FremddatenimportTest, AccountsNewChangedAndRejected)
+{
+    // A key with blanks around finds its row; a rate that is no number keeps the row out;
+    // an empty line is passed over and reading goes on.
+    const Fremdimportergebnis e = Import(Fremdziel::Konten,
+                                         "KontoNr;Bezeichnung;USTProzent\r\n"
+                                         " 1200 ;Bank neu;0\r\n"
+                                         "\r\n"
+                                         "0400;Maschinen;\r\n"
+                                         "0410;Fehler;abc\r\n"
+                                         "0420;Geräte   ;7,5\r\n");
+    ASSERT_TRUE(e.Ausgeführt) << e.Text.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung, Kontoart FROM Konten WHERE KontoNr = '1200'")), QStringLiteral("Bank neu|B"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '0400'")), QStringLiteral("Maschinen"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '0410'")), QStringLiteral("<keine>"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung, USTProzent FROM Konten WHERE KontoNr = '0420'")), QStringLiteral("Ger\u00c3\u00a4te|7,5"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Konten")), 8);
+    EXPECT_EQ(e.Text, QStringLiteral("Der Import wurde abgeschlossen. Folgende Daten wurden bearbeitet:") + CR + CR +
+                          QStringLiteral("Bearbeitete Datensätze: 4") + CR + QStringLiteral("Importierte Datensätze: 3") + CR +
+                          QStringLiteral("Davon neue Datensätze: 3") + CR + QStringLiteral("Davon geänderte Datensätze: 1") + CR +
+                          QStringLiteral("Datums-, Betrags- oder Splitting-Fehler: 1"));
+}
+
+TEST_F(FremddatenimportTest, CharacterConversionOfValuesNeverOfKeys)
+{
+    const struct {
+        QByteArray bezeichnung;
+        bool ascii, utf8;
+        QString erwartet;
+    } fälle[] = {
+        {QByteArray("M\x81ller", 6), true, false, QStringLiteral("Müller")},
+        {QByteArray("M\xc3\xbcller", 7), false, true, QStringLiteral("Müller")},
+        {QByteArray("M\xfcller", 6), false, false, QStringLiteral("Müller")},
+    };
+    for (const auto& f : fälle) {
+        a.Optionen.AsciiNachAnsi = f.ascii;
+        a.Optionen.Utf8NachAnsi = f.utf8;
+        // The key carries a byte that the conversions would change: it is looked up and written as read.
+        const Fremdimportergebnis e = Import(Fremdziel::Konten, "KontoNr;Bezeichnung\n\x81" "1;" + f.bezeichnung + "\n");
+        EXPECT_EQ(e.Importiert, 1);
+        EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = ?"), QStringLiteral("\u00811")), f.erwartet);
+    }
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Konten")), 7);
+}
+
+TEST_F(FremddatenimportTest, KeyRuleOfEachTarget)
+{
+    // The key assigned from a source field decides new versus changed; assigned a constant or not
+    // at all, every row is new and a colliding key fails at writing.
+    const struct {
+        Fremdziel ziel;
+        QByteArray datei;
+        QStringList zusätzlich;
+        long neu, geändert, importiert;
+        const char* sql;
+        const char* erwartet;
+    } fälle[] = {
+        {Fremdziel::Kostenstellen, "Kostenstelle;Text\n100;Vertrieb\n100;Verkauf\n200;Lager\n", {}, 2, 1, 3,
+         "SELECT Text FROM Kostenstellen WHERE Kostenstelle = 100", "Verkauf"},
+        {Fremdziel::Buchungsvorlagen, "Nr;Buchungstext\n 5 ;Miete\n5;Miete Mai\n", {}, 1, 1, 2,
+         "SELECT Buchungstext FROM Buchungsvorlagen WHERE Nr = 5", "Miete Mai"},
+        {Fremdziel::Buchungsvorlagen, "Text\nA\nB\n", {"Nr = \"9\"", "Buchungstext = Text"}, 2, 0, 1,
+         "SELECT Buchungstext FROM Buchungsvorlagen WHERE Nr = 9", "A"},
+        // An account without a number is refused by the table and counted.
+        {Fremdziel::Konten, "Bezeichnung\nOhne Nummer\n", {}, 1, 0, 0, "SELECT COUNT(*) FROM Konten", "6"},
+    };
+    for (const auto& f : fälle) {
+        const Fremdimportergebnis e = Import(f.ziel, f.datei, f.zusätzlich);
+        EXPECT_EQ(e.Neu, f.neu) << f.sql;
+        EXPECT_EQ(e.Geändert, f.geändert) << f.sql;
+        EXPECT_EQ(e.Importiert, f.importiert) << f.sql;
+        EXPECT_EQ(e.Fehler, e.Bearbeitet - e.Importiert) << f.sql;
+        EXPECT_EQ(Text(QString::fromUtf8(f.sql)), QString::fromUtf8(f.erwartet));
+    }
+}
+
+TEST_F(FremddatenimportTest, AFailedWriteCostsOnlyItsRow)
+{
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Konten"), testutil::Einfügen, QStringLiteral("NEW.KontoNr = '0410'"));
+    ASSERT_TRUE(sperre.aktiv());
+    const Fremdimportergebnis e = Import(Fremdziel::Konten, "KontoNr;Bezeichnung\n0400;A\n0410;B\n0420;C\n");
+    EXPECT_EQ(e.Importiert, 2);
+    EXPECT_EQ(e.Fehler, 1);
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM Konten WHERE KontoNr IN ('0400', '0410', '0420')")), QStringLiteral("2"));
+}
+
+TEST_F(FremddatenimportTest, PersonAccountsAreRefused)
+{
+    const Fremdimportergebnis e = Import(Fremdziel::Personenkonten, "OPKontoNr\n10000\n", {"OPKontoNr = OPKontoNr"});
+    EXPECT_FALSE(e.Ausgeführt);
+    EXPECT_TRUE(e.Text.startsWith(QStringLiteral("Personenkonten werden in dieser Ausgabe nicht geführt.")));
+}
+
+TEST_F(FremddatenimportTest, JournalNumbersChecksAndReasons)
+{
+    testutil::ZeileEinfügen(db(), QStringLiteral("Journal"),
+                            {{QStringLiteral("LfdNr"), int32_t(57)}, {QStringLiteral("Belegdatum"), Date::fromYmd(2024, 1, 2)},
+                             {QStringLiteral("Brutto"), Euro(1)}});
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MonatSperre2024"), QStringLiteral("0;0;0;0;0;0;0;0;0;0;0;1")));
+    a.StapelNr = int16_t(7);
+    a.Optionen.Trennzeichen = QStringLiteral(",");
+    a.Optionen.Anführungszeichen = true;
+    const Fremdimportergebnis e = Import(Fremdziel::Journal,
+                                         "Belegdatum,Gegenkonto,Ausgangskonto,Brutto,StapelNr,Splittbuchung,Festschreibungsdatum\n"
+                                         "15.03.2024,4210,1200,\"119,00\",3,0,01.04.2024\n"
+                                         "kein Datum,4210,1200,10,0,0,\n"
+                                         "16.03.2024,4210,1200,0,0,0,\n"
+                                         "17.03.2024,4210,1200,5,0,1,\n"
+                                         "18.03.2024,9999,1200,5,0,0,\n"
+                                         "19.12.2024,4210,1200,5,0,0,\n"
+                                         "20.03.2024,8400,1200,-50,-1,0,\n"
+                                         "21.03.2024,8400,1200,abc,0,0,\n"
+                                         "22.03.2024,4900,1200,1,0,0,\n");
+    ASSERT_TRUE(e.Ausgeführt) << e.Text.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("SELECT LfdNr, StapelNr, Brutto, Währung, Währungsbetrag, Festschreibungsdatum FROM Journal WHERE LfdNr > 57 ORDER BY LfdNr")),
+              QStringLiteral("58|7|119|EUR|119|-"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Journal WHERE LfdNr > 57")), 3);
+    EXPECT_EQ(Text(QStringLiteral("SELECT LfdNr, Brutto FROM Journal WHERE LfdNr = 59")), QStringLiteral("59|-50"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT LfdNr, Gegenkonto FROM Journal WHERE LfdNr = 60")), QStringLiteral("60|4900"));
+    EXPECT_EQ(e.Bearbeitet, 9);
+    EXPECT_EQ(e.Importiert, 3);
+    EXPECT_EQ(e.Gesperrt, 1);
+    EXPECT_EQ(e.KontoFehlt, 1);
+    EXPECT_EQ(e.Fehler, 4);
+    EXPECT_TRUE(e.BuchungenImportiert);
+    EXPECT_TRUE(e.Text.endsWith(QStringLiteral("Davon geänderte Datensätze: 0") + CR +
+                                QStringLiteral("In abgeschlossenen Monaten (nicht importiert): 1") + CR +
+                                QStringLiteral("Auf nicht vorhandene Konten (nicht importiert): 1") + CR +
+                                QStringLiteral("Datums-, Betrags- oder Splitting-Fehler: 4")))
+        << e.Text.toStdString();
+}
+
+TEST_F(FremddatenimportTest, JournalLogicConstants)
+{
+    const QStringList logik = {"Rechenart = \"{JournalLogik.EABrutto}\"", "Netto = {journallogik.bruttoustnetto}",
+                               "USTKonto = \"{JournalLogik.UStAngaben}\""};
+    const Fremdimportergebnis e = Import(Fremdziel::Journal,
+                                         "Belegdatum;Gegenkonto;Brutto;USTProzent;USTKonto\n"
+                                         "01.02.2024;4210;-119,00;19;1200\n"
+                                         "02.02.2024;4210;119,00;0;1200\n"
+                                         "03.02.2024;4900;107,00;7;\n"
+                                         "04.02.2024;8400;100,00;19;\n",
+                                         logik);
+    ASSERT_EQ(e.Importiert, 4) << e.Text.toStdString();
+    const QString sql = QStringLiteral("SELECT EA, Rechenart, Brutto, Netto, USTBetrag, USTKonto, USTProzent FROM Journal WHERE LfdNr = ?");
+    EXPECT_EQ(Text(sql, int32_t(1)), QStringLiteral("Wahr|B|119|100|19|1576|19"));
+    EXPECT_EQ(Text(sql, int32_t(2)), QStringLiteral("Falsch|B|119|119|0|-|0"));
+    EXPECT_EQ(Text(sql, int32_t(3)), QStringLiteral("Falsch|B|107|100|7|-|7"));
+    EXPECT_EQ(Text(sql, int32_t(4)), QStringLiteral("Falsch|B|100|84,03|15,97|1776|19"));
+}
+
+TEST_F(FremddatenimportTest, ReceiptNumbersCountUpAndReachTheCircle)
+{
+    a.StartBelegNr = QStringLiteral(" A0099 ");
+    const Fremdimportergebnis e = Import(Fremdziel::Journal,
+                                         "Belegdatum;Gegenkonto;Brutto;Belegnummer\n"
+                                         "01.02.2024;4210;1;X\n01.02.2024;4210;0;X\n01.02.2024;4210;2;X\n01.02.2024;4210;3;X\n");
+    ASSERT_EQ(e.Importiert, 3);
+    EXPECT_EQ(Text(QStringLiteral("SELECT Belegnummer FROM Journal WHERE LfdNr = 1")), QStringLiteral("A0099"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT Belegnummer FROM Journal WHERE LfdNr = 3")), QStringLiteral("A0101"));
+    const Mandantstatus& m = OffenerMandant();
+    ASSERT_GT(m.LetzteBelegnummern.size(), size_t(m.Belegkreislauf));
+    EXPECT_EQ(m.LetzteBelegnummern[size_t(m.Belegkreislauf)], QStringLiteral("A0101"));
+}
+
+TEST_F(FremddatenimportTest, SplitBookingsWholeOrNone)
+{
+    const QByteArray datei =
+        "Belegdatum;Ausgangskonto;Brutto;Splittbuchung;LfdZeile;KontoNr;Soll\n"
+        "05.02.2024;1200;30;1;2;4210;1\n"       // before any booking: belongs to none
+        "05.02.2024;1200;30;1;1;4210;10\n"
+        ";;;1;2;4900;15\n"
+        ";;;1;3;8400;5\n"
+        "kein Datum;1200;9;1;1;4210;9\n"        // rejected booking: its lines go with it
+        ";;;1;2;4210;9\n"
+        "06.02.2024;1200;8;1;1;4210;8\n"
+        ";;;0;2;4210;8\n";                      // no split line
+    const Fremdimportergebnis e = Import(Fremdziel::JournalMitSplitt, datei);
+    ASSERT_TRUE(e.Ausgeführt) << e.Text.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("SELECT LfdNr, Brutto, Splittbuchung FROM Journal ORDER BY LfdNr")), QStringLiteral("1|30|Wahr"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Journal")), 2);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Splittbuchungen WHERE LfdNr = 1")), 3);
+    EXPECT_EQ(Text(QStringLiteral("SELECT LfdZeile, KontoNr, Soll FROM Splittbuchungen WHERE LfdNr = 1 AND LfdZeile = 3")), QStringLiteral("3|8400|5"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Splittbuchungen WHERE LfdNr = 2")), 1);
+    EXPECT_EQ(e.Bearbeitet, 8);
+    EXPECT_EQ(e.Importiert, 4);
+    EXPECT_EQ(e.Fehler, 4);
+
+    // A split line that cannot be stored takes its whole booking with it.
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Splittbuchungen"), testutil::Einfügen, QStringLiteral("NEW.KontoNr = '4900'"));
+    ASSERT_TRUE(sperre.aktiv());
+    const Fremdimportergebnis f = Import(Fremdziel::JournalMitSplitt,
+                                         "Belegdatum;Ausgangskonto;Brutto;Splittbuchung;LfdZeile;KontoNr;Soll\n"
+                                         "07.02.2024;1200;30;1;1;4210;10\n"
+                                         ";;;1;2;4900;20\n");
+    EXPECT_EQ(f.Importiert, 0);
+    EXPECT_EQ(f.Fehler, 2);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Journal")), 2);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Splittbuchungen")), 4);
+}
+
+TEST_F(FremddatenimportTest, PostingOnlyAfterImportedBookings)
+{
+    Testskript s({7});
+    Fremdimportergebnis e = FremddatenImportierenUndBuchen(
+        [&] {
+            const QString pfad = dir.file(QStringLiteral("k.csv"));
+            DateiSchreiben(pfad, "KontoNr;Bezeichnung\n0500;Neu\n");
+            a.Datei = pfad;
+            a.Ziel = Fremdziel::Konten;
+            a.Quellfelder = TextQuellfelderLesen(pfad, a.Optionen);
+            a.Zuweisungen = ZuweisungenAutomatisch(FremdzielFelder(a.Ziel), a.Quellfelder);
+            return a;
+        }());
+    EXPECT_FALSE(e.BuchungenImportiert);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Kontenwerte WHERE Monat02Soll <> 0 OR Monat02Haben <> 0")), 0);
+    const QString pfad = dir.file(QStringLiteral("j.csv"));
+    DateiSchreiben(pfad, "Belegdatum;Ausgangskonto;Gegenkonto;Brutto;Rechenart\n01.02.2024;1200;4210;50;B\n");
+    a.Datei = pfad;
+    a.Ziel = Fremdziel::Journal;
+    a.Quellfelder = TextQuellfelderLesen(pfad, a.Optionen);
+    a.Zuweisungen = ZuweisungenAutomatisch(FremdzielFelder(a.Ziel), a.Quellfelder);
+    e = FremddatenImportierenUndBuchen(a);
+    EXPECT_TRUE(e.BuchungenImportiert);
+    EXPECT_GT(Anzahl(QStringLiteral("SELECT * FROM Kontenwerte WHERE Monat02Soll <> 0 OR Monat02Haben <> 0")), 0);
+}
+
+}  // namespace

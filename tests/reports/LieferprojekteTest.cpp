@@ -146,3 +146,30 @@ TEST_F(PdfUmgebung, EveryDeliveredProjectPrints)
     }
     EXPECT_EQ(gedruckt, dateien.size());
 }
+
+// No two items of a delivered card or form stand over each other on one page, and every item lies
+// on the page within its margins: the columns of a form keep apart.
+TEST(Lieferprojekte, CardItemsKeepApartOnTheirPage)
+{
+    const QDir ordner(QStringLiteral(QZ_SHARE_QUELLE) + u("Report/"));
+    for (const QString& datei : ordner.entryList({u("*.CRD")}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(datei.toStdString());
+        Reportprojekt p;
+        ASSERT_EQ(ProjektLesen(ordner.filePath(datei), p), 0);
+        const double breite = p.Seitenbreite - p.Ränder[0] - p.Ränder[2];
+        const double höhe = p.Seitenhöhe - p.Ränder[1] - p.Ränder[3];
+        for (size_t i = 0; i < p.Elemente.size(); ++i) {
+            const Reportelement& a = p.Elemente[i];
+            EXPECT_LE(a.X + a.Breite, breite + 0.01) << a.Text.toStdString();
+            EXPECT_LE(a.Y + a.Höhe, höhe + 0.01) << a.Text.toStdString();
+            const QRectF ra(a.X, a.Y, a.Breite, a.Höhe);
+            for (size_t j = i + 1; j < p.Elemente.size(); ++j) {
+                const Reportelement& b = p.Elemente[j];
+                if (a.Seite && b.Seite && a.Seite != b.Seite)
+                    continue;
+                const QRectF r = ra.intersected(QRectF(b.X, b.Y, b.Breite, b.Höhe));
+                EXPECT_FALSE(r.width() > 0.05 && r.height() > 0.05) << a.Text.toStdString() << " / " << b.Text.toStdString();
+            }
+        }
+    }
+}

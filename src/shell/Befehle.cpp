@@ -68,8 +68,11 @@ QMdiSubWindow* MDIForm1::Arbeitsfenster(QWidget* fenster)
     // The size the window gave itself, else three quarters of the area (or its size hint when
     // larger): the frame never shrinks it to a strip in which its controls are cut.
     const QSize bereich = mdi_->viewport()->size();
+    // A window that shrank below what it needs before it was framed still opens at its size hint.
     const QSize gewünscht =
-        fenster->testAttribute(Qt::WA_Resized) ? fenster->size() : fenster->sizeHint().expandedTo(bereich * 3 / 4);
+        (fenster->testAttribute(Qt::WA_Resized) ? fenster->size() : fenster->sizeHint().expandedTo(bereich * 3 / 4))
+            .expandedTo(fenster->sizeHint())
+            .expandedTo(fenster->minimumSizeHint());
     QMdiSubWindow* s = ArbeitsrahmenAnlegen(mdi_, fenster, Programmbild());
     SystemmenüEinrichten(s);
     if (Programm().ArbeitsfensterMaximiert) {

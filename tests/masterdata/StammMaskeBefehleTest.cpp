@@ -24,6 +24,7 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "ui/Datensteuerung.h"
 #include "ui/Fensterhilfen.h"
@@ -1064,4 +1065,39 @@ TEST_F(StammMaskeBefehle, AltEÄndertOhneEtwasZuTippen)
         EXPECT_EQ(zahl(QString::fromUtf8(fall.sql)), vorher);
         fenster.reset();
     }
+}
+
+// The question whether the depreciation table follows a change appears in front of the fields
+// as typed: "AfA-Dauer" and "Anschaffungswert" show their new values behind it.
+TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
+{
+    db().Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Ausgangskonto, Gegenkonto, Anschaffungsdatum, Anschaffungswert, AfADauer, "
+                                "AfAProzent, AfAArt, Aufteilungsart) VALUES (1, 'Laptop', '1200', '4930', '2024-01-10', 1000, 2, 50, 'L', 'J')"),
+                 dao::dbFailOnError);
+    StammMaske& m = öffnen(4);
+    klick(S(u"Ändern"));
+    ASSERT_TRUE(m.Eingabemodus);
+    tippen(m.TDBNumber1[18], QStringLiteral("1200"));
+    tippen(m.TDBNumber1[21], QStringLiteral("4"));
+    QStringList gesehen;
+    QString dauer, wert;
+    const Meldungsanzeige vorher = MeldungsanzeigeSetzen(
+        {[] { return true; },
+         [&](const QString& text, int, const QString&) {
+             gesehen << text;
+             QApplication::processEvents();
+             dauer = m.TDBNumber1[21]->text();
+             wert = m.TDBNumber1[18]->text();
+             testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Anlage_AfAFrage"));
+             return int(vbNo);
+         },
+         {}, {}, {}});
+    klick(QStringLiteral("Neu"));
+    MeldungsanzeigeSetzen(vorher);
+    ASSERT_EQ(gesehen.size(), 1) << gesehen.join(u'|').toStdString();
+    EXPECT_TRUE(gesehen.front().startsWith(S(u"Möchten Sie die AfA-Tabelle auf die Änderungen anpassen?")));
+    EXPECT_TRUE(dauer.contains(u'4')) << dauer.toStdString();
+    EXPECT_EQ(wert, QStringLiteral("1.200,00"));
+    EXPECT_FALSE(m.Eingabemodus);
+    EXPECT_EQ(zahl(QStringLiteral("SELECT AfADauer * 10000 + Anschaffungswert FROM Anlagen WHERE Nr = 1")), 41200);
 }

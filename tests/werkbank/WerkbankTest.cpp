@@ -544,3 +544,54 @@ TEST_F(Werkbank, ActivationLeavesNoToolsHintOrPressedLook)
     EXPECT_NE(h->Hilfe(), konten->statusTip());
     EXPECT_FALSE(knopf->isDown());
 }
+
+// The booking entry opens whole also when the work windows are not maximised: its frame takes the
+// room the MDI area has (up to the window's designed size), and every control can be reached.
+TEST_F(Werkbank, BookingEntryOpensWholeInANormalFrame)
+{
+    Programm().ArbeitsfensterMaximiert = false;
+    QMdiSubWindow* s = Öffnen({u("BuchenBearbeiten"), [](MDIForm1& m) { m.Befehl(u("BuchenBearbeiten")); }});
+    ASSERT_TRUE(s);
+    Ereignisse();
+    EXPECT_FALSE(s->isMaximized());
+    const QSize bereich = h->mdiArea()->viewport()->size();
+    EXPECT_GE(s->width(), bereich.width() - 4) << s->width() << " of " << bereich.width();
+    EXPECT_GE(s->height(), bereich.height() - 4) << s->height() << " of " << bereich.height();
+    EXPECT_GE(s->x(), 0);
+    EXPECT_GE(s->y(), 0);
+    ErreichbarPrüfen(*h, s);
+    testutil::Bildschirmfoto(h, u("werkbank_Buchungsmaske_normal"));
+}
+
+// List 701 shows its cumulated balance in a narrow column: a fifth of the grid for each of the
+// first four columns, the last only as wide as its heading and values (it takes no free width).
+TEST_F(Werkbank, MonthListShowsItsCumulatedBalanceNarrow)
+{
+    Programm().ArbeitsfensterMaximiert = true;
+    QMdiSubWindow* s = Öffnen({u("AuswertenEinzelkennziffer"), [](MDIForm1& m) { m.Befehl(u("AuswertenEinzelkennziffer")); }});
+    ASSERT_TRUE(s);
+    Ereignisse();
+    auto* g = s->widget()->findChild<TDBGrid*>(u("TDBGrid2"));
+    ASSERT_TRUE(g && g->isVisible());
+    ASSERT_EQ(g->SpaltenAnzahl(), 5);
+    const QHeaderView* k = g->horizontalHeader();
+    const double breite = g->viewport()->width();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(k->sectionSize(c) / breite, 0.2, 0.04) << c;
+    EXPECT_LT(k->sectionSize(4) / breite, 0.16) << k->sectionSize(4) << " of " << breite;
+    // It takes none of the width the others leave free.
+    int summe = 0;
+    for (int c = 0; c < 5; ++c)
+        summe += k->sectionSize(c);
+    EXPECT_LT(summe, breite * 0.97) << summe << " of " << breite;
+    EXPECT_LT(k->sectionSize(4), k->sectionSize(3));
+    // Its values and heading show whole.
+    int wert = 0;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        wert = std::max(wert, QFontMetrics(g->font()).horizontalAdvance(g->model()->index(r, 4).data().toString()));
+    EXPECT_GT(wert, 0);
+    EXPECT_GE(k->sectionSize(4), wert + 4);
+    EXPECT_GE(k->sectionSize(4), k->fontMetrics().horizontalAdvance(u("kumuliert")));
+    ErreichbarPrüfen(*h, s);
+    testutil::Bildschirmfoto(h, u("werkbank_Liste_701_Monatsgitter"));
+}

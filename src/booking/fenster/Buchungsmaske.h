@@ -74,6 +74,8 @@ class Buchungsmaske : public QWidget {
 public:
     explicit Buchungsmaske(QWidget* parent = nullptr);
     ~Buchungsmaske() override;
+    // The designed size: a frame opens the mask at it (or as large as its area allows).
+    QSize sizeHint() const override { return {1180, 760}; }
 
     // The tool text of the band "mitb" and the layout file of the tool bar.
     static QString Werkzeugtext();

@@ -41,6 +41,8 @@ struct Listenspalte {
     QString DataField;          // report field name; the report takes the caption when it is empty
     QString Filterausdruck;     // SQL expression the filter bar compares; empty: the column takes no filter
     double Breite = 0;          // share of the grid width (0: the grid's default)
+    bool Schmal = false;        // keeps its share (grown only to its heading and values), never
+                                // takes the width the other columns leave free
     int16_t Alignment = Ausrichtung::Standard;
     QString NumberFormat;       // text of an entry of Zahlenformate, empty for none
     bool Visible = true;

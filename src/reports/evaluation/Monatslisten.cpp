@@ -243,6 +243,7 @@ void MonatsgitterEinrichten(Auswertungslauf& l, bool jahresumsatz)
         // The first four columns take a fifth of the grid each; the cumulated balance (the
         // percentage) takes a hundredth and grows to its heading.
         s.Breite = c == 4 ? 0.01 : 0.2;
+        s.Schmal = c == 4;
         s.Alignment = c == 0 ? Ausrichtung::Links : Ausrichtung::Rechts;
         if (formate[c] >= 0)
             s.NumberFormat = Zahlenformat(formate[c]);

@@ -1451,7 +1451,7 @@ void StammTabellen::ergebnisAnwenden()
             }
         }
         // The last visible column takes the width the others leave free, so that its heading and
-        // values show whole.
+        // values show whole; a narrow column keeps its share.
         int letzte = -1;
         double übrige = 0;
         for (int k = 0; k < g.SpaltenAnzahl(); ++k) {
@@ -1461,7 +1461,7 @@ void StammTabellen::ergebnisAnwenden()
                 übrige += g.Columns(letzte).Width;
             letzte = k;
         }
-        if (letzte >= 0)
+        if (letzte >= 0 && !(size_t(letzte) < e_.Spalten.size() && e_.Spalten[size_t(letzte)].Schmal))
             g.Columns(letzte).Width = std::max(g.Columns(letzte).Width, breite - übrige);
     }
     g.SpringMode = true;
@@ -1488,6 +1488,26 @@ void StammTabellen::ergebnisAnwenden()
         g.SetFilterBar(true);
     }
     g.SpaltenAnwenden();
+    if (e_.NeuerAufbau) {
+        // A narrow column grows to its widest value, so that no amount in it is cut.
+        bool gewachsen = false;
+        for (int k = 0; k < g.SpaltenAnzahl() && size_t(k) < e_.Spalten.size(); ++k) {
+            TDBSpalte& c = g.Columns(k);
+            if (!e_.Spalten[size_t(k)].Schmal || !c.Visible)
+                continue;
+            const QFontMetrics fm(g.font());
+            int pixel = 0;
+            for (int r = 0; r < g.model()->rowCount(); ++r)
+                pixel = std::max(pixel, fm.horizontalAdvance(g.model()->index(r, k).data().toString()));
+            const double nötig = twips::AusPixel(pixel + 14);
+            if (nötig > c.Width) {
+                c.Width = nötig;
+                gewachsen = true;
+            }
+        }
+        if (gewachsen)
+            g.SpaltenAnwenden();
+    }
     // The asset schedule writes two lines into a cell (date and duration, both descriptions).
     if (z_.Listenart == Listenarten::Anlagenspiegel)
         g.verticalHeader()->setDefaultSectionSize(int(std::ceil(2.2 * QFontMetrics(g.font()).height())));

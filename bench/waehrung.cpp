@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         w.Rundungskonto = QStringLiteral("9999");
         const auto start = Uhrzeit::now();
         const Währungswechselergebnis r = HauptwährungUmstellen(k, w);
-        const bool richtig = r.Umgestellt && r.Buchungen == anzahl && OffenerMandant().AktuelleHauptwährung == QLatin1String("USD");
+        const bool richtig = r.Umgestellt && r.Neuverbucht && r.Buchungen == anzahl && OffenerMandant().AktuelleHauptwährung == QLatin1String("USD");
         alles &= Ergebnis("Hauptwährungswechsel mit Neuverbuchung", Sekunden(start), 60, richtig);
         MandantSchließen();
     }

@@ -19,14 +19,13 @@
 #include "posting/Kontenabfragen.h"
 #include "reports/statements/Abschluss.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 Currency Betrag(const Variant& v)
 {

@@ -24,14 +24,13 @@
 #include "reports/outlines/Gliederungsdatenbank.h"
 #include "reports/outlines/Gliederungseditor.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 Currency Betrag(const Variant& v)
 {

@@ -25,9 +25,13 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 double Millisekunden(Uhrzeit::time_point seit)
 {
@@ -41,12 +45,6 @@ double Rechenzeit()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
-double Median(std::vector<double> werte)
-{
-    std::sort(werte.begin(), werte.end());
-    return werte.empty() ? 0 : werte[werte.size() / 2];
 }
 
 Currency Wert(dao::Database& db, const QString& sql)

@@ -26,19 +26,17 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 double Millisekunden(Uhrzeit::time_point seit)
 {
     return std::chrono::duration<double, std::milli>(Uhrzeit::now() - seit).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 Currency Monatssumme(dao::Database& db, const char* konto, const char* feld)

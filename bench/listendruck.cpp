@@ -31,14 +31,13 @@
 #include "reports/Reportauswahl.h"
 #include "reports/listen/fenster/StammTabellen.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 // The recording job, but the field definitions are counted instead of written down: for a journal
 // of this size they are millions of lines of text, which would measure the recording rather than

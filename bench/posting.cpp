@@ -30,14 +30,13 @@
 
 #include "Buchungen.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 // Processor time of the process: on a machine shared with other work it varies far less than the
 // wall clock, which waits for the processor as well.

@@ -24,14 +24,13 @@
 #include "posting/Pruefung.h"
 #include "posting/Reorganisation.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 // Processor time of the process: on a shared machine it varies far less than the wall clock.
 double Rechenzeit()

@@ -21,14 +21,13 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/JetFunctions.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 QByteArray Pruefsumme(const QString& pfad)
 {
@@ -106,7 +105,6 @@ int main(int argc, char** argv)
     const QString mdb = p.Datenverzeichnis + QStringLiteral("QZBU001.MDB");
     if (!BuchungenSchreiben(mdb, anzahl))
         return 1;
-    const QByteArray vorher = Pruefsumme(mdb);
     const qint64 größe = QFileInfo(mdb).size();
 
     const QString sich = dir.path() + QStringLiteral("/sich/");
@@ -119,6 +117,9 @@ int main(int argc, char** argv)
     auto start = Uhrzeit::now();
     const int fehlerPacken = zip.Packen();
     const double sichern = Sekunden(start);
+    // The archive holds one committed state of the database copied through the engine (its bytes
+    // may differ from the file's own), so the restore must give back exactly what was packed.
+    const QByteArray gepackt = zip.Gepackte().size() == 1 ? zip.Gepackte().front().Prüfsumme : QByteArray();
 
     QFile::remove(mdb);
     zip.Zurücksetzen(p.Datenverzeichnis);
@@ -129,11 +130,11 @@ int main(int argc, char** argv)
     start = Uhrzeit::now();
     const int fehlerEntpacken = zip.Ausführen();
     const double rücksichern = Sekunden(start);
-    const bool gleich = Pruefsumme(mdb) == vorher;
+    const bool gleich = !gepackt.isEmpty() && Pruefsumme(mdb).toHex() == gepackt;
 
     std::printf("Mandant mit %d Buchungen: %.1f MB, Archiv %.1f MB\n", anzahl, double(größe) / 1e6,
                 double(QFileInfo(sich + QStringLiteral("QZBuchSicherungAlles.ZIP")).size()) / 1e6);
     std::printf("Sicherung:     %.2f s (Ziel: unter 5 s) Fehler %d\n", sichern, fehlerPacken);
-    std::printf("Rücksicherung: %.2f s (Ziel: unter 5 s) Fehler %d, Datei gleich: %s\n", rücksichern, fehlerEntpacken, gleich ? "ja" : "NEIN");
+    std::printf("Rücksicherung: %.2f s (Ziel: unter 5 s) Fehler %d, Datei wie gepackt: %s\n", rücksichern, fehlerEntpacken, gleich ? "ja" : "NEIN");
     return (fehlerPacken == 0 && fehlerEntpacken == 0 && gleich) ? 0 : 1;
 }

@@ -23,14 +23,13 @@
 #include "reports/evaluation/UStVA.h"
 #include "tax/UStVAAusgabe.h"
 
+#include "Benchzeit.h"
+
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Uhrzeit;
+using benchzeit::Sekunden;
+using benchzeit::Median;
 
 Currency Betrag(const Variant& v)
 {

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('9999', 'Rundung', 'B')"));
         Kurstabelle k;
         k.KurstabelleLaden(db, QStringLiteral("EUR"));
-        Meldungsskript antworten({vbYes, vbNo, vbNo, vbNo, vbNo, vbNo, vbOK});
+        Meldungsskript antworten({vbYes, vbNo, vbNo, vbNo, vbNo, vbOK});
         Währungswechsel w;
         w.Neu = QStringLiteral("USD");
         w.NeueStellen = 2;

@@ -83,14 +83,14 @@ int main(int argc, char** argv)
         db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES ('9999', 'Rundung', 'B')"));
         Kurstabelle k;
         k.KurstabelleLaden(db, QStringLiteral("EUR"));
-        Meldungsskript antworten({vbYes, vbNo, vbNo, vbNo, vbNo, vbNo, vbOK});
+        Meldungsskript antworten({vbYes, vbNo, vbNo, vbNo, vbNo, vbOK});
         Währungswechsel w;
         w.Neu = QStringLiteral("USD");
         w.NeueStellen = 2;
         w.Rundungskonto = QStringLiteral("9999");
         const auto start = Uhrzeit::now();
         const Währungswechselergebnis r = HauptwährungUmstellen(k, w);
-        const bool richtig = r.Umgestellt && r.Buchungen == anzahl && OffenerMandant().AktuelleHauptwährung == QLatin1String("USD");
+        const bool richtig = r.Umgestellt && r.Neuverbucht && r.Buchungen == anzahl && OffenerMandant().AktuelleHauptwährung == QLatin1String("USD");
         alles &= Ergebnis("Hauptwährungswechsel mit Neuverbuchung", Sekunden(start), 60, richtig);
         MandantSchließen();
     }

@@ -824,7 +824,14 @@ Währungswechselergebnis HauptwährungUmstellen(const Kurstabelle& kurse, const 
     ZahlenformateSetzen();
     MandantenlisteAktualisieren(m.AktuellerMandant, QString(), 0, neu, QString(), QString());
     melden(fortschritt, {}, 0);
-    BuchungsReorganisation(false, true);
-    MsgBox(QStringLiteral("Die neue Hauptwährung wurde eingestellt!\r\r") + nichtUmgerechnet());
+    e.Neuverbucht = BuchungsReorganisation(false, true);
+    if (e.Neuverbucht)
+        MsgBox(QStringLiteral("Die neue Hauptwährung wurde eingestellt!\r\r") + nichtUmgerechnet());
+    else
+        MsgBox(QStringLiteral("Die neue Hauptwährung wurde eingestellt, alle Beträge sind umgerechnet.\r\r"
+                              "Die Konten konnten danach aber nicht neu verbucht werden. Bitte führen Sie "
+                              "die Buchungs-Reorganisation aus (Reparatur / Buchungs-Reorganisation)!\r\r") +
+                   nichtUmgerechnet(),
+               vbExclamation);
     return e;
 }

@@ -61,11 +61,11 @@ void Saldieren(dao::Database& db, dao::Recordset& kw, int16_t erstes, int16_t le
 
 }  // namespace
 
-void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
+bool BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
 {
     Mandantstatus& m = OffenerMandant();
     if (!m.MandantDatenbank)
-        return;
+        return false;
     dao::Database& db = *m.MandantDatenbank;
     dao::Workspace& ws = ArbeitsbereichHolen();
     const QString titel = QStringLiteral("Buchungs-Reorganisation");
@@ -75,7 +75,7 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
                        + QString::number(m.AktuellesBuchungsjahr) + QStringLiteral(" wird hiermit komplett neu verbucht!"),
                    vbYesNo | vbQuestion | vbDefaultButton2, titel)
             != vbYes)
-            return;
+            return false;
         entfernen = MsgBox(QStringLiteral("Sollen fehlerhafte Buchungen entfernt werden?\r\r")
                                + QStringLiteral("Die Entfernung erfolgt nur dann, wenn eine Konten-Verbuchung\r")
                                + QStringLiteral("nicht möglich ist. Weitergehende Prüfungen der Buchungen\r")
@@ -127,6 +127,8 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
 
     long fehlerhafte = 0;
     std::vector<int32_t> gesperrtBehalten;
+    std::optional<dao::Fehler> neuverbuchung;   // the re-posting broke off
+    bool abgeschlossen = false;
     if (fehlertext.isEmpty()) {
         Sanduhr(true);
         for (int32_t n : DatenbankBereinigen())
@@ -231,8 +233,10 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
             if (splitt)
                 splitt->Close();
             rs->Close();
-        } catch (const dao::Fehler&) {
-            // The step's own guards have undone it; the run goes on.
+        } catch (const dao::Fehler& f) {
+            // The journal could not be read through: the values must not stay set to zero, so
+            // the run is not committed.
+            neuverbuchung = f;
         }
 
         // Accounts that the account values use but Konten lacks are created again.
@@ -293,7 +297,10 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
         }
         AktionProtokollieren(QStringLiteral("Buchungs-Reorganisation"), hinweis);
         try {
+            if (neuverbuchung)
+                throw *neuverbuchung;
             lauf->Commit();
+            abgeschlossen = true;
         } catch (const dao::Fehler& f) {
             // Nothing of the run is kept: the values stay as they were before it.
             lauf.reset();
@@ -328,4 +335,5 @@ void BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
         }
         MsgBox(text);
     }
+    return abgeschlossen;
 }

@@ -9,4 +9,6 @@
 // `mitRückfragen` asks first whether to run and whether bookings that cannot be posted are to
 // be removed; without it such bookings are only counted. Locked bookings are never removed:
 // they are named in the closing message and the protocol instead.
-void BuchungsReorganisation(bool mitRückfragen, bool alleJahre);
+// True when the run was carried out and committed; false when it was declined, when no client is
+// open, or when it failed (the failure has been shown and the account values are as before).
+bool BuchungsReorganisation(bool mitRückfragen, bool alleJahre);

@@ -199,6 +199,7 @@ TEST_F(HauptwährungTest, AllesWirdAusFremdbetraegenUndKursenNeuBerechnet)
     Bücher();
     const Währungswechselergebnis e = Umstellen("USD", {vbYes, vbYes, vbYes, vbNo, vbOK});
     ASSERT_TRUE(e.Umgestellt) << e.Fehler.toStdString() << texte_.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(e.Neuverbucht);
     EXPECT_TRUE(texte_.last().startsWith(QStringLiteral("Die neue Hauptwährung wurde eingestellt!")));
     EXPECT_TRUE(texte_.last().contains(QStringLiteral("KostenstellenPlanzahlen")));
 
@@ -328,6 +329,29 @@ TEST_F(HauptwährungTest, FragenMitNeinBeantwortet)
     EXPECT_EQ(Betrag(QStringLiteral("SELECT ABSoll FROM Kontenwerte WHERE KontoNr = '1200' AND Buchungsjahr = 2024")), C("1000"));
     EXPECT_EQ(Betrag(QStringLiteral("SELECT Anschaffungswert FROM Anlagen")), C("900"));
     EXPECT_EQ(Betrag(QStringLiteral("SELECT Brutto FROM Journal WHERE LfdNr = 1")), C("132.22"));
+}
+
+// The change is committed before the account values are posted anew: when that posting fails,
+// the books stay converted and the closing message asks for the reorganisation.
+TEST_F(HauptwährungTest, GescheiterteNeuverbuchungWirdGemeldet)
+{
+    Bücher();
+    Währungswechselergebnis e;
+    {
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern);
+        ASSERT_TRUE(sperre.aktiv());
+        e = Umstellen("USD", {vbYes, vbNo, vbNo, vbOK, vbOK});
+    }
+    ASSERT_TRUE(e.Umgestellt) << e.Fehler.toStdString() << texte_.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(e.Neuverbucht);
+    EXPECT_EQ(OffenerMandant().AktuelleHauptwährung, QStringLiteral("USD"));
+    EXPECT_EQ(Betrag(QStringLiteral("SELECT Brutto FROM Journal WHERE LfdNr = 1")), C("132.22"));
+    ASSERT_GE(texte_.size(), 2);
+    EXPECT_TRUE(texte_[texte_.size() - 2].startsWith(QStringLiteral("Bei der Reparatur (Konten auf Null setzen)")));
+    EXPECT_TRUE(texte_.last().startsWith(QStringLiteral("Die neue Hauptwährung wurde eingestellt, alle Beträge sind umgerechnet.\r\r"
+                                                        "Die Konten konnten danach aber nicht neu verbucht werden.")))
+        << texte_.last().toStdString();
+    EXPECT_TRUE(texte_.last().contains(QStringLiteral("Buchungs-Reorganisation")));
 }
 
 TEST_F(HauptwährungTest, MandantOhneBuchungen)

@@ -142,3 +142,56 @@ TEST_F(WährungsumrechnungFenster, SchalterAusDerEinstellungsdatei)
 }
 
 } // namespace
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+#include "reports/statements/fenster/GuvBilanz.h"
+
+namespace {
+
+// Ctrl+W in the GuV statement opens the revaluation of its year and months only while the
+// additional functions are switched on; afterwards the statement is shown again.
+TEST_F(WährungsumrechnungFenster, StrgWInDerGuVOeffnetDieUmbewertungNurMitSchalter)
+{
+    Meldungsskript still;
+    auto* guv = new GuvBilanz;
+    guv->Daten(true);
+    guv->Laden();
+    QMdiSubWindow* rahmen = mdi->addSubWindow(guv);
+    rahmen->setAttribute(Qt::WA_DeleteOnClose);
+    rahmen->show();
+    QApplication::processEvents();
+    QPointer<GuvBilanz> offen(guv);
+    QApplication::setActiveWindow(haupt.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt.get()));
+    for (const bool an : {false, true}) {
+        SCOPED_TRACE(an ? "an" : "aus");
+        ::Optionen().ZusatzfunktionenAktiv = an;
+        guv->TDBGrid1[0]->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(guv->isAncestorOf(QApplication::focusWidget()));
+        bool gezeigt = false;
+        if (an)
+            ImDialog(QStringLiteral("Währungsumrechnung"), [&](QDialog& d) {
+                gezeigt = true;
+                auto& w = dynamic_cast<Währungsumrechnung&>(d);
+                EXPECT_EQ(w.Jahr, 2024);
+                EXPECT_EQ(w.ErsterMonat, 1);
+                EXPECT_EQ(w.LetzterMonat, 12);
+                w.Commask1_Click(0);
+            });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        QApplication::processEvents();
+        // The frame's close shortcut of the same keys does not take them from the statement.
+        ASSERT_TRUE(offen) << "Ctrl+W closed the statement";
+        EXPECT_EQ(gezeigt, an);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    ::Optionen().ZusatzfunktionenAktiv = false;
+    rahmen->close();
+    QApplication::processEvents();
+}
+
+} // namespace

@@ -59,6 +59,10 @@ TEST(WortlisteTest, MatchingTable)
         {"TELEKOM", "Telekom Deutschland", true},
         {"tele", "TELEKOM AG", true},
         {"müller", "Bäckerei MÜLLER", true},   // umlauts fold as well
+        {"Straße", "STRASSENREINIGUNG", true},   // the sharp s folds to "ss" as capitals write it
+        {"STRASSE", "Straßenreinigung", true},
+        {"straße", "GROẞE STRAẞE 1", true},      // the capital sharp s
+        {"Gruß", "Grus", false},
         {"Kunde", "Rechnung Kunde 5", true},   // "und" inside a word joins nothing
         {"Kunde", "Rechnung", false},
         {"Miete und Garage", "Miete Januar", false},

@@ -102,7 +102,7 @@ TEST_F(ReorganisationTest, GarbledAccountValuesOfAllYearsBecomeWhatAFreshPosting
     ASSERT_NE(AlleMonatswerte(), richtig);
     {
         Testskript s({vbNo, vbNo});  // renumbering, re-balancing
-        BuchungsReorganisation(false, true);
+        EXPECT_TRUE(BuchungsReorganisation(false, true));
         ASSERT_EQ(s.gezeigt().size(), 2u);
         EXPECT_EQ(s.gezeigt()[1].text, QStringLiteral("Sollen die Anfangsbestände der Konten neu saldiert werden?\r\r"
                                                       "Bearbeitet werden die Jahre: 2024 bis: 2024"));
@@ -146,7 +146,7 @@ TEST_F(ReorganisationTest, CurrentYearOnlyLeavesOtherYearsAlone)
     const size_t protokoll = Protokoll().size();
     {
         Testskript s({vbNo});
-        BuchungsReorganisation(true, false);
+        EXPECT_FALSE(BuchungsReorganisation(true, false));
     }
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(5));
     EXPECT_EQ(Protokoll().size(), protokoll);
@@ -301,7 +301,7 @@ TEST_F(ReorganisationTest, FailedZeroingIsReportedAndChangesNothingElse)
     ASSERT_TRUE(sperre.aktiv());
     {
         Testskript s({vbOK});
-        BuchungsReorganisation(false, false);
+        EXPECT_FALSE(BuchungsReorganisation(false, false)) << "the caller learns that nothing was rebuilt";
         EXPECT_TRUE(s.texte().last().startsWith(QStringLiteral("Bei der Reparatur (Konten auf Null setzen) sind Fehler aufgetreten!\r\rNr: ")));
     }
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(5));

@@ -31,13 +31,17 @@
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
-#include "import/fenster/ImportKontoauszugIntern.h"
 #include "import/kontoauszug/Importtabellendatei.h"
+#include "platform/controls/TDBDropDown.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/controls/Twips.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
 #include "ui/Fensterregister.h"
+#include "ui/clsTDBDropDown.h"
 
 namespace {
 
@@ -61,6 +65,19 @@ QColor AusOle(int32_t ole)
 int32_t ZuOle(const QColor& c)
 {
     return int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+// An amount as the grid shows it: "1.234,56", zero as blank; a cell that is no amount as it stands.
+QString Betragstext(const Variant& w)
+{
+    if (w.isNullOrEmpty())
+        return {};
+    const auto c = ZelleAlsBetrag(w);
+    if (!c)
+        return w.toString();
+    if (c->isZero())
+        return {};
+    return QLocale(QLocale::German).toString(c->rounded(2).toDouble(), 'f', 2);
 }
 
 // The settings of the check boxes, by index.
@@ -94,23 +111,36 @@ Auszugsgitter::Auszugsgitter(QWidget* parent) : QWidget(parent)
     teiler_ = new QSplitter(Qt::Horizontal, this);
     teiler_->setChildrenCollapsible(false);
     l->addWidget(teiler_);
-    links_ = new QTableView(teiler_);
+    links_ = new TDBGrid(teiler_);
     links_->setObjectName(QStringLiteral("Split0"));
     links_->setToolTip(QStringLiteral("Buchungsangaben für QZ-Buch"));
-    rechts_ = new QTableView(teiler_);
+    rechts_ = new TDBGrid(teiler_);
     rechts_->setObjectName(QStringLiteral("Split1"));
     rechts_->setToolTip(QStringLiteral("Kontoauszug-Angaben"));
-    for (QTableView* v : {links_, rechts_}) {
-        v->setAlternatingRowColors(true);
-        v->setSelectionBehavior(QAbstractItemView::SelectRows);
-        v->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-        v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() * 22 / 10);
-        v->setContextMenuPolicy(Qt::PreventContextMenu);
+    for (TDBGrid* g : {links_, rechts_}) {
+        g->MultiSelect = 2;
+        g->AlternatingRowStyle = true;
+        g->EvenRowStyle.BackColor = g->palette().color(QPalette::Base);
+        g->OddRowStyle.BackColor = g->palette().color(QPalette::AlternateBase);
+        g->SetMarqueeStyle(2);
+        g->setContextMenuPolicy(Qt::PreventContextMenu);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        g->setMinimumWidth(60);
     }
-    rechts_->verticalHeader()->hide();
+    // The statement columns are read only; the booking columns are edited in split 0.
+    links_->AllowUpdate = true;
+    rechts_->SetRecordSelectors(false);
     connect(links_->verticalScrollBar(), &QScrollBar::valueChanged, rechts_->verticalScrollBar(), &QScrollBar::setValue);
     connect(rechts_->verticalScrollBar(), &QScrollBar::valueChanged, links_->verticalScrollBar(), &QScrollBar::setValue);
+    auto folgen = [this](TDBGrid* von, TDBGrid* nach) {
+        if (zeileFolgt_ || von->Row() < 0 || von->Row() == nach->Row())
+            return;
+        zeileFolgt_ = true;
+        nach->SetRow(von->Row());
+        zeileFolgt_ = false;
+    };
+    connect(links_, &TDBGrid::RowColChange, this, [this, folgen] { folgen(links_, rechts_); });
+    connect(rechts_, &TDBGrid::RowColChange, this, [this, folgen] { folgen(rechts_, links_); });
 }
 
 // ----- the window --------------------------------------------------------------------------
@@ -119,7 +149,7 @@ ImportKontoauszug::ImportKontoauszug(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ImportKontoauszug"));
     setWindowTitle(Titel);
-    tabelle_.Leeren();
+    setWindowIcon(Bild(Programm().Grafikverzeichnis, QStringLiteral("Import"), 32));
     aufbauen();
     laden();
 }
@@ -187,17 +217,30 @@ void ImportKontoauszug::aufbauen()
     g0->addLayout(rechts0, 0, 1);
     g0->setColumnStretch(0, 3);
     g0->setColumnStretch(1, 2);
-    C1Tab1->addTab(seite0, QStringLiteral("Allgemeine Import-Einstellungen"));
+    C1Tab1->addTab(seite0, Bild(Programm().Grafikverzeichnis, QStringLiteral("Import"), 16), QStringLiteral("Allgemeine Import-Einstellungen"));
 
     // Page 1: word list and further options.
     auto* seite1 = new QWidget;
     seite1->setObjectName(QStringLiteral("C1Elastic1_2"));
     auto* g1 = new QGridLayout(seite1);
-    TDBGrid2 = new QTableView;
+    TDBGrid2 = new TDBGrid;
     TDBGrid2->setObjectName(QStringLiteral("TDBGrid2"));
-    TDBGrid2->setAlternatingRowColors(true);
+    TDBGrid2->AlternatingRowStyle = true;
+    TDBGrid2->EvenRowStyle.BackColor = TDBGrid2->palette().color(QPalette::Base);
+    TDBGrid2->OddRowStyle.BackColor = TDBGrid2->palette().color(QPalette::AlternateBase);
     TDBGrid2->setWordWrap(true);
-    TDBGrid2->verticalHeader()->setDefaultSectionSize(TDBGrid2->fontMetrics().height() * 22 / 10);
+    TDBGrid2->SetRowHeightTwips(twips::AusPixel(TDBGrid2->fontMetrics().height() * 22 / 10));
+    TDBGrid2->SetMarqueeStyle(2);
+    TDBGrid2->MultiSelect = 2;
+    // Edits stay with their row until it is left; the empty row at the end takes a new rule.
+    TDBGrid2->AllowUpdate = true;
+    TDBGrid2->Zeilenpuffer = true;
+    TDBGrid2->AllowAddNew = true;
+    wortzellen_.ReDim(1, 0, 0, 2);
+    TDBGrid2->AddColumn(QStringLiteral("Konten"), QStringLiteral("GegKto,UStKto"));
+    TDBGrid2->AddColumn(QStringLiteral("Suchwörter"), QStringLiteral("Suchwörter"));
+    TDBGrid2->AddColumn(QStringLiteral("Buchungstext"), QStringLiteral("Buchungstext"));
+    TDBGrid2->ArraySetzen(&wortzellen_);
     g1->addWidget(TDBGrid2, 0, 0, 5, 1);
     g1->addWidget(Check1[2], 0, 1);
     g1->addWidget(Check1[3], 1, 1);
@@ -226,7 +269,7 @@ void ImportKontoauszug::aufbauen()
     g1->addWidget(Command1[2], 3, 1);
     g1->addWidget(Command1[3], 4, 1);
     g1->setColumnStretch(0, 1);
-    C1Tab1->addTab(seite1, QStringLiteral("Suchwörter und weitere Optionen"));
+    C1Tab1->addTab(seite1, Bild(Programm().Grafikverzeichnis, QStringLiteral("Optionen"), 16), QStringLiteral("Suchwörter und weitere Optionen"));
 
     TDBList1 = new QTableWidget(seite1);
     TDBList1->setObjectName(QStringLiteral("TDBList1"));
@@ -262,36 +305,64 @@ void ImportKontoauszug::aufbauen()
     unten->setColumnStretch(2, 1);
     haupt->addLayout(unten);
 
-    TDBDropDown1 = new QComboBox(this);
+    TDBDropDown1 = new TDBDropDown(this);
     TDBDropDown1->setObjectName(QStringLiteral("TDBDropDown1"));
-    TDBDropDown1->hide();
-    TDBDropDown2 = new QComboBox(this);
+    TDBDropDown2 = new TDBDropDown(this);
     TDBDropDown2->setObjectName(QStringLiteral("TDBDropDown2"));
-    TDBDropDown2->hide();
 
-    modell_ = new Auszugsmodell(*this, tabelle_);
     for (int i = 0; i < 2; ++i) {
-        QTableView* v = TDBGrid1->Split(i);
-        v->setModel(modell_);
-        v->installEventFilter(this);
-        v->viewport()->installEventFilter(this);
-        v->setItemDelegateForColumn(Importtabelle::GegKto, new Kontendelegat(*this, v));
-        v->setItemDelegateForColumn(Importtabelle::UStKto, new Kontendelegat(*this, v));
+        TDBGrid* g = TDBGrid1->Split(i);
+        g->ArraySetzen(&tabelle_.Zellen());
+        g->installEventFilter(this);
+        g->viewport()->installEventFilter(this);
+        g->KeyDown = [this, i](int& taste, int umschalt) { gitterTaste(i, taste, umschalt); };
+        // Amounts as the grid shows them: "1.234,56", zero as blank.
+        g->FormatText = [](int, const Variant& wert, const QByteArray&, QString& text) { text = Betragstext(wert); };
+        connect(g, &TDBGrid::RowColChange, this, [this, g] {
+            const int spalte = g->Col();
+            if (spalte < 0 || !g->hasFocus())
+                return;
+            Statustext(QStringLiteral("Eingabe Spalte: ") + g->Columns(spalte).Caption);
+            if (spalte == Importtabelle::GegKto)
+                AktuellesDropDown = TDBDropDown1;
+            else if (spalte == Importtabelle::UStKto)
+                AktuellesDropDown = TDBDropDown2;
+        });
     }
-    TDBGrid1->Split(1)->setSelectionModel(TDBGrid1->Split(0)->selectionModel());
-    wortmodell_ = new Wortlistenmodell(wortliste_);
-    TDBGrid2->setModel(wortmodell_);
+    TDBGrid* links = TDBGrid1->Split(0);
+    connect(links, &TDBGrid::AfterColUpdate, this, [this, links](int spalte) {
+        const int z = int(links->Row()) + 1;
+        if (spalte == Importtabelle::Text && tabelle_.Zellentext(z, spalte).size() > textlänge_)
+            tabelle_.Setzen(z, spalte, tabelle_.Zellentext(z, spalte).left(textlänge_));
+        TabelleGeändert = true;
+        TDBGrid1->Split(1)->Refresh();
+        links->Refresh();
+    });
+    links->AfterDelete = [this] { TabelleGeändert = true; };
     TDBGrid2->installEventFilter(this);
     TDBList1->installEventFilter(this);
     TDBList1->viewport()->installEventFilter(this);
-    connect(TDBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        if (ZelleInBearbeitung(TDBGrid2))
-            TDBGrid2->setFocus();
+    TDBGrid2->KeyDown = [this](int& taste, int umschalt) { wortlistenTaste(taste, umschalt); };
+    // A cell cannot hold "=" (the stored form separates by it); a line break becomes a blank.
+    TDBGrid2->BeforeColUpdate = [this](int spalte, Variant& wert, bool& abbrechen) {
+        QString text = WortlisteZelleBereinigen(wert.isNullOrEmpty() ? QString() : wert.toString());
+        if (const QString fehler = WortlisteZelleFehler(text); !fehler.isEmpty()) {
+            MsgBox(fehler, vbExclamation, Titel);
+            abbrechen = true;
+            return;
+        }
+        if (spalte == Wortliste::Text)
+            text = text.left(textlänge_);
+        wert = text;
+    };
+    TDBGrid2->AfterUpdate = [this] { wortlisteÜbernehmen(); };
+    // A click on a heading sorts the rules by that column, descending first, and so reorders them.
+    connect(TDBGrid2, &TDBGrid::HeadClick, this, [this](int c) {
+        TDBGrid2->Update();
         if (c == sortierSpalte_)
             sortierungAufsteigend_ = !sortierungAufsteigend_;
         wortliste_.Sortieren(c, sortierungAufsteigend_);
-        wortmodell_->Neu();
-        TDBGrid2->setCurrentIndex(wortmodell_->index(0, c));
+        wortlisteAnzeigen(0, c);
         sortierSpalte_ = c;
     });
 
@@ -365,11 +436,34 @@ void ImportKontoauszug::laden()
         QString n = m.LetzteBelegnummern[size_t(kreis)];
         StartbelegNr->setText(WertHochzählen(n));
     }
-    modell_->Textlänge = textlänge_;
-    wortmodell_->Textlänge = textlänge_;
+    dropDownsEinrichten();
     wortliste_.Laden(EinstellungLesen(QStringLiteral("KontoauszugWortliste"), Variant(), true));
-    wortmodell_->Neu();
+    wortlisteAnzeigen();
     KontoauszugLesen();
+}
+
+void ImportKontoauszug::dropDownsEinrichten()
+{
+    // The contra-account list offers balance, expense, revenue and other accounts, the VAT-account
+    // list input and output tax accounts, each by account number; a chosen row puts its number
+    // into the cell.
+    TDBGrid* links = TDBGrid1->Split(0);
+    TDBDropDown* listen[2] = {TDBDropDown1, TDBDropDown2};
+    const QString spalten[2] = {QStringLiteral("GegKto"), QStringLiteral("UStKto")};
+    for (int i = 0; i < 2; ++i) {
+        KontenDropDowns[size_t(i)] = new clsTDBDropDown(this);
+        KontenDropDowns[size_t(i)]->theCombo(QStringLiteral("SELECT * FROM Konten "), QStringLiteral("KontoNr"), QStringLiteral("ASC"),
+                                             QStringLiteral("KontenSuchlisteImport%1").arg(i), 1, QStringLiteral("KontoNr"),
+                                             Programm().KontoartFilter[size_t(i + 1)], links, listen[i]);
+        listen[i]->Anbinden(links, {spalten[i]});
+        listen[i]->ZelleSchreiben = [links](const Variant& wert) {
+            const QModelIndex zelle = links->currentIndex();
+            if (zelle.isValid())
+                links->model()->setData(zelle, wert.isNullOrEmpty() ? QString() : wert.toString(), Qt::EditRole);
+        };
+        KontenDropDowns[size_t(i)]->theComboResize(font(), twips::AusPixel(std::max(TDBGrid1->width(), 400)));
+    }
+    AktuellesDropDown = TDBDropDown1;
 }
 
 void ImportKontoauszug::kontenLaden()
@@ -378,8 +472,6 @@ void ImportKontoauszug::kontenLaden()
     const QSignalBlocker sperre(Finanzkonto);
     const QString gewählt = Finanzkonto->currentData().toString();
     Finanzkonto->clear();
-    TDBDropDown1->clear();
-    TDBDropDown2->clear();
     Mandantstatus& m = OffenerMandant();
     ZeitraumSetzen(0);
     jahrVon_ = m.ZeitraumVon;
@@ -396,13 +488,12 @@ void ImportKontoauszug::kontenLaden()
             konten_.insert(nr.toUpper());
             if (art == u"B")
                 Finanzkonto->addItem(text, nr);
-            if (art == u"B" || art == u"A" || art == u"E" || art == u"S")
-                TDBDropDown1->addItem(text, nr);
-            if (art == u"V" || art == u"M")
-                TDBDropDown2->addItem(text, nr);
         }
     } catch (const dao::Fehler&) {
     }
+    for (clsTDBDropDown* d : KontenDropDowns)
+        if (d)
+            d->theComboDataRefresh();
     // The account chosen before stays chosen; without one the field stays empty.
     Finanzkonto->setCurrentIndex(Finanzkonto->findData(gewählt));
     if (Finanzkonto->currentIndex() < 0)
@@ -414,6 +505,7 @@ void ImportKontoauszug::entladen()
     entladen_ = true;
     if (ZelleInBearbeitung(TDBGrid2))
         TDBGrid2->setFocus();
+    TDBGrid2->Update();   // a rule still in edit
     if (fensterAktiv_)
         FensterPosition(this, true, true, 90, false, false);
     EinstellungSchreiben(QStringLiteral("KontoauszugImportformat"), QString::number(Importformat->currentIndex()));
@@ -446,6 +538,9 @@ void ImportKontoauszug::showEvent(QShowEvent* e)
     });
     ImportspaltenEinrichten();
     AnzeigeformatAnwenden(0);
+    for (clsTDBDropDown* d : KontenDropDowns)
+        if (d)
+            d->theComboResize(font(), twips::AusPixel(TDBGrid1->width()));
     Importformat->setFocus();
 }
 
@@ -509,7 +604,7 @@ void ImportKontoauszug::optionGeklickt(int i)
         KontoauszugLesen();
         break;
     case 3:
-        modell_->DatumÄnderbar = Check1[3]->isChecked();
+        spaltenAnwenden();
         break;
     case 4:
     case 6:
@@ -537,8 +632,6 @@ void ImportKontoauszug::KontoauszugLesen()
     tabelle_ = std::move(e.Tabelle);
     spalten_ = e.Spalten;
     kontenLaden();
-    modell_->DatumÄnderbar = Check1[3]->isChecked();
-    modell_->Neu();
     gitterEinrichten();
     TabelleGeändert = false;
     if (!e.Ablehnung.isEmpty())
@@ -547,45 +640,95 @@ void ImportKontoauszug::KontoauszugLesen()
 
 void ImportKontoauszug::gitterEinrichten()
 {
-    QTableView* links = TDBGrid1->Split(0);
-    QTableView* rechts = TDBGrid1->Split(1);
-    for (int s = 0; s < tabelle_.Spaltenanzahl(); ++s) {
-        links->setColumnHidden(s, s >= Importtabelle::AnzahlBuchungsspalten);
-        rechts->setColumnHidden(s, s < Importtabelle::AnzahlBuchungsspalten);
+    // Both splits show every column of the table; each hides the columns of the other.
+    const int n = tabelle_.Spaltenanzahl();
+    for (int i = 0; i < 2; ++i) {
+        TDBGrid* g = TDBGrid1->Split(i);
+        while (g->SpaltenAnzahl() > n)
+            g->RemoveColumn(g->SpaltenAnzahl() - 1);
+        while (g->SpaltenAnzahl() < n)
+            g->AddColumn(QString());
+        for (int s = 0; s < n; ++s) {
+            TDBSpalte& c = g->Columns(s);
+            c = TDBSpalte{};
+            const bool buchung = s < Importtabelle::AnzahlBuchungsspalten;
+            c.DataField = buchung ? Importtabelle::Buchungsspaltentitel().at(s)
+                                  : QStringLiteral("Auszug%1").arg(s - Importtabelle::AnzahlBuchungsspalten + 1);
+            c.Caption = tabelle_.Spaltentitel(s);
+            const bool betrag = s == Importtabelle::Soll || s == Importtabelle::Haben || (!buchung && tabelle_.Spalte(s).Betragsformat);
+            c.Alignment = betrag ? 1 : 0;
+            if (s == Importtabelle::Soll || s == Importtabelle::Haben)
+                c.NumberFormat = FormatTextEreignis();
+            if (s == Importtabelle::Datum || s == Importtabelle::Soll || s == Importtabelle::Haben)
+                c.ForeColor = QColor(0, 0, 255);
+            // A typed account is completed from the column's account list.
+            c.AutoCompletion = s == Importtabelle::GegKto || s == Importtabelle::UStKto;
+        }
     }
+    spaltenAnwenden();
+    for (int i = 0; i < 2; ++i)
+        TDBGrid1->Split(i)->ReBind();
     if (tabelle_.Zeilenanzahl() > 0)
-        links->setCurrentIndex(modell_->index(0, 0));
+        TDBGrid1->Split(0)->setCurrentIndex(TDBGrid1->Split(0)->model()->index(0, 0));
     ImportspaltenEinrichten();
     AnzeigeformatAnwenden(AnzeigeFormat->currentIndex());
 }
 
+void ImportKontoauszug::spaltenAnwenden()
+{
+    TDBGrid* links = TDBGrid1->Split(0);
+    TDBGrid* rechts = TDBGrid1->Split(1);
+    for (int s = 0; s < links->SpaltenAnzahl() && s < rechts->SpaltenAnzahl(); ++s) {
+        const bool buchung = s < Importtabelle::AnzahlBuchungsspalten;
+        TDBSpalte& l = links->Columns(s);
+        l.Visible = buchung && (s != Importtabelle::Kosten || Check1[6]->isChecked());
+        l.Locked = !buchung || s == Importtabelle::Soll || s == Importtabelle::Haben ||
+                   (s == Importtabelle::Datum && !Check1[3]->isChecked());
+        TDBSpalte& r = rechts->Columns(s);
+        r.Visible = !buchung;
+        r.Locked = true;
+    }
+    // The immediate check: rows in error are drawn in the error colour in both splits.
+    for (TDBGrid* g : {links, rechts}) {
+        if (Check1[4]->isChecked())
+            g->FetchRowStyle = [this](long zeile, const QByteArray&, TDBZeilenstil& stil) {
+                if (ZeileFehlerhaft(int(zeile) + 1))
+                    stil.ForeColor = fehlerfarbe_;
+            };
+        else
+            g->FetchRowStyle = nullptr;
+        g->SpaltenAnwenden();
+    }
+}
+
 void ImportKontoauszug::ImportspaltenEinrichten()
 {
-    QTableView* links = TDBGrid1->Split(0);
+    spaltenAnwenden();
+    TDBGrid* links = TDBGrid1->Split(0);
     const int w = std::max(TDBGrid1->width(), 400);
-    for (int s = 0; s < 4; ++s)
+    for (int s = 0; s < 4 && s < links->SpaltenAnzahl(); ++s)
         links->resizeColumnToContents(s);
-    links->setColumnWidth(Importtabelle::Text, int(w * (Check1[6]->isChecked() ? 0.2 : 0.3)));
-    links->setColumnWidth(Importtabelle::Soll, int(w * 0.1));
-    links->setColumnWidth(Importtabelle::Haben, int(w * 0.1));
-    links->setColumnHidden(Importtabelle::Kosten, !Check1[6]->isChecked());
-    if (Check1[6]->isChecked())
-        links->resizeColumnToContents(Importtabelle::Kosten);
-    modell_->Sofortprüfung = Check1[4]->isChecked();
+    if (links->SpaltenAnzahl() >= Importtabelle::AnzahlBuchungsspalten) {
+        links->setColumnWidth(Importtabelle::Text, int(w * (Check1[6]->isChecked() ? 0.2 : 0.3)));
+        links->setColumnWidth(Importtabelle::Soll, int(w * 0.1));
+        links->setColumnWidth(Importtabelle::Haben, int(w * 0.1));
+        if (Check1[6]->isChecked())
+            links->resizeColumnToContents(Importtabelle::Kosten);
+    }
     if (tabelle_.Zeilenanzahl() > 0)
         for (int s = Importtabelle::AnzahlBuchungsspalten; s < std::min(tabelle_.Spaltenanzahl(), Importtabelle::AnzahlBuchungsspalten + 6); ++s)
             TDBGrid1->Split(1)->resizeColumnToContents(s);
-    TDBGrid1->Split(0)->viewport()->update();
-    TDBGrid1->Split(1)->viewport()->update();
+    links->Refresh();
+    TDBGrid1->Split(1)->Refresh();
 }
 
 void ImportKontoauszug::AnzeigeformatAnwenden(int format)
 {
-    QTableView* links = TDBGrid1->Split(0);
+    TDBGrid* links = TDBGrid1->Split(0);
     const int w = std::max(TDBGrid1->width(), 400);
     auto linksBreite = [&] {
-        int b = links->verticalHeader()->width() + 4;
-        for (int s = 0; s < Importtabelle::AnzahlBuchungsspalten; ++s)
+        int b = links->verticalHeader()->width() + links->frameWidth() * 2 + 2;
+        for (int s = 0; s < Importtabelle::AnzahlBuchungsspalten && s < links->SpaltenAnzahl(); ++s)
             if (!links->isColumnHidden(s))
                 b += links->columnWidth(s);
         return b;
@@ -593,12 +736,13 @@ void ImportKontoauszug::AnzeigeformatAnwenden(int format)
     if (format == 1) {
         TDBGrid1->Teiler()->setSizes({w / 2, w - w / 2});
     } else if (format == 2) {
-        links->setColumnWidth(Importtabelle::Text, int(w * (Check1[6]->isChecked() ? 0.3 : 0.38)));
-        const int l = std::min(linksBreite(), w - 40);
+        if (links->SpaltenAnzahl() > Importtabelle::Text)
+            links->setColumnWidth(Importtabelle::Text, int(w * (Check1[6]->isChecked() ? 0.3 : 0.38)));
+        const int l = std::min(linksBreite(), w - 60);
         TDBGrid1->Teiler()->setSizes({l, w - l});
     } else {
         ImportspaltenEinrichten();
-        const int l = std::min(linksBreite(), w - 40);
+        const int l = std::min(linksBreite(), w - 60);
         TDBGrid1->Teiler()->setSizes({l, w - l});
     }
 }
@@ -612,10 +756,38 @@ void ImportKontoauszug::WortlistenbreitenSetzen()
     TDBGrid2->setColumnWidth(2, w / 5);
 }
 
+void ImportKontoauszug::wortlisteAnzeigen(int zeile, int spalte)
+{
+    wortzellen_.ReDim(1, wortliste_.Anzahl(), 0, 2);
+    for (int z = 1; z <= wortliste_.Anzahl(); ++z)
+        for (int s = 0; s < 3; ++s)
+            wortzellen_.SetValue(z, s, wortliste_.Zelle(z, s));
+    TDBGrid2->CancelUpdate();
+    TDBGrid2->ReBind();
+    if (zeile >= 0) {
+        TDBGrid2->SetRow(std::min(zeile, int(TDBGrid2->ZeilenAnzahl()) - 1));
+        if (spalte >= 0)
+            TDBGrid2->SetCol(spalte);
+    }
+}
+
+void ImportKontoauszug::wortlisteÜbernehmen()
+{
+    Wortliste neu;
+    for (int z = 1; z <= wortzellen_.Count(1); ++z) {
+        auto text = [&](int s) { return wortzellen_.Value(z, s).isNullOrEmpty() ? QString() : wortzellen_.Value(z, s).toString(); };
+        neu.Einfügen(z, Wortlistenregel{text(0), text(1), text(2)});
+    }
+    wortliste_.Leeren();
+    for (int z = 1; z <= neu.Anzahl(); ++z)
+        wortliste_.Einfügen(z, neu.Regel(z));
+}
+
 void ImportKontoauszug::BelegnummernVergeben()
 {
     ::BelegnummernVergeben(tabelle_, StartbelegNr->text(), Check1[7]->isChecked());
-    modell_->Neu();
+    for (int i = 0; i < 2; ++i)
+        TDBGrid1->Split(i)->Refresh();
 }
 
 bool ImportKontoauszug::ZeileFehlerhaft(int z) const
@@ -639,7 +811,7 @@ void ImportKontoauszug::FehlerfarbeSetzen(const QColor& farbe)
     p.setColor(QPalette::ButtonText, farbe);
     Fehlerfarbe->setPalette(p);
     Fehlerfarbe->setStyleSheet(QStringLiteral("color: %1;").arg(farbe.name()));
-    if (modell_ && modell_->Sofortprüfung)
+    if (TDBGrid1 && TDBGrid1->Split(0)->FetchRowStyle)
         ImportspaltenEinrichten();
 }
 
@@ -703,14 +875,13 @@ void ImportKontoauszug::TabelleEinlesen(bool mitMeldung)
         return;
     }
     kontenLaden();
-    modell_->Neu();
     gitterEinrichten();
     TabelleGeändert = false;
 }
 
 void ImportKontoauszug::ImportDurchführen()
 {
-    if (QTableView* v = TDBGrid1->Split(0); ZelleInBearbeitung(v))
+    if (TDBGrid* v = TDBGrid1->Split(0); ZelleInBearbeitung(v))
         v->setFocus();
     Buchungsangaben a;
     a.Bankkonto = Finanzkonto->currentData().toString();
@@ -726,7 +897,8 @@ void ImportKontoauszug::ImportDurchführen()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Buchungsergebnis e = KontoauszugBuchen(tabelle_, a);
     QApplication::restoreOverrideCursor();
-    modell_->Neu();
+    for (int i = 0; i < 2; ++i)
+        TDBGrid1->Split(i)->ReBind();
     if (e.Meldung >= 3 && e.Meldung != 5 && e.Meldung != 6)
         ImportspaltenEinrichten();
     if (!e.Text.isEmpty())
@@ -752,26 +924,20 @@ void ImportKontoauszug::ImportDurchführen()
 
 void ImportKontoauszug::ZeilenLöschen()
 {
-    QTableView* v = TDBGrid1->Split(0);
-    QList<int> zeilen;
-    for (const QModelIndex& i : v->selectionModel()->selectedRows())
-        zeilen.append(i.row() + 1);
-    if (zeilen.isEmpty() && v->currentIndex().isValid())
-        zeilen.append(v->currentIndex().row() + 1);
-    if (zeilen.isEmpty())
+    // The marked rows, or the current one without marks.
+    TDBGrid* links = TDBGrid1->Split(0);
+    if (!links->ZeilenLöschen())
         return;
-    std::sort(zeilen.begin(), zeilen.end(), std::greater<>());
-    for (int z : zeilen)
-        tabelle_.ZeileEntfernen(z);
     TabelleGeändert = true;
     BelegnummernVergeben();
-    v->clearSelection();
+    TDBGrid1->Split(1)->ReBind();
+    TDBGrid1->Split(1)->SetRow(links->Row());
 }
 
 void ImportKontoauszug::TabellenPopup()
 {
     const bool leer = tabelle_.Zeilenanzahl() == 0;
-    const bool markiert = !TDBGrid1->Split(0)->selectionModel()->selectedRows().isEmpty();
+    const bool markiert = TDBGrid1->Split(0)->SelBookmarksCount() > 0;
     const QString aus = QStringLiteral("1");
     const QStringList einträge{
         QStringLiteral("Aktuelle Tabelle speichern;Sichern;") + (leer ? aus : QString()),

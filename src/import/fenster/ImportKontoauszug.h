@@ -27,24 +27,27 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
-class Auszugsmodell;
-class Wortlistenmodell;
+class TDBDropDown;
+class TDBGrid;
+class clsTDBDropDown;
 
 // The statement-line grid: split 0 shows the eight booking columns, split 1 the statement
-// columns; both scroll together and share the current row.
+// columns; both show the one table of statement lines, scroll together and share the current
+// row. Each split scrolls sideways on its own when its columns are wider than it.
 class Auszugsgitter : public QWidget {
     Q_OBJECT
 public:
     explicit Auszugsgitter(QWidget* parent = nullptr);
-    QTableView* Split(int i) const { return i == 0 ? links_ : rechts_; }
+    TDBGrid* Split(int i) const { return i == 0 ? links_ : rechts_; }
     QSplitter* Teiler() const { return teiler_; }
     // Number of splits (always two once the grid is set up).
     int Splits() const { return 2; }
 
 private:
     QSplitter* teiler_;
-    QTableView* links_;
-    QTableView* rechts_;
+    TDBGrid* links_;
+    TDBGrid* rechts_;
+    bool zeileFolgt_ = false;
 };
 
 class ImportKontoauszug : public QWidget {
@@ -66,10 +69,13 @@ public:
     QComboBox* AnzeigeFormat = nullptr;
     std::array<QPushButton*, 7> Command1{};  // no index 4
     Auszugsgitter* TDBGrid1 = nullptr;
-    QTableView* TDBGrid2 = nullptr;
+    TDBGrid* TDBGrid2 = nullptr;
     QTableWidget* TDBList1 = nullptr;
-    QComboBox* TDBDropDown1 = nullptr;  // accounts for "GegKto" (balance, expense, revenue, other)
-    QComboBox* TDBDropDown2 = nullptr;  // accounts for "UStKto" (input and output tax)
+    TDBDropDown* TDBDropDown1 = nullptr;  // accounts for "GegKto" (balance, expense, revenue, other)
+    TDBDropDown* TDBDropDown2 = nullptr;  // accounts for "UStKto" (input and output tax)
+    // The lookups behind the two drop-downs, and the drop-down of the current column.
+    std::array<clsTDBDropDown*, 2> KontenDropDowns{};
+    TDBDropDown* AktuellesDropDown = nullptr;
 
     // ----- state the tests and the window's parts read
     Importtabelle& Tabelle() { return tabelle_; }
@@ -116,10 +122,16 @@ private:
     void kontenLaden();
     void gitterEinrichten();
     void statusHilfe(const QString& text);
-    bool gitterTaste(QTableView* view, QKeyEvent* e);
-    bool wortlistenTaste(QKeyEvent* e);
+    void gitterTaste(int split, int& taste, int umschalt);
+    void dropDownsEinrichten();
+    void spaltenAnwenden();
+    void wortlistenTaste(int& taste, int umschalt);
+    // Shows the rules in the word-list grid (the current cell at row `zeile`, column `spalte`
+    // from 0, when given) and takes the rules back from it after a row was written there.
+    void wortlisteAnzeigen(int zeile = -1, int spalte = -1);
+    void wortlisteÜbernehmen();
     bool picklistenTaste(QKeyEvent* e);
-    void VorlageNachschlagen(QTableView* v, int spalte);
+    void VorlageNachschlagen(int spalte);
     void fehlerfarbeWählen();
     void ordnerWählen();
 
@@ -139,8 +151,7 @@ private:
     int wortlistePosition_ = 0;
     QSet<QString> konten_;      // existing account numbers, for the immediate check
     Date jahrVon_, jahrBis_;    // the fiscal year of the booking year
-    Auszugsmodell* modell_ = nullptr;
-    Wortlistenmodell* wortmodell_ = nullptr;
+    ArrayObjekt wortzellen_;   // the rules as the word-list grid shows them
 };
 
 // Whether a cell of the view is being edited (its editor has the focus).

@@ -12,11 +12,13 @@
 #include <QTableWidget>
 
 #include "import/fenster/ImportKontoauszug.h"
-#include "import/fenster/ImportKontoauszugIntern.h"
 #include "core/Programmstatus.h"
+#include "platform/controls/TDBDropDown.h"
+#include "platform/controls/TDBGrid.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "ui/SuchlisteF5.h"
+#include "ui/clsTDBDropDown.h"
 
 namespace {
 
@@ -25,33 +27,16 @@ bool editiert(const QAbstractItemView* v)
     return ZelleInBearbeitung(v);
 }
 
-// Left or Right on an editable cell with text enters the cell with the caret at its start or end.
-bool InZelleGehen(QAbstractItemView* v, QKeyEvent* e)
+// F6: the cell takes the value of the same column in the row displayed above, as its text.
+bool VonObenKopieren(TDBGrid* g)
 {
-    const QModelIndex i = v->currentIndex();
-    if (editiert(v) || !i.isValid() || !(i.flags() & Qt::ItemIsEditable) || i.data(Qt::EditRole).toString().isEmpty())
+    const int spalte = g->Col();
+    const long oben = g->ZeileDarueber();
+    if (spalte < 0 || oben < 0 || !g->AllowUpdate || g->Columns(spalte).Locked)
         return false;
-    v->edit(i);
-    QLineEdit* ed = nullptr;
-    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            ed = e;  // closed editors linger hidden until they are deleted
-    if (ed) {
-        ed->deselect();
-        ed->setCursorPosition(e->key() == Qt::Key_Left ? 0 : int(ed->text().size()));
-    }
-    return true;
-}
-
-// F6: the cell takes the value of the same column in the row shown above.
-bool VonObenKopieren(QAbstractItemView* v)
-{
-    const QModelIndex i = v->currentIndex();
-    if (!i.isValid() || i.row() == 0 || !(i.flags() & Qt::ItemIsEditable))
-        return false;
-    const QVariant oben = v->model()->index(i.row() - 1, i.column()).data(Qt::EditRole);
-    v->model()->setData(i, oben, Qt::EditRole);
-    return true;
+    const Variant w = g->CellValue(spalte, oben);
+    const QString text = w.isNullOrEmpty() ? QString() : w.isDate() ? w.toDate().toGerman() : w.toString();
+    return g->model()->setData(g->currentIndex(), text, Qt::EditRole);
 }
 
 }  // namespace
@@ -94,10 +79,6 @@ bool ImportKontoauszug::eventFilter(QObject* o, QEvent* e)
             keyPressEvent(k);
             return true;
         }
-        if (o == TDBGrid1->Split(0) || o == TDBGrid1->Split(1))
-            return gitterTaste(static_cast<QTableView*>(o), k);
-        if (o == TDBGrid2)
-            return wortlistenTaste(k);
     } else if (e->type() == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(e);
         if ((o == TDBGrid1->Split(0)->viewport() || o == TDBGrid1->Split(1)->viewport()) && m->button() == Qt::RightButton) {
@@ -118,68 +99,70 @@ bool ImportKontoauszug::eventFilter(QObject* o, QEvent* e)
     return QWidget::eventFilter(o, e);
 }
 
-bool ImportKontoauszug::gitterTaste(QTableView* v, QKeyEvent* e)
+void ImportKontoauszug::gitterTaste(int split, int& taste, int umschalt)
 {
-    const int spalte = v->currentIndex().column();
-    const Qt::KeyboardModifiers mod = e->modifiers();
-    switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return mod == Qt::NoModifier && InZelleGehen(v, e);
-    case Qt::Key_Escape:
-        if (editiert(v))
-            return false;
+    TDBGrid* g = TDBGrid1->Split(split);
+    const int spalte = g->Col();
+    // A column with an account list hands the key to its lookup first (Down, F3, F4, F5).
+    TDBDropDown* liste = split == 0 ? g->DropDownVon(spalte) : nullptr;
+    if (liste) {
+        KontenDropDowns[liste == TDBDropDown1 ? 0 : 1]->theComboKeyDown(taste, umschalt);
+        if (taste == 0)
+            return;
+    }
+    switch (taste) {
+    case 37:
+    case 39: {
+        // Left or Right on an editable cell with text enters it, the caret at its start or end.
+        if (umschalt != 0 || g->EditActive() || spalte < 0 || !g->AllowUpdate || g->Columns(spalte).Locked)
+            return;
+        const QString text = g->CellText(spalte, g->Bookmark());
+        if (text.isEmpty())
+            return;
+        g->SetEditActive(true, taste == 37 ? 0 : int(text.size()) + 1);
+        taste = 0;
+        return;
+    }
+    case 27:
+        if (liste && liste->Visible())
+            return;   // the list closes
+        taste = 0;
         Command1[0]->click();
-        return true;
-    case Qt::Key_Delete:
-        if (mod & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) {
-            if (!editiert(v))
-                ZeilenLöschen();
-            return true;
+        return;
+    case 46:
+        if ((umschalt & 7) == 0)
+            return;
+        taste = 0;
+        ZeilenLöschen();
+        return;
+    case 116:
+        if (spalte == Importtabelle::Text || spalte == Importtabelle::Kosten) {
+            taste = 0;
+            VorlageNachschlagen(spalte);
         }
-        return false;
-    case Qt::Key_F6:
-        if (editiert(v))
-            return true;
-        if (VonObenKopieren(v) && (spalte == Importtabelle::GegKto || spalte == Importtabelle::UStKto)) {
-            v->edit(v->currentIndex());
-            QComboBox* c = nullptr;
-            for (QComboBox* k : v->viewport()->findChildren<QComboBox*>())
-                if (k->isVisible())
-                    c = k;
-            if (c) {
-                c->setFocus();
-                c->showPopup();
-            }
-        }
+        return;
+    case 117:
+        // The cell takes the value of the row shown above; an account list then opens on it.
+        taste = 0;
+        if (VonObenKopieren(g) && liste && !liste->Visible())
+            liste->Öffnen();
         QApplication::processEvents();
-        return true;
-    case Qt::Key_F7:
+        return;
+    case 118:
+        taste = 0;
         SuchwortauswahlZeigen(false);
-        return true;
-    case Qt::Key_F5:
-        if (editiert(v) || (spalte != Importtabelle::Text && spalte != Importtabelle::Kosten))
-            return false;
-        VorlageNachschlagen(v, spalte);
-        return true;
-    case Qt::Key_F4:
-        if (!editiert(v) && (spalte == Importtabelle::GegKto || spalte == Importtabelle::UStKto)) {
-            v->edit(v->currentIndex());
-            if (auto* c = v->viewport()->findChild<QComboBox*>())
-                c->showPopup();
-            return true;
-        }
-        return false;
+        return;
     default:
-        return false;
+        return;
     }
 }
 
-void ImportKontoauszug::VorlageNachschlagen(QTableView* v, int spalte)
+void ImportKontoauszug::VorlageNachschlagen(int spalte)
 {
     // F5 in "Text": a booking template gives text and accounts; in "Kosten": a cost centre.
     Mandantstatus& m = OffenerMandant();
-    const int z = v->currentIndex().row() + 1;
+    TDBGrid* g = TDBGrid1->Split(0);
+    const int z = int(g->Row()) + 1;
     if (!m.MandantDatenbank || z < 1)
         return;
     const bool text = spalte == Importtabelle::Text;
@@ -205,47 +188,59 @@ void ImportKontoauszug::VorlageNachschlagen(QTableView* v, int spalte)
                 übernehmen("Kostenstelle", Importtabelle::Kosten);
             }
             TabelleGeändert = true;
-            modell_->Neu();
-            v->setCurrentIndex(modell_->index(z - 1, spalte));
+            g->Refresh();
         }
         rs->Close();
     } catch (const dao::Fehler& f) {
         MsgBox(dao::Fehlerzeilen(f), vbExclamation, windowTitle());
     }
-    v->setFocus();
+    g->setFocus();
 }
 
-bool ImportKontoauszug::wortlistenTaste(QKeyEvent* e)
+void ImportKontoauszug::wortlistenTaste(int& taste, int umschalt)
 {
-    QTableView* v = TDBGrid2;
-    switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return e->modifiers() == Qt::NoModifier && InZelleGehen(v, e);
-    case Qt::Key_Escape:
-        if (editiert(v))
-            return false;
+    TDBGrid* g = TDBGrid2;
+    const int spalte = g->Col();
+    switch (taste) {
+    case 37:
+    case 39: {
+        if (umschalt != 0 || g->EditActive() || spalte < 0)
+            return;
+        const QString text = g->model()->index(int(g->Row()), spalte).data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        g->SetEditActive(true, taste == 37 ? 0 : int(text.size()) + 1);
+        taste = 0;
+        return;
+    }
+    case 27:
+        if (g->DataChanged())
+            return;   // the grid drops the pending change of the row
+        taste = 0;
         Command1[0]->click();
-        return true;
-    case Qt::Key_Delete:
-        if (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) {
-            // Only the current rule, whatever else is selected; not the new row at the end.
-            const int z = v->currentIndex().row() + 1;
-            if (!editiert(v) && z >= 1 && z <= wortliste_.Anzahl()) {
-                wortliste_.Entfernen(z);
-                wortmodell_->Neu();
-                v->setCurrentIndex(wortmodell_->index(std::min(z - 1, wortliste_.Anzahl()), 0));
-            }
-            return true;
-        }
-        return false;
-    case Qt::Key_F6:
-        if (!editiert(v))
-            VonObenKopieren(v);
+        return;
+    case 46: {
+        if ((umschalt & 7) == 0)
+            return;
+        // Only the current rule, whatever else is marked; not the new row at the end.
+        taste = 0;
+        const int z = int(g->Row()) + 1;
+        if (g->EditActive() || z < 1 || z > wortliste_.Anzahl())
+            return;
+        g->CancelUpdate();
+        wortliste_.Entfernen(z);
+        g->SelBookmarksClear();
+        wortlisteAnzeigen(std::min(z - 1, wortliste_.Anzahl()), 0);
+        return;
+    }
+    case 117:
+        taste = 0;
+        if (!g->EditActive())
+            VonObenKopieren(g);
         QApplication::processEvents();
-        return true;
+        return;
     default:
-        return false;
+        return;
     }
 }
 
@@ -266,8 +261,7 @@ bool ImportKontoauszug::picklistenTaste(QKeyEvent* e)
         SuchwörterÜbernehmen();
         TDBGrid1->Split(0)->setFocus();
         PicklisteSchließen();
-        wortmodell_->Neu();
-        TDBGrid2->setCurrentIndex(wortmodell_->index(std::max(0, wortlisteZeile_ - 1), 1));
+        wortlisteAnzeigen(std::max(0, wortlisteZeile_ - 1), 1);
         TDBGrid2->scrollTo(TDBGrid2->currentIndex(), QAbstractItemView::PositionAtTop);
         QApplication::processEvents();
         TDBGrid1->Split(0)->setFocus();
@@ -285,17 +279,18 @@ void ImportKontoauszug::SuchwortauswahlZeigen(bool ausSchaltfläche)
 {
     if (tabelle_.Zeilenanzahl() == 0)
         return;
-    QTableView* v = TDBGrid1->Split(0);
+    TDBGrid* v = TDBGrid1->Split(0);
     if (editiert(v))
         v->setFocus();
-    const int zeile = std::max(0, v->currentIndex().row()) + 1;
+    const int zeile = int(std::max(0L, v->Row())) + 1;
     wortlisteZeile_ = 0;
     const QString konten = Kontentext(tabelle_, zeile);
     const QString text = SuchwortauswahlText(Importformat->currentIndex(), tabelle_, zeile, spalten_);
     if (C1Tab1->currentIndex() != 1)
         C1Tab1->setCurrentIndex(1);
     QApplication::processEvents();
-    wortlistePosition_ = TDBGrid2->currentIndex().row() + 1;
+    TDBGrid2->Update();   // a rule still in edit
+    wortlistePosition_ = int(TDBGrid2->Row()) + 1;
     if (ausSchaltfläche)
         wortlisteZeile_ = wortlistePosition_;
     if (wortlisteZeile_ < 1) {
@@ -306,7 +301,8 @@ void ImportKontoauszug::SuchwortauswahlZeigen(bool ausSchaltfläche)
                 break;
             }
     }
-    TDBGrid2->setCurrentIndex(wortmodell_->index(wortlisteZeile_ - 1, 1));
+    TDBGrid2->SetRow(wortlisteZeile_ - 1);
+    TDBGrid2->SetCol(1);
     TDBGrid2->scrollTo(TDBGrid2->currentIndex());
     // Over the word-list grid, half as tall again.
     const QRect g = TDBGrid2->geometry();
@@ -340,7 +336,7 @@ void ImportKontoauszug::SuchwörterÜbernehmen()
         wörter.append(TDBList1->item(i.row(), 1)->text());
     const QString konten = TDBList1->item(0, 0)->text().trimmed();
     wortlisteZeile_ = wortliste_.SuchwörterÜbernehmen(wortlisteZeile_, konten, wörter);
-    wortmodell_->Neu();
+    wortlisteAnzeigen();
 }
 
 void ImportKontoauszug::PicklisteSchließen()
@@ -349,7 +345,7 @@ void ImportKontoauszug::PicklisteSchließen()
         return;
     TDBList1->hide();
     if (wortlistePosition_ >= 1)
-        TDBGrid2->setCurrentIndex(wortmodell_->index(wortlistePosition_ - 1, TDBGrid2->currentIndex().column() < 0 ? 0 : TDBGrid2->currentIndex().column()));
+        TDBGrid2->SetRow(wortlistePosition_ - 1);
     Command1[2]->setEnabled(true);
     Command1[3]->setEnabled(true);
 }

@@ -14,8 +14,9 @@ const QStringList& Importtabelle::Buchungsspaltentitel()
 
 void Importtabelle::Leeren()
 {
-    zeilen_.clear();
     auszugsspalten_.clear();
+    zellen_.ReDim(1, 0, 0, AnzahlBuchungsspalten - 1);
+    zellen_.SetDefaultColumnType(Datum, Arraytyp::Date);
 }
 
 void Importtabelle::SpaltenEinfügen(int vor, int n)
@@ -23,9 +24,14 @@ void Importtabelle::SpaltenEinfügen(int vor, int n)
     if (n <= 0)
         return;
     const int index = std::clamp(vor - AnzahlBuchungsspalten, 0, Auszugsspaltenanzahl());
+    const int erste = AnzahlBuchungsspalten + index;
+    const ArrayObjekt alt = zellen_;
     auszugsspalten_.insert(auszugsspalten_.begin() + index, size_t(n), Auszugsspalte{});
-    for (auto& z : zeilen_)
-        z.insert(z.begin() + AnzahlBuchungsspalten + index, size_t(n), Variant());
+    zellen_.ReDim(1, alt.Count(1), 0, Spaltenanzahl() - 1);
+    zellen_.SetDefaultColumnType(Datum, Arraytyp::Date);
+    for (int z = 1; z <= alt.Count(1); ++z)
+        for (int s = 0; s < alt.Count(2); ++s)
+            zellen_.SetValue(z, s < erste ? s : s + n, alt.Value(z, s));
 }
 
 QString Importtabelle::Spaltentitel(int spalte) const
@@ -40,28 +46,24 @@ QString Importtabelle::Spaltentitel(int spalte) const
 int Importtabelle::ZeileEinfügen(int zeile)
 {
     zeile = std::clamp(zeile, 1, Zeilenanzahl() + 1);
-    zeilen_.insert(zeilen_.begin() + (zeile - 1), std::vector<Variant>(size_t(Spaltenanzahl())));
+    zellen_.InsertRows(zeile);
     return zeile;
 }
 
 void Importtabelle::ZeileEntfernen(int zeile)
 {
-    if (zeile >= 1 && zeile <= Zeilenanzahl())
-        zeilen_.erase(zeilen_.begin() + (zeile - 1));
+    zellen_.DeleteRows(zeile);
 }
 
-Variant Importtabelle::Wert(int zeile, int spalte) const
+std::vector<Variant> Importtabelle::Zeile(int zeile) const
 {
-    if (zeile < 1 || zeile > Zeilenanzahl() || spalte < 0 || spalte >= Spaltenanzahl())
-        return {};
-    return zeilen_[size_t(zeile - 1)][size_t(spalte)];
-}
-
-void Importtabelle::Setzen(int zeile, int spalte, const Variant& wert)
-{
-    if (zeile < 1 || zeile > Zeilenanzahl() || spalte < 0 || spalte >= Spaltenanzahl())
-        return;
-    zeilen_[size_t(zeile - 1)][size_t(spalte)] = wert;
+    std::vector<Variant> z;
+    if (zeile < 1 || zeile > Zeilenanzahl())
+        return z;
+    z.reserve(size_t(Spaltenanzahl()));
+    for (int s = 0; s < Spaltenanzahl(); ++s)
+        z.push_back(zellen_.Value(zeile, s));
+    return z;
 }
 
 QString Importtabelle::Zellentext(int zeile, int spalte) const
@@ -76,18 +78,28 @@ QString Importtabelle::Zellentext(int zeile, int spalte) const
 
 void Importtabelle::NachDatumSortieren()
 {
-    auto schlüssel = [](const std::vector<Variant>& z) {
-        const auto d = ZelleAlsDatum(z[Datum]);
-        return d ? std::optional<int64_t>(d->seconds()) : std::nullopt;
-    };
-    std::stable_sort(zeilen_.begin(), zeilen_.end(), [&](const auto& a, const auto& b) {
-        const auto da = schlüssel(a), db = schlüssel(b);
+    const int n = Zeilenanzahl();
+    std::vector<std::optional<int64_t>> schlüssel(size_t(n) + 1);
+    std::vector<int> reihe;
+    reihe.reserve(size_t(n));
+    for (int z = 1; z <= n; ++z) {
+        const auto d = ZelleAlsDatum(zellen_.Value(z, Datum));
+        schlüssel[size_t(z)] = d ? std::optional<int64_t>(d->seconds()) : std::nullopt;
+        reihe.push_back(z);
+    }
+    std::stable_sort(reihe.begin(), reihe.end(), [&](int a, int b) {
+        const auto& da = schlüssel[size_t(a)];
+        const auto& db = schlüssel[size_t(b)];
         if (!db)
             return false;
         if (!da)
             return true;
         return *da < *db;
     });
+    const ArrayObjekt alt = zellen_;
+    for (int z = 1; z <= n; ++z)
+        for (int s = 0; s < Spaltenanzahl(); ++s)
+            zellen_.SetValue(z, s, alt.Value(reihe[size_t(z - 1)], s));
 }
 
 std::optional<Date> ZelleAlsDatum(const Variant& wert)

@@ -2,13 +2,15 @@
 // The table of statement lines of the bank-statement import: rows counted from 1, columns from 0.
 // Columns 0 to 7 are the booking columns ("Datum", "BelegNr", "GegKto", "UStKto", "Text", "Soll",
 // "Haben", "Kosten"); from column 8 on one statement column per field of the statement line, each
-// with its caption and whether it shows an amount.
+// with its caption and whether it shows an amount. The cells live in a two-dimensional array
+// (rows from 1, columns from 0), which the window's grid shows and edits in place.
 #include <optional>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include "base/ArrayObjekt.h"
 #include "base/Currency.h"
 #include "base/Date.h"
 #include "base/Variant.h"
@@ -43,12 +45,18 @@ public:
     // The captions of the eight booking columns.
     static const QStringList& Buchungsspaltentitel();
 
+    Importtabelle() { Leeren(); }
+
     // Rows 1 to 0, the eight booking columns only.
     void Leeren();
     // Rows 1 to 0; the columns stay.
-    void ZeilenLeeren() { zeilen_.clear(); }
+    void ZeilenLeeren()
+    {
+        zellen_.ReDim(1, 0, 0, Spaltenanzahl() - 1);
+        zellen_.SetDefaultColumnType(Datum, Arraytyp::Date);
+    }
 
-    int Zeilenanzahl() const { return int(zeilen_.size()); }
+    int Zeilenanzahl() const { return zellen_.Count(1); }
     int Spaltenanzahl() const { return AnzahlBuchungsspalten + int(auszugsspalten_.size()); }
     int Auszugsspaltenanzahl() const { return int(auszugsspalten_.size()); }
 
@@ -66,9 +74,9 @@ public:
     void ZeileEntfernen(int zeile);
 
     // Cell (zeile from 1, spalte from 0); Empty outside the table.
-    Variant Wert(int zeile, int spalte) const;
+    Variant Wert(int zeile, int spalte) const { return zellen_.Value(zeile, spalte); }
     // Writes a cell; a write outside the table is passed over.
-    void Setzen(int zeile, int spalte, const Variant& wert);
+    void Setzen(int zeile, int spalte, const Variant& wert) { zellen_.SetValue(zeile, spalte, wert); }
     // The cell as text (Empty and Null as the empty text; a date as dd.mm.yyyy).
     QString Zellentext(int zeile, int spalte) const;
 
@@ -76,12 +84,18 @@ public:
     // without a date come first.
     void NachDatumSortieren();
 
-    // The whole row (for moving rows in tests and the window).
-    const std::vector<Variant>& Zeile(int zeile) const { return zeilen_.at(size_t(zeile - 1)); }
+    // A copy of the whole row.
+    std::vector<Variant> Zeile(int zeile) const;
+
+    // The cells as the grid binds them: rows 1 … Zeilenanzahl(), columns 0 … Spaltenanzahl() - 1;
+    // column "Datum" has the date type, so a typed date is read as one. Its bounds change only
+    // through this class.
+    ArrayObjekt& Zellen() { return zellen_; }
+    const ArrayObjekt& Zellen() const { return zellen_; }
 
 private:
     std::vector<Auszugsspalte> auszugsspalten_;
-    std::vector<std::vector<Variant>> zeilen_;
+    ArrayObjekt zellen_;
 };
 
 // A cell read as a date: a date, or a text in German notation ("01.02.2024", "1.2.24").

@@ -14,6 +14,16 @@ bool istUnd(const QString& feld)
     return feld.compare(UND, Qt::CaseInsensitive) == 0;
 }
 
+// The text as the matching compares it: case-folded, and the sharp s folded to "ss" as its
+// capital form is written (so "Straße" finds "STRASSE" and the other way round).
+QString Gefaltet(const QString& text)
+{
+    QString f = text.toCaseFolded();   // the capital sharp s becomes ß here
+    if (f.contains(u'\u00DF'))
+        f.replace(u'\u00DF', QStringLiteral("ss"));
+    return f;
+}
+
 }  // namespace
 
 QStringList WortlistenFelder(const QString& text)
@@ -120,7 +130,7 @@ const std::vector<Wortliste::Vorbereitet>& Wortliste::vorbereiten() const
         Vorbereitet v;
         const QStringList felder = WortlistenFelder(r.Suchwörter);
         for (const QString& f : felder) {
-            v.felder.append(f.toCaseFolded());
+            v.felder.append(Gefaltet(f));
             v.und.push_back(istUnd(f) ? 1 : 0);
         }
         v.mitUnd = r.Suchwörter.contains(UND, Qt::CaseInsensitive);
@@ -137,7 +147,7 @@ int Wortliste::PassendeRegel(const QString& text) const
     if (text.isEmpty())
         return 0;
     const auto& regeln = vorbereiten();
-    const QString gefaltet = text.toCaseFolded();
+    const QString gefaltet = Gefaltet(text);
     std::vector<char> ergebnis;
     for (size_t r = 0; r < regeln.size(); ++r) {
         const Vorbereitet& v = regeln[r];

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/controls/Twips.h"
 
@@ -205,7 +206,18 @@ bool TDBDropDown::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     } else if (o == grid_ && e->type() == QEvent::FocusOut && isVisible() && QApplication::activePopupWidget() == nullptr) {
-        Schließen();
+        if (QApplication::activeWindow() == this) {
+            // A platform that activates the list as it shows (over a modal window) takes the
+            // focus from the grid: the list stays open and the grid's window gets it back.
+            QTimer::singleShot(0, this, [g = QPointer<TDBGrid>(grid_)] {
+                if (g) {
+                    g->window()->activateWindow();
+                    g->setFocus(Qt::ActiveWindowFocusReason);
+                }
+            });
+        } else {
+            Schließen();
+        }
     }
     if (o == grid_)
         return false;

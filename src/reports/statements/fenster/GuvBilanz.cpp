@@ -930,6 +930,17 @@ bool GuvBilanz::eventFilter(QObject* objekt, QEvent* e)
                 return true;
             }
     }
+    if (e->type() == QEvent::ShortcutOverride && IstGuV) {
+        // Ctrl+W belongs to the GuV (the revaluation while the additional functions are on, else
+        // nothing): the frame's close shortcut of the same keys never takes it and closes the
+        // window under the statement.
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_W && (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))
+                                         == Qt::ControlModifier) {
+            e->accept();
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
         // Each key is applied once: by the control it reached first (the focused one), never
         // again on its way up through the parents.

@@ -15,7 +15,7 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-// The part of `pfad` below `basis` (a folder ending in "/"), the folder compared without regard to
+// What follows `basis` in `pfad` (a folder ending in "/"), the folder compared without regard to
 // letter case; empty when the path does not lie below it.
 QString Unterpfad(const QString& pfad, const QString& basis)
 {

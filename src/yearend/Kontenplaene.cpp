@@ -40,7 +40,7 @@ QString MusterLiteral(const QString& wort)
     return aus;
 }
 
-// The parts of a text split at a separator, each trimmed; empty parts are kept.
+// The pieces of a text split at a separator, each trimmed; empty pieces are kept.
 QStringList Teile(const QString& text, QChar trenner)
 {
     QStringList teile = text.split(trenner);

@@ -153,6 +153,33 @@ TEST_F(FremddatenimportTest, AccountsNewChangedAndRejected)
                           QStringLiteral("Datums-, Betrags- oder Splitting-Fehler: 1"));
 }
 
+TEST_F(FremddatenimportTest, SeparatorsQuotesAndTheHeaderLine)
+{
+    // The same two cost centres in each form; without the header switch the first line is a row
+    // and the fields are numbered.
+    const struct {
+        const char* trenner;
+        bool anführung, namen;
+        QByteArray datei;
+        QStringList zuweisungen;
+    } fälle[] = {
+        {";", false, true, "Kostenstelle;Text\n100;Vertrieb\n200;Lager\n", {}},
+        {"\t", false, true, "Kostenstelle\tText\n100\tVertrieb\n200\tLager\n", {}},
+        {" | ", false, true, "Kostenstelle|Text\n100|Vertrieb\n200|Lager\n", {}},
+        {",", true, true, "\"Kostenstelle\",\"Text\"\n\"100\",\"Vertrieb\"\n200,\"Lager\"\n", {}},
+        {",", false, false, "100,Vertrieb\n200,Lager\n", {"Kostenstelle = Datenfeld 1", "Text = datenfeld 2"}},
+    };
+    for (const auto& f : fälle) {
+        db().Execute(QStringLiteral("DELETE FROM Kostenstellen"));
+        a.Optionen.Trennzeichen = QString::fromUtf8(f.trenner);
+        a.Optionen.Anführungszeichen = f.anführung;
+        a.Optionen.Feldnamen = f.namen;
+        const Fremdimportergebnis e = Import(Fremdziel::Kostenstellen, f.datei, f.zuweisungen);
+        EXPECT_EQ(e.Importiert, 2) << f.datei.constData();
+        EXPECT_EQ(Text(QStringLiteral("SELECT Text FROM Kostenstellen WHERE Kostenstelle = 200")), QStringLiteral("Lager")) << f.datei.constData();
+    }
+}
+
 TEST_F(FremddatenimportTest, CharacterConversionOfValuesNeverOfKeys)
 {
     const struct {
@@ -464,9 +491,13 @@ TEST_F(FremddatenimportTest, TableRowsToTheSplitTargetAndAFullSummary)
 {
     // A table handed over in code (as an Access table arrives): its rows are distributed to the
     // bookings like the lines of a text file; every row stored gives the summary without error line.
-    const QStringList felder = {"Belegdatum", "Ausgangskonto", "Brutto", "Splittbuchung", "LfdZeile", "KontoNr", "Soll"};
+    // A closed-batch mark and a locking date of the source are not taken over (the batch is the
+    // window's, empty here).
+    const QStringList felder = {"Belegdatum", "Ausgangskonto", "Brutto", "Splittbuchung", "LfdZeile", "KontoNr", "Soll", "StapelNr",
+                                "Festschreibungsdatum"};
     std::vector<std::vector<Variant>> zeilen = {
-        {Date::fromYmd(2024, 4, 2), QStringLiteral("1200"), 30.0, true, int32_t(1), QStringLiteral("4210"), 10.0},
+        {Date::fromYmd(2024, 4, 2), QStringLiteral("1200"), 30.0, true, int32_t(1), QStringLiteral("4210"), 10.0, int32_t(-1),
+         Date::fromYmd(2024, 5, 1)},
         {Variant::null(), Variant::null(), Variant::null(), true, int32_t(2), QStringLiteral("4900"), Variant(QStringLiteral("20"))},
     };
     a.Quelle = std::make_shared<Fremdtabelle_Speicher>(felder, zeilen);
@@ -475,7 +506,8 @@ TEST_F(FremddatenimportTest, TableRowsToTheSplitTargetAndAFullSummary)
     a.Zuweisungen = ZuweisungenAutomatisch(FremdzielFelder(a.Ziel), a.Quellfelder);
     const Fremdimportergebnis e = FremddatenImportieren(a);
     ASSERT_EQ(e.Importiert, 2) << e.Text.toStdString();
-    EXPECT_EQ(Text(QStringLiteral("SELECT LfdNr, Brutto, Splittbuchung FROM Journal")), QStringLiteral("1|30|Wahr"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT LfdNr, Brutto, Splittbuchung, StapelNr, Festschreibungsdatum FROM Journal")),
+              QStringLiteral("1|30|Wahr|-|-"));
     EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*), SUM(Soll) FROM Splittbuchungen WHERE LfdNr = 1")), QStringLiteral("2|30"));
     EXPECT_TRUE(e.Text.endsWith(QStringLiteral("Davon geänderte Datensätze: 0") + CR)) << e.Text.toStdString();
 }

@@ -23,6 +23,7 @@
 #include "tax/fenster/Steuerfenster.h"
 #include "import/fenster/ImportKontoauszug.h"
 #include "import/fenster/ImportFremddaten.h"
+#include "import/fenster/ImportQZProg.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
 #include "documents/fenster/BelegDokuFenster.h"
@@ -63,6 +64,7 @@ void ProgrammfensterRegistrieren()
     SteuerfensterRegistrieren();
     ImportKontoauszugRegistrieren();
     ImportFremddatenRegistrieren();
+    ImportQZProgRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();

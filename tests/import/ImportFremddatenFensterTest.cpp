@@ -22,6 +22,7 @@
 #include <shapefil.h>
 
 #include "Buchungsschreiber.h"
+#include "Geschwisterdateien.h"
 #include "ImDialog.h"
 #include "MandantUmgebung.h"
 #include "comdlg/mBrowseDialog.h"
@@ -432,6 +433,50 @@ TEST_F(ImportFremddatenFensterTest, DBaseFromAChosenFolder)
         EXPECT_TRUE(s.texte().first().contains(QStringLiteral("Importierte Datensätze: 1")));
     });
     EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '0400'")), QStringLiteral("Maschinen"));
+}
+
+TEST_F(ImportFremddatenFensterTest, AccessTablesListedChosenAndImported)
+{
+    // A database file of another program: its tables are listed, the first is chosen, another
+    // table's rows are imported. A file that is no database is refused by name.
+    const QString ordner = dir.path() + QStringLiteral("access/");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    ASSERT_TRUE(testutil::writeFile(ordner + QStringLiteral("kaputt.mdb"), "keine Datenbank"));
+    {
+        auto quelle = ArbeitsbereichHolen().CreateDatabase(ordner + QStringLiteral("FREMD.MDB"));
+        geschwistertest::Tabelle(*quelle, QStringLiteral("Artikel"), QStringLiteral("ArtNr:4;Name:10:30"));
+        geschwistertest::Tabelle(*quelle, QStringLiteral("Abteilungen"), QStringLiteral("Kostenstelle:4;Text:10:40"));
+        quelle->Execute(QStringLiteral("INSERT INTO Abteilungen (Kostenstelle, Text) VALUES (300, 'Einkauf')"));
+        quelle->Execute(QStringLiteral("INSERT INTO Abteilungen (Kostenstelle, Text) VALUES (400, 'Versand')"));
+        quelle->Close();
+    }
+    const QByteArray vorher = testutil::readFile(ordner + QStringLiteral("FREMD.MDB"));
+    Bedienen([&](ImportFremddaten& f) {
+        Wählen(f.Combo1[0], int(Fremdformat::Access));
+        f.VerzeichnisSetzen(ordner);
+        EXPECT_EQ(Einträge(f.File1), QStringList({"FREMD.MDB", "kaputt.mdb"}));
+        {
+            Testskript s({vbOK});
+            Wählen(f.File1, QStringLiteral("kaputt.mdb"));
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_TRUE(s.texte().first().startsWith(QStringLiteral("Fehler beim Öffnen der gewählten MDB-Datei!") + CR + CR + QStringLiteral("Nr: ")));
+            EXPECT_EQ(f.Combo1[3]->count(), 0);
+        }
+        Wählen(f.File1, QStringLiteral("FREMD.MDB"));
+        ASSERT_EQ(f.Combo1[3]->count(), 2);
+        EXPECT_EQ(f.Combo1[3]->currentText(), u"Artikel");
+        EXPECT_EQ(Einträge(f.List1[1]), QStringList({"ArtNr", "Name"}));
+        AusListeWählen(f.Combo1[2], int(Fremdziel::Kostenstellen));
+        Wählen(f.Combo1[3], 1);
+        EXPECT_EQ(Einträge(f.List1[1]), QStringList({"Kostenstelle", "Text"}));
+        EXPECT_EQ(Einträge(f.List1[2]), QStringList({"Kostenstelle = Kostenstelle", "Text = Text"}));
+        Testskript s({vbOK});
+        Drücken(f.Command1[1]);
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte().first().contains(QStringLiteral("Importierte Datensätze: 2") + CR)) << s.texte().first().toStdString();
+    });
+    EXPECT_EQ(Text(QStringLiteral("SELECT Kostenstelle, Text FROM Kostenstellen ORDER BY Kostenstelle")), QStringLiteral("300|Einkauf|400|Versand"));
+    EXPECT_EQ(testutil::readFile(ordner + QStringLiteral("FREMD.MDB")), vorher);
 }
 
 }  // namespace

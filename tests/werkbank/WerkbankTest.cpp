@@ -98,7 +98,7 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
                              u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg"),
-                             u("ImportFremddaten")};
+                             u("ImportFremddaten"), u("ImportQZProg")};
 
 void Ereignisse()
 {

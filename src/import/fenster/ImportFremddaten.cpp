@@ -167,7 +167,7 @@ void ImportFremddaten::aufbauen()
                              "Zuweisungsdatei lös&chen"};
     for (int i = 0; i < 6; ++i)
         Command1[size_t(i)] = benannt(new QPushButton(QString::fromUtf8(knöpfe[i])), QStringLiteral("Command1_%1").arg(i));
-    Command1[1]->setText(QStringLiteral("Import &durchführen"));
+    Command1[1]->setText(QStringLiteral("Im&port durchführen"));
     Command1[0]->setText(QStringLiteral("Abbruch"));
     Command1[5]->setToolTip(QStringLiteral("Löscht die gespeicherte Importzuweisungsdatei"));
     auto* knopfreihe = new QHBoxLayout;

@@ -322,8 +322,16 @@ TEST_F(ImportQZProgFensterTest, PaymentPageKeepsTheAccountsOfEachSender)
         EXPECT_EQ(f.TDBGrid2->item(0, 1)->text(), QStringLiteral("1200"));
         EXPECT_TRUE(f.DCheck2->isChecked());
 
-        // The run refuses while a position it needs is empty: sender 3 has no discount accounts,
-        // but neither do its payments need one; the run books both.
+        // QZ-SEPA in place of QZ-DTA: the folder has no such file.
+        Umschalten(f.QZSepaVerwenden);
+        EXPECT_EQ(f.DC1Label1->text(), QStringLiteral("Bitte Datenbank / Absender prüfen"));
+        EXPECT_EQ(Titel(f), QStringLiteral("Keine Buchungen vorhanden in: "));
+        EXPECT_FALSE(f.Command1[2]->isEnabled());
+        Umschalten(f.QZSepaVerwenden);
+        EXPECT_EQ(f.DC1Label1->text(), pfad);
+        EXPECT_EQ(f.TDBGrid1->rowCount(), 2);
+
+        // Sender 3 has no discount accounts, but neither do its payments need one: both are booked.
         Testskript s({vbOK});
         f.Command1[2]->setFocus();
         QTest::keyClick(f.Command1[2], Qt::Key_Space);

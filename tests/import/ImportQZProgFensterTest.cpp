@@ -38,6 +38,24 @@ Date D(int t, int m) { return Date::fromYmd(2024, m, t); }
 Variant E(const char* b) { return Variant(*Currency::parseDot(QString::fromUtf8(b))); }
 Variant T(const char* t) { return Variant(QString::fromUtf8(t)); }
 
+// A source that cannot be written, as an Access file is: reads through the SQLite file.
+class NurLesen final : public Fremdquelle {
+public:
+    explicit NurLesen(const QString& pfad) : innen_(SqliteQuelleÖffnen(pfad)) {}
+    QString Pfad() const override { return innen_->Pfad(); }
+    QStringList Tabellen() override { return innen_->Tabellen(); }
+    std::vector<Fremdfeld> Felder(const QString& t) override { return innen_->Felder(t); }
+    std::vector<std::vector<Variant>> Zeilen(const QString& t) override { return innen_->Zeilen(t); }
+    bool Beschreibbar() const override { return false; }
+    void FlagSetzen(const QString&, const QString&, const Variant&, const QString&, bool) override
+    {
+        throw dao::Fehler(3027, QStringLiteral("schreibgeschützt"));
+    }
+
+private:
+    std::unique_ptr<Fremdquelle> innen_;
+};
+
 class ImportQZProgFensterTest : public MandantUmgebung {
 protected:
     void SetUp() override
@@ -70,6 +88,7 @@ protected:
             delete h.data();
         }
         FensterregisterLeeren();
+        QuellenöffnerSetzen({});
         MandantUmgebung::TearDown();
     }
 
@@ -212,6 +231,42 @@ TEST_F(ImportQZProgFensterTest, CashBookPageListsSwitchesAndKeepsItsSettings)
     EXPECT_EQ(j->Value(QStringLiteral("StapelNr")).toLong(), 7);
 }
 
+TEST_F(ImportQZProgFensterTest, ASourceThatCannotBeWrittenIsSaidOnceAndMarkedInTheClient)
+{
+    const QString pfad = dir.file(QStringLiteral("QZKA001.MDB"));
+    Kassendatei(pfad, false);
+    for (int nr = 1; nr <= 2; ++nr)
+        Zeile(pfad, QStringLiteral("Journal"),
+              {{QStringLiteral("LfdNr"), nr}, {QStringLiteral("Belegdatum"), D(nr, 5)}, {QStringLiteral("Belegnummer"), QString::number(nr)},
+               {QStringLiteral("Ausgangskonto"), T("1000")}, {QStringLiteral("Gegenkonto"), T("8400")}, {QStringLiteral("Brutto"), E("10")},
+               {QStringLiteral("Netto"), E("10")}, {QStringLiteral("UStBetrag"), E("0")}, {QStringLiteral("Rechenart"), T("B")},
+               {QStringLiteral("EA"), false}, {QStringLiteral("FibuExport"), false}});
+    const QByteArray vorher = testutil::readFile(pfad);
+    QuellenöffnerSetzen([](const QString& datei) { return std::make_shared<NurLesen>(datei); });
+    Bedienen("ImportQZ-Kasse", [&](ImportQZProg& f) {
+        ASSERT_EQ(f.TDBGrid1->rowCount(), 2);
+        Testskript s({vbOK, vbOK});
+        f.Command1[2]->setFocus();
+        QTest::keyClick(f.Command1[2], Qt::Key_Space);
+        ASSERT_EQ(s.texte().size(), 2);
+        EXPECT_TRUE(s.texte()[0].endsWith(QStringLiteral("QZ-Kasse selbst sieht diese Vermerke nicht."))) << s.texte()[0].toStdString();
+        EXPECT_EQ(s.texte()[1], QStringLiteral("Importierte Buchungen: 2\rImportierte Konten: 0"));
+        EXPECT_EQ(f.TDBGrid1->rowCount(), 0);
+
+        // The reset asks, but does not say it again.
+        Umschalten(f.KCheck1[1]);
+        EXPECT_EQ(f.TDBGrid1->rowCount(), 2);
+        Testskript r({vbYes});
+        f.Command1[1]->setFocus();
+        QTest::keyClick(f.Command1[1], Qt::Key_Space);
+        EXPECT_EQ(r.gezeigt().size(), 1u);
+        EXPECT_EQ(f.TDBGrid1->rowCount(), 0);
+        Umschalten(f.KCheck1[1]);
+        EXPECT_EQ(f.TDBGrid1->rowCount(), 2);
+    });
+    EXPECT_EQ(testutil::readFile(pfad), vorher);
+}
+
 TEST_F(ImportQZProgFensterTest, InvoicePagePicksTheSavedFileAndTakesItsInvoicesOver)
 {
     for (const char* name : {"QZFAKT.MDB", "QZFAKT2.MDB"}) {
@@ -322,8 +377,16 @@ TEST_F(ImportQZProgFensterTest, PaymentPageKeepsTheAccountsOfEachSender)
         EXPECT_EQ(f.TDBGrid2->item(0, 1)->text(), QStringLiteral("1200"));
         EXPECT_TRUE(f.DCheck2->isChecked());
 
-        // The run refuses while a position it needs is empty: sender 3 has no discount accounts,
-        // but neither do its payments need one; the run books both.
+        // QZ-SEPA in place of QZ-DTA: the folder has no such file.
+        Umschalten(f.QZSepaVerwenden);
+        EXPECT_EQ(f.DC1Label1->text(), QStringLiteral("Bitte Datenbank / Absender prüfen"));
+        EXPECT_EQ(Titel(f), QStringLiteral("Keine Buchungen vorhanden in: "));
+        EXPECT_FALSE(f.Command1[2]->isEnabled());
+        Umschalten(f.QZSepaVerwenden);
+        EXPECT_EQ(f.DC1Label1->text(), pfad);
+        EXPECT_EQ(f.TDBGrid1->rowCount(), 2);
+
+        // Sender 3 has no discount accounts, but neither do its payments need one: both are booked.
         Testskript s({vbOK});
         f.Command1[2]->setFocus();
         QTest::keyClick(f.Command1[2], Qt::Key_Space);

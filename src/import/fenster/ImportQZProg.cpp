@@ -686,7 +686,7 @@ void ImportQZProg::Lesen()
         MsgBox(e.Meldung, vbOKOnly, Programm().Programmtitel);
     if (art_ != Quellart::Zahlungen || !e.Sätze)
         status->setText(e.Statustext);
-    vorschauZeigen();
+    vorschauZeigen(a.Datei);
     const Schaltflächen s = SchaltflächenRegel(sätze_ && !sätze_->Zeilen.empty(), a.BereitsImportierte);
     Command1[1]->setEnabled(s.Zurücksetzen);
     Command1[2]->setEnabled(s.Importieren);
@@ -699,9 +699,8 @@ void ImportQZProg::Lesen()
     Statustext(QString());
 }
 
-void ImportQZProg::vorschauZeigen()
+void ImportQZProg::vorschauZeigen(const QString& pfad)
 {
-    const QString pfad = art_ == Quellart::Kasse ? auswahl().Datei : art_ == Quellart::Fakt ? FC1Label1->text() : DC1Label1->text();
     const bool sammel = art_ == Quellart::Kasse && KCheck1[0]->isChecked();
     const Importvorschau v = VorschauAufbauen(art_, pfad, sätze_.get(), sammel);
     findChild<QLabel*>(QStringLiteral("TDBGrid1Titel"))->setText(v.Titel);

@@ -89,7 +89,7 @@ private:
     void seiteZahlungenAufbauen(QWidget* seite);
     void aktivieren();
     void entladen();
-    void vorschauZeigen();
+    void vorschauZeigen(const QString& pfad);
     void ordnerWählen(QLineEdit* feld);
     void ordnerGeändert(QLineEdit* feld);
     void faktdateienListen();

@@ -101,6 +101,7 @@ std::unique_ptr<AccessDatei> AccessDatei::Öffnen(const QString& pfad, QString* 
     a->d_->mdb = mdb;
     a->pfad_ = pfad;
     mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
+    mdb_set_shortdate_fmt(mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_boolean_fmt_numbers(mdb);
     mdb_set_bind_size(mdb, Bindegröße);
     if (!mdb_read_catalog(mdb, MDB_TABLE)) {

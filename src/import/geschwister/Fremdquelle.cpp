@@ -1,5 +1,7 @@
 #include "import/geschwister/Fremdquelle.h"
 
+#include <map>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,7 @@ public:
     SqliteQuelle(const QString& pfad, std::shared_ptr<dao::Database> db) : pfad_(pfad), db_(std::move(db)) {}
     ~SqliteQuelle() override
     {
+        befehle_.clear();
         try {
             db_->Close();
         } catch (...) {
@@ -62,14 +65,19 @@ public:
     void FlagSetzen(const QString& tabelle, const QString& schlüsselfeld, const Variant& schlüssel, const QString& feld,
                     bool wert) override
     {
-        db_->Execute(QStringLiteral("UPDATE ") + Klammern(tabelle) + QStringLiteral(" SET ") + Klammern(feld) +
-                         QStringLiteral(" = ? WHERE ") + Klammern(schlüsselfeld) + QStringLiteral(" = ?"),
-                     dao::dbFailOnError, {Variant(wert), schlüssel});
+        // One prepared statement per table and field, kept for the rows that follow.
+        const QString sql = QStringLiteral("UPDATE ") + Klammern(tabelle) + QStringLiteral(" SET ") + Klammern(feld) +
+                            QStringLiteral(" = ? WHERE ") + Klammern(schlüsselfeld) + QStringLiteral(" = ?");
+        auto& befehl = befehle_[sql];
+        if (!befehl)
+            befehl = db_->CreateQueryDef(sql);
+        befehl->Execute({Variant(wert), schlüssel});
     }
 
 private:
     QString pfad_;
     std::shared_ptr<dao::Database> db_;
+    std::map<QString, dao::QueryDefPtr> befehle_;
 };
 
 Variant AlsVariant(const QVariant& w, int16_t typ)

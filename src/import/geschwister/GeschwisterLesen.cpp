@@ -72,7 +72,18 @@ std::optional<Date> AlsDatum(const Variant& v)
     return d.dateOnly();
 }
 
+std::function<std::shared_ptr<Fremdquelle>(const QString&)>& Quellenöffner()
+{
+    static std::function<std::shared_ptr<Fremdquelle>(const QString&)> öffner;
+    return öffner;
+}
+
 }  // namespace
+
+void QuellenöffnerSetzen(std::function<std::shared_ptr<Fremdquelle>(const QString&)> öffner)
+{
+    Quellenöffner() = std::move(öffner);
+}
 
 QString KassendateiBilden(const QString& ordner, int32_t mandantNr)
 {
@@ -143,6 +154,8 @@ Quellergebnis QuelleLesen(const Quellauswahl& a, std::shared_ptr<Fremdquelle> qu
     if (a.Art == Quellart::Kasse)
         e.Sammelbelegmodus = sammel ? 2 : 1;
     try {
+        if (!quelle && Quellenöffner())
+            quelle = Quellenöffner()(a.Datei);
         if (!quelle)
             quelle = FremdquelleÖffnen(a.Datei);
     } catch (const dao::Fehler& f) {

@@ -10,6 +10,7 @@
 // document, and marks what it booked. Values from the source never become SQL text.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,10 @@ struct Quellergebnis {
     QString Meldung;                    // a failure to show, empty when none
     int Sammelbelegmodus = 0;           // QZ-Kasse: 0 without file, else 1 or 2
 };
+
+// Opens a source file in place of FremdquelleÖffnen while installed (a test's stand-in for a file
+// that cannot be written); an empty function removes it.
+void QuellenöffnerSetzen(std::function<std::shared_ptr<Fremdquelle>(const QString&)> öffner);
 
 // Reads the selection. The result replaces whatever was read before, also when the file is
 // missing or fails to open. `quelle`, when given, is used in place of opening the file.

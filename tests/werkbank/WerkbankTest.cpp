@@ -97,7 +97,8 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
                              u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
-                             u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg")};
+                             u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg"),
+                             u("Protokollierung")};
 
 void Ereignisse()
 {

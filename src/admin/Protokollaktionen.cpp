@@ -59,13 +59,12 @@ void stempeln(dao::Recordset& rs)
 }
 
 // Every field of `ziel` that `quelle` has by name takes its value; a field that does not take it
-// keeps its own. Counter fields are numbered by the table.
+// keeps its own. A counter key (the low-value assets' Nr) takes its value too, so that a record
+// added back keeps the number its protocol rows carry.
 void felderÜbernehmen(dao::Recordset& ziel, const std::function<std::optional<Variant>(const QString&)>& quelle)
 {
     for (int i = 0; i < ziel.FieldCount(); ++i) {
         dao::Field& f = ziel.Fields(i);
-        if (f.Attributes() & dao::dbAutoIncrField)
-            continue;
         const std::optional<Variant> wert = quelle(f.Name());
         if (!wert)
             continue;
@@ -257,7 +256,7 @@ bool AufÄnderungZurücksetzen(Protokollzustand& z, const QString& gezeigtAm, co
         stamm.Update();
         änderung.AddNew();
         felderÜbernehmen(änderung, [&](const QString& name) -> std::optional<Variant> {
-            if (name.compare(S(u"Gelöscht_am"), Qt::CaseInsensitive) == 0)
+            if (name.compare(S(u"Gelöscht_am"), Qt::CaseInsensitive) == 0 || name.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) == 0)
                 return std::nullopt;
             for (const auto& [feld, wert] : vorher)
                 if (feld.compare(name, Qt::CaseInsensitive) == 0)

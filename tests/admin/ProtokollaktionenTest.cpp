@@ -259,6 +259,22 @@ TEST_F(Protokoll, ZuruecknehmenEinerZweifachenLoeschung)
     EXPECT_EQ(Spalte(z.Löschungen, QStringLiteral("KontoNr")), QStringList{QStringLiteral("1400")});
 }
 
+// A low-value asset, whose number the table counts, comes back under its own number.
+TEST_F(Protokoll, ZuruecknehmenBehaeltGezaehlteNummer)
+{
+    db().Execute(QStringLiteral("INSERT INTO GWG (Nr, Suchname) VALUES (17, 'Drucker')"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("INSERT INTO GWG (Nr, Suchname) VALUES (18, 'Regal')"), dao::dbFailOnError);
+    ASSERT_NO_FATAL_FAILURE(Löschen(108, QStringLiteral("Nr"), Variant(int32_t(17)), t3));
+    Protokollzustand z;
+    ASSERT_TRUE(ProtokollÖffnen(db(), 108, QString(), z));
+    Markieren(z.Löschungen, QStringLiteral("Nr"), QStringLiteral("17"));
+    Testskript ja({vbYes});
+    ASSERT_TRUE(LöschungZurücknehmen(db(), z));
+    EXPECT_EQ(Zahl(QStringLiteral("SELECT COUNT(*) FROM GWG WHERE Nr = 17 AND Suchname = 'Drucker'")), 1);
+    EXPECT_EQ(Zahl(QStringLiteral("SELECT COUNT(*) FROM GWG")), 2);
+    EXPECT_EQ(Zahl(S(u"SELECT COUNT(*) FROM ProtokollGWG WHERE Nr = 17 AND Gelöscht_am IS NULL")), 1);
+}
+
 // A failed write of the record or of the deletion dates leaves everything as it was.
 TEST_F(Protokoll, ZuruecknehmenGanzOderGarNicht)
 {

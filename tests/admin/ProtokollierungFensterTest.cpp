@@ -119,6 +119,14 @@ TEST_F(ProtokollFenster, JedeArtMitSeitenUndKnoepfen)
             EXPECT_FALSE(w.Command1[3]->isVisible());
         });
     }
+    // Personal accounts in a client without their tables: empty grids, nothing to act on.
+    Zeigen(6, QStringLiteral("10005"), [&](Protokollierung& w) {
+        EXPECT_EQ(w.TDBGrid1[0]->ZeilenAnzahl(), 0);
+        EXPECT_EQ(w.TDBGrid1[1]->ZeilenAnzahl(), 0);
+        EXPECT_TRUE(w.Command1[2]->isVisible());
+        for (int i : {1, 2, 3, 4})
+            EXPECT_FALSE(w.Command1[size_t(i)]->isEnabled()) << i;
+    });
 }
 
 // Accounts: the columns in their order and visibility on both pages, a move of the master record

@@ -1,6 +1,7 @@
 // The window "Protokollierung" as a user meets it: opened over the main window as the
 // master-data window opens it, driven by keys and mouse through the focused control.
 #include <QCheckBox>
+#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -12,6 +13,8 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/PopupTestskript.h"
+#include "platform/report/Reportaufzeichnung.h"
+#include "reports/Druckparameter.h"
 #include "reports/Reportauswahl.h"
 #include "ui/GridAllgemein.h"
 
@@ -335,6 +338,51 @@ TEST_F(ProtokollFenster, TabellenmenueHilfeUndEnter)
         EXPECT_EQ(QApplication::focusWidget(), w.TDBGrid1[1]);
         EXPECT_EQ(w.TDBGrid1[0]->Row(), zeile);
     });
+}
+
+// "Drucken": the versions of the current record on the kind's protocol list, with one variable
+// per field of the record named after its table and field, typed by the field.
+TEST_F(ProtokollFenster, DruckenDerVersionenMitVariablen)
+{
+    ASSERT_NO_FATAL_FAILURE(KontenFüllen());
+    DruckParameter() = Druckparameter{};
+    Programm().ReportVerzeichnis = Ordner(QStringLiteral("Report"));
+    {
+        QFile projekt(Programm().ReportVerzeichnis + QStringLiteral("ProtokollKontenListe.LST"));
+        ASSERT_TRUE(projekt.open(QIODevice::WriteOnly));
+    }
+    auto aufzeichnung = std::make_unique<Reportaufzeichnung>();
+    Reportaufzeichnung* job = aufzeichnung.get();
+    std::unique_ptr<Reportengine> jobVorher = DruckjobSetzen(std::move(aufzeichnung));
+    QStringList einträge;
+    Druckdialog dialogVorher = DruckdialogSetzen([&](Druckdialogzustand& d) {
+        einträge = d.Einträge;
+        d.Knopf = 1;
+        d.Abbruch = false;
+        d.Auswahl = 0;
+        d.Eintrag = d.Einträge.value(0);
+        d.Ausgabeoption = 0;
+    });
+    Testskript s;
+    Zeigen(1, QStringLiteral("12'0"), [&](Protokollierung& w) {
+        Fokus(w.Command1[4]);
+        Taste(Qt::Key_Space);
+    });
+    DruckdialogSetzen(std::move(dialogVorher));
+    std::unique_ptr<Reportengine> unserer = DruckjobSetzen(std::move(jobVorher));
+    ASSERT_EQ(einträge.size(), 1);
+    EXPECT_TRUE(einträge[0].startsWith(QStringLiteral("ProtokollKontenListe.LST"))) << einträge[0].toStdString();
+    const QString alle = job->Aufrufe.join(u'\n');
+    EXPECT_EQ(job->Anzahl(QStringLiteral("PrintEnd")), 1) << alle.toStdString();
+    for (const QString& zeile : {QStringLiteral("DefineVariableExt Konten.KontoNr=12'0 [10000000]"),
+                                 QStringLiteral("DefineVariableExt Konten.Bezeichnung=C [10000000]"),
+                                 QStringLiteral("DefineVariableExt Mandant.MandantNr=1 [8000000]")})
+        EXPECT_TRUE(job->Aufrufe.contains(zeile)) << zeile.toStdString() << "\n" << alle.toStdString();
+    QStringList versionen;
+    for (const QString& z : job->Aufrufe)
+        if (z.startsWith(QStringLiteral("DefineFieldExt Bezeichnung=")))
+            versionen << z.section(u'=', 1).section(QStringLiteral(" ["), 0, 0);
+    EXPECT_EQ(versionen.mid(versionen.size() - 2), (QStringList{QStringLiteral("B"), QStringLiteral("A")})) << alle.toStdString();
 }
 
 } // namespace

@@ -80,6 +80,8 @@ Protokollierung::Protokollierung(const QFont& schrift, int16_t art, const QStrin
     for (int i = 0; i < 3; ++i)
         binden(i);
     geladenFür_ = TDBGrid1[0]->Bookmark();
+    // The record asked for in view.
+    TDBGrid1[0]->scrollTo(TDBGrid1[0]->currentIndex(), QAbstractItemView::PositionAtCenter);
     Seitenwechsel(0);
     resize(900, 620);
     FensterPosition(this, false, false, 90, false, false);

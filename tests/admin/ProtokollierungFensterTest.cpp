@@ -2,6 +2,7 @@
 // master-data window opens it, driven by keys and mouse through the focused control.
 #include <QCheckBox>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -10,6 +11,8 @@
 #include "Protokollumgebung.h"
 #include "admin/fenster/Protokollierung.h"
 #include "core/Einstellungen.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "ui/Datensteuerung.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/PopupTestskript.h"
@@ -383,6 +386,50 @@ TEST_F(ProtokollFenster, DruckenDerVersionenMitVariablen)
         if (z.startsWith(QStringLiteral("DefineFieldExt Bezeichnung=")))
             versionen << z.section(u'=', 1).section(QStringLiteral(" ["), 0, 0);
     EXPECT_EQ(versionen.mid(versionen.size() - 2), (QStringList{QStringLiteral("B"), QStringLiteral("A")})) << alle.toStdString();
+}
+
+// The way a user reaches the window: the command "Protokoll" of the cost-centre window in the
+// main window's work area opens it on the shown cost centre; a deletion added back there shows in
+// the cost-centre list afterwards.
+TEST_F(ProtokollFenster, AusDerStammmaskeGeoeffnet)
+{
+    const QString k = QStringLiteral("Kostenstellen"), nr = QStringLiteral("Kostenstelle"), text = QStringLiteral("Text");
+    Anlegen(k, nr, text, Variant(int32_t(10)), QStringLiteral("Verwaltung"));
+    Anlegen(k, nr, text, Variant(int32_t(20)), QStringLiteral("Vertrieb"));
+    ASSERT_NO_FATAL_FAILURE(Ändern(5, nr, text, Variant(int32_t(10)), QStringLiteral("Verwaltung neu"), QStringLiteral("anna"),
+                                   Date::fromYmdHms(2025, 1, 10, 9, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(Löschen(5, nr, Variant(int32_t(20)), Date::fromYmdHms(2025, 2, 1, 9, 0, 0)));
+    OffenerMandant().StammdatenProtokollAktiv = true;
+    auto* m = new StammMaske;
+    m->Daten(5);
+    QMdiSubWindow* rahmen = haupt->mdi->addSubWindow(m);
+    rahmen->resize(900, 600);
+    rahmen->show();
+    QApplication::processEvents();
+    ASSERT_EQ(m->Data1->RecordCount(), 1);
+    bool gesehen = false;
+    ImDialog(QStringLiteral("Protokollierung"), [&](QDialog& d) {
+        auto& w = static_cast<Protokollierung&>(d);
+        gesehen = true;
+        d.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Protokollierung Kostenstellen"));
+        EXPECT_EQ(Zelle(*w.TDBGrid1[0], nr), QStringLiteral("10"));
+        EXPECT_EQ(Zelle(*w.TDBGrid1[1], text), QStringLiteral("Verwaltung"));
+        Fokus(w.TDBGrid1[0]);
+        Taste(Qt::Key_2, Qt::AltModifier);
+        Testskript s({vbYes});
+        Fokus(w.Command1[1]);
+        Taste(Qt::Key_Space);
+        Fokus(w.Command1[0]);
+        Taste(Qt::Key_Space);
+    });
+    m->ActiveBar21_ToolClick(QStringLiteral("Protokoll"));
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(m->Data1->RecordCount(), 2);
+    EXPECT_EQ(Zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kostenstelle = 20 AND Text = 'Vertrieb'")), 1);
+    rahmen->close();
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -24,10 +24,10 @@
 #include "import/fenster/ImportKontoauszug.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
-#include "admin/fenster/Protokollierung.h"
 #include "documents/fenster/BelegDokuFenster.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
 #include "yearend/fenster/AbschlussAssistent.h"
+#include "admin/fenster/Protokollierung.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 
@@ -66,7 +66,7 @@ void ProgrammfensterRegistrieren()
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();
     OptionenfensterRegistrieren();
+    ProtokollierungRegistrieren();
     AbschlussfensterRegistrieren();
     BelegDokuExtERgRegistrieren();
-    ProtokollierungRegistrieren();
 }

@@ -94,11 +94,11 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("KategorienBearbeiten"), u("MandantWechselForm"), u("Planzahlen"),
                              u("BWAPlanzahlen"),     u("SuchenErsetzen"),   u("UStSonder"),
                              u("UStVAErinnerung"),   u("ZMExport"),         u("BuchungsjahrWechsel"),
+                             u("Protokollierung"),
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
                              u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
-                             u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg"),
-                             u("Protokollierung")};
+                             u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg")};
 
 void Ereignisse()
 {

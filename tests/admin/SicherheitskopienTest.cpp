@@ -25,9 +25,14 @@ protected:
 
     QStringList Dateien() { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
 
-    // Marks the open client's state: a setting and the month locks of 2024 (January locked or not).
+    // Marks the open client's state: a setting, the month locks of 2024 (January locked or not),
+    // the booking year (2024 with the lock, else 2025) and the receipt circle (5 with the lock, else 9).
     void Stand(const QString& marke, bool januarGesperrt)
     {
+        db().Execute(QStringLiteral("UPDATE Mandant SET Buchungsjahr = ?"), dao::dbFailOnError,
+                     {Variant(int16_t(januarGesperrt ? 2024 : 2025))});
+        OffenerMandant().AktuellesBuchungsjahr = int16_t(januarGesperrt ? 2024 : 2025);
+        OffenerMandant().Belegkreislauf = januarGesperrt ? 5 : 9;
         ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("Marke"), marke));
         ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MonatSperre2024"),
                                          januarGesperrt ? QStringLiteral("1;1;0;0;0;0;0;0;0;0;0;0")
@@ -126,6 +131,7 @@ TEST_F(SicherheitskopienTest, ZipUndEinfacheKopieZweimalAmTag)
         EXPECT_EQ(Einstellung(QStringLiteral("Marke")).toString(), QStringLiteral("alt"));
         EXPECT_TRUE(OffenerMandant().Monatssperren[1]);
         EXPECT_EQ(OffenerMandant().AktuellesBuchungsjahr, 2024);
+        EXPECT_EQ(OffenerMandant().Belegkreislauf, 5);
         EXPECT_EQ(MarkeIn(dir.file(QString::fromLatin1(f.beiseite))), QString::fromLatin1(f.beiseiteMarke));
         ASSERT_NO_FATAL_FAILURE(Stand(QStringLiteral("zwischen"), false));
     }

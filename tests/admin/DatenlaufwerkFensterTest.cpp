@@ -212,7 +212,18 @@ TEST_F(DatenlaufwerkFenster, HistorieOrdnerUndOrdnerwahl)
         EXPECT_EQ(gefragt, (QStringList{QStringLiteral("Bitte wählen Sie das Datenlaufwerk/Verzeichnis aus\nAlte Einstellung: ") + dir.path(),
                                         QStringLiteral("Datenlaufwerk einstellen"), dir.path()}));
         EXPECT_TRUE(w.isVisible());
+        // The current data directory chosen: nothing changes, nothing is written, the window closes.
+        DatenLWEinstellen::OrdnerwahlSetzen([&](const QString&, const QString&, const QString&) { return std::optional<QString>(dir.path()); });
+        Taste(Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(IniLesen(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("Datenlaufwerk"), QStringLiteral("<keins>")),
+              QStringLiteral("<keins>"));
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
+
+    Zeigen<DatenLWEinstellen>(QStringLiteral("DatenLWEinstellen"), [&](DatenLWEinstellen& w) {
         // The listed folder: "No" keeps the window, "Yes" switches and closes it.
+        Fokus(w.Drive1);
         Taste(Qt::Key_2, Qt::AltModifier);
         Fokus(w.commask[5]);
         Taste(Qt::Key_Return);

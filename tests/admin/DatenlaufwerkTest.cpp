@@ -48,6 +48,23 @@ TEST(DatenlaufwerkNamen, NurDateienDieDasProgrammUnterIhrerNummerOeffnet)
     EXPECT_EQ(Mandantensuche::DateizeitText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))), QStringLiteral("05.03.2024     14:07:09"));
 }
 
+TEST(DatenlaufwerkNamen, StartordnerHeimUndEingehaengteDateisysteme)
+{
+    const std::vector<Suchstart> liste = SuchstartListe();
+    ASSERT_FALSE(liste.empty());
+    EXPECT_EQ(liste[0].Ordner, QDir::homePath() + u'/');
+    EXPECT_EQ(liste[0].Text, liste[0].Ordner + QStringLiteral(" [Persönlicher Ordner]"));
+    QStringList ordner;
+    for (const Suchstart& s : liste) {
+        EXPECT_TRUE(s.Ordner.endsWith(u'/')) << s.Ordner.toStdString();
+        EXPECT_TRUE(s.Text.startsWith(s.Ordner)) << s.Text.toStdString();
+        for (const char* system : {"/proc/", "/sys/", "/dev/"})
+            EXPECT_FALSE(s.Ordner.startsWith(QString::fromLatin1(system))) << s.Ordner.toStdString();
+        EXPECT_FALSE(ordner.contains(s.Ordner)) << s.Ordner.toStdString();
+        ordner << s.Ordner;
+    }
+}
+
 TEST(DatenlaufwerkNamen, SortierenNachDenDreiSpaltenarten)
 {
     const QDateTime t = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
@@ -73,14 +90,15 @@ TEST(DatenlaufwerkNamen, SortierenNachDenDreiSpaltenarten)
               QStringLiteral("3 gefundene Mandanten in /home/anna/ [Persönlicher Ordner]"));
 }
 
-// A tree with a hidden folder, a link loop, a link to a client file, an unreadable folder and
-// names that only look like client files.
+// A tree with a hidden folder, a link loop, a link to a client file, an unreadable folder, one
+// client's file in two letter cases (the program opens "QZBU002.MDB") and names that only look
+// like client files.
 class DatenlaufwerkSuche : public ::testing::Test {
 protected:
     void SetUp() override
     {
         wurzel = dir.path() + QStringLiteral("baum/");
-        for (const char* n : {"QZBU001.MDB", ".versteckt/qzbu004.mdb", "a/QZBU002.MDB", "a/QZBU004_alt.MDB", "a/QZBU001A.MDB",
+        for (const char* n : {"QZBU001.MDB", ".versteckt/qzbu004.mdb", "a/QZBU002.MDB", "a/qzbu002.mdb", "a/QZBU004_alt.MDB", "a/QZBU001A.MDB",
                               "a/b/QZBU0003.MDB", "a/b/tief/c/d/QZBU012.MDB", "gesperrt/QZBU009.MDB", "a/notizen.txt"})
             ASSERT_NO_FATAL_FAILURE(Schreiben(wurzel + QString::fromLatin1(n), "x"));
         ASSERT_TRUE(QFile::link(wurzel, wurzel + QStringLiteral("a/b/schleife")));

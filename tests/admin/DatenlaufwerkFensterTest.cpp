@@ -236,6 +236,31 @@ TEST_F(DatenlaufwerkFenster, HistorieOrdnerUndOrdnerwahl)
     EXPECT_EQ(IniLesen(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("Datenlaufwerk"), QString()), neu);
 }
 
+// A client found by the search is activated where it lies.
+TEST_F(DatenlaufwerkFenster, GefundenenMandantenAktivieren)
+{
+    const QString wurzel = Ordner(QStringLiteral("heim"));
+    const QString firma = Ordner(QStringLiteral("heim/Firma Schulz"));
+    Programm().Datenverzeichnis = firma;
+    ASSERT_NO_FATAL_FAILURE(Anlegen(7));
+    Programm().Datenverzeichnis = dir.path();
+    qputenv("HOME", QFile::encodeName(wurzel));
+
+    Testskript s({vbYes});
+    Zeigen<DatenLWEinstellen>(QStringLiteral("DatenLWEinstellen"), [&](DatenLWEinstellen& w) {
+        Fokus(w.commask[1]);
+        Taste(Qt::Key_Return);
+        ASSERT_EQ(Zeilen(w.TDBGrid1, wurzel), QStringList{QStringLiteral("7 Firma Schulz/")});
+        Fokus(w.commask[3]);
+        Taste(Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Möchten Sie den folgenden Wechsel vornehmen:")));
+    EXPECT_EQ(Programm().Datenverzeichnis, firma);
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 7);
+    EXPECT_EQ(IniLesen(QString(), QStringLiteral("AlleMandanten"), QStringLiteral("Datenlaufwerk"), QString()), firma);
+}
+
 class SicherheitskonzeptFenster : public DatenlaufwerkFenster {
 protected:
     // Three ZIP copies of client 1 (10 January, 28 February, 12 March) and "Marke" changed since.

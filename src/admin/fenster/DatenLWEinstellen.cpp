@@ -400,8 +400,9 @@ void DatenLWEinstellen::closeEvent(QCloseEvent* e)
 
 bool DatenLWEinstellen::imFenster(QObject* o) const
 {
+    // Only the window's own controls, not a message box shown over it.
     auto* w = qobject_cast<QWidget*>(o);
-    return w && (w == this || isAncestorOf(w));
+    return w && w->window() == this;
 }
 
 bool DatenLWEinstellen::eventFilter(QObject* o, QEvent* e)

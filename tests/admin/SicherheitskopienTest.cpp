@@ -222,6 +222,22 @@ TEST_F(SicherheitskopienTest, GehaltendeDateiWirdNichtErsetzt)
     EXPECT_EQ(Inhalt(Pfad(1)), vorher);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("QZBU001_20250315.SIK"))));
     EXPECT_EQ(MarkeIn(Pfad(1)), QStringLiteral("neu"));
+
+    // Through the client: the message names the fault and the client is open again as it was.
+    ASSERT_TRUE(WiederÖffnen());
+    {
+        // Another station: a workspace of its own.
+        dao::Workspace station;
+        auto fremd = station.OpenDatabase(Pfad(1));
+        Testskript s({vbOK});
+        EXPECT_FALSE(MandantZurücksetzen(QStringLiteral("QZBU001_20250311.BAK"), false));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Fehler beim Umbenennen der aktuellen Datenbank")));
+    }
+    ASSERT_TRUE(OffenerMandant().MandantDatenbank);
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
+    EXPECT_EQ(Einstellung(QStringLiteral("Marke")).toString(), QStringLiteral("neu"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("QZBU001_20250315.SIK"))));
 }
 
 } // namespace

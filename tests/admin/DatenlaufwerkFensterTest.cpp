@@ -132,12 +132,21 @@ TEST_F(DatenlaufwerkFenster, SuchenSortierenUndMitTasteAnhalten)
         EXPECT_EQ(w.TDBGrid1Titel->text(), QStringLiteral("%1 gefundene Mandanten in ").arg(w.TDBGrid1->rowCount()) + w.Drive1->currentText());
         EXPECT_EQ(w.commask[3]->isEnabled(), w.TDBGrid1->rowCount() > 0);
 
-        // F1 opens the help at the window's context; Esc closes the window when no search runs.
+        // F1 opens the help at the window's context.
         const int hilfe = HilfeAufrufe();
         Taste(Qt::Key_F1);
         EXPECT_EQ(HilfeAufrufe(), hilfe + 1);
         EXPECT_EQ(LetzterHilfekontext(), 440);
-        Taste(Qt::Key_Escape);
+
+        // "Abbruch" clicked while a search runs: the search ends first, then the window closes.
+        Fokus(w.commask[1]);
+        QTimer::singleShot(0, &w, [&] {
+            währendDerSuche = w.SucheLäuft();
+            w.commask[0]->click();
+            EXPECT_TRUE(w.isVisible());
+        });
+        Taste(Qt::Key_Return);
+        EXPECT_TRUE(währendDerSuche);
         EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(Programm().Datenverzeichnis, dir.path());

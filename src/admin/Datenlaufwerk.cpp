@@ -104,7 +104,8 @@ int Mandantensuche::Suchen(const QString& startordner)
     angehalten_ = false;
     gesehen_.clear();
     // Depth first with a stack of its own: no recursion, however deep the tree.
-    std::vector<QString> offen{Ordnerpfad(startordner)};
+    const QString start = Ordnerpfad(startordner);
+    std::vector<QString> offen{start};
     while (!offen.empty()) {
         const QString ordner = offen.back();
         offen.pop_back();
@@ -115,7 +116,8 @@ int Mandantensuche::Suchen(const QString& startordner)
             break;
         }
         std::vector<QString> unter;
-        ordnerDurchsuchen(ordner, unter);
+        // The start folder is the user's choice and may itself be a link; below it none is followed.
+        ordnerDurchsuchen(ordner, unter, ordner == start);
         if (!läuft_) {
             angehalten_ = true;
             break;
@@ -127,12 +129,12 @@ int Mandantensuche::Suchen(const QString& startordner)
     return int(Ergebnis.size() - vorher);
 }
 
-void Mandantensuche::ordnerDurchsuchen(const QString& ordner, std::vector<QString>& unterordner)
+void Mandantensuche::ordnerDurchsuchen(const QString& ordner, std::vector<QString>& unterordner, bool start)
 {
     if (Systemordner(ordner.chopped(1)))
         return;
     const QByteArray pfad = QFile::encodeName(ordner);
-    const int fd = ::open(pfad.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(pfad.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (start ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return;
     struct stat st {};

@@ -62,7 +62,7 @@ public:
     std::function<void()> Zwischendurch;
 
 private:
-    void ordnerDurchsuchen(const QString& ordner, std::vector<QString>& unterordner);
+    void ordnerDurchsuchen(const QString& ordner, std::vector<QString>& unterordner, bool start);
 
     int nummer_ = 0;
     bool läuft_ = false;

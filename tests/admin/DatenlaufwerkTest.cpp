@@ -153,6 +153,11 @@ TEST_F(DatenlaufwerkSuche, DurchsuchtDenBaumOhneLinksZuFolgen)
     EXPECT_EQ(vier.Suchen(wurzel.chopped(1)), 1);   // the start folder without its "/"
     EXPECT_EQ(Zeilen(vier.Ergebnis, wurzel), QStringList{QStringLiteral(".versteckt/qzbu004.mdb=4")});
 
+    // A start folder that is a link is searched (below it no link is followed).
+    ASSERT_TRUE(QFile::link(wurzel.chopped(1), dir.path() + QStringLiteral("verweis")));
+    Mandantensuche überLink(12);
+    EXPECT_EQ(überLink.Suchen(dir.path() + QStringLiteral("verweis")), 1);
+
     // System folders are never entered; a missing start folder finds nothing.
     Mandantensuche system;
     EXPECT_EQ(system.Suchen(QStringLiteral("/proc")), 0);

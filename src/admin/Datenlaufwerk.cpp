@@ -228,7 +228,7 @@ bool DatenlaufwerkWechseln(int16_t mandant, const QString& ordner, Datenlaufwerk
     const QString neu = Ordnerpfad(ordner);
 
     // The same folder without a client: nothing to do (folders are compared exactly).
-    if (neu == Ordnerpfad(altesVerzeichnis) && mandant < 0)
+    if (!altesVerzeichnis.isEmpty() && neu == Ordnerpfad(altesVerzeichnis) && mandant < 0)
         return false;
     p.Datenverzeichnis = neu;
     m.AktuellerMandant = -1;   // the opening below is no reopening of the current client

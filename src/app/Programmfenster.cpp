@@ -24,6 +24,7 @@
 #include "import/fenster/ImportKontoauszug.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
+#include "admin/fenster/DatenLWEinstellen.h"
 #include "documents/fenster/BelegDokuFenster.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
 #include "yearend/fenster/AbschlussAssistent.h"
@@ -69,4 +70,5 @@ void ProgrammfensterRegistrieren()
     ProtokollierungRegistrieren();
     AbschlussfensterRegistrieren();
     BelegDokuExtERgRegistrieren();
+    DatenlaufwerkfensterRegistrieren();
 }

@@ -98,6 +98,7 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
                              u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
+                             u("DatenLWEinstellen"), u("Sicherheitskonzept"),
                              u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg")};
 
 void Ereignisse()

@@ -22,6 +22,7 @@
 #include "shell/Pruefungsfenster.h"
 #include "tax/fenster/Steuerfenster.h"
 #include "import/fenster/ImportKontoauszug.h"
+#include "import/fenster/ImportQZProg.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
 #include "admin/fenster/DatenLWEinstellen.h"
@@ -63,6 +64,7 @@ void ProgrammfensterRegistrieren()
     WährungsfensterRegistrieren();
     SteuerfensterRegistrieren();
     ImportKontoauszugRegistrieren();
+    ImportQZProgRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();

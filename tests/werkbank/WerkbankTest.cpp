@@ -98,8 +98,8 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
                              u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
-                             u("DatenLWEinstellen"), u("Sicherheitskonzept"),
-                             u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg")};
+                             u("DatenLWEinstellen"), u("Sicherheitskonzept"), u("AbschlussAssistent"),
+                             u("KopieKontenrahmen"), u("BelegDokuExtERg"), u("ImportQZProg")};
 
 void Ereignisse()
 {

@@ -22,6 +22,7 @@
 #include "shell/Pruefungsfenster.h"
 #include "tax/fenster/Steuerfenster.h"
 #include "import/fenster/ImportKontoauszug.h"
+#include "import/fenster/ImportQZBuch.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
 #include "documents/fenster/BelegDokuFenster.h"
@@ -61,6 +62,7 @@ void ProgrammfensterRegistrieren()
     WährungsfensterRegistrieren();
     SteuerfensterRegistrieren();
     ImportKontoauszugRegistrieren();
+    ImportQZBuchRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();

@@ -96,6 +96,7 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("UStVAErinnerung"),   u("ZMExport"),         u("BuchungsjahrWechsel"),
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
                              u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
+                             u("ImportQZBuch"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
                              u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg")};
 

@@ -17,6 +17,7 @@
 
 #include "Buchungsschreiber.h"
 #include "MandantUmgebung.h"
+#include "core/Einstellungen.h"
 #include "core/Optionen.h"
 #include "import/fenster/ImportQZBuch.h"
 #include "platform/controls/Eingabefelder.h"
@@ -257,6 +258,37 @@ TEST_F(ImportQZBuchFensterTest, RunShowsItsStatusAndEscapeAsksWhetherToStop)
         EXPECT_TRUE(f.Command1[0]->isEnabled() && f.Command1[1]->isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), f.Command1[0]);
         testutil::Bildschirmfoto(&f, u("ImportQZBuch_Ende"));
+    });
+}
+
+// A chart's accounts through the window, then a client's journal with two locked months: what was
+// not imported is told after the run.
+TEST_F(ImportQZBuchFensterTest, ChartAccountsThenTheLinesOfWhatWasNotImported)
+{
+    ASSERT_TRUE(EinstellungSchreiben(u("MonatSperre2024"), u("1;1;0;0;0;0;0;0;0;0;0;0")));
+    Bedienen([&](ImportQZBuch& f) {
+        Wählen(f.Combo1[1], 1);
+        Ankreuzen(f.Check1[Importart::Konten]);
+        {
+            Testskript s({vbYes});
+            Drücken(f.Command1[1]);
+        }
+        EXPECT_EQ(f.RecStatus[0]->text(), u("1"));
+        EXPECT_EQ(f.KopierStatus[0]->format(), u("1"));
+        EXPECT_EQ(Zeilen("Konten"), 1);
+
+        Wählen(f.Combo1[0], 1);
+        Ankreuzen(f.Check1[Importart::Konten]);
+        Ankreuzen(f.Check1[Importart::Journal]);
+        EXPECT_FALSE(f.Check1[Importart::Konten]->isChecked());
+        Testskript s({vbYes, vbOK});
+        Drücken(f.Command1[1]);
+        ASSERT_EQ(s.texte().size(), 2);
+        // Bookings 1, 12, 13, 24 and 25 lie in January and February.
+        EXPECT_EQ(s.texte()[1], u("Der Import ist beendet. Nicht alle Daten wurden importiert:\r\r"
+                                  "Journal: nicht importiert wegen aktiviertem Monatsabschluss: 5"));
+        EXPECT_EQ(f.RecStatus[3]->text(), u("25"));
+        EXPECT_EQ(Zeilen("Journal"), 25);
     });
 }
 

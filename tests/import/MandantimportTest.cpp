@@ -149,8 +149,14 @@ TEST_F(MandantimportTest, ClientListSkipsTheOpenClientShortNamesAndShowsFourDigi
     EXPECT_EQ(texte, (QStringList{u("Mandant-Nr: 0002=2"), u("Mandant-Nr: 0007=7"), u("Mandant-Nr: 1234=1234")}));
     EXPECT_EQ(ImportmandantPfad(dir.path(), 1234), dir.file(u("QZBU1234.MDB")));
     EXPECT_EQ(ImportmandantPfad(dir.path(), 7), dir.file(u("qzbu007.mdb")));
-    // The open client is never a source.
+    // The open client is never a source; a file that is no client database is reported.
     EXPECT_FALSE(ImportmandantÖffnen(1));
+    Testskript s({vbOK});
+    EXPECT_FALSE(ImportmandantÖffnen(1234));
+    ASSERT_EQ(s.texte().size(), 1);
+    EXPECT_TRUE(s.texte()[0].startsWith(u("Fehler beim Öffnen der Mandanten-Datenbank:\r\r") + dir.file(u("QZBU1234.MDB")) +
+                                        u("\r\rNr: 3049")))
+        << s.texte()[0].toStdString();
 }
 
 TEST_F(MandantimportTest, PasswordOfTheSourceIsAskedAndAWrongOneImportsNothing)
@@ -354,6 +360,32 @@ TEST_F(MandantimportTest, RecordWhoseDependentRowsFailLeavesNothingBehind)
         EXPECT_EQ(Werte(u("SELECT Belegnummer FROM Journal WHERE LfdNr > 42 ORDER BY LfdNr")), QStringList{u("B2")});
         EXPECT_EQ(Monatswert("1200", 2024, "Monat02Soll"), Euro(119));
     }
+}
+
+// A source without a table: its kind is reported and passed over, a dependent table it lacks
+// leaves the target's rows as they are.
+TEST_F(MandantimportTest, SourceWithoutATableSkipsWhatItLacks)
+{
+    {
+        dao::DatabasePtr q = Datei(2);
+        q->DeleteTableDef(u("Dauerbuchungen"));
+        q->DeleteTableDef(u("Kostenstellen"));
+        q->Close();
+    }
+    Importauftrag a;
+    a.Quelle = ImportmandantÖffnen(2);
+    ASSERT_TRUE(a.Quelle);
+    a.Arten[Importart::Vorlagen] = true;
+    a.Arten[Importart::Kostenstellen] = true;
+    a.Aktionen[Importart::Vorlagen] = Importaktion::Ersetzen;
+    Testskript s({vbOK});
+    const Importergebnis e = MandantImportieren(a);
+    ASSERT_EQ(s.texte().size(), 1);
+    EXPECT_TRUE(s.texte()[0].startsWith(u("Fehler beim Öffnen der Quelldaten:\r\rKostenstellen\r\rNr: 3078"))) << s.texte()[0].toStdString();
+    EXPECT_FALSE(e[4].Gelaufen);
+    EXPECT_EQ(e[1].Gespeichert, 2);
+    EXPECT_EQ(Werte(u("SELECT VorlagenNr, Monat FROM Dauerbuchungen")), QStringList{u("5|3")});
+    EXPECT_EQ(Werte(u("SELECT VorlagenNr FROM Splittvorlagen ORDER BY VorlagenNr")), (QStringList{u("5"), u("7")}));
 }
 
 TEST_F(MandantimportTest, ChartGivesAccountsOnly)

@@ -168,6 +168,11 @@ TEST_F(ImportQZBuchFensterTest, SourceChoiceEnablesTheKindsItCanGive)
 
         Wählen(f.Combo1[0], 1);
         EXPECT_EQ(LetzterStatustext(), u("Auswahl eines Mandanten"));
+        // Enter moves on to the next field.
+        QTest::keyClick(f.Combo1[0], Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), f.Combo1[1]);
+        EXPECT_EQ(LetzterStatustext(), u("Auswahl eines mitgelieferten Kontenplanes"));
         EXPECT_EQ(Frei(f), (std::vector<bool>{true, true, true, true, true, true, true}));
         Ankreuzen(f.Check1[1]);
         EXPECT_EQ(LetzterStatustext(), u("Einstellung, welche Daten importiert werden sollen"));

@@ -23,6 +23,7 @@
 #include "tax/fenster/Steuerfenster.h"
 #include "import/fenster/ImportKontoauszug.h"
 #include "import/fenster/ImportQZProg.h"
+#include "import/fenster/ImportQZBuch.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
 #include "admin/fenster/DatenLWEinstellen.h"
@@ -65,6 +66,7 @@ void ProgrammfensterRegistrieren()
     SteuerfensterRegistrieren();
     ImportKontoauszugRegistrieren();
     ImportQZProgRegistrieren();
+    ImportQZBuchRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();

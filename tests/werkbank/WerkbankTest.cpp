@@ -97,6 +97,7 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("Protokollierung"),
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
                              u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
+                             u("ImportQZBuch"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
                              u("DatenLWEinstellen"), u("Sicherheitskonzept"), u("AbschlussAssistent"),
                              u("KopieKontenrahmen"), u("BelegDokuExtERg"), u("ImportQZProg")};

@@ -22,6 +22,7 @@
 #include "shell/Pruefungsfenster.h"
 #include "tax/fenster/Steuerfenster.h"
 #include "import/fenster/ImportKontoauszug.h"
+#include "import/fenster/ImportFremddaten.h"
 #include "import/fenster/ImportQZProg.h"
 #include "import/fenster/ImportQZBuch.h"
 #include "currency/fenster/Waehrungsangaben.h"
@@ -65,6 +66,7 @@ void ProgrammfensterRegistrieren()
     WährungsfensterRegistrieren();
     SteuerfensterRegistrieren();
     ImportKontoauszugRegistrieren();
+    ImportFremddatenRegistrieren();
     ImportQZProgRegistrieren();
     ImportQZBuchRegistrieren();
     GliederungsfensterInstallieren();

@@ -100,7 +100,8 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("ImportQZBuch"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
                              u("DatenLWEinstellen"), u("Sicherheitskonzept"), u("AbschlussAssistent"),
-                             u("KopieKontenrahmen"), u("BelegDokuExtERg"), u("ImportQZProg")};
+                             u("KopieKontenrahmen"), u("BelegDokuExtERg"), u("ImportQZProg"),
+                             u("ImportFremddaten")};
 
 void Ereignisse()
 {

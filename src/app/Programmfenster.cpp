@@ -24,11 +24,14 @@
 #include "import/fenster/ImportKontoauszug.h"
 #include "import/fenster/ImportFremddaten.h"
 #include "import/fenster/ImportQZProg.h"
+#include "import/fenster/ImportQZBuch.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
+#include "admin/fenster/DatenLWEinstellen.h"
 #include "documents/fenster/BelegDokuFenster.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
 #include "yearend/fenster/AbschlussAssistent.h"
+#include "admin/fenster/Protokollierung.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 
@@ -65,10 +68,13 @@ void ProgrammfensterRegistrieren()
     ImportKontoauszugRegistrieren();
     ImportFremddatenRegistrieren();
     ImportQZProgRegistrieren();
+    ImportQZBuchRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();
     OptionenfensterRegistrieren();
+    ProtokollierungRegistrieren();
     AbschlussfensterRegistrieren();
     BelegDokuExtERgRegistrieren();
+    DatenlaufwerkfensterRegistrieren();
 }

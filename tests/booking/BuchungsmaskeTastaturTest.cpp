@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -12,11 +13,13 @@
 #include <QTimer>
 
 #include "BuchungsUmgebung.h"
+#include "ImDialog.h"
 #include "Hauptfenster.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/controls/TDBMemo.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Pruefung.h"
 #include "testutil.h"
@@ -152,6 +155,121 @@ TEST_F(BuchungsmaskeTastaturTest, EineBuchungGanzPerTastenGespeichert)
     EXPECT_EQ(Wert(QStringLiteral("SELECT Ausgangskonto FROM Journal")).toString(), QStringLiteral("1200"));
     EXPECT_EQ(Wert(QStringLiteral("SELECT Gegenkonto FROM Journal")).toString(), QStringLiteral("4400"));
     EXPECT_EQ(Wert(QStringLiteral("SELECT Buchungstext FROM Journal")).toString(), QStringLiteral("Miete Maerz"));
+}
+
+// The remark takes several lines: Enter in it starts a new line, Tab moves on to the next field.
+// The booking keeps the lines and shows them again when it is opened for a change; Enter in the
+// one-line "Zusatzinfo" moves on.
+TEST_F(BuchungsmaskeTastaturTest, BemerkungNimmtMehrereZeilen)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Miete April")},
+                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
+                QStringLiteral("TDBNumber1(0)"));
+    Tippen(QStringLiteral("238"));
+    // On from the amount by Tab (Enter there saves) until the remark has the focus.
+    for (int schritt = 0; Fokus() != f.BemerkungFeld; ++schritt) {
+        ASSERT_LT(schritt, 40) << "the remark is not in the focus order; the focus is in " << Fokusname().toStdString();
+        Taste(Qt::Key_Tab);
+    }
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Eingabefeld Bemerkung"));
+    Tippen(QStringLiteral("Zeile eins"));
+    Taste(Qt::Key_Return);
+    ASSERT_EQ(Fokus(), f.BemerkungFeld) << "Enter stays in the remark";
+    Tippen(QStringLiteral("Zeile zwei"));
+    EXPECT_EQ(f.BemerkungFeld->text(), QStringLiteral("Zeile eins\nZeile zwei"));
+    Foto("Buchungsmaske_Tasten_Bemerkung");
+    Taste(Qt::Key_Tab);
+    EXPECT_NE(Fokus(), f.BemerkungFeld) << "Tab moves on";
+    EXPECT_EQ(f.BemerkungFeld->text(), QStringLiteral("Zeile eins\nZeile zwei")) << "no tab typed";
+    f.TDBText1[4]->setFocus(Qt::TabFocusReason);
+    Tippen(QStringLiteral("Info"));
+    Taste(Qt::Key_Return);
+    EXPECT_NE(Fokus(), f.TDBText1[4]) << "Enter in Zusatzinfo moves on";
+    EXPECT_EQ(f.TDBText1[4]->text(), QStringLiteral("Info"));
+    Taste(Qt::Key_F9);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Bemerkung FROM Journal WHERE NOT Neubuchung")).toString(), QStringLiteral("Zeile eins\nZeile zwei"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Zusatzinfo FROM Journal WHERE NOT Neubuchung")).toString(), QStringLiteral("Info"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Brutto FROM Journal WHERE NOT Neubuchung")).toCurrency(), Eur("238,00"));
+
+    // Opened for a change by Enter in the list: both lines are back; a third one is added.
+    f.TDBGrid1->setFocus();
+    Taste(Qt::Key_Return);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    EXPECT_EQ(f.BemerkungFeld->text(), QStringLiteral("Zeile eins\nZeile zwei"));
+    f.BemerkungFeld->setFocus(Qt::TabFocusReason);
+    Taste(Qt::Key_End, Qt::ControlModifier);
+    Taste(Qt::Key_Return);
+    Tippen(QStringLiteral("Zeile drei"));
+    Taste(Qt::Key_F9);
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Bemerkung FROM Journal WHERE NOT Neubuchung")).toString(),
+              QStringLiteral("Zeile eins\nZeile zwei\nZeile drei"));
+}
+
+// Del in the booking list opens the reversal dialog over the window; Enter moves through its fields
+// to "OK" and, there, presses it: the reversal is booked. Tab from "OK" to "Abbruch" and Enter there
+// cancels: nothing more is booked.
+TEST_F(BuchungsmaskeTastaturTest, UmkehrdialogMitEnterBestätigtOderAbgebrochen)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Miete")},
+                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
+                QStringLiteral("TDBNumber1(0)"));
+    Tippen(QStringLiteral("238"));
+    Taste(Qt::Key_Return);
+    ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    const QString zahl = QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung");
+    ASSERT_EQ(Wert(zahl).toLong(), 1);
+    struct Fall {
+        bool abbrechen;
+        long danach;
+    };
+    for (const Fall& fall : {Fall{true, 1}, Fall{false, 2}}) {
+        SCOPED_TRACE(fall.abbrechen ? "Abbruch" : "OK");
+        bool gezeigt = false;
+        QString gedrückt;
+        ImDialog(QStringLiteral("Korrekturbuchung"), [&](QDialog& d) {
+            gezeigt = true;
+            QApplication::processEvents();
+            auto* ok = d.findChild<QPushButton*>(QStringLiteral("Command1(1)"));
+            ASSERT_NE(ok, nullptr);
+            for (int schritt = 0; QApplication::focusWidget() != ok; ++schritt) {
+                ASSERT_LT(schritt, 12) << "Enter never reached OK";
+                Taste(Qt::Key_Return);
+                ASSERT_TRUE(d.isVisible()) << "Enter in a field moves on, it does not confirm";
+            }
+            if (fall.abbrechen)
+                Taste(Qt::Key_Tab);
+            gedrückt = QApplication::focusWidget()->objectName();
+            Taste(Qt::Key_Return);
+            EXPECT_FALSE(d.isVisible()) << "Enter presses the focused button";
+        });
+        // The offscreen platform gives the main window no activation back when a dialog closes.
+        QApplication::setActiveWindow(haupt_->h);
+        f.TDBGrid1->setFocus();
+        QApplication::processEvents();
+        Taste(Qt::Key_Delete);
+        Hauptfenster::Ereignisse();
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(gedrückt, fall.abbrechen ? QStringLiteral("Command1(0)") : QStringLiteral("Command1(1)"));
+        EXPECT_EQ(Wert(zahl).toLong(), fall.danach);
+    }
+    EXPECT_EQ(Monat("4400", "Monat03Soll") - Monat("4400", "Monat03Haben"), Currency()) << "the reversal takes the expense back";
 }
 
 // The date is checked when it is left or the booking saved, once, never while it is typed.

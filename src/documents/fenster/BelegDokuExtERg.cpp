@@ -340,6 +340,8 @@ void BelegDokuExtERg::gridsEinrichten()
     SpaltenEinrichten(g1, {QStringLiteral("Kennung / Hinweis"), QStringLiteral("Satz"), QStringLiteral("Gegenkonto"),
                            QStringLiteral("USt-Konto")},
                       {40, 15, 20, 15}, 6070);
+    // The rate shows in the program's amount format with " %"; the stored text stays the rate.
+    g1->Columns(1).NumberFormat = Betragsformat() + QStringLiteral(" \\%");
     g1->AllowUpdate = true;
     g1->TabAction = 1;
     zuweisungen_.ReDim(0, 6, 0, 3);
@@ -540,6 +542,11 @@ void BelegDokuExtERg::zelleÜbernommen(int grid, int spalte)
         std::array<QString*, 4> felder = {&z.Kennung, &z.Satz, &z.Gegenkonto, &z.UStKonto};
         if (spalte >= 0 && spalte < 4)
             *felder[size_t(spalte)] = wert;
+        // A rate typed over what the cell shows ("19,00 %") is kept as the rate ("19").
+        if (spalte == 1 && !wert.trimmed().isEmpty()) {
+            z.Satz = Satztext(SatzAusEingabe(wert));
+            zuweisungen_.SetValue(zeile, 1, Variant(z.Satz));
+        }
         hilfe_.ZuweisungenSpeichern();
     }
     hilfe_.PlatzhalterEinsetzen();

@@ -317,6 +317,9 @@ TEST_F(BuchungsTabelleTest, NeueZeilePerTastenImHauptfenster)
             tippen(it->second);
     }
     ASSERT_EQ(f->TDBGrid1->Columns(f->TDBGrid1->Col()).Caption, QStringLiteral("Ausgabe"));
+    EXPECT_EQ(f->StapelNr->text(), QStringLiteral("Offen(0)"));
+    EXPECT_GE(f->StapelNr->contentsRect().width(), f->StapelNr->fontMetrics().horizontalAdvance(f->StapelNr->text()))
+        << "the batch number is shown whole";
     testutil::Bildschirmfoto(haupt.h, QStringLiteral("BuchungsTabelle_Tasten_Neu"));
     taste(Qt::Key_F9);
     EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();

@@ -283,6 +283,9 @@ void BelegDokuExtERg::aufbauen()
     r5->setColumnStretch(0, 5110);
     r5->setColumnStretch(1, 6070);
     r5->setRowStretch(2, 1);
+    // The seven mapping rows show whole under their caption and headings; the assistant's rows
+    // below scroll.
+    TDBGrid1[1]->setMinimumHeight(11 * (fontMetrics().height() + 6));
     s2->addWidget(rahmen5, 3140);
     s2->addWidget(TDBGrid1[0], 3910);
     C1Tab1->addTab(seite2, Bild(Programm().Grafikverzeichnis, QStringLiteral("ERg"), 32),

@@ -2,6 +2,7 @@
 // to the control that has the focus, as the user types it; the focus moves by Enter and Tab.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,7 +16,9 @@
 #include "BuchungsUmgebung.h"
 #include "ImDialog.h"
 #include "Hauptfenster.h"
+#include "booking/fenster/BuchungsTabelle.h"
 #include "booking/fenster/Buchungsmaske.h"
+#include "core/Einstellungen.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
@@ -270,6 +273,62 @@ TEST_F(BuchungsmaskeTastaturTest, UmkehrdialogMitEnterBestätigtOderAbgebrochen)
         EXPECT_EQ(Wert(zahl).toLong(), fall.danach);
     }
     EXPECT_EQ(Monat("4400", "Monat03Soll") - Monat("4400", "Monat03Haben"), Currency()) << "the reversal takes the expense back";
+}
+
+// Alt+E, delivered to the main window as the windowing system delivers it, starts the change of
+// the current booking in both booking windows and types nothing: saved at once, the booking is
+// unchanged and no question comes.
+TEST_F(BuchungsmaskeTastaturTest, AltEÄndertOhneZuTippen)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("8400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Verkauf")}},
+                QStringLiteral("TDBNumber1(0)"));
+    Tippen(QStringLiteral("119"));
+    Taste(Qt::Key_Return);
+    ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    const QString abfrage = QStringLiteral("SELECT Belegdatum & '|' & Belegnummer & '|' & Identnummer & '|' & Buchungstext & '|' & "
+                                           "Brutto & '|' & Gegenkonto FROM Journal WHERE NOT Neubuchung");
+    const QString vorher = Wert(abfrage).toString();
+    ASSERT_FALSE(vorher.isEmpty());
+
+    const auto altE = [&](QWidget* liste) {
+        liste->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(haupt_->h->windowHandle(), Qt::Key_E, Qt::AltModifier);
+        QApplication::processEvents();
+    };
+    // The booking entry window.
+    altE(f.TDBGrid1);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    auto* feld = qobject_cast<QLineEdit*>(Fokus());
+    ASSERT_TRUE(feld) << Fokusname().toStdString();
+    EXPECT_FALSE(feld->text().endsWith(QLatin1Char('e'))) << Fokusname().toStdString() << ": " << feld->text().toStdString();
+    Taste(Qt::Key_F9);
+    EXPECT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(abfrage).toString(), vorher);
+
+    // The booking table, on the bank account of the booking.
+    haupt_->AlleSchließen();
+    EinstellungSchreiben(QStringLiteral("AktuellesFinanzkonto"), QStringLiteral("1200"));
+    auto* t = dynamic_cast<BuchungsTabelle*>(haupt_->Befehl(QStringLiteral("BuchenTabelle")));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->TDBGrid1->ZeilenAnzahl(), 1);
+    altE(t->TDBGrid1);
+    ASSERT_TRUE(t->Eingabemodus);
+    if (auto* zeile = qobject_cast<QLineEdit*>(Fokus())) {
+        EXPECT_FALSE(zeile->text().endsWith(QLatin1Char('e'))) << zeile->text().toStdString();
+    }
+    EXPECT_FALSE(t->Inhalt.Wert(t->Bearbeitungszeile, QStringLiteral("Buchungstext")).toString().endsWith(QLatin1Char('e')));
+    Taste(Qt::Key_F9);
+    EXPECT_FALSE(t->Eingabemodus);
+    EXPECT_EQ(Wert(abfrage).toString(), vorher);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
 }
 
 // The date is checked when it is left or the booking saved, once, never while it is typed.

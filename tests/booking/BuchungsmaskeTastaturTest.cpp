@@ -1,7 +1,11 @@
 // The booking entry window inside the main window's MDI area, driven by keys alone: every key goes
 // to the control that has the focus, as the user types it; the focus moves by Enter and Tab.
+#include <algorithm>
+
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -329,6 +333,41 @@ TEST_F(BuchungsmaskeTastaturTest, AltEÄndertOhneZuTippen)
     EXPECT_FALSE(t->Eingabemodus);
     EXPECT_EQ(Wert(abfrage).toString(), vorher);
     EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+}
+
+// The drop-down calendar of a date field, opened by F4 in the field that has the focus, heads its
+// days "So" to "Sa", the week starting on Sunday, each name whole; Esc closes it and keeps the date.
+TEST_F(BuchungsmaskeTastaturTest, KalenderZeigtDieTagesnamenVonSonntagAn)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    ASSERT_EQ(Fokus(), f.TDBDate1[0]);
+    const QString datum = f.TDBDate1[0]->text();
+    Taste(Qt::Key_F4);
+    QCalendarWidget* k = f.TDBDate1[0]->Kalender();
+    ASSERT_NE(k, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(k->firstDayOfWeek(), Qt::Sunday);
+    QWidget* kopf = k->findChild<QWidget*>(QStringLiteral("Tagesnamen"));
+    ASSERT_NE(kopf, nullptr);
+    QStringList namen;
+    QList<QLabel*> tage = kopf->findChildren<QLabel*>();
+    std::sort(tage.begin(), tage.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    for (QLabel* t : tage) {
+        namen << t->text();
+        EXPECT_GE(t->width(), t->fontMetrics().horizontalAdvance(t->text())) << t->text().toStdString() << " is cut";
+        EXPECT_TRUE(t->isVisible());
+    }
+    EXPECT_EQ(namen.join(u','), QStringLiteral("So,Mo,Di,Mi,Do,Fr,Sa"));
+    // The row stands above the days: nothing of the calendar's own header shows.
+    EXPECT_EQ(k->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
+    testutil::Bildschirmfoto(k, QStringLiteral("Buchungsmaske_Tasten_Kalender"));
+    Taste(Qt::Key_Escape);
+    EXPECT_EQ(f.TDBDate1[0]->Kalender(), nullptr);
+    EXPECT_EQ(f.TDBDate1[0]->text(), datum);
+    EXPECT_TRUE(f.Bearbeitungsmodus) << "Esc closed the calendar, not the input";
 }
 
 // The date is checked when it is left or the booking saved, once, never while it is typed.

@@ -171,35 +171,6 @@ TEST(Eingabefelder, KalenderOeffnetInDerGegebenenGroesse)
 
 }  // namespace
 
-// The drop-down calendar heads its days "So" to "Sa", the week starting on Sunday, each name whole.
-TEST(Eingabefelder, KalenderZeigtDieTagesnamenVonSonntagAn)
-{
-    Fenster f;
-    f.datum->DropDownKnopfZeigen(true);
-    f.datum->setFocus();
-    QTest::keyClick(f.datum, Qt::Key_F4);
-    QCalendarWidget* k = f.datum->Kalender();
-    ASSERT_NE(k, nullptr);
-    QApplication::processEvents();
-    EXPECT_EQ(k->firstDayOfWeek(), Qt::Sunday);
-    QWidget* kopf = k->findChild<QWidget*>(QStringLiteral("Tagesnamen"));
-    ASSERT_NE(kopf, nullptr);
-    QStringList namen;
-    QList<QLabel*> tage = kopf->findChildren<QLabel*>();
-    std::sort(tage.begin(), tage.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
-    for (QLabel* t : tage) {
-        namen << t->text();
-        EXPECT_GE(t->width(), t->fontMetrics().horizontalAdvance(t->text())) << t->text().toStdString() << " is cut";
-        EXPECT_TRUE(t->isVisible());
-    }
-    EXPECT_EQ(namen.join(u','), QStringLiteral("So,Mo,Di,Mi,Do,Fr,Sa"));
-    // The row stands above the days: nothing of the calendar's own header shows.
-    EXPECT_EQ(k->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
-    testutil::Bildschirmfoto(k, QStringLiteral("Eingabefelder_Kalender"));
-    k->close();
-    QApplication::processEvents();
-}
-
 // A field entered by Tab or by the program selects its whole text, so that the first typed
 // character replaces it; a click places the caret and selects nothing.
 TEST(Eingabefelder, BeimEintrittPerTastaturIstDerTextMarkiert)

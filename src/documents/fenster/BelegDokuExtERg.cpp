@@ -345,6 +345,7 @@ void BelegDokuExtERg::gridsEinrichten()
                       {40, 15, 20, 15}, 6070);
     // The rate shows in the program's amount format with " %"; the stored text stays the rate.
     g1->Columns(1).NumberFormat = Betragsformat() + QStringLiteral(" \\%");
+    g1->Columns(1).Alignment = 1;   // right, as the rates of the VAT lines beside it
     g1->AllowUpdate = true;
     g1->TabAction = 1;
     zuweisungen_.ReDim(0, 6, 0, 3);

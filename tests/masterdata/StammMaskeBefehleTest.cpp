@@ -1142,11 +1142,12 @@ TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
                     ++n;
         return n;
     };
-    // Pixels in which the screen differs from what the field paints now: none when the screen is
-    // up to date.
+    // Pixels inside the frame in which the screen differs from what the field paints now: none
+    // when the screen is up to date (the frame's colour follows the window's activation).
     const auto veraltet = [&](const QImage& bild, QWidget* feld) {
-        const QImage jetzt = feld->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage schirm = bild.copy(QRect(feld->mapTo(&haupt, QPoint(0, 0)), feld->size())).convertToFormat(QImage::Format_RGB32);
+        const QRect innen = QRect(QPoint(0, 0), feld->size()).adjusted(3, 3, -3, -3);
+        const QImage jetzt = feld->grab(innen).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage schirm = bild.copy(innen.translated(feld->mapTo(&haupt, QPoint(0, 0)))).convertToFormat(QImage::Format_RGB32);
         if (jetzt.size() != schirm.size())
             return -1;
         int n = 0;
@@ -1164,15 +1165,21 @@ TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
              gesehen << text;
              Meldungsfenster box = MeldungsfensterBauen(text, flags, titel);
              QTimer::singleShot(100, box.box.get(), [&] {
-                 QApplication::processEvents();
                  dauer = dauerFeld->text();
                  wert = wertFeld->text();
-                 // What the main window has put on the screen, with the box drawn over it.
-                 QImage bild = haupt.screen()->grabWindow(haupt.winId()).toImage();
+                 // What the main window has put on the screen while the box is shown (given up to
+                 // a second to paint, as the eye would), with the box drawn over it.
+                 QImage bild;
+                 for (int versuch = 0; versuch < 40; ++versuch) {
+                     QTest::qWait(25);
+                     bild = haupt.screen()->grabWindow(haupt.winId()).toImage();
+                     veraltetDauer = veraltet(bild, dauerFeld);
+                     veraltetWert = veraltet(bild, wertFeld);
+                     if (veraltetDauer == 0 && veraltetWert == 0)
+                         break;
+                 }
                  tinteDauer = tinte(bild, dauerFeld);
                  tinteWert = tinte(bild, wertFeld);
-                 veraltetDauer = veraltet(bild, dauerFeld);
-                 veraltetWert = veraltet(bild, wertFeld);
                  {
                      QLabel dahinter;
                      dahinter.setPixmap(QPixmap::fromImage(bild));

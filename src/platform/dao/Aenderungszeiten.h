@@ -20,4 +20,17 @@ QHash<QString, Date> Aenderungszeiten(Database& db);
 void AenderungszeitenAufzeichnen(bool an);
 bool AenderungszeitenWerdenAufgezeichnet();
 
+// No change times for the lifetime of the object (a file made from sources, which must come out
+// the same byte for byte whenever it is made); the setting before comes back after.
+class OhneAenderungszeiten {
+public:
+    OhneAenderungszeiten() : vorher_(AenderungszeitenWerdenAufgezeichnet()) { AenderungszeitenAufzeichnen(false); }
+    ~OhneAenderungszeiten() { AenderungszeitenAufzeichnen(vorher_); }
+    OhneAenderungszeiten(const OhneAenderungszeiten&) = delete;
+    OhneAenderungszeiten& operator=(const OhneAenderungszeiten&) = delete;
+
+private:
+    bool vorher_;
+};
+
 }  // namespace dao

@@ -22,11 +22,16 @@
 #include "shell/Pruefungsfenster.h"
 #include "tax/fenster/Steuerfenster.h"
 #include "import/fenster/ImportKontoauszug.h"
+#include "import/fenster/ImportFremddaten.h"
+#include "import/fenster/ImportQZProg.h"
+#include "import/fenster/ImportQZBuch.h"
 #include "currency/fenster/Waehrungsangaben.h"
 #include "admin/fenster/OptionenAllgemeines.h"
+#include "admin/fenster/DatenLWEinstellen.h"
 #include "documents/fenster/BelegDokuFenster.h"
 #include "yearend/fenster/Jahresabschlussfenster.h"
 #include "yearend/fenster/AbschlussAssistent.h"
+#include "admin/fenster/Protokollierung.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
 
@@ -61,10 +66,15 @@ void ProgrammfensterRegistrieren()
     WährungsfensterRegistrieren();
     SteuerfensterRegistrieren();
     ImportKontoauszugRegistrieren();
+    ImportFremddatenRegistrieren();
+    ImportQZProgRegistrieren();
+    ImportQZBuchRegistrieren();
     GliederungsfensterInstallieren();
     BWAGliederungseditorInstallieren();
     JahresabschlussfensterInstallieren();
     OptionenfensterRegistrieren();
+    ProtokollierungRegistrieren();
     AbschlussfensterRegistrieren();
     BelegDokuExtERgRegistrieren();
+    DatenlaufwerkfensterRegistrieren();
 }

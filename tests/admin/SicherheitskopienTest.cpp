@@ -25,9 +25,14 @@ protected:
 
     QStringList Dateien() { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
 
-    // Marks the open client's state: a setting and the month locks of 2024 (January locked or not).
+    // Marks the open client's state: a setting, the month locks of 2024 (January locked or not),
+    // the booking year (2024 with the lock, else 2025) and the receipt circle (5 with the lock, else 9).
     void Stand(const QString& marke, bool januarGesperrt)
     {
+        db().Execute(QStringLiteral("UPDATE Mandant SET Buchungsjahr = ?"), dao::dbFailOnError,
+                     {Variant(int16_t(januarGesperrt ? 2024 : 2025))});
+        OffenerMandant().AktuellesBuchungsjahr = int16_t(januarGesperrt ? 2024 : 2025);
+        OffenerMandant().Belegkreislauf = januarGesperrt ? 5 : 9;
         ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("Marke"), marke));
         ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("MonatSperre2024"),
                                          januarGesperrt ? QStringLiteral("1;1;0;0;0;0;0;0;0;0;0;0")
@@ -126,6 +131,7 @@ TEST_F(SicherheitskopienTest, ZipUndEinfacheKopieZweimalAmTag)
         EXPECT_EQ(Einstellung(QStringLiteral("Marke")).toString(), QStringLiteral("alt"));
         EXPECT_TRUE(OffenerMandant().Monatssperren[1]);
         EXPECT_EQ(OffenerMandant().AktuellesBuchungsjahr, 2024);
+        EXPECT_EQ(OffenerMandant().Belegkreislauf, 5);
         EXPECT_EQ(MarkeIn(dir.file(QString::fromLatin1(f.beiseite))), QString::fromLatin1(f.beiseiteMarke));
         ASSERT_NO_FATAL_FAILURE(Stand(QStringLiteral("zwischen"), false));
     }
@@ -216,6 +222,22 @@ TEST_F(SicherheitskopienTest, GehaltendeDateiWirdNichtErsetzt)
     EXPECT_EQ(Inhalt(Pfad(1)), vorher);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("QZBU001_20250315.SIK"))));
     EXPECT_EQ(MarkeIn(Pfad(1)), QStringLiteral("neu"));
+
+    // Through the client: the message names the fault and the client is open again as it was.
+    ASSERT_TRUE(WiederÖffnen());
+    {
+        // Another station: a workspace of its own.
+        dao::Workspace station;
+        auto fremd = station.OpenDatabase(Pfad(1));
+        Testskript s({vbOK});
+        EXPECT_FALSE(MandantZurücksetzen(QStringLiteral("QZBU001_20250311.BAK"), false));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Fehler beim Umbenennen der aktuellen Datenbank")));
+    }
+    ASSERT_TRUE(OffenerMandant().MandantDatenbank);
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
+    EXPECT_EQ(Einstellung(QStringLiteral("Marke")).toString(), QStringLiteral("neu"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("QZBU001_20250315.SIK"))));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
-// Import of foreign text files: source fields, assignments, the keyed tables, the journal with its
-// booking logic and the split target; each row whole or not at all, rows not taken counted by reason.
+// Import of foreign data: source fields, assignments, the keyed tables, the journal with its
+// booking logic and the split target from text files, dBase III files and tables given in code;
+// each row whole or not at all, rows not taken counted by reason.
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <shapefil.h>
 
 #include "Buchungsschreiber.h"
 #include "MandantUmgebung.h"
@@ -148,6 +151,33 @@ TEST_F(FremddatenimportTest, AccountsNewChangedAndRejected)
                           QStringLiteral("Bearbeitete Datensätze: 4") + CR + QStringLiteral("Importierte Datensätze: 3") + CR +
                           QStringLiteral("Davon neue Datensätze: 3") + CR + QStringLiteral("Davon geänderte Datensätze: 1") + CR +
                           QStringLiteral("Datums-, Betrags- oder Splitting-Fehler: 1"));
+}
+
+TEST_F(FremddatenimportTest, SeparatorsQuotesAndTheHeaderLine)
+{
+    // The same two cost centres in each form; without the header switch the first line is a row
+    // and the fields are numbered.
+    const struct {
+        const char* trenner;
+        bool anführung, namen;
+        QByteArray datei;
+        QStringList zuweisungen;
+    } fälle[] = {
+        {";", false, true, "Kostenstelle;Text\n100;Vertrieb\n200;Lager\n", {}},
+        {"\t", false, true, "Kostenstelle\tText\n100\tVertrieb\n200\tLager\n", {}},
+        {" | ", false, true, "Kostenstelle|Text\n100|Vertrieb\n200|Lager\n", {}},
+        {",", true, true, "\"Kostenstelle\",\"Text\"\n\"100\",\"Vertrieb\"\n200,\"Lager\"\n", {}},
+        {",", false, false, "100,Vertrieb\n200,Lager\n", {"Kostenstelle = Datenfeld 1", "Text = datenfeld 2"}},
+    };
+    for (const auto& f : fälle) {
+        db().Execute(QStringLiteral("DELETE FROM Kostenstellen"));
+        a.Optionen.Trennzeichen = QString::fromUtf8(f.trenner);
+        a.Optionen.Anführungszeichen = f.anführung;
+        a.Optionen.Feldnamen = f.namen;
+        const Fremdimportergebnis e = Import(Fremdziel::Kostenstellen, f.datei, f.zuweisungen);
+        EXPECT_EQ(e.Importiert, 2) << f.datei.constData();
+        EXPECT_EQ(Text(QStringLiteral("SELECT Text FROM Kostenstellen WHERE Kostenstelle = 200")), QStringLiteral("Lager")) << f.datei.constData();
+    }
 }
 
 TEST_F(FremddatenimportTest, CharacterConversionOfValuesNeverOfKeys)
@@ -352,6 +382,134 @@ TEST_F(FremddatenimportTest, PostingOnlyAfterImportedBookings)
     e = FremddatenImportierenUndBuchen(a);
     EXPECT_TRUE(e.BuchungenImportiert);
     EXPECT_GT(Anzahl(QStringLiteral("SELECT * FROM Kontenwerte WHERE Monat02Soll <> 0 OR Monat02Haben <> 0")), 0);
+}
+
+// ----- dBase III and other tables ---------------------------------------------------------------
+
+// A dBase III file written through the library; `felder` as "NAME:Typ:Breite:Stellen" with the
+// types C, N, L and D; a row's texts are written raw ("20240315" for a date, "T"/"F" for a flag).
+void DBaseSchreiben(const QString& pfad, const char* codepage, const std::vector<const char*>& felder,
+                    const std::vector<std::vector<QByteArray>>& zeilen, const std::vector<int>& gelöscht = {})
+{
+    DBFHandle h = DBFCreateEx(QFile::encodeName(pfad).constData(), codepage);
+    ASSERT_TRUE(h);
+    for (const char* f : felder) {
+        const QList<QByteArray> t = QByteArray(f).split(':');
+        ASSERT_GE(DBFAddNativeFieldType(h, t[0].constData(), t[1].at(0), t[2].toInt(), t[3].toInt()), 0) << f;
+    }
+    for (size_t r = 0; r < zeilen.size(); ++r)
+        for (size_t i = 0; i < zeilen[r].size(); ++i) {
+            if (zeilen[r][i].isNull())
+                ASSERT_TRUE(DBFWriteNULLAttribute(h, int(r), int(i)));
+            else
+                ASSERT_TRUE(DBFWriteAttributeDirectly(h, int(r), int(i), const_cast<char*>(zeilen[r][i].constData())));
+        }
+    for (int r : gelöscht)
+        ASSERT_TRUE(DBFMarkRecordDeleted(h, r, 1));
+    DBFClose(h);
+}
+
+TEST_F(FremddatenimportTest, DBaseAccountsDecodedByTheirCodePage)
+{
+    // A DOS file (language driver 850) and a Windows file: their texts come decoded, numbers as
+    // numbers; the key decides new versus changed; a deleted record is no row.
+    const struct {
+        const char* codepage;
+        QByteArray bezeichnung;
+    } fälle[] = {{"LDID/2", QByteArray("M\x81ller \xe1")}, {"LDID/87", QByteArray("M\xfcller \xdf")}};
+    for (const auto& f : fälle) {
+        const QString pfad = dir.file(QStringLiteral("konten.dbf"));
+        QFile::remove(pfad);
+        ASSERT_NO_FATAL_FAILURE(DBaseSchreiben(pfad, f.codepage, {"KONTONR:C:10:0", "BEZEICHNUN:C:40:0", "USTPROZENT:N:6:2"},
+                                               {{"1200", "Bank neu", "  0.00"}, {"0500", f.bezeichnung, " 16.50"},
+                                                {"0510", "weg", "  1.00"}, {"0520", "x", "  abc "}},
+                                               {2}));
+        QString fehler;
+        std::shared_ptr<Fremdtabelle> t = DBaseÖffnen(pfad, &fehler);
+        ASSERT_TRUE(t) << fehler.toStdString();
+        EXPECT_EQ(t->Felder(), QStringList({"KONTONR", "BEZEICHNUN", "USTPROZENT"}));
+        EXPECT_EQ(t->Zeilenzahl(), 3);
+        a.Quelle = t;
+        a.Quellfelder = t->Felder();
+        a.Ziel = Fremdziel::Konten;
+        a.Zuweisungen = ZuweisungenAutomatisch(FremdzielFelder(a.Ziel), a.Quellfelder) + QStringList{"Bezeichnung = BEZEICHNUN"};
+        // Values of a table are taken as read: the text switches act on text files only.
+        a.Optionen.AsciiNachAnsi = true;
+        const Fremdimportergebnis e = FremddatenImportieren(a);
+        ASSERT_TRUE(e.Ausgeführt) << e.Text.toStdString();
+        EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung, USTProzent FROM Konten WHERE KontoNr = '0500'")), QStringLiteral("Müller ß|16,5"));
+        EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '1200'")), QStringLiteral("Bank neu"));
+        EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '0510'")), QStringLiteral("<keine>"));
+        // A numeric field that holds no number: the row is not written.
+        EXPECT_EQ(Text(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '0520'")), QStringLiteral("<keine>"));
+        EXPECT_EQ(e.Bearbeitet, 3);
+        EXPECT_EQ(e.Importiert, 2);
+        EXPECT_EQ(e.Fehler, 1);
+    }
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Konten")), 7);
+
+    QString fehler;
+    const QString kaputt = dir.file(QStringLiteral("KAPUTT.DBF"));
+    DateiSchreiben(kaputt, "keine dBase-Datei");
+    EXPECT_FALSE(DBaseÖffnen(kaputt, &fehler));
+    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Nr: "))) << fehler.toStdString();
+    EXPECT_FALSE(DBaseÖffnen(dir.file(QStringLiteral("FEHLT.DBF")), &fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("FEHLT.DBF")));
+}
+
+TEST_F(FremddatenimportTest, DBaseJournalWithDatesFlagsAndAmounts)
+{
+    const QString pfad = dir.file(QStringLiteral("BUCHUNG.dbf"));
+    // Field names of dBase are at most ten characters: "Ausgangskonto" is assigned by hand.
+    ASSERT_NO_FATAL_FAILURE(DBaseSchreiben(pfad, "LDID/87",
+                                           {"BELEGDATUM:D:8:0", "GEGENKONTO:C:10:0", "AUSGANGSKO:C:10:0", "BRUTTO:N:12:2",
+                                            "EA:L:1:0", "BELEGNUMME:C:10:0"},
+                                           {{"20240315", "4210", "1200", "      119.00", "F", "R1"},
+                                            {"20240316", "8400", "1200", "     -250.50", "T", "R2"},
+                                            {QByteArray(), "4210", "1200", "       10.00", "F", "R3"},
+                                            {"20240317", "4210", "1200", "        0.00", "F", "R4"}}));
+    std::shared_ptr<Fremdtabelle> t = DBaseÖffnen(pfad);
+    ASSERT_TRUE(t);
+    a.Quelle = t;
+    a.Quellfelder = t->Felder();
+    a.Ziel = Fremdziel::Journal;
+    a.Zuweisungen = ZuweisungenAutomatisch(FremdzielFelder(a.Ziel), a.Quellfelder) +
+                    QStringList{"Ausgangskonto = ausgangsko", "Belegnummer = BELEGNUMME", "Buchungstext = \"aus dBase\""};
+    const Fremdimportergebnis e = FremddatenImportieren(a);
+    ASSERT_TRUE(e.Ausgeführt) << e.Text.toStdString();
+    const QString sql = QStringLiteral("SELECT Belegdatum, Gegenkonto, Ausgangskonto, Brutto, EA, Belegnummer, Buchungstext FROM Journal WHERE LfdNr = ?");
+    EXPECT_EQ(Text(sql, int32_t(1)), QStringLiteral("15.03.2024|4210|1200|119|Falsch|R1|aus dBase"));
+    EXPECT_EQ(Text(sql, int32_t(2)), QStringLiteral("16.03.2024|8400|1200|-250,5|Wahr|R2|aus dBase"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Journal")), 2);
+    // No date and no amount: two rows counted, and the summary names them.
+    EXPECT_TRUE(e.Text.endsWith(QStringLiteral("Davon geänderte Datensätze: 0") + CR + QStringLiteral("Datums-, Betrags- oder Splitting-Fehler: 2")))
+        << e.Text.toStdString();
+    EXPECT_TRUE(e.BuchungenImportiert);
+}
+
+TEST_F(FremddatenimportTest, TableRowsToTheSplitTargetAndAFullSummary)
+{
+    // A table handed over in code (as an Access table arrives): its rows are distributed to the
+    // bookings like the lines of a text file; every row stored gives the summary without error line.
+    // A closed-batch mark and a locking date of the source are not taken over (the batch is the
+    // window's, empty here).
+    const QStringList felder = {"Belegdatum", "Ausgangskonto", "Brutto", "Splittbuchung", "LfdZeile", "KontoNr", "Soll", "StapelNr",
+                                "Festschreibungsdatum"};
+    std::vector<std::vector<Variant>> zeilen = {
+        {Date::fromYmd(2024, 4, 2), QStringLiteral("1200"), 30.0, true, int32_t(1), QStringLiteral("4210"), 10.0, int32_t(-1),
+         Date::fromYmd(2024, 5, 1)},
+        {Variant::null(), Variant::null(), Variant::null(), true, int32_t(2), QStringLiteral("4900"), Variant(QStringLiteral("20"))},
+    };
+    a.Quelle = std::make_shared<Fremdtabelle_Speicher>(felder, zeilen);
+    a.Quellfelder = felder;
+    a.Ziel = Fremdziel::JournalMitSplitt;
+    a.Zuweisungen = ZuweisungenAutomatisch(FremdzielFelder(a.Ziel), a.Quellfelder);
+    const Fremdimportergebnis e = FremddatenImportieren(a);
+    ASSERT_EQ(e.Importiert, 2) << e.Text.toStdString();
+    EXPECT_EQ(Text(QStringLiteral("SELECT LfdNr, Brutto, Splittbuchung, StapelNr, Festschreibungsdatum FROM Journal")),
+              QStringLiteral("1|30|Wahr|-|-"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*), SUM(Soll) FROM Splittbuchungen WHERE LfdNr = 1")), QStringLiteral("2|30"));
+    EXPECT_TRUE(e.Text.endsWith(QStringLiteral("Davon geänderte Datensätze: 0") + CR)) << e.Text.toStdString();
 }
 
 }  // namespace

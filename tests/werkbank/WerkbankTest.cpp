@@ -94,10 +94,14 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("KategorienBearbeiten"), u("MandantWechselForm"), u("Planzahlen"),
                              u("BWAPlanzahlen"),     u("SuchenErsetzen"),   u("UStSonder"),
                              u("UStVAErinnerung"),   u("ZMExport"),         u("BuchungsjahrWechsel"),
+                             u("Protokollierung"),
                              u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
                              u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
+                             u("ImportQZBuch"),
                              u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
-                             u("AbschlussAssistent"), u("KopieKontenrahmen"), u("BelegDokuExtERg")};
+                             u("DatenLWEinstellen"), u("Sicherheitskonzept"), u("AbschlussAssistent"),
+                             u("KopieKontenrahmen"), u("BelegDokuExtERg"), u("ImportQZProg"),
+                             u("ImportFremddaten")};
 
 void Ereignisse()
 {

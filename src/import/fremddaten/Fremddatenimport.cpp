@@ -170,6 +170,40 @@ bool Umwandeln(const Zielfeld& f, const QString& text, const Textoptionen* zeich
     return ok;
 }
 
+// A value of a dBase III or Access field converted to the type of its target field. An empty value
+// gives an empty value. False when the value cannot be converted.
+bool WertUmwandeln(const Zielfeld& f, const Variant& v, Variant& wert)
+{
+    if (v.isNullOrEmpty()) {
+        wert = Variant::null();
+        return true;
+    }
+    bool ok = true;
+    switch (f.Typ) {
+    case dao::dbBoolean: wert = Variant(v.toBool(&ok)); break;
+    case dao::dbInteger: wert = Variant(v.toInt16(&ok)); break;
+    case dao::dbLong: wert = Variant(v.toLong(&ok)); break;
+    case dao::dbCurrency: wert = Variant(v.toCurrency(&ok)); break;
+    case dao::dbSingle: wert = Variant(float(v.toDouble(&ok))); break;
+    case dao::dbDouble: wert = Variant(v.toDouble(&ok)); break;
+    case dao::dbDate: {
+        const Variant d = v.isDate() ? v : Variant(v.toString());
+        ok = d.isDateLike();
+        if (ok)
+            wert = Variant(d.toDate(&ok).dateOnly());
+        break;
+    }
+    case dao::dbText: {
+        const QString s = v.toString(&ok);
+        wert = Variant(s.left(f.Größe > 0 ? f.Größe : s.size()).trimmed());
+        break;
+    }
+    case dao::dbMemo: wert = Variant(v.toString(&ok)); break;
+    default: return true;
+    }
+    return ok;
+}
+
 bool WahrOderLeer(const Variant& v) { return !v.isNullOrEmpty() && v.toBool(); }
 Currency BetragOderNull(const Variant& v) { return v.isNullOrEmpty() ? Currency() : v.toCurrency(); }
 
@@ -262,6 +296,8 @@ private:
     std::vector<Feldzuweisung> zuweisungen_;
     std::vector<int> zielIndex_;
     Feldteiler teiler_;
+    bool tabelle_ = false;           // the source is a table (dBase III, Access)
+    std::vector<Variant> werte_;     // the values of the table's current row
     bool journal_ = false, splitt_ = false;
     bool eaBrutto_ = false, netto_ = false, ustAngaben_ = false;
     int schlüssel_ = -1;   // assignment that gives the key
@@ -294,11 +330,18 @@ void Lauf::Anwenden(Zeile& z) const
         const Feldzuweisung& zw = zuweisungen_[i];
         if (zw.Quellnummer == 0 && journal_ && IstLogikkonstante(zw.Quelle))
             continue;
-        const QString text = zw.Quellnummer > 0 ? teiler_.Feld(zw.Quellnummer) : zw.Quelle;
         Variant w;
-        // The key is written as it was looked up: the character conversions leave it alone.
-        const Textoptionen* zeichen = int(i) == schlüssel_ ? nullptr : &a_.Optionen;
-        if (!Umwandeln(felder_[size_t(f)], text, zeichen, w)) {
+        bool ok;
+        if (tabelle_ && zw.Quellnummer > 0) {
+            ok = WertUmwandeln(felder_[size_t(f)], werte_[size_t(zw.Quellnummer - 1)], w);
+        } else {
+            const QString text = zw.Quellnummer > 0 ? teiler_.Feld(zw.Quellnummer) : zw.Quelle;
+            // The key is written as it was looked up: the character conversions leave it alone.
+            // Values of a table (and its constants) are never converted.
+            const Textoptionen* zeichen = int(i) == schlüssel_ || tabelle_ ? nullptr : &a_.Optionen;
+            ok = Umwandeln(felder_[size_t(f)], text, zeichen, w);
+        }
+        if (!ok) {
             z.Umwandlungsfehler = true;
             continue;
         }
@@ -411,8 +454,10 @@ void Lauf::ZeileSchlüssel()
     if (schlüssel_ >= 0) {
         // The key is converted as its assignment converts it, so the look-up finds what was written.
         Variant k;
-        const QString text = teiler_.Feld(zuweisungen_[size_t(schlüssel_)].Quellnummer);
-        if (Umwandeln(felder_[size_t(schlüsselFeld_)], text, nullptr, k) && !k.isNullOrEmpty()) {
+        const int n = zuweisungen_[size_t(schlüssel_)].Quellnummer;
+        const bool ok = tabelle_ ? WertUmwandeln(felder_[size_t(schlüsselFeld_)], werte_[size_t(n - 1)], k)
+                                 : Umwandeln(felder_[size_t(schlüsselFeld_)], teiler_.Feld(n), nullptr, k);
+        if (ok && !k.isNullOrEmpty()) {
             ziel_->Seek(QStringLiteral("="), {k});
             vorhanden = !ziel_->NoMatch();
         }
@@ -588,7 +633,13 @@ void Lauf::Ausführen()
     }
     for (size_t i = 0; i < felder_.size(); ++i)
         index_.insert(felder_[i].Name.toLower(), int(i));
+    tabelle_ = a_.Quelle != nullptr;
     zuweisungen_ = ZuweisungenZerlegen(a_.Zuweisungen, a_.Quellfelder);
+    // Fields of a table are taken by position: a name beyond the table's fields names none.
+    if (tabelle_)
+        for (Feldzuweisung& z : zuweisungen_)
+            if (z.Quellnummer > a_.Quelle->Felder().size())
+                z.Quellnummer = 0;
     QString schlüsselName;
     QString index = QStringLiteral("PrimaryKey");
     switch (a_.Ziel) {
@@ -620,7 +671,7 @@ void Lauf::Ausführen()
     }
 
     QStringList zeilen;
-    if (!ZeilenLesen(a_.Datei, zeilen)) {
+    if (!tabelle_ && !ZeilenLesen(a_.Datei, zeilen)) {
         e_.Text = QStringLiteral("Die Importdatei") + CR + CR + a_.Datei + CR + CR +
                   QStringLiteral("kann nicht gelesen werden. Es wurde nichts importiert.");
         return;
@@ -652,22 +703,42 @@ void Lauf::Ausführen()
     if (splitt_)
         splittTabelle_ = db_.OpenRecordset(QStringLiteral("Splittbuchungen"), dao::RecordsetTyp::Table);
 
-    const qsizetype anfang = a_.Optionen.Feldnamen ? 1 : 0;
-    const qsizetype gesamt = zeilen.size();
-    for (qsizetype i = anfang; i < gesamt; ++i) {
-        // Empty lines are passed over; reading goes on.
-        if (!zeilen[i].isEmpty()) {
-            ++e_.Bearbeitet;
-            teiler_.Teilen(zeilen[i]);
-            if (splitt_)
-                ZeileSplitt();
-            else if (journal_)
-                ZeileJournal();
-            else
-                ZeileSchlüssel();
+    auto zeileBearbeiten = [this] {
+        ++e_.Bearbeitet;
+        if (splitt_)
+            ZeileSplitt();
+        else if (journal_)
+            ZeileJournal();
+        else
+            ZeileSchlüssel();
+    };
+    if (tabelle_) {
+        // Fields are taken by position; the source-field list is the table's field list.
+        const long gesamt = a_.Quelle->Zeilenzahl();
+        const qsizetype breite = a_.Quelle->Felder().size();
+        for (long i = 0; i < gesamt; ++i) {
+            QString fehler;
+            if (!a_.Quelle->ZeileLesen(i, werte_, fehler)) {
+                e_.Lesefehler = fehler;
+                break;
+            }
+            werte_.resize(size_t(breite), Variant::null());
+            zeileBearbeiten();
+            if (a_.Fortschritt)
+                a_.Fortschritt(int((i + 1) * 100 / gesamt));
         }
-        if (a_.Fortschritt)
-            a_.Fortschritt(int((i + 1) * 100 / gesamt));
+    } else {
+        const qsizetype anfang = a_.Optionen.Feldnamen ? 1 : 0;
+        const qsizetype gesamt = zeilen.size();
+        for (qsizetype i = anfang; i < gesamt; ++i) {
+            // Empty lines are passed over; reading goes on.
+            if (!zeilen[i].isEmpty()) {
+                teiler_.Teilen(zeilen[i]);
+                zeileBearbeiten();
+            }
+            if (a_.Fortschritt)
+                a_.Fortschritt(int((i + 1) * 100 / gesamt));
+        }
     }
     if (splitt_)
         GruppeAbschließen();
@@ -704,15 +775,31 @@ QString Zusammenfassung(const Fremdimportergebnis& e)
         t += QStringLiteral("Auf nicht vorhandene Konten (nicht importiert): ") + QString::number(e.KontoFehlt) + CR;
     if (e.Fehler > 0)
         t += QStringLiteral("Datums-, Betrags- oder Splitting-Fehler: ") + QString::number(e.Fehler);
+    if (!e.Lesefehler.isEmpty())
+        t += (e.Fehler > 0 ? CR + CR : CR) + QStringLiteral("Die Quelldatei konnte nicht bis zum Ende gelesen werden:") + CR + e.Lesefehler;
     return t;
 }
 
 }  // namespace
 
+QStringList FremdformatNamen()
+{
+    return {QStringLiteral("Textformat"), QStringLiteral("dBase III"), QStringLiteral("MS-Access")};
+}
+
 QStringList FremdzielNamen()
 {
     return {QStringLiteral("Konten"),         QStringLiteral("Journal"),       QStringLiteral("Journal mit Splittbuchungen"),
             QStringLiteral("Personenkonten"), QStringLiteral("Kostenstellen"), QStringLiteral("Buchungsvorlagen")};
+}
+
+QString FremdzielFehlt(Fremdziel ziel)
+{
+    const auto& db = OffenerMandant().MandantDatenbank;
+    if (ziel == Fremdziel::Personenkonten && db && !db->FindTableDef(QStringLiteral("Personenkonten")))
+        return QStringLiteral("Personenkonten werden in dieser Ausgabe nicht geführt.") + CR + CR +
+               QStringLiteral("Bitte wählen Sie eine andere Zieltabelle.");
+    return {};
 }
 
 QStringList TextQuellfelderLesen(const QString& pfad, const Textoptionen& optionen)
@@ -778,9 +865,8 @@ Fremdimportergebnis FremddatenImportieren(const Fremdimportangaben& angaben)
         e.Text = QStringLiteral("Es ist kein Mandant geöffnet.");
         return e;
     }
-    if (angaben.Ziel == Fremdziel::Personenkonten && !m.MandantDatenbank->FindTableDef(QStringLiteral("Personenkonten"))) {
-        e.Text = QStringLiteral("Personenkonten werden in dieser Ausgabe nicht geführt.") + CR + CR +
-                 QStringLiteral("Bitte wählen Sie eine andere Zieltabelle.");
+    if (const QString fehlt = FremdzielFehlt(angaben.Ziel); !fehlt.isEmpty()) {
+        e.Text = fehlt;
         return e;
     }
     try {

@@ -1,22 +1,32 @@
 #pragma once
-// Import of foreign data from delimited text files into one table of the open client.
+// Import of foreign data (a delimited text file, a dBase III file or a table of an Access
+// database) into one table of the open client.
 //
 // Every source line is one row of the target (for the split target: the lines of one booking
 // together are one booking). Each row is written under a savepoint of the run's transaction: it
 // is stored whole or not at all, and a row that is not stored is counted by its reason. Values
 // from the file reach the database only as field values, never as SQL text.
 #include <functional>
+#include <memory>
 
 #include <QString>
 #include <QStringList>
 
 #include "base/Variant.h"
+#include "import/fremddaten/Fremdtabelle.h"
+
+// The data formats, by their position in the format choice.
+enum class Fremdformat { Text = 0, DBase = 1, Access = 2 };
+// The entry texts of the format choice, in code order.
+QStringList FremdformatNamen();
 
 // The targets, by their position in the target choice.
 enum class Fremdziel { Konten = 0, Journal = 1, JournalMitSplitt = 2, Personenkonten = 3, Kostenstellen = 4, Buchungsvorlagen = 5 };
 
 // The entry texts of the target choice, in code order.
 QStringList FremdzielNamen();
+// Why a target cannot be chosen in the open client (its table is not there); empty when it can.
+QString FremdzielFehlt(Fremdziel ziel);
 
 // How a text file is read.
 struct Textoptionen {
@@ -51,9 +61,12 @@ std::vector<Feldzuweisung> ZuweisungenZerlegen(const QStringList& einträge, con
 
 // What the window hands to the run.
 struct Fremdimportangaben {
-    QString Datei;                 // the text file, full path
+    QString Datei;                 // the text file, full path (text format)
+    // dBase III and Access: the opened source table; its rows are read in order and their values
+    // taken as they are (no character conversion). Empty for the text format.
+    std::shared_ptr<Fremdtabelle> Quelle;
     Textoptionen Optionen;
-    QStringList Quellfelder;       // as listed for the file
+    QStringList Quellfelder;       // as listed for the file or table
     QStringList Zuweisungen;       // entries "Ziel = Quelle"
     Fremdziel Ziel = Fremdziel::Konten;
     Variant StapelNr;              // 0 … 99 or empty (journal targets)

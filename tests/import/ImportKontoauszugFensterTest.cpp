@@ -300,6 +300,9 @@ TEST_F(ImportKontoauszugFensterTest, SettingsAreWrittenAtUnloadAndTheCloseQuesti
     Bedienen([&](ImportKontoauszug& f) {
         LayoutWählen(19);
         KontoTippen("1200");
+        // Return moved on into the file list, which took its first file as the current one.
+        EXPECT_EQ(QApplication::focusWidget(), f.File1);
+        f.File1->setCurrentRow(-1);
         // Every option to the other state (no file is chosen: nothing is read).
         for (int i = 0; i < 8; ++i) {
             f.Check1[size_t(i)]->setFocus();

@@ -4,6 +4,7 @@
 
 #include "core/Programmstatus.h"
 #include "core/Protokoll.h"
+#include "platform/dao/Aenderungszeiten.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
@@ -14,11 +15,18 @@ std::vector<Tabellenzeile> Tabellenstatistik()
     const auto& db = OffenerMandant().MandantDatenbank;
     if (!db)
         return zeilen;
+    QHash<QString, Date> zeiten;
+    try {
+        zeiten = dao::Aenderungszeiten(*db);
+    } catch (const dao::Fehler&) {
+        // Without the times the rows keep their empty cells.
+    }
     try {
         for (const dao::TableDefPtr& t : db->TableDefs()) {
             Tabellenzeile z;
             z.Tabelle = t->Name();
-            z.ZuletztGeändert = Variant::null();
+            const auto zeit = zeiten.constFind(z.Tabelle.toLower());
+            z.ZuletztGeändert = zeit == zeiten.cend() ? Variant::null() : Variant(*zeit);
             try {
                 z.Datensätze = t->RecordCount();
             } catch (const dao::Fehler&) {

@@ -11,7 +11,7 @@
 
 struct Tabellenzeile {
     QString Tabelle;
-    Variant ZuletztGeändert;   // the time of the last committed change; Null when unknown
+    Variant ZuletztGeändert;   // the time of the last committed change; Null when never written since it is recorded
     long Datensätze = 0;
 };
 // One row per table of the open client in the order the tables were created (the database

@@ -251,8 +251,10 @@ Optionsübernahme OptionenÜbernehmen(const Optionsformular& f, const Optionsfor
     o.ZeilenAbstandGenauer = f.ZeilenAbstandGenauer;
     if (f.VerzögerungVideoleisten >= -32768 && f.VerzögerungVideoleisten <= 32767)
         o.VerzögerungVideoleisten = int16_t(f.VerzögerungVideoleisten);
-    // The report job takes the line spacing at once; the other print options are read by the
-    // report output at each print.
+    // The running report job takes its options at once.
+    Druckjob().SetOption(Reportoption::KomprimierteVorschau, o.VorschaumitKomprimierung ? 1 : 0);
+    Druckjob().SetOption(Reportoption::Sofortvorschau, o.VorschauSofortAnzeige ? 1 : 0);
+    Druckjob().SetOption(Reportoption::TeilzeilenSummieren, o.SummenZeilenSofortBerechnen ? 1 : 0);
     Druckjob().SetOption(Reportoption::GenauerZeilenabstand, o.ZeilenAbstandGenauer ? 1 : 0);
     o.AnlagenmitErinnerungswertabschreiben = f.AnlagenmitErinnerungswertabschreiben;
     o.AutoSichernProgEnde = f.AutoSichernProgEnde;

@@ -14,6 +14,7 @@
 #include "core/Programmstatus.h"
 #include "core/Schema.h"
 #include "core/Verzeichnisse.h"
+#include "platform/dao/Aenderungszeiten.h"
 #include "platform/dao/Transaktion.h"
 
 namespace {
@@ -379,6 +380,8 @@ Variant Feldwert(const Felddefinition& f, const QString& text, const QString& da
 void KontenplandateiErzeugen(const QStringList& quellen, const QString& ziel)
 {
     const std::vector<Felddefinition> alle = Kontenfelder();
+    // The delivered file holds the charts only, not the time it was made.
+    const dao::OhneAenderungszeiten ohneZeiten;
     const QString temp = ziel + QStringLiteral(".neu");
     QFile::remove(temp);
     try {

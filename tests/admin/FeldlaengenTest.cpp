@@ -1,4 +1,6 @@
 // The change of field lengths on a client with bookings, history, templates and budgets.
+#include <map>
+
 #include "Adminumgebung.h"
 #include "Buchungsschreiber.h"
 #include "Testtrigger.h"
@@ -181,6 +183,38 @@ TEST_F(FeldlaengenTest, UnpassenderSchluesselAendertKeineTabelle)
     EXPECT_FALSE(StrukturÄndern(db(), Strukturfeld::KostenstelleText, 2));
     EXPECT_TRUE(s2.gezeigt()[2].text.contains(QStringLiteral("'300'")));
     EXPECT_EQ(Feld(QStringLiteral("Journal"), QStringLiteral("Kostenstelle")).Type(), dao::dbDouble);
+}
+
+TEST_F(FeldlaengenTest, VerweigerterUmbauDerSiebtenTabelleLaesstAlleDreizehnUnveraendert)
+{
+    const std::vector<QString>& tabellen = Strukturtabellen(Strukturfeld::KostenstelleNumerisch);
+    ASSERT_EQ(tabellen[6], QStringLiteral("Buchungsvorlagen"));
+    std::map<QString, std::pair<std::vector<Feldbild>, QStringList>> vorher;
+    for (const QString& t : tabellen) {
+        const Tabellenbild b = Bild(t);
+        vorher[t] = {b.felder, b.indizes};
+    }
+    {
+        // The new definition of the seventh table cannot be written.
+        Testtrigger sperre(db(), QStringLiteral("BEFORE INSERT ON main.QZSysFelder WHEN NEW.Tabelle = 'Buchungsvorlagen' "
+                                                "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+        ASSERT_TRUE(sperre.aktiv());
+        Testskript s({vbYes, vbOK});
+        EXPECT_FALSE(StrukturÄndern(db(), Strukturfeld::KostenstelleNumerisch, 4));
+        ASSERT_EQ(s.gezeigt().size(), 2u);
+        EXPECT_TRUE(s.gezeigt()[1].text.startsWith(QStringLiteral("Beim Ändern sind Fehler aufgetreten!"))) << s.gezeigt()[1].text.toStdString();
+    }
+    for (const QString& t : tabellen) {
+        const Tabellenbild b = Bild(t);
+        EXPECT_TRUE(b.felder == vorher[t].first) << t.toStdString();
+        EXPECT_EQ(b.indizes, vorher[t].second) << t.toStdString();
+    }
+    EXPECT_EQ(Zahl(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Kostenstelle = 300")), 1);
+    EXPECT_EQ(Zahl(QStringLiteral("SELECT COUNT(*) FROM Buchungsvorlagen WHERE Kostenstelle = 7")), 1);
+    // Without the refusal the same change goes through.
+    Testskript s({vbYes, vbOK});
+    ASSERT_TRUE(StrukturÄndern(db(), Strukturfeld::KostenstelleNumerisch, 4));
+    EXPECT_EQ(Feld(QStringLiteral("Buchungsvorlagen"), QStringLiteral("Kostenstelle")).Type(), dao::dbInteger);
 }
 
 TEST_F(FeldlaengenTest, BuchungstextKuerzenFragtNachAllenSiebenTabellen)

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "Buchungsschreiber.h"
 #include "Fensterumgebung.h"
 #include "admin/Zusatzdateien.h"
 #include "admin/fenster/OptionenHinweise.h"
@@ -22,6 +23,7 @@
 #include "reports/Reportauswahl.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/PopupTestskript.h"
+#include "xpbutton/QZXPButton.h"
 #include "ui/GridAllgemein.h"
 
 namespace {
@@ -34,6 +36,9 @@ TEST_F(OptionenFenster, FuenfSeitenMitIhrenWerten)
 {
     AktionProtokollieren(QStringLiteral("Jahreswechsel"), QStringLiteral("2024 auf 2025"));
     AktionProtokollieren(QStringLiteral("Reparatur"), QString());
+    uhr.reset();
+    uhr = std::make_unique<FesteUhr>(Date::fromYmdHms(2025, 3, 16, 10, 20, 30));
+    testutil::BuchungSchreiben(db(), {1, Date::fromYmd(2024, 5, 2), false, "1200", "8400", nullptr, Euro(100), Euro(100), Euro(0)});
     Optionen().HauptMenuForm = 1;
     Optionen().EmailVorgabeProvider = QStringLiteral("SMTP");
     haupt->statusBar()->hide();
@@ -79,9 +84,19 @@ TEST_F(OptionenFenster, FuenfSeitenMitIhrenWerten)
         Taste(Qt::Key_5, Qt::AltModifier);
         EXPECT_EQ(w.VSIndexTab1->currentIndex(), 4);
         EXPECT_TRUE(w.Commask1[22]->isEnabled());
-        ASSERT_EQ(w.TDBGrid2->rowCount(), 2);
-        EXPECT_EQ(w.TDBGrid2->item(0, 1)->text(), QStringLiteral("Reparatur"));
-        EXPECT_GT(w.TDBGrid1->rowCount(), 20);
+        ASSERT_EQ(w.TDBGrid2->ZeilenAnzahl(), 2);
+        EXPECT_EQ(w.TDBGrid2->CellText(1, TDBGrid::ArrayBookmark(0)), QStringLiteral("Reparatur"));
+        EXPECT_GT(w.TDBGrid1->ZeilenAnzahl(), 20);
+        EXPECT_TRUE(w.TDBGrid1->Caption().startsWith(QStringLiteral("Datenbank (SQLite ")));
+        // The journal was last written by the booking of the fixture, at the clock's time.
+        bool journal = false;
+        for (int r = 0; r < w.TDBGrid1->ZeilenAnzahl(); ++r)
+            if (w.TDBGrid1->CellText(0, TDBGrid::ArrayBookmark(r)) == u"Journal") {
+                journal = true;
+                EXPECT_EQ(w.TDBGrid1->CellText(1, TDBGrid::ArrayBookmark(r)), QStringLiteral("16.03.2025 10:20:30"));
+                EXPECT_EQ(w.TDBGrid1->CellText(2, TDBGrid::ArrayBookmark(r)), QStringLiteral("1"));
+            }
+        EXPECT_TRUE(journal);
         EXPECT_FALSE(Bild(&w, QStringLiteral("OptionenAllgemeines_5_Info")).isEmpty());
         OrdnerwahlSetzen({});
     });

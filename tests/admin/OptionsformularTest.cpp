@@ -8,6 +8,7 @@
 #include "admin/Optionsformular.h"
 #include "core/Benutzerrechte.h"
 #include "core/Verzeichnisse.h"
+#include "platform/report/Reportengine.h"
 
 namespace {
 
@@ -229,6 +230,26 @@ TEST_F(OptionsformularTest, ProgrammoptionenWerdenUebernommen)
     EXPECT_EQ(Optionen().EmailVorgabeProvider, QStringLiteral("SMTP"));
     EXPECT_EQ(Programm().Symbolleistenschrift.Name, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(Optionen().VerzögerungVideoleisten, 0);
+}
+
+TEST_F(OptionsformularTest, DruckoptionenGeltenFuerDenLaufendenReportjob)
+{
+    const Optionsformular alt = OptionsformularLaden();
+    // Each of the four print options on and off; the others the other way, so that no option
+    // can take its value from another.
+    for (const bool an : {true, false}) {
+        Optionsformular f = alt;
+        f.VorschaumitKomprimierung = an;
+        f.VorschauSofortAnzeige = !an;
+        f.SummenZeilenSofortBerechnen = an;
+        f.ZeilenAbstandGenauer = !an;
+        Testskript s;
+        ASSERT_TRUE(OptionenÜbernehmen(f, alt).Übernommen);
+        EXPECT_EQ(Druckjob().GetOption(Reportoption::KomprimierteVorschau), an ? 1 : 0);
+        EXPECT_EQ(Druckjob().GetOption(Reportoption::Sofortvorschau), an ? 0 : 1);
+        EXPECT_EQ(Druckjob().GetOption(Reportoption::TeilzeilenSummieren), an ? 1 : 0);
+        EXPECT_EQ(Druckjob().GetOption(Reportoption::GenauerZeilenabstand), an ? 0 : 1);
+    }
 }
 
 TEST_F(OptionsformularTest, VerweigerteMandanteneinstellungLaesstAllesUnveraendert)

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "Adminumgebung.h"
+#include "Buchungsschreiber.h"
 #include "Testtrigger.h"
 #include "admin/Datenbankinfo.h"
 #include "admin/Optionsformular.h"
@@ -162,6 +163,7 @@ TEST_F(ZusatzdateienTest, InfoseiteEinesFrischenMandanten)
         EXPECT_FALSE(z.Tabelle.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive));
         if (z.Tabelle == u"Journal" || z.Tabelle == u"Aktionsprotokoll") {
             EXPECT_EQ(z.Datensätze, 0);
+            EXPECT_TRUE(z.ZuletztGeändert.isNull()) << "nie geschrieben";
         }
     }
     for (const char* t : {"Journal", "Konten", "Kontenwerte", "Einstellungen", "Mandant", "Aktionsprotokoll", "ProtokollKonten"})
@@ -177,6 +179,35 @@ TEST_F(ZusatzdateienTest, InfoseiteEinesFrischenMandanten)
     EXPECT_EQ(p[0].Aktion, QStringLiteral("Reparatur"));
     EXPECT_EQ(p[1].Aktion, QStringLiteral("Jahreswechsel"));
     EXPECT_EQ(p[1].Hinweis, QStringLiteral("2024"));
+}
+
+TEST_F(ZusatzdateienTest, BuchungStempeltNurDasJournal)
+{
+    const auto vorher = Tabellenstatistik();
+    const Date zeit = Date::fromYmdHms(2025, 3, 16, 10, 20, 30);
+    uhr.reset();
+    uhr = std::make_unique<FesteUhr>(zeit);
+    testutil::BuchungSchreiben(db(), {1, Date::fromYmd(2024, 5, 2), false, "1200", "8400", nullptr, Euro(119), Euro(100), Euro(19)});
+    const auto nachher = Tabellenstatistik();
+    ASSERT_EQ(nachher.size(), vorher.size());
+    bool journal = false;
+    for (size_t i = 0; i < nachher.size(); ++i) {
+        const Tabellenzeile& z = nachher[i];
+        ASSERT_EQ(z.Tabelle, vorher[i].Tabelle);
+        if (z.Tabelle == u"Journal") {
+            journal = true;
+            EXPECT_EQ(z.ZuletztGeändert.toDate(), zeit);
+            EXPECT_EQ(z.Datensätze, 1);
+            continue;
+        }
+        // Every other table keeps the stamp it had (that of the client's creation, or none).
+        EXPECT_EQ(z.ZuletztGeändert.isNull(), vorher[i].ZuletztGeändert.isNull()) << z.Tabelle.toStdString();
+        if (!z.ZuletztGeändert.isNull()) {
+            EXPECT_EQ(z.ZuletztGeändert.toDate(), vorher[i].ZuletztGeändert.toDate()) << z.Tabelle.toStdString();
+            EXPECT_NE(z.ZuletztGeändert.toDate(), zeit) << z.Tabelle.toStdString();
+        }
+    }
+    EXPECT_TRUE(journal);
 }
 
 TEST_F(ZusatzdateienTest, ProtokolltabellenZuruecksetzenAllesOderNichts)

@@ -27,6 +27,7 @@
 #include "core/Einstellungen.h"
 #include "core/Optionen.h"
 #include "import/fenster/ImportKontoauszug.h"
+#include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
@@ -136,6 +137,17 @@ protected:
         QTest::keyClick(fenster->File1, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // Types an account number into the bank-account lookup and leaves it with Return.
+    void KontoTippen(const char* nr)
+    {
+        fenster->Finanzkonto->setFocus();
+        QWidget* feld = QApplication::focusWidget();
+        ASSERT_TRUE(feld && (feld == fenster->Finanzkonto || feld->parentWidget() == fenster->Finanzkonto));
+        QTest::keyClicks(feld, QString::fromUtf8(nr));
+        QTest::keyClick(feld, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), feld) << "Return moves on";
+    }
     TDBGrid* Buchungen() const { return fenster->TDBGrid1->Split(0); }
     // Moves the current cell of split 0 to (row, column) by keys from the first cell.
     void ZelleAnsteuern(int zeile, int spalte)
@@ -238,9 +250,8 @@ TEST_F(ImportKontoauszugFensterTest, LayoutSwitchKeepsPatternSelectionAndBankAcc
     Bedienen([&](ImportKontoauszug& f) {
         EXPECT_EQ(f.File1->count(), 1);
         EXPECT_EQ(f.File1->item(0)->text(), u"auszug.csv");
-        f.Finanzkonto->setFocus();
-        QTest::keyClick(f.Finanzkonto, Qt::Key_Down);
-        EXPECT_EQ(f.Finanzkonto->currentData().toString(), u"1200");
+        KontoTippen("1200");
+        EXPECT_EQ(f.Finanzkonto->BoundText(), u"1200");
         EXPECT_EQ(EinstellungLesen(QStringLiteral("KontoauszugImportKonto0")), u"1200");
         {
             // The file is no Sparkassen statement: refused with the layout's name, the table stays empty.
@@ -259,15 +270,15 @@ TEST_F(ImportKontoauszugFensterTest, LayoutSwitchKeepsPatternSelectionAndBankAcc
         EXPECT_EQ(f.File1->currentRow(), -1);
         EXPECT_EQ(f.Finanzkonto->currentIndex(), -1);
         EXPECT_EQ(f.Tabelle().Zeilenanzahl(), 0);
-        f.Finanzkonto->setFocus();
-        QTest::keyClick(f.Finanzkonto, Qt::Key_Down);
-        QTest::keyClick(f.Finanzkonto, Qt::Key_Down);
+        KontoTippen("1800");
+        EXPECT_EQ(f.Finanzkonto->BoundText(), u"1800");
+        EXPECT_EQ(f.Finanzkonto->Text(), u"1800 Sparkasse");
         EXPECT_EQ(EinstellungLesen(QStringLiteral("KontoauszugImportKonto6")), u"1800");
 
         LayoutWählen(0);
         EXPECT_EQ(f.File1->item(0)->text(), u"auszug.csv");
         EXPECT_EQ(f.File1->currentRow(), -1);
-        EXPECT_EQ(f.Finanzkonto->currentData().toString(), u"1200");
+        EXPECT_EQ(f.Finanzkonto->BoundText(), u"1200");
         EXPECT_EQ(EinstellungLesen(QStringLiteral("KontoauszugImportKonto0")), u"1200");
         // A second reading shows two splits, never more; every statement column can be reached.
         LayoutWählen(19);
@@ -288,8 +299,10 @@ TEST_F(ImportKontoauszugFensterTest, SettingsAreWrittenAtUnloadAndTheCloseQuesti
     AuszugAblegen();
     Bedienen([&](ImportKontoauszug& f) {
         LayoutWählen(19);
-        f.Finanzkonto->setFocus();
-        QTest::keyClick(f.Finanzkonto, Qt::Key_Down);
+        KontoTippen("1200");
+        // Return moved on into the file list, which took its first file as the current one.
+        EXPECT_EQ(QApplication::focusWidget(), f.File1);
+        f.File1->setCurrentRow(-1);
         // Every option to the other state (no file is chosen: nothing is read).
         for (int i = 0; i < 8; ++i) {
             f.Check1[size_t(i)]->setFocus();
@@ -329,7 +342,7 @@ TEST_F(ImportKontoauszugFensterTest, SettingsAreWrittenAtUnloadAndTheCloseQuesti
     Bedienen([&](ImportKontoauszug& f) {
         EXPECT_EQ(f.Importformat->currentIndex(), 19);
         EXPECT_EQ(f.Importverzeichnis(), dir.path());
-        EXPECT_EQ(f.Finanzkonto->currentData().toString(), u"1200");
+        EXPECT_EQ(f.Finanzkonto->BoundText(), u"1200");
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(f.Check1[size_t(i)]->isChecked(), i != 4) << i;
         EXPECT_EQ(f.StapelNr->value(), 7);
@@ -464,8 +477,9 @@ TEST_F(ImportKontoauszugFensterTest, PickListTakesWordsWithSpaceAndF9)
         EXPECT_EQ(f.C1Tab1->currentIndex(), 1);
         EXPECT_FALSE(f.Command1[2]->isEnabled());
         EXPECT_FALSE(f.Command1[3]->isEnabled());
-        ASSERT_EQ(f.TDBList1->rowCount(), 3);
-        EXPECT_EQ(f.TDBList1->item(0, 1)->text(), u"Telekom");
+        ASSERT_EQ(f.TDBList1->count(), 3);
+        EXPECT_EQ(f.TDBList1->item(0)->text(), u"Telekom");
+        EXPECT_EQ(QApplication::focusWidget(), f.TDBList1);
         // A click beside the words selects all, a second none.
         const QPoint leer(f.TDBList1->viewport()->width() - 5, f.TDBList1->viewport()->height() - 5);
         QTest::mouseClick(f.TDBList1->viewport(), Qt::LeftButton, {}, leer);
@@ -493,6 +507,9 @@ TEST_F(ImportKontoauszugFensterTest, PickListTakesWordsWithSpaceAndF9)
         // Esc in the pick list takes nothing.
         ZelleAnsteuern(1, Importtabelle::Text);
         QTest::keyClick(Buchungen(), Qt::Key_F7);
+        ASSERT_TRUE(f.TDBList1->isVisible());
+        EXPECT_EQ(f.TDBList1->item(0)->data(ImportKontoauszug::PicklistenKonten).toString(), u"6805");
+        testutil::Bildschirmfoto(&f, QStringLiteral("ImportKontoauszug_Pickliste_Konten"));
         QTest::keyClick(f.TDBList1, Qt::Key_Space);
         QTest::keyClick(f.TDBList1, Qt::Key_Escape);
         EXPECT_FALSE(f.TDBList1->isVisible());
@@ -628,8 +645,7 @@ TEST_F(ImportKontoauszugFensterTest, PostingKeepsLockedLinesInTheOpenWindowAndCl
             ASSERT_EQ(skript.texte().size(), 1);
             EXPECT_TRUE(skript.texte().first().startsWith(u"Es ist noch kein Bankkonto"));
         }
-        f.Finanzkonto->setFocus();
-        QTest::keyClick(f.Finanzkonto, Qt::Key_Down);
+        KontoTippen("1200");
         {
             // Lines without contra account: message 3.
             Testskript skript({vbOK});

@@ -554,6 +554,19 @@ TEST_F(PdfUmgebung, PreviewViewer)
     EXPECT_EQ(v.Drucken(drucker), 0);
     EXPECT_TRUE(testutil::readFile(dir.file(u("Gedruckt.pdf"))).startsWith("%PDF"));
     EXPECT_FALSE(testutil::Bildschirmfoto(&v, u("Reportvorschau")).isEmpty());
+
+    // The job's compressed preview opens on whole pages, the default on the page width.
+    EXPECT_EQ(maschine->GetOption(Reportoption::KomprimierteVorschau), 0);
+    ASSERT_EQ(maschine->SetOption(Reportoption::KomprimierteVorschau, 1), 0);
+    const QString alleZeilen = QStringLiteral("SELECT * FROM Daten ORDER BY Nr");
+    dao::RecordsetPtr nochmal = db().OpenRecordset(alleZeilen, dao::RecordsetTyp::Dynaset);
+    Drucken(nochmal.get());
+    Reportvorschau ganz(maschine->Dokument());
+    EXPECT_EQ(ganz.Ansicht->zoomMode(), QPdfView::ZoomMode::FitInView);
+    ASSERT_EQ(maschine->SetOption(Reportoption::KomprimierteVorschau, 0), 0);
+    nochmal = db().OpenRecordset(alleZeilen, dao::RecordsetTyp::Dynaset);
+    Drucken(nochmal.get());
+    EXPECT_EQ(Reportvorschau(maschine->Dokument()).Ansicht->zoomMode(), QPdfView::ZoomMode::FitToWidth);
 }
 
 // Report and printer files are read by their own size; one above the limit counts as none.

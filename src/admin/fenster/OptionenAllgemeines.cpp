@@ -1,5 +1,7 @@
 #include "admin/fenster/OptionenAllgemeines.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -19,7 +21,6 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,6 +47,7 @@
 #include "ui/Hauptfensterdienst.h"
 #include "ui/Schriftwahl.h"
 #include "users/mBenutzer.h"
+#include "xpbutton/QZXPButton.h"
 
 namespace {
 
@@ -113,14 +115,20 @@ OptionenAllgemeines::~OptionenAllgemeines() = default;
 void OptionenAllgemeines::aufbauen()
 {
     for (const Knopfangabe& k : Knöpfe) {
-        auto* b = benannt(new QPushButton(QString::fromUtf8(k.text), this), indexname("Commask1", k.index));
+        auto* b = benannt(new QZXPButton(this), indexname("Commask1", k.index));
+        b->setCaption(QString::fromUtf8(k.text));
         b->setToolTip(QString::fromUtf8(k.tipp));
-        b->setAutoDefault(false);
+        b->setButtonType(QZXPButton::WindowsXP);
+        b->setFocusPolicy(Qt::StrongFocus);
         Commask1[size_t(k.index)] = b;
-        connect(b, &QPushButton::clicked, this, [this, i = k.index] { Commask1_Click(i); });
+        connect(b, &QZXPButton::Click, this, [this, i = k.index] { Commask1_Click(i); });
     }
-    Commask1[2]->setText(QStringLiteral("Aa"));
-    Commask1[3]->setText(QStringLiteral("Aa"));
+    Commask1[2]->setCaption(QStringLiteral("Aa"));
+    Commask1[3]->setCaption(QStringLiteral("Aa"));
+    // The buttons draw themselves and name no size of their own: as wide as their caption.
+    for (QZXPButton* b : Commask1)
+        if (b)
+            b->setMinimumSize(std::max(b->fontMetrics().horizontalAdvance(b->Caption()) + 28, 36), 28);
 
     VSIndexTab1 = benannt(new QTabWidget(this), QStringLiteral("VSIndexTab1"));
     VSIndexTab1->addTab(seiteAllgemeines(), QStringLiteral("&1-Allgemeines"));
@@ -307,7 +315,7 @@ QWidget* OptionenAllgemeines::seiteMenü()
     vl->addWidget(TDBNumber1, 1, 1);
     vl->addWidget(new QLabel(QStringLiteral("ms")), 1, 2);
 
-    auto liste = [&](int i, const char* tag, QPushButton* eins, QPushButton* alle) {
+    auto liste = [&](int i, const char* tag, QZXPButton* eins, QZXPButton* alle) {
         auto* box = new QGroupBox(QString::fromUtf8(tag));
         auto* bl = new QVBoxLayout(box);
         List1[size_t(i)] = benannt(new QListWidget, indexname("List1", i));
@@ -395,23 +403,28 @@ QWidget* OptionenAllgemeines::seiteInfo()
 {
     auto* seite = new QWidget;
     auto* l = new QVBoxLayout(seite);
-    auto tabelle = [](const QString& name, const QStringList& köpfe) {
-        auto* t = benannt(new QTableWidget(0, 3), name);
-        t->setHorizontalHeaderLabels(köpfe);
-        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        t->setSelectionBehavior(QAbstractItemView::SelectRows);
-        t->verticalHeader()->hide();
-        t->horizontalHeader()->setStretchLastSection(true);
+    // The two grids show the arrays the loading fills; nothing in them can be edited.
+    auto tabelle = [](const QString& name, const std::vector<std::pair<QString, double>>& spalten) {
+        auto* t = benannt(new TDBGrid, name);
+        t->AllowUpdate = false;
+        t->SetRecordSelectors(false);
+        t->ExtendRightColumn = true;
+        for (const auto& [kopf, breite] : spalten)
+            t->AddColumn(QString::number(t->SpaltenAnzahl()), kopf, breite);
         return t;
     };
-    TDBGrid1 = tabelle(indexname("TDBGrid1", 0), {QStringLiteral("Tabelle"), QStringLiteral("Zuletzt geändert am"), QStringLiteral("Datensätze")});
-    TDBGrid2 = tabelle(QStringLiteral("TDBGrid2"), {QStringLiteral("Aktionsdatum"), QStringLiteral("Aktion"), QStringLiteral("Hinweis")});
-    auto* titel1 = benannt(new QLabel, QStringLiteral("TDBGrid1Titel"));
-    auto* titel2 = new QLabel(ProtokollTitel);
-    titel1->setWordWrap(true);
-    l->addWidget(titel1);
+    TDBGrid1 = tabelle(indexname("TDBGrid1", 0),
+                       {{QStringLiteral("Tabelle"), 3400}, {QStringLiteral("Zuletzt geändert am"), 2600}, {QStringLiteral("Datensätze"), 1500}});
+    TDBGrid1->Columns(1).NumberFormat = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+    TDBGrid1->Columns(2).NumberFormat = QStringLiteral("#,##0");
+    TDBGrid1->Columns(2).Alignment = 1;
+    TDBGrid2 = tabelle(QStringLiteral("TDBGrid2"),
+                       {{QStringLiteral("Aktionsdatum"), 2300}, {QStringLiteral("Aktion"), 4200}, {QStringLiteral("Hinweis"), 5200}});
+    TDBGrid2->Columns(0).NumberFormat = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+    for (TDBGrid* t : {TDBGrid1, TDBGrid2})
+        t->SpaltenAnwenden();
+    TDBGrid2->SetCaption(ProtokollTitel);
     l->addWidget(TDBGrid1, 1);
-    l->addWidget(titel2);
     l->addWidget(TDBGrid2, 1);
     return seite;
 }
@@ -471,33 +484,29 @@ void OptionenAllgemeines::laden()
     Combo1->setCurrentIndex(f.GoBDProtokoll);
 
     // Information page.
-    if (auto* titel = findChild<QLabel*>(QStringLiteral("TDBGrid1Titel")))
-        titel->setText(Datenbankbeschriftung());
+    TDBGrid1->SetCaption(Datenbankbeschriftung());
     const auto statistik = Tabellenstatistik();
-    TDBGrid1->setRowCount(int(statistik.size()));
+    TabellenStatistik.ReDim(0, int(statistik.size()) - 1, 0, 2);
+    TabellenStatistik.SetColumnTypes({Arraytyp::String, Arraytyp::Date, Arraytyp::Long});
     for (int r = 0; r < int(statistik.size()); ++r) {
         const Tabellenzeile& z = statistik[size_t(r)];
-        TDBGrid1->setItem(r, 0, new QTableWidgetItem(z.Tabelle));
-        TDBGrid1->setItem(r, 1, new QTableWidgetItem(z.ZuletztGeändert.isNull() ? QString() : z.ZuletztGeändert.toString()));
-        auto* anzahl = new QTableWidgetItem(QLocale(QLocale::German).toString(qlonglong(z.Datensätze)));
-        anzahl->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        TDBGrid1->setItem(r, 2, anzahl);
+        TabellenStatistik.SetValue(r, 0, Variant(z.Tabelle));
+        TabellenStatistik.SetValue(r, 1, z.ZuletztGeändert);
+        TabellenStatistik.SetValue(r, 2, Variant(int32_t(z.Datensätze)));
     }
-    TDBGrid1->resizeColumnsToContents();
+    TDBGrid1->ArraySetzen(&TabellenStatistik);
     symbolleistenLaden();
     layoutsLaden();
     const auto protokoll = Aktionsprotokollzeilen();
-    TDBGrid2->setUpdatesEnabled(false);
-    TDBGrid2->setRowCount(int(protokoll.size()));
+    Protokoll.ReDim(0, int(protokoll.size()) - 1, 0, 2);
+    Protokoll.SetColumnTypes({Arraytyp::Date, Arraytyp::String, Arraytyp::String});
     for (int r = 0; r < int(protokoll.size()); ++r) {
         const Protokollzeile& z = protokoll[size_t(r)];
-        TDBGrid2->setItem(r, 0, new QTableWidgetItem(z.Aktionsdatum.toString()));
-        TDBGrid2->setItem(r, 1, new QTableWidgetItem(z.Aktion));
-        TDBGrid2->setItem(r, 2, new QTableWidgetItem(z.Hinweis));
+        Protokoll.SetValue(r, 0, z.Aktionsdatum);
+        Protokoll.SetValue(r, 1, Variant(z.Aktion));
+        Protokoll.SetValue(r, 2, Variant(z.Hinweis));
     }
-    TDBGrid2->setColumnWidth(0, 150);
-    TDBGrid2->setColumnWidth(1, 300);
-    TDBGrid2->setUpdatesEnabled(true);
+    TDBGrid2->ArraySetzen(&Protokoll);
     Combo2->setCurrentIndex(f.EmailProvider);
 }
 
@@ -882,8 +891,8 @@ QString OptionenAllgemeines::statustext(QWidget* w) const
         return QStringLiteral("Speichert die Einstellungen");
     if (w == Commask1[0])
         return QStringLiteral("Abbruch ohne Speicherung");
-    if (auto* b = qobject_cast<QPushButton*>(w))
-        return b->toolTip();
+    if (qobject_cast<QZXPButton*>(w) || qobject_cast<QPushButton*>(w))
+        return w->toolTip();
     return QString();
 }
 
@@ -896,11 +905,11 @@ bool OptionenAllgemeines::eventFilter(QObject* o, QEvent* e)
         Statustext(statustext(w));
     } else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         if (w == SchriftInfo) {
-            Commask1[2]->click();
+            Commask1[2]->setValue(true);
             return true;
         }
         if (w == SchriftInfoSymbolleiste) {
-            Commask1[3]->click();
+            Commask1[3]->setValue(true);
             return true;
         }
         if (w == VideoleisteFarbe) {
@@ -917,8 +926,12 @@ bool OptionenAllgemeines::eventFilter(QObject* o, QEvent* e)
         switch (k->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (qobject_cast<QTableWidget*>(w) || qobject_cast<QTableWidget*>(w->parentWidget()))
+            if (qobject_cast<TDBGrid*>(w) || qobject_cast<TDBGrid*>(w->parentWidget()))
                 return false;
+            if (auto* b = qobject_cast<QZXPButton*>(w)) {
+                b->setValue(true);
+                return true;
+            }
             if (auto* b = qobject_cast<QPushButton*>(w)) {
                 b->click();
                 return true;

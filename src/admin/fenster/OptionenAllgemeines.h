@@ -7,7 +7,7 @@
 // "Commask1(i)" (0 to 23 without 19), "MskText(0|1)" with "PasswortEntfernen(0|1)",
 // "Benutzerhinweis", "Passworthinweis", "Combo1", "Combo2", "List1(0|1)", "TDBNumber1(0)",
 // "VideoleisteFarbe", "SchriftInfo", "SchriftInfoSymbolleiste", "Speicherort(0…3)",
-// "TDBGrid1(0)" (table statistics), "TDBGrid2" (action protocol).
+// "TDBGrid1(0)" (table statistics), "TDBGrid2" (action protocol). The buttons "Commask1(i)" are QZXPButton.
 #include <array>
 #include <map>
 #include <memory>
@@ -16,6 +16,7 @@
 #include <QDialog>
 
 #include "admin/Optionsformular.h"
+#include "base/ArrayObjekt.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +26,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
+class QZXPButton;
 class TDBGrid;
 class TDBNumber;
 namespace comdlg {
@@ -53,7 +54,7 @@ public:
     QTabWidget* VSIndexTab1 = nullptr;
     std::map<int, QCheckBox*> Check1;
     std::map<int, QRadioButton*> Option1;
-    std::array<QPushButton*, 24> Commask1{};
+    std::array<QZXPButton*, 24> Commask1{};
     std::array<QLineEdit*, 2> MskText{};
     std::array<QPushButton*, 2> PasswortEntfernen{};
     QLabel* Benutzerhinweis = nullptr;
@@ -66,8 +67,8 @@ public:
     QLabel* SchriftInfo = nullptr;
     QLabel* SchriftInfoSymbolleiste = nullptr;
     std::array<QLabel*, 4> Speicherort{};
-    QTableWidget* TDBGrid1 = nullptr;
-    QTableWidget* TDBGrid2 = nullptr;
+    TDBGrid* TDBGrid1 = nullptr;   // table statistics, bound to TabellenStatistik
+    TDBGrid* TDBGrid2 = nullptr;   // action protocol, bound to Protokoll
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -102,6 +103,7 @@ private:
     std::array<bool, 2> passwortEntfernen_{};
     bool fensterAktiviert_ = false;
     TDBGrid* layoutgitter_ = nullptr;
+    ArrayObjekt TabellenStatistik, Protokoll;
     std::vector<std::unique_ptr<comdlg::clsTooltip>> hinweise_;
 };
 

@@ -32,6 +32,7 @@
 #include "core/Programmstatus.h"
 #include "core/Text.h"
 #include "import/kontoauszug/Importtabellendatei.h"
+#include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
 #include "ui/Fensterregister.h"
+#include "ui/clsTDBCombo.h"
 #include "ui/clsTDBDropDown.h"
 
 namespace {
@@ -181,11 +183,9 @@ void ImportKontoauszug::aufbauen()
     Importlaufwerk->setToolTip(QStringLiteral("Importlaufwerk/Verzeichnis, Auswahl per Mausklick"));
     Importlaufwerk->setCursor(Qt::PointingHandCursor);
     Importlaufwerk->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
-    Finanzkonto = new QComboBox;
+    Finanzkonto = new TDBCombo;
     Finanzkonto->setObjectName(QStringLiteral("Finanzkonto"));
     Finanzkonto->setToolTip(QStringLiteral("zu buchendes Bankkkonto auswählen"));
-    Finanzkonto->setEditable(true);
-    Finanzkonto->setInsertPolicy(QComboBox::NoInsert);
     auto* l1 = new QLabel(QStringLiteral("&Format"));
     l1->setBuddy(Importformat);
     auto* l2 = new QLabel(QStringLiteral("&Bankkonto"));
@@ -271,14 +271,11 @@ void ImportKontoauszug::aufbauen()
     g1->setColumnStretch(0, 1);
     C1Tab1->addTab(seite1, Bild(Programm().Grafikverzeichnis, QStringLiteral("Optionen"), 16), QStringLiteral("Suchwörter und weitere Optionen"));
 
-    TDBList1 = new QTableWidget(seite1);
+    TDBList1 = new TDBList(seite1);
     TDBList1->setObjectName(QStringLiteral("TDBList1"));
-    TDBList1->setColumnCount(2);
-    TDBList1->horizontalHeader()->hide();
-    TDBList1->verticalHeader()->hide();
     TDBList1->setSelectionMode(QAbstractItemView::MultiSelection);
-    TDBList1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TDBList1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PicklistenspaltenEinrichten();
     TDBList1->hide();
 
     // The statement lines and the strip below them.
@@ -369,10 +366,16 @@ void ImportKontoauszug::aufbauen()
     connect(Importformat, &QComboBox::currentIndexChanged, this, &ImportKontoauszug::layoutGewählt);
     connect(File1, &QListWidget::itemClicked, this, [this] { dateiGewählt(); });
     connect(File1, &QListWidget::itemActivated, this, [this] { dateiGewählt(); });
+    // A chosen account is remembered for the layout at once; a typed number of a bank account
+    // becomes the chosen one when the field is left.
     connect(Finanzkonto, &QComboBox::currentIndexChanged, this, [this] {
         if (fensterAktiv_)
-            EinstellungSchreiben(QStringLiteral("KontoauszugImportKonto%1").arg(Importformat->currentIndex()),
-                                 Finanzkonto->currentData().toString());
+            EinstellungSchreiben(QStringLiteral("KontoauszugImportKonto%1").arg(Importformat->currentIndex()), Bankkonto());
+    });
+    connect(Finanzkonto, &TDBCombo::LostFocus, this, [this] {
+        const QString nr = Bankkonto();
+        if (!nr.isEmpty() && Finanzkonto->BoundText() != nr)
+            Finanzkonto->SetBoundText(nr);
     });
     for (int i = 0; i < 8; ++i)
         connect(Check1[size_t(i)], &QCheckBox::clicked, this, [this, i] { optionGeklickt(i); });
@@ -416,9 +419,15 @@ void ImportKontoauszug::laden()
         Check1[size_t(i)]->setChecked(Haken(EinstellungLesen(Schlüssel(Optionsschlüssel[i]), i == 4 ? QStringLiteral("1") : QStringLiteral("0"))));
     FehlerfarbeSetzen(AusOle(int32_t(Variant(EinstellungLesen(QStringLiteral("KontoauszugFehlerfarbeVordergrund"), QStringLiteral("255"))).toDouble())));
     StapelNr->setValue(int(Variant(EinstellungLesen(QStringLiteral("KontoauszugStapelNr"), QStringLiteral("0"))).toDouble()));
+    BankkontoAuswahl = new clsTDBCombo(this);
+    BankkontoAuswahl->theCombo(QStringLiteral("SELECT Konten.*, (KontoNr + ' ' + IIF(ISNULL(Bezeichnung), '', Bezeichnung)) AS "
+                                              "KontoNrBezeichnung FROM Konten "),
+                               QStringLiteral("KontoNr"), QStringLiteral("ASC"), QStringLiteral("KontenSuchlisteImport"), 1,
+                               QStringLiteral("KontoNr"), QStringLiteral("KontoNrBezeichnung"), Finanzkonto->toolTip(),
+                               QStringLiteral("KontoNrBezeichnung"), Programm().KontoartFilter[0], false, true, int32_t(0x80000005),
+                               0x00FFFF, QString(), Finanzkonto);
     kontenLaden();
-    const int k = Finanzkonto->findData(EinstellungLesen(QStringLiteral("KontoauszugImportKonto%1").arg(Importformat->currentIndex())));
-    Finanzkonto->setCurrentIndex(k);
+    Finanzkonto->SetBoundText(EinstellungLesen(QStringLiteral("KontoauszugImportKonto%1").arg(Importformat->currentIndex())));
     Belegkreisläufe(false);
     if (m.MandantDatenbank) {
         try {
@@ -469,9 +478,6 @@ void ImportKontoauszug::dropDownsEinrichten()
 void ImportKontoauszug::kontenLaden()
 {
     konten_.clear();
-    const QSignalBlocker sperre(Finanzkonto);
-    const QString gewählt = Finanzkonto->currentData().toString();
-    Finanzkonto->clear();
     Mandantstatus& m = OffenerMandant();
     ZeitraumSetzen(0);
     jahrVon_ = m.ZeitraumVon;
@@ -479,25 +485,32 @@ void ImportKontoauszug::kontenLaden()
     if (!m.MandantDatenbank)
         return;
     try {
-        auto rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT KontoNr, Bezeichnung, Kontoart FROM Konten ORDER BY KontoNr"),
-                                                   dao::RecordsetTyp::Snapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const QString nr = rs->Value(0).toString();
-            const QString text = nr + u' ' + rs->Value(1).toString();
-            const QString art = rs->Value(2).toString().trimmed().toUpper();
-            konten_.insert(nr.toUpper());
-            if (art == u"B")
-                Finanzkonto->addItem(text, nr);
-        }
+        auto rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT KontoNr FROM Konten"), dao::RecordsetTyp::Snapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            konten_.insert(rs->Value(0).toString().toUpper());
     } catch (const dao::Fehler&) {
     }
     for (clsTDBDropDown* d : KontenDropDowns)
         if (d)
             d->theComboDataRefresh();
-    // The account chosen before stays chosen; without one the field stays empty.
-    Finanzkonto->setCurrentIndex(Finanzkonto->findData(gewählt));
-    if (Finanzkonto->currentIndex() < 0)
-        Finanzkonto->setEditText(QString());
+    // The bank accounts read again; the account chosen before stays chosen, without one the
+    // field stays empty.
+    if (BankkontoAuswahl) {
+        const QSignalBlocker sperre(Finanzkonto);
+        BankkontoAuswahl->theComboDataRefresh();
+    }
+}
+
+QString ImportKontoauszug::Bankkonto() const
+{
+    const QString gebunden = Finanzkonto->BoundText();
+    if (!gebunden.isEmpty())
+        return gebunden;
+    const QString getippt = Finanzkonto->Text().trimmed().section(u' ', 0, 0);
+    for (const QString& nr : Finanzkonto->ListenTexte(QStringLiteral("KontoNr")))
+        if (!getippt.isEmpty() && nr.compare(getippt, Qt::CaseInsensitive) == 0)
+            return nr;
+    return QString();
 }
 
 void ImportKontoauszug::entladen()
@@ -510,7 +523,7 @@ void ImportKontoauszug::entladen()
         FensterPosition(this, true, true, 90, false, false);
     EinstellungSchreiben(QStringLiteral("KontoauszugImportformat"), QString::number(Importformat->currentIndex()));
     EinstellungSchreiben(QStringLiteral("KontoauszugImportverzeichnis"), importverzeichnis_);
-    EinstellungSchreiben(QStringLiteral("KontoauszugImportKonto%1").arg(Importformat->currentIndex()), Finanzkonto->currentData().toString());
+    EinstellungSchreiben(QStringLiteral("KontoauszugImportKonto%1").arg(Importformat->currentIndex()), Bankkonto());
     for (int i = 0; i < 5; ++i)
         EinstellungSchreiben(Schlüssel(Optionsschlüssel[i]), Check1[size_t(i)]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     EinstellungSchreiben(QStringLiteral("KontoauszugFehlerfarbeVordergrund"), QString::number(ZuOle(fehlerfarbe_)));
@@ -578,12 +591,9 @@ void ImportKontoauszug::layoutGewählt(int index)
         ImportverzeichnisSetzen(importverzeichnis_);
     if (!fensterAktiv_)
         return;
-    const int k = Finanzkonto->findData(EinstellungLesen(QStringLiteral("KontoauszugImportKonto%1").arg(index)));
     const bool aktiv = fensterAktiv_;
     fensterAktiv_ = false;  // setting the account of the new layout writes no setting
-    Finanzkonto->setCurrentIndex(k);
-    if (k < 0)
-        Finanzkonto->setEditText(QString());
+    Finanzkonto->SetBoundText(EinstellungLesen(QStringLiteral("KontoauszugImportKonto%1").arg(index)));
     fensterAktiv_ = aktiv;
     KontoauszugLesen();
 }
@@ -884,9 +894,10 @@ void ImportKontoauszug::ImportDurchführen()
     if (TDBGrid* v = TDBGrid1->Split(0); ZelleInBearbeitung(v))
         v->setFocus();
     Buchungsangaben a;
-    a.Bankkonto = Finanzkonto->currentData().toString();
-    if (a.Bankkonto.isEmpty() && Finanzkonto->currentIndex() < 0)
-        a.Bankkonto = Finanzkonto->currentText().trimmed().section(u' ', 0, 0);
+    // A typed number that is no bank account goes to the posting's check, which names it.
+    a.Bankkonto = Bankkonto();
+    if (a.Bankkonto.isEmpty())
+        a.Bankkonto = Finanzkonto->Text().trimmed().section(u' ', 0, 0);
     a.StapelNr = Variant(int16_t(StapelNr->value()));
     a.StartbelegNr = StartbelegNr->text();
     a.DateiLöschen = Check1[0]->isChecked();

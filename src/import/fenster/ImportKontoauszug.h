@@ -27,8 +27,11 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
+class TDBCombo;
 class TDBDropDown;
+class TDBList;
 class TDBGrid;
+class clsTDBCombo;
 class clsTDBDropDown;
 
 // The statement-line grid: split 0 shows the eight booking columns, split 1 the statement
@@ -61,7 +64,7 @@ public:
     QComboBox* Importformat = nullptr;
     QPushButton* Importlaufwerk = nullptr;
     QListWidget* File1 = nullptr;
-    QComboBox* Finanzkonto = nullptr;
+    TDBCombo* Finanzkonto = nullptr;   // the bank account, looked up through BankkontoAuswahl
     std::array<QCheckBox*, 8> Check1{};
     QPushButton* Fehlerfarbe = nullptr;
     QSpinBox* StapelNr = nullptr;
@@ -70,11 +73,17 @@ public:
     std::array<QPushButton*, 7> Command1{};  // no index 4
     Auszugsgitter* TDBGrid1 = nullptr;
     TDBGrid* TDBGrid2 = nullptr;
-    QTableWidget* TDBList1 = nullptr;
+    // The pick list: one row per word (its text), the line's accounts text beside it (PicklistenKonten).
+    TDBList* TDBList1 = nullptr;
+    static constexpr int PicklistenKonten = Qt::UserRole + 1;
     TDBDropDown* TDBDropDown1 = nullptr;  // accounts for "GegKto" (balance, expense, revenue, other)
     TDBDropDown* TDBDropDown2 = nullptr;  // accounts for "UStKto" (input and output tax)
     // The lookups behind the two drop-downs, and the drop-down of the current column.
     std::array<clsTDBDropDown*, 2> KontenDropDowns{};
+    clsTDBCombo* BankkontoAuswahl = nullptr;
+    // The account number of Finanzkonto: the chosen row's, or a typed number of a bank account;
+    // empty otherwise.
+    QString Bankkonto() const;
     TDBDropDown* AktuellesDropDown = nullptr;
 
     // ----- state the tests and the window's parts read
@@ -131,6 +140,8 @@ private:
     void wortlisteAnzeigen(int zeile = -1, int spalte = -1);
     void wortlisteÜbernehmen();
     bool picklistenTaste(QKeyEvent* e);
+    // Draws the pick list in its two columns: accounts text, then the word.
+    void PicklistenspaltenEinrichten();
     void VorlageNachschlagen(int spalte);
     void fehlerfarbeWählen();
     void ordnerWählen();

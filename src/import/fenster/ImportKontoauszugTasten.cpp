@@ -6,13 +6,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 
 #include "import/fenster/ImportKontoauszug.h"
 #include "core/Programmstatus.h"
+#include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/dao/Dao.h"
@@ -21,6 +24,30 @@
 #include "ui/clsTDBDropDown.h"
 
 namespace {
+
+// The pick list's rows in two columns: the line's accounts text in a column as wide as the list's
+// property "Kontenbreite", then the word.
+class Picklistenspalten : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QString wort = o.text;
+        o.text.clear();
+        const QWidget* w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        const int breite = w ? w->property("Kontenbreite").toInt() : 0;
+        const QRect r = o.rect.adjusted(4, 0, -4, 0);
+        p->save();
+        p->setPen(o.palette.color((o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(QRect(r.left(), r.top(), breite, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(ImportKontoauszug::PicklistenKonten).toString());
+        p->drawText(r.adjusted(breite + 12, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, wort);
+        p->restore();
+    }
+};
 
 bool editiert(const QAbstractItemView* v)
 {
@@ -92,7 +119,7 @@ bool ImportKontoauszug::eventFilter(QObject* o, QEvent* e)
             TDBList1->clearSelection();
             if (keine)
                 TDBList1->selectAll();
-            TDBList1->setCurrentCell(aktuell, 0, QItemSelectionModel::NoUpdate);
+            TDBList1->setCurrentRow(aktuell, QItemSelectionModel::NoUpdate);
             return true;
         }
     }
@@ -307,36 +334,38 @@ void ImportKontoauszug::SuchwortauswahlZeigen(bool ausSchaltfläche)
     // Over the word-list grid, half as tall again.
     const QRect g = TDBGrid2->geometry();
     TDBList1->setGeometry(g.left(), g.top(), g.width(), std::min(int(g.height() * 1.5), TDBList1->parentWidget()->height() - g.top()));
-    TDBList1->clearContents();
-    const QStringList wörter = Suchwortauswahl(text);
-    TDBList1->setRowCount(int(wörter.size()));
-    for (int r = 0; r < wörter.size(); ++r) {
-        TDBList1->setItem(r, 0, new QTableWidgetItem(konten));
-        TDBList1->setItem(r, 1, new QTableWidgetItem(wörter[r]));
+    TDBList1->clear();
+    for (const QString& wort : Suchwortauswahl(text)) {
+        auto* zeile = new QListWidgetItem(wort, TDBList1);
+        zeile->setData(PicklistenKonten, konten);
     }
+    TDBList1->setProperty("Kontenbreite", TDBList1->fontMetrics().horizontalAdvance(konten));
     TDBList1->clearSelection();
-    TDBList1->resizeColumnToContents(0);
-    TDBList1->horizontalHeader()->setStretchLastSection(true);
     TDBList1->show();
     TDBList1->raise();
     Command1[2]->setEnabled(false);
     Command1[3]->setEnabled(false);
-    if (TDBList1->rowCount() > 0)
-        TDBList1->setCurrentCell(0, 1, QItemSelectionModel::NoUpdate);
+    if (TDBList1->count() > 0)
+        TDBList1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     TDBList1->setFocus();
 }
 
 void ImportKontoauszug::SuchwörterÜbernehmen()
 {
     const QModelIndexList zeilen = TDBList1->selectionModel()->selectedRows();
-    if (zeilen.isEmpty() || TDBList1->rowCount() == 0)
+    if (zeilen.isEmpty() || TDBList1->count() == 0)
         return;
     QStringList wörter;
     for (const QModelIndex& i : zeilen)
-        wörter.append(TDBList1->item(i.row(), 1)->text());
-    const QString konten = TDBList1->item(0, 0)->text().trimmed();
+        wörter.append(TDBList1->item(i.row())->text());
+    const QString konten = TDBList1->item(0)->data(PicklistenKonten).toString().trimmed();
     wortlisteZeile_ = wortliste_.SuchwörterÜbernehmen(wortlisteZeile_, konten, wörter);
     wortlisteAnzeigen();
+}
+
+void ImportKontoauszug::PicklistenspaltenEinrichten()
+{
+    TDBList1->setItemDelegate(new Picklistenspalten(TDBList1));
 }
 
 void ImportKontoauszug::PicklisteSchließen()

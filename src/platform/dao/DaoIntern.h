@@ -3,6 +3,7 @@
 // cache and catalogue, raw values, value conversion and error mapping.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -280,6 +281,24 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
 
     // Closes every recordset of the connection (they become invalid).
     void recordsetsSchliessen();
+
+    // Time of the last committed change per table (DaoAenderungszeiten.cpp). The update hook
+    // notes each table of the main file a write transaction touches, looking further only when
+    // the table differs from the last one noted; the outermost commit stamps the noted tables
+    // with the program clock in the catalogue table QZSysAenderungen, once per table and
+    // transaction; a rollback of the whole transaction forgets them.
+    std::vector<QByteArray> notierteTabellen;
+    QByteArray zuletztNotiert;
+    QHash<QByteArray, QByteArray> gestempelt;   // stamps this connection wrote, by table
+    void tabelleNotieren(const char* datenbank, const char* tabelle)
+    {
+        if (std::strcmp(tabelle, zuletztNotiert.constData()) != 0) tabelleNeuNotieren(datenbank, tabelle);
+    }
+    void tabelleNeuNotieren(const char* datenbank, const char* tabelle);
+    // Before the COMMIT of the outermost level: writes the stamps of the noted tables.
+    void aenderungenStempeln();
+    // At the rollback of the outermost level.
+    void notizenVerwerfen();
 };
 
 // A write: inside a transaction a savepoint, otherwise BEGIN IMMEDIATE … COMMIT, so that a write

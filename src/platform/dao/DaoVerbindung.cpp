@@ -219,6 +219,7 @@ void Schreibvorgang::abschliessen()
 {
     if (fertig_) return;
     if (eigeneTransaktion_) {
+        v_.aenderungenStempeln();
         const int rc = sqlite3_exec(v_.db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             const int nr = rc;
@@ -235,6 +236,7 @@ Schreibvorgang::~Schreibvorgang()
     if (fertig_ || !v_.db) return;
     if (eigeneTransaktion_) {
         if (!sqlite3_get_autocommit(v_.db)) sqlite3_exec(v_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        v_.notizenVerwerfen();
     } else {
         sqlite3_exec(v_.db, "ROLLBACK TO qz_schritt; RELEASE qz_schritt", nullptr, nullptr, nullptr);
     }

@@ -97,8 +97,9 @@ void lesendPruefen(const QString& pfad, int wartezeit, bool vollstaendig)
     wirf(N::DateiNichtOeffenbar, pfad);
 }
 
-void aenderung(void* daten, int, const char*, const char* tabelle, sqlite3_int64 rowid)
+void aenderung(void* daten, int, const char* datenbank, const char* tabelle, sqlite3_int64 rowid)
 {
+    static_cast<Verbindung*>(daten)->tabelleNotieren(datenbank, tabelle);
     static_cast<Verbindung*>(daten)->zeileGeaendert(tabelle, rowid);
 }
 
@@ -390,6 +391,7 @@ void Workspace::CommitTrans()
         if (v->transBasis == 0 || v->transBasis > t) continue;
         if (v->transBasis == t) {
             v->vorlaeufeBeenden();
+            v->aenderungenStempeln();
             const int rc = sqlite3_exec(v->db, "COMMIT", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) sqliteFehler(v->db, rc, QStringLiteral("COMMIT"));
             v->transBasis = 0;
@@ -411,6 +413,7 @@ void Workspace::Rollback()
         if (v->transBasis == t) {
             v->vorlaeufeBeenden();
             if (!sqlite3_get_autocommit(v->db)) sqlite3_exec(v->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            v->notizenVerwerfen();
             v->transBasis = 0;
         } else {
             ebeneZuruecknehmen(*v, t);

@@ -77,6 +77,8 @@ struct Reportdokument {
     std::vector<Tabellenzelle> Summenzellen;
     std::vector<std::vector<std::pair<QString, QString>>> Datensätze;
     std::vector<std::pair<QString, QString>> Variablen;
+    // The preview shows whole pages (the job's compressed preview) instead of the page width.
+    bool GanzeSeiten = false;
 };
 
 // PDF settings of an export ("PDF.Conformance" and the document properties).

@@ -71,6 +71,14 @@ inline constexpr int Startoptionen = 0x800;
 // 1: text lines are as high as the font's own line (the size in points times 1.2); 0 (the
 // default): the looser spacing of 1.45 times the size.
 inline constexpr int GenauerZeilenabstand = 79;
+// 1: the preview opens showing whole pages (a compressed view); 0 (the default): the page width.
+inline constexpr int KomprimierteVorschau = 31;
+// 1 (the default): a line's values count in the sums when the line is printed. The engine never
+// divides a line between two pages, so a line is always summed whole; the job keeps the setting.
+inline constexpr int TeilzeilenSummieren = 107;
+// 1 (the default): the preview shows the pages as soon as the print ends; 0: the same, since the
+// engine makes every page before the preview opens. The job keeps the setting.
+inline constexpr int Sofortvorschau = 135;
 }  // namespace Reportoption
 
 // Output targets.
@@ -92,7 +100,8 @@ public:
     // Option strings of the job: project extensions ("lst", "crd", "lbl").
     virtual QString GetOptionString(int option) = 0;
     virtual int SetOptionString(int option, const QString& wert) = 0;
-    // Options of the job (Reportoption::GenauerZeilenabstand); an unknown option gives -1.
+    // Options of the job (Reportoption::GenauerZeilenabstand, KomprimierteVorschau,
+    // TeilzeilenSummieren, Sofortvorschau); an unknown option gives -1.
     virtual int SetOption(int option, int wert) = 0;
     virtual int GetOption(int option) = 0;
     // File choice of a project; `pfad` holds the preset ("dir/*.lst") and receives the choice.

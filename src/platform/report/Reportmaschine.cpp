@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,9 @@ struct Reportmaschine::Daten {
     std::map<int, int> optionen;
     std::map<int, QString> optionstexte, jobtexte;
     bool genauerZeilenabstand = false;   // job option: holds for every print of the job
+    // The other job options by their number (KomprimierteVorschau, TeilzeilenSummieren, Sofortvorschau).
+    std::map<int, int> joboptionen{{Reportoption::KomprimierteVorschau, 0}, {Reportoption::TeilzeilenSummieren, 1},
+                                   {Reportoption::Sofortvorschau, 1}};
     std::map<QString, QString> parameter;   // "FORMAT|Schlüssel"
 
     // The print.
@@ -590,17 +594,23 @@ int Reportmaschine::SetOptionString(int option, const QString& wert)
 
 int Reportmaschine::SetOption(int option, int wert)
 {
-    if (option != Reportoption::GenauerZeilenabstand)
+    if (option == Reportoption::GenauerZeilenabstand) {
+        d_->genauerZeilenabstand = wert != 0;
+        return 0;
+    }
+    const auto it = d_->joboptionen.find(option);
+    if (it == d_->joboptionen.end())
         return -1;
-    d_->genauerZeilenabstand = wert != 0;
+    it->second = wert != 0 ? 1 : 0;
     return 0;
 }
 
 int Reportmaschine::GetOption(int option)
 {
-    if (option != Reportoption::GenauerZeilenabstand)
-        return -1;
-    return d_->genauerZeilenabstand ? 1 : 0;
+    if (option == Reportoption::GenauerZeilenabstand)
+        return d_->genauerZeilenabstand ? 1 : 0;
+    const auto it = d_->joboptionen.find(option);
+    return it == d_->joboptionen.end() ? -1 : it->second;
 }
 
 int Reportmaschine::SelectFileDlgTitleEx(const QString& titel, int projektart, QString& pfad)
@@ -1023,6 +1033,7 @@ int Reportmaschine::PrintEnd(int)
     d.SeiteSchließen();
     d.dokument.Titel = d.Titel();
     d.dokument.Reportdatum = d.Reportdatum();
+    d.dokument.GanzeSeiten = d.joboptionen[Reportoption::KomprimierteVorschau] != 0;
     for (const QString& n : d.variablenfolge)
         if (d.benutzt.contains(n))
             d.dokument.Variablen.emplace_back(n, Anzeige(d.variablen.value(n)));

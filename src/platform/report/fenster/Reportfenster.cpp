@@ -437,7 +437,7 @@ Reportvorschau::Reportvorschau(const Reportdokument& d, QWidget* parent) : QDial
     Ansicht->setObjectName(QStringLiteral("Ansicht"));
     Ansicht->setDocument(pdf_);
     Ansicht->setPageMode(QPdfView::PageMode::SinglePage);
-    Ansicht->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    Ansicht->setZoomMode(d.GanzeSeiten ? QPdfView::ZoomMode::FitInView : QPdfView::ZoomMode::FitToWidth);
     auto* knöpfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
     knöpfe->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schließen"));
     knöpfe->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("Schliessen"));

@@ -140,6 +140,8 @@ Messung ProgrammRunde(int runde, int anzahl, Salden& salden, int& fehler)
     {
         dao::RecordsetPtr journal = db.OpenRecordset(QStringLiteral("Journal"), dao::RecordsetTyp::Table);
         ws.BeginTrans();
+        // The account values of the whole run are gathered and written before its commit.
+        Kontenwertesammlung sammlung;
         for (int i = 0; i < anzahl; ++i) {
             const Buchungspaar& b = quelle.Nächste();
             const BuchungsWerte& w = b[2];

@@ -285,18 +285,240 @@ private:
     QHash<std::pair<QString, int16_t>, size_t> index_;
 };
 
+}  // namespace
+
+// The sums of a gathering (Kontenwertesammlung), kept per Kontenwerte row. Each row is looked up
+// once, when a posting first names it: its stored month values make the check of each later
+// posting against the amount type exact without a statement. Amounts posted inside a nested level
+// are noted until that level ends, so that its rollback can take them out again.
+class Kontenwertespeicher : public dao::Ebenenbegleiter {
+public:
+    Kontenwertespeicher(const dao::DatabasePtr& db, int ebene) : db_(db), ebene_(ebene) {}
+
+    bool Sammelt(const dao::DatabasePtr& db, int tiefe) const
+    {
+        return sammelnd_ && !beendet_ && tiefe >= ebene_ && db_.lock() == db;
+    }
+    void Anhalten() { sammelnd_ = false; }
+
+    // Adds `betrag` to the month column of (konto, jahr) as Verbuchung::Buchen would write it,
+    // at transaction level `tiefe`.
+    void Buchen(Kontenwertebefehle& befehle, const QString& konto, int16_t jahr, int16_t monat, bool haben,
+                Currency betrag, bool nurVorhandene, int tiefe)
+    {
+        const std::optional<size_t> z = ZeileFinden(befehle, konto, jahr, !nurVorhandene, tiefe);
+        if (!z)
+            return;
+        Zeile& zeile = zeilen_[*z];
+        const size_t spalte = size_t(monat - 1) * 2 + (haben ? 1 : 0);
+        // The column's rule: a month total lies within ±900 000 000 000.
+        const __int128 neu = __int128(zeile.Basis[spalte].raw()) + zeile.Summe[spalte].raw() + betrag.raw();
+        const __int128 grenze = __int128(900000000000LL) * 10000;
+        if (neu > grenze || neu < -grenze)
+            throw dao::Fehler(dao::Fehlernummer::NumerischerUeberlauf, dao::FehlerText(dao::Fehlernummer::NumerischerUeberlauf));
+        zeile.Summe[spalte] = Currency::fromRaw(int64_t(__int128(zeile.Summe[spalte].raw()) + betrag.raw()));
+        zeile.Gebucht |= uint32_t(1) << spalte;
+        if (tiefe > ebene_)
+            rücknahme_.push_back({*z, int8_t(spalte), betrag, tiefe});
+    }
+
+    // Writes the sums: per row one statement that adds them to what the row holds.
+    void Schreiben(Kontenwertebefehle& befehle)
+    {
+        std::vector<Variant> werte;
+        for (Zeile& z : zeilen_) {
+            if (!z.Gültig || z.Gebucht == 0)
+                continue;
+            werte.clear();
+            for (size_t spalte = 0; spalte < 24; ++spalte) {
+                const bool gebucht = (z.Gebucht >> spalte) & 1;
+                werte.emplace_back(int16_t(gebucht ? 1 : 0));
+                werte.emplace_back(z.Summe[spalte]);
+            }
+            werte.emplace_back(z.Konto);
+            werte.emplace_back(z.Jahr);
+            dao::QueryDef& zeile = befehle.Monatszeile();
+            zeile.Execute(werte);
+            if (zeile.RecordsAffected() == 0) {
+                befehle.Leerzeile().Execute({Variant(z.Konto), Variant(z.Jahr)});
+                zeile.Execute(werte);
+            }
+            // Written: the row's stored values now hold the sums.
+            for (size_t spalte = 0; spalte < 24; ++spalte) {
+                z.Basis[spalte] = Currency::fromRaw(z.Basis[spalte].raw() + z.Summe[spalte].raw());
+                z.Summe[spalte] = Currency();
+            }
+            z.Gebucht = 0;
+        }
+        // Everything is in the file now, where the rollback of an open nested level undoes its
+        // part: the rows are looked up again by the next posting that names them.
+        zeilen_.clear();
+        index_.clear();
+        rücknahme_.clear();
+    }
+
+    void Schreiben()
+    {
+        dao::DatabasePtr db = db_.lock();
+        if (!beendet_ && db && db->IsOpen())
+            Schreiben(Kontenwertebefehle::Für(db));
+    }
+
+    void VorFestschreiben(int ebene) override
+    {
+        if (ebene == ebene_)
+            Schreiben();
+    }
+
+    void NachEnde(int ebene, bool festgeschrieben) override
+    {
+        if (beendet_)
+            return;
+        if (ebene <= ebene_) {
+            // Written before the commit, or rolled back with the level.
+            beendet_ = true;
+            zeilen_.clear();
+            index_.clear();
+            rücknahme_.clear();
+            tabelle_.reset();
+            Selbst.reset();  // the workspace holds it while it is called
+            return;
+        }
+        // A nested level: its notes pass to the level below (none are needed below the gathering's
+        // own level), or its amounts are taken out again. The notes are in the order of their
+        // levels, the deepest last.
+        if (festgeschrieben) {
+            for (auto it = rücknahme_.rbegin(); it != rücknahme_.rend() && it->Tiefe >= ebene; ++it)
+                it->Tiefe = ebene - 1;
+            if (ebene - 1 <= ebene_)
+                rücknahme_.clear();
+            return;
+        }
+        while (!rücknahme_.empty() && rücknahme_.back().Tiefe >= ebene) {
+            const Rücknahme& r = rücknahme_.back();
+            Zeile& z = zeilen_[r.Zeile];
+            if (r.Spalte < 0) {
+                // The row was created in the level: it is gone with it.
+                z.Gültig = false;
+                for (auto it = index_.begin(); it != index_.end();)
+                    it = it.value() == r.Zeile ? index_.erase(it) : std::next(it);
+            } else {
+                z.Summe[size_t(r.Spalte)] = Currency::fromRaw(z.Summe[size_t(r.Spalte)].raw() - r.Betrag.raw());
+            }
+            rücknahme_.pop_back();
+        }
+    }
+
+    std::shared_ptr<Kontenwertespeicher> Selbst;  // held until its level ends
+
+private:
+    struct Zeile {
+        QString Konto;   // as the row stores it (or as the posting that created it wrote it)
+        int16_t Jahr = 0;
+        std::array<Currency, 24> Basis;  // the row's values when it was looked up (Null as 0)
+        std::array<Currency, 24> Summe;  // gathered: (month - 1) * 2 + 0 debit / 1 credit
+        uint32_t Gebucht = 0;
+        bool Gültig = true;
+    };
+    struct Rücknahme {
+        size_t Zeile;
+        int8_t Spalte;   // -1: the row was created
+        Currency Betrag;
+        int Tiefe;
+    };
+
+    // The row of (konto, jahr); a missing one is created when `anlegen` is set, else nullopt.
+    std::optional<size_t> ZeileFinden(Kontenwertebefehle& befehle, const QString& konto, int16_t jahr, bool anlegen, int tiefe)
+    {
+        const auto schlüssel = std::make_pair(konto, jahr);
+        if (const auto it = index_.constFind(schlüssel); it != index_.constEnd())
+            return *it;
+        dao::DatabasePtr db = db_.lock();
+        if (!db)
+            throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+        Zeile z;
+        z.Jahr = jahr;
+        if (!tabelle_) {
+            tabelle_ = db->OpenRecordset(QStringLiteral("Kontenwerte"), dao::RecordsetTyp::Table);
+            tabelle_->SetIndex(QStringLiteral("Buchen"));
+        }
+        tabelle_->Seek(QStringLiteral("="), {Variant(konto), Variant(jahr)});
+        if (!tabelle_->NoMatch()) {
+            z.Konto = tabelle_->Value(FeldKontoNr).toString();
+            for (int16_t m = 1; m <= 12; ++m)
+                for (size_t h = 0; h < 2; ++h)
+                    z.Basis[size_t(m - 1) * 2 + h] = BetragOderNullLesen(tabelle_->Value(Monatsfelder()[size_t(m)][h]));
+        }
+        if (z.Konto.isNull()) {
+            if (!anlegen)
+                return std::nullopt;
+            befehle.Leerzeile().Execute({Variant(konto), Variant(jahr)});
+            z.Konto = konto;
+            zeilen_.push_back(z);
+            if (tiefe > ebene_)
+                rücknahme_.push_back({zeilen_.size() - 1, int8_t(-1), Currency(), tiefe});
+        } else {
+            // Another spelling of the same row may be known already.
+            const auto gespeichert = index_.constFind(std::make_pair(z.Konto, jahr));
+            if (gespeichert != index_.constEnd()) {
+                index_.insert(schlüssel, *gespeichert);
+                return *gespeichert;
+            }
+            zeilen_.push_back(z);
+            index_.insert(std::make_pair(z.Konto, jahr), zeilen_.size() - 1);
+        }
+        index_.insert(schlüssel, zeilen_.size() - 1);
+        return zeilen_.size() - 1;
+    }
+
+    static Currency BetragOderNullLesen(const Variant& v)
+    {
+        bool ok = false;
+        const Currency c = v.isNullOrEmpty() ? Currency() : v.toCurrency(&ok);
+        return v.isNullOrEmpty() || ok ? c : Currency();
+    }
+
+    std::weak_ptr<dao::Database> db_;
+    dao::RecordsetPtr tabelle_;  // Kontenwerte on its index "Buchen" (KontoNr, Buchungsjahr)
+    int ebene_;
+    bool sammelnd_ = true;
+    bool beendet_ = false;
+    std::vector<Zeile> zeilen_;
+    QHash<std::pair<QString, int16_t>, size_t> index_;
+    std::vector<Rücknahme> rücknahme_;
+};
+
+namespace {
+
+// The gathering open now (at most one: a gathering opened inside another adds to the outer one).
+std::weak_ptr<Kontenwertespeicher>& OffeneSammlung()
+{
+    static std::weak_ptr<Kontenwertespeicher> s;
+    return s;
+}
+
 // The posting of one call: the target of each amount.
 class Verbuchung {
 public:
     // With `summen` the postings are gathered there and written when it is written (a posting
     // into existing rows only writes what was gathered first and then itself).
     explicit Verbuchung(Kontenwertebefehle& befehle, Monatssummen* summen = nullptr) : befehle_(befehle), summen_(summen) {}
+    // Gathers the postings in an open gathering, at transaction level `tiefe`.
+    void Sammeln(Kontenwertespeicher* speicher, int tiefe)
+    {
+        speicher_ = speicher;
+        tiefe_ = tiefe;
+    }
 
     // Adds `betrag` to the month field of (konto, jahr). Without a row one is created unless
     // `nurVorhandene` is set, in which case nothing is posted.
     void Buchen(const QString& konto, int16_t jahr, int16_t monat, bool haben, Currency betrag,
                 bool nurVorhandene)
     {
+        if (speicher_) {
+            speicher_->Buchen(befehle_, konto, jahr, monat, haben, betrag, nurVorhandene, tiefe_);
+            return;
+        }
         if (summen_) {
             if (!nurVorhandene) {
                 summen_->Hinzufügen(konto, jahr, monat, haben, betrag);
@@ -320,6 +542,8 @@ public:
 private:
     Kontenwertebefehle& befehle_;
     Monatssummen* summen_ = nullptr;
+    Kontenwertespeicher* speicher_ = nullptr;
+    int tiefe_ = 0;
 };
 
 // Positions of KontoNr, Soll and Haben in the copy of the prior lines: by the copy's own field
@@ -543,6 +767,9 @@ bool Verbuchen(const Buchungspaar& paar, dao::Recordset* zeilen, const Splittzei
         Kontenwertebefehle& befehle = BefehleDesMandanten();
         transaktion.emplace(ws);
         Verbuchung v(befehle);
+        if (const auto speicher = OffeneSammlung().lock();
+            speicher && speicher->Sammelt(OffenerMandant().MandantDatenbank, ws.TransactionLevel()))
+            v.Sammeln(speicher.get(), ws.TransactionLevel());
         PaarBuchen(v, paar, zeilen, vorherigeZeilen, neueZeilen);
         transaktion->Commit();
         return true;
@@ -625,4 +852,31 @@ void Sammelverbuchung::BlockBuchen()
         return;
     }
     block_.clear();
+}
+
+Kontenwertesammlung::Kontenwertesammlung()
+{
+    dao::Workspace& ws = ArbeitsbereichHolen();
+    const dao::DatabasePtr& db = OffenerMandant().MandantDatenbank;
+    if (ws.TransactionLevel() < 1 || !db || !db->IsOpen())
+        return;
+    // Inside an open gathering the outer one gathers.
+    if (const auto offen = OffeneSammlung().lock(); offen && offen->Sammelt(db, ws.TransactionLevel()))
+        return;
+    speicher_ = std::make_shared<Kontenwertespeicher>(db, ws.TransactionLevel());
+    speicher_->Selbst = speicher_;
+    ws.BegleiterAnmelden(speicher_);
+    OffeneSammlung() = speicher_;
+}
+
+Kontenwertesammlung::~Kontenwertesammlung()
+{
+    if (speicher_)
+        speicher_->Anhalten();
+}
+
+void Kontenwertesammlung::Schreiben()
+{
+    if (speicher_)
+        speicher_->Schreiben();
 }

@@ -289,8 +289,11 @@ private:
 
 // The sums of a gathering (Kontenwertesammlung), kept per Kontenwerte row. Each row is looked up
 // once, when a posting first names it: its stored month values make the check of each later
-// posting against the amount type exact without a statement. Amounts posted inside a nested level
-// are noted until that level ends, so that its rollback can take them out again.
+// posting against the amount type exact without a statement. Nothing is written before the sums
+// are: a missing row is created then, by the first spelling that posted into it. Every amount is
+// noted with the transaction level it was posted at until that level is committed into the
+// gathering's own, so that a failed call or a rolled-back level takes its amounts out again; a
+// column (and a missing row) counts as posted while a posting into it stands.
 class Kontenwertespeicher : public dao::Ebenenbegleiter {
 public:
     Kontenwertespeicher(const dao::DatabasePtr& db, int ebene) : db_(db), ebene_(ebene) {}
@@ -301,15 +304,35 @@ public:
     }
     void Anhalten() { sammelnd_ = false; }
 
-    // Adds `betrag` to the month column of (konto, jahr) as Verbuchung::Buchen would write it,
-    // at transaction level `tiefe`.
-    void Buchen(Kontenwertebefehle& befehle, const QString& konto, int16_t jahr, int16_t monat, bool haben,
-                Currency betrag, bool nurVorhandene, int tiefe)
+    // The notes so far: what a call posted after it can be taken out again (Zurücknehmen).
+    size_t Marke() const { return rücknahme_.size(); }
+    // A call at level `tiefe` is done: at the gathering's own level its notes are not needed.
+    void Abschließen(size_t marke, int tiefe)
     {
-        const std::optional<size_t> z = ZeileFinden(befehle, konto, jahr, !nurVorhandene, tiefe);
-        if (!z)
+        if (tiefe <= ebene_)
+            rücknahme_.resize(std::min(marke, rücknahme_.size()));
+    }
+    // Takes out every amount noted since `marke`.
+    void Zurücknehmen(size_t marke)
+    {
+        while (rücknahme_.size() > marke) {
+            const Rücknahme& r = rücknahme_.back();
+            Zeile& z = zeilen_[r.Zeile];
+            z.Summe[r.Spalte] = Currency::fromRaw(z.Summe[r.Spalte].raw() - r.Betrag.raw());
+            --z.Anzahl[r.Spalte];
+            rücknahme_.pop_back();
+        }
+    }
+
+    // Adds `betrag` to the month column of (konto, jahr) as Verbuchung::Buchen would write it, at
+    // transaction level `tiefe`. `nurVorhandene`: only into a row that exists (in the file or by
+    // a gathered posting).
+    void Buchen(const QString& konto, int16_t jahr, int16_t monat, bool haben, Currency betrag, bool nurVorhandene, int tiefe)
+    {
+        const size_t nr = ZeileFinden(konto, jahr);
+        Zeile& zeile = zeilen_[nr];
+        if (nurVorhandene && !zeile.Vorhanden && !zeile.Gebucht())
             return;
-        Zeile& zeile = zeilen_[*z];
         const size_t spalte = size_t(monat - 1) * 2 + (haben ? 1 : 0);
         // The column's rule: a month total lies within ±900 000 000 000.
         const __int128 neu = __int128(zeile.Basis[spalte].raw()) + zeile.Summe[spalte].raw() + betrag.raw();
@@ -317,22 +340,21 @@ public:
         if (neu > grenze || neu < -grenze)
             throw dao::Fehler(dao::Fehlernummer::NumerischerUeberlauf, dao::FehlerText(dao::Fehlernummer::NumerischerUeberlauf));
         zeile.Summe[spalte] = Currency::fromRaw(int64_t(__int128(zeile.Summe[spalte].raw()) + betrag.raw()));
-        zeile.Gebucht |= uint32_t(1) << spalte;
-        if (tiefe > ebene_)
-            rücknahme_.push_back({*z, int8_t(spalte), betrag, tiefe});
+        ++zeile.Anzahl[spalte];
+        rücknahme_.push_back({nr, spalte, betrag, tiefe});
     }
 
-    // Writes the sums: per row one statement that adds them to what the row holds.
+    // Writes the sums: per row one statement that adds them to what the row holds (a missing row
+    // is created first), then forgets every row: what stands in the file is read again.
     void Schreiben(Kontenwertebefehle& befehle)
     {
         std::vector<Variant> werte;
         for (Zeile& z : zeilen_) {
-            if (!z.Gültig || z.Gebucht == 0)
+            if (!z.Gebucht())
                 continue;
             werte.clear();
             for (size_t spalte = 0; spalte < 24; ++spalte) {
-                const bool gebucht = (z.Gebucht >> spalte) & 1;
-                werte.emplace_back(int16_t(gebucht ? 1 : 0));
+                werte.emplace_back(int16_t(z.Anzahl[spalte] > 0 ? 1 : 0));
                 werte.emplace_back(z.Summe[spalte]);
             }
             werte.emplace_back(z.Konto);
@@ -343,15 +365,10 @@ public:
                 befehle.Leerzeile().Execute({Variant(z.Konto), Variant(z.Jahr)});
                 zeile.Execute(werte);
             }
-            // Written: the row's stored values now hold the sums.
-            for (size_t spalte = 0; spalte < 24; ++spalte) {
-                z.Basis[spalte] = Currency::fromRaw(z.Basis[spalte].raw() + z.Summe[spalte].raw());
-                z.Summe[spalte] = Currency();
-            }
-            z.Gebucht = 0;
+            // Written: a second attempt (after a failure further on) does not add it again.
+            z.Anzahl.fill(0);
         }
-        // Everything is in the file now, where the rollback of an open nested level undoes its
-        // part: the rows are looked up again by the next posting that names them.
+        // The rollback of an open nested level now undoes its part in the file.
         zeilen_.clear();
         index_.clear();
         rücknahme_.clear();
@@ -384,28 +401,17 @@ public:
             Selbst.reset();  // the workspace holds it while it is called
             return;
         }
-        // A nested level: its notes pass to the level below (none are needed below the gathering's
-        // own level), or its amounts are taken out again. The notes are in the order of their
-        // levels, the deepest last.
-        if (festgeschrieben) {
-            for (auto it = rücknahme_.rbegin(); it != rücknahme_.rend() && it->Tiefe >= ebene; ++it)
-                it->Tiefe = ebene - 1;
-            if (ebene - 1 <= ebene_)
-                rücknahme_.clear();
-            return;
-        }
-        while (!rücknahme_.empty() && rücknahme_.back().Tiefe >= ebene) {
-            const Rücknahme& r = rücknahme_.back();
-            Zeile& z = zeilen_[r.Zeile];
-            if (r.Spalte < 0) {
-                // The row was created in the level: it is gone with it.
-                z.Gültig = false;
-                for (auto it = index_.begin(); it != index_.end();)
-                    it = it.value() == r.Zeile ? index_.erase(it) : std::next(it);
-            } else {
-                z.Summe[size_t(r.Spalte)] = Currency::fromRaw(z.Summe[size_t(r.Spalte)].raw() - r.Betrag.raw());
-            }
-            rücknahme_.pop_back();
+        // The notes are in the order of their levels, the deepest last.
+        size_t marke = rücknahme_.size();
+        while (marke > 0 && rücknahme_[marke - 1].Tiefe >= ebene)
+            --marke;
+        if (!festgeschrieben) {
+            Zurücknehmen(marke);
+        } else if (ebene - 1 <= ebene_) {
+            rücknahme_.resize(marke);
+        } else {
+            for (size_t i = marke; i < rücknahme_.size(); ++i)
+                rücknahme_[i].Tiefe = ebene - 1;
         }
     }
 
@@ -413,22 +419,25 @@ public:
 
 private:
     struct Zeile {
-        QString Konto;   // as the row stores it (or as the posting that created it wrote it)
+        QString Konto;   // as the row stores it (a missing row: as the first posting wrote it)
         int16_t Jahr = 0;
-        std::array<Currency, 24> Basis;  // the row's values when it was looked up (Null as 0)
+        bool Vorhanden = false;          // in the file when it was looked up
+        std::array<Currency, 24> Basis;  // the row's values then (Null as 0)
         std::array<Currency, 24> Summe;  // gathered: (month - 1) * 2 + 0 debit / 1 credit
-        uint32_t Gebucht = 0;
-        bool Gültig = true;
+        std::array<uint32_t, 24> Anzahl{};  // postings that stand per column
+        bool Gebucht() const
+        {
+            return std::any_of(Anzahl.begin(), Anzahl.end(), [](uint32_t n) { return n > 0; });
+        }
     };
     struct Rücknahme {
         size_t Zeile;
-        int8_t Spalte;   // -1: the row was created
+        size_t Spalte;
         Currency Betrag;
         int Tiefe;
     };
 
-    // The row of (konto, jahr); a missing one is created when `anlegen` is set, else nullopt.
-    std::optional<size_t> ZeileFinden(Kontenwertebefehle& befehle, const QString& konto, int16_t jahr, bool anlegen, int tiefe)
+    size_t ZeileFinden(const QString& konto, int16_t jahr)
     {
         const auto schlüssel = std::make_pair(konto, jahr);
         if (const auto it = index_.constFind(schlüssel); it != index_.constEnd())
@@ -438,35 +447,26 @@ private:
             throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
         Zeile z;
         z.Jahr = jahr;
+        z.Konto = konto;
         if (!tabelle_) {
             tabelle_ = db->OpenRecordset(QStringLiteral("Kontenwerte"), dao::RecordsetTyp::Table);
             tabelle_->SetIndex(QStringLiteral("Buchen"));
         }
         tabelle_->Seek(QStringLiteral("="), {Variant(konto), Variant(jahr)});
         if (!tabelle_->NoMatch()) {
+            z.Vorhanden = true;
             z.Konto = tabelle_->Value(FeldKontoNr).toString();
             for (int16_t m = 1; m <= 12; ++m)
                 for (size_t h = 0; h < 2; ++h)
                     z.Basis[size_t(m - 1) * 2 + h] = BetragOderNullLesen(tabelle_->Value(Monatsfelder()[size_t(m)][h]));
-        }
-        if (z.Konto.isNull()) {
-            if (!anlegen)
-                return std::nullopt;
-            befehle.Leerzeile().Execute({Variant(konto), Variant(jahr)});
-            z.Konto = konto;
-            zeilen_.push_back(z);
-            if (tiefe > ebene_)
-                rücknahme_.push_back({zeilen_.size() - 1, int8_t(-1), Currency(), tiefe});
-        } else {
             // Another spelling of the same row may be known already.
-            const auto gespeichert = index_.constFind(std::make_pair(z.Konto, jahr));
-            if (gespeichert != index_.constEnd()) {
-                index_.insert(schlüssel, *gespeichert);
-                return *gespeichert;
+            if (const auto it = index_.constFind(std::make_pair(z.Konto, jahr)); it != index_.constEnd()) {
+                index_.insert(schlüssel, *it);
+                return *it;
             }
-            zeilen_.push_back(z);
-            index_.insert(std::make_pair(z.Konto, jahr), zeilen_.size() - 1);
+            index_.insert(std::make_pair(z.Konto, jahr), zeilen_.size());
         }
+        zeilen_.push_back(std::move(z));
         index_.insert(schlüssel, zeilen_.size() - 1);
         return zeilen_.size() - 1;
     }
@@ -516,7 +516,7 @@ public:
                 bool nurVorhandene)
     {
         if (speicher_) {
-            speicher_->Buchen(befehle_, konto, jahr, monat, haben, betrag, nurVorhandene, tiefe_);
+            speicher_->Buchen(konto, jahr, monat, haben, betrag, nurVorhandene, tiefe_);
             return;
         }
         if (summen_) {
@@ -763,15 +763,24 @@ bool Verbuchen(const Buchungspaar& paar, dao::Recordset* zeilen, const Splittzei
     dao::Workspace& ws = ArbeitsbereichHolen();
     std::optional<Buchungsfehler> fehler;
     std::optional<dao::Transaktion> transaktion;
+    // In an open gathering nothing is written: a failure takes out what this call gathered.
+    std::shared_ptr<Kontenwertespeicher> speicher = OffeneSammlung().lock();
+    const int tiefe = ws.TransactionLevel();
+    if (speicher && !speicher->Sammelt(OffenerMandant().MandantDatenbank, tiefe))
+        speicher.reset();
+    const size_t marke = speicher ? speicher->Marke() : 0;
     try {
         Kontenwertebefehle& befehle = BefehleDesMandanten();
-        transaktion.emplace(ws);
         Verbuchung v(befehle);
-        if (const auto speicher = OffeneSammlung().lock();
-            speicher && speicher->Sammelt(OffenerMandant().MandantDatenbank, ws.TransactionLevel()))
-            v.Sammeln(speicher.get(), ws.TransactionLevel());
+        if (speicher)
+            v.Sammeln(speicher.get(), tiefe);
+        else
+            transaktion.emplace(ws);
         PaarBuchen(v, paar, zeilen, vorherigeZeilen, neueZeilen);
-        transaktion->Commit();
+        if (speicher)
+            speicher->Abschließen(marke, tiefe);
+        else
+            transaktion->Commit();
         return true;
     } catch (const Buchungsfehler& f) {
         fehler = f;
@@ -784,6 +793,8 @@ bool Verbuchen(const Buchungspaar& paar, dao::Recordset* zeilen, const Splittzei
         fehler = Buchungsfehler{dao::Fehlernummer::Allgemein, QString::fromLocal8Bit(e.what()), false, true};
     }
     transaktion.reset();
+    if (speicher)
+        speicher->Zurücknehmen(marke);
     if (fehler->Melden && meldungen != 0)
         FehlerMelden(*fehler);
     return false;

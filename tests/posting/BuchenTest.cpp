@@ -691,8 +691,9 @@ TEST_F(BuchenTest, ValuesAtTheLimitsAreRefusedAndPostNothing)
 }
 
 // An import writes its journal rows through a table recordset and posts each booking in a nested
-// transaction of one outer one. Killed half-way, at any moment, it leaves neither a row nor an
-// amount behind: the journal and the account values are as they were before it began.
+// transaction of one outer one, its account values gathered or not. Killed half-way, at any
+// moment, it leaves neither a row nor an amount behind: the journal and the account values are as
+// they were before it began.
 TEST_F(BuchenTest, AKilledImportLeavesTheJournalAndTheValuesAsTheyWere)
 {
     for (int i = 1; i <= 20; ++i)
@@ -708,7 +709,8 @@ TEST_F(BuchenTest, AKilledImportLeavesTheJournalAndTheValuesAsTheyWere)
     const auto vorherWerte = AlleMonatswerte();
     ASSERT_EQ(vorherZeilen, std::make_pair(20L, 20L));
     std::mt19937 zufall(99);
-    for (int runde = 0; runde < 3; ++runde) {
+    // Odd rounds gather the account values (the bulk writers' fast path).
+    for (int runde = 0; runde < 4; ++runde) {
         SCOPED_TRACE(runde);
         int rohr[2];
         ASSERT_EQ(pipe(rohr), 0);
@@ -725,6 +727,9 @@ TEST_F(BuchenTest, AKilledImportLeavesTheJournalAndTheValuesAsTheyWere)
             dao::Workspace& ws = ArbeitsbereichHolen();
             dao::RecordsetPtr journal = db().OpenRecordset(QStringLiteral("Journal"), dao::RecordsetTyp::Table);
             ws.BeginTrans();
+            std::optional<Kontenwertesammlung> sammlung;
+            if (runde % 2 == 1)
+                sammlung.emplace();
             for (int32_t nr = 1000; nr < 1000000; ++nr) {
                 ws.BeginTrans();
                 Buchungspaar paar;

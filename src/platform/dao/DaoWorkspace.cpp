@@ -99,7 +99,8 @@ void lesendPruefen(const QString& pfad, int wartezeit, bool vollstaendig)
 
 void aenderung(void* daten, int, const char* datenbank, const char* tabelle, sqlite3_int64 rowid)
 {
-    static_cast<Verbindung*>(daten)->tabelleNotieren(datenbank, tabelle);
+    if (Verbindung::zeitenAufzeichnen.load(std::memory_order_relaxed))
+        static_cast<Verbindung*>(daten)->tabelleNotieren(datenbank, tabelle);
     static_cast<Verbindung*>(daten)->zeileGeaendert(tabelle, rowid);
 }
 

@@ -82,23 +82,34 @@ TEST_F(GrosseTransaktionTest, VerschachtelteEbeneUeberVieleSeitenWirdZurueckgeno
 
 TEST_F(GrosseTransaktionTest, FeldaenderungInDerTransaktionDesAufrufersUeberVieleSeiten)
 {
-    // Undone with the caller's transaction: the table as before, with its old size.
-    {
-        Transaktion t(ws);
-        db->TableDefs(QStringLiteral("Journal"))->AlterField(QStringLiteral("Text"), dbText, 250);
-        EXPECT_EQ(textgroesse(), 250);
-        t.Rollback();
+    // On the shared connection, and on one that holds the file alone (as the change of field
+    // lengths opens it).
+    for (const bool exklusiv : {false, true}) {
+        SCOPED_TRACE(exklusiv ? "exklusiv" : "geteilt");
+        const int32_t groesse = exklusiv ? 252 : 250;   // the texts have 250 characters
+        if (exklusiv) {
+            db->Close();
+            db = ws.OpenDatabase(dir.file(QStringLiteral("Gross.mdb")), true, false);
+        }
+        const int32_t alt = textgroesse();
+        // Undone with the caller's transaction: the table as before, with its old size.
+        {
+            Transaktion t(ws);
+            db->TableDefs(QStringLiteral("Journal"))->AlterField(QStringLiteral("Text"), dbText, groesse);
+            EXPECT_EQ(textgroesse(), groesse);
+            t.Rollback();
+        }
+        EXPECT_EQ(textgroesse(), alt);
+        EXPECT_EQ(stand(), vorher);
+        // Kept: the same rows, found through the rebuilt index.
+        {
+            Transaktion t(ws);
+            db->TableDefs(QStringLiteral("Journal"))->AlterField(QStringLiteral("Text"), dbText, groesse);
+            t.Commit();
+        }
+        EXPECT_EQ(textgroesse(), groesse);
+        EXPECT_EQ(stand(), vorher);
     }
-    EXPECT_EQ(textgroesse(), 255);
-    EXPECT_EQ(stand(), vorher);
-    // Kept: the same rows, found through the rebuilt index.
-    {
-        Transaktion t(ws);
-        db->TableDefs(QStringLiteral("Journal"))->AlterField(QStringLiteral("Text"), dbText, 250);
-        t.Commit();
-    }
-    EXPECT_EQ(textgroesse(), 250);
-    EXPECT_EQ(stand(), vorher);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "Buchungsgenerator.h"
 #include "admin/Feldlaengen.h"
 #include "admin/fenster/OptionenAllgemeines.h"
+#include "base/Uhr.h"
 #include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
@@ -111,7 +112,9 @@ constexpr int ZählRunden = 4, ZählJeRunde = 2000;
 
 // Posts in alternating rounds with and without the change times. Timed: returns the processor
 // times per kind. Under callgrind (zählen) only the rounds' work is counted, and each round is
-// dumped under its kind. Checks that every booking was posted and that the times were stamped.
+// dumped under its kind. Checks that every booking was posted, and by a clock fixed to a day of
+// its own per round, that each round with the times stamped the journal and the account values
+// and each round without them stamped nothing.
 bool BuchenVergleichen(dao::Database& db, int runden, int jeRunde, bool zählen, std::vector<double>& mit, std::vector<double>& ohne,
                        std::vector<double>& mitGesamt, std::vector<double>& ohneGesamt)
 {
@@ -125,32 +128,40 @@ bool BuchenVergleichen(dao::Database& db, int runden, int jeRunde, bool zählen,
         lfdNr += jeRunde;
     }
     const double vorher = Zahl(db, QStringLiteral("SELECT COUNT(*) FROM Journal"));
+    bool gestempelt = true;
+    int tag = 0;
     for (int r = 0; r < runden; ++r)
         for (const bool an : {r % 2 == 0, r % 2 != 0}) {
             dao::AenderungszeitenAufzeichnen(an);
-            double gesamt = 0;
+            const Date uhrzeit = Date::fromYmdHms(2030, 1, 1 + tag++ % 28, 12, 0, 0);
+            double gesamt = 0, zeit = 0;
+            {
+                FesteUhr uhr(uhrzeit);
 #ifdef QZ_CALLGRIND
-            if (zählen)
-                CALLGRIND_TOGGLE_COLLECT;
+                if (zählen)
+                    CALLGRIND_TOGGLE_COLLECT;
 #endif
-            const double zeit = Buchen(db, *Programm().Arbeitsbereich, lfdNr, jeRunde, fehler, gesamt);
+                zeit = Buchen(db, *Programm().Arbeitsbereich, lfdNr, jeRunde, fehler, gesamt);
 #ifdef QZ_CALLGRIND
-            if (zählen) {
-                CALLGRIND_TOGGLE_COLLECT;
-                CALLGRIND_DUMP_STATS_AT(an ? "mit" : "ohne");
-            }
+                if (zählen) {
+                    CALLGRIND_TOGGLE_COLLECT;
+                    CALLGRIND_DUMP_STATS_AT(an ? "mit" : "ohne");
+                }
 #else
-            (void)zählen;
+                (void)zählen;
 #endif
+            }
+            const QHash<QString, Date> zeiten = dao::Aenderungszeiten(db);
+            for (const char* tabelle : {"journal", "kontenwerte"})
+                gestempelt = gestempelt && (zeiten.value(QString::fromLatin1(tabelle)) == uhrzeit) == an;
             (an ? mit : ohne).push_back(zeit);
             (an ? mitGesamt : ohneGesamt).push_back(gesamt);
             lfdNr += jeRunde;
         }
     dao::AenderungszeitenAufzeichnen(true);
-    const bool gestempelt = dao::Aenderungszeiten(db).contains(QStringLiteral("kontenwerte"));
     const bool gebucht = fehler == 0 && Zahl(db, QStringLiteral("SELECT COUNT(*) FROM Journal")) == vorher + 2 * runden * jeRunde;
     if (!gestempelt || !gebucht)
-        std::printf("Buchen: %d Fehler, Änderungszeit von Kontenwerte %s\n", fehler, gestempelt ? "da" : "fehlt");
+        std::printf("Buchen: %d Fehler, Änderungszeiten %s\n", fehler, gestempelt ? "wie erwartet" : "NICHT wie erwartet");
     return gestempelt && gebucht;
 }
 

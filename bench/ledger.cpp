@@ -114,8 +114,9 @@ bool LedgerDateiSchreiben(const QString& pfad, int anzahl)
 }
 
 // One round of this program: a new client, the journal rows through a table recordset, each
-// booking posted in a nested transaction of one outer one (as an import posts), then the trial
-// balance of the year. Only the writing and the balance are timed.
+// booking posted in a nested transaction of one outer one (as an import posts) with the account
+// values gathered and written before the outer commit (the bulk writers' fast path), then the
+// trial balance of the year. Only the writing and the balance are timed.
 Messung ProgrammRunde(int runde, int anzahl, Salden& salden, int& fehler)
 {
     QTemporaryDir dir;
@@ -140,6 +141,8 @@ Messung ProgrammRunde(int runde, int anzahl, Salden& salden, int& fehler)
     {
         dao::RecordsetPtr journal = db.OpenRecordset(QStringLiteral("Journal"), dao::RecordsetTyp::Table);
         ws.BeginTrans();
+        // The account values of the whole run are gathered and written before its commit.
+        Kontenwertesammlung sammlung;
         for (int i = 0; i < anzahl; ++i) {
             const Buchungspaar& b = quelle.Nächste();
             const BuchungsWerte& w = b[2];

@@ -285,18 +285,240 @@ private:
     QHash<std::pair<QString, int16_t>, size_t> index_;
 };
 
+}  // namespace
+
+// The sums of a gathering (Kontenwertesammlung), kept per Kontenwerte row. Each row is looked up
+// once, when a posting first names it: its stored month values make the check of each later
+// posting against the amount type exact without a statement. Nothing is written before the sums
+// are: a missing row is created then, by the first spelling that posted into it. Every amount is
+// noted with the transaction level it was posted at until that level is committed into the
+// gathering's own, so that a failed call or a rolled-back level takes its amounts out again; a
+// column (and a missing row) counts as posted while a posting into it stands.
+class Kontenwertespeicher : public dao::Ebenenbegleiter {
+public:
+    Kontenwertespeicher(const dao::DatabasePtr& db, int ebene) : db_(db), ebene_(ebene) {}
+
+    bool Sammelt(const dao::DatabasePtr& db, int tiefe) const
+    {
+        return sammelnd_ && !beendet_ && tiefe >= ebene_ && db_.lock() == db;
+    }
+    void Anhalten() { sammelnd_ = false; }
+
+    // The notes so far: what a call posted after it can be taken out again (Zurücknehmen).
+    size_t Marke() const { return rücknahme_.size(); }
+    // A call at level `tiefe` is done: at the gathering's own level its notes are not needed.
+    void Abschließen(size_t marke, int tiefe)
+    {
+        if (tiefe <= ebene_)
+            rücknahme_.resize(std::min(marke, rücknahme_.size()));
+    }
+    // Takes out every amount noted since `marke`.
+    void Zurücknehmen(size_t marke)
+    {
+        while (rücknahme_.size() > marke) {
+            const Rücknahme& r = rücknahme_.back();
+            Zeile& z = zeilen_[r.Zeile];
+            z.Summe[r.Spalte] = Currency::fromRaw(z.Summe[r.Spalte].raw() - r.Betrag.raw());
+            --z.Anzahl[r.Spalte];
+            rücknahme_.pop_back();
+        }
+    }
+
+    // Adds `betrag` to the month column of (konto, jahr) as Verbuchung::Buchen would write it, at
+    // transaction level `tiefe`. `nurVorhandene`: only into a row that exists (in the file or by
+    // a gathered posting).
+    void Buchen(const QString& konto, int16_t jahr, int16_t monat, bool haben, Currency betrag, bool nurVorhandene, int tiefe)
+    {
+        const size_t nr = ZeileFinden(konto, jahr);
+        Zeile& zeile = zeilen_[nr];
+        if (nurVorhandene && !zeile.Vorhanden && !zeile.Gebucht())
+            return;
+        const size_t spalte = size_t(monat - 1) * 2 + (haben ? 1 : 0);
+        // The column's rule: a month total lies within ±900 000 000 000.
+        const __int128 neu = __int128(zeile.Basis[spalte].raw()) + zeile.Summe[spalte].raw() + betrag.raw();
+        const __int128 grenze = __int128(900000000000LL) * 10000;
+        if (neu > grenze || neu < -grenze)
+            throw dao::Fehler(dao::Fehlernummer::NumerischerUeberlauf, dao::FehlerText(dao::Fehlernummer::NumerischerUeberlauf));
+        zeile.Summe[spalte] = Currency::fromRaw(int64_t(__int128(zeile.Summe[spalte].raw()) + betrag.raw()));
+        ++zeile.Anzahl[spalte];
+        rücknahme_.push_back({nr, spalte, betrag, tiefe});
+    }
+
+    // Writes the sums: per row one statement that adds them to what the row holds (a missing row
+    // is created first), then forgets every row: what stands in the file is read again.
+    void Schreiben(Kontenwertebefehle& befehle)
+    {
+        std::vector<Variant> werte;
+        for (Zeile& z : zeilen_) {
+            if (!z.Gebucht())
+                continue;
+            werte.clear();
+            for (size_t spalte = 0; spalte < 24; ++spalte) {
+                werte.emplace_back(int16_t(z.Anzahl[spalte] > 0 ? 1 : 0));
+                werte.emplace_back(z.Summe[spalte]);
+            }
+            werte.emplace_back(z.Konto);
+            werte.emplace_back(z.Jahr);
+            dao::QueryDef& zeile = befehle.Monatszeile();
+            zeile.Execute(werte);
+            if (zeile.RecordsAffected() == 0) {
+                befehle.Leerzeile().Execute({Variant(z.Konto), Variant(z.Jahr)});
+                zeile.Execute(werte);
+            }
+            // Written: a second attempt (after a failure further on) does not add it again.
+            z.Anzahl.fill(0);
+        }
+        // The rollback of an open nested level now undoes its part in the file.
+        zeilen_.clear();
+        index_.clear();
+        rücknahme_.clear();
+    }
+
+    void Schreiben()
+    {
+        dao::DatabasePtr db = db_.lock();
+        if (!beendet_ && db && db->IsOpen())
+            Schreiben(Kontenwertebefehle::Für(db));
+    }
+
+    void VorFestschreiben(int ebene) override
+    {
+        if (ebene == ebene_)
+            Schreiben();
+    }
+
+    void NachEnde(int ebene, bool festgeschrieben) override
+    {
+        if (beendet_)
+            return;
+        if (ebene <= ebene_) {
+            // Written before the commit, or rolled back with the level.
+            beendet_ = true;
+            zeilen_.clear();
+            index_.clear();
+            rücknahme_.clear();
+            tabelle_.reset();
+            Selbst.reset();  // the workspace holds it while it is called
+            return;
+        }
+        // The notes are in the order of their levels, the deepest last.
+        size_t marke = rücknahme_.size();
+        while (marke > 0 && rücknahme_[marke - 1].Tiefe >= ebene)
+            --marke;
+        if (!festgeschrieben) {
+            Zurücknehmen(marke);
+        } else if (ebene - 1 <= ebene_) {
+            rücknahme_.resize(marke);
+        } else {
+            for (size_t i = marke; i < rücknahme_.size(); ++i)
+                rücknahme_[i].Tiefe = ebene - 1;
+        }
+    }
+
+    std::shared_ptr<Kontenwertespeicher> Selbst;  // held until its level ends
+
+private:
+    struct Zeile {
+        QString Konto;   // as the row stores it (a missing row: as the first posting wrote it)
+        int16_t Jahr = 0;
+        bool Vorhanden = false;          // in the file when it was looked up
+        std::array<Currency, 24> Basis;  // the row's values then (Null as 0)
+        std::array<Currency, 24> Summe;  // gathered: (month - 1) * 2 + 0 debit / 1 credit
+        std::array<uint32_t, 24> Anzahl{};  // postings that stand per column
+        bool Gebucht() const
+        {
+            return std::any_of(Anzahl.begin(), Anzahl.end(), [](uint32_t n) { return n > 0; });
+        }
+    };
+    struct Rücknahme {
+        size_t Zeile;
+        size_t Spalte;
+        Currency Betrag;
+        int Tiefe;
+    };
+
+    size_t ZeileFinden(const QString& konto, int16_t jahr)
+    {
+        const auto schlüssel = std::make_pair(konto, jahr);
+        if (const auto it = index_.constFind(schlüssel); it != index_.constEnd())
+            return *it;
+        dao::DatabasePtr db = db_.lock();
+        if (!db)
+            throw dao::Fehler(dao::Fehlernummer::ObjektUngueltig, dao::FehlerText(dao::Fehlernummer::ObjektUngueltig));
+        Zeile z;
+        z.Jahr = jahr;
+        z.Konto = konto;
+        if (!tabelle_) {
+            tabelle_ = db->OpenRecordset(QStringLiteral("Kontenwerte"), dao::RecordsetTyp::Table);
+            tabelle_->SetIndex(QStringLiteral("Buchen"));
+        }
+        tabelle_->Seek(QStringLiteral("="), {Variant(konto), Variant(jahr)});
+        if (!tabelle_->NoMatch()) {
+            z.Vorhanden = true;
+            z.Konto = tabelle_->Value(FeldKontoNr).toString();
+            for (int16_t m = 1; m <= 12; ++m)
+                for (size_t h = 0; h < 2; ++h)
+                    z.Basis[size_t(m - 1) * 2 + h] = BetragOderNullLesen(tabelle_->Value(Monatsfelder()[size_t(m)][h]));
+            // Another spelling of the same row may be known already.
+            if (const auto it = index_.constFind(std::make_pair(z.Konto, jahr)); it != index_.constEnd()) {
+                index_.insert(schlüssel, *it);
+                return *it;
+            }
+            index_.insert(std::make_pair(z.Konto, jahr), zeilen_.size());
+        }
+        zeilen_.push_back(std::move(z));
+        index_.insert(schlüssel, zeilen_.size() - 1);
+        return zeilen_.size() - 1;
+    }
+
+    static Currency BetragOderNullLesen(const Variant& v)
+    {
+        bool ok = false;
+        const Currency c = v.isNullOrEmpty() ? Currency() : v.toCurrency(&ok);
+        return v.isNullOrEmpty() || ok ? c : Currency();
+    }
+
+    std::weak_ptr<dao::Database> db_;
+    dao::RecordsetPtr tabelle_;  // Kontenwerte on its index "Buchen" (KontoNr, Buchungsjahr)
+    int ebene_;
+    bool sammelnd_ = true;
+    bool beendet_ = false;
+    std::vector<Zeile> zeilen_;
+    QHash<std::pair<QString, int16_t>, size_t> index_;
+    std::vector<Rücknahme> rücknahme_;
+};
+
+namespace {
+
+// The gathering open now (at most one: a gathering opened inside another adds to the outer one).
+std::weak_ptr<Kontenwertespeicher>& OffeneSammlung()
+{
+    static std::weak_ptr<Kontenwertespeicher> s;
+    return s;
+}
+
 // The posting of one call: the target of each amount.
 class Verbuchung {
 public:
     // With `summen` the postings are gathered there and written when it is written (a posting
     // into existing rows only writes what was gathered first and then itself).
     explicit Verbuchung(Kontenwertebefehle& befehle, Monatssummen* summen = nullptr) : befehle_(befehle), summen_(summen) {}
+    // Gathers the postings in an open gathering, at transaction level `tiefe`.
+    void Sammeln(Kontenwertespeicher* speicher, int tiefe)
+    {
+        speicher_ = speicher;
+        tiefe_ = tiefe;
+    }
 
     // Adds `betrag` to the month field of (konto, jahr). Without a row one is created unless
     // `nurVorhandene` is set, in which case nothing is posted.
     void Buchen(const QString& konto, int16_t jahr, int16_t monat, bool haben, Currency betrag,
                 bool nurVorhandene)
     {
+        if (speicher_) {
+            speicher_->Buchen(konto, jahr, monat, haben, betrag, nurVorhandene, tiefe_);
+            return;
+        }
         if (summen_) {
             if (!nurVorhandene) {
                 summen_->Hinzufügen(konto, jahr, monat, haben, betrag);
@@ -320,6 +542,8 @@ public:
 private:
     Kontenwertebefehle& befehle_;
     Monatssummen* summen_ = nullptr;
+    Kontenwertespeicher* speicher_ = nullptr;
+    int tiefe_ = 0;
 };
 
 // Positions of KontoNr, Soll and Haben in the copy of the prior lines: by the copy's own field
@@ -539,12 +763,24 @@ bool Verbuchen(const Buchungspaar& paar, dao::Recordset* zeilen, const Splittzei
     dao::Workspace& ws = ArbeitsbereichHolen();
     std::optional<Buchungsfehler> fehler;
     std::optional<dao::Transaktion> transaktion;
+    // In an open gathering nothing is written: a failure takes out what this call gathered.
+    std::shared_ptr<Kontenwertespeicher> speicher = OffeneSammlung().lock();
+    const int tiefe = ws.TransactionLevel();
+    if (speicher && !speicher->Sammelt(OffenerMandant().MandantDatenbank, tiefe))
+        speicher.reset();
+    const size_t marke = speicher ? speicher->Marke() : 0;
     try {
         Kontenwertebefehle& befehle = BefehleDesMandanten();
-        transaktion.emplace(ws);
         Verbuchung v(befehle);
+        if (speicher)
+            v.Sammeln(speicher.get(), tiefe);
+        else
+            transaktion.emplace(ws);
         PaarBuchen(v, paar, zeilen, vorherigeZeilen, neueZeilen);
-        transaktion->Commit();
+        if (speicher)
+            speicher->Abschließen(marke, tiefe);
+        else
+            transaktion->Commit();
         return true;
     } catch (const Buchungsfehler& f) {
         fehler = f;
@@ -557,6 +793,8 @@ bool Verbuchen(const Buchungspaar& paar, dao::Recordset* zeilen, const Splittzei
         fehler = Buchungsfehler{dao::Fehlernummer::Allgemein, QString::fromLocal8Bit(e.what()), false, true};
     }
     transaktion.reset();
+    if (speicher)
+        speicher->Zurücknehmen(marke);
     if (fehler->Melden && meldungen != 0)
         FehlerMelden(*fehler);
     return false;
@@ -625,4 +863,31 @@ void Sammelverbuchung::BlockBuchen()
         return;
     }
     block_.clear();
+}
+
+Kontenwertesammlung::Kontenwertesammlung()
+{
+    dao::Workspace& ws = ArbeitsbereichHolen();
+    const dao::DatabasePtr& db = OffenerMandant().MandantDatenbank;
+    if (ws.TransactionLevel() < 1 || !db || !db->IsOpen())
+        return;
+    // Inside an open gathering the outer one gathers.
+    if (const auto offen = OffeneSammlung().lock(); offen && offen->Sammelt(db, ws.TransactionLevel()))
+        return;
+    speicher_ = std::make_shared<Kontenwertespeicher>(db, ws.TransactionLevel());
+    speicher_->Selbst = speicher_;
+    ws.BegleiterAnmelden(speicher_);
+    OffeneSammlung() = speicher_;
+}
+
+Kontenwertesammlung::~Kontenwertesammlung()
+{
+    if (speicher_)
+        speicher_->Anhalten();
+}
+
+void Kontenwertesammlung::Schreiben()
+{
+    if (speicher_)
+        speicher_->Schreiben();
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -112,6 +113,30 @@ Buchungsperiode BuchungsperiodeVonDatum(Date belegdatum);
 // and the copy of the prior lines are left as they are, so the same pair posts the same again.
 bool KontenwerteVerbuchen(const Buchungspaar& paar, dao::Recordset* zeilen,
                           const Splittzeilenkopie* vorherigeZeilen, int16_t meldungen);
+
+// The fast path of a bulk writer that posts many bookings one by one inside one transaction of its
+// own (imports, the year change, restores): while a gathering is open, KontenwerteVerbuchen adds
+// its amounts up in memory, per Kontenwerte row and month column, instead of writing each one, and
+// the sums are written into Kontenwerte (added to what the rows hold, as postings are) right
+// before the transaction level in which the gathering was opened commits, or earlier by
+// Schreiben(). Each posting is still checked at once (a missing row is created, a total beyond
+// the amount type is refused with 3349 and posts nothing), a nested level rolled back takes its
+// amounts out again, and the level's rollback forgets every amount. Until the sums are written
+// Kontenwerte holds the values from before the gathering: a writer that reads them inside its
+// transaction calls Schreiben() first. Opened outside a transaction it gathers nothing.
+class Kontenwertesammlung {
+public:
+    Kontenwertesammlung();
+    // Ends the gathering; what was gathered is still written when its level commits.
+    ~Kontenwertesammlung();
+    Kontenwertesammlung(const Kontenwertesammlung&) = delete;
+    Kontenwertesammlung& operator=(const Kontenwertesammlung&) = delete;
+    // Writes the gathered sums now (dao::Fehler when that fails); the gathering goes on.
+    void Schreiben();
+
+private:
+    std::shared_ptr<class Kontenwertespeicher> speicher_;
+};
 
 // Posting of many bookings in one run (reorganisation, imports, year-end closing). The bookings are
 // posted in blocks, each block in one nested transaction of the workspace instead of one per

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "BuchungsUmgebung.h"
+#include "Hauptfenster.h"
 #include "MaskeTippen.h"
 #include "booking/fenster/BuchungsTabelle.h"
 #include "core/Einstellungen.h"
@@ -238,8 +239,6 @@ TEST_F(BuchungsTabelleTest, ÄnderungUndEntfernen)
         Testskript s({vbYes});
         f->ToolClick(QStringLiteral("Korrektur"));
         EXPECT_EQ(s.texte().value(0), QStringLiteral("Möchten Sie eine Korrekturbuchung durchführen?"));
-        ASSERT_EQ(s.gezeigt().size(), 1u);
-        EXPECT_EQ(s.gezeigt()[0].titel, MeldungsTitel(QString()) + QStringLiteral(" - Buchungstabelle 2024")) << "the table's own caption";
     }
     EXPECT_EQ(f->TDBGrid1->ZeilenAnzahl(), 0);
     EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM Journal")).toLong(), 0);
@@ -247,10 +246,37 @@ TEST_F(BuchungsTabelleTest, ÄnderungUndEntfernen)
     EXPECT_FALSE(Werkzeug(*f, QStringLiteral("Ändern"))->isEnabled());
 }
 
-// A new row is preset to today's day in the booking year: in today's month for the whole year, in
-// the chosen month, or in a quarter's first month.
-TEST_F(BuchungsTabelleTest, NeueZeileHatDenHeutigenTagImGewähltenZeitraum)
+// The table inside the main window, driven by keys into the focused control. A new row (F9) is
+// preset to today's day in the booking year: in today's month for the whole year, in the chosen
+// month, or in a quarter's first month. A date typed over the preset replaces it, four-digit year
+// and all, without selecting it first; Del on a saved row asks under the table's own caption.
+TEST_F(BuchungsTabelleTest, NeueZeilePerTastenImHauptfenster)
 {
+    qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
+    Hauptfenster haupt(QSize(1400, 900));
+    // The table open before is closed first (it keeps its period for the client as it closes).
+    const auto öffnen = [&](int zeitraum) {
+        haupt.AlleSchließen();
+        OffenerMandant().AktuellerZeitraum = int16_t(zeitraum);
+        auto* f = dynamic_cast<BuchungsTabelle*>(haupt.Befehl(QStringLiteral("BuchenTabelle")));
+        if (f) {
+            f->TDBGrid1->setFocus();
+            QApplication::processEvents();
+        }
+        return f;
+    };
+    const auto taste = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
+    };
+    const auto tippen = [](const QString& text) {
+        for (const QChar c : text) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
+    };
     struct Fall {
         int code;
         Date datum;
@@ -259,17 +285,60 @@ TEST_F(BuchungsTabelleTest, NeueZeileHatDenHeutigenTagImGewähltenZeitraum)
                              Fall{12, Date::fromYmd(2024, 12, 20)}, Fall{14, Date::fromYmd(2024, 4, 20)},
                              Fall{16, Date::fromYmd(2024, 10, 20)}}) {
         SCOPED_TRACE(fall.code);
-        OffenerMandant().AktuellerZeitraum = int16_t(fall.code);
-        auto f = Öffnen();
+        BuchungsTabelle* f = öffnen(fall.code);
+        ASSERT_TRUE(f);
         ASSERT_EQ(f->Zeitraum->currentIndex(), fall.code);
         EXPECT_EQ(static_cast<QGroupBox*>(f->ElasticOne1[2])->title(), QStringLiteral("Zeitraum 2024 / Vorbestand"));
         Testskript s;
-        f->ToolClick(QStringLiteral("Neu"));
+        taste(Qt::Key_F9);
         ASSERT_TRUE(f->Eingabemodus);
         EXPECT_EQ(f->Inhalt.Wert(f->Bearbeitungszeile, QStringLiteral("Belegdatum")).toDate(), fall.datum);
-        f->ToolClick(QStringLiteral("Schließen"));
-        f.reset();
+        taste(Qt::Key_Escape);
+        EXPECT_FALSE(f->Eingabemodus) << "Esc drops the new row";
+        EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
     }
+
+    // The whole year: the date typed over the preset, the contra account, the text and the
+    // amount ("59.50" is 59,50 in the table too), each cell left with Tab; F9 saves.
+    BuchungsTabelle* f = öffnen(0);
+    ASSERT_TRUE(f);
+    Testskript s;
+    taste(Qt::Key_F9);
+    ASSERT_TRUE(f->Eingabemodus);
+    ASSERT_EQ(f->TDBGrid1->Columns(f->TDBGrid1->Col()).Caption, QStringLiteral("Datum"));
+    tippen(QStringLiteral("15.03.2024"));
+    const std::map<QString, QString> zellen = {{QStringLiteral("GegKto"), QStringLiteral("8336")},
+                                               {QStringLiteral("Buchungstext"), QStringLiteral("Beratung")},
+                                               {QStringLiteral("Einnahme"), QStringLiteral("59.50")}};
+    for (int schritt = 0; schritt < 20 && f->TDBGrid1->Columns(f->TDBGrid1->Col()).Caption != QLatin1String("Ausgabe"); ++schritt) {
+        taste(Qt::Key_Tab);
+        const QString spalte = f->TDBGrid1->Columns(f->TDBGrid1->Col()).Caption;
+        if (const auto it = zellen.find(spalte); it != zellen.end())
+            tippen(it->second);
+    }
+    ASSERT_EQ(f->TDBGrid1->Columns(f->TDBGrid1->Col()).Caption, QStringLiteral("Ausgabe"));
+    EXPECT_EQ(f->StapelNr->text(), QStringLiteral("Offen(0)"));
+    EXPECT_GE(f->StapelNr->contentsRect().width(), f->StapelNr->fontMetrics().horizontalAdvance(f->StapelNr->text()))
+        << "the batch number is shown whole";
+    testutil::Bildschirmfoto(haupt.h, QStringLiteral("BuchungsTabelle_Tasten_Neu"));
+    taste(Qt::Key_F9);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Belegdatum FROM Journal WHERE Buchungstext = 'Beratung'")).toDate(), Date::fromYmd(2024, 3, 15));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Brutto FROM Journal WHERE Buchungstext = 'Beratung'")).toCurrency(), Eur("59,50"));
+    EXPECT_EQ(Monat("8336", "Monat03Haben"), Eur("59,50"));
+    if (f->Eingabemodus)
+        taste(Qt::Key_Escape);   // the next new row
+    ASSERT_FALSE(f->Eingabemodus);
+
+    // Del on the saved row: the reversal question under the table's caption, answered No.
+    f->TDBGrid1->setFocus();
+    s.antwort(vbNo);
+    taste(Qt::Key_Delete);
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_EQ(s.gezeigt()[0].text, QStringLiteral("Möchten Sie eine Korrekturbuchung durchführen?"));
+    EXPECT_EQ(s.gezeigt()[0].titel, MeldungsTitel(QString()) + QStringLiteral(" - Buchungstabelle 2024")) << "the table's own caption";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM Journal")).toLong(), 1);
+    qunsetenv("QZBUCH_SHARE");
 }
 
 // Twenty bookings typed into the table, in both layouts, with VAT accounts and codes and

@@ -20,6 +20,7 @@
 #include "core/Einstellungsdatei.h"
 #include "core/Optionen.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBMemo.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
@@ -226,9 +227,9 @@ TEST_F(BuchungsmaskeGestaltungTest, LayoutVerbirgtFärbtBeschriftetUndOrdnetDieE
     f->MaskenlayoutAnwenden(true, true);
     QApplication::processEvents();
 
-    EXPECT_TRUE(f->TDBText1[3]->isHidden());
-    ASSERT_FALSE(Beschriftungen(*f, f->TDBText1[3]).empty());
-    for (QLabel* l : Beschriftungen(*f, f->TDBText1[3]))
+    EXPECT_TRUE(f->BemerkungFeld->isHidden());
+    ASSERT_FALSE(Beschriftungen(*f, f->BemerkungFeld).empty());
+    for (QLabel* l : Beschriftungen(*f, f->BemerkungFeld))
         EXPECT_TRUE(l->isHidden()) << "a hidden element takes its label along";
     for (QLabel* l : Beschriftungen(*f, f->TDBText1[7]))
         EXPECT_EQ(l->text(), QStringLiteral("Dokument"));
@@ -260,8 +261,8 @@ TEST_F(BuchungsmaskeGestaltungTest, LayoutVerbirgtFärbtBeschriftetUndOrdnetDieE
     // Applied again without the flag, the element shows again with its label.
     e[35].Verborgen = false;
     f->MaskenlayoutAnwenden(true, true);
-    EXPECT_FALSE(f->TDBText1[3]->isHidden());
-    for (QLabel* l : Beschriftungen(*f, f->TDBText1[3]))
+    EXPECT_FALSE(f->BemerkungFeld->isHidden());
+    for (QLabel* l : Beschriftungen(*f, f->BemerkungFeld))
         EXPECT_FALSE(l->isHidden());
 
     // The navigator's bookmark buttons follow the program option at every application.

@@ -1,10 +1,16 @@
 // The booking entry window inside the main window's MDI area, driven by keys alone: every key goes
 // to the control that has the focus, as the user types it; the focus moves by Enter and Tab.
+#include <algorithm>
+
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -12,11 +18,15 @@
 #include <QTimer>
 
 #include "BuchungsUmgebung.h"
+#include "ImDialog.h"
 #include "Hauptfenster.h"
+#include "booking/fenster/BuchungsTabelle.h"
 #include "booking/fenster/Buchungsmaske.h"
+#include "core/Einstellungen.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/controls/TDBMemo.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Pruefung.h"
 #include "testutil.h"
@@ -152,6 +162,212 @@ TEST_F(BuchungsmaskeTastaturTest, EineBuchungGanzPerTastenGespeichert)
     EXPECT_EQ(Wert(QStringLiteral("SELECT Ausgangskonto FROM Journal")).toString(), QStringLiteral("1200"));
     EXPECT_EQ(Wert(QStringLiteral("SELECT Gegenkonto FROM Journal")).toString(), QStringLiteral("4400"));
     EXPECT_EQ(Wert(QStringLiteral("SELECT Buchungstext FROM Journal")).toString(), QStringLiteral("Miete Maerz"));
+}
+
+// The remark takes several lines: Enter in it starts a new line, Tab moves on to the next field.
+// The booking keeps the lines and shows them again when it is opened for a change; Enter in the
+// one-line "Zusatzinfo" moves on.
+TEST_F(BuchungsmaskeTastaturTest, BemerkungNimmtMehrereZeilen)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Miete April")},
+                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
+                QStringLiteral("TDBNumber1(0)"));
+    Tippen(QStringLiteral("238"));
+    // On from the amount by Tab (Enter there saves) until the remark has the focus.
+    for (int schritt = 0; Fokus() != f.BemerkungFeld; ++schritt) {
+        ASSERT_LT(schritt, 40) << "the remark is not in the focus order; the focus is in " << Fokusname().toStdString();
+        Taste(Qt::Key_Tab);
+    }
+    EXPECT_EQ(LetzterStatustext(), QStringLiteral("Eingabefeld Bemerkung"));
+    Tippen(QStringLiteral("Zeile eins"));
+    Taste(Qt::Key_Return);
+    ASSERT_EQ(Fokus(), f.BemerkungFeld) << "Enter stays in the remark";
+    Tippen(QStringLiteral("Zeile zwei"));
+    EXPECT_EQ(f.BemerkungFeld->text(), QStringLiteral("Zeile eins\nZeile zwei"));
+    Foto("Buchungsmaske_Tasten_Bemerkung");
+    Taste(Qt::Key_Tab);
+    EXPECT_NE(Fokus(), f.BemerkungFeld) << "Tab moves on";
+    EXPECT_EQ(f.BemerkungFeld->text(), QStringLiteral("Zeile eins\nZeile zwei")) << "no tab typed";
+    f.TDBText1[4]->setFocus(Qt::TabFocusReason);
+    Tippen(QStringLiteral("Info"));
+    Taste(Qt::Key_Return);
+    EXPECT_NE(Fokus(), f.TDBText1[4]) << "Enter in Zusatzinfo moves on";
+    EXPECT_EQ(f.TDBText1[4]->text(), QStringLiteral("Info"));
+    Taste(Qt::Key_F9);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Bemerkung FROM Journal WHERE NOT Neubuchung")).toString(), QStringLiteral("Zeile eins\nZeile zwei"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Zusatzinfo FROM Journal WHERE NOT Neubuchung")).toString(), QStringLiteral("Info"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Brutto FROM Journal WHERE NOT Neubuchung")).toCurrency(), Eur("238,00"));
+
+    // Opened for a change by Enter in the list: both lines are back; a third one is added.
+    f.TDBGrid1->setFocus();
+    Taste(Qt::Key_Return);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    EXPECT_EQ(f.BemerkungFeld->text(), QStringLiteral("Zeile eins\nZeile zwei"));
+    f.BemerkungFeld->setFocus(Qt::TabFocusReason);
+    Taste(Qt::Key_End, Qt::ControlModifier);
+    Taste(Qt::Key_Return);
+    Tippen(QStringLiteral("Zeile drei"));
+    Taste(Qt::Key_F9);
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Bemerkung FROM Journal WHERE NOT Neubuchung")).toString(),
+              QStringLiteral("Zeile eins\nZeile zwei\nZeile drei"));
+}
+
+// Del in the booking list opens the reversal dialog over the window; Enter moves through its fields
+// to "OK" and, there, presses it: the reversal is booked. Tab from "OK" to "Abbruch" and Enter there
+// cancels: nothing more is booked.
+TEST_F(BuchungsmaskeTastaturTest, UmkehrdialogMitEnterBestätigtOderAbgebrochen)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Miete")},
+                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
+                QStringLiteral("TDBNumber1(0)"));
+    Tippen(QStringLiteral("238"));
+    Taste(Qt::Key_Return);
+    ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    const QString zahl = QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung");
+    ASSERT_EQ(Wert(zahl).toLong(), 1);
+    struct Fall {
+        bool abbrechen;
+        long danach;
+    };
+    for (const Fall& fall : {Fall{true, 1}, Fall{false, 2}}) {
+        SCOPED_TRACE(fall.abbrechen ? "Abbruch" : "OK");
+        bool gezeigt = false;
+        QString gedrückt;
+        ImDialog(QStringLiteral("Korrekturbuchung"), [&](QDialog& d) {
+            gezeigt = true;
+            QApplication::processEvents();
+            auto* ok = d.findChild<QPushButton*>(QStringLiteral("Command1(1)"));
+            ASSERT_NE(ok, nullptr);
+            for (int schritt = 0; QApplication::focusWidget() != ok; ++schritt) {
+                ASSERT_LT(schritt, 12) << "Enter never reached OK";
+                Taste(Qt::Key_Return);
+                ASSERT_TRUE(d.isVisible()) << "Enter in a field moves on, it does not confirm";
+            }
+            if (fall.abbrechen)
+                Taste(Qt::Key_Tab);
+            gedrückt = QApplication::focusWidget()->objectName();
+            Taste(Qt::Key_Return);
+            EXPECT_FALSE(d.isVisible()) << "Enter presses the focused button";
+        });
+        // The offscreen platform gives the main window no activation back when a dialog closes.
+        QApplication::setActiveWindow(haupt_->h);
+        f.TDBGrid1->setFocus();
+        QApplication::processEvents();
+        Taste(Qt::Key_Delete);
+        Hauptfenster::Ereignisse();
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(gedrückt, fall.abbrechen ? QStringLiteral("Command1(0)") : QStringLiteral("Command1(1)"));
+        EXPECT_EQ(Wert(zahl).toLong(), fall.danach);
+    }
+    EXPECT_EQ(Monat("4400", "Monat03Soll") - Monat("4400", "Monat03Haben"), Currency()) << "the reversal takes the expense back";
+}
+
+// Alt+E, delivered to the main window as the windowing system delivers it, starts the change of
+// the current booking in both booking windows and types nothing: saved at once, the booking is
+// unchanged and no question comes.
+TEST_F(BuchungsmaskeTastaturTest, AltEÄndertOhneZuTippen)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("8400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Verkauf")}},
+                QStringLiteral("TDBNumber1(0)"));
+    Tippen(QStringLiteral("119"));
+    Taste(Qt::Key_Return);
+    ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    const QString abfrage = QStringLiteral("SELECT Belegdatum & '|' & Belegnummer & '|' & Identnummer & '|' & Buchungstext & '|' & "
+                                           "Brutto & '|' & Gegenkonto FROM Journal WHERE NOT Neubuchung");
+    const QString vorher = Wert(abfrage).toString();
+    ASSERT_FALSE(vorher.isEmpty());
+
+    const auto altE = [&](QWidget* liste) {
+        liste->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(haupt_->h->windowHandle(), Qt::Key_E, Qt::AltModifier);
+        QApplication::processEvents();
+    };
+    // The booking entry window.
+    altE(f.TDBGrid1);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    auto* feld = qobject_cast<QLineEdit*>(Fokus());
+    ASSERT_TRUE(feld) << Fokusname().toStdString();
+    EXPECT_FALSE(feld->text().endsWith(QLatin1Char('e'))) << Fokusname().toStdString() << ": " << feld->text().toStdString();
+    Taste(Qt::Key_F9);
+    EXPECT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(Wert(abfrage).toString(), vorher);
+
+    // The booking table, on the bank account of the booking.
+    haupt_->AlleSchließen();
+    EinstellungSchreiben(QStringLiteral("AktuellesFinanzkonto"), QStringLiteral("1200"));
+    auto* t = dynamic_cast<BuchungsTabelle*>(haupt_->Befehl(QStringLiteral("BuchenTabelle")));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->TDBGrid1->ZeilenAnzahl(), 1);
+    altE(t->TDBGrid1);
+    ASSERT_TRUE(t->Eingabemodus);
+    if (auto* zeile = qobject_cast<QLineEdit*>(Fokus())) {
+        EXPECT_FALSE(zeile->text().endsWith(QLatin1Char('e'))) << zeile->text().toStdString();
+    }
+    EXPECT_FALSE(t->Inhalt.Wert(t->Bearbeitungszeile, QStringLiteral("Buchungstext")).toString().endsWith(QLatin1Char('e')));
+    Taste(Qt::Key_F9);
+    EXPECT_FALSE(t->Eingabemodus);
+    EXPECT_EQ(Wert(abfrage).toString(), vorher);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+}
+
+// The drop-down calendar of a date field, opened by F4 in the field that has the focus, heads its
+// days "So" to "Sa", the week starting on Sunday, each name whole; Esc closes it and keeps the date.
+TEST_F(BuchungsmaskeTastaturTest, KalenderZeigtDieTagesnamenVonSonntagAn)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    ASSERT_EQ(Fokus(), f.TDBDate1[0]);
+    const QString datum = f.TDBDate1[0]->text();
+    Taste(Qt::Key_F4);
+    QCalendarWidget* k = f.TDBDate1[0]->Kalender();
+    ASSERT_NE(k, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(k->firstDayOfWeek(), Qt::Sunday);
+    QWidget* kopf = k->findChild<QWidget*>(QStringLiteral("Tagesnamen"));
+    ASSERT_NE(kopf, nullptr);
+    QStringList namen;
+    QList<QLabel*> tage = kopf->findChildren<QLabel*>();
+    std::sort(tage.begin(), tage.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    for (QLabel* t : tage) {
+        namen << t->text();
+        EXPECT_GE(t->width(), t->fontMetrics().horizontalAdvance(t->text())) << t->text().toStdString() << " is cut";
+        EXPECT_TRUE(t->isVisible());
+    }
+    EXPECT_EQ(namen.join(u','), QStringLiteral("So,Mo,Di,Mi,Do,Fr,Sa"));
+    // The row stands above the days: nothing of the calendar's own header shows.
+    EXPECT_EQ(k->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
+    testutil::Bildschirmfoto(k, QStringLiteral("Buchungsmaske_Tasten_Kalender"));
+    Taste(Qt::Key_Escape);
+    EXPECT_EQ(f.TDBDate1[0]->Kalender(), nullptr);
+    EXPECT_EQ(f.TDBDate1[0]->text(), datum);
+    EXPECT_TRUE(f.Bearbeitungsmodus) << "Esc closed the calendar, not the input";
 }
 
 // The date is checked when it is left or the booking saved, once, never while it is typed.

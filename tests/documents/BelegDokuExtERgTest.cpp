@@ -166,6 +166,7 @@ TEST_F(BelegDokuExtERgTest, ERechnungLesenUndÜbergeben)
     EinstellungSchreiben(u("ExternerViewerERechnungBuchungshilfeDateiAction"), u("2"));
     wahlen << rg;
     Testskript s({vbYes});
+    QStringList btEinträge;
     const Belegdokumentantwort a = Zeigen(QString(), true, true, [&](BelegDokuExtERg& f) {
         Drücken(f.Command1[7]);   // the defaults, answered Yes
         Drücken(f.Command1[5]);   // choose the e-invoice
@@ -190,7 +191,7 @@ TEST_F(BelegDokuExtERgTest, ERechnungLesenUndÜbergeben)
             Taste(Qt::Key_F4);
             ASSERT_EQ(p.gezeigt().size(), 1u);
             EXPECT_EQ(p.gezeigt()[0].titel, u("BT-Felder:"));
-            EXPECT_EQ(p.gezeigt()[0].einträge.size(), 19);
+            btEinträge = p.gezeigt()[0].einträge;
         }
         Taste(Qt::Key_Return);
         EXPECT_EQ(f.Hilfe().Zeilen[24].BTFeld, u("BT-109"));
@@ -225,14 +226,23 @@ TEST_F(BelegDokuExtERgTest, ERechnungLesenUndÜbergeben)
     ASSERT_EQ(a.Werte.size(), 16u);
     EXPECT_EQ(a.Werte[3], std::make_pair(u("Buchungstext"), u("Rg RE-2024/0815 vom 15.01.2024")));
 
-    // The page of the popup as the user sees it.
-    QStringList einträge;
-    for (const char* e : {"BT-1  --> Rechnungsnummer", "BT-2  --> Rechnungsdatum", "BT-9  --> Rechnung Fälligkeitsdatum",
-                          "BT-109 --> Gesamtbetrag Netto", "", "", "Abbruch;Ende"})
-        einträge << u(e);
-    Popupfenster p = PopupfensterBauen(einträge, false, u("BT-Felder:"));
-    p.menü->adjustSize();
+    // The popup the window asked for, shown as the user sees it: the 16 entries, two separator
+    // lines (both drawn, one under the other) and "Abbruch".
+    ASSERT_EQ(btEinträge.size(), 19);
+    EXPECT_EQ(btEinträge[0], u("BT-1  --> Rechnungsnummer"));
+    EXPECT_EQ(btEinträge[15], u("BT-112 --> Gesamtbetrag Brutto"));
+    EXPECT_EQ(btEinträge.mid(16), (QStringList{QString(), QString(), u("Abbruch;Ende")}));
+    Popupfenster p = PopupfensterBauen(btEinträge, false, u("BT-Felder:"));
+    p.menü->popup(haupt->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.menü.get()));
+    const QRect linie1 = p.menü->actionGeometry(p.einträge[16]);
+    const QRect linie2 = p.menü->actionGeometry(p.einträge[17]);
+    EXPECT_FALSE(linie1.isEmpty());
+    EXPECT_FALSE(linie2.isEmpty()) << "the second separator is drawn, not folded into the first";
+    EXPECT_GE(linie2.top(), linie1.bottom());
+    EXPECT_GE(p.menü->actionGeometry(p.einträge[18]).top(), linie2.bottom());
     testutil::Bildschirmfoto(p.menü.get(), u("BelegDokuExtERg_BTPopup"));
+    p.menü->close();
 }
 
 TEST_F(BelegDokuExtERgTest, RichtungswechselUndEinstellungenBeimSchließen)
@@ -423,6 +433,19 @@ TEST_F(BelegDokuExtERgTest, KontoMitF4InDieZuweisung)
         EXPECT_EQ(f.Hilfe().Zuweisungen[1].UStKonto, u("1571"));
         EXPECT_EQ(f.Hilfe().Zuweisungen[1].Satz, u("7")) << "the VAT account's rate";
         EXPECT_EQ(EinstellungLesen(u("ImportERgSteuerZuweisungenEingang")).section(u'|', 1, 1), u("S (Ermäßigt)~7~~1571"));
+        // "Satz" shows in the amount format with " %"; a rate typed over what the cell shows is
+        // kept as the rate.
+        TDBGrid* g = f.TDBGrid1[1];
+        EXPECT_EQ(g->CellText(1, TDBGrid::ArrayBookmark(1)), u("7,00 %"));
+        g->SetRow(0);
+        g->SetCol(1);
+        QApplication::processEvents();
+        Tippen(u("5,5"));
+        Taste(Qt::Key_Return);
+        EXPECT_EQ(f.Hilfe().Zuweisungen[0].Satz, u("5,5"));
+        EXPECT_EQ(g->CellText(1, TDBGrid::ArrayBookmark(0)), u("5,50 %"));
+        EXPECT_EQ(EinstellungLesen(u("ImportERgSteuerZuweisungenEingang")).section(u'|', 0, 0).section(u'~', 1, 1), u("5,5"));
+        testutil::Bildschirmfoto(&f, u("BelegDokuExtERg_Zuweisungen"));
         f.close();
     });
     SuchlistenanzeigeSetzen(vorher);

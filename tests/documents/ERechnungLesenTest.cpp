@@ -3,6 +3,8 @@
 // are refused (not XML, another root element, a document type declaration, too large).
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
 #include "documents/erechnung/ERechnungLesen.h"
 #include "testutil.h"
 
@@ -199,6 +201,72 @@ TEST(ERechnungLesen, AbgelehnteDateien)
     const ERechnungsdaten klein =
         ERechnungAusDaten("<invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"/>", QStringLiteral("y.xml"));
     EXPECT_FALSE(klein.ERechnungGelesen);
+}
+
+// The text is read in the encoding the document declares or its bytes show; bytes that do not fit
+// the encoding, or an encoding that is not known, refuse the file like any other that is no XML.
+TEST(ERechnungLesen, KodierungenNachDerDeklaration)
+{
+    // A small UBL invoice around the supplier's name, in the given encoding of the text.
+    const auto rechnung = [](const QString& kopf, const QString& name) {
+        return kopf + QStringLiteral("<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
+                                     "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\" "
+                                     "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+                                     "<cbc:ID>K-1</cbc:ID><cac:AccountingSupplierParty><cac:Party><cac:PartyLegalEntity>"
+                                     "<cbc:RegistrationName>")
+               + name + QStringLiteral("</cbc:RegistrationName></cac:PartyLegalEntity></cac:Party></cac:AccountingSupplierParty>"
+                                       "<cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:Note>")
+               + name + QStringLiteral("</cbc:Note></cac:InvoiceLine></Invoice>");
+    };
+    const QString name = QStringLiteral("Müller und Söhne € GmbH");
+    const auto utf16 = [](const QString& t, bool be) {
+        QByteArray b;
+        for (const QChar c : t) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            b.append(be ? hi : lo).append(be ? lo : hi);
+        }
+        return b;
+    };
+    const auto kodiert = [](const char* kodierung, const QString& t) {
+        QStringEncoder e(kodierung);
+        EXPECT_TRUE(e.isValid()) << kodierung;
+        QByteArray b = e.encode(t);
+        EXPECT_FALSE(e.hasError()) << kodierung;
+        EXPECT_FALSE(b.contains("\xE2\x82\xAC")) << "not UTF-8";
+        return b;
+    };
+    struct Fall {
+        const char* was;
+        QByteArray daten;
+        const char* fehler;   // empty: read
+    };
+    QByteArray falschesUtf8 = rechnung(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), QStringLiteral("Name")).toUtf8();
+    falschesUtf8.replace("<cbc:Note>Name", "<cbc:Note>M\xfc" "ller");   // a Latin-1 byte inside a line
+    const Fall fälle[] = {
+        {"UTF-8 ohne Deklaration", rechnung(QString(), name).toUtf8(), ""},
+        {"UTF-8 mit BOM", "\xEF\xBB\xBF" + rechnung(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"), name).toUtf8(), ""},
+        {"windows-1252", kodiert("windows-1252", rechnung(QStringLiteral("<?xml version='1.0' encoding='windows-1252'?>"), name)), ""},
+        {"ISO-8859-15", kodiert("ISO-8859-15", rechnung(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>"), name)), ""},
+        {"UTF-16BE mit BOM", "\xFE\xFF" + utf16(rechnung(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), name), true), ""},
+        {"UTF-16LE ohne BOM", utf16(rechnung(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), name), false), ""},
+        {"falsches UTF-8 in einer Zeile", falschesUtf8, "ihrer Kodierung nicht"},
+        {"unbekannte Kodierung", rechnung(QStringLiteral("<?xml version=\"1.0\" encoding=\"x-unbekannt\"?>"), QStringLiteral("Name")).toUtf8(),
+         "x-unbekannt"},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.was);
+        const ERechnungsdaten e = ERechnungAusDaten(f.daten, QStringLiteral("kodiert.xml"));
+        if (*f.fehler) {
+            EXPECT_FALSE(e.ERechnungGelesen);
+            EXPECT_TRUE(e.Ablehnung.contains(QStringLiteral("keine E-Rechnung"))) << e.Ablehnung.toStdString();
+            EXPECT_TRUE(e.Ablehnung.contains(QString::fromUtf8(f.fehler))) << e.Ablehnung.toStdString();
+            EXPECT_TRUE(e.ERechnungWerte[5].Text.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
+        EXPECT_EQ(e.ERechnungWerte[0].Text, QStringLiteral("K-1"));
+        EXPECT_EQ(e.ERechnungWerte[5].Text, name);
+    }
 }
 
 TEST(ERechnungLesen, ZahlenNachDerPräfixregel)

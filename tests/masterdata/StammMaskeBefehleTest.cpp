@@ -12,6 +12,12 @@
 #include <QTimer>
 #include <QCheckBox>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QPainter>
+#include <QMdiSubWindow>
+#include <QMdiArea>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -25,6 +31,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Meldungsfenster.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "ui/Datensteuerung.h"
 #include "ui/Fensterhilfen.h"
@@ -1067,37 +1074,146 @@ TEST_F(StammMaskeBefehle, AltEÄndertOhneEtwasZuTippen)
     }
 }
 
-// The question whether the depreciation table follows a change appears in front of the fields
-// as typed: "AfA-Dauer" and "Anschaffungswert" show their new values behind it.
+// The question whether the depreciation table follows a change, shown as the real box while the
+// window sits in the MDI area of a main window: "Anschaffungswert" and "AfA-Dauer", typed by keys,
+// the duration still being typed when F9 saves, show their new values on the screen behind the box
+// (what the window last put on the screen, not what it would paint now).
 TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
 {
     db().Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Ausgangskonto, Gegenkonto, Anschaffungsdatum, Anschaffungswert, AfADauer, "
                                 "AfAProzent, AfAArt, Aufteilungsart) VALUES (1, 'Laptop', '1200', '4930', '2024-01-10', 1000, 2, 50, 'L', 'J')"),
                  dao::dbFailOnError);
-    StammMaske& m = öffnen(4);
-    klick(S(u"Ändern"));
+    QMainWindow haupt;
+    auto* mdi = new QMdiArea(&haupt);
+    haupt.setCentralWidget(mdi);
+    haupt.resize(1200, 800);
+    fenster = std::make_unique<StammMaske>();
+    StammMaske& m = *fenster;
+    m.Daten(4);
+    QMdiSubWindow* rahmen = mdi->addSubWindow(&m);
+    haupt.show();
+    rahmen->showMaximized();
+    QApplication::setActiveWindow(&haupt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&haupt));
+    QApplication::processEvents();
+    const auto taste = [](Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, mod);
+        QApplication::processEvents();
+    };
+    const auto tippen = [](const QString& text) {
+        for (const QChar c : text) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        }
+        QApplication::processEvents();
+    };
+    m.TDBGrid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(haupt.windowHandle(), Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
     ASSERT_TRUE(m.Eingabemodus);
-    tippen(m.TDBNumber1[18], QStringLiteral("1200"));
-    tippen(m.TDBNumber1[21], QStringLiteral("4"));
+    TDBNumber* wertFeld = m.TDBNumber1[18];
+    TDBNumber* dauerFeld = m.TDBNumber1[21];
+    // The page of the fields is shown, the first gets the focus as Tab gives it.
+    for (int i = 0; i < m.TabOne1->count(); ++i)
+        if (m.TabOne1->widget(i)->isAncestorOf(wertFeld))
+            m.TabOne1->setCurrentIndex(i);
+    QApplication::processEvents();
+    wertFeld->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), wertFeld);
+    wertFeld->selectAll();
+    tippen(QStringLiteral("1200"));
+    taste(Qt::Key_Tab);
+    dauerFeld->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dauerFeld);
+    dauerFeld->selectAll();
+    tippen(QStringLiteral("4"));
+
+    // Dark pixels inside a field (its frame left out) on the picture of the screen.
+    const auto tinte = [&](const QImage& bild, QWidget* feld) {
+        const QRect r = QRect(feld->mapTo(&haupt, QPoint(0, 0)), feld->size()).adjusted(4, 4, -4, -4);
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (bild.valid(x, y) && QColor(bild.pixel(x, y)).lightness() < 110)
+                    ++n;
+        return n;
+    };
+    // Pixels inside the frame in which the screen differs from what the field paints now: none
+    // when the screen is up to date (the frame's colour follows the window's activation).
+    const auto veraltet = [&](const QImage& bild, QWidget* feld) {
+        const QRect innen = QRect(QPoint(0, 0), feld->size()).adjusted(3, 3, -3, -3);
+        const QImage jetzt = feld->grab(innen).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage schirm = bild.copy(innen.translated(feld->mapTo(&haupt, QPoint(0, 0)))).convertToFormat(QImage::Format_RGB32);
+        if (jetzt.size() != schirm.size())
+            return -1;
+        int n = 0;
+        for (int y = 0; y < jetzt.height(); ++y)
+            for (int x = 0; x < jetzt.width(); ++x)
+                n += jetzt.pixel(x, y) != schirm.pixel(x, y);
+        return n;
+    };
     QStringList gesehen;
     QString dauer, wert;
+    int tinteDauer = -1, tinteWert = -1, veraltetDauer = -1, veraltetWert = -1;
     const Meldungsanzeige vorher = MeldungsanzeigeSetzen(
         {[] { return true; },
-         [&](const QString& text, int, const QString&) {
+         [&](const QString& text, int flags, const QString& titel) {
              gesehen << text;
-             QApplication::processEvents();
-             dauer = m.TDBNumber1[21]->text();
-             wert = m.TDBNumber1[18]->text();
-             testutil::Bildschirmfoto(&m, QStringLiteral("StammMaske_Anlage_AfAFrage"));
-             return int(vbNo);
+             Meldungsfenster box = MeldungsfensterBauen(text, flags, titel);
+             QTimer::singleShot(100, box.box.get(), [&] {
+                 dauer = dauerFeld->text();
+                 wert = wertFeld->text();
+                 // What the main window has put on the screen while the box is shown (given up to
+                 // a second to paint, as the eye would), with the box drawn over it.
+                 QImage bild;
+                 for (int versuch = 0; versuch < 40; ++versuch) {
+                     QTest::qWait(25);
+                     bild = haupt.screen()->grabWindow(haupt.winId()).toImage();
+                     veraltetDauer = veraltet(bild, dauerFeld);
+                     veraltetWert = veraltet(bild, wertFeld);
+                     if (veraltetDauer == 0 && veraltetWert == 0)
+                         break;
+                 }
+                 tinteDauer = tinte(bild, dauerFeld);
+                 tinteWert = tinte(bild, wertFeld);
+                 {
+                     QLabel dahinter;
+                     dahinter.setPixmap(QPixmap::fromImage(bild));
+                     dahinter.resize(bild.size());
+                     testutil::Bildschirmfoto(&dahinter, QStringLiteral("StammMaske_Anlage_AfAFrage_dahinter"));
+                 }
+                 {
+                     QPainter p(&bild);
+                     p.drawPixmap(box.box->mapToGlobal(QPoint(0, 0)) - haupt.mapToGlobal(QPoint(0, 0)), box.box->grab());
+                 }
+                 QLabel foto;
+                 foto.setPixmap(QPixmap::fromImage(bild));
+                 foto.resize(bild.size());
+                 testutil::Bildschirmfoto(&foto, QStringLiteral("StammMaske_Anlage_AfAFrage"));
+                 for (const auto& [knopf, code] : box.knöpfe)
+                     if (code == vbNo)
+                         knopf->click();
+             });
+             box.box->exec();
+             return box.antwort();
          },
          {}, {}, {}});
-    klick(QStringLiteral("Neu"));
+    taste(Qt::Key_F9);
     MeldungsanzeigeSetzen(vorher);
     ASSERT_EQ(gesehen.size(), 1) << gesehen.join(u'|').toStdString();
     EXPECT_TRUE(gesehen.front().startsWith(S(u"Möchten Sie die AfA-Tabelle auf die Änderungen anpassen?")));
     EXPECT_TRUE(dauer.contains(u'4')) << dauer.toStdString();
     EXPECT_EQ(wert, QStringLiteral("1.200,00"));
+    EXPECT_GT(tinteDauer, 5) << "the duration looks empty behind the box";
+    EXPECT_GT(tinteWert, 20) << "the purchase value looks empty behind the box";
+    EXPECT_EQ(veraltetDauer, 0) << "the screen shows the duration as it was before";
+    EXPECT_EQ(veraltetWert, 0) << "the screen shows the purchase value as it was before";
     EXPECT_FALSE(m.Eingabemodus);
     EXPECT_EQ(zahl(QStringLiteral("SELECT AfADauer * 10000 + Anschaffungswert FROM Anlagen WHERE Nr = 1")), 41200);
+    mdi->removeSubWindow(&m);
+    fenster.reset();
 }

@@ -1,5 +1,6 @@
 // Posting of booking changes into Kontenwerte: sides, months, booking years, split lines,
 // missing rows, reading the posting record from its three sources, failures and atomicity.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <limits>
@@ -535,6 +536,107 @@ TEST_F(BuchenTest, AMonthTotalBeyondTheAmountTypeIsAnOverflowAndPostsNothing)
     EXPECT_EQ(AlleMonatswerte(), vorher);
 }
 
+// A bulk writer's gathering posts what posting booking by booking posts: the same run (new,
+// deleted and moved bookings, rows created on the way, nested levels rolled back after their
+// posting, totals beyond the amount type refused, one of them only by what was gathered) gives the
+// same answers and the same account values, read after Schreiben() inside the transaction and after
+// the commit; until then the file holds the values from before, and a rollback forgets everything.
+TEST_F(BuchenTest, AGatheringPostsWhatPostingBookingByBookingPosts)
+{
+    Buchungspaar erste;
+    erste[2] = Stand(Standardbuchung);
+    ASSERT_TRUE(KontenwerteVerbuchen(erste, nullptr, nullptr, 0));
+    const auto vorher = AlleMonatswerte();
+    dao::Workspace& ws = *Programm().Arbeitsbereich;
+    auto zeilen = [&] {
+        dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT Count(*) FROM Kontenwerte"), dao::RecordsetTyp::Snapshot);
+        return rs->Value(0).toLong();
+    };
+    const long zeilenVorher = zeilen();
+
+    // Each posting in a nested level of its own, as an import posts.
+    auto ablauf = [&](int von, int bis, std::vector<bool>& antworten) {
+        auto buchen = [&](const Buchungspaar& p, bool behalten) {
+            ws.BeginTrans();
+            const bool ok = KontenwerteVerbuchen(p, nullptr, nullptr, 0);
+            antworten.push_back(ok);
+            if (ok && behalten)
+                ws.CommitTrans();
+            else
+                ws.Rollback();
+        };
+        for (int i = von; i <= bis; ++i) {
+            Testbuchung b{i, Date::fromYmd(2023 + i % 2, 1 + i % 12, 1 + i % 27), i % 3 == 0, i % 4 ? "1200" : "1000",
+                          "8400", i % 5 ? "1776" : nullptr, Currency::fromUnits(100 + i), Currency::fromUnits(84 + i),
+                          Currency::fromUnits(16)};
+            if (i == 33 || i == 34)  // the second is refused for what the first gathered
+                b = Testbuchung{i, Date::fromYmd(2022, 6, 1), false, "1000", "8400", nullptr,
+                                Currency::fromUnits(500000000000LL), Currency::fromUnits(500000000000LL), Currency()};
+            if (i == 32)  // refused for what the row held before the run
+                b = Testbuchung{i, Date::fromYmd(2024, 3, 15), false, "1200", "8400", nullptr,
+                                Currency::fromUnits(900000000000LL), Currency::fromUnits(1), Currency()};
+            Buchungspaar neu;
+            neu[2] = Stand(b);
+            buchen(neu, i % 7 != 0);
+            if (i % 10 == 0) {
+                Buchungspaar geändert;
+                geändert[1] = Stand(b);
+                Testbuchung verschoben = b;
+                verschoben.Belegdatum = Date::fromYmd(2025, 2, 3);
+                geändert[2] = Stand(verschoben);
+                buchen(geändert, true);
+            }
+            if (i % 11 == 0) {
+                // Committed into a level that is then rolled back.
+                ws.BeginTrans();
+                Buchungspaar weg;
+                weg[1] = Stand(b);
+                buchen(weg, true);
+                ws.Rollback();
+            }
+        }
+    };
+
+    std::vector<bool> einzeln, gesammelt;
+    ws.BeginTrans();
+    ablauf(2, 25, einzeln);
+    const auto zwischen = AlleMonatswerte();
+    ablauf(26, 45, einzeln);
+    const auto erwartet = AlleMonatswerte();
+    const long zeilenErwartet = zeilen();
+    ws.Rollback();
+    ASSERT_EQ(AlleMonatswerte(), vorher);
+    ASSERT_NE(zwischen, vorher);
+    ASSERT_NE(erwartet, zwischen);
+    ASSERT_EQ(std::count(einzeln.begin(), einzeln.end(), false), 2) << "the two totals beyond the amount type";
+
+    ws.BeginTrans();
+    {
+        Kontenwertesammlung sammlung;
+        ablauf(2, 25, gesammelt);
+        EXPECT_EQ(AlleMonatswerte(), vorher) << "gathered, not yet written";
+        sammlung.Schreiben();
+        EXPECT_EQ(AlleMonatswerte(), zwischen);
+        ablauf(26, 45, gesammelt);
+    }
+    ws.CommitTrans();
+    EXPECT_EQ(gesammelt, einzeln);
+    EXPECT_EQ(AlleMonatswerte(), erwartet);
+    EXPECT_EQ(zeilen(), zeilenErwartet);
+
+    // Gathered and rolled back: nothing stays, and a later transaction posts as before.
+    ws.BeginTrans();
+    {
+        Kontenwertesammlung sammlung;
+        std::vector<bool> verworfen;
+        ablauf(2, 45, verworfen);
+    }
+    ws.Rollback();
+    EXPECT_EQ(AlleMonatswerte(), erwartet);
+    EXPECT_GT(zeilenErwartet, zeilenVorher);
+    EXPECT_EQ(zeilen(), zeilenErwartet);
+}
+
 // Values at the limits: a booking without a valid document date and a total the file cannot hold
 // exactly (two bookings of 6·10^14 included). Each is refused with the posting's message and posts
 // nothing.
@@ -589,8 +691,9 @@ TEST_F(BuchenTest, ValuesAtTheLimitsAreRefusedAndPostNothing)
 }
 
 // An import writes its journal rows through a table recordset and posts each booking in a nested
-// transaction of one outer one. Killed half-way, at any moment, it leaves neither a row nor an
-// amount behind: the journal and the account values are as they were before it began.
+// transaction of one outer one, its account values gathered or not. Killed half-way, at any
+// moment, it leaves neither a row nor an amount behind: the journal and the account values are as
+// they were before it began.
 TEST_F(BuchenTest, AKilledImportLeavesTheJournalAndTheValuesAsTheyWere)
 {
     for (int i = 1; i <= 20; ++i)
@@ -606,7 +709,8 @@ TEST_F(BuchenTest, AKilledImportLeavesTheJournalAndTheValuesAsTheyWere)
     const auto vorherWerte = AlleMonatswerte();
     ASSERT_EQ(vorherZeilen, std::make_pair(20L, 20L));
     std::mt19937 zufall(99);
-    for (int runde = 0; runde < 3; ++runde) {
+    // Odd rounds gather the account values (the bulk writers' fast path).
+    for (int runde = 0; runde < 4; ++runde) {
         SCOPED_TRACE(runde);
         int rohr[2];
         ASSERT_EQ(pipe(rohr), 0);
@@ -623,6 +727,9 @@ TEST_F(BuchenTest, AKilledImportLeavesTheJournalAndTheValuesAsTheyWere)
             dao::Workspace& ws = ArbeitsbereichHolen();
             dao::RecordsetPtr journal = db().OpenRecordset(QStringLiteral("Journal"), dao::RecordsetTyp::Table);
             ws.BeginTrans();
+            std::optional<Kontenwertesammlung> sammlung;
+            if (runde % 2 == 1)
+                sammlung.emplace();
             for (int32_t nr = 1000; nr < 1000000; ++nr) {
                 ws.BeginTrans();
                 Buchungspaar paar;

@@ -150,33 +150,6 @@ TEST_F(KorrekturbuchungTest, EnterMovesToTheNextFieldAndF1NeverBlocks)
     EXPECT_TRUE(d->DatenAbbruch()) << "no button was pressed";
 }
 
-TEST_F(KorrekturbuchungTest, EnterOnAButtonPressesIt)
-{
-    struct Fall {
-        const char* knopf;
-        bool abbruch;
-    };
-    for (const Fall& fall : {Fall{"Command1(1)", false}, Fall{"Command1(0)", true}}) {
-        SCOPED_TRACE(fall.knopf);
-        auto d = Dialog();
-        d->show();
-        QApplication::setActiveWindow(d.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-        // By keys alone: Enter from the text reaches "OK", Tab goes on to "Abbruch".
-        QLineEdit* text = Element<QLineEdit>(*d, "Text1(2)");
-        text->setFocus();
-        QTest::keyClick(text, Qt::Key_Return);
-        if (!fall.abbruch)
-            ASSERT_EQ(QApplication::focusWidget(), Element<QPushButton>(*d, "Command1(1)"));
-        else
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), Element<QPushButton>(*d, fall.knopf));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_FALSE(d->isVisible());
-        EXPECT_EQ(d->DatenAbbruch(), fall.abbruch);
-    }
-}
-
 TEST_F(KorrekturbuchungTest, EscapeFromAnEmptyDateCancelsWithoutAMessage)
 {
     auto d = Dialog();

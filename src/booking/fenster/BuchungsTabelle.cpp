@@ -1,5 +1,7 @@
 #include "booking/fenster/BuchungsTabelle.h"
 
+#include <algorithm>
+
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
@@ -156,6 +158,8 @@ void BuchungsTabelle::Aufbauen()
     StapelNr->MaxValue = 99;
     StapelNr->setToolTip(QStringLiteral("Nr des Buchungsstapels"));
     StapelNr->setMaximumWidth(90);
+    // "Offen(99)" fits beside the circle choice.
+    StapelNr->setMinimumWidth(std::min(90, StapelNr->fontMetrics().horizontalAdvance(QStringLiteral("Offen(99)")) + 14));
     auto* kl = new QHBoxLayout(ElasticOne1[3]);
     kl->addWidget(Beleghoch, 1);
     kl->addWidget(StapelNr);

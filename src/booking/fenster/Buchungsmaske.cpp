@@ -46,6 +46,7 @@
 #include "core/Werte.h"
 #include "core/fenster/Zeitraumliste.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBMemo.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
@@ -412,11 +413,19 @@ void Buchungsmaske::Aufbauen()
     const char* textFelder[] = {"UStIdNr", "Bemerkung", "Zusatzinfo", "Variofeld1", "Variofeld2", "BelegDokument"};
     const char* textBeschriftung[] = {"UStIdNr", "Bemerkung", "Zusatzinfo", "Variofeld1", "Variofeld2", "Beleg-Dokument"};
     for (int i = 2; i < 8; ++i) {
+        if (i == 3) {
+            // The remark takes several lines: Enter in it starts a new line.
+            BemerkungFeld = Feld<TDBMemo>(seite0, QStringLiteral("TDBText1(3)"));
+            BemerkungFeld->DataField = QString::fromUtf8(textFelder[i - 2]);
+            BemerkungFeld->setToolTip(QString::fromUtf8(textTips[i - 2]));
+            BemerkungFeld->document()->setDocumentMargin(1);
+            beschriftung(QString::fromUtf8(textBeschriftung[i - 2]), BemerkungFeld);
+            continue;
+        }
         TDBText1[size_t(i)] = Feld<TDBText>(seite0, QStringLiteral("TDBText1(%1)").arg(i));
         TDBText1[size_t(i)]->DataField = QString::fromUtf8(textFelder[i - 2]);
         TDBText1[size_t(i)]->setToolTip(QString::fromUtf8(textTips[i - 2]));
-        if (i != 3)
-            TDBText1[size_t(i)]->setMaxLength(Feldgröße(QStringLiteral("Journal"), QString::fromUtf8(textFelder[i - 2]), 255));
+        TDBText1[size_t(i)]->setMaxLength(Feldgröße(QStringLiteral("Journal"), QString::fromUtf8(textFelder[i - 2]), 255));
         beschriftung(QString::fromUtf8(textBeschriftung[i - 2]), TDBText1[size_t(i)]);
     }
 
@@ -993,12 +1002,12 @@ Buchungsentwurf Buchungsmaske::EntwurfLesen() const
     e.StapelNr = StapelNr->Value();
     e.Buchungsart = Buchungsart->text();
     e.UStIdNr = TDBText1[2]->text();
-    e.Bemerkung = TDBText1[3]->text();
+    e.Bemerkung = BemerkungFeld->text();
     e.Zusatzinfo = TDBText1[4]->text();
     e.Variofeld1 = TDBText1[5]->text();
     e.Variofeld2 = TDBText1[6]->text();
     e.BelegDokument = TDBText1[7]->text();
-    const QWidget* pflicht[] = {BelegNummer[size_t(karte)], TDBText1[size_t(karte)], VorlageText, TDBText1[3],
+    const QWidget* pflicht[] = {BelegNummer[size_t(karte)], TDBText1[size_t(karte)], VorlageText, BemerkungFeld,
                                 TDBText1[4], TDBText1[5], TDBText1[6]};
     for (size_t i = 0; i < 7; ++i)
         e.PflichtfeldSichtbar[i] = !pflicht[i]->isHidden();
@@ -1038,7 +1047,7 @@ void Buchungsmaske::EntwurfAnzeigen(const Buchungsentwurf& e)
     Buchungsart->setText(e.Buchungsart);
     FreieBuchung->setChecked(e.Buchungsart.toUpper() == QLatin1String("FR"));
     TDBText1[2]->setText(e.UStIdNr);
-    TDBText1[3]->setText(e.Bemerkung);
+    BemerkungFeld->setText(e.Bemerkung);
     TDBText1[4]->setText(e.Zusatzinfo);
     TDBText1[5]->setText(e.Variofeld1);
     TDBText1[6]->setText(e.Variofeld2);
@@ -1374,13 +1383,13 @@ void Buchungsmaske::UStIdNrBemerkungErfassen()
 {
     QWidget* vorher = focusWidget();
     EGFensterV17 dialog(this);
-    dialog.Daten(TDBText1[2]->text(), TDBText1[3]->text(), font(), Bearbeitungsmodus);
+    dialog.Daten(TDBText1[2]->text(), BemerkungFeld->text(), font(), Bearbeitungsmodus);
     dialog.exec();
     QString ustIdNr, bemerkung;
     const bool abgebrochen = dialog.Rückwert(ustIdNr, bemerkung);
     if (!abgebrochen && Bearbeitungsmodus) {
         TDBText1[2]->setText(ustIdNr);
-        TDBText1[3]->setText(bemerkung);
+        BemerkungFeld->setText(bemerkung);
     }
     if (vorher)
         vorher->setFocus();

@@ -59,6 +59,7 @@ class clsTDBCombo;
 class clsTDBDropDown;
 class TDBNumber;
 class TDBText;
+class TDBMemo;
 class clsGrid;
 class clsMenuBar;
 class Buchungsmaske;
@@ -291,7 +292,10 @@ public:
     C1Elastic* ElasticOne2_2 = nullptr;   // the page of a normal booking ("ElasticOne2(2)")
     std::array<TDBDate*, 2> TDBDate1{};
     std::array<TDBCombo*, 2> BelegNummer{};
+    // The text fields by index; index 3 stays empty: the remark is the multi-line BemerkungFeld,
+    // named "TDBText1(3)" like the others.
     std::array<TDBText*, 8> TDBText1{};
+    TDBMemo* BemerkungFeld = nullptr;
     TDBCombo* Kosten = nullptr;
     std::array<Optionsgruppe*, 2> SSDBOptSet1{};   // side (codes "0"/"-1"), computation kind ("B"…"S")
     std::array<QRadioButton*, 2> Seitenoption{};

@@ -26,6 +26,7 @@
 #include "core/Waehrung.h"
 #include "core/Werte.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBMemo.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Tastencode.h"
@@ -71,6 +72,8 @@ QString Typname(QWidget* w)
 {
     if (auto* f = qobject_cast<TDBFeld*>(w))
         return f->TypeName();
+    if (auto* m = qobject_cast<TDBMemo*>(w))
+        return m->TypeName();
     if (qobject_cast<TDBGrid*>(w))
         return QStringLiteral("TDBGrid");
     if (qobject_cast<TDBCombo*>(w))
@@ -277,6 +280,8 @@ void Buchungsmaske::FokusStatustext(QObject* o)
         for (size_t i = 0; i < TDBText1.size(); ++i)
             if (o == TDBText1[i])
                 EingabefeldHilfe(TDBText1[i], hilfe(textElemente[i]));
+        if (o == BemerkungFeld)
+            EingabefeldHilfe(BemerkungFeld, hilfe(textElemente[3]));
         static const int optionElemente[] = {5, 17};
         for (size_t i = 0; i < SSDBOptSet1.size(); ++i)
             if (o == SSDBOptSet1[i] || (SSDBOptSet1[i] && SSDBOptSet1[i]->isAncestorOf(qobject_cast<QWidget*>(o))))

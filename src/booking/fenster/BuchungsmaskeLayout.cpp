@@ -17,6 +17,7 @@
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Optionen.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBMemo.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
@@ -44,7 +45,7 @@ void FarbenSetzen(QWidget* w, int32_t text, int32_t hintergrund)
     const QColor hinten = MaskenFarbe(hintergrund);
     // A disabled control keeps the look of a disabled one.
     QPalette p = w->palette();
-    const bool eingabe = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w);
+    const bool eingabe = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(g, eingabe ? QPalette::Text : QPalette::WindowText, vorne);
         p.setColor(g, eingabe ? QPalette::Base : QPalette::Window, hinten);
@@ -66,6 +67,8 @@ void BeschriftungSetzen(QWidget* fenster, QWidget* w, const QString& text)
     w->setProperty("Tag", text);
     if (auto* f = qobject_cast<TDBFeld*>(w))
         f->Tag = text;
+    else if (auto* m = qobject_cast<TDBMemo*>(w))
+        m->Tag = text;
     const auto labels = BeschriftungenVon(fenster, w);
     for (QLabel* l : labels)
         l->setText(text);

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace {
@@ -74,10 +76,39 @@ QString DateiAblehnung(const QString& grund, const QString& name)
 
 const QString KeineERechnung = QStringLiteral("Die Datei ist keine E-Rechnung im XML-Format (XRechnung CII oder UBL):");
 
+// The document as text, in the encoding it declares: a byte order mark or the pattern of "<" in
+// UTF-16 or UTF-32 decides first, then the encoding of the XML declaration, else UTF-8. The parser
+// then works on the decoded text (several times faster than decoding while it parses). An error
+// text when the encoding is unknown or the bytes do not fit it.
+QString TextDekodieren(const QByteArray& daten, const QString& name, QString& text)
+{
+    std::optional<QStringConverter::Encoding> erkannt = QStringConverter::encodingForData(daten, u'<');
+    QStringDecoder decoder;
+    if (erkannt) {
+        decoder = QStringDecoder(*erkannt);
+    } else {
+        // The declaration is ASCII in every encoding that is not recognised by its bytes.
+        static const QRegularExpression deklaration(QStringLiteral(R"(^<\?xml\s[^?>]*?encoding\s*=\s*(["'])([A-Za-z][A-Za-z0-9._-]*)\1)"));
+        const QRegularExpressionMatch m = deklaration.match(QString::fromLatin1(daten.left(256)));
+        const QString kodierung = m.hasMatch() ? m.captured(2) : QStringLiteral("UTF-8");
+        decoder = QStringDecoder(kodierung.toLatin1().constData());
+        if (!decoder.isValid())
+            return DateiAblehnung(KeineERechnung, name)
+                   + QStringLiteral("\r\rDie Kodierung %1 wird nicht unterstützt.").arg(kodierung);
+    }
+    text = decoder.decode(daten);
+    if (decoder.hasError())
+        return DateiAblehnung(KeineERechnung, name) + QStringLiteral("\r\rDie Datei enthält Zeichen, die ihrer Kodierung nicht entsprechen.");
+    return {};
+}
+
 // Builds the tree; an error text when the file is refused.
 QString BaumLesen(const QByteArray& daten, const QString& name, Baum& b)
 {
-    QXmlStreamReader r(daten);
+    QString text;
+    if (QString fehler = TextDekodieren(daten, name, text); !fehler.isEmpty())
+        return fehler;
+    QXmlStreamReader r(text);
     std::vector<int> stapel;
     while (!r.atEnd()) {
         const auto t = r.readNext();

@@ -283,6 +283,9 @@ void BelegDokuExtERg::aufbauen()
     r5->setColumnStretch(0, 5110);
     r5->setColumnStretch(1, 6070);
     r5->setRowStretch(2, 1);
+    // The seven mapping rows show whole under their caption and headings; the assistant's rows
+    // below scroll.
+    TDBGrid1[1]->setMinimumHeight(11 * (fontMetrics().height() + 6));
     s2->addWidget(rahmen5, 3140);
     s2->addWidget(TDBGrid1[0], 3910);
     C1Tab1->addTab(seite2, Bild(Programm().Grafikverzeichnis, QStringLiteral("ERg"), 32),
@@ -340,6 +343,9 @@ void BelegDokuExtERg::gridsEinrichten()
     SpaltenEinrichten(g1, {QStringLiteral("Kennung / Hinweis"), QStringLiteral("Satz"), QStringLiteral("Gegenkonto"),
                            QStringLiteral("USt-Konto")},
                       {40, 15, 20, 15}, 6070);
+    // The rate shows in the program's amount format with " %"; the stored text stays the rate.
+    g1->Columns(1).NumberFormat = Betragsformat() + QStringLiteral(" \\%");
+    g1->Columns(1).Alignment = 1;   // right, as the rates of the VAT lines beside it
     g1->AllowUpdate = true;
     g1->TabAction = 1;
     zuweisungen_.ReDim(0, 6, 0, 3);
@@ -540,6 +546,11 @@ void BelegDokuExtERg::zelleÜbernommen(int grid, int spalte)
         std::array<QString*, 4> felder = {&z.Kennung, &z.Satz, &z.Gegenkonto, &z.UStKonto};
         if (spalte >= 0 && spalte < 4)
             *felder[size_t(spalte)] = wert;
+        // A rate typed over what the cell shows ("19,00 %") is kept as the rate ("19").
+        if (spalte == 1 && !wert.trimmed().isEmpty()) {
+            z.Satz = Satztext(SatzAusEingabe(wert));
+            zuweisungen_.SetValue(zeile, 1, Variant(z.Satz));
+        }
         hilfe_.ZuweisungenSpeichern();
     }
     hilfe_.PlatzhalterEinsetzen();

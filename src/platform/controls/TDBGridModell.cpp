@@ -863,6 +863,19 @@ void GridZellenDelegat::setModelData(QWidget* editor, QAbstractItemModel* model,
     // in another form once it has the focus).
     if (auto* f = qobject_cast<TDBFeld*>(e); f && !f->DataChanged && !f->isModified())
         return;
+    // A number field's text goes to the cell as the number the field reads in it ("59.50" is
+    // 59,50 there), written with its decimal point and without thousands separators.
+    if (auto* n = qobject_cast<TDBNumber*>(e)) {
+        if (const auto wert = TDBNumber::TextLesen(e->text(), n->DecimalPoint, n->Separator)) {
+            QString text = QString::number(*wert, 'f', 6);
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+            model->setData(index, text.replace(u'.', n->DecimalPoint), Qt::EditRole);
+            return;
+        }
+    }
     model->setData(index, e->text(), Qt::EditRole);
 }
 

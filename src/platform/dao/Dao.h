@@ -555,6 +555,18 @@ private:
 // between the commits of two files can leave one committed (statements over attached files,
 // IN 'file', are atomic across the files). Writes outside a transaction are transactions of
 // their own.
+// Follows the levels of a workspace's transaction: a bulk writer that holds back some of its
+// writes in memory (posting's account values) writes them before the level they belong to commits
+// and forgets them when it is rolled back.
+class Ebenenbegleiter {
+public:
+    virtual ~Ebenenbegleiter() = default;
+    // Right before level `ebene` commits. What it throws fails the commit; the level stays open.
+    virtual void VorFestschreiben(int ebene) = 0;
+    // After level `ebene` ended: committed (into the level below it, or into the file) or rolled back.
+    virtual void NachEnde(int ebene, bool festgeschrieben) = 0;
+};
+
 class Workspace {
 public:
     Workspace();
@@ -576,6 +588,8 @@ public:
     void CommitTrans();
     void Rollback();
     int TransactionLevel() const;
+    // Registers a follower of the levels; it is held weakly and forgotten once it is gone.
+    void BegleiterAnmelden(std::weak_ptr<Ebenenbegleiter> begleiter);
 
     // How long a write waits for another process's lock before it fails with 3218 (milliseconds).
     void SetLockTimeout(int milliseconds);

@@ -505,8 +505,17 @@ Variant RecordsetImpl::vorgabe(size_t b)
 RohWert RecordsetImpl::vorgabeRoh(size_t b)
 {
     const FeldInfo& f = tab().felder[b];
-    if (!festeVorgabe(b)) return speicherWert(f, vorgabeWert(f));
     Vorgabe& v = vorgaben[b];
+    if (!festeVorgabe(b)) {
+        // Of the clock: converted again only when the clock shows another value.
+        Variant jetzt = vorgabeWert(f);
+        if (!v.rohDa || jetzt != v.wert) {
+            v.roh = speicherWert(f, jetzt);
+            v.wert = std::move(jetzt);
+            v.rohDa = true;
+        }
+        return v.roh;
+    }
     if (!v.rohDa) {
         v.roh = speicherWert(f, vorgabe(b));   // a default the field cannot take throws at each use
         v.rohDa = true;
@@ -1076,6 +1085,7 @@ void RecordsetImpl::bearbeiten()
     }
     // Values are converted when they are read; only set fields are held as Variants.
     puffer.resize(size_t(spaltenZahl));
+    neuVorlage = false;
     pufferRoh = aktuell;
     gesetzt.assign(size_t(spaltenZahl), 0);
     editMode = dbEditInProgress;
@@ -1086,21 +1096,37 @@ void RecordsetImpl::neu()
     pruefeOffen();
     pruefeSchreibbar();
     const TabelleInfo& t = tab();
-    puffer.assign(size_t(spaltenZahl), Variant::null());
-    pufferRoh.assign(size_t(spaltenZahl), RohWert());
+    // Only set fields are read from the raw buffer (a field not set shows `puffer`), so it keeps
+    // what it held. `puffer` holds what a new row shows: built whole once, then only the fields
+    // that change from row to row (a counter, a default of the clock) are worked out again.
+    pufferRoh.resize(size_t(spaltenZahl));
     gesetzt.assign(size_t(spaltenZahl), 0);
-    for (int i = 0; i < spaltenZahl; ++i) {
+    if (!neuVorlage) {
+        puffer.assign(size_t(spaltenZahl), Variant::null());
+        neuVeraenderlich.clear();
+    }
+    auto feldVorgabe = [&](int i) {
         const int b = basis[size_t(i)];
-        if (b < 0) continue;
         const FeldInfo& f = t.felder[size_t(b)];
         if (f.attribute & dbAutoIncrField) {
             // The number the row will get, as far as it can be known now.
             const int64_t naechste =
                 v->ganzzahl(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(quote(f.name), quote(t.name)));
             puffer[size_t(i)] = Variant::fromInt64(naechste);
-        } else if (!f.vorgabe.isEmpty() || f.typ == dbBoolean) {
-            puffer[size_t(i)] = vorgabe(size_t(b));   // a Yes/No field without default shows False
+            return true;
         }
+        if (!f.vorgabe.isEmpty() || f.typ == dbBoolean) {
+            puffer[size_t(i)] = vorgabe(size_t(b));   // a Yes/No field without default shows False
+            return !festeVorgabe(size_t(b));
+        }
+        return false;
+    };
+    if (neuVorlage) {
+        for (int i : neuVeraenderlich) feldVorgabe(i);
+    } else {
+        for (int i = 0; i < spaltenZahl; ++i)
+            if (basis[size_t(i)] >= 0 && feldVorgabe(i)) neuVeraenderlich.push_back(i);
+        neuVorlage = true;
     }
     editMode = dbEditAdd;
 }
@@ -1182,9 +1208,10 @@ void RecordsetImpl::aktualisieren()
         letzteEinfuegungsSpalten = gesetzt;
         letzteEinfuegung = st;
         Zuruecksetzen z(st);
+        // The buffer stays as it is until the statement is reset: bound without a copy.
         int p = 1;
         for (int i = 0; i < spaltenZahl; ++i)
-            if (gesetzt[size_t(i)]) pufferRoh[size_t(i)].binden(st, p++);
+            if (gesetzt[size_t(i)]) pufferRoh[size_t(i)].binden(st, p++, true);
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) sqliteFehler(v->db, rc, q.name);
         const int64_t neu = sqlite3_last_insert_rowid(v->db);

@@ -193,6 +193,8 @@ public:
     std::vector<Variant> puffer;
     std::vector<RohWert> pufferRoh;
     std::vector<char> gesetzt;
+    bool neuVorlage = false;              // `puffer` holds what a new row shows (AddNew)
+    std::vector<int> neuVeraenderlich;    // its fields worked out at each AddNew
     QByteArray zuletzt;
     bool noMatch = false;
 

@@ -60,7 +60,13 @@ void RohWert::binden(sqlite3_stmt* st, int parameter, bool ohneKopie) const
     switch (typ) {
     case SQLITE_INTEGER: sqlite3_bind_int64(st, parameter, i); break;
     case SQLITE_FLOAT: sqlite3_bind_double(st, parameter, d); break;
-    case SQLITE_TEXT: sqlite3_bind_text(st, parameter, text.constData(), int(text.size()), art); break;
+    case SQLITE_TEXT:
+        // A text without a zero character is handed over with its terminator (the byte array
+        // always has one): SQLite then needs no terminated copy of its own for the functions and
+        // rules that read it. A text with one keeps its full length.
+        sqlite3_bind_text(st, parameter, text.constData(),
+                          std::strlen(text.constData()) == size_t(text.size()) ? -1 : int(text.size()), art);
+        break;
     case SQLITE_BLOB: sqlite3_bind_blob(st, parameter, text.constData(), int(text.size()), art); break;
     default: sqlite3_bind_null(st, parameter); break;
     }

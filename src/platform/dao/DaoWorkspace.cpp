@@ -251,6 +251,22 @@ struct Workspace::Daten {
     std::vector<std::weak_ptr<Verbindung>> verbindungen;
     int tiefe = 0;
     int wartezeit = 5000;
+    std::vector<std::weak_ptr<Ebenenbegleiter>> begleiter;
+
+    // The followers still alive (a copy: a follower may register another while it is called).
+    std::vector<std::shared_ptr<Ebenenbegleiter>> lebendeBegleiter()
+    {
+        std::vector<std::shared_ptr<Ebenenbegleiter>> liste;
+        if (begleiter.empty()) return liste;
+        std::erase_if(begleiter, [](const std::weak_ptr<Ebenenbegleiter>& b) { return b.expired(); });
+        for (auto& b : begleiter)
+            if (auto p = b.lock()) liste.push_back(std::move(p));
+        return liste;
+    }
+    void beendet(int ebene, bool festgeschrieben)
+    {
+        for (auto& b : lebendeBegleiter()) b->NachEnde(ebene, festgeschrieben);
+    }
 
     // A database opened while a transaction is open takes part in it from its outermost level on.
     void beitreten(Verbindung& v)
@@ -391,6 +407,7 @@ void Workspace::CommitTrans()
 {
     if (d_->tiefe == 0) throw Fehler(3034, QStringLiteral("Sie haben versucht, eine Transaktion zu bestätigen oder "
                                                           "zurückzusetzen, ohne sie zu beginnen."));
+    for (auto& b : d_->lebendeBegleiter()) b->VorFestschreiben(d_->tiefe);
     const int t = d_->tiefe;
     for (auto& v : d_->offene()) {
         if (v->transBasis == 0 || v->transBasis > t) continue;
@@ -406,6 +423,7 @@ void Workspace::CommitTrans()
         v->transTiefe = t - 1;
     }
     d_->tiefe = t - 1;
+    d_->beendet(t, true);
 }
 
 void Workspace::Rollback()
@@ -429,6 +447,12 @@ void Workspace::Rollback()
         v->katalogVerwerfen();
     }
     d_->tiefe = t - 1;
+    d_->beendet(t, false);
+}
+
+void Workspace::BegleiterAnmelden(std::weak_ptr<Ebenenbegleiter> begleiter)
+{
+    d_->begleiter.push_back(std::move(begleiter));
 }
 
 int Workspace::TransactionLevel() const
@@ -454,7 +478,9 @@ void Workspace::Close()
 {
     for (auto& v : d_->offene()) v->schliessen();
     d_->verbindungen.clear();
+    const int t = d_->tiefe;
     d_->tiefe = 0;
+    for (int ebene = t; ebene >= 1; --ebene) d_->beendet(ebene, false);
 }
 
 // ----- file operations ------------------------------------------------------------------------

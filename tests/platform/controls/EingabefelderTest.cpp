@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QTextDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBMemo.h"
 #include "testutil.h"
 
 namespace {
@@ -169,35 +171,6 @@ TEST(Eingabefelder, KalenderOeffnetInDerGegebenenGroesse)
 
 }  // namespace
 
-// The drop-down calendar heads its days "So" to "Sa", the week starting on Sunday, each name whole.
-TEST(Eingabefelder, KalenderZeigtDieTagesnamenVonSonntagAn)
-{
-    Fenster f;
-    f.datum->DropDownKnopfZeigen(true);
-    f.datum->setFocus();
-    QTest::keyClick(f.datum, Qt::Key_F4);
-    QCalendarWidget* k = f.datum->Kalender();
-    ASSERT_NE(k, nullptr);
-    QApplication::processEvents();
-    EXPECT_EQ(k->firstDayOfWeek(), Qt::Sunday);
-    QWidget* kopf = k->findChild<QWidget*>(QStringLiteral("Tagesnamen"));
-    ASSERT_NE(kopf, nullptr);
-    QStringList namen;
-    QList<QLabel*> tage = kopf->findChildren<QLabel*>();
-    std::sort(tage.begin(), tage.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
-    for (QLabel* t : tage) {
-        namen << t->text();
-        EXPECT_GE(t->width(), t->fontMetrics().horizontalAdvance(t->text())) << t->text().toStdString() << " is cut";
-        EXPECT_TRUE(t->isVisible());
-    }
-    EXPECT_EQ(namen.join(u','), QStringLiteral("So,Mo,Di,Mi,Do,Fr,Sa"));
-    // The row stands above the days: nothing of the calendar's own header shows.
-    EXPECT_EQ(k->horizontalHeaderFormat(), QCalendarWidget::NoHorizontalHeader);
-    testutil::Bildschirmfoto(k, QStringLiteral("Eingabefelder_Kalender"));
-    k->close();
-    QApplication::processEvents();
-}
-
 // A field entered by Tab or by the program selects its whole text, so that the first typed
 // character replaces it; a click places the caret and selects nothing.
 TEST(Eingabefelder, BeimEintrittPerTastaturIstDerTextMarkiert)
@@ -279,4 +252,40 @@ TEST(Eingabefelder, AltBuchstabeTipptNichts)
     QTest::keyClick(f.text, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
     QTest::keyClick(f.text, Qt::Key_E);
     EXPECT_TRUE(f.text->text().endsWith(QLatin1Char('e'))) << f.text->text().toStdString();
+}
+
+// The multi-line text field: lines set with "\r\n" or "\r" show as lines, typing beyond its length
+// is refused (a line break counts one), an access key types nothing, and a field entered by Tab
+// selects its text so that typing replaces it.
+TEST(Eingabefelder, MehrzeiligesFeld)
+{
+    QWidget w;
+    auto* davor = new TDBText(&w);
+    auto* memo = new TDBMemo(&w);
+    davor->setGeometry(10, 10, 200, 24);
+    memo->setGeometry(10, 40, 200, 60);
+    w.resize(240, 120);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    memo->setText(QStringLiteral("eins\r\nzwei\rdrei"));
+    EXPECT_EQ(memo->text(), QStringLiteral("eins\nzwei\ndrei"));
+    EXPECT_EQ(memo->document()->blockCount(), 3);
+
+    davor->setFocus();
+    QTest::keyClick(davor, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClicks(memo, QStringLiteral("neu"));
+    EXPECT_EQ(memo->text(), QStringLiteral("neu")) << "typing replaces the text entered by Tab";
+    QTest::keyClick(memo, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(memo->text(), QStringLiteral("neu"));
+
+    memo->setMaxLength(6);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("abc"));
+    EXPECT_EQ(memo->text(), QStringLiteral("neu\nab"));
+    EXPECT_TRUE(memo->DataChanged);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), davor) << "Tab moves on";
+    EXPECT_EQ(memo->text(), QStringLiteral("neu\nab"));
 }

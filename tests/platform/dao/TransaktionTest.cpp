@@ -250,3 +250,58 @@ TEST(Fehler, StandardtextUndZeilen)
 }
 
 } // namespace
+
+// A follower of the levels (a bulk writer's held-back writes) writes into the level before it
+// commits, hears of every level's end, and fails the commit by throwing: the level then stays
+// open, and its rollback undoes what the follower wrote.
+TEST(Ebenenbegleiter, WritesBeforeTheCommitAndHearsOfEveryEnd)
+{
+    struct Begleiter : Ebenenbegleiter {
+        Umgebung* u = nullptr;
+        bool scheitern = false;
+        QStringList ereignisse;
+        void VorFestschreiben(int ebene) override
+        {
+            ereignisse << QStringLiteral("vor %1").arg(ebene);
+            if (ebene == 1) u->einfuegen(9);
+            if (scheitern) throw Fehler(Fehlernummer::Allgemein, QStringLiteral("geht nicht"));
+        }
+        void NachEnde(int ebene, bool festgeschrieben) override
+        {
+            ereignisse << (festgeschrieben ? QStringLiteral("fest %1") : QStringLiteral("zurück %1")).arg(ebene);
+        }
+    };
+    Umgebung u;
+    auto b = std::make_shared<Begleiter>();
+    b->u = &u;
+    u.ws.BegleiterAnmelden(b);
+    {
+        Transaktion t(u.ws);
+        u.einfuegen(2);
+        {
+            Transaktion innen(u.ws);
+            u.einfuegen(3);
+        }
+        Transaktion innen(u.ws);
+        innen.Commit();
+        t.Commit();
+    }
+    EXPECT_EQ(u.werte(), QStringLiteral("1,2,9"));
+    EXPECT_EQ(b->ereignisse.join(u'|'), QStringLiteral("zurück 2|vor 2|fest 2|vor 1|fest 1"));
+
+    b->ereignisse.clear();
+    b->scheitern = true;
+    {
+        Transaktion t(u.ws);
+        u.einfuegen(4);
+        EXPECT_THROW(t.Commit(), Fehler);
+        EXPECT_EQ(u.ws.TransactionLevel(), 1) << "the level stays open";
+    }
+    EXPECT_EQ(u.werte(), QStringLiteral("1,2,9"));
+    EXPECT_EQ(b->ereignisse.join(u'|'), QStringLiteral("vor 1|zurück 1"));
+
+    // Once gone it is forgotten.
+    b.reset();
+    Transaktion t(u.ws);
+    t.Commit();
+}

@@ -70,6 +70,8 @@ Popupfenster PopupfensterBauen(const QStringList& menuTexte, bool mitIconCheck, 
     Popupfenster p;
     p.menü = std::make_unique<QMenu>();
     p.menü->setObjectName(QStringLiteral("miPopup"));
+    // Every empty entry draws its separator line, also two in a row.
+    p.menü->setSeparatorsCollapsible(false);
     if (!popupTitel.isEmpty()) {
         // The title heads the menu in bold; choosing it closes the menu like a click outside.
         p.titel = p.menü->addAction(popupTitel);

@@ -58,7 +58,10 @@ void Verbindung::aenderungenStempeln()
         name.typ = wert.typ = SQLITE_TEXT;
         name.text = t;
         wert.text = zeit;
-        einzelnAusfuehren(QStringLiteral("INSERT OR REPLACE INTO main.QZSysAenderungen (Tabelle, Zeit) VALUES (?, ?)"), {name, wert});
+        // The row is changed in place: its key stays, so the key's index is only read.
+        einzelnAusfuehren(QStringLiteral("UPDATE main.QZSysAenderungen SET Zeit = ? WHERE Tabelle = ?"), {wert, name});
+        if (sqlite3_changes(db) == 0)
+            einzelnAusfuehren(QStringLiteral("INSERT INTO main.QZSysAenderungen (Tabelle, Zeit) VALUES (?, ?)"), {name, wert});
         gestempelt.insert(t, zeit);
     }
     zuletztNotiert.clear();

@@ -2,8 +2,6 @@
 // transaction touches; the outermost commit stamps them with the program clock in the catalogue
 // table QZSysAenderungen (one row per table), so that the work per row stays one comparison and
 // the work per transaction one statement per table whose stamp changes.
-#include <atomic>
-
 #include "base/Uhr.h"
 #include "platform/dao/Aenderungszeiten.h"
 #include "platform/dao/DaoIntern.h"
@@ -14,8 +12,6 @@ using namespace detail;
 
 namespace {
 
-std::atomic<bool> aufzeichnen{true};
-
 // A table being rebuilt (a change of a field) is filled under this prefix and renamed afterwards:
 // the change counts for the table itself.
 constexpr char Umbau[] = "qz_neu_";
@@ -24,25 +20,24 @@ constexpr char Umbau[] = "qz_neu_";
 
 void AenderungszeitenAufzeichnen(bool an)
 {
-    aufzeichnen = an;
+    Verbindung::zeitenAufzeichnen = an;
 }
 
 bool AenderungszeitenWerdenAufgezeichnet()
 {
-    return aufzeichnen;
+    return Verbindung::zeitenAufzeichnen;
 }
 
 namespace detail {
 
 void Verbindung::tabelleNeuNotieren(const char* datenbank, const char* tabelle)
 {
-    zuletztNotiert = QByteArray(tabelle);
+    zuletztNotiert.assign(tabelle);
     if (std::strcmp(datenbank, "main") != 0 || std::strncmp(tabelle, "QZSys", 5) == 0) return;
-    QByteArray name = zuletztNotiert;
-    if (name.startsWith(Umbau)) name = name.mid(int(sizeof Umbau) - 1);
+    if (std::strncmp(tabelle, Umbau, sizeof Umbau - 1) == 0) tabelle += sizeof Umbau - 1;
     for (const QByteArray& t : notierteTabellen)
-        if (t == name) return;
-    notierteTabellen.push_back(name);
+        if (t == tabelle) return;
+    notierteTabellen.emplace_back(tabelle);
 }
 
 void Verbindung::aenderungenStempeln()
@@ -50,7 +45,7 @@ void Verbindung::aenderungenStempeln()
     std::vector<QByteArray> tabellen;
     tabellen.swap(notierteTabellen);
     zuletztNotiert.clear();
-    if (tabellen.empty() || !aufzeichnen || nurLesen) return;
+    if (tabellen.empty() || !zeitenAufzeichnen || nurLesen) return;
     const QByteArray zeit = Jetzt().toIso().toUtf8();
     for (const QByteArray& t : tabellen) {
         const auto it = gestempelt.constFind(t);
@@ -63,7 +58,10 @@ void Verbindung::aenderungenStempeln()
         name.typ = wert.typ = SQLITE_TEXT;
         name.text = t;
         wert.text = zeit;
-        einzelnAusfuehren(QStringLiteral("INSERT OR REPLACE INTO main.QZSysAenderungen (Tabelle, Zeit) VALUES (?, ?)"), {name, wert});
+        // The row is changed in place: its key stays, so the key's index is only read.
+        einzelnAusfuehren(QStringLiteral("UPDATE main.QZSysAenderungen SET Zeit = ? WHERE Tabelle = ?"), {wert, name});
+        if (sqlite3_changes(db) == 0)
+            einzelnAusfuehren(QStringLiteral("INSERT INTO main.QZSysAenderungen (Tabelle, Zeit) VALUES (?, ?)"), {name, wert});
         gestempelt.insert(t, zeit);
     }
     zuletztNotiert.clear();

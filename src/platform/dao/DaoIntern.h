@@ -2,12 +2,14 @@
 // Inner parts of the database layer shared by its source files: the connection with its statement
 // cache and catalogue, raw values, value conversion and error mapping.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -298,12 +300,15 @@ struct Verbindung : std::enable_shared_from_this<Verbindung> {
     // with the program clock in the catalogue table QZSysAenderungen, once per table and
     // transaction; a rollback of the whole transaction forgets them.
     std::vector<QByteArray> notierteTabellen;
-    QByteArray zuletztNotiert;
+    std::string zuletztNotiert;   // a new name reuses its memory (short ones need none): no allocation per row
     QHash<QByteArray, QByteArray> gestempelt;   // stamps this connection wrote, by table
     void tabelleNotieren(const char* datenbank, const char* tabelle)
     {
-        if (std::strcmp(tabelle, zuletztNotiert.constData()) != 0) tabelleNeuNotieren(datenbank, tabelle);
+        if (std::strcmp(tabelle, zuletztNotiert.c_str()) != 0) tabelleNeuNotieren(datenbank, tabelle);
     }
+    // Whether the process records the times (AenderungszeitenAufzeichnen); while it does not, the
+    // update hook notes nothing.
+    static inline std::atomic<bool> zeitenAufzeichnen{true};
     void tabelleNeuNotieren(const char* datenbank, const char* tabelle);
     // Before the COMMIT of the outermost level: writes the stamps of the noted tables.
     void aenderungenStempeln();

@@ -99,7 +99,8 @@ void lesendPruefen(const QString& pfad, int wartezeit, bool vollstaendig)
 
 void aenderung(void* daten, int, const char* datenbank, const char* tabelle, sqlite3_int64 rowid)
 {
-    static_cast<Verbindung*>(daten)->tabelleNotieren(datenbank, tabelle);
+    if (Verbindung::zeitenAufzeichnen.load(std::memory_order_relaxed))
+        static_cast<Verbindung*>(daten)->tabelleNotieren(datenbank, tabelle);
     static_cast<Verbindung*>(daten)->zeileGeaendert(tabelle, rowid);
 }
 
@@ -107,14 +108,18 @@ void aenderung(void* daten, int, const char* datenbank, const char* tabelle, sql
 // - no count of the memory it holds (nothing asks for it), so that its allocations take no
 //   process-wide lock;
 // - the undo pages of nested transactions and statements are kept in one block of memory of up
-//   to 4 MB per transaction. Beyond that they go to a temporary file, and stay there until the
-//   transaction ends: with SQLite's 64 KB, one nested transaction of more than 16 pages in a long
-//   import sent every later posting's undo pages through system calls to that file.
+//   to 128 KB less one byte per transaction (31 pages, SQLite's own default holds 16). Beyond
+//   that they go to a temporary file, and stay there until the transaction ends. The block is
+//   not made larger: when it overflows, SQLite copies it into the file in one write of its whole
+//   length, and SQLite's file layer writes at most 128 KB less one byte at once; a longer write
+//   comes back short and is reported as a full disk (error 3026), so that with a larger block
+//   every nested transaction or statement whose undo pages outgrew it failed (a new index over a
+//   large table inside a transaction, a change of a field of a client with many bookings).
 void sqliteEinrichten()
 {
     static const bool eingerichtet = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, (128 << 10) - 1);
         return true;
     }();
     (void)eingerichtet;

@@ -143,6 +143,7 @@ private:
 // booking. When a booking of a block fails, the block is undone and posted again booking by
 // booking, so that exactly the failing bookings stay unposted; each is handed to `fehlgeschlagen`
 // with its LfdNr once its block is done (outside the block's transaction). No message is shown.
+// Inside an open Kontenwertesammlung the blocks post into the gathering.
 class Sammelverbuchung {
 public:
     explicit Sammelverbuchung(std::function<void(int32_t lfdNr)> fehlgeschlagen, int blockgröße = 500);

@@ -894,6 +894,12 @@ Kontenwertesammlung::~Kontenwertesammlung()
 
 void Kontenwertesammlung::Schreiben()
 {
-    if (speicher_)
+    if (speicher_) {
         speicher_->Schreiben();
+        return;
+    }
+    // Opened inside another gathering: that one holds what was posted here.
+    const dao::DatabasePtr& db = OffenerMandant().MandantDatenbank;
+    if (const auto offen = OffeneSammlung().lock(); offen && offen->Sammelt(db, ArbeitsbereichHolen().TransactionLevel()))
+        offen->Schreiben();
 }

@@ -131,7 +131,8 @@ public:
     ~Kontenwertesammlung();
     Kontenwertesammlung(const Kontenwertesammlung&) = delete;
     Kontenwertesammlung& operator=(const Kontenwertesammlung&) = delete;
-    // Writes the gathered sums now (dao::Fehler when that fails); the gathering goes on.
+    // Writes the gathered sums now (dao::Fehler when that fails); the gathering goes on. Opened
+    // inside another gathering, it writes that one's sums (they hold what was posted here).
     void Schreiben();
 
 private:

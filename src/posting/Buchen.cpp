@@ -296,7 +296,15 @@ private:
 // column (and a missing row) counts as posted while a posting into it stands.
 class Kontenwertespeicher : public dao::Ebenenbegleiter {
 public:
-    Kontenwertespeicher(const dao::DatabasePtr& db, int ebene) : db_(db), ebene_(ebene) {}
+    // A bulk run writes far more pages than it reads again: while it gathers, the client file keeps
+    // at most this many kilobytes of them in memory (the rest go into the file before the commit).
+    static constexpr int Seitenspeicher = 32768;
+
+    Kontenwertespeicher(const dao::DatabasePtr& db, int ebene) : db_(db), ebene_(ebene)
+    {
+        db->Seitenspeicher(Seitenspeicher);
+    }
+    ~Kontenwertespeicher() override { SeitenspeicherZurückgeben(); }
 
     bool Sammelt(const dao::DatabasePtr& db, int tiefe) const
     {
@@ -394,6 +402,7 @@ public:
         if (ebene <= ebene_) {
             // Written before the commit, or rolled back with the level.
             beendet_ = true;
+            SeitenspeicherZurückgeben();
             zeilen_.clear();
             index_.clear();
             rücknahme_.clear();
@@ -436,6 +445,20 @@ private:
         Currency Betrag;
         int Tiefe;
     };
+
+    void SeitenspeicherZurückgeben()
+    {
+        if (seitenspeicherZurück_)
+            return;
+        seitenspeicherZurück_ = true;
+        if (dao::DatabasePtr db = db_.lock(); db && db->IsOpen()) {
+            try {
+                db->Seitenspeicher(0);
+            } catch (const dao::Fehler&) {
+                // A cache left smaller only costs time.
+            }
+        }
+    }
 
     size_t ZeileFinden(const QString& konto, int16_t jahr)
     {
@@ -483,6 +506,7 @@ private:
     int ebene_;
     bool sammelnd_ = true;
     bool beendet_ = false;
+    bool seitenspeicherZurück_ = false;
     std::vector<Zeile> zeilen_;
     QHash<std::pair<QString, int16_t>, size_t> index_;
     std::vector<Rücknahme> rücknahme_;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "BuchenTestHilfe.h"
 #include "Testtrigger.h"
 #include "core/Kalender.h"
@@ -554,6 +556,15 @@ TEST_F(BuchenTest, AGatheringPostsWhatPostingBookingByBookingPosts)
         return rs->Value(0).toLong();
     };
     const long zeilenVorher = zeilen();
+    // Kilobytes of pages the client file keeps in memory.
+    auto seitenspeicher = [&] {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db().Handle(), "PRAGMA cache_size", -1, &st, nullptr), SQLITE_OK);
+        const int kb = sqlite3_step(st) == SQLITE_ROW ? -sqlite3_column_int(st, 0) : 0;
+        sqlite3_finalize(st);
+        return kb;
+    };
+    ASSERT_EQ(seitenspeicher(), 65536);
 
     // Each posting in a nested level of its own, as an import posts.
     auto ablauf = [&](int von, int bis, std::vector<bool>& antworten) {
@@ -614,6 +625,7 @@ TEST_F(BuchenTest, AGatheringPostsWhatPostingBookingByBookingPosts)
     ws.BeginTrans();
     {
         Kontenwertesammlung sammlung;
+        EXPECT_EQ(seitenspeicher(), 32768) << "a bulk run's pages beyond go into the file";
         ablauf(2, 25, gesammelt);
         EXPECT_EQ(AlleMonatswerte(), vorher) << "gathered, not yet written";
         sammlung.Schreiben();
@@ -621,6 +633,7 @@ TEST_F(BuchenTest, AGatheringPostsWhatPostingBookingByBookingPosts)
         ablauf(26, 45, gesammelt);
     }
     ws.CommitTrans();
+    EXPECT_EQ(seitenspeicher(), 65536);
     EXPECT_EQ(gesammelt, einzeln);
     EXPECT_EQ(AlleMonatswerte(), erwartet);
     EXPECT_EQ(zeilen(), zeilenErwartet);
@@ -631,8 +644,10 @@ TEST_F(BuchenTest, AGatheringPostsWhatPostingBookingByBookingPosts)
         Kontenwertesammlung sammlung;
         std::vector<bool> verworfen;
         ablauf(2, 45, verworfen);
+        EXPECT_EQ(seitenspeicher(), 32768);
     }
     ws.Rollback();
+    EXPECT_EQ(seitenspeicher(), 65536);
     EXPECT_EQ(AlleMonatswerte(), erwartet);
     EXPECT_GT(zeilenErwartet, zeilenVorher);
     EXPECT_EQ(zeilen(), zeilenErwartet);

@@ -492,6 +492,11 @@ public:
     // Returns the number of tables built anew; a file whose tables all keep the rule is not written.
     int JaNeinFelderFestlegen();
 
+    // The file's pages kept in memory: at most `kilobytes` from now on, or with 0 the connection's
+    // usual 64 MB again. A bulk run that writes more than that keeps its memory bounded: the pages
+    // beyond are written into the file before the commit, still inside the transaction.
+    void Seitenspeicher(int kilobytes);
+
     void Close();
     // The SQLite connection, for the dialect's helpers. Valid while the database is open.
     sqlite3* Handle() const;

@@ -22,6 +22,12 @@ bool Database::ReadOnly() const { return v_->nurLesen; }
 bool Database::Exclusive() const { return v_->exklusiv; }
 long Database::RecordsAffected() const { return v_->betroffen; }
 
+void Database::Seitenspeicher(int kilobytes)
+{
+    v_->pruefeOffen();
+    v_->ausfuehren(QStringLiteral("PRAGMA cache_size=-%1").arg(kilobytes > 0 ? kilobytes : UeblicherSeitenspeicher));
+}
+
 sqlite3* Database::Handle() const
 {
     v_->pruefeOffen();

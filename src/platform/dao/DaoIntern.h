@@ -59,6 +59,9 @@ struct RelationInfo {
 
 // ----- raw values -----------------------------------------------------------------------------
 
+// Kilobytes of pages a connection keeps in memory (its page cache).
+constexpr int UeblicherSeitenspeicher = 65536;
+
 // A value as SQLite holds it.
 struct RohWert {
     int typ = SQLITE_NULL;
@@ -78,6 +81,9 @@ struct RohWert {
 // Value conversion between the Variant of the program and the storage of a field type.
 // Throws 3163 (text too long), 3421 (no conversion), 3349 (overflow).
 RohWert speicherWert(const FeldInfo& f, const Variant& v);
+// The same into `ziel`: an ASCII text is copied into the buffer `ziel` already holds alone, so
+// that a field set row after row needs no new buffer. On an error `ziel` is left as it was.
+void speicherWertNach(const FeldInfo& f, const Variant& v, RohWert& ziel);
 Variant leseWert(const FeldInfo& f, const RohWert& r);
 // Value of a computed column, by its storage class.
 Variant leseFreienWert(const RohWert& r);
@@ -88,6 +94,10 @@ QString vorgabeSql(const QString& ausdruck);
 Variant vorgabeWert(const FeldInfo& f);
 // True when the default is a function of the date or the time ("Date()", "Now()").
 bool vorgabeVonDerUhr(const FeldInfo& f);
+// The value of a default of the clock now: the day only, or the day and the time.
+Variant uhrVorgabeWert(bool nurDerTag);
+// Whether a default of the clock gives the day only.
+bool uhrVorgabeNurTag(const FeldInfo& f);
 // Declared SQL type of a field type, and the type code of a declared SQL type.
 QString deklarierterTyp(const FeldInfo& f);
 FeldInfo feldAusDeklaration(const QString& name, const QString& deklTyp);

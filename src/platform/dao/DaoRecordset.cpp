@@ -320,6 +320,7 @@ void RecordsetImpl::spaltenLesen(sqlite3_stmt* st, bool ausKatalogTabelle)
 void RecordsetImpl::namensIndexBauen()
 {
     namensTreffer.clear();
+    namensPlaetze.fill(Namensplatz());
     namensIndex.clear();
     namensIndex.reserve(qsizetype(felder.size()) * 2);
     for (size_t i = 0; i < felder.size(); ++i) {
@@ -486,14 +487,17 @@ const TabelleInfo& RecordsetImpl::tab()
 bool RecordsetImpl::festeVorgabe(size_t b)
 {
     Vorgabe& v = vorgaben[b];
-    if (v.fest < 0) v.fest = vorgabeVonDerUhr(basisInfo.felder[b]) ? 0 : 1;
+    if (v.fest < 0) {
+        v.fest = vorgabeVonDerUhr(basisInfo.felder[b]) ? 0 : 1;
+        v.nurTag = v.fest == 0 && uhrVorgabeNurTag(basisInfo.felder[b]);
+    }
     return v.fest > 0;
 }
 
 Variant RecordsetImpl::vorgabe(size_t b)
 {
     const FeldInfo& f = tab().felder[b];
-    if (!festeVorgabe(b)) return vorgabeWert(f);
+    if (!festeVorgabe(b)) return uhrVorgabeWert(vorgaben[b].nurTag);
     Vorgabe& v = vorgaben[b];
     if (!v.wertDa) {
         v.wert = vorgabeWert(f);
@@ -508,7 +512,7 @@ RohWert RecordsetImpl::vorgabeRoh(size_t b)
     Vorgabe& v = vorgaben[b];
     if (!festeVorgabe(b)) {
         // Of the clock: converted again only when the clock shows another value.
-        Variant jetzt = vorgabeWert(f);
+        Variant jetzt = uhrVorgabeWert(v.nurTag);
         if (!v.rohDa || jetzt != v.wert) {
             v.roh = speicherWert(f, jetzt);
             v.wert = std::move(jetzt);
@@ -1015,9 +1019,27 @@ Variant RecordsetImpl::wert(int spalte)
 
 int RecordsetImpl::spalteVon(const QString& roh) const
 {
-    if (const auto bekannt = namensTreffer.constFind(roh); bekannt != namensTreffer.constEnd()) return *bekannt;
-    const int gefunden = spalteSuchen(roh);
-    if (namensTreffer.size() < 1024) namensTreffer.insert(roh, gefunden);
+    const auto adresse = reinterpret_cast<uintptr_t>(roh.constData());
+    const size_t platz = size_t(((adresse >> 1) * 0x9E3779B97F4A7C15ull) >> 58) % namensPlaetze.size();
+    for (size_t k = 0; k < 2; ++k) {
+        const Namensplatz& p = namensPlaetze[(platz + k) % namensPlaetze.size()];
+        if (p.name.size() == roh.size()
+            && std::memcmp(p.name.constData(), roh.constData(), size_t(roh.size()) * sizeof(QChar)) == 0)
+            return p.spalte;
+    }
+    int gefunden;
+    if (const auto bekannt = namensTreffer.constFind(roh); bekannt != namensTreffer.constEnd()) {
+        gefunden = *bekannt;
+    } else {
+        gefunden = spalteSuchen(roh);
+        if (namensTreffer.size() < 1024) namensTreffer.insert(roh, gefunden);
+    }
+    // The first of the two places when it is free, else the second, overwritten in turn.
+    Namensplatz& erster = namensPlaetze[platz];
+    Namensplatz& zweiter = namensPlaetze[(platz + 1) % namensPlaetze.size()];
+    Namensplatz& ziel = erster.name.isNull() ? erster : zweiter.name.isNull() ? zweiter : (adresse & 16) ? zweiter : erster;
+    ziel.name = QString(roh.constData(), roh.size());   // a copy of its own, whatever holds roh's characters
+    ziel.spalte = gefunden;
     return gefunden;
 }
 
@@ -1142,7 +1164,7 @@ void RecordsetImpl::setzeWert(int spalte, const Variant& wert)
     const TabelleInfo& t = tab();
     const FeldInfo& f = t.felder[size_t(b)];
     if ((f.attribute & dbAutoIncrField) && editMode == dbEditInProgress) wirf(N::FeldNichtAktualisierbar, f.name);
-    pufferRoh[size_t(spalte)] = speicherWert(f, wert);  // throws and leaves the buffer as it was
+    speicherWertNach(f, wert, pufferRoh[size_t(spalte)]);  // throws and leaves the buffer as it was
     gesetzt[size_t(spalte)] = 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The inner recordset: either a keyset of row ids of one table (rows read when they become
 // current) or, for statements whose rows have no single source row, the rows themselves.
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -186,6 +187,14 @@ public:
     // sets the same fields row after row looks each one up once.
     QMultiHash<size_t, int> namensIndex;
     mutable QHash<QString, int> namensTreffer;
+    // Before that, the names asked for last, placed by the address of their characters: a name
+    // written as a literal in a loop finds its place again without hashing, and a compare of the
+    // characters with the place's own copy confirms it.
+    struct Namensplatz {
+        QString name;
+        int spalte = -1;
+    };
+    mutable std::array<Namensplatz, 64> namensPlaetze;
     std::vector<int> indexFeldNr;  // per field of the current index: the base table's field
 
     // Edit buffer.
@@ -224,6 +233,7 @@ public:
 private:
     struct Vorgabe {
         int8_t fest = -1;   // -1 not looked at yet, 0 of the clock, 1 constant
+        bool nurTag = false;   // of the clock: the day only
         bool wertDa = false;
         bool rohDa = false;
         Variant wert;

@@ -256,6 +256,32 @@ RohWert speicherWert(const FeldInfo& f, const Variant& v)
     }
 }
 
+void speicherWertNach(const FeldInfo& f, const Variant& v, RohWert& ziel)
+{
+    if ((f.typ != dbText && f.typ != dbMemo) || v.type() != Variant::Type::String || v.isNullOrEmpty()) {
+        ziel = speicherWert(f, v);
+        return;
+    }
+    const QString& s = v.stringRef();
+    if (f.typ == dbText && f.groesse > 0 && s.size() > f.groesse) {
+        ziel = speicherWert(f, v);   // throws the field's message
+        return;
+    }
+    ziel.typ = SQLITE_TEXT;
+    // Plain ASCII is copied byte for byte into the buffer; any other text is converted anew.
+    const qsizetype n = s.size();
+    const char16_t* zeichen = reinterpret_cast<const char16_t*>(s.constData());
+    qsizetype k = 0;
+    while (k < n && zeichen[k] < 0x80) ++k;
+    if (k == n) {
+        ziel.text.resize(n);
+        char* ziel8 = ziel.text.data();
+        for (qsizetype j = 0; j < n; ++j) ziel8[j] = char(zeichen[j]);
+        return;
+    }
+    ziel.text = s.toUtf8();
+}
+
 Variant leseWert(const FeldInfo& f, const RohWert& r)
 {
     // A Yes/No field that a file still holds as Null reads as False.
@@ -442,6 +468,14 @@ bool vorgabeVonDerUhr(const FeldInfo& f)
     QString wert;
     const VorgabeArt art = vorgabeLesen(f.vorgabe, &wert);
     return art == VorgabeArt::Datum || art == VorgabeArt::Jetzt;
+}
+
+Variant uhrVorgabeWert(bool nurDerTag) { return nurDerTag ? Variant(Heute()) : Variant(Jetzt()); }
+
+bool uhrVorgabeNurTag(const FeldInfo& f)
+{
+    QString wert;
+    return vorgabeLesen(f.vorgabe, &wert) == VorgabeArt::Datum;
 }
 
 Variant vorgabeWert(const FeldInfo& f)

@@ -156,7 +156,7 @@ std::shared_ptr<Verbindung> verbinden(const QString& pfad, int flags, bool exklu
         // 64 MB of pages stay in memory between statements instead of SQLite's 2 MB. The cache is
         // checked against the file at the start of every transaction, so another station's
         // changes are never read from it.
-        v->ausfuehren(QStringLiteral("PRAGMA cache_size=-65536"));
+        v->ausfuehren(QStringLiteral("PRAGMA cache_size=-%1").arg(UeblicherSeitenspeicher));
         if (exklusiv) {
             // Takes the lock now and keeps it for as long as the connection is open.
             v->ausfuehren(v->nurLesen ? QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master; COMMIT")
@@ -282,13 +282,13 @@ struct Workspace::Daten {
     std::vector<std::shared_ptr<Verbindung>> offene()
     {
         std::vector<std::shared_ptr<Verbindung>> liste;
-        std::vector<std::weak_ptr<Verbindung>> bleiben;
-        for (auto& w : verbindungen)
-            if (auto v = w.lock(); v && v->offen()) {
-                liste.push_back(v);
-                bleiben.push_back(w);
-            }
-        verbindungen = std::move(bleiben);
+        liste.reserve(verbindungen.size());
+        std::erase_if(verbindungen, [&liste](const std::weak_ptr<Verbindung>& w) {
+            auto v = w.lock();
+            if (!v || !v->offen()) return true;
+            liste.push_back(std::move(v));
+            return false;
+        });
         return liste;
     }
 };

@@ -412,6 +412,45 @@ TEST_F(DaoTest, ZuLangerTextGibt3163UndAendertNichts)
     }
 }
 
+// A loop that sets fields row after row: a name is found by its characters, also when the
+// caller changes them between two calls, and each row's texts come back as they were set.
+TEST_F(DaoTest, NamenUndTexteZeileFuerZeile)
+{
+    kontenAnlegen();
+    auto rs = db->OpenRecordset(QStringLiteral("Konten"));
+    // One string whose characters name one field, then the other.
+    QString name = QString::fromLatin1("Bezeichnung");
+    auto nenne = [&name](QLatin1String neu) {
+        name.resize(neu.size());
+        for (qsizetype i = 0; i < neu.size(); ++i) name[i] = QLatin1Char(neu[i]);
+    };
+    const std::vector<std::pair<QString, QString>> zeilen = {
+        {"2000", "Bank Nord"}, {"2001", "Erlöse 19 %"}, {"2002", ""}, {"2003", "Straße"}, {"2004", "Kasse"}};
+    for (const auto& [nr, text] : zeilen) {
+        rs->AddNew();
+        nenne(QLatin1String("KontoNr"));
+        rs->SetValue(name, nr);
+        nenne(QLatin1String("Bezeichnung"));
+        rs->SetValue(name, text);
+        rs->Update();
+    }
+    // A text too long for its field leaves the text set before it in the buffer.
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("KontoNr"), QStringLiteral("2005"));
+    rs->SetValue(QStringLiteral("Bezeichnung"), QStringLiteral("Vorher"));
+    EXPECT_DAO_FEHLER(rs->SetValue(QStringLiteral("Bezeichnung"), QString(41, QLatin1Char('x'))), Fehlernummer::FeldZuKlein);
+    rs->Update();
+    auto pruef = db->OpenRecordset(QStringLiteral("SELECT KontoNr, Bezeichnung FROM Konten WHERE KontoNr >= '2000' ORDER BY KontoNr"));
+    for (const auto& [nr, text] : zeilen) {
+        ASSERT_FALSE(pruef->Eof());
+        EXPECT_EQ(pruef->Value(0).toString(), nr);
+        EXPECT_EQ(pruef->Value(1).toString(), text) << nr.toStdString();
+        pruef->MoveNext();
+    }
+    ASSERT_FALSE(pruef->Eof());
+    EXPECT_EQ(pruef->Value(1).toString(), QStringLiteral("Vorher"));
+}
+
 TEST_F(DaoTest, EindeutigerIndexIgnoriertGrossKleinschreibung)
 {
     kontenAnlegen();

@@ -862,9 +862,15 @@ void Sammelverbuchung::BlockBuchen()
     try {
         Kontenwertebefehle& befehle = BefehleDesMandanten();
         dao::Transaktion t(ws);
-        // The block's amounts are added up per row first: one statement per row and block.
+        // The block's amounts are added up per row first: one statement per row and block. In an
+        // open gathering they go into it (the block's rollback takes them out again).
+        std::shared_ptr<Kontenwertespeicher> speicher = OffeneSammlung().lock();
+        if (speicher && !speicher->Sammelt(OffenerMandant().MandantDatenbank, ws.TransactionLevel()))
+            speicher.reset();
         Monatssummen summen;
-        Verbuchung v(befehle, &summen);
+        Verbuchung v(befehle, speicher ? nullptr : &summen);
+        if (speicher)
+            v.Sammeln(speicher.get(), ws.TransactionLevel());
         for (const auto& e : block_)
             PaarBuchen(v, e.first, nullptr, nullptr, neueZeilen(e));
         summen.Schreiben(befehle);
@@ -912,6 +918,12 @@ Kontenwertesammlung::~Kontenwertesammlung()
 
 void Kontenwertesammlung::Schreiben()
 {
-    if (speicher_)
+    if (speicher_) {
         speicher_->Schreiben();
+        return;
+    }
+    // Opened inside another gathering: that one holds what was posted here.
+    const dao::DatabasePtr& db = OffenerMandant().MandantDatenbank;
+    if (const auto offen = OffeneSammlung().lock(); offen && offen->Sammelt(db, ArbeitsbereichHolen().TransactionLevel()))
+        offen->Schreiben();
 }

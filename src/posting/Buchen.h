@@ -131,7 +131,8 @@ public:
     ~Kontenwertesammlung();
     Kontenwertesammlung(const Kontenwertesammlung&) = delete;
     Kontenwertesammlung& operator=(const Kontenwertesammlung&) = delete;
-    // Writes the gathered sums now (dao::Fehler when that fails); the gathering goes on.
+    // Writes the gathered sums now (dao::Fehler when that fails); the gathering goes on. Opened
+    // inside another gathering, it writes that one's sums (they hold what was posted here).
     void Schreiben();
 
 private:
@@ -143,6 +144,7 @@ private:
 // booking. When a booking of a block fails, the block is undone and posted again booking by
 // booking, so that exactly the failing bookings stay unposted; each is handed to `fehlgeschlagen`
 // with its LfdNr once its block is done (outside the block's transaction). No message is shown.
+// Inside an open Kontenwertesammlung the blocks post into the gathering.
 class Sammelverbuchung {
 public:
     explicit Sammelverbuchung(std::function<void(int32_t lfdNr)> fehlgeschlagen, int blockgröße = 500);

@@ -104,6 +104,9 @@ bool BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
     // interrupted (even by a crash) leaves the account values as they were. Its steps nest in it
     // and undo only themselves when they fail; the caller's own levels are never ended here.
     std::optional<dao::Transaktion> lauf;
+    // The re-posting adds its amounts up in memory; they are written before the steps that read
+    // the account values (missing accounts, opening balances) and at the latest by the commit.
+    std::optional<Kontenwertesammlung> sammlung;
     QString fehlertext;
     try {
         lauf.emplace(ws);
@@ -112,6 +115,7 @@ bool BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
         else
             db.Execute(QStringLiteral("UPDATE Kontenwerte SET ") + nullen + QStringLiteral(" WHERE Buchungsjahr = ?"),
                        dao::dbFailOnError, {Variant(m.AktuellesBuchungsjahr)});
+        sammlung.emplace();
     } catch (const dao::Fehler& f) {
         lauf.reset();
         Sanduhr(false);
@@ -233,6 +237,8 @@ bool BuchungsReorganisation(bool mitRückfragen, bool alleJahre)
             if (splitt)
                 splitt->Close();
             rs->Close();
+            if (sammlung)
+                sammlung->Schreiben();
         } catch (const dao::Fehler& f) {
             // The journal could not be read through: the values must not stay set to zero, so
             // the run is not committed.

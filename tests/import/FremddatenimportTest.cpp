@@ -8,6 +8,7 @@
 #include <shapefil.h>
 
 #include "Buchungsschreiber.h"
+#include "Kontenwerteabgleich.h"
 #include "MandantUmgebung.h"
 #include "Testtrigger.h"
 #include "base/Codepage850.h"
@@ -374,7 +375,8 @@ TEST_F(FremddatenimportTest, PostingOnlyAfterImportedBookings)
     EXPECT_FALSE(e.BuchungenImportiert);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Kontenwerte WHERE Monat02Soll <> 0 OR Monat02Haben <> 0")), 0);
     const QString pfad = dir.file(QStringLiteral("j.csv"));
-    DateiSchreiben(pfad, "Belegdatum;Ausgangskonto;Gegenkonto;Brutto;Rechenart\n01.02.2024;1200;4210;50;B\n");
+    DateiSchreiben(pfad, "Belegdatum;Ausgangskonto;Gegenkonto;Brutto;Rechenart\n01.02.2024;1200;4210;50;B\n"
+                         "03.02.2024;1200;4210;12,34;B\n15.06.2024;1200;4210;7;B\n31.12.2024;1200;4210;0,01;B\n");
     a.Datei = pfad;
     a.Ziel = Fremdziel::Journal;
     a.Quellfelder = TextQuellfelderLesen(pfad, a.Optionen);
@@ -382,6 +384,8 @@ TEST_F(FremddatenimportTest, PostingOnlyAfterImportedBookings)
     e = FremddatenImportierenUndBuchen(a);
     EXPECT_TRUE(e.BuchungenImportiert);
     EXPECT_GT(Anzahl(QStringLiteral("SELECT * FROM Kontenwerte WHERE Monat02Soll <> 0 OR Monat02Haben <> 0")), 0);
+    // The posting after the import leaves the account values exactly as the journal posts.
+    EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
 }
 
 // ----- dBase III and other tables ---------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Buchungsschreiber.h"
+#include "Kontenwerteabgleich.h"
 #include "Geschwisterdateien.h"
 #include "MandantUmgebung.h"
 #include "Testtrigger.h"
@@ -509,16 +510,19 @@ TEST_F(Geschwisterimport, CollectiveDocumentIsAllOrNothing)
     a.StartBelegNr = QStringLiteral("S1");
     a.Währung = QStringLiteral("EUR");
     {
-        // One group cannot be posted: no group stays and no row is marked.
-        testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Einfügen | testutil::Ändern,
-                                       QStringLiteral("NEW.KontoNr = '1776'"));
-        ASSERT_TRUE(sperre.aktiv());
+        // One group cannot be posted (the credit of 1776 in February would leave the amount
+        // type): no group stays and no row is marked.
+        testutil::ZeileEinfügen(db(), QStringLiteral("Kontenwerte"),
+                                {{QStringLiteral("KontoNr"), QStringLiteral("1776")}, {QStringLiteral("Buchungsjahr"), int16_t(2024)},
+                                 {QStringLiteral("Monat02Haben"), Currency::fromUnits(899999999995LL)}});
         const Übernahmeergebnis r = ImportDurchführen(*Lesen(Quellart::Kasse, pfad, false, true).Sätze, a);
         EXPECT_EQ(r.Text, QStringLiteral("Importierte Buchungen: 0\rImportierte Konten: 0\rFehlerhafte Buchungen (nicht importiert): 4"));
         EXPECT_TRUE(Journal().empty());
         EXPECT_EQ(Kontenwert("1000", "Soll") + Kontenwert("1000", "Haben"), Currency());
+        EXPECT_EQ(Kontenwert("1776", "Haben"), Currency::fromUnits(899999999995LL));
         EXPECT_EQ(Spalte(pfad, QStringLiteral("Journal"), QStringLiteral("FibuExport")),
                   (std::vector<Variant>{Variant(false), Variant(false), Variant(false)}));
+        db().Execute(QStringLiteral("DELETE FROM Kontenwerte WHERE KontoNr = '1776'"), dao::dbFailOnError);
     }
     const Übernahmeergebnis r = ImportDurchführen(*Lesen(Quellart::Kasse, pfad, false, true).Sätze, a);
     EXPECT_EQ(r.Text, QStringLiteral("Importierte Buchungen: 4\rImportierte Konten: 0"));
@@ -537,6 +541,48 @@ TEST_F(Geschwisterimport, CollectiveDocumentIsAllOrNothing)
     EXPECT_EQ(gruppen, QStringList({QStringLiteral("4930S50"), QStringLiteral("1576S9.5"), QStringLiteral("8400H70"), QStringLiteral("1776H19")}));
     EXPECT_EQ(Spalte(pfad, QStringLiteral("Journal"), QStringLiteral("FibuExport")),
               (std::vector<Variant>{Variant(true), Variant(true), Variant(true)}));
+}
+
+// The account values after a run hold exactly what the journal posts: after a run with a refused
+// booking in the middle, and after a run whose values cannot be written at its commit (which
+// leaves everything as it was).
+TEST_F(Geschwisterimport, ValuesAfterARunHoldWhatTheJournalPosts)
+{
+    // A booking of the client's own: the debit of 8400 in May is as high as a month total can go
+    // but for 5.
+    const Currency groß = Currency::fromUnits(899999999995LL);
+    testutil::BuchungSchreiben(db(), {1, D(2, 5), true, "1200", "8400", nullptr, groß, groß, Currency()});
+    for (const char* k : {"1200", "8400"})
+        testutil::ZeileEinfügen(db(), QStringLiteral("Kontenwerte"),
+                                {{QStringLiteral("KontoNr"), QString::fromUtf8(k)}, {QStringLiteral("Buchungsjahr"), int16_t(2024)},
+                                 {QString::fromUtf8(k[0] == '1' ? "Monat05Haben" : "Monat05Soll"), groß}});
+    const QString pfad = Datei("QZKA001.MDB");
+    Kassendatei(pfad, false);
+    // Twelve rows, one a month; the one of May is an expense into 8400 and is refused.
+    for (int m = 1; m <= 12; ++m) {
+        const bool ausgabe = m % 2 == 1;
+        Kasse(pfad, m, D(3, m), "K", "1000", ausgabe ? "8400" : "4930", m % 3 == 0 ? "1776" : nullptr, m % 3 == 0 ? "119" : "50",
+              m % 3 == 0 ? "100" : "50", m % 3 == 0 ? "19" : "0", m % 3 == 0 ? "19" : "0", "B", ausgabe);
+    }
+    Übernahmeangaben a;
+    a.StartBelegNr = QStringLiteral("K1");
+    a.Währung = QStringLiteral("EUR");
+    const QStringList vorher = testutil::KontenwerteAbbild(db());
+    ASSERT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
+    {
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Einfügen | testutil::Ändern,
+                                       QStringLiteral("NEW.KontoNr = '1776'"));
+        ASSERT_TRUE(sperre.aktiv());
+        const Übernahmeergebnis r = ImportDurchführen(*Lesen(Quellart::Kasse, pfad).Sätze, a);
+        EXPECT_TRUE(r.Text.startsWith(QStringLiteral("Der Import wurde abgebrochen; es wurde nichts übernommen!"))) << r.Text.toStdString();
+    }
+    EXPECT_EQ(testutil::KontenwerteAbbild(db()).join(u'\n').toStdString(), vorher.join(u'\n').toStdString());
+    EXPECT_EQ(Journal().size(), 1u);
+
+    const Übernahmeergebnis r = ImportDurchführen(*Lesen(Quellart::Kasse, pfad).Sätze, a);
+    EXPECT_EQ(r.Text, QStringLiteral("Importierte Buchungen: 11\rImportierte Konten: 0\rFehlerhafte Buchungen (nicht importiert): 1"));
+    EXPECT_EQ(Journal().size(), 12u);
+    EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
 }
 
 TEST_F(Geschwisterimport, BookingsInAClosedMonthAreCountedNotImported)

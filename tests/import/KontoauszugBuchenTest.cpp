@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Buchungsschreiber.h"
+#include "Kontenwerteabgleich.h"
 #include "MandantUmgebung.h"
 #include "Testtrigger.h"
 #include "core/Belegkreise.h"
@@ -64,6 +65,21 @@ protected:
                 s += ZelleAlsBetrag(rs->Value(QStringLiteral("Monat%1%2").arg(m, 2, 10, QChar(u'0')).arg(QString::fromUtf8(seite))))
                          .value_or(Currency());
         return s;
+    }
+
+    // An expense of 899 999 999 995 on 2 January from 1200 to 4210, posted: the credit of 1200 in
+    // January is then as high as a month total can go but for 5.
+    void GroßeAusgabeImJanuar()
+    {
+        const Currency betrag = Currency::fromUnits(899999999995LL);
+        testutil::BuchungSchreiben(db(), {1, Date::fromYmd(2024, 1, 2), true, "1200", "4210", nullptr, betrag, betrag, Currency()});
+        testutil::ZeileEinfügen(db(), QStringLiteral("Kontenwerte"),
+                                {{QStringLiteral("KontoNr"), QStringLiteral("1200")}, {QStringLiteral("Buchungsjahr"), int16_t(2024)},
+                                 {QStringLiteral("Monat01Haben"), betrag}});
+        testutil::ZeileEinfügen(db(), QStringLiteral("Kontenwerte"),
+                                {{QStringLiteral("KontoNr"), QStringLiteral("4210")}, {QStringLiteral("Buchungsjahr"), int16_t(2024)},
+                                 {QStringLiteral("Monat01Soll"), betrag}});
+        ASSERT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
     }
 
     Importtabelle tabelle;
@@ -255,11 +271,11 @@ TEST_F(KontoauszugBuchenTest, AWriteFailureRollsBackTheWholeRun)
 
 TEST_F(KontoauszugBuchenTest, ALineWhosePostingFailsStays)
 {
+    // An expense of January already holds the credit of 1200 near the amount type's end: the
+    // posting of the first line would leave it and is refused.
+    GroßeAusgabeImJanuar();
     Zeile("15.01.2024", "", "4210", "", "Ausgabe", "", "10,00");
     Zeile("16.01.2024", "", "8400", "", "Einnahme", "20,00", "");
-    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern | testutil::Einfügen,
-                                   QStringLiteral("NEW.KontoNr = '4210'"));
-    ASSERT_TRUE(sperre.aktiv());
     Testskript skript({vbOK});
     const Buchungsergebnis e = KontoauszugBuchen(tabelle, angaben);
     ASSERT_EQ(e.Meldung, 6);
@@ -269,7 +285,49 @@ TEST_F(KontoauszugBuchenTest, ALineWhosePostingFailsStays)
     EXPECT_EQ(skript.texte().size(), 1);
     ASSERT_EQ(tabelle.Zeilenanzahl(), 1);
     EXPECT_EQ(tabelle.Zellentext(1, Importtabelle::Text), u"Ausgabe");
+    EXPECT_EQ(Journalzeilen(), 2);
+    EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
+}
+
+// The account values after a run hold exactly what the journal posts; a run whose values cannot
+// be written at its commit leaves the journal, the values and the lines as they were.
+TEST_F(KontoauszugBuchenTest, ValuesAfterARunHoldWhatTheJournalPosts)
+{
+    GroßeAusgabeImJanuar();
+    for (int i = 0; i < 24; ++i) {
+        const QString datum = QStringLiteral("%1.%2.2024").arg(1 + i, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0'));
+        const QString betrag = QStringLiteral("%1,%2").arg(10 + i).arg(i % 100, 2, 10, QChar(u'0'));
+        const char* geg = i % 3 == 0 ? "4210" : "8400";
+        const char* ust = i % 4 == 0 ? "1576" : "";
+        if (i % 2 == 0)
+            Zeile(qPrintable(datum), "", geg, ust, "Zeile", "", qPrintable(betrag));
+        else
+            Zeile(qPrintable(datum), "", geg, ust, "Zeile", qPrintable(betrag), "");
+    }
+    const QStringList vorher = testutil::KontenwerteAbbild(db());
+    {
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern | testutil::Einfügen,
+                                       QStringLiteral("NEW.KontoNr = '1576'"));
+        ASSERT_TRUE(sperre.aktiv());
+        Testskript skript({vbOK, vbOK});  // the two refused lines
+        const Buchungsergebnis e = KontoauszugBuchen(tabelle, angaben);
+        EXPECT_EQ(e.Meldung, 5);
+        EXPECT_TRUE(e.Text.startsWith(u"Bei der automatischen Verbuchung sind Fehler aufgetreten!")) << e.Text.toStdString();
+        EXPECT_FALSE(e.Festgeschrieben);
+    }
+    EXPECT_EQ(testutil::KontenwerteAbbild(db()).join(u'\n').toStdString(), vorher.join(u'\n').toStdString());
     EXPECT_EQ(Journalzeilen(), 1);
+    EXPECT_EQ(tabelle.Zeilenanzahl(), 24);
+
+    // The same lines once more: the two expenses of January are refused (the credit of 1200).
+    Testskript skript({vbOK, vbOK});
+    const Buchungsergebnis e = KontoauszugBuchen(tabelle, angaben);
+    ASSERT_EQ(e.Meldung, 6);
+    EXPECT_EQ(e.Erzeugt, 22);
+    EXPECT_EQ(e.Fehlerhaft, 2);
+    EXPECT_EQ(tabelle.Zeilenanzahl(), 2);
+    EXPECT_EQ(Journalzeilen(), 23);
+    EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
 }
 
 TEST_F(KontoauszugBuchenTest, ReceiptNumberWrittenBackAcrossDigitCounts)

@@ -1,12 +1,15 @@
 // Import from another client and from a delivered chart: the client list, the password and the
 // read-only source, each kind with each action, dependent rows, the journal range with its split
 // lines and postings, locked months, records that fail whole, progress and cancelling.
+#include <optional>
+
 #include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include "Buchungsschreiber.h"
+#include "Kontenwerteabgleich.h"
 #include "MandantUmgebung.h"
 #include "Testtrigger.h"
 #include "core/Einstellungen.h"
@@ -116,6 +119,15 @@ protected:
         Importergebnis e = MandantImportieren(a, r);
         a.Quelle->Close();
         return e;
+    }
+
+    // The target's own booking 40 into 8400 and posted; no other account values.
+    void EigeneBuchungVerbuchen()
+    {
+        db().Execute(u("UPDATE Journal SET Gegenkonto = '8400' WHERE LfdNr = 40"), dao::dbFailOnError);
+        db().Execute(u("DELETE FROM Kontenwerte"), dao::dbFailOnError);
+        testutil::ZeileEinfügen(db(), u("Kontenwerte"), {{u("KontoNr"), u("1200")}, {u("Buchungsjahr"), int16_t(2024)}, {u("Monat01Soll"), Euro(1)}});
+        testutil::ZeileEinfügen(db(), u("Kontenwerte"), {{u("KontoNr"), u("8400")}, {u("Buchungsjahr"), int16_t(2024)}, {u("Monat01Haben"), Euro(1)}});
     }
 
     QStringList Werte(const QString& sql, const std::vector<Variant>& p = {})
@@ -352,9 +364,12 @@ TEST_F(MandantimportTest, RecordWhoseDependentRowsFailLeavesNothingBehind)
         EXPECT_EQ(Monatswert("4210", 2024, "Monat03Soll"), Currency());
     }
     {
-        // The posting refuses: the booking row does not stay either.
-        testutil::Schreibsperre sperre(db(), u("Kontenwerte"), testutil::Ändern | testutil::Einfügen, u("NEW.KontoNr = '8400'"));
-        ASSERT_TRUE(sperre.aktiv());
+        // The posting refuses (the month totals of 8400 would leave the amount type): the booking
+        // row does not stay either.
+        db().Execute(u("UPDATE Kontenwerte SET Monat02Haben = 899999999950, Monat12Haben = 899999999995 "
+                       "WHERE KontoNr = '8400' AND Buchungsjahr = 2024"),
+                     dao::dbFailOnError);
+        ASSERT_EQ(db().RecordsAffected(), 1);
         const Importergebnis e = Importieren(Importart::Journal, Importaktion::Hinzufügen);
         EXPECT_EQ(e[3].Fehlerhaft, 2);
         EXPECT_EQ(Werte(u("SELECT Belegnummer FROM Journal WHERE LfdNr > 42 ORDER BY LfdNr")), QStringList{u("B2")});
@@ -466,6 +481,107 @@ TEST_F(MandantimportTest, ProgressEveryRowAndCancelEveryTenth)
     EXPECT_EQ(e[4].Quellzeilen, 27);
     EXPECT_EQ(e[4].Gespeichert, 19);
     EXPECT_EQ(Werte(u("SELECT COUNT(*) FROM Kostenstellen")), QStringList{u("20")});
+}
+
+// The account values after a journal import hold exactly what its committed bookings post: after
+// a whole run, a run with a refused booking, a cancelled run and a run whose commit fails (which
+// leaves the values as they were).
+TEST_F(MandantimportTest, ValuesAfterAJournalImportHoldWhatItsCommittedBookingsPost)
+{
+    // The target knows the accounts, so that the booking check looks at each of them.
+    for (const char* k : {"1000", "8400", "4210", "1776"})
+        KontoAnlegen(db(), k, "Konto", "B");
+    {
+        // 30 more bookings of the source, over the year and four accounts.
+        dao::DatabasePtr q = Datei(2);
+        dao::Transaktion t(ArbeitsbereichHolen());
+        const char* konten[] = {"8400", "4210", "1776", "1000"};
+        for (int i = 0; i < 30; ++i)
+            testutil::BuchungSchreiben(*q, {100 + i, Date::fromYmd(2024, 1 + i % 12, 1 + i), i % 3 == 0, "1200", konten[i % 4], nullptr,
+                                            Euro(10 + i), Euro(10 + i), Euro(0)});
+        t.Commit();
+        q->Close();
+    }
+    struct Fall {
+        const char* name;
+        bool verweigert;    // B1's posting leaves the amount type
+        bool schreibfehler;  // writing the values of 4210 fails at the commit
+        bool abbrechen;      // cancelled at the first question, after ten records
+        long gespeichert, fehlerhaft;
+    };
+    const Fall fälle[] = {
+        {"whole run", false, false, false, 33, 0},
+        {"refused booking", true, false, false, 32, 1},
+        {"cancelled run", false, false, true, 10, 0},
+        {"commit fails", false, true, false, 0, 33},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        db().Execute(u("DELETE FROM Splittbuchungen"), dao::dbFailOnError);
+        db().Execute(u("DELETE FROM Journal WHERE LfdNr <> 40"), dao::dbFailOnError);
+        EigeneBuchungVerbuchen();
+        if (f.verweigert) {
+            const Currency gross = Euro(899999999950.0);
+            testutil::BuchungSchreiben(db(), {39, Date::fromYmd(2024, 2, 1), false, "1000", "8400", nullptr, gross, gross, Euro(0)});
+            testutil::ZeileEinfügen(db(), u("Kontenwerte"), {{u("KontoNr"), u("1000")}, {u("Buchungsjahr"), int16_t(2024)}, {u("Monat02Soll"), gross}});
+            db().Execute(u("UPDATE Kontenwerte SET Monat02Haben = ? WHERE KontoNr = '8400' AND Buchungsjahr = 2024"), dao::dbFailOnError,
+                         {Variant(gross)});
+        }
+        const QStringList vorher = testutil::KontenwerteAbbild(db());
+        ASSERT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
+        std::optional<testutil::Schreibsperre> sperre;
+        if (f.schreibfehler)
+            sperre.emplace(db(), u("Kontenwerte"), testutil::Ändern | testutil::Einfügen, u("NEW.KontoNr = '4210'"));
+        Importrückmeldung r;
+        if (f.abbrechen)
+            r.Abbrechen = [](int, long) { return true; };
+        Testskript s(f.schreibfehler ? std::vector<int>{vbOK} : std::vector<int>{});
+        const Importergebnis e = Importieren(Importart::Journal, Importaktion::Hinzufügen, r);
+        sperre.reset();
+        EXPECT_EQ(e[3].Gespeichert, f.gespeichert);
+        EXPECT_EQ(e[3].Fehlerhaft, f.fehlerhaft);
+        EXPECT_EQ(e[3].Abgebrochen, f.abbrechen);
+        EXPECT_EQ(Werte(u("SELECT COUNT(*) FROM Journal WHERE LfdNr > 40")), QStringList{QString::number(f.gespeichert)});
+        EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
+        if (f.schreibfehler) {
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_TRUE(s.texte()[0].startsWith(u("Fehler beim Speichern der Daten:\r\rJournal\r\rNr: "))) << s.texte()[0].toStdString();
+            EXPECT_EQ(testutil::KontenwerteAbbild(db()).join(u'\n').toStdString(), vorher.join(u'\n').toStdString());
+        }
+        if (f.verweigert) {
+            EXPECT_EQ(Monatswert("8400", 2024, "Monat02Haben"), Euro(899999999950.0));
+        }
+    }
+}
+
+// Blocks: the import commits every 5 000 records. A block whose commit fails takes its bookings
+// and their values back; the blocks before it stay with theirs.
+TEST_F(MandantimportTest, ABlockWhoseCommitFailsLeavesTheBlocksBeforeIt)
+{
+    {
+        dao::DatabasePtr q = Datei(2);
+        dao::Transaktion t(ArbeitsbereichHolen());
+        q->Execute(u("DELETE FROM Splittbuchungen"), dao::dbFailOnError);
+        q->Execute(u("DELETE FROM Journal"), dao::dbFailOnError);
+        for (int i = 1; i <= 5004; ++i)
+            testutil::BuchungSchreiben(*q, {i, Date::fromYmd(2024, 1 + i % 12, 1 + i % 28), i % 2 == 0, "1200", i == 5003 ? "4999" : "8400",
+                                            nullptr, Euro(i % 97 + 0.01), Euro(i % 97 + 0.01), Euro(0)});
+        t.Commit();
+        q->Close();
+    }
+    KontoAnlegen(db(), "8400", "Erlöse", "E");
+    EigeneBuchungVerbuchen();
+    testutil::Schreibsperre sperre(db(), u("Kontenwerte"), testutil::Ändern | testutil::Einfügen, u("NEW.KontoNr = '4999'"));
+    ASSERT_TRUE(sperre.aktiv());
+    Testskript s({vbOK});
+    const Importergebnis e = Importieren(Importart::Journal, Importaktion::Hinzufügen);
+    EXPECT_EQ(e[3].Gespeichert, 5000);
+    EXPECT_EQ(e[3].Fehlerhaft, 4);
+    ASSERT_EQ(s.texte().size(), 1);
+    EXPECT_TRUE(s.texte()[0].startsWith(u("Fehler beim Speichern der Daten:"))) << s.texte()[0].toStdString();
+    EXPECT_EQ(Werte(u("SELECT COUNT(*), MAX(LfdNr) FROM Journal WHERE LfdNr > 40")), QStringList{u("5000|5040")});
+    EXPECT_EQ(Werte(u("SELECT COUNT(*) FROM Kontenwerte WHERE KontoNr = '4999'")), QStringList{u("0")});
+    EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
 }
 
 }  // namespace

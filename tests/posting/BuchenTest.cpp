@@ -13,6 +13,7 @@
 #include "BuchenTestHilfe.h"
 #include "Testtrigger.h"
 #include "core/Kalender.h"
+#include "platform/dao/Transaktion.h"
 
 namespace {
 
@@ -650,6 +651,33 @@ TEST_F(BuchenTest, AGatheringPostsWhatPostingBookingByBookingPosts)
     EXPECT_EQ(AlleMonatswerte(), erwartet);
     EXPECT_GT(zeilenErwartet, zeilenVorher);
     EXPECT_EQ(zeilen(), zeilenErwartet);
+}
+
+// A gathering opened inside another adds to the outer one; its Schreiben() writes what both
+// gathered, so that a step nested in a bulk writer can read the values it needs.
+TEST_F(BuchenTest, AGatheringInsideAnotherWritesTheOuterSums)
+{
+    dao::Workspace& ws = ArbeitsbereichHolen();
+    const auto vorher = AlleMonatswerte();
+    Buchungspaar außen;
+    außen[2] = Stand(Standardbuchung);
+    ws.BeginTrans();
+    Kontenwertesammlung äußere;
+    ASSERT_TRUE(KontenwerteVerbuchen(außen, nullptr, nullptr, 0));
+    {
+        dao::Transaktion schritt(ws);
+        Kontenwertesammlung innere;
+        Buchungspaar innen;
+        innen[2] = Stand(Standardbuchung);
+        innen[2].LfdNr = 2;
+        ASSERT_TRUE(KontenwerteVerbuchen(innen, nullptr, nullptr, 0));
+        EXPECT_EQ(AlleMonatswerte(), vorher) << "gathered, not yet written";
+        innere.Schreiben();
+        EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(238));
+        schritt.Commit();
+    }
+    ws.CommitTrans();
+    EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(238));
 }
 
 // Values at the limits: a booking without a valid document date and a total the file cannot hold

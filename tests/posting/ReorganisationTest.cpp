@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "PruefungTestHilfe.h"
+#include "Kontenwerteabgleich.h"
 #include "Testtrigger.h"
 #include "posting/Reorganisation.h"
 
@@ -374,4 +375,34 @@ TEST_F(ReorganisationTest, TheCallersTransactionStaysOpenAfterAFailedStep)
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), Currency::fromUnits(119));
     ws.Rollback();
     EXPECT_EQ(AlleMonatswerte(), vorher);
+}
+
+// The account values after a run hold exactly what the journal posts, also with a booking that
+// cannot be posted in the middle of the run; a run whose values cannot be written leaves them as
+// they were.
+TEST_F(ReorganisationTest, ValuesAfterARunHoldWhatTheJournalPosts)
+{
+    VieleBuchungen(300);
+    // A split booking without lines: it cannot be posted and is removed on request.
+    BuchungSchreiben(1150, {{QStringLiteral("Splittbuchung"), Variant(true)}, {QStringLiteral("Belegdatum"), Variant(Date::fromYmd(2024, 6, 10))}});
+    KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(5)));
+    ASSERT_NE(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "") << "the check sees the garbled value";
+    const auto vorher = AlleMonatswerte();
+    {
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern | testutil::Einfügen,
+                                       QStringLiteral("NEW.KontoNr = '1776' AND NEW.Monat05Haben <> 0"));
+        ASSERT_TRUE(sperre.aktiv());
+        Testskript s({vbNo, vbOK});
+        EXPECT_FALSE(BuchungsReorganisation(false, false));
+        EXPECT_TRUE(s.texte().last().startsWith(QStringLiteral("Die Buchungs-Reorganisation konnte nicht abgeschlossen werden!")))
+            << s.texte().last().toStdString();
+    }
+    EXPECT_EQ(AlleMonatswerte(), vorher);
+    {
+        Testskript s({vbYes, vbYes, vbNo, vbOK});
+        EXPECT_TRUE(BuchungsReorganisation(true, false));
+        EXPECT_EQ(s.texte().last(), QStringLiteral("Es wurden 1 fehlerhafte Buchungen festgestellt und entfernt"));
+    }
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Journal")), 300);
+    EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
 }

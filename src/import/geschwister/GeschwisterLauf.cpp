@@ -8,6 +8,7 @@
 #include "import/geschwister/GeschwisterIntern.h"
 #include "import/geschwister/Importmarken.h"
 #include "platform/dao/Transaktion.h"
+#include "posting/Buchen.h"
 #include "posting/Nummern.h"
 
 namespace geschwister {
@@ -221,6 +222,8 @@ using namespace geschwister;
         l.NächsteLfdNr = nächste.isNullOrEmpty() ? 1 : nächste.toLong();
 
         dao::Transaktion lauf(ArbeitsbereichHolen());
+        // The postings are added up in memory and written when the run commits.
+        Kontenwertesammlung sammlung;
         l.Zieljournal = db.OpenRecordset(QStringLiteral("Journal"), dao::RecordsetTyp::Table);
         l.Zielsplitt = db.OpenRecordset(QStringLiteral("Splittbuchungen"), dao::RecordsetTyp::Table);
         if (q.Art == Quellart::Kasse) {

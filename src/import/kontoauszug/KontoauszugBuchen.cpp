@@ -183,6 +183,8 @@ Buchungsergebnis KontoauszugBuchen(Importtabelle& tabelle, const Buchungsangaben
     std::vector<int> gebucht;
     try {
         dao::Transaktion trans(ArbeitsbereichHolen());
+        // The postings are added up in memory and written when the run commits.
+        Kontenwertesammlung sammlung;
         auto rs = db.OpenRecordset(QStringLiteral("Journal"), dao::RecordsetTyp::Table);
         const Variant erste = NächsteNummer(Nummernart::Buchung);
         int32_t lfdNr = erste.isNullOrEmpty() ? 1 : erste.toLong();

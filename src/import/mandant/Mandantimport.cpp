@@ -125,9 +125,11 @@ private:
 };
 
 // The commits of a kind: records are stored in blocks, each record a savepoint of its block.
+// The postings of a block are added up in memory and written into the account values when the
+// block commits; a block whose commit fails leaves neither its bookings nor their values.
 class Blocklauf {
 public:
-    explicit Blocklauf(Artergebnis& e) : e_(e) { t_.emplace(ArbeitsbereichHolen()); }
+    explicit Blocklauf(Artergebnis& e) : e_(e) { Beginnen(); }
     // A block left open by an error is rolled back: its records were not stored after all.
     ~Blocklauf()
     {
@@ -144,7 +146,7 @@ public:
         if (++zeilen_ < Blockgröße)
             return false;
         Abschließen();
-        t_.emplace(ArbeitsbereichHolen());
+        Beginnen();
         return true;
     }
     void Gespeichert()
@@ -160,11 +162,13 @@ public:
         try {
             t_->Commit();
         } catch (const dao::Fehler& f) {
+            sammlung_.reset();
             t_.reset();
             e_.Gespeichert -= imBlock_;
             e_.Fehlerhaft += imBlock_;
             MsgBox(QStringLiteral("Fehler beim Speichern der Daten:") + CR + CR + ImportartText(art_) + CR + CR + dao::Fehlerzeilen(f));
         }
+        sammlung_.reset();
         t_.reset();
         zeilen_ = 0;
         imBlock_ = 0;
@@ -172,8 +176,15 @@ public:
     void Art(int art) { art_ = art; }
 
 private:
+    void Beginnen()
+    {
+        t_.emplace(ArbeitsbereichHolen());
+        sammlung_.emplace();
+    }
+
     Artergebnis& e_;
     std::optional<dao::Transaktion> t_;
+    std::optional<Kontenwertesammlung> sammlung_;
     long zeilen_ = 0;
     long imBlock_ = 0;
     int art_ = 0;

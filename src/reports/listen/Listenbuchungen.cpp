@@ -17,6 +17,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
+#include "posting/Buchen.h"
 #include "posting/Generalumkehr.h"
 #include "reports/listen/ListenbuchungenIntern.h"
 
@@ -255,6 +256,8 @@ Vorschlagsergebnis VorschlägeBuchen(const Vorschlagslauf& l)
     try {
         dao::Database& db = *m.MandantDatenbank;
         dao::Transaktion t(ArbeitsbereichHolen());
+        // The postings are added up in memory and written when the run commits.
+        Kontenwertesammlung sammlung;
         for (const Buchungsvorschlag& v : l.Vorschläge) {
             if (ListenmonatGesperrt(v.Belegdatum)) {
                 ++r.Monatsgesperrt;

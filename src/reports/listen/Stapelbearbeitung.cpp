@@ -12,6 +12,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
+#include "posting/Buchen.h"
 #include "reports/listen/Listenbuchungen.h"
 #include "reports/listen/ListenbuchungenIntern.h"
 
@@ -242,6 +243,8 @@ Stapelergebnis StapelBearbeiten(const Stapelauftrag& a)
     long bearbeitet = 0;
     try {
         dao::Transaktion t(ArbeitsbereichHolen());
+        // The postings taken back are added up in memory and written when the run commits.
+        Kontenwertesammlung sammlung;
         for (const int32_t n : buchungen) {
             if (a.Abschluss) {
                 // A booking locked already keeps its lock date.

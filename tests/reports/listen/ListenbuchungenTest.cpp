@@ -2,6 +2,8 @@
 // recurring and depreciation bookings of the proposal lists, the placeholders of their texts,
 // renumbering receipt numbers, marking, closing and taking back batches. Every run is whole or
 // changes nothing, and a locked booking is never touched.
+#include <optional>
+
 #include "ListenbuchungenTestHilfe.h"
 
 // ----- recurring bookings -------------------------------------------------------------------------
@@ -114,7 +116,8 @@ TEST_F(Listenbuchungen, SplitTemplateWritesItsLinesAndPostsEachOnItsAccount)
 TEST_F(Listenbuchungen, AFailureInTheRunRollsBackEveryBookingAndStatus)
 {
     // The third booking cannot be stored; or the occurrence of the second is gone (another
-    // station posted it), so that no row would be marked done.
+    // station posted it), so that no row would be marked done; or the account values cannot be
+    // written when the run commits.
     const struct {
         const char* fall;
         QString tabelle;
@@ -123,6 +126,7 @@ TEST_F(Listenbuchungen, AFailureInTheRunRollsBackEveryBookingAndStatus)
     } fälle[] = {
         {"Journal", u("Journal"), testutil::Einfügen, u("NEW.LfdNr = 12")},
         {"Fälligkeit", u("Dauerbuchungen"), testutil::Ändern, u("NEW.Monat = 2")},
+        {"Kontenwerte", u("Kontenwerte"), testutil::Ändern | testutil::Einfügen, u("NEW.KontoNr = '4210'")},
     };
     ASSERT_NO_FATAL_FAILURE(DauerbuchungenAnlegen());
     const Listenergebnis e = Liste(802);
@@ -250,10 +254,14 @@ TEST_F(Abschreibungsbuchung, AllMonthsNeedsEveryRowMarkedAndOpenMonths)
     }
     EXPECT_EQ(Anzahl(u("SELECT Count(*) FROM Journal WHERE LfdNr > 9")), 0);
 
-    // A month that fails: the year is not marked posted, the asset keeps its values.
+    // A month that fails (June's debit of 4830 would leave the amount type): the year is not
+    // marked posted, the asset keeps its values.
     {
-        testutil::Schreibsperre sperre(db(), u("Kontenwerte"), testutil::Ändern | testutil::Einfügen,
-                                       u("NEW.KontoNr = '4830' AND NEW.Monat06Soll <> 0"));
+        db().Execute(u("UPDATE Kontenwerte SET Monat06Soll = 899999999995 WHERE KontoNr = '4830' AND Buchungsjahr = 2024"),
+                     dao::dbFailOnError);
+        if (db().RecordsAffected() == 0)
+            testutil::ZeileEinfügen(db(), u("Kontenwerte"),
+                                    {{u("KontoNr"), u("4830")}, {u("Buchungsjahr"), int16_t(2024)}, {u("Monat06Soll"), Currency::fromUnits(899999999995LL)}});
         Testskript s({vbYes, vbOK, vbOK});
         const Vorschlagsergebnis r = VorschlägeBuchen(AfALauf(e, AfABuchungsart::MonatlichAlle));
         EXPECT_EQ(r.Erzeugt, 11);
@@ -522,20 +530,29 @@ TEST_F(Stapel, TakingBackRefusesLockedBookingsAndRollsBackOnAnyFailure)
     OffenerMandant().Monatssperren = {};
     db().Execute(u("UPDATE Journal SET Festschreibungsdatum = Null, StapelNr = Null"), dao::dbFailOnError);
 
-    // The history of the third booking cannot be written; or its posting fails.
+    // The history of the third booking cannot be written; or its posting is refused (the debit
+    // of 4930 in July would leave the amount type); or the account values cannot be written when
+    // the run commits.
     OffenerMandant().GoBDProtokollmodus = 2;
     const struct {
         const char* fall;
-        QString tabelle;
+        QString tabelle;   // empty: no write fails, the posting is refused
         QString bedingung;
         const char* meldung;
     } fehler[] = {
         {"Historie", u("JournalHistorie"), u("NEW.Brutto = 119"), "Fehler bei der Stapelbearbeitung!\r\rNr: "},
-        {"Kontenwerte", u("Kontenwerte"), u("NEW.KontoNr = '4930'"), "Fehler bei der Rückbuchung der zu entfernenden Buchungen!"},
+        {"Rückbuchung", QString(), QString(), "Fehler bei der Rückbuchung der zu entfernenden Buchungen!"},
+        {"Kontenwerte", u("Kontenwerte"), u("NEW.KontoNr = '4930'"), "Fehler bei der Stapelbearbeitung!\r\rNr: "},
     };
+    const Currency juli4930 = Kontowert("4930", "Monat07Soll");
     for (const auto& f : fehler) {
         SCOPED_TRACE(f.fall);
-        testutil::Schreibsperre sperre(db(), f.tabelle, testutil::Einfügen | testutil::Ändern, f.bedingung);
+        std::optional<testutil::Schreibsperre> sperre;
+        if (!f.tabelle.isEmpty())
+            sperre.emplace(db(), f.tabelle, testutil::Einfügen | testutil::Ändern, f.bedingung);
+        else
+            db().Execute(u("UPDATE Kontenwerte SET Monat07Soll = -899999999999.99 WHERE KontoNr = '4930' AND Buchungsjahr = 2024"),
+                         dao::dbFailOnError);
         Meldungsskript s({vbYes, vbOK});
         const Stapelergebnis r = StapelBearbeiten(Auftrag(false));
         EXPECT_TRUE(r.Ausgeführt);
@@ -544,6 +561,11 @@ TEST_F(Stapel, TakingBackRefusesLockedBookingsAndRollsBackOnAnyFailure)
         EXPECT_EQ(Anzahl(u("SELECT Count(*) FROM Journal")), buchungen);
         EXPECT_EQ(Anzahl(u("SELECT Count(*) FROM Splittbuchungen WHERE LfdNr = 4")), 3);
         EXPECT_EQ(Anzahl(u("SELECT Count(*) FROM JournalHistorie")), 0);
+        if (f.tabelle.isEmpty()) {
+            EXPECT_EQ(Kontowert("4930", "Monat07Soll"), Currency::fromDouble(-899999999999.99));
+            db().Execute(u("UPDATE Kontenwerte SET Monat07Soll = ? WHERE KontoNr = '4930' AND Buchungsjahr = 2024"), dao::dbFailOnError,
+                         {Variant(juli4930)});
+        }
         EXPECT_EQ(Kontenwerte(), kontenwerte);
     }
 }

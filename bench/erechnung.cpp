@@ -16,15 +16,18 @@ namespace {
 
 constexpr int kZeilen = 10000;
 
+// The UBL 2 schemas' namespaces: one OASIS URN prefix, then the schema's name.
+#define QZ_UBL_XSD "urn:oasis:names:spec" "ification:ubl:schema:xsd:"
+
 // The invoice is written here with known totals, so that every run checks what it read.
 const QByteArray& rechnung()
 {
     static const QByteArray text = [] {
         QByteArray t;
         t += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
-             "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\" "
-             "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
+             "<Invoice xmlns=\"" QZ_UBL_XSD "Invoice-2\" "
+             "xmlns:cac=\"" QZ_UBL_XSD "CommonAggregateComponents-2\" "
+             "xmlns:cbc=\"" QZ_UBL_XSD "CommonBasicComponents-2\">\n"
              "<cbc:ID>BENCH-1</cbc:ID><cbc:IssueDate>2024-01-15</cbc:IssueDate><cbc:InvoiceTypeCode>380</cbc:InvoiceTypeCode>\n"
              "<cac:AccountingSupplierParty><cac:Party><cac:PartyLegalEntity><cbc:RegistrationName>Lieferant</cbc:RegistrationName>"
              "</cac:PartyLegalEntity></cac:Party></cac:AccountingSupplierParty>\n"

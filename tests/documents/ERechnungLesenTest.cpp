@@ -8,6 +8,9 @@
 #include "documents/erechnung/ERechnungLesen.h"
 #include "testutil.h"
 
+// The UBL 2 schemas' namespaces: one OASIS URN prefix, then the schema's name.
+#define QZ_UBL_XSD "urn:oasis:names:spec" "ification:ubl:schema:xsd:"
+
 namespace {
 
 ERechnungsdaten Lesen(const char* datei)
@@ -199,7 +202,7 @@ TEST(ERechnungLesen, AbgelehnteDateien)
     EXPECT_FALSE(fremd.ERechnungGelesen);
     // Element names are case-sensitive in XML: "invoice" is no UBL invoice.
     const ERechnungsdaten klein =
-        ERechnungAusDaten("<invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"/>", QStringLiteral("y.xml"));
+        ERechnungAusDaten("<invoice xmlns=\"" QZ_UBL_XSD "Invoice-2\"/>", QStringLiteral("y.xml"));
     EXPECT_FALSE(klein.ERechnungGelesen);
 }
 
@@ -209,9 +212,9 @@ TEST(ERechnungLesen, KodierungenNachDerDeklaration)
 {
     // A small UBL invoice around the supplier's name, in the given encoding of the text.
     const auto rechnung = [](const QString& kopf, const QString& name) {
-        return kopf + QStringLiteral("<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
-                                     "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\" "
-                                     "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+        return kopf + QStringLiteral("<Invoice xmlns=\"" QZ_UBL_XSD "Invoice-2\" "
+                                     "xmlns:cac=\"" QZ_UBL_XSD "CommonAggregateComponents-2\" "
+                                     "xmlns:cbc=\"" QZ_UBL_XSD "CommonBasicComponents-2\">"
                                      "<cbc:ID>K-1</cbc:ID><cac:AccountingSupplierParty><cac:Party><cac:PartyLegalEntity>"
                                      "<cbc:RegistrationName>")
                + name + QStringLiteral("</cbc:RegistrationName></cac:PartyLegalEntity></cac:Party></cac:AccountingSupplierParty>"

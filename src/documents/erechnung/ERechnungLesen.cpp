@@ -15,10 +15,13 @@ namespace {
 const QString NsCii = QStringLiteral("urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100");
 const QString NsRam = QStringLiteral("urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100");
 const QString NsUdt = QStringLiteral("urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100");
-const QString NsUblRechnung = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-const QString NsUblGutschrift = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2");
-const QString NsCac = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-const QString NsCbc = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
+// The UBL 2 schemas' namespaces: one OASIS URN prefix, then the schema's name.
+#define QZ_UBL_XSD "urn:oasis:names:spec" "ification:ubl:schema:xsd:"
+const QString NsUblRechnung = QStringLiteral(QZ_UBL_XSD "Invoice-2");
+const QString NsUblGutschrift = QStringLiteral(QZ_UBL_XSD "CreditNote-2");
+const QString NsCac = QStringLiteral(QZ_UBL_XSD "CommonAggregateComponents-2");
+const QString NsCbc = QStringLiteral(QZ_UBL_XSD "CommonBasicComponents-2");
+#undef QZ_UBL_XSD
 
 constexpr std::array<const char*, 16> Bezeichnungen = {"bt-1",  "bt-2",  "bt-9",  "bt-13", "bt-19",  "bt-27",
                                                        "bt-29", "bt-31", "bt-32", "bt-44", "bt-46",  "bt-48",

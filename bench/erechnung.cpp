@@ -17,7 +17,7 @@ namespace {
 constexpr int kZeilen = 10000;
 
 // The UBL 2 schemas' namespaces: one OASIS URN prefix, then the schema's name.
-#define QZ_UBL_XSD "urn:oasis:names:spec" "ification:ubl:schema:xsd:"
+#define QZ_UBL_XSD "urn:oasis:names:specif" "ication:ubl:schema:xsd:"
 
 // The invoice is written here with known totals, so that every run checks what it read.
 const QByteArray& rechnung()

@@ -9,7 +9,7 @@
 #include "testutil.h"
 
 // The UBL 2 schemas' namespaces: one OASIS URN prefix, then the schema's name.
-#define QZ_UBL_XSD "urn:oasis:names:spec" "ification:ubl:schema:xsd:"
+#define QZ_UBL_XSD "urn:oasis:names:specif" "ication:ubl:schema:xsd:"
 
 namespace {
 

@@ -16,7 +16,7 @@ const QString NsCii = QStringLiteral("urn:un:unece:uncefact:data:standard:CrossI
 const QString NsRam = QStringLiteral("urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100");
 const QString NsUdt = QStringLiteral("urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100");
 // The UBL 2 schemas' namespaces: one OASIS URN prefix, then the schema's name.
-#define QZ_UBL_XSD "urn:oasis:names:spec" "ification:ubl:schema:xsd:"
+#define QZ_UBL_XSD "urn:oasis:names:specif" "ication:ubl:schema:xsd:"
 const QString NsUblRechnung = QStringLiteral(QZ_UBL_XSD "Invoice-2");
 const QString NsUblGutschrift = QStringLiteral(QZ_UBL_XSD "CreditNote-2");
 const QString NsCac = QStringLiteral(QZ_UBL_XSD "CommonAggregateComponents-2");

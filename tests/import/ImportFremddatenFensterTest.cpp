@@ -24,6 +24,7 @@
 #include "Buchungsschreiber.h"
 #include "Geschwisterdateien.h"
 #include "ImDialog.h"
+#include "Importfenster.h"
 #include "MandantUmgebung.h"
 #include "comdlg/mBrowseDialog.h"
 #include "core/Belegkreise.h"
@@ -54,22 +55,11 @@ protected:
                                      {QStringLiteral("Bezeichnung"), QString::fromUtf8(k[1])},
                                      {QStringLiteral("Kontoart"), QString::fromUtf8(k[2])}});
         ImportFremddatenRegistrieren();
-        Optionen().AutoSichernProgEnde = false;
-        h = new MDIForm1;
-        h->MDIForm_Load();
-        h->resize(1024, 768);
-        h->show();
-        h->activateWindow();
-        QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        h = HauptfensterZeigen();
     }
     void TearDown() override
     {
-        if (h) {
-            Meldungsskript still;
-            h->close();
-            delete h.data();
-        }
+        HauptfensterSchließen(h);
         FensterregisterLeeren();
         MandantUmgebung::TearDown();
         qunsetenv("QZBUCH_SHARE");
@@ -79,28 +69,9 @@ protected:
     // a window still open afterwards is closed by Esc.
     void Bedienen(const std::function<void(ImportFremddaten&)>& bedienen)
     {
-        bool bedient = false;
-        std::function<void(int)> warten = [&](int versuche) {
-            auto* f = qobject_cast<ImportFremddaten*>(QApplication::activeModalWidget());
-            if (!f || !f->isVisible()) {
-                if (versuche > 0)
-                    QTimer::singleShot(10, [&warten, versuche] { warten(versuche - 1); });
-                else
-                    ADD_FAILURE() << "the import window did not show";
-                return;
-            }
-            bedient = true;
-            fenster = f;
-            f->activateWindow();
-            QApplication::setActiveWindow(f);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-            bedienen(*f);
-            if (fenster && fenster->isVisible())
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fenster.data(), Qt::Key_Escape);
-        };
-        QTimer::singleShot(0, [&warten] { warten(300); });
-        h->Befehl(QStringLiteral("ImportFremddaten"));
-        EXPECT_TRUE(bedient);
+        EXPECT_TRUE(BefehlBedienen<ImportFremddaten>(*h, QStringLiteral("ImportFremddaten"), fenster, bedienen, [](ImportFremddaten& f) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Escape);
+        }));
         EXPECT_FALSE(fenster) << "Esc closes the window and the command releases it";
     }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "Buchungsschreiber.h"
+#include "Importfenster.h"
 #include "MandantUmgebung.h"
 #include "core/Einstellungen.h"
 #include "core/Optionen.h"
@@ -55,22 +56,11 @@ protected:
                                      {QStringLiteral("Bezeichnung"), QString::fromUtf8(k[1])},
                                      {QStringLiteral("Kontoart"), QString::fromUtf8(k[2])}});
         ImportKontoauszugRegistrieren();
-        Optionen().AutoSichernProgEnde = false;
-        h = new MDIForm1;
-        h->MDIForm_Load();
-        h->resize(1024, 768);
-        h->show();
-        h->activateWindow();
-        QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        h = HauptfensterZeigen();
     }
     void TearDown() override
     {
-        if (h) {
-            Meldungsskript still;
-            h->close();
-            delete h.data();
-        }
+        HauptfensterSchließen(h);
         FensterregisterLeeren();
         MandantUmgebung::TearDown();
         qunsetenv("QZBUCH_SHARE");
@@ -80,30 +70,10 @@ protected:
     // a window still open afterwards is closed without the question.
     void Bedienen(const std::function<void(ImportKontoauszug&)>& bedienen)
     {
-        bool bedient = false;
-        std::function<void(int)> warten = [&](int versuche) {
-            auto* f = qobject_cast<ImportKontoauszug*>(QApplication::activeModalWidget());
-            if (!f || !f->isVisible()) {
-                if (versuche > 0)
-                    QTimer::singleShot(10, [&warten, versuche] { warten(versuche - 1); });
-                else
-                    ADD_FAILURE() << "the import window did not show";
-                return;
-            }
-            bedient = true;
-            fenster = f;
-            f->activateWindow();
-            QApplication::setActiveWindow(f);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-            bedienen(*f);
-            if (fenster && fenster->isVisible()) {
-                fenster->TabelleGeändert = false;
-                fenster->close();
-            }
-        };
-        QTimer::singleShot(0, [&warten] { warten(300); });
-        h->Befehl(QStringLiteral("ImportKontoauszug"));
-        EXPECT_TRUE(bedient);
+        EXPECT_TRUE(BefehlBedienen<ImportKontoauszug>(*h, QStringLiteral("ImportKontoauszug"), fenster, bedienen, [](ImportKontoauszug& f) {
+            f.TabelleGeändert = false;
+            f.close();
+        }));
         EXPECT_FALSE(fenster) << "the command releases its window";
     }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Buchungsschreiber.h"
+#include "Importfenster.h"
 #include "MandantUmgebung.h"
 #include "core/Einstellungen.h"
 #include "core/Optionen.h"
@@ -61,22 +62,11 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1, 2024));
         ImportQZBuchRegistrieren();
-        Optionen().AutoSichernProgEnde = false;
-        h = new MDIForm1;
-        h->MDIForm_Load();
-        h->resize(1024, 768);
-        h->show();
-        h->activateWindow();
-        QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        h = HauptfensterZeigen();
     }
     void TearDown() override
     {
-        if (h) {
-            Meldungsskript still;
-            h->close();
-            delete h.data();
-        }
+        HauptfensterSchließen(h);
         FensterregisterLeeren();
         MandantUmgebung::TearDown();
         qunsetenv("QZBUCH_SHARE");
@@ -85,28 +75,7 @@ protected:
     // Opens the dialog by the main window's command and runs `bedienen` on it while it is shown.
     void Bedienen(const std::function<void(ImportQZBuch&)>& bedienen)
     {
-        bool bedient = false;
-        std::function<void(int)> warten = [&](int versuche) {
-            auto* f = dynamic_cast<ImportQZBuch*>(QApplication::activeModalWidget());
-            if (!f || !f->isVisible()) {
-                if (versuche > 0)
-                    QTimer::singleShot(10, [&warten, versuche] { warten(versuche - 1); });
-                else
-                    ADD_FAILURE() << "the import dialog did not show";
-                return;
-            }
-            bedient = true;
-            fenster = f;
-            f->activateWindow();
-            QApplication::setActiveWindow(f);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-            bedienen(*f);
-            if (fenster && fenster->isVisible())
-                fenster->close();
-        };
-        QTimer::singleShot(0, [&warten] { warten(300); });
-        h->Befehl(u("ImportQZ-Buch"));
-        EXPECT_TRUE(bedient);
+        EXPECT_TRUE(BefehlBedienen<ImportQZBuch>(*h, u("ImportQZ-Buch"), fenster, bedienen, [](ImportQZBuch& f) { f.close(); }));
     }
 
     // Moves a list to entry `index` by arrow keys typed into it.

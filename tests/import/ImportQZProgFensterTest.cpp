@@ -19,6 +19,7 @@
 
 #include "Buchungsschreiber.h"
 #include "Geschwisterdateien.h"
+#include "Importfenster.h"
 #include "MandantUmgebung.h"
 #include "core/Einstellungen.h"
 #include "core/Optionen.h"
@@ -71,22 +72,11 @@ protected:
                                      {QStringLiteral("Bezeichnung"), QString::fromUtf8(k[1])},
                                      {QStringLiteral("Kontoart"), QString::fromUtf8(k[2])}});
         ImportQZProgRegistrieren();
-        Optionen().AutoSichernProgEnde = false;
-        h = new MDIForm1;
-        h->MDIForm_Load();
-        h->resize(1024, 768);
-        h->show();
-        h->activateWindow();
-        QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        h = HauptfensterZeigen();
     }
     void TearDown() override
     {
-        if (h) {
-            Meldungsskript still;
-            h->close();
-            delete h.data();
-        }
+        HauptfensterSchließen(h);
         FensterregisterLeeren();
         QuellenöffnerSetzen({});
         MandantUmgebung::TearDown();
@@ -95,28 +85,7 @@ protected:
     // Opens the window by the command and runs `bedienen` while it is shown.
     void Bedienen(const char* befehl, const std::function<void(ImportQZProg&)>& bedienen)
     {
-        bool bedient = false;
-        std::function<void(int)> warten = [&](int versuche) {
-            auto* f = qobject_cast<ImportQZProg*>(QApplication::activeModalWidget());
-            if (!f || !f->isVisible()) {
-                if (versuche > 0)
-                    QTimer::singleShot(10, [&warten, versuche] { warten(versuche - 1); });
-                else
-                    ADD_FAILURE() << "the window did not show";
-                return;
-            }
-            bedient = true;
-            fenster = f;
-            f->activateWindow();
-            QApplication::setActiveWindow(f);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-            bedienen(*f);
-            if (fenster && fenster->isVisible())
-                fenster->close();
-        };
-        QTimer::singleShot(0, [&warten] { warten(300); });
-        h->Befehl(QString::fromUtf8(befehl));
-        EXPECT_TRUE(bedient);
+        EXPECT_TRUE(BefehlBedienen<ImportQZProg>(*h, QString::fromUtf8(befehl), fenster, bedienen, [](ImportQZProg& f) { f.close(); }));
         EXPECT_FALSE(fenster) << "the command releases its window";
     }
 

@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     if (!BenchmandantÖffnen(dir.path(), 2))
         return 1;
     dao::Database& leer = *OffenerMandant().MandantDatenbank;
-    const QString lieferdatei = QStringLiteral(QZ_KONTENPLAENE_QUELLE) + KontenplanDateiname;
+    const QString lieferdatei = QStringLiteral(QZ_KONTENPLANDATEI);
     const Kontenplandatei lieferung = KontenplandateiÖffnen(lieferdatei);
     const QString plan = lieferung.Kontenplan(1);
     const long planzeilen = plan.isEmpty() ? -1 : KontenplanLesen(lieferung, plan, {}).Count(1);

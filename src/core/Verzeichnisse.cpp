@@ -31,8 +31,15 @@ QString Installationsverzeichnis()
     const QString eigenes = qEnvironmentVariable("QZBUCH_SHARE");
     if (!eigenes.isEmpty() && QDir::isAbsolutePath(eigenes))
         return PfadMitBackslash(QDir::cleanPath(eigenes));
+    return InstallationsverzeichnisSuchen(Programmordner());
+}
 
-    const QString nebenProgramm = PfadMitBackslash(QDir::cleanPath(Programmordner() + "/../share/qzbuch"));
+QString InstallationsverzeichnisSuchen(const QString& programmordner)
+{
+    const QString imBuild = PfadMitBackslash(QDir::cleanPath(programmordner + "/share/qzbuch"));
+    if (QFileInfo(imBuild).isDir())
+        return imBuild;
+    const QString nebenProgramm = PfadMitBackslash(QDir::cleanPath(programmordner + "/../share/qzbuch"));
     if (QFileInfo(nebenProgramm).isDir())
         return nebenProgramm;
 

@@ -9,9 +9,12 @@
 #include <QString>
 
 // The folder of the delivered read-only files: $QZBUCH_SHARE when set to an absolute path, else
-// the first existing of <program folder>/../share/qzbuch/ and <each of $XDG_DATA_DIRS>/qzbuch/,
-// else <program folder>/../share/qzbuch/. Ends in "/".
+// InstallationsverzeichnisSuchen for the folder of the running program. Ends in "/".
 QString Installationsverzeichnis();
+// The first existing of <program folder>/share/qzbuch/ (the program as the build leaves it, its
+// delivered files beside it), <program folder>/../share/qzbuch/ (installed under a prefix) and
+// <each of $XDG_DATA_DIRS>/qzbuch/; else <program folder>/../share/qzbuch/. Ends in "/".
+QString InstallationsverzeichnisSuchen(const QString& programmordner);
 // $XDG_CONFIG_HOME/qzbuch/ (an unset, empty or relative value counts as ~/.config).
 QString LokalesStandardverzeichnis();
 // $XDG_DATA_HOME/qzbuch/ (an unset, empty or relative value counts as ~/.local/share).

@@ -49,9 +49,12 @@ int main(int argc, char** argv)
             return 2;
         }
         const QString ordner = lauf->path();
-        for (const char* unter : {"tmp", "config", "data", "cache"})
+        for (const char* unter : {"tmp", "config", "data", "cache", "share"})
             QDir(ordner).mkpath(QString::fromLatin1(unter));
         qputenv("TMPDIR", QFile::encodeName(ordner + QStringLiteral("/tmp")));
+        // The delivered files a case sees: none unless it names a folder of its own, whatever the
+        // build has put beside the test programs.
+        qputenv("QZBUCH_SHARE", QFile::encodeName(ordner + QStringLiteral("/share")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(ordner + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(ordner + QStringLiteral("/data")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(ordner + QStringLiteral("/cache")));

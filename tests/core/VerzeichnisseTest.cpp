@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -105,8 +106,32 @@ TEST(Verzeichnisse, FallbacksWhenVariablesAreMissingOrRelative)
     EXPECT_EQ(p.Datenverzeichnis, tmp.file("home/.local/share/qzbuch/"));
     EXPECT_TRUE(QFileInfo(p.LokalesVerzeichnis).isDir());
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/relativ"));
-    EXPECT_EQ(p.Grafikverzeichnis, tmp.file("sys/qzbuch/Grafik/"));
+    // Without QZBUCH_SHARE the delivered folder is looked up from the program's folder (below).
+    EXPECT_EQ(p.Grafikverzeichnis, InstallationsverzeichnisSuchen(QCoreApplication::applicationDirPath()) + QStringLiteral("Grafik/"));
     EXPECT_EQ(p.Hilfedatei, QString());
+}
+
+TEST(Verzeichnisse, DeliveredFolderBesideTheBuiltProgramWhereInstalledOrInTheDataDirs)
+{
+    testutil::TempDir tmp;
+    for (const char* ordner : {"quellen/share/qzbuch", "quellen/build/share/qzbuch", "usr/bin", "usr/share/qzbuch", "opt/bin",
+                               "sys/qzbuch"})
+        ASSERT_TRUE(QDir().mkpath(tmp.file(QString::fromLatin1(ordner))));
+    Umgebung u({{"XDG_DATA_DIRS", QStringLiteral("relativ:") + tmp.file("fehlt") + u':' + tmp.file("sys")}});
+    struct Fall {
+        const char* programm;
+        const char* erwartet;
+    } const fälle[] = {
+        // The build's own delivered folder wins over the source tree's beside it.
+        {"quellen/build", "quellen/build/share/qzbuch/"},
+        {"usr/bin", "usr/share/qzbuch/"},
+        {"opt/bin", "sys/qzbuch/"},
+    };
+    for (const Fall& f : fälle)
+        EXPECT_EQ(InstallationsverzeichnisSuchen(tmp.file(QString::fromLatin1(f.programm))), tmp.file(QString::fromLatin1(f.erwartet)))
+            << f.programm;
+    Umgebung ohne({{"XDG_DATA_DIRS", tmp.file("fehlt")}});
+    EXPECT_EQ(InstallationsverzeichnisSuchen(tmp.file("opt/bin")), tmp.file("opt/share/qzbuch/")) << "none found: where it would be installed";
 }
 
 TEST(Verzeichnisse, LocalSettingsFolderFollowsTheKeyInTheSettingsFolder)

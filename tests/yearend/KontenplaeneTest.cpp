@@ -1,8 +1,10 @@
 // The delivered charts of accounts: the search condition, the listing of a chart file (also a
 // missing, empty or damaged one), the copy into a client with its counts, the delivered file
-// itself and its generation, and a new client that starts from a delivered chart and books.
+// itself and its generation with its VAT rates and form codes, and a new client that starts from a
+// delivered chart and books.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <set>
 
 #include "Jahresabschlussumgebung.h"
@@ -10,8 +12,11 @@
 #include "booking/Buchungsbearbeitung.h"
 #include "booking/Pruefung.h"
 #include "booking/Splittzeilen.h"
+#include "booking/Vorlagen.h"
 #include "core/Kontenwerte.h"
+#include "core/Werte.h"
 #include "posting/Kontenabfragen.h"
+#include "reports/evaluation/UStVA.h"
 #include "testutil.h"
 #include "yearend/Kontenplaene.h"
 
@@ -273,6 +278,8 @@ TEST_F(Kontenplaene, TheResultMessageWhole)
 // ----- the delivered file ---------------------------------------------------------------------
 
 const QString Lieferordner = QStringLiteral(QZ_KONTENPLAENE_QUELLE);
+// The chart file as the build delivers it (beside the program, never in the source tree).
+const QString Lieferdatei = QStringLiteral(QZ_KONTENPLANDATEI);
 
 QStringList Lieferquellen()
 {
@@ -284,7 +291,7 @@ QStringList Lieferquellen()
 
 TEST_F(Kontenplaene, TheDeliveredChartsAreWhole)
 {
-    const Kontenplandatei d = KontenplandateiÖffnen(Lieferordner + KontenplanDateiname);
+    const Kontenplandatei d = KontenplandateiÖffnen(Lieferdatei);
     ASSERT_EQ(d.Status, Kontenplandatei::Zustand::Offen);
     EXPECT_EQ(d.Kontenpläne, (QStringList{"Kontenplan 03 Prozessgliederung", "Kontenplan 04 Abschlussgliederung"}));
     for (const QString& plan : d.Kontenpläne) {
@@ -332,6 +339,80 @@ TEST_F(Kontenplaene, TheDeliveredChartsAreWhole)
     }
 }
 
+// What the booking mask and the VAT return take from a copied chart: the VAT account's rate (the
+// mask computes with it), the USt-Kennziffer of each account (the return reads it) and no outline
+// key.
+TEST_F(Kontenplaene, TheDeliveredChartsCarryVATRatesAndFormCodes)
+{
+    // The Kennziffern the VAT lists have a text for in the current form.
+    qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
+    ArrayObjekt feldtexte;
+    UStVAFeldtexteLaden(feldtexte);
+
+    const Kontenplandatei d = KontenplandateiÖffnen(Lieferdatei);
+    ASSERT_EQ(d.Status, Kontenplandatei::Zustand::Offen);
+    const QRegularExpression satzImNamen(QStringLiteral("(\\d+) %$"));
+    for (const QString& plan : d.Kontenpläne) {
+        SCOPED_TRACE(plan.toStdString());
+        struct Konto {
+            QString art, bezeichnung, automatik;
+            double satz = 0;
+            int kennzifferUSt = 0;
+        };
+        std::map<QString, Konto> konten;
+        dao::RecordsetPtr rs = d.Datenbank->OpenRecordset(KontenplanSQL(plan, {}, true), dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        // The form codes go into KennzifferUSt; Kennziffer is the key of an outline, which no
+        // delivered outline uses.
+        QStringList felder;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            felder << rs->Fields(i).Name();
+        EXPECT_TRUE(felder.contains(QStringLiteral("KennzifferUSt")));
+        EXPECT_FALSE(felder.contains(QStringLiteral("Kennziffer")));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString nr = rs->Value(QStringLiteral("KontoNr")).toString();
+            SCOPED_TRACE(nr.toStdString());
+            Konto& k = konten[nr];
+            k.art = rs->Value(QStringLiteral("Kontoart")).toString();
+            k.bezeichnung = rs->Value(QStringLiteral("Bezeichnung")).toString();
+            const Variant a = rs->Value(QStringLiteral("AutomatikUST"));
+            k.automatik = a.isNullOrEmpty() ? QString() : a.toString();
+            k.satz = LeerZuNull(rs->Value(QStringLiteral("USTProzent"))).toDouble();
+            k.kennzifferUSt = LeerZuNull(rs->Value(QStringLiteral("KennzifferUSt"))).toInt16();
+            if (k.kennzifferUSt != 0) {
+                EXPECT_TRUE(rs->Value(QStringLiteral("UStVoranmeldung")).toBool()) << "listed in the control list";
+                EXPECT_NE(UStVAFeldtextErmitteln(feldtexte, 2026, Variant(int16_t(k.kennzifferUSt))), UStVAFeldtextFehlt)
+                    << "Kennziffer " << k.kennzifferUSt;
+            }
+        }
+        int ustKonten = 0;
+        for (const auto& [nr, k] : konten) {
+            SCOPED_TRACE(nr.toStdString());
+            // A VAT account named with its rate carries that rate; input VAT from invoices is
+            // Kennziffer 66, the reverse-charge accounts 67 and 85.
+            const QRegularExpressionMatch m = satzImNamen.match(k.bezeichnung);
+            if ((k.art == QLatin1String("V") || k.art == QLatin1String("M")) && m.hasMatch()) {
+                ++ustKonten;
+                EXPECT_EQ(k.satz, m.captured(1).toDouble());
+                const bool umkehr = k.bezeichnung.contains(QStringLiteral("13b"));
+                EXPECT_EQ(k.kennzifferUSt, k.art == QLatin1String("V") ? (umkehr ? 67 : 66) : (umkehr ? 85 : 0));
+            }
+            // An account with automatic VAT computes with the rate of its VAT account; a revenue
+            // account is the base of Kennziffer 81 (19 %) or 86 (7 %).
+            if (!k.automatik.isEmpty()) {
+                ASSERT_TRUE(konten.count(k.automatik));
+                const Konto& ust = konten[k.automatik];
+                EXPECT_GT(ust.satz, 0) << "VAT account " << k.automatik.toStdString() << " without rate";
+                EXPECT_EQ(ust.satz, k.satz);
+                if (k.art == QLatin1String("E"))
+                    EXPECT_EQ(k.kennzifferUSt, k.satz == 19 ? 81 : 86);
+                else
+                    EXPECT_EQ(k.kennzifferUSt, 0) << "the input VAT counts on its VAT account";
+            }
+        }
+        EXPECT_GE(ustKonten, 6);
+    }
+}
+
 TEST_F(Kontenplaene, TheBuildToolWritesTheSameFileTwice)
 {
     const QStringList quellen = Lieferquellen();
@@ -341,7 +422,7 @@ TEST_F(Kontenplaene, TheBuildToolWritesTheSameFileTwice)
     const QByteArray a = testutil::readFile(dir.file(QStringLiteral("a.MDB")));
     EXPECT_GT(a.size(), 0);
     EXPECT_EQ(a, testutil::readFile(dir.file(QStringLiteral("b.MDB"))));
-    EXPECT_EQ(a, testutil::readFile(Lieferordner + KontenplanDateiname)) << "the delivered file is built from these sources";
+    EXPECT_EQ(a, testutil::readFile(Lieferdatei)) << "the delivered file is built from these sources";
     // A bad source line is refused with its file and line.
     const QString schlecht = dir.file(QStringLiteral("schlecht.csv"));
     ASSERT_TRUE(testutil::writeFile(schlecht, Quelle(QStringLiteral("X"), {QStringLiteral("1;zu;viele;Felder;1;2")}).toUtf8()));
@@ -357,19 +438,21 @@ TEST_F(Kontenplaene, ANewClientStartsFromADeliveredChartAndBooksWithAutomaticVAT
 {
     db().Execute(QStringLiteral("DELETE FROM Kontenwerte"));
     db().Execute(QStringLiteral("DELETE FROM Konten"));
-    const Kontenplandatei d = KontenplandateiÖffnen(Lieferordner + KontenplanDateiname);
+    const Kontenplandatei d = KontenplandateiÖffnen(Lieferdatei);
     const QString plan = QStringLiteral("Kontenplan 03 Prozessgliederung");
     const Kontenkopie k = KontenKopieren(d, plan, {}, false);
     EXPECT_EQ(k.Importiert, KontenplanLesen(d, plan, {}).Count(1));
     EXPECT_EQ(k.Fehlerhaft, 0);
 
-    // A sale and a purchase as the booking mask makes them: the VAT account and rate come from
-    // the contra account's automatic VAT.
+    // A sale and a purchase as the booking mask makes them: the VAT account comes from the contra
+    // account's automatic VAT, the rate from the VAT account.
     auto buchen = [&](const char* ausgang, const char* gegen, bool ausgabe, const char* brutto) {
         const QString konto = QString::fromUtf8(gegen);
         const QString ust = Wert(QStringLiteral("SELECT AutomatikUST FROM Konten WHERE KontoNr = ?"), {Variant(konto)}).toString();
-        const Currency satz = Wert(QStringLiteral("SELECT USTProzent FROM Konten WHERE KontoNr = ?"), {Variant(konto)}).toCurrency();
         ASSERT_FALSE(ust.isEmpty());
+        const std::optional<Variant> satz = UStKontoSatz(ust);
+        ASSERT_TRUE(satz.has_value());
+        ASSERT_FALSE(satz->toCurrency().isZero()) << "VAT account " << ust.toStdString() << " without rate";
         Testskript s;
         Buchungsbearbeitung b;
         Splittentwurf z;
@@ -381,7 +464,7 @@ TEST_F(Kontenplaene, ANewClientStartsFromADeliveredChartAndBooksWithAutomaticVAT
         e.EA = ausgabe;
         e.Buchungstext = QStringLiteral("Beleg");
         e.VorlageNrText = QStringLiteral("0");
-        e.UStProzent = Variant(satz);
+        e.UStProzent = *satz;
         e.Brutto = Variant(*Currency::parseGerman(QString::fromUtf8(brutto)));
         BetraegeBerechnen(e, 0);
         ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);

@@ -4,7 +4,10 @@
 // rows it is given, so that the test sees what the list handed over.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <set>
 
 #include "AuswertungTestHilfe.h"
 #include "core/Einstellungen.h"
@@ -143,6 +146,53 @@ TEST_F(UStVAListe, FieldTextsByYearAndKennziffer)
     };
     for (const auto& f : fälle)
         EXPECT_EQ(UStVAFeldtextErmitteln(t, f.jahr, f.kz), u(f.text)) << f.jahr << " " << f.kz.toString().toStdString();
+}
+
+// The delivered file: one line per form year and Kennziffer in the file's format, a text for each
+// field of that year's form, none for a field the form of that year does not have.
+TEST_F(UStVAListe, TheDeliveredFieldTextsCoverTheFormsOfEveryYear)
+{
+    const QString pfad = QStringLiteral(QZ_SHARE_QUELLE) + u("UStVA_Feldtexte.txt");
+    const QByteArray roh = testutil::readFile(pfad);
+    ASSERT_FALSE(roh.isEmpty());
+    EXPECT_TRUE(roh.endsWith("\r\n"));
+    EXPECT_FALSE(roh.startsWith("\xEF\xBB\xBF")) << "no byte-order mark";
+    QStringDecoder cp1252("windows-1252");
+    const QString text = cp1252.decode(roh);
+    EXPECT_FALSE(cp1252.hasError());
+    const QRegularExpression form(u("^(\\d{4})\t(\\d{2})\t([^\t\r\n]+)$"));
+    std::set<QString> schlüssel;
+    QStringList zeilen = text.split(u("\r\n"));
+    ASSERT_TRUE(zeilen.takeLast().isEmpty());
+    for (const QString& z : zeilen) {
+        const QRegularExpressionMatch m = form.match(z);
+        ASSERT_TRUE(m.hasMatch()) << z.toStdString();
+        EXPECT_TRUE(schlüssel.insert(m.captured(1) + m.captured(2)).second) << "twice: " << z.toStdString();
+        EXPECT_EQ(m.captured(3), m.captured(3).trimmed());
+        EXPECT_LE(m.captured(3).size(), 80) << "a few words: " << z.toStdString();
+    }
+
+    qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
+    ArrayObjekt t;
+    UStVAFeldtexteLaden(t);
+    auto hat = [&](int16_t jahr, int16_t kz) { return UStVAFeldtextErmitteln(t, jahr, Variant(kz)) != UStVAFeldtextFehlt; };
+    for (int16_t jahr = 1999; jahr <= 2026; ++jahr) {
+        SCOPED_TRACE(jahr);
+        for (int16_t kz : {35, 36, 39, 41, 42, 43, 44, 48, 49, 59, 61, 62, 63, 64, 65, 66, 69, 76, 77, 80, 83, 86, 91, 93, 94, 95, 96, 98})
+            EXPECT_TRUE(hat(jahr, kz)) << "Kennziffer " << kz;
+        // The general rate: 16 % up to 2006, 19 % from 2007, each on its own Kennziffer.
+        EXPECT_EQ(hat(jahr, 51), jahr <= 2006);
+        EXPECT_EQ(hat(jahr, 97), jahr <= 2006);
+        EXPECT_EQ(hat(jahr, 81), jahr >= 2007);
+        EXPECT_EQ(hat(jahr, 89), jahr >= 2007);
+        // The recipient as the one who owes the tax, from 2002; the zero rate from 2023.
+        EXPECT_EQ(hat(jahr, 67), jahr >= 2002);
+        EXPECT_EQ(hat(jahr, 84), jahr >= 2005);
+        EXPECT_EQ(hat(jahr, 87), jahr >= 2023);
+    }
+    EXPECT_EQ(UStVAFeldtextErmitteln(t, 2024, Variant(int16_t(81))), u("Steuerpflichtige Umsätze zu 19 %, Bemessungsgrundlage"));
+    EXPECT_EQ(UStVAFeldtextErmitteln(t, 2006, Variant(int16_t(51))), u("Steuerpflichtige Umsätze zu 16 %, Bemessungsgrundlage"));
+    EXPECT_FALSE(hat(2027, 81)) << "a year the program offers no form for";
 }
 
 TEST_F(UStVAListe, MissingOrBareLineFeedFileGivesThePlaceholder)

@@ -7,6 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +142,17 @@ Dateigrößenlimit::~Dateigrößenlimit()
 {
     setrlimit(RLIMIT_FSIZE, &vorher_);
     std::signal(SIGXFSZ, vorherSignal_);
+}
+
+bool InnerhalbVon(int millisekunden, std::function<void()> arbeit)
+{
+    auto fertig = std::make_shared<std::promise<void>>();
+    std::future<void> ende = fertig->get_future();
+    std::thread([fertig, arbeit = std::move(arbeit)] {
+        arbeit();
+        fertig->set_value();
+    }).detach();
+    return ende.wait_for(std::chrono::milliseconds(millisekunden)) == std::future_status::ready;
 }
 
 } // namespace testutil

@@ -34,6 +34,12 @@ QString fixture(const QString& name);
 // $QZ_SCREENSHOTS when set) and returns the file written, empty on failure.
 QString Bildschirmfoto(QWidget* widget, const QString& name);
 
+// Runs `arbeit` on a thread of its own and waits for it at most `millisekunden`: true when it ended
+// in time. A run that does not end in time is left running (the test fails and its process ends
+// it), so `arbeit` must own whatever it uses: capture by value. For tests that hostile input is
+// answered quickly, so that a reader that hangs fails its test instead of holding up the suite.
+bool InnerhalbVon(int millisekunden, std::function<void()> arbeit);
+
 // Writes bytes to a file (creating folders); returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

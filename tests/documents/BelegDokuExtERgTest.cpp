@@ -342,7 +342,7 @@ TEST_F(BelegDokuExtERgTest, DokumenteÖffnen)
 
 TEST_F(BelegDokuExtERgTest, KeineERechnungUndFehlgeschlageneKopie)
 {
-    const QString kein = Rechnung("kein_xml.xml");
+    const QString kein = Rechnung("kein_xml_robust.xml");
     const QString rg = Rechnung("ubl_rechnung.xml");
     EinstellungSchreiben(u("ExternerViewerERechnungBuchungshilfeDateiAction"), u("1"));
     QDir().mkpath(dir.path() + u("Belege"));
@@ -370,7 +370,7 @@ TEST_F(BelegDokuExtERgTest, KeineERechnungUndFehlgeschlageneKopie)
 
 TEST_F(BelegDokuExtERgTest, GutschriftUndGesperrteTrennzeichen)
 {
-    wahlen << Rechnung("ubl_gutschrift.xml");
+    wahlen << Rechnung("ubl_gutschrift_robust.xml");
     Testskript s({vbOK});
     const Belegdokumentantwort a = Zeigen(QString(), true, true, [&](BelegDokuExtERg& f) {
         Drücken(f.Command1[5]);
@@ -407,7 +407,7 @@ TEST_F(BelegDokuExtERgTest, GutschriftUndGesperrteTrennzeichen)
     EXPECT_EQ(a.Ausgabe, std::optional<bool>(false));
     EXPECT_TRUE(a.Gutschrift);
     EXPECT_TRUE(a.Maske.contains(u("|Brutto:-107,00|")));
-    EXPECT_EQ(a.Datei, eingang + u("ubl_gutschrift.xml")) << "no copy action: the e-invoice itself";
+    EXPECT_EQ(a.Datei, eingang + u("ubl_gutschrift_robust.xml")) << "no copy action: the e-invoice itself";
 }
 
 TEST_F(BelegDokuExtERgTest, KontoMitF4InDieZuweisung)

@@ -3,6 +3,8 @@
 // are refused (not XML, another root element, a document type declaration, too large).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QStringEncoder>
 
 #include "documents/erechnung/ERechnungLesen.h"
@@ -77,7 +79,7 @@ TEST(ERechnungLesen, CiiAlleZeilen)
 
 TEST(ERechnungLesen, CiiFremdePräfixeDreiSätzeUndUngültigesDatum)
 {
-    const ERechnungsdaten e = Lesen("cii_drei_saetze_praefixe.xml");
+    const ERechnungsdaten e = Lesen("cii_drei_saetze_praefixe_robust.xml");
     ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
     EXPECT_EQ(e.RechnungsTypCode, QStringLiteral("381"));
     // Texts stay untrimmed; prefixes of the file's own choosing and a default namespace are found.
@@ -102,6 +104,66 @@ TEST(ERechnungLesen, CiiFremdePräfixeDreiSätzeUndUngültigesDatum)
                                         "bt-110|20.40|20.4000|-\n"
                                         "bt-112|170.40|170.4000|-\n"));
     EXPECT_EQ(Steuern(e), QStringLiteral("S 19 100 19;S 7 20 1.4;Z 0 30 0;"));
+}
+
+// Complete XRechnung invoices as senders make them, in both syntaxes: several lines at two rates,
+// an allowance, payment terms, both parties with VAT ids. The header gives every business term;
+// the VAT breakdown holds the bases after the allowance.
+TEST(ERechnungLesen, VollständigeXRechnungen)
+{
+    struct Fall {
+        const char* datei;
+        ERechnungSyntax syntax;
+        const char* zeilen;
+        const char* steuern;
+    };
+    const Fall fälle[] = {
+        {"cii_xrechnung_buerobedarf.xml", ERechnungSyntax::CII,
+         "bt-1|BB-2024-03117|-|-\n"
+         "bt-2|20240311|-|11.03.2024\n"
+         "bt-9|20240410|-|10.04.2024\n"
+         "bt-13|B-2024-017|-|-\n"
+         "bt-19||-|-\n"
+         "bt-27|Brenner Bürobedarf GmbH|-|-\n"
+         "bt-29|BB-LIEF-88|-|-\n"
+         "bt-31|DE274918365|-|-\n"
+         "bt-32|026/123/45678|-|-\n"
+         "bt-44|Kanzlei Albers & Roth Steuerberater PartG|-|-\n"
+         "bt-46|KD-20931|-|-\n"
+         "bt-48|DE318522647|-|-\n"
+         "bt-83|BB-2024-03117|-|-\n"
+         "bt-109|347.80|347.8000|-\n"
+         "bt-110|49.52|49.5200|-\n"
+         "bt-112|397.32|397.3200|-\n",
+         "S 19 209.8 39.86;S 7 138 9.66;"},
+        {"ubl_xrechnung_gaertnerei.xml", ERechnungSyntax::UBL,
+         "bt-1|2024-0142|-|-\n"
+         "bt-2|2024-03-04|-|04.03.2024\n"
+         "bt-9|2024-03-25|-|25.03.2024\n"
+         "bt-13|HS-2024-0031|-|-\n"
+         "bt-19||-|-\n"
+         "bt-27|Gärtnerei Lindholm e.K.|-|-\n"
+         "bt-29|LH-01|-|-\n"
+         "bt-31|DE281734956|-|-\n"
+         "bt-32|17/245/03391|-|-\n"
+         "bt-44|Hotel Seeblick GmbH|-|-\n"
+         "bt-46|K-1077|-|-\n"
+         "bt-48|DE319470258|-|-\n"
+         "bt-83|2024-0142 K-1077|-|-\n"
+         "bt-109|902.68|902.6800|-\n"
+         "bt-110|142.51|142.5100|-\n"
+         "bt-112|1045.19|1045.1900|-\n",
+         "S 19 661 125.59;S 7 241.68 16.92;"},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.datei);
+        const ERechnungsdaten e = Lesen(f.datei);
+        ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
+        EXPECT_EQ(e.Syntax, f.syntax);
+        EXPECT_EQ(e.RechnungsTypCode, QStringLiteral("380"));
+        EXPECT_EQ(Zeilen(e), QString::fromUtf8(f.zeilen));
+        EXPECT_EQ(Steuern(e), QString::fromUtf8(f.steuern));
+    }
 }
 
 TEST(ERechnungLesen, UblRechnungUndUtf16)
@@ -141,7 +203,7 @@ TEST(ERechnungLesen, UblRechnungUndUtf16)
 
 TEST(ERechnungLesen, UblGutschriftOhneLieferant)
 {
-    const ERechnungsdaten e = Lesen("ubl_gutschrift.xml");
+    const ERechnungsdaten e = Lesen("ubl_gutschrift_robust.xml");
     ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
     // A credit note carries its type code in CreditNoteTypeCode.
     EXPECT_EQ(e.RechnungsTypCode, QStringLiteral("381"));
@@ -171,8 +233,8 @@ TEST(ERechnungLesen, AbgelehnteDateien)
         const char* datei;
         const char* meldung;
     };
-    for (const Fall& f : {Fall{"kein_xml.xml", "keine E-Rechnung"}, Fall{"fremde_wurzel.xml", "keine E-Rechnung"},
-                          Fall{"doctype.xml", "Dokumenttyp-Deklaration"}}) {
+    for (const Fall& f : {Fall{"kein_xml_robust.xml", "keine E-Rechnung"}, Fall{"fremde_wurzel_robust.xml", "keine E-Rechnung"},
+                          Fall{"doctype_robust.xml", "Dokumenttyp-Deklaration"}}) {
         SCOPED_TRACE(f.datei);
         const ERechnungsdaten e = Lesen(f.datei);
         EXPECT_FALSE(e.ERechnungGelesen);
@@ -269,6 +331,55 @@ TEST(ERechnungLesen, KodierungenNachDerDeklaration)
         ASSERT_TRUE(e.ERechnungGelesen) << e.Ablehnung.toStdString();
         EXPECT_EQ(e.ERechnungWerte[0].Text, QStringLiteral("K-1"));
         EXPECT_EQ(e.ERechnungWerte[5].Text, name);
+    }
+}
+
+// One element with 100 000 attributes (1.1 MB) is refused within two seconds, naming its line (the
+// parser alone would compare every attribute with all before it, for half a minute). The limit
+// counts attributes of one element only: 256 are read, and so are equal signs in quoted values, in
+// comments and in CDATA sections, however many.
+TEST(ERechnungLesen, VieleAttributeEinesElementsWerdenRaschAbgelehnt)
+{
+    const auto rechnung = [](int attribute, const QString& einschub) {
+        QString a;
+        for (int i = 0; i < attribute; ++i)
+            a += QStringLiteral(" a%1=\"%1\"").arg(i);
+        return QStringLiteral("<?xml version=\"1.0\"?>\n<Invoice xmlns=\"" QZ_UBL_XSD "Invoice-2\"\n"
+                              " xmlns:cbc=\"" QZ_UBL_XSD "CommonBasicComponents-2\">\n")
+                   + einschub + QStringLiteral("\n<cbc:ID") + a + QStringLiteral(">R-1</cbc:ID></Invoice>");
+    };
+    struct Fall {
+        const char* was;
+        QByteArray daten;
+        bool gelesen;
+    };
+    const QString gleich = QStringLiteral("=").repeated(5000);
+    const Fall fälle[] = {
+        {"100 000 Attribute", rechnung(100000, {}).toUtf8(), false},
+        {"257 Attribute", rechnung(257, {}).toUtf8(), false},
+        {"256 Attribute", rechnung(256, {}).toUtf8(), true},
+        {"Gleichheitszeichen außerhalb von Tags",
+         rechnung(1, QStringLiteral("<!--") + gleich + QStringLiteral("--><?pi ") + gleich + QStringLiteral("?><cbc:Note b=\"")
+                         + gleich + QStringLiteral(">\" c='>'><![CDATA[<x ") + gleich + QStringLiteral("]]>") + gleich
+                         + QStringLiteral("</cbc:Note>"))
+             .toUtf8(),
+         true},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.was);
+        auto e = std::make_shared<ERechnungsdaten>();
+        const QByteArray daten = f.daten;
+        ASSERT_TRUE(testutil::InnerhalbVon(2000, [e, daten] { *e = ERechnungAusDaten(daten, QStringLiteral("attribute.xml")); }))
+            << "not answered within 2 s";
+        EXPECT_EQ(e->ERechnungGelesen, f.gelesen) << e->Ablehnung.toStdString();
+        if (f.gelesen) {
+            EXPECT_EQ(e->ERechnungWerte[0].Text, QStringLiteral("R-1"));
+            continue;
+        }
+        EXPECT_TRUE(e->Ablehnung.contains(QStringLiteral("keine E-Rechnung"))) << e->Ablehnung.toStdString();
+        EXPECT_TRUE(e->Ablehnung.contains(QStringLiteral("Ein Element in Zeile 5 hat mehr als 256 Attribute.")))
+            << e->Ablehnung.toStdString();
+        EXPECT_TRUE(e->ERechnungWerte[0].Text.isEmpty());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <shapefil.h>
 
@@ -459,6 +460,91 @@ TEST_F(FremddatenimportTest, DBaseAccountsDecodedByTheirCodePage)
     EXPECT_TRUE(fehler.startsWith(QStringLiteral("Nr: "))) << fehler.toStdString();
     EXPECT_FALSE(DBaseÖffnen(dir.file(QStringLiteral("FEHLT.DBF")), &fehler));
     EXPECT_TRUE(fehler.contains(QStringLiteral("FEHLT.DBF")));
+}
+
+// A header that promises more than the file holds is refused at once with a message that says so,
+// never read record by record: a record count of 0x7FFFFFFF, a file cut off inside its last record,
+// and random bytes. The intact file and one with trailing bytes still open. Each file is answered
+// within two seconds (a reader without the check reads 2^31 records for minutes).
+TEST(DBaseDatei, HeaderBeyondTheFileIsRefusedQuickly)
+{
+    testutil::TempDir dir;
+    const QString heil = dir.file(QStringLiteral("heil.dbf"));
+    ASSERT_NO_FATAL_FAILURE(DBaseSchreiben(heil, "LDID/87", {"KONTONR:C:10:0", "BETRAG:N:12:2", "EA:L:1:0", "DATUM:D:8:0"},
+                                           {{"1200", "      119.00", "T", "20240315"},
+                                            {"8400", "     -250.50", "F", "20240316"},
+                                            {"4210", "       10.00", "F", "20240317"}}));
+    const QByteArray bytes = testutil::readFile(heil);
+    ASSERT_GT(bytes.size(), 32);
+    const int kopf = uchar(bytes[8]) | uchar(bytes[9]) << 8, satz = uchar(bytes[10]) | uchar(bytes[11]) << 8;
+    ASSERT_EQ(bytes.size(), kopf + 3 * satz + 1) << "three records and the end mark";
+    const auto anzahl = [&](quint32 n) {
+        QByteArray b = bytes;
+        for (int i = 0; i < 4; ++i)
+            b[4 + i] = char((n >> (8 * i)) & 0xFF);
+        return b;
+    };
+    struct Fall {
+        const char* name;
+        QByteArray inhalt;
+        long zeilen;            // -1: refused
+        const char* meldung;
+    };
+    std::vector<Fall> fälle = {
+        {"heil", bytes, 3, ""},
+        {"ohne Endezeichen, mit Anhang", bytes.left(bytes.size() - 1) + QByteArray(100, 'x'), 3, ""},
+        {"0x7FFFFFFF Sätze", anzahl(0x7FFFFFFF), -1, "Laut Dateikopf enthält sie 2147483647 Datensätze"},
+        {"0xFFFFFFFF Sätze", anzahl(0xFFFFFFFF), -1, "unvollständig oder beschädigt"},
+        {"im letzten Satz abgeschnitten", bytes.left(kopf + 2 * satz + 5), -1,
+         "enthält sie 3 Datensätze, die Datei hält aber nur 2 vollständige Datensätze"},
+    };
+    // Random bytes behind a dBase III version byte, in sizes around the header.
+    QRandomGenerator zufall(4711);
+    for (int i = 0; i < 12; ++i) {
+        QByteArray b(int(zufall.bounded(20, 3000)), Qt::Uninitialized);
+        for (char& c : b)
+            c = char(zufall.bounded(256));
+        b[0] = '\x03';
+        fälle.push_back({"Zufall", b, -2, ""});
+    }
+    for (size_t i = 0; i < fälle.size(); ++i) {
+        const Fall& f = fälle[i];
+        SCOPED_TRACE(std::string(f.name) + " " + std::to_string(i));
+        const QString pfad = dir.file(QStringLiteral("F%1.DBF").arg(i));
+        ASSERT_TRUE(testutil::writeFile(pfad, f.inhalt));
+        // The seeds of the dBase reader's fuzz target are these files (QZ_FUZZ_KORPUS names the folder).
+        if (f.zeilen != -2 && qEnvironmentVariableIsSet("QZ_FUZZ_KORPUS")) {
+            ASSERT_TRUE(testutil::writeFile(qEnvironmentVariable("QZ_FUZZ_KORPUS") + QStringLiteral("/fall%1.dbf").arg(i), f.inhalt));
+        }
+        struct Ergebnis {
+            bool geöffnet = false;
+            long zeilen = 0;
+            QString fehler;
+        };
+        auto e = std::make_shared<Ergebnis>();
+        ASSERT_TRUE(testutil::InnerhalbVon(2000, [pfad, e] {
+            std::unique_ptr<Fremdtabelle> t = DBaseÖffnen(pfad, &e->fehler);
+            e->geöffnet = bool(t);
+            if (!t)
+                return;
+            std::vector<Variant> werte;
+            QString fehler;
+            for (long z = 0; z < t->Zeilenzahl() && t->ZeileLesen(z, werte, fehler); ++z)
+                ++e->zeilen;
+        })) << "not answered within 2 s";
+        if (f.zeilen == -2) {
+            EXPECT_TRUE(e->geöffnet || e->fehler.startsWith(QStringLiteral("Nr: "))) << e->fehler.toStdString();
+            continue;
+        }
+        EXPECT_EQ(e->geöffnet, f.zeilen >= 0) << e->fehler.toStdString();
+        if (f.zeilen >= 0) {
+            EXPECT_EQ(e->zeilen, f.zeilen);
+            continue;
+        }
+        EXPECT_TRUE(e->fehler.startsWith(QStringLiteral("Nr: 3049"))) << e->fehler.toStdString();
+        EXPECT_TRUE(e->fehler.contains(QString::fromUtf8(f.meldung))) << e->fehler.toStdString();
+        EXPECT_TRUE(e->fehler.contains(pfad)) << "the message names the file";
+    }
 }
 
 TEST_F(FremddatenimportTest, DBaseJournalWithDatesFlagsAndAmounts)

@@ -105,12 +105,73 @@ QString TextDekodieren(const QByteArray& daten, const QString& name, QString& te
     return {};
 }
 
+// The line of the first start tag with more than `grenze` attributes (namespace declarations
+// included), 0 when there is none. One pass over the text: the XML parser's time grows with the
+// square of one element's attributes (each is compared with those before it), so a file of one
+// element with 100 000 attributes would hold the reader for half a minute. Comments, CDATA
+// sections, processing instructions and the document type declaration are skipped; an "=" counts
+// only outside quoted values.
+qsizetype ÜberfülltesElement(const QString& text, int grenze)
+{
+    const QChar* z = text.constData();
+    const qsizetype n = text.size();
+    qsizetype zeile = 1;
+    const auto überspringen = [&](qsizetype i, QLatin1String ende) {
+        const qsizetype e = text.indexOf(ende, i);
+        const qsizetype bis = e < 0 ? n : e + ende.size();
+        for (qsizetype k = i; k < bis; ++k)
+            zeile += z[k] == u'\n';
+        return bis;
+    };
+    for (qsizetype i = 0; i < n;) {
+        if (z[i] != u'<') {
+            zeile += z[i] == u'\n';
+            ++i;
+            continue;
+        }
+        const QStringView rest(z + i, n - i);
+        if (rest.startsWith(u"<!--"))
+            i = überspringen(i + 4, QLatin1String("-->"));
+        else if (rest.startsWith(u"<![CDATA["))
+            i = überspringen(i + 9, QLatin1String("]]>"));
+        else if (rest.startsWith(u"<?"))
+            i = überspringen(i + 2, QLatin1String("?>"));
+        else if (rest.startsWith(u"<!") || rest.startsWith(u"</"))
+            i = überspringen(i + 2, QLatin1String(">"));
+        else {
+            const qsizetype anfang = zeile;
+            int attribute = 0;
+            QChar anführung;
+            for (++i; i < n; ++i) {
+                const QChar c = z[i];
+                zeile += c == u'\n';
+                if (!anführung.isNull()) {
+                    if (c == anführung)
+                        anführung = QChar();
+                } else if (c == u'"' || c == u'\'') {
+                    anführung = c;
+                } else if (c == u'=') {
+                    if (++attribute > grenze)
+                        return anfang;
+                } else if (c == u'>') {
+                    ++i;
+                    break;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
 // Builds the tree; an error text when the file is refused.
 QString BaumLesen(const QByteArray& daten, const QString& name, Baum& b)
 {
     QString text;
     if (QString fehler = TextDekodieren(daten, name, text); !fehler.isEmpty())
         return fehler;
+    if (const qsizetype zeile = ÜberfülltesElement(text, ERechnungHöchstattribute))
+        return DateiAblehnung(KeineERechnung, name)
+               + QStringLiteral("\r\rEin Element in Zeile %1 hat mehr als %2 Attribute.").arg(zeile).arg(ERechnungHöchstattribute);
     QXmlStreamReader r(text);
     std::vector<int> stapel;
     while (!r.atEnd()) {

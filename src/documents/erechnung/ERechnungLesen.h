@@ -3,7 +3,8 @@
 // (root `rsm:CrossIndustryInvoice`) or OASIS UBL (`Invoice` or `CreditNote`). The file is parsed
 // as XML by namespace and local name, with the encoding it declares; every business term is taken
 // from its own place in the tree. The file is outside input: a document type declaration is
-// refused (no entity is expanded, nothing is fetched), and so is a file above 20 MB. The reader
+// refused (no entity is expanded, nothing is fetched), and so is a file above 20 MB or with an
+// element of more than 256 attributes (the reader's time stays linear in the file). The reader
 // reads, it does not validate against the official schemas.
 #include <array>
 #include <optional>
@@ -62,6 +63,9 @@ struct ERechnungsdaten {
 
 // Largest file the reader accepts.
 inline constexpr qint64 ERechnungHöchstgröße = 20LL * 1024 * 1024;
+// Most attributes (namespace declarations included) one element may carry; an e-invoice needs a
+// handful, a file with more is refused before it is parsed.
+inline constexpr int ERechnungHöchstattribute = 256;
 
 // Reads the file at `pfad`. An empty path or a missing file reads nothing and gives no message.
 ERechnungsdaten ERechnungLesen(const QString& pfad);

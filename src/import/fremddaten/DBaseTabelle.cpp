@@ -1,5 +1,8 @@
 #include "import/fremddaten/Fremdtabelle.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -52,6 +55,42 @@ Zeichensatz ZeichensatzVon(const char* angabe)
     return Zeichensatz::Cp1252;
 }
 
+// The messages of the dBase library for the file being read: kept for the reader's own error
+// instead of being printed (a damaged file would print one line per record).
+thread_local QString dbaseMeldung;
+
+void DBaseMeldungMerken(const char* meldung)
+{
+    if (dbaseMeldung.isEmpty())
+        dbaseMeldung = QString::fromLocal8Bit(meldung ? meldung : "");
+}
+
+SAHooks DBaseHooks()
+{
+    SAHooks h;
+    SASetupDefaultHooks(&h);
+    h.Error = DBaseMeldungMerken;
+    return h;
+}
+
+// Record count, header and record length as the file's header gives them (little-endian at
+// bytes 4, 8 and 10); the library reads record i at header length + i × record length.
+struct DBaseKopf {
+    qint64 Sätze = 0, Kopflänge = 0, Satzlänge = 0;
+};
+
+std::optional<DBaseKopf> KopfLesen(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray b = f.read(12);
+    if (b.size() < 12)
+        return std::nullopt;
+    const auto byte = [&](int i) { return qint64(uchar(b.at(i))); };
+    return DBaseKopf{byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24, byte(8) | byte(9) << 8, byte(10) | byte(11) << 8};
+}
+
 class DBaseTabelle : public Fremdtabelle {
 public:
     DBaseTabelle(DBFHandle h, const QString& pfad) : h_(h)
@@ -88,8 +127,18 @@ public:
         }
         const int r = sätze_[size_t(i)];
         werte.assign(size_t(felder_.size()), Variant::null());
+        dbaseMeldung.clear();
         for (int f = 0; f < felder_.size(); ++f)
             werte[size_t(f)] = Wert(r, f);
+        // A record that cannot be read (the file shrank since it was opened) is an error, never
+        // a row of empty values.
+        if (!dbaseMeldung.isEmpty()) {
+            fehler = dao::Fehlerzeilen(3049, QStringLiteral("Datensatz %1 der dBase-Datei kann nicht gelesen werden (%2).")
+                                                 .arg(r + 1)
+                                                 .arg(dbaseMeldung));
+            dbaseMeldung.clear();
+            return false;
+        }
         return true;
     }
 
@@ -135,7 +184,7 @@ private:
     // A memo text of dBase III: from block n (512 bytes each) up to the end mark 0x1A.
     Variant Memo(qlonglong block)
     {
-        if (block <= 0 || !memo_.isOpen() || !memo_.seek(block * 512))
+        if (block <= 0 || block > memo_.size() / 512 || !memo_.isOpen() || !memo_.seek(block * 512))
             return Variant::null();
         QByteArray text;
         while (text.size() < (1 << 24)) {
@@ -163,16 +212,39 @@ private:
 
 std::unique_ptr<Fremdtabelle> DBaseÖffnen(const QString& pfad, QString* fehler)
 {
-    if (!QFileInfo(pfad).isFile()) {
+    const auto ablehnen = [&](int nummer, const QString& text) {
         if (fehler)
-            *fehler = dao::Fehlerzeilen(3024, QStringLiteral("Datei '%1' nicht gefunden.").arg(pfad));
+            *fehler = dao::Fehlerzeilen(nummer, text);
         return nullptr;
+    };
+    const QFileInfo info(pfad);
+    if (!info.isFile())
+        return ablehnen(3024, QStringLiteral("Datei '%1' nicht gefunden.").arg(pfad));
+    SAHooks hooks = DBaseHooks();
+    dbaseMeldung.clear();
+    DBFHandle h = DBFOpenLL(QFile::encodeName(pfad).constData(), "rb", &hooks);
+    dbaseMeldung.clear();
+    const std::optional<DBaseKopf> kopf = h ? KopfLesen(pfad) : std::nullopt;
+    if (!h || !kopf) {
+        if (h)
+            DBFClose(h);
+        return ablehnen(3051, QStringLiteral("Die Datei '%1' ist keine lesbare dBase-Datei.").arg(pfad));
     }
-    DBFHandle h = DBFOpen(QFile::encodeName(pfad).constData(), "rb");
-    if (!h) {
-        if (fehler)
-            *fehler = dao::Fehlerzeilen(3051, QStringLiteral("Die Datei '%1' ist keine lesbare dBase-Datei.").arg(pfad));
-        return nullptr;
+    // The records the header announces must be in the file: a cut-off file is refused whole rather
+    // than imported in part, and a header with a wrong record count is not read record by record.
+    const qint64 sätze = DBFGetRecordCount(h);
+    const qint64 nötig = kopf->Kopflänge + sätze * kopf->Satzlänge;
+    if (sätze < 0 || nötig > info.size()) {
+        DBFClose(h);
+        const qint64 vorhanden = kopf->Satzlänge > 0 ? std::max<qint64>(0, info.size() - kopf->Kopflänge) / kopf->Satzlänge : 0;
+        return ablehnen(3049, QStringLiteral("Die dBase-Datei '%1' ist unvollständig oder beschädigt: Laut Dateikopf enthält sie "
+                                             "%2 Datensätze, die Datei hält aber nur %3 vollständige Datensätze "
+                                             "(%4 von %5 Bytes). Es werden keine Daten übernommen.")
+                                  .arg(pfad)
+                                  .arg(sätze)
+                                  .arg(vorhanden)
+                                  .arg(info.size())
+                                  .arg(nötig));
     }
     return std::make_unique<DBaseTabelle>(h, pfad);
 }

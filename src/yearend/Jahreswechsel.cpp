@@ -2,12 +2,15 @@
 #include "yearend/Jahreswechsel.h"
 #include "yearend/Jahresarchiv.h"
 
+#include <optional>
+
 #include "core/Belegkreise.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
 #include "core/Kontenwerte.h"
 #include "core/Programmstatus.h"
 #include "core/Protokoll.h"
+#include "platform/dao/Alleinzugriff.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
@@ -126,6 +129,18 @@ Jahreswechselergebnis BuchungsjahrErhöhen(const Erhöhungsoptionen& o, int16_t&
                MeldungsTitel(QString()) + QStringLiteral(" - Jahreswechsel"))
         != vbYes)
         return Jahreswechselergebnis::Abgebrochen;
+    // The carry-forward reads the closing balances of the year left: a station still booking into
+    // it would make them differ from the new year's opening balances. The raise holds the client
+    // alone from here to its end.
+    std::optional<dao::Alleingang> allein;
+    try {
+        allein.emplace(m.MandantDatenbank->Name());
+    } catch (const dao::Fehler& f) {
+        MsgBox(QStringLiteral("Beim Öffnen der Mandanten-Datenbank im Exklusiv-Modus ist ein Fehler aufgetreten!") + CR + CR
+                   + dao::Fehlerzeilen(f),
+               vbOKOnly);
+        return Jahreswechselergebnis::Abgebrochen;
+    }
     if (o.AlleBuchungenFestschreiben && !OptionspasswortPrüfen())
         return Jahreswechselergebnis::Abgebrochen;
 

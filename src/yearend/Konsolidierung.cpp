@@ -200,7 +200,8 @@ struct Lauf {
         Mandantstatus& m = OffenerMandant();
         dao::Database& db = *m.MandantDatenbank;
         std::map<QString, QString> umleitung;   // first pair wins
-        {
+        // A source made before the field existed leads no account elsewhere.
+        if (Enthält(Feldnamen(quelle, QStringLiteral("Konten")), QStringLiteral("KonsolidierungsKontoNr"))) {
             dao::RecordsetPtr rs = quelle.OpenRecordset(
                 QStringLiteral("SELECT KontoNr, KonsolidierungsKontoNr FROM Konten WHERE Trim('' & KonsolidierungsKontoNr) > '' ORDER BY KontoNr"),
                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
@@ -461,54 +462,76 @@ Konsolidierungsende KonsolidierungAusführen(const Konsolidierungsoptionen& o, c
     lauf.bis = *bis;
     lauf.Melden(0, QString());
     dao::Workspace& ws = ArbeitsbereichHolen();
-    if (o.VorherLöschen) {
-        const std::pair<bool, const char*> schritte[] = {{o.KontenZusammenfassen, "Konten"}, {o.JournalZusammenfassen, "Journal"}};
-        for (const auto& [an, was] : schritte) {
-            if (!an)
-                continue;
-            const bool konten = QString::fromUtf8(was) == u"Konten";
-            Statustext(konten ? QStringLiteral("Bitte warten! Die Konten werden gelöscht...") : QStringLiteral("Bitte warten! Das Journal wird gelöscht..."));
-            try {
-                dao::Transaktion t(ws);
-                db.Execute(konten ? QStringLiteral("DELETE FROM Konten") : QStringLiteral("DELETE FROM Journal"), dao::dbFailOnError);
-                db.Execute(konten ? QStringLiteral("DELETE FROM Kontenwerte") : QStringLiteral("DELETE FROM Splittbuchungen"), dao::dbFailOnError);
-                t.Commit();
-            } catch (const dao::Fehler& f) {
-                Sanduhr(false);
-                MsgBox(QStringLiteral("Fehler beim Löschen der vorhandenen Daten!") + CR + CR + dao::Fehlerzeilen(f), vbOKOnly);
-                Sanduhr(true);
+    // The old data goes and every source comes in within one transaction: a failure anywhere
+    // leaves the client as it was, never merged on top of data that was to be deleted.
+    QString fehler;   // what undid the run; empty when it was committed
+    try {
+        dao::Transaktion t(ws);
+        if (o.VorherLöschen) {
+            const std::pair<bool, const char*> schritte[] = {{o.KontenZusammenfassen, "Konten"}, {o.JournalZusammenfassen, "Journal"}};
+            for (const auto& [an, was] : schritte) {
+                if (!an)
+                    continue;
+                const bool konten = QString::fromUtf8(was) == u"Konten";
+                Statustext(konten ? QStringLiteral("Bitte warten! Die Konten werden gelöscht...") : QStringLiteral("Bitte warten! Das Journal wird gelöscht..."));
+                try {
+                    db.Execute(konten ? QStringLiteral("DELETE FROM Konten") : QStringLiteral("DELETE FROM Journal"), dao::dbFailOnError);
+                    db.Execute(konten ? QStringLiteral("DELETE FROM Kontenwerte") : QStringLiteral("DELETE FROM Splittbuchungen"), dao::dbFailOnError);
+                } catch (const dao::Fehler& f) {
+                    fehler = QStringLiteral("Fehler beim Löschen der vorhandenen Daten!") + CR + CR + dao::Fehlerzeilen(f);
+                    throw;
+                }
             }
         }
-    }
-    const double jeMandant = quellen.empty() ? 100.0 : 100.0 / double(quellen.size());
-    for (size_t k = 0; k < quellen.size(); ++k) {
-        const Quelle& q = quellen[k];
-        const double start = jeMandant * double(k);
-        const double breite = jeMandant / phasen;
-        lauf.konten_ = lauf.buchungen_ = 0;
-        dao::DatabasePtr quelle;
-        try {
-            quelle = ws.OpenDatabase(q.Pfad, false, true);
-            dao::Transaktion t(ws);
-            if (o.KontenZusammenfassen)
-                lauf.KontenZusammenführen(*quelle, q.Nr, start, breite);
-            if (o.JournalZusammenfassen)
-                lauf.JournalZusammenführen(*quelle, q.Nr, o.KontenZusammenfassen ? start + breite : start, breite);
-            t.Commit();
+        const double jeMandant = quellen.empty() ? 100.0 : 100.0 / double(quellen.size());
+        for (size_t k = 0; k < quellen.size(); ++k) {
+            const Quelle& q = quellen[k];
+            const double start = jeMandant * double(k);
+            const double breite = jeMandant / phasen;
+            lauf.konten_ = lauf.buchungen_ = 0;
+            dao::DatabasePtr quelle;
+            try {
+                quelle = ws.OpenDatabase(q.Pfad, false, true);
+                if (o.KontenZusammenfassen)
+                    lauf.KontenZusammenführen(*quelle, q.Nr, start, breite);
+                if (o.JournalZusammenfassen)
+                    lauf.JournalZusammenführen(*quelle, q.Nr, o.KontenZusammenfassen ? start + breite : start, breite);
+                quelle->Close();
+            } catch (const dao::Fehler& f) {
+                if (quelle)
+                    quelle->Close();
+                e.Fehlgeschlagen << QString::number(q.Nr) + QStringLiteral(" (") + f.Beschreibung + u')';
+                fehler = QStringLiteral("Fehler beim Zusammenfassen des Mandanten ") + QString::number(q.Nr) + u'!' + CR + CR
+                         + dao::Fehlerzeilen(f);
+                throw;
+            }
             ++e.Mandanten;
             e.Konten += lauf.konten_;
             e.Buchungen += lauf.buchungen_;
-        } catch (const dao::Fehler& f) {
-            e.Fehlgeschlagen << QString::number(q.Nr) + QStringLiteral(" (") + f.Beschreibung + u')';
         }
-        if (quelle)
-            quelle->Close();
-        // The shared views may hold rows of the rolled-back writes: read them afresh.
-        try {
-            m.KontenTabelle->Requery();
-            m.KontenwerteTabelle->Requery();
-        } catch (const dao::Fehler&) {
-        }
+        t.Commit();
+    } catch (const dao::Fehler& f) {
+        if (fehler.isEmpty())
+            fehler = dao::Fehlerzeilen(f);
+        e.Mandanten = 0;
+        e.Konten = e.Buchungen = 0;
+    }
+    // The shared views may hold rows of the rolled-back writes: read them afresh.
+    try {
+        m.KontenTabelle->Requery();
+        m.KontenwerteTabelle->Requery();
+    } catch (const dao::Fehler&) {
+    }
+    if (!fehler.isEmpty()) {
+        Statustext(QString());
+        Sanduhr(false);
+        const QString text = fehler + CR + CR + QStringLiteral("Die Konsolidierung wurde abgebrochen, der Mandant ") + QString::number(m.AktuellerMandant)
+                             + QStringLiteral(" ist unverändert.");
+        lauf.Melden(0, QStringLiteral("Die Konsolidierung wurde abgebrochen."));
+        MsgBox(text, vbOKOnly | vbCritical, Titel);
+        if (ergebnis)
+            *ergebnis = e;
+        return Konsolidierungsende::Bleiben;
     }
     m.AbgeglicheneJahre.clear();
     Statustext(QString());
@@ -518,8 +541,6 @@ Konsolidierungsende KonsolidierungAusführen(const Konsolidierungsoptionen& o, c
     lauf.Melden(100, schluss);
     QString meldung = schluss + CR + CR + QStringLiteral("Die Auswertungsfunktionen in diesem Konsolidierungs-") + CR
                       + QStringLiteral("Mandanten können jetzt verwendet werden.");
-    if (!e.Fehlgeschlagen.isEmpty())
-        meldung += CR + CR + QStringLiteral("Nicht zusammengefasst (Fehler, nichts geschrieben): ") + e.Fehlgeschlagen.join(QStringLiteral(", "));
     MsgBox(meldung, vbOKOnly);
     if (ergebnis)
         *ergebnis = e;

@@ -43,11 +43,13 @@ struct Konsolidierungsergebnis {
     long Konten = 0;            // source accounts written
     long Buchungen = 0;         // bookings written
     QStringList Ausgelassen;    // left out before the run, with the reason
-    QStringList Fehlgeschlagen; // rolled back during the run
+    QStringList Fehlgeschlagen; // the source whose merge failed: the whole run was undone
 };
 
 // Checks, asks and runs (the second "Weiter"). `fortschritt` gets the percentage and the status
-// text while the run goes on. `ergebnis`, when given, receives what was done.
+// text while the run goes on. `ergebnis`, when given, receives what was done. The deletion of the
+// old data and the merge of every source are one transaction: when any step fails, nothing of the
+// run stays, a message says why, and the window stays open.
 Konsolidierungsende KonsolidierungAusführen(const Konsolidierungsoptionen& o,
                                             const std::function<void(int prozent, const QString& text)>& fortschritt,
                                             Konsolidierungsergebnis* ergebnis = nullptr);

@@ -56,6 +56,18 @@ void Prüfen(const Kontenplandatei& datei, const QString& kontenplan)
         throw dao::Fehler(dao::Fehlernummer::TabelleFehlt);
 }
 
+// What a word of the search is looked for in: the number, the description and the evaluation
+// text of an account, or the first two in a chart without evaluation texts.
+const QString Suchtext = QStringLiteral("(KontoNr & Bezeichnung & Auswertungstext)");
+const QString SuchtextOhneAuswertungstext = QStringLiteral("(KontoNr & Bezeichnung)");
+
+// Whether the chart has the field Auswertungstext (a chart made from a source without it has not).
+bool MitAuswertungstext(const Kontenplandatei& datei, const QString& kontenplan)
+{
+    const dao::TableDefPtr def = datei.Datenbank->TableDefs(kontenplan);
+    return def->FindField(QStringLiteral("Auswertungstext")) != nullptr;
+}
+
 }  // namespace
 
 QString KontenplandateiPfad()
@@ -137,22 +149,27 @@ Suchbedingung SuchbedingungBilden(const QString& s)
         if (!b.Sql.isEmpty())
             b.Sql += verbinder;
         // Each term wraps everything before it: the terms combine strictly from left to right.
-        b.Sql = QStringLiteral("(") + b.Sql + QStringLiteral("((KontoNr & Bezeichnung & Auswertungstext) LIKE ?) )");
+        b.Sql = QStringLiteral("(") + b.Sql + u'(' + Suchtext + QStringLiteral(" LIKE ?) )");
         b.Werte.push_back(Variant(QStringLiteral("*") + MusterLiteral(wort) + QStringLiteral("*")));
         verbinder = QStringLiteral(" AND ");
     }
     return b;
 }
 
-QString KontenplanSQL(const QString& kontenplan, const Suchbedingung& b, bool alleFelder)
+QString KontenplanSQL(const QString& kontenplan, const Suchbedingung& b, bool alleFelder, bool mitAuswertungstext)
 {
     if (kontenplan.isEmpty() || kontenplan.contains(u']'))
         return {};
-    QString sql = alleFelder ? QStringLiteral("SELECT * FROM ")
-                             : QStringLiteral("SELECT KontoNr, Bezeichnung, Auswertungstext, Kontoart FROM ");
+    QString sql = alleFelder           ? QStringLiteral("SELECT * FROM ")
+                  : mitAuswertungstext ? QStringLiteral("SELECT KontoNr, Bezeichnung, Auswertungstext, Kontoart FROM ")
+                                       : QStringLiteral("SELECT KontoNr, Bezeichnung, Null AS Auswertungstext, Kontoart FROM ");
     sql += Tabellenname(kontenplan);
-    if (!b.Sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + b.Sql;
+    if (!b.Sql.isEmpty()) {
+        QString bedingung = b.Sql;
+        if (!mitAuswertungstext)
+            bedingung.replace(Suchtext, SuchtextOhneAuswertungstext);
+        sql += QStringLiteral(" WHERE ") + bedingung;
+    }
     return sql + QStringLiteral(" ORDER BY KontoNr");
 }
 
@@ -176,7 +193,8 @@ ArrayObjekt KontenplanLesen(const Kontenplandatei& datei, const QString& kontenp
 {
     Prüfen(datei, kontenplan);
     dao::RecordsetPtr rs =
-        datei.Datenbank->OpenRecordset(KontenplanSQL(kontenplan, b, false), dao::RecordsetTyp::Snapshot, dao::dbReadOnly, b.Werte);
+        datei.Datenbank->OpenRecordset(KontenplanSQL(kontenplan, b, false, MitAuswertungstext(datei, kontenplan)),
+                                       dao::RecordsetTyp::Snapshot, dao::dbReadOnly, b.Werte);
     const long n = rs->RecordCount();
     ArrayObjekt a(0, -1, 0, 3);
     if (n > 0)
@@ -195,7 +213,8 @@ Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenpl
     dao::Recordset& konten = *m.KontenTabelle;
 
     dao::RecordsetPtr quelle =
-        datei.Datenbank->OpenRecordset(KontenplanSQL(kontenplan, b, true), dao::RecordsetTyp::Snapshot, dao::dbReadOnly, b.Werte);
+        datei.Datenbank->OpenRecordset(KontenplanSQL(kontenplan, b, true, MitAuswertungstext(datei, kontenplan)),
+                                       dao::RecordsetTyp::Snapshot, dao::dbReadOnly, b.Werte);
 
     // The fields both tables have, in the source's order.
     const dao::TableDefPtr kontenDef = db.TableDefs(QStringLiteral("Konten"));

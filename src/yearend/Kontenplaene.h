@@ -57,7 +57,9 @@ Suchbedingung SuchbedingungBilden(const QString& suchtext);
 
 // The statement over a chart: the four displayed fields or all fields, with the condition and
 // ordered by KontoNr. The chart name is quoted as a name. Empty for a name that cannot be named.
-QString KontenplanSQL(const QString& kontenplan, const Suchbedingung& b, bool alleFelder);
+// For a chart without the field Auswertungstext (`mitAuswertungstext` false) that field is
+// listed empty and a word is looked for in number and description only.
+QString KontenplanSQL(const QString& kontenplan, const Suchbedingung& b, bool alleFelder, bool mitAuswertungstext = true);
 
 // The account kind as the copy window shows it: B "Bestand", V "Vorsteuer", M "Mehrwertsteuer",
 // A "Aufwand", E "Erlös"; other codes as stored.

@@ -1,6 +1,16 @@
 // The booking-year change: the carry-forward of balances through the raise and through the
-// reorganisation's pass, the circles, a refused write, the lowering and the confirmation.
+// reorganisation's pass, the circles, a refused write, the lowering and the confirmation, and the
+// raise beside another station (refused while it has the client open, a probe beside one booking).
+#include <QFileInfo>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "Jahresabschlussumgebung.h"
+#include "Stationen.h"
+#include "booking/Betraege.h"
+#include "booking/Buchungsbearbeitung.h"
+#include "booking/Pruefung.h"
 #include "core/Einstellungen.h"
 #include "core/Passwort.h"
 #include "platform/dao/Transaktion.h"
@@ -258,6 +268,152 @@ TEST_F(JahreswechselTest, RaiseWithLockingAndMonthLocksAndAWrongPassword)
                   .toString(),
               QStringLiteral("Jahr: 2024 für 1 Buchungen"));
     EXPECT_EQ(MandantJahr(), 2025);
+}
+
+// ----- the raise beside other stations -------------------------------------------------------
+
+// A mark between stations: a file in the test folder.
+void Markieren(const QString& datei)
+{
+    testutil::writeFile(datei, QByteArray("1"));
+}
+
+bool Abwarten(const QString& datei)
+{
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!QFileInfo::exists(datei)) {
+        if (std::chrono::steady_clock::now() >= ende)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+const QString ExklusivFehler = QStringLiteral("Beim Öffnen der Mandanten-Datenbank im Exklusiv-Modus ist ein Fehler aufgetreten!\r\rNr: 3045\r");
+
+TEST_F(JahreswechselTest, RaiseIsRefusedWhileAnotherStationHasTheClientOpenAndSucceedsAlone)
+{
+    KontoAnlegen("1200", true);
+    WerteSchreiben("1200", 2024, {{QStringLiteral("ABSoll"), B(100)}, {QStringLiteral("Monat02Soll"), B(20)}});
+    MandantSchließen();
+    const QString offen = dir.file(QStringLiteral("A-offen")), fertig = dir.file(QStringLiteral("B-fertig"));
+    const auto codes = testutil::StationenLaufen(2, 1, [&](int station) {
+        if (station == 0) {
+            Markieren(offen);
+            return Abwarten(fertig) ? 0 : 81;
+        }
+        if (!Abwarten(offen))
+            return 82;
+        int16_t jahr = OffenerMandant().AktuellesBuchungsjahr;
+        Monatsboxen boxen{};
+        Meldungsskript s({vbYes, vbOK}, [](const QString&) {});
+        const Jahreswechselergebnis e = BuchungsjahrErhöhen(NurSaldierung(), jahr, boxen);
+        const QStringList texte = s.texte();
+        Markieren(fertig);
+        if (e != Jahreswechselergebnis::Abgebrochen || jahr != 2024 || OffenerMandant().AktuellesBuchungsjahr != 2024)
+            return 83;
+        if (texte.size() != 2 || !texte[1].startsWith(ExklusivFehler))
+            return 84;
+        return 0;
+    });
+    EXPECT_EQ(codes, (std::vector<int>{0, 0})) << "83: raised beside the other station, 84: not the message of an exclusive opening";
+    {
+        Testskript s;
+        OffenerMandant().AktuellerMandant = -1;   // opened again through the program's opening
+        ASSERT_TRUE(Öffnen(1));
+    }
+    EXPECT_EQ(MandantJahr(), 2024) << "the refused raise changed the file";
+    // Alone, the same raise goes through.
+    int16_t jahr = 2024;
+    Monatsboxen boxen{};
+    Testskript s({vbYes});
+    EXPECT_EQ(BuchungsjahrErhöhen(NurSaldierung(), jahr, boxen), Jahreswechselergebnis::Erhöht);
+    EXPECT_EQ(MandantJahr(), 2025);
+    EXPECT_EQ(Anfangsbestand("1200", 2025), QStringLiteral("120.00/0.00"));
+}
+
+// A probe: station A books into its booking year round after round, closing and opening the
+// client between rounds as a station that starts again; station B tries the raise again and
+// again meanwhile, and once more after A has ended. Each try is refused with 3045 while A has the
+// client open; whenever the raise went through, the opening balance of the new year is the
+// closing balance of the old one as the journal gives it.
+TEST_F(JahreswechselTest, RaiseBesideAStationThatIsBookingKeepsTheBalancesEqual)
+{
+    KontoAnlegen("1200", true);
+    KontoAnlegen("8400", false, false, "E");
+    WerteSchreiben("1200", 2024, {{QStringLiteral("ABSoll"), B(1000)}});
+    MandantSchließen();
+    const QString fertigA = dir.file(QStringLiteral("A-fertig")), begonnen = dir.file(QStringLiteral("A-begonnen"));
+    const auto codes = testutil::StationenLaufen(2, 1, [&](int station) -> int {
+        Meldungsskript still({}, [](const QString&) {});
+        if (station == 0) {
+            int fehler = 0;
+            for (int runde = 0; runde < 10; ++runde) {
+                if (runde > 0) {
+                    MandantSchließen();
+                    OffenerMandant().AktuellerMandant = -1;
+                    bool geöffnet = false;
+                    MandantÖffnen(1, geöffnet, false);
+                    if (!geöffnet) {
+                        ++fehler;
+                        continue;
+                    }
+                }
+                const int16_t jahr = OffenerMandant().AktuellesBuchungsjahr;
+                for (int i = 0; i < 20; ++i) {
+                    Buchungsbearbeitung b;
+                    Splittentwurf z;
+                    Buchungsentwurf e;
+                    if (!b.NeuBeginnen(0, e, z)) {
+                        ++fehler;
+                        continue;
+                    }
+                    e.Belegdatum = Variant(Date::fromYmd(jahr, 6, 10));
+                    e.Konto = {QStringLiteral("1200"), QStringLiteral("8400"), QString()};
+                    e.KontoText = e.Konto;
+                    e.Buchungstext = QStringLiteral("Verkauf");
+                    e.VorlageNrText = QStringLiteral("0");
+                    e.Brutto = Variant(Currency::fromDouble(10.0 + i / 100.0));   // 10,00 … 10,19
+                    BetraegeBerechnen(e, 0);
+                    if (!b.Speichern(e, z, PrüfkontextLesen()).Angenommen)
+                        ++fehler;
+                    if (i == 0 && runde == 0)
+                        Markieren(begonnen);
+                }
+            }
+            MandantSchließen();   // a station that has ended has the file no longer open
+            Markieren(fertigA);
+            return std::min(fehler, 70);
+        }
+        if (!Abwarten(begonnen))
+            return 81;
+        std::optional<std::chrono::steady_clock::time_point> aFertigSeit;
+        for (;;) {
+            if (!aFertigSeit && QFileInfo::exists(fertigA))
+                aFertigSeit = std::chrono::steady_clock::now();
+            int16_t jahr = OffenerMandant().AktuellesBuchungsjahr;
+            Monatsboxen boxen{};
+            Meldungsskript s({vbYes, vbOK}, [](const QString&) {});
+            const Jahreswechselergebnis e = BuchungsjahrErhöhen(NurSaldierung(), jahr, boxen);
+            if (e == Jahreswechselergebnis::Erhöht)
+                return jahr == 2025 ? 0 : 82;
+            if (e != Jahreswechselergebnis::Abgebrochen || s.texte().size() != 2 || !s.texte()[1].startsWith(ExklusivFehler))
+                return 83;
+            if (aFertigSeit && std::chrono::steady_clock::now() - *aFertigSeit > std::chrono::seconds(10))
+                return 84;   // still refused long after the other station ended
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_EQ(codes, (std::vector<int>{0, 0})) << "A: bookings refused; B: 82 wrong year, 83 other outcome, 84 refused alone";
+    Testskript s;
+    OffenerMandant().AktuellerMandant = -1;
+    ASSERT_TRUE(Öffnen(1));
+    EXPECT_EQ(MandantJahr(), 2025);
+    const Currency gebucht2024 =
+        dao::BetragOderNull(Wert(QStringLiteral("SELECT Sum(Brutto) FROM Journal WHERE NOT Neubuchung AND Belegdatum < #01-01-2025#")));
+    EXPECT_GT(gebucht2024, Currency());
+    EXPECT_EQ(Anfangsbestand("1200", 2025), QString::number((Currency::fromUnits(1000) + gebucht2024).toDouble(), 'f', 2) + QStringLiteral("/0.00"))
+        << "the opening balance of 2025 is not the closing balance of 2024";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Consolidation of clients: the list parser, three small clients merged with redirected accounts,
-// Null-aware sums and split lines, the clients left out, a refused write in one client, and the
-// window's two stages driven by keys.
+// Null-aware sums and split lines, the clients left out, a refused write that undoes the whole run,
+// a source without the consolidation field, and the window's two stages driven by keys.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -178,24 +178,73 @@ TEST_F(KonsolidierungTest, ThreeClientsMergedWithRedirectionNullSumsAndSplitLine
               (QStringList{"2|1|1210|30.00|-", "2|2|8400|-|30.00"}));
 }
 
-TEST_F(KonsolidierungTest, ARefusedWriteInTheSecondClientLeavesTheFirstMerged)
+// The deletion of the old data and the merge of every client are one transaction: a refused
+// write anywhere leaves the consolidation client exactly as it was, says why, and the window stays.
+TEST_F(KonsolidierungTest, ARefusedDeleteOrMergeLeavesTheTargetAsBefore)
 {
-    testutil::Schreibsperre sperre(db(), QStringLiteral("Journal"), testutil::Einfügen, QStringLiteral("NEW.Belegnummer = 'S2-1'"),
-                                   QStringLiteral("Platte voll"));
-    ASSERT_TRUE(sperre.aktiv());
-    Konsolidierungsergebnis e;
+    Buchung(db(), 5, Date::fromYmd(2024, 6, 1), "9999", "9999", 7, true, "ALT");
+    testutil::SplittzeileSchreiben(db(), 5, 1, "9999", Euro(7), Euro(0));
+    Werte(db(), "9999", 2024, {{QStringLiteral("Monat01Haben"), Variant(Euro(3))}});
+    const QString alles[] = {QStringLiteral("SELECT KontoNr, Bezeichnung FROM Konten ORDER BY KontoNr"),
+                             QStringLiteral("SELECT KontoNr, Buchungsjahr, ABSoll, Monat01Haben FROM Kontenwerte ORDER BY KontoNr, Buchungsjahr"),
+                             QStringLiteral("SELECT LfdNr, Belegnummer FROM Journal ORDER BY LfdNr"),
+                             QStringLiteral("SELECT LfdNr, LfdZeile, KontoNr FROM Splittbuchungen ORDER BY LfdNr, LfdZeile")};
+    auto stand = [&] {
+        QStringList z;
+        for (const QString& sql : alles)
+            z << Zeilen(sql).join(u';');
+        return z;
+    };
+    const QStringList vorher = stand();
+    struct Fall {
+        const char* tabelle;
+        unsigned vorgang;
+        const char* bedingung;
+        const char* meldung;
+    } fälle[] = {
+        {"Kontenwerte", testutil::Löschen, "", "Fehler beim Löschen der vorhandenen Daten!"},
+        {"Splittbuchungen", testutil::Löschen, "", "Fehler beim Löschen der vorhandenen Daten!"},
+        {"Journal", testutil::Einfügen, "NEW.Belegnummer = 'S2-1'", "Fehler beim Zusammenfassen des Mandanten 2!"},
+        {"Kontenwerte", testutil::Ändern, "NEW.KontoNr = '8400'", "Fehler beim Zusammenfassen des Mandanten 2!"},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(std::string(f.tabelle) + " " + f.bedingung);
+        testutil::Schreibsperre sperre(db(), QString::fromUtf8(f.tabelle), f.vorgang, QString::fromUtf8(f.bedingung),
+                                       QStringLiteral("Platte voll"));
+        ASSERT_TRUE(sperre.aktiv());
+        Konsolidierungsergebnis e;
+        Testskript s({vbYes, vbOK});
+        EXPECT_EQ(KonsolidierungAusführen(Optionen("1-2"), {}, &e), Konsolidierungsende::Bleiben);
+        EXPECT_EQ(e.Mandanten, 0);
+        EXPECT_EQ(e.Buchungen, 0);
+        ASSERT_EQ(s.texte().size(), 2);
+        EXPECT_TRUE(s.texte()[1].startsWith(QString::fromUtf8(f.meldung) + QStringLiteral("\r\rNr: "))) << s.texte()[1].toStdString();
+        EXPECT_TRUE(s.texte()[1].contains(QStringLiteral("Platte voll")));
+        EXPECT_TRUE(s.texte()[1].endsWith(QStringLiteral("Die Konsolidierung wurde abgebrochen, der Mandant 7 ist unverändert.")));
+        EXPECT_EQ(stand(), vorher);
+    }
+    // Without the lock the same run replaces the old data by the merged data.
     Testskript s({vbYes, vbOK});
-    KonsolidierungAusführen(Optionen("1-2"), {}, &e);
-    EXPECT_EQ(e.Mandanten, 1);
-    EXPECT_EQ(e.Buchungen, 2);
-    ASSERT_EQ(e.Fehlgeschlagen.size(), 1);
-    EXPECT_TRUE(e.Fehlgeschlagen[0].startsWith(QStringLiteral("2 (")));
-    EXPECT_TRUE(s.texte().at(1).startsWith(QStringLiteral("Es wurden 1 Mandanten mit 2 Konten und 2 Buchungen bearbeitet.")));
-    EXPECT_TRUE(s.texte().at(1).contains(QStringLiteral("Nicht zusammengefasst (Fehler, nichts geschrieben): 2 (")));
-    // Nothing of the second client: no account 1000, no values of it, no booking.
-    EXPECT_EQ(Zeilen(QStringLiteral("SELECT KontoNr FROM Konten ORDER BY KontoNr")), (QStringList{"1210", "8400"}));
-    EXPECT_EQ(Zeilen(QStringLiteral("SELECT KontoNr, Monat01Haben FROM Kontenwerte WHERE KontoNr = '8400'")), (QStringList{"8400|50.00"}));
-    EXPECT_EQ(Zeilen(QStringLiteral("SELECT Belegnummer FROM Journal ORDER BY LfdNr")), (QStringList{"S1-1", "S1-2"}));
+    EXPECT_EQ(KonsolidierungAusführen(Optionen("1-2"), {}), Konsolidierungsende::Schließen);
+    EXPECT_EQ(Zeilen(QStringLiteral("SELECT Belegnummer FROM Journal ORDER BY LfdNr")), (QStringList{"S1-1", "S1-2", "S2-1"}));
+    EXPECT_EQ(Zeilen(QStringLiteral("SELECT KontoNr, Monat01Haben FROM Kontenwerte WHERE KontoNr = '8400'")), (QStringList{"8400|70.00"}));
+}
+
+// A source client made before the field KonsolidierungsKontoNr existed leads none of its accounts
+// elsewhere: its accounts and bookings keep their own numbers.
+TEST_F(KonsolidierungTest, ASourceWithoutTheConsolidationFieldKeepsItsAccounts)
+{
+    {
+        dao::DatabasePtr d = Datei(2);
+        d->Execute(QStringLiteral("ALTER TABLE Konten DROP COLUMN KonsolidierungsKontoNr"), dao::dbFailOnError);
+        d->Close();
+    }
+    Testskript s({vbYes, vbOK});
+    EXPECT_EQ(KonsolidierungAusführen(Optionen("2"), {}), Konsolidierungsende::Schließen);
+    EXPECT_TRUE(s.texte().at(1).startsWith(QStringLiteral("Es wurden 1 Mandanten mit 2 Konten und 1 Buchungen bearbeitet.")));
+    EXPECT_EQ(Zeilen(QStringLiteral("SELECT KontoNr FROM Konten ORDER BY KontoNr")), (QStringList{"1000", "8400"}));
+    EXPECT_EQ(Zeilen(QStringLiteral("SELECT Belegnummer, Ausgangskonto, Gegenkonto FROM Journal ORDER BY LfdNr")),
+              (QStringList{"S2-1|1000|8400"}));
 }
 
 TEST_F(KonsolidierungTest, YearsAndPhasesAreChecked)

@@ -167,6 +167,27 @@ TEST_F(Kontenplaene, EverySearchFindsItsRowsInAChartWithBlanksAndUmlautsInItsNam
     EXPECT_THROW(KontenplanLesen(d, QStringLiteral("Konten"), {}), dao::Fehler);
 }
 
+// A chart made from a source without evaluation texts lists that column empty, searches number
+// and description only, and copies its accounts without one.
+TEST_F(Kontenplaene, AChartWithoutEvaluationTextsListsNone)
+{
+    const QString plan = QStringLiteral("Ohne Texte");
+    const Kontenplandatei d = KontenplandateiÖffnen(Datei(QStringLiteral("Ohne.MDB"),
+        {QStringLiteral("# Ohne Texte\nKontoNr;Bezeichnung;Kontoart;Saldierung\n1200;Bank;B;1\n1600;Post Bank;B;1\n8400;Erlöse;E;0\n")}));
+    ASSERT_EQ(d.Status, Kontenplandatei::Zustand::Offen);
+    const ArrayObjekt alle = KontenplanLesen(d, plan, {});
+    EXPECT_EQ(Kontonummern(alle), (QStringList{"1200", "1600", "8400"}));
+    for (int z = alle.LowerBound(1); z <= alle.UpperBound(1); ++z) {
+        EXPECT_TRUE(alle.Value(z, 2).isNullOrEmpty()) << alle.Value(z, 2).toString().toStdString();
+        EXPECT_EQ(alle.Value(z, 3).toString().size(), 1);
+    }
+    EXPECT_EQ(Kontonummern(KontenplanLesen(d, plan, SuchbedingungBilden(QStringLiteral("Bank")))), (QStringList{"1200", "1600"}));
+    EXPECT_EQ(Kontonummern(KontenplanLesen(d, plan, SuchbedingungBilden(QStringLiteral("Auswertungstext")))), QStringList{});
+    const Kontenkopie k = KontenKopieren(d, plan, SuchbedingungBilden(QStringLiteral("Post")), false);
+    EXPECT_EQ(k.Importiert, 1);
+    EXPECT_EQ(Konten(QStringLiteral("WHERE KontoNr = '1600' AND Auswertungstext IS NULL")), QStringList{"1600"});
+}
+
 TEST_F(Kontenplaene, MissingEmptyDamagedAndTablelessFilesAreListedAsTheySay)
 {
     EXPECT_EQ(KontenplandateiÖffnen(dir.file(QStringLiteral("fehlt.MDB"))).Listeneinträge(), QStringList{QStringLiteral("Keine Kontendatei vorhanden")});

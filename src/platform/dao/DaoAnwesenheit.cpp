@@ -235,4 +235,51 @@ void AlleinigerZugriffPruefen(const QString& path)
     detail::AlleinigerZugriff allein(path);
 }
 
+// This process's presence lock is set aside while a handle of its own holds the byte exclusively
+// (an exclusive lock needs a handle open for writing, the presence handle is read-only); at the
+// end the exclusive lock turns into a shared one, the presence lock is taken again beside it, and
+// only then is the handle closed, so that no other station can slip in between.
+Alleingang::Alleingang(const QString& path)
+{
+    using namespace detail;
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) return;  // missing or not writable: the operation's own writes report it
+    const auto k = schluessel(fd_);
+    auto& r = register_();
+    const auto eigen = r.find(k);
+    if (eigen != r.end()) sperren(eigen->second.fd, F_UNLCK);
+    if (!sperren(fd_, F_WRLCK)) {
+        const int e = errno;
+        freigeben();
+        if (e != EAGAIN && e != EACCES) return;  // no locks on this file system
+        inBenutzung(path, QStringLiteral("Sie ist noch an einem anderen Arbeitsplatz geöffnet; dafür muss sie überall sonst "
+                                         "geschlossen sein."));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        if (const pid_t pid = andererProzessMitDatei(st)) {
+            freigeben();
+            inBenutzung(path, QStringLiteral("Sie ist noch in einem anderen Programm geöffnet (Prozess %1); dafür muss sie "
+                                             "überall sonst geschlossen sein.")
+                                  .arg(pid));
+        }
+    }
+}
+
+Alleingang::~Alleingang()
+{
+    freigeben();
+}
+
+void Alleingang::freigeben()
+{
+    using namespace detail;
+    if (fd_ < 0) return;
+    sperren(fd_, F_RDLCK);  // from exclusive to shared in one step; keeps a shared lock as it is
+    const auto eigen = register_().find(schluessel(fd_));
+    if (eigen != register_().end()) sperren(eigen->second.fd, F_RDLCK);
+    ::close(fd_);
+    fd_ = -1;
+}
+
 }  // namespace dao

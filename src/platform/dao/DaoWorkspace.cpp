@@ -625,6 +625,7 @@ void BackupDatabase(const QString& source, const QString& target, int wartezeit)
         if (sqlite3_open_v2(QFile::encodeName(QFileInfo(target).absoluteFilePath()).constData(), &ziel,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw Fehler(N::DateiNichtOeffenbar, FehlerText(N::DateiNichtOeffenbar) + QLatin1Char(' ') + target);
+        JetStrengeNamen(ziel);
         // One step over all pages under one read lock: a state between two commits cannot get
         // into the copy. While another station commits, the step is tried again.
         sqlite3_backup* b = sqlite3_backup_init(ziel, "main", q->db, "main");

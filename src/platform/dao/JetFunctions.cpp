@@ -1143,9 +1143,17 @@ void JetTextKollationRegistrieren(sqlite3* db)
     sqlite3_create_collation_v2(db, JetTextKollation, SQLITE_UTF8, nullptr, kollationJetText, nullptr);
 }
 
+void JetStrengeNamen(sqlite3* db)
+{
+    if (!db) return;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
 void JetFunktionenRegistrieren(sqlite3* db)
 {
     if (!db) return;
+    JetStrengeNamen(db);
     gewichtTabelle();
     sqlite3_create_collation_v2(db, JetTextKollation, SQLITE_UTF8, nullptr, kollationJetText, nullptr);
     for (const Skalar& s : skalare()) {

@@ -21,8 +21,16 @@ namespace dao {
 //    JETLIKE (LIKE with "*", "?", "#", "[…]");
 //  - the collation "JETTEXT".
 // Errors inside a function (type mismatch, overflow) end the statement with a German message.
+// Also switches the connection to strict names (JetStrengeNamen).
 // Call once per connection, before any statement that was translated by JetSqlUebersetzen runs.
 void JetFunktionenRegistrieren(sqlite3* db);
+
+// The translator writes every name as "name": the connection must never read a "…" that names
+// no column as a text. Switches SQLite's fallback for double-quoted texts off for statements and
+// for schema changes, so that a misspelt or missing name is an error (3061 through the layer)
+// instead of the name's own letters compared, written or listed in every row. Schemas already
+// stored in a file are still read as they were written.
+void JetStrengeNamen(sqlite3* db);
 
 // Name of the collation for text columns: case-insensitive for every letter (umlauts included),
 // blanks and punctuation first, then digits, then letters; letters by their base letter first

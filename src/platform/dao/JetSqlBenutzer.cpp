@@ -64,8 +64,16 @@ sqlite3_stmt* JetBenutzerAbfrageVorbereiten(sqlite3* db, const QString& sqliteSq
         sqlite3_finalize(st);
         throw Fehler(FehlerKriterium, QStringLiteral("Die Bedingung ist nicht zulässig (%1): '%2'.").arg(grund, sqliteSql));
     };
-    if (rc != SQLITE_OK || !st)
-        return ablehnen(e.verweigert.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : e.verweigert);
+    if (rc != SQLITE_OK || !st) {
+        const QString meldung = QString::fromUtf8(sqlite3_errmsg(db));
+        // A name that is no column of the tables read is the error it is in every statement.
+        if (e.verweigert.isEmpty() && meldung.startsWith(QLatin1String("no such column"))) {
+            sqlite3_finalize(st);
+            throw Fehler(dao::Fehlernummer::ZuWenigParameter, dao::FehlerText(dao::Fehlernummer::ZuWenigParameter)
+                                                                 + QStringLiteral(" [") + meldung + QStringLiteral("] (") + sqliteSql + u')');
+        }
+        return ablehnen(e.verweigert.isEmpty() ? meldung : e.verweigert);
+    }
     // Nothing but blanks, semicolons and comments ("-- …" to the end of the line, "/* … */", an
     // unclosed one to the end) may follow the one statement.
     for (const char* p = rest; p && *p; ++p) {

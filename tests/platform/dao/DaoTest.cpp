@@ -1346,6 +1346,43 @@ TEST_F(DaoTest, ParameterUndFehlerhafteAnweisungen)
     EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
 }
 
+// Every name reaches SQLite as "name": a name that is no column is an error, never a text that
+// matches, is written into or is listed in every row. "…" in the dialect stays a text.
+TEST_F(DaoTest, UnbekannterNameIstEinFehlerUndKeinText)
+{
+    kontenAnlegen();
+    const std::vector<std::pair<const char*, bool>> anweisungen = {
+        {"DELETE FROM Konten WHERE KontoNummer <> '0'", false},
+        {"UPDATE Konten SET Bezeichnung = Bezeichnug", false},
+        {"UPDATE Konten SET Bezeichnung = [Bezeichnug] WHERE KontoNr = '1000'", false},
+        {"INSERT INTO Konten (KontoNr, Bezeichnung) SELECT KontoNr & 'x', Bezeichnug FROM Konten", false},
+        {"SELECT * FROM Konten WHERE Bruto > 1000", true},
+        {"SELECT KontoNr, Bezeichnug FROM Konten", true},
+        {"SELECT KontoNr FROM Konten ORDER BY Bezeichnug", true},
+    };
+    for (const auto& [sql, lesen] : anweisungen) {
+        SCOPED_TRACE(sql);
+        if (lesen)
+            EXPECT_DAO_FEHLER(db->OpenRecordset(QString::fromUtf8(sql)), Fehlernummer::ZuWenigParameter);
+        else
+            EXPECT_DAO_FEHLER(db->Execute(QString::fromUtf8(sql), dbFailOnError), Fehlernummer::ZuWenigParameter);
+    }
+    // A user's own condition, and a criteria text of FindFirst.
+    EXPECT_DAO_FEHLER(db->OpenUserRecordset(QStringLiteral("SELECT * FROM Konten WHERE Bruto > 1000"), {QStringLiteral("Konten")}),
+                      Fehlernummer::ZuWenigParameter);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Konten ORDER BY KontoNr"));
+    EXPECT_THROW(rs->FindFirst(QStringLiteral("Bezeichnug = 'Bank'")), Fehler);
+    // Nothing was deleted or written.
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Konten"))->RecordCount(), 5);
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '1000'"))->Value(0),
+              Variant(QStringLiteral("Kasse")));
+    // Texts in double quotes are texts of the dialect, also inside a condition and an update.
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT * FROM Konten WHERE Bezeichnung = \"Bank\" OR KontoNr = \"1000\""))->RecordCount(), 2);
+    db->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = \"Kasse \"\"Süd\"\"\" WHERE KontoNr = '1000'"), dbFailOnError);
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Bezeichnung FROM Konten WHERE KontoNr = '1000'"))->Value(0),
+              Variant(QStringLiteral("Kasse \"Süd\"")));
+}
+
 // A computed text compared with a parameter or another computed text ignores letter case, as
 // every text comparison of the engine does; numbers still compare as numbers.
 TEST_F(DaoTest, BerechneterTextVergleichtOhneGrossKleinschreibung)

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/Dateien.h"
+#include "core/Ordnergrenze.h"
 #include "core/Programmstatus.h"
 
 namespace {
@@ -52,12 +53,8 @@ QString BelegDateiPfad(const QString& dateiname)
         return {};
     const QString pfad = BelegOrdner() + u'/' + name;
     // A link in the folder that leads out of it names no document of the folder.
-    const QString echt = QFileInfo(pfad).canonicalFilePath();
-    if (!echt.isEmpty()) {
-        const QString ordner = QFileInfo(BelegOrdner()).canonicalFilePath();
-        if (ordner.isEmpty() || !echt.startsWith(ordner + u'/'))
-            return {};
-    }
+    if (FührtAusDemOrdner(pfad, BelegOrdner()))
+        return {};
     return pfad;
 }
 

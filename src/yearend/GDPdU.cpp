@@ -2,19 +2,26 @@
 // file steps into the export folder.
 #include "yearend/GDPdU.h"
 
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "base/Currency.h"
 #include "base/Date.h"
 #include "base/Programmversion.h"
 #include "core/Dateien.h"
+#include "core/Ordnergrenze.h"
 #include "core/Verzeichnisse.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Massendaten.h"
 #include "platform/ui/Meldungen.h"
 
 namespace {
@@ -102,31 +109,81 @@ bool Schreiben(QFile& f, const QString& text)
     return f.write(b) == b.size();
 }
 
-// One stored value as the field's type reads it, straight from the engine's row: amounts are
-// stored rounded to four decimals, dates as ISO text, Yes/No as -1/0.
-Variant Rohwert(sqlite3_stmt* st, int i, int16_t typ)
+// A file that could not be written whole: a full disk is error 61, anything else 75.
+QString Dateifehler(const QString& text, const QFile& f, const QString& grund = {})
 {
-    const int art = sqlite3_column_type(st, i);
-    if (art == SQLITE_NULL)
+    return Fehlermeldung(text, f.error() == QFileDevice::ResourceError ? 61 : 75,
+                         QStringLiteral("Die Datei kann nicht geschrieben werden: ") + f.fileName() + QStringLiteral(" (")
+                             + (grund.isEmpty() ? f.errorString() : grund) + u')');
+}
+
+// Writes the buffer out and puts the file's contents on the disk: the reason when that failed,
+// empty when it did not.
+QString Abschließen(QFile& f)
+{
+    if (!f.flush() || f.error() != QFileDevice::NoError)
+        return f.errorString();
+    if (::fsync(f.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+// One stored value as the field's type reads it, straight from the engine's row: amounts are
+// stored rounded to four decimals, dates as ISO text, Yes/No as -1/0. A number in a text column
+// is written as the engine writes it as text.
+Variant Rohwert(const dao::Vorwaertsleser& rs, int i, int16_t typ)
+{
+    const dao::Zellwert z = rs.Wert(i);
+    using Art = dao::Zellwert::Art;
+    if (z.IstNull())
         return Variant::null();
     switch (typ) {
     case dao::dbText:
     case dao::dbMemo:
-        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+        return Variant(QString::fromUtf8(z.art == Art::Text ? z.text : rs.AlsText(i)));
     case dao::dbDate:
-        if (art == SQLITE_TEXT) {
-            const auto d = Date::fromIsoUtf8(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
-            return d ? Variant(*d) : Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+        if (z.art == Art::Text) {
+            const auto d = Date::fromIsoUtf8(z.text);
+            return d ? Variant(*d) : Variant(QString::fromUtf8(z.text.data()));
         }
-        return Variant(sqlite3_column_double(st, i));
+        return Variant(z.art == Art::Ganzzahl ? double(z.ganzzahl) : z.gleitkomma);
     default:
-        if (art == SQLITE_INTEGER)
-            return typ == dao::dbCurrency ? Variant(Currency::fromUnits(sqlite3_column_int64(st, i)))
-                                          : Variant::fromInt64(sqlite3_column_int64(st, i));
-        if (art == SQLITE_FLOAT)
-            return typ == dao::dbCurrency ? Variant(Currency::fromDouble(sqlite3_column_double(st, i))) : Variant(sqlite3_column_double(st, i));
-        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+        if (z.art == Art::Ganzzahl)
+            return typ == dao::dbCurrency ? Variant(Currency::fromUnits(z.ganzzahl)) : Variant::fromInt64(z.ganzzahl);
+        if (z.art == Art::Gleitkomma)
+            return typ == dao::dbCurrency ? Variant(Currency::fromDouble(z.gleitkomma)) : Variant(z.gleitkomma);
+        return Variant(QString::fromUtf8(z.text.data()));
     }
+}
+
+// The names of the export's own files in its folder: index.xml, the DTD and every CSV file of the
+// table list (also those this edition does not write).
+QStringList EigeneDateinamen()
+{
+    QStringList n{QStringLiteral("index.xml"), GDPdUDtdName};
+    for (const GDPdUTabelle& t : GDPdUTabellenliste())
+        n << t.Exportname + QStringLiteral(".csv");
+    return n;
+}
+
+// Puts the folder `neu` in the place of `ordner` (an existing folder beside it) in one step.
+// Returns where the earlier folder's contents now lie, empty when nothing was changed.
+QString OrdnerTauschen(const QString& neu, const QString& ordner)
+{
+    const QString a = QDir::cleanPath(neu), b = QDir::cleanPath(ordner);
+    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(), RENAME_EXCHANGE) == 0)
+        return a;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return {};
+    // A file system that cannot exchange two names: the earlier folder steps aside first.
+    const QString beiseite = a + QStringLiteral(".alt");
+    if (::rename(QFile::encodeName(b).constData(), QFile::encodeName(beiseite).constData()) != 0)
+        return {};
+    if (::rename(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) != 0) {
+        ::rename(QFile::encodeName(beiseite).constData(), QFile::encodeName(b).constData());
+        return {};
+    }
+    return beiseite;
 }
 
 } // namespace
@@ -325,32 +382,29 @@ GDPdUAusgabe GDPdUExportLauf(dao::Database& db, const QString& ablage, bool mitS
     for (int e = 0; e <= GDPdULetzterEintrag(); ++e) {
         const GDPdUTabelle& t = liste[size_t(e)];
         const QString datei = ablage + t.Exportname + QStringLiteral(".csv");
-        aus.Dateien.push_back(datei);
-        QFile f(datei);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            continue;
         const QString name = t.Tabelle.isEmpty() ? t.Exportname : t.Tabelle;
+        const QString lesefehler = QStringLiteral("Fehler beim Lesen der Tabelle ") + name + QStringLiteral(" für die GDPdU-Daten!");
+        const QString schreibfehler = QStringLiteral("Fehler beim Schreiben der GDPdU-Datei ") + t.Exportname + QStringLiteral(".csv!");
+        // A table that cannot be read fails the export: it would be missing from index.xml and
+        // its file empty, and the auditor would take the export for complete.
         dao::TableDefPtr td;
-        sqlite3_stmt* st = nullptr;
+        std::optional<dao::Vorwaertsleser> rs;
         try {
             td = db.TableDefs(name);
-        } catch (const dao::Fehler&) {
-            continue;   // a table that cannot be opened: no description, an empty file
-        }
-        {
-            QString q = td->Name();
-            q.replace(u'"', QStringLiteral("\"\""));
             QStringList spaltenliste;
-            for (const dao::Field& fd : td->Fields()) {
-                QString n = fd.Name();
-                spaltenliste << u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"';
-            }
-            const QByteArray sql = (QStringLiteral("SELECT ") + spaltenliste.join(u',') + QStringLiteral(" FROM \"") + q + QStringLiteral("\"")).toUtf8();
-            if (sqlite3_prepare_v2(db.Handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(st);
-                continue;
-            }
+            for (const dao::Field& fd : td->Fields())
+                spaltenliste << dao::NameSql(fd.Name());
+            rs.emplace(db, QStringLiteral("SELECT ") + spaltenliste.join(u',') + QStringLiteral(" FROM ") + dao::NameSql(td->Name()));
+        } catch (const dao::Fehler& f) {
+            aus.Fehler = Fehlermeldung(lesefehler, f.Nummer, f.Beschreibung);
+            return aus;
         }
+        QFile f(datei);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            aus.Fehler = Dateifehler(schreibfehler, f);
+            return aus;
+        }
+        aus.Dateien.push_back(datei);
         const std::vector<dao::Field>& felder = td->Fields();
         std::vector<int> spalten;   // exported fields by index
         QStringList kopf;
@@ -360,8 +414,7 @@ GDPdUAusgabe GDPdUExportLauf(dao::Database& db, const QString& ablage, bool mitS
                 kopf << felder[i].Name();
             }
         }
-        if (mitSpaltennamen)
-            Schreiben(f, GDPdUUmlauteErsetzen(kopf.join(u';')) + CRLF);
+        bool geschrieben = !mitSpaltennamen || Schreiben(f, GDPdUUmlauteErsetzen(kopf.join(u';')) + CRLF);
 
         QString b = QStringLiteral("<Table>") + CRLF + QStringLiteral("<URL>") + XmlText(t.Exportname) + QStringLiteral(".csv</URL>") + CRLF
                     + QStringLiteral("<Name>") + XmlText(t.Exportname) + QStringLiteral("</Name>") + CRLF + QStringLiteral("<Description>")
@@ -386,23 +439,33 @@ GDPdUAusgabe GDPdUExportLauf(dao::Database& db, const QString& ablage, bool mitS
                 b += CRLF;
         }
         b += CRLF + QStringLiteral("</VariableLength>") + CRLF + QStringLiteral("</Table>");
-        aus.Tabellentext += b + CRLF;
 
-        // The rows, one line each, written as they are read.
+        // The rows, one line each, written as they are read. The table ends only where the
+        // engine says it ends; an error midway fails the export.
         QString zeile;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            zeile.clear();
-            for (size_t k = 0; k < spalten.size(); ++k) {
-                if (k)
-                    zeile += u';';
-                const int i = spalten[k];
-                const int16_t typ = felder[size_t(i)].Type();
-                zeile += GDPdUWert(Rohwert(st, i, typ), typ, stellen[size_t(i)]);
+        try {
+            while (geschrieben && rs->Weiter()) {
+                zeile.clear();
+                for (size_t k = 0; k < spalten.size(); ++k) {
+                    if (k)
+                        zeile += u';';
+                    const int i = spalten[k];
+                    const int16_t typ = felder[size_t(i)].Type();
+                    zeile += GDPdUWert(Rohwert(*rs, i, typ), typ, stellen[size_t(i)]);
+                }
+                zeile += CRLF;
+                geschrieben = Schreiben(f, zeile);
             }
-            zeile += CRLF;
-            Schreiben(f, zeile);
+        } catch (const dao::Fehler& fe) {
+            aus.Fehler = Fehlermeldung(lesefehler, fe.Nummer, fe.Beschreibung);
+            return aus;
         }
-        sqlite3_finalize(st);
+        const QString grund = geschrieben ? Abschließen(f) : f.errorString();
+        if (!grund.isEmpty()) {
+            aus.Fehler = Dateifehler(schreibfehler, f, grund);
+            return aus;
+        }
+        aus.Tabellentext += b + CRLF;
     }
     return aus;
 }
@@ -412,53 +475,102 @@ QString GDPdUVorlagenordner()
     return Installationsverzeichnis() + QStringLiteral("gdpdu/");
 }
 
-void GDPdUDateienSchreiben(const GDPdUAusgabe& aus, const QString& ordner, const QString (&zusatz)[3], QString& dateien)
+void GDPdUOrdnerEntfernen(const QString& ordner)
 {
+    const QString p = QDir::cleanPath(ordner);
+    if (QFileInfo(p).isSymLink())
+        QFile::remove(p);
+    else
+        QDir(p).removeRecursively();
+}
+
+QString GDPdUVerknüpfungImWeg(const QString& basis, const QString& ordner)
+{
+    // Folder by folder from the base down: none may lead out of the one above it.
+    QString oben = QDir::cleanPath(basis);
+    const QString ziel = QDir::cleanPath(ordner);
+    if (ziel != oben && !ziel.startsWith(oben + u'/'))
+        return ziel;
+    const QStringList teile = ziel.mid(oben.size()).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& teil : teile) {
+        const QString pfad = oben + u'/' + teil;
+        if (FührtAusDemOrdner(pfad, oben))
+            return pfad;
+        oben = pfad;
+    }
+    // The export folder itself is replaced as a whole: it must be a folder of its own.
+    if (!teile.isEmpty() && QFileInfo(ziel).isSymLink())
+        return ziel;
+    for (const QString& n : EigeneDateinamen())
+        if (FührtAusDemOrdner(ziel + u'/' + n, ziel))
+            return ziel + u'/' + n;
+    return {};
+}
+
+bool GDPdUDateienSchreiben(const GDPdUAusgabe& aus, const QString& ablage, const QString& ordner, const QString (&zusatz)[3],
+                           QString& dateien)
+{
+    const auto scheitern = [&](const QString& meldung) {
+        MsgBox(meldung, vbOKOnly);
+        GDPdUOrdnerEntfernen(ablage);
+        return false;
+    };
     QDir().mkpath(ordner);
-    const QString index = ordner + QStringLiteral("index.xml");
     // index.xml from the template: the free texts and the table descriptions put in, as one UTF-8
     // document whose free texts are escaped for XML.
     QFile vorlage(GDPdUVorlagenordner() + GDPdUVorlageName);
-    if (!vorlage.open(QIODevice::ReadOnly)) {
-        MsgBox(Fehlermeldung(QStringLiteral("Fehler beim Umkopieren der Vorlagen-Datei (QZBuch_index.xml)!"), 53,
-                             QStringLiteral("Datei nicht gefunden: ") + QFileInfo(vorlage).absoluteFilePath()),
-               vbOKOnly);
-        return;
-    }
+    if (!vorlage.open(QIODevice::ReadOnly))
+        return scheitern(Fehlermeldung(QStringLiteral("Fehler beim Umkopieren der Vorlagen-Datei (QZBuch_index.xml)!"), 53,
+                                       QStringLiteral("Datei nicht gefunden: ") + QFileInfo(vorlage).absoluteFilePath()));
     QString text = QString::fromUtf8(vorlage.readAll());
     for (int n = 1; n <= 3; ++n)
         text.replace(QStringLiteral("#QZBuchVar%1#").arg(n), XmlText(zusatz[n - 1]), Qt::CaseInsensitive);
     text.replace(QStringLiteral("#QZBuchTabellen1#"), GDPdUUmlauteErsetzen(aus.Tabellentext));
     {
-        QSaveFile f(index);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-            MsgBox(Fehlermeldung(QStringLiteral("Fehler beim Umkopieren der Vorlagen-Datei (QZBuch_index.xml)!"), 75,
-                                 QStringLiteral("Die Datei kann nicht geschrieben werden: ") + index),
-                   vbOKOnly);
-            return;
-        }
+        QFile f(ablage + QStringLiteral("index.xml"));
+        const QByteArray b = text.toUtf8();
+        QString grund = !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != b.size() ? f.errorString() : Abschließen(f);
+        if (!grund.isEmpty())
+            return scheitern(Dateifehler(QStringLiteral("Fehler beim Umkopieren der Vorlagen-Datei (QZBuch_index.xml)!"), f, grund));
     }
-    Anhängen(dateien, index);
 
     const QString dtdQuelle = GDPdUVorlagenordner() + GDPdUDtdName;
-    const QString dtd = ordner + GDPdUDtdName;
-    QFile::remove(dtd);
+    const QString dtd = ablage + GDPdUDtdName;
     if (!QFile::copy(dtdQuelle, dtd)) {
         const bool fehlt = !QFileInfo::exists(dtdQuelle);
-        MsgBox(Fehlermeldung(QStringLiteral("Fehler beim Umkopieren der Definitions-Datei (gdpdu-01-08-2002.dtd)!"), fehlt ? 53 : 75,
-                             (fehlt ? QStringLiteral("Datei nicht gefunden: ") : QStringLiteral("Die Datei kann nicht geschrieben werden: "))
-                                 + (fehlt ? dtdQuelle : dtd)),
-               vbOKOnly);
-        return;
+        return scheitern(Fehlermeldung(QStringLiteral("Fehler beim Umkopieren der Definitions-Datei (gdpdu-01-08-2002.dtd)!"), fehlt ? 53 : 75,
+                                       (fehlt ? QStringLiteral("Datei nicht gefunden: ") : QStringLiteral("Die Datei kann nicht geschrieben werden: "))
+                                           + (fehlt ? dtdQuelle : dtd)));
     }
     // The copy of a read-only delivered file is the user's to replace next year.
     QFile::setPermissions(dtd, QFile::permissions(dtd) | QFileDevice::WriteOwner);
-    Anhängen(dateien, dtd);
 
-    for (const QString& quelle : aus.Dateien) {
-        const QString ziel = ordner + QFileInfo(quelle).fileName();
-        QFile::remove(ziel);
-        if (QFile::rename(quelle, ziel) || QFile::copy(quelle, ziel))
-            Anhängen(dateien, ziel);
+    // The complete folder takes the place of the earlier one in one step; a link in its way is
+    // refused, so that nothing is written or removed outside the folder.
+    const QString fehlerText = QStringLiteral("Fehler beim Ersetzen des GDPdU-Ordners!");
+    const QString verknüpfung = GDPdUVerknüpfungImWeg(QFileInfo(QDir::cleanPath(ordner)).path(), ordner);
+    if (!verknüpfung.isEmpty())
+        return scheitern(Fehlermeldung(fehlerText, 75, GDPdUVerknüpfungText + verknüpfung));
+    const QString alt = OrdnerTauschen(ablage, ordner);
+    if (alt.isEmpty()) {
+        const int nr = errno;
+        return scheitern(Fehlermeldung(fehlerText, 75, QStringLiteral("Der Ordner kann nicht ersetzt werden: ") + ordner + QStringLiteral(" (")
+                                                             + QString::fromLocal8Bit(std::strerror(nr)) + u')'));
     }
+    // What the earlier folder held besides the export's own files stays in the folder.
+    const QString ziel = QDir::cleanPath(ordner) + u'/';
+    const QStringList eigene = EigeneDateinamen();
+    for (const QString& n : QDir(alt).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (eigene.contains(n, Qt::CaseInsensitive))
+            QFile::remove(alt + u'/' + n);
+        else if (!QFileInfo::exists(ziel + n) && !QFileInfo(ziel + n).isSymLink())
+            QFile::rename(alt + u'/' + n, ziel + n);
+    }
+    QDir().rmdir(alt);   // stays only with an entry that could not be moved back, never removed with it
+
+    Anhängen(dateien, ordner + QStringLiteral("index.xml"));
+    Anhängen(dateien, ordner + GDPdUDtdName);
+    for (const QString& quelle : aus.Dateien)
+        Anhängen(dateien, ordner + QFileInfo(quelle).fileName());
+    return true;
 }

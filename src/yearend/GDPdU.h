@@ -41,19 +41,37 @@ QString GDPdUWert(const Variant& wert, int16_t typ, int währungsstellen);
 
 // The export pass over the open archive database: the CSV files are written into `ablage` (a
 // folder of its own) row by row while their table is read, and the table descriptions are
-// collected for index.xml. Nothing goes into the export folder yet.
+// collected for index.xml. Nothing goes into the export folder yet. The pass stops at the first
+// table that cannot be read whole (it cannot be opened, an error midway) or file that cannot be
+// written whole (a full disk), and says so in `Fehler`: an export is complete or it is none.
 struct GDPdUAusgabe {
     QString Tabellentext;          // the joined table blocks
     std::vector<QString> Dateien;  // per entry: the file in `ablage`
+    QString Fehler;                // the message of the failure (heading, "Nr: …", "Beschreibung: …"); empty when complete
 };
 GDPdUAusgabe GDPdUExportLauf(dao::Database& db, const QString& ablage, bool mitSpaltennamen,
                              bool impliziteNachkommastellen, int16_t nachkommastellen);
 
-// The file steps: index.xml from the template with the free texts and the table text, the DTD,
-// then the CSV files moved from `ablage` into `ordner`. Each file written is appended to
-// `dateien`. Messages for a missing template or DTD; then the later files are not written.
-void GDPdUDateienSchreiben(const GDPdUAusgabe& ausgabe, const QString& ordner, const QString (&zusatz)[3],
+// The file steps: index.xml from the template with the free texts and the table text, and the DTD
+// are written into `ablage` beside the CSV files; then that folder takes the place of the export
+// folder `ordner` in one step (entries of the earlier folder that are not the export's own files
+// stay in it). Only then is each file appended to `dateien`: index.xml, the DTD, every CSV file.
+// On any failure (a missing template or DTD, a file not written, a link in the way) a message is
+// shown, `ablage` is removed, and the earlier export folder stays as it was; returns false. On
+// success `ablage` is gone too (it stays only holding an entry of the earlier folder that could
+// not be moved back).
+bool GDPdUDateienSchreiben(const GDPdUAusgabe& ausgabe, const QString& ablage, const QString& ordner, const QString (&zusatz)[3],
                            QString& dateien);
+
+// A link in the way of the export folder `ordner` below `basis`: a folder between them (or the
+// export folder itself) that leads out of the folder above it, the export folder being a link, or
+// one of the export's own files in it leading out of it. Returns the first such path, empty when
+// there is none. Nothing is written through such a path.
+QString GDPdUVerknüpfungImWeg(const QString& basis, const QString& ordner);
+// Removes a folder of the run's own with what it holds; a link at its place is removed itself,
+// never followed.
+void GDPdUOrdnerEntfernen(const QString& ordner);
+inline const QString GDPdUVerknüpfungText = QStringLiteral("Verknüpfung auf einen Ort außerhalb des Ordners: ");
 
 // The delivered files: "QZBuch_index.xml" and "gdpdu-01-08-2002.dtd" in the installation's
 // "gdpdu/" folder.

@@ -3,8 +3,6 @@
 // complete.
 #include "yearend/Jahresarchiv.h"
 
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,9 +12,11 @@
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
 #include "core/Mandant.h"
+#include "core/Ordnergrenze.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/JetSql.h"
+#include "platform/dao/Massendaten.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Kontenabfragen.h"
@@ -30,20 +30,15 @@ const QString CR = QStringLiteral("\r");
 
 QString Q(const QString& name)
 {
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
+    return dao::NameSql(name);
 }
 
+// One statement of the engine's own dialect in a transaction of its own (or as part of the caller's).
 void Roh(dao::Database& db, const QString& sql)
 {
-    char* fehler = nullptr;
-    const int rc = sqlite3_exec(db.Handle(), sql.toUtf8().constData(), nullptr, nullptr, &fehler);
-    if (rc != SQLITE_OK) {
-        const QString text = fehler ? QString::fromUtf8(fehler) : QString();
-        sqlite3_free(fehler);
-        throw dao::Fehler(dao::Fehlernummer::Allgemein, text);
-    }
+    dao::Transaktion t(ArbeitsbereichHolen());
+    dao::AnweisungAusfuehren(db, sql);
+    t.Commit();
 }
 
 // A column of a derived table: its name, its expression and its field definition.
@@ -89,9 +84,12 @@ void TabelleFüllen(dao::Database& db, const QString& name, const std::vector<Sp
             f.SetAllowZeroLength(true);
         td->AppendField(f);
     }
+    // The table is made and filled as one: it is there with all its rows, or not at all.
+    dao::Transaktion t(ArbeitsbereichHolen());
     db.AppendTableDef(td);
     if (!rest.isEmpty())
         Roh(db, QStringLiteral("INSERT INTO ") + Q(name) + QStringLiteral(" SELECT ") + Auswahlliste(spalten, false) + u' ' + rest);
+    t.Commit();
 }
 
 void AnsichtAnlegen(dao::Database& db, const QString& basis, const QString& auswahl)
@@ -268,15 +266,16 @@ QString KontoblattAuswahl(dao::Database& db)
     return teile.join(QStringLiteral(" UNION ALL "));
 }
 
-std::optional<double> Kostenstellenzahl(sqlite3_stmt* st, int spalte)
+std::optional<double> Kostenstellenzahl(const dao::Zellwert& w)
 {
-    switch (sqlite3_column_type(st, spalte)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(st, spalte);
-    case SQLITE_TEXT: {
+    switch (w.art) {
+    case dao::Zellwert::Art::Ganzzahl:
+        return double(w.ganzzahl);
+    case dao::Zellwert::Art::Gleitkomma:
+        return w.gleitkomma;
+    case dao::Zellwert::Art::Text: {
         bool ok = false;
-        const double d = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, spalte))).trimmed().replace(u',', u'.').toDouble(&ok);
+        const double d = QString::fromUtf8(w.text.data()).trimmed().replace(u',', u'.').toDouble(&ok);
         if (ok)
             return d;
         return std::nullopt;
@@ -286,38 +285,32 @@ std::optional<double> Kostenstellenzahl(sqlite3_stmt* st, int spalte)
     }
 }
 
-Currency Rohbetrag(sqlite3_stmt* st, int spalte)
+Currency Rohbetrag(const dao::Zellwert& w)
 {
-    switch (sqlite3_column_type(st, spalte)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return Currency::fromDouble(sqlite3_column_double(st, spalte));
-    case SQLITE_TEXT:
-        return Currency::parseDot(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, spalte)))).value_or(Currency());
+    switch (w.art) {
+    case dao::Zellwert::Art::Ganzzahl:
+        return Currency::fromDouble(double(w.ganzzahl));
+    case dao::Zellwert::Art::Gleitkomma:
+        return Currency::fromDouble(w.gleitkomma);
+    case dao::Zellwert::Art::Text:
+        return Currency::parseDot(QString::fromUtf8(w.text.data())).value_or(Currency());
     default:
         return Currency();
     }
 }
 
-struct Anweisung {
-    sqlite3_stmt* st = nullptr;
-    Anweisung(sqlite3* db, const QString& sql)
-    {
-        const QByteArray b = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, b.constData(), int(b.size()), &st, nullptr) != SQLITE_OK)
-            throw dao::Fehler(dao::Fehlernummer::Allgemein, QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~Anweisung() { sqlite3_finalize(st); }
-    Anweisung(const Anweisung&) = delete;
-    Anweisung& operator=(const Anweisung&) = delete;
-};
-
-void Textbinden(sqlite3_stmt* st, int i, const unsigned char* t)
+// A column of the reader's row as text into a parameter (a number as the engine writes it), Null
+// as Null or, with `leer`, as the empty text.
+void Textbinden(dao::Masseneinfuegung& w, int parameter, const dao::Vorwaertsleser& r, int spalte, bool leer = false)
 {
-    if (t)
-        sqlite3_bind_text(st, i, reinterpret_cast<const char*>(t), -1, SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_null(st, i);
+    if (r.Wert(spalte).IstNull()) {
+        if (leer)
+            w.BindenText(parameter, QByteArrayView(""));
+        else
+            w.BindenNull(parameter);
+    } else {
+        w.BindenText(parameter, r.AlsText(spalte));
+    }
 }
 
 // KontoblättermitBuchungen: for each account of KontenmitKontenwerte (in its order) the rows of
@@ -340,67 +333,65 @@ void KontoblätterFüllen(dao::Database& db)
                                       QStringLiteral("CREATE INDEX qz_archiv_g ON Journal(Gegenkonto)"),
                                       QStringLiteral("CREATE INDEX qz_archiv_u ON Journal(USTKonto)"),
                                       QStringLiteral("CREATE INDEX qz_archiv_s ON Splittbuchungen(KontoNr)")};
-    for (const QString& i : hilfsindizes)
-        Roh(db, i);
     struct Aufräumen {
         dao::Database& db;
         ~Aufräumen()
         {
-            for (const char* n : {"qz_archiv_a", "qz_archiv_g", "qz_archiv_u", "qz_archiv_s"})
-                sqlite3_exec(db.Handle(), (QByteArray("DROP INDEX IF EXISTS ") + n).constData(), nullptr, nullptr, nullptr);
+            for (const char* n : {"qz_archiv_a", "qz_archiv_g", "qz_archiv_u", "qz_archiv_s"}) {
+                try {
+                    Roh(db, QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(n));
+                } catch (const dao::Fehler&) {
+                    // an index left over costs space in the archive, nothing else
+                }
+            }
         }
     } aufräumen{db};
+    for (const QString& i : hilfsindizes)
+        Roh(db, i);
 
     dao::Transaktion t(ArbeitsbereichHolen());
-    Anweisung lesen(db.Handle(),
-                    QStringLiteral("SELECT k.rowid, k.KontoNr, k.Bezeichnung, k.Vorsaldo, v.Sollbetrag, v.Habenbetrag, v.Belegdatum, v.Belegnummer, "
-                                   "v.Identnummer, v.UStIdNr, v.Splittbuchung, v.\"Journal.Kostenstelle\", v.\"Splittbuchungen.Kostenstelle\", "
-                                   "v.Gegenkonten, v.BuchungText FROM KontenmitKontenwerte k JOIN \"AbfrageEinzelKontoblattmitBuchungen\" v "
-                                   "ON v.Suchkonto = k.KontoNr ORDER BY k.rowid, v.Belegdatum, v.\"Journal.LfdNr\", v.LfdZeile"));
-    Anweisung schreiben(db.Handle(), QStringLiteral("INSERT INTO \"KontoblättermitBuchungen\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
-    sqlite3_int64 konto = -1;
+    dao::Vorwaertsleser r(db, QStringLiteral("SELECT k.rowid, k.KontoNr, k.Bezeichnung, k.Vorsaldo, v.Sollbetrag, v.Habenbetrag, v.Belegdatum, v.Belegnummer, "
+                                             "v.Identnummer, v.UStIdNr, v.Splittbuchung, v.\"Journal.Kostenstelle\", v.\"Splittbuchungen.Kostenstelle\", "
+                                             "v.Gegenkonten, v.BuchungText FROM KontenmitKontenwerte k JOIN ")
+                                  + Q(QStringLiteral("AbfrageEinzelKontoblattmitBuchungen"))
+                                  + QStringLiteral(" v ON v.Suchkonto = k.KontoNr ORDER BY k.rowid, v.Belegdatum, v.\"Journal.LfdNr\", v.LfdZeile"));
+    dao::Masseneinfuegung w(db, QStringLiteral("INSERT INTO ") + Q(QStringLiteral("KontoblättermitBuchungen"))
+                                    + QStringLiteral(" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
+    int64_t konto = -1;
     Currency saldo;
-    auto betragBinden = [&](int i, Currency c) { sqlite3_bind_double(schreiben.st, i, double(c.raw()) / double(Currency::Scale)); };
-    int rc;
-    while ((rc = sqlite3_step(lesen.st)) == SQLITE_ROW) {
-        sqlite3_stmt* r = lesen.st;
-        if (sqlite3_column_int64(r, 0) != konto) {
-            konto = sqlite3_column_int64(r, 0);
-            saldo = Rohbetrag(r, 3);
+    while (r.Weiter()) {
+        if (r.Wert(0).ganzzahl != konto) {
+            konto = r.Wert(0).ganzzahl;
+            saldo = Rohbetrag(r.Wert(3));
         }
-        const Currency soll = Rohbetrag(r, 4), haben = Rohbetrag(r, 5);
-        sqlite3_stmt* w = schreiben.st;
-        sqlite3_reset(w);
-        sqlite3_clear_bindings(w);
-        Textbinden(w, 1, sqlite3_column_text(r, 1));
-        Textbinden(w, 2, sqlite3_column_text(r, 2));
-        betragBinden(10, saldo);
+        const Currency soll = Rohbetrag(r.Wert(4)), haben = Rohbetrag(r.Wert(5));
+        Textbinden(w, 1, r, 1);
+        Textbinden(w, 2, r, 2);
+        w.Binden(10, saldo);
         saldo = saldo + soll - haben;
-        betragBinden(13, saldo);
-        if (sqlite3_column_type(r, 6) != SQLITE_NULL)
-            sqlite3_bind_value(w, 3, sqlite3_column_value(r, 6));
-        Textbinden(w, 4, sqlite3_column_text(r, 7));
-        Textbinden(w, 5, sqlite3_column_text(r, 8));
-        Textbinden(w, 6, sqlite3_column_text(r, 9));
-        const bool splitt = sqlite3_column_type(r, 10) != SQLITE_NULL && sqlite3_column_int64(r, 10) != 0;
-        if (const auto ks = Kostenstellenzahl(r, splitt ? 12 : 11))
-            sqlite3_bind_double(w, 7, *ks);
-        const unsigned char* gegen = sqlite3_column_text(r, 13);
-        sqlite3_bind_text(w, 8, gegen ? reinterpret_cast<const char*>(gegen) : "", -1, SQLITE_TRANSIENT);
-        Textbinden(w, 9, sqlite3_column_text(r, 14));
-        if (sqlite3_column_type(r, 4) == SQLITE_NULL)
-            sqlite3_bind_null(w, 11);
+        w.Binden(13, saldo);
+        w.Binden(3, r.Wert(6));
+        Textbinden(w, 4, r, 7);
+        Textbinden(w, 5, r, 8);
+        Textbinden(w, 6, r, 9);
+        const dao::Zellwert s = r.Wert(10);
+        const bool splitt = s.art == dao::Zellwert::Art::Ganzzahl ? s.ganzzahl != 0
+                            : s.art == dao::Zellwert::Art::Gleitkomma ? int64_t(s.gleitkomma) != 0
+                            : s.art == dao::Zellwert::Art::Text && s.text.toByteArray().toLongLong() != 0;
+        if (const auto ks = Kostenstellenzahl(r.Wert(splitt ? 12 : 11)))
+            w.Binden(7, *ks);
+        Textbinden(w, 8, r, 13, true);
+        Textbinden(w, 9, r, 14);
+        if (r.Wert(4).IstNull())
+            w.BindenNull(11);
         else
-            betragBinden(11, soll);
-        if (sqlite3_column_type(r, 5) == SQLITE_NULL)
-            sqlite3_bind_null(w, 12);
+            w.Binden(11, soll);
+        if (r.Wert(5).IstNull())
+            w.BindenNull(12);
         else
-            betragBinden(12, haben);
-        if (sqlite3_step(w) != SQLITE_DONE)
-            throw dao::Fehler(dao::Fehlernummer::Allgemein, QString::fromUtf8(sqlite3_errmsg(db.Handle())));
+            w.Binden(12, haben);
+        w.Ausfuehren();
     }
-    if (rc != SQLITE_DONE)
-        throw dao::Fehler(dao::Fehlernummer::Allgemein, QString::fromUtf8(sqlite3_errmsg(db.Handle())));
     t.Commit();
 }
 
@@ -426,14 +417,22 @@ void HistorieTabelleUndAnsicht(dao::Database& db, const QString& name, const QSt
                   von + QStringLiteral(" WHERE ") + bedingung + QStringLiteral(" ORDER BY ") + ordnung + QStringLiteral(", SplittbuchungenHistorie.LfdZeile ASC"));
 }
 
-// Each step of the derived part on its own: a step that fails leaves its table missing or
-// incomplete, as the archive's reader will see; the others are still made.
+void Fehlermeldung(const QString& text, const dao::Fehler& f)
+{
+    MsgBox(text + CR + CR + dao::Fehlerzeilen(f), vbOKOnly);
+}
+
+// A step of the derived part: a table that cannot be made or filled whole fails the run with a
+// message (the archive and the export would lack it or hold it short); false then.
 template <typename F>
-void Schritt(F&& f)
+bool Schritt(const QString& tabelle, F&& f)
 {
     try {
         f();
-    } catch (const dao::Fehler&) {
+        return true;
+    } catch (const dao::Fehler& e) {
+        Fehlermeldung(QStringLiteral("Fehler beim Erstellen der Tabelle ") + tabelle + QStringLiteral(" der GDPdU-Daten!"), e);
+        return false;
     }
 }
 
@@ -459,11 +458,6 @@ QString Meldungstext(bool hinweise, const QString& archiv)
            + CR + QStringLiteral("Bei Ausgabe für mehrere Jahre gelten diese Angaben sinngemäß auch") + CR + QStringLiteral("für die zusätzlichen Jahre.") + CR
            + CR + QStringLiteral("Beachten Sie dazu bitte auch unsere separate Hinweis-Datei") + CR
            + QStringLiteral("(GDPdU-Erläuterungen.PDF) mit weiteren Bearbeitungshinweisen") + CR + QStringLiteral("für die Betriebsprüfung.");
-}
-
-void Fehlermeldung(const QString& text, const dao::Fehler& f)
-{
-    MsgBox(text + CR + CR + dao::Fehlerzeilen(f), vbOKOnly);
 }
 
 } // namespace
@@ -512,10 +506,21 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
     const int16_t nachkommastellen = m.AktuelleNachkommastellen;
 
     MandantSchließen();
+    QString archivAngabe;
+    // A link in the way (the folder "Archiv", the client's or the year's export folder, a file of
+    // the export or the archive) would have the run write outside the data folder: it is refused.
+    QString verknüpfung = GDPdUVerknüpfungImWeg(Programm().Datenverzeichnis, exportordner);
+    if (verknüpfung.isEmpty() && FührtAusDemOrdner(archiv, Archivordner()))
+        verknüpfung = archiv;
+    if (!verknüpfung.isEmpty()) {
+        Fehlermeldung(QStringLiteral("Fehler beim Erstellen der GDPdU-Daten!"), dao::Fehler(75, GDPdUVerknüpfungText + verknüpfung));
+        DatenbankAktualisieren();
+        a.Meldung = Meldungstext(a.Prüfungshinweise, archivAngabe);
+        return;
+    }
     QDir().mkpath(Archivordner());
     Entfernen(arbeit);
     Entfernen(kompakt);
-    QString archivAngabe;
 
     bool kopiert = false;
     try {
@@ -552,26 +557,31 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
             vollständig = false;
             Fehlermeldung(QStringLiteral("Fehler beim Kürzen der GDPdU-Daten auf das Jahr ") + QString::number(jahr) + u'!', f);
         }
+        // The derived tables, then the export pass: the CSV files written row by row into a
+        // folder of their own beside the export folder. The first failure ends the run; neither
+        // the earlier archive nor the earlier export is touched then.
+        vollständig = vollständig && Schritt(QStringLiteral("JournalmitSplittbuchung"), [&] { JournalTabelleUndAnsicht(*db); })
+                      && Schritt(QStringLiteral("KontenmitKontenwerte"), [&] { KontenTabelleUndAnsicht(*db); })
+                      && Schritt(QStringLiteral("KontoblättermitBuchungen"), [&] { KontoblätterFüllen(*db); })
+                      && Schritt(QStringLiteral("JournalHistorieÄnderungen"), [&] {
+                             HistorieTabelleUndAnsicht(*db, QStringLiteral("JournalHistorieÄnderungen"), QStringLiteral("JournalHistorie.LfdNr > 0"),
+                                                       QStringLiteral("JournalHistorie.LfdNr ASC, JournalHistorie.LfdNrHistorie DESC"),
+                                                       QStringLiteral("JournalHistorie.LfdNr, LfdNrHistorie"));
+                         })
+                      && Schritt(QStringLiteral("JournalHistorieLöschungen"), [&] {
+                             HistorieTabelleUndAnsicht(*db, QStringLiteral("JournalHistorieLöschungen"), QStringLiteral("LfdNrLöschung > 0"),
+                                                       QStringLiteral("LfdNrLöschung ASC, JournalHistorie.LfdNrHistorie DESC"),
+                                                       QStringLiteral("LfdNrLöschung, LfdNrHistorie"));
+                         });
         GDPdUAusgabe ausgabe;
         if (vollständig) {
-            Schritt([&] { JournalTabelleUndAnsicht(*db); });
-            Schritt([&] { KontenTabelleUndAnsicht(*db); });
-            Schritt([&] { KontoblätterFüllen(*db); });
-            Schritt([&] {
-                HistorieTabelleUndAnsicht(*db, QStringLiteral("JournalHistorieÄnderungen"), QStringLiteral("JournalHistorie.LfdNr > 0"),
-                                          QStringLiteral("JournalHistorie.LfdNr ASC, JournalHistorie.LfdNrHistorie DESC"),
-                                          QStringLiteral("JournalHistorie.LfdNr, LfdNrHistorie"));
-            });
-            Schritt([&] {
-                HistorieTabelleUndAnsicht(*db, QStringLiteral("JournalHistorieLöschungen"), QStringLiteral("LfdNrLöschung > 0"),
-                                          QStringLiteral("LfdNrLöschung ASC, JournalHistorie.LfdNrHistorie DESC"),
-                                          QStringLiteral("LfdNrLöschung, LfdNrHistorie"));
-            });
-            // The export pass: the CSV files written row by row into a folder of their own.
-            for (int e = 12; e <= 14 && GDPdULetzterEintrag() < 12; ++e)
-                QFile::remove(exportordner + GDPdUTabellenliste()[size_t(e)].Exportname + QStringLiteral(".csv"));
+            GDPdUOrdnerEntfernen(ablage);
             QDir().mkpath(ablage);
             ausgabe = GDPdUExportLauf(*db, ablage, a.MitSpaltennamen, a.ImpliziteNachkommastellen, nachkommastellen);
+            if (!ausgabe.Fehler.isEmpty()) {
+                MsgBox(ausgabe.Fehler, vbOKOnly);
+                vollständig = false;
+            }
         }
         db->Close();
         db.reset();
@@ -601,11 +611,14 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
                     Fehlermeldung(QStringLiteral("Fehler beim Komprimieren (2) der GDPdU-Daten"), f);
                 }
             }
-            GDPdUDateienSchreiben(ausgabe, exportordner, zusatz, a.GDPdUDateien);
+            // The export folder is replaced whole, also when the compaction failed; on failure
+            // the earlier one stays. The file steps clear their folder themselves.
+            GDPdUDateienSchreiben(ausgabe, ablage, exportordner, zusatz, a.GDPdUDateien);
+        } else {
+            GDPdUOrdnerEntfernen(ablage);
         }
         Entfernen(arbeit);
         Entfernen(kompakt);
-        QDir(ablage).removeRecursively();
     }
 
     DatenbankAktualisieren();

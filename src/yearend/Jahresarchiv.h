@@ -29,8 +29,11 @@ struct Jahresarchivangaben {
 };
 
 // Builds the archive of `a.Jahr` and its export. The archive is built under a temporary name and
-// replaces an earlier archive of the year only when trimming, derived tables and compaction
-// succeeded; on failure the earlier archive stays. The client is open again afterwards.
+// replaces an earlier archive of the year only when trimming, every derived table, the export
+// pass and compaction succeeded; the export is built in a folder beside the export folder and
+// replaces it whole. Any failure is shown in a message and leaves the earlier archive and export
+// as they were (a failed compaction alone still lets the new export in). A link in the way out of
+// the data folder refuses the run before anything is written. The client is open again afterwards.
 void JahresarchivErstellen(Jahresarchivangaben& a);
 
 // The client settings key of free text n (1 firm, 2 place, 3 remark) of the open client, as the

@@ -1,13 +1,18 @@
 // The year archive and its tax-audit export: a small client with a fiscal year from July, split
 // lines of other years and the history; archive tables, views, index.xml and every CSV file
 // compared with golden files, index.xml validated against the delivered DTD, the same under
-// another locale, the refusals of a missing template or DTD, and a failure after the copy that
-// leaves the earlier archive as it was.
+// another locale, the refusals of a missing template or DTD, failures after the copy, midway
+// through the export (a full disk, a table that cannot be read, an error in mid-table) that
+// leave the earlier archive and export as they were, and links out of the data folder refused.
 #include <libxml/parser.h>
 #include <libxml/valid.h>
+#include <sqlite3.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +22,7 @@
 
 #include "Jahresabschlussumgebung.h"
 #include "core/Einstellungen.h"
+#include "platform/dao/Transaktion.h"
 #include "platform/ui/Testskript.h"
 #include "yearend/Datenueberlassung.h"
 #include "yearend/GDPdU.h"
@@ -202,6 +208,60 @@ protected:
 
     QString Ordner() { return GDPdUExportordner(2023); }
 
+    // Every entry below the archive folder (hidden ones too, links not followed) with its bytes.
+    std::map<QString, QByteArray> Stand()
+    {
+        std::map<QString, QByteArray> s;
+        const QDir basis(Archivordner());
+        for (QDirIterator it(Archivordner(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString p = it.next();
+            s[basis.relativeFilePath(p)] = QFileInfo(p).isDir() ? QByteArray("<Ordner>") : testutil::readFile(p);
+        }
+        return s;
+    }
+
+    // A good run, then `stören` breaks the client, then a run under the file-size limit `grenze`
+    // (0: none) fails with one message beginning with `meldung`: the earlier archive and export
+    // stay byte for byte, nothing of the failed run is left, both lists stay as they were.
+    void FehlschlagPrüfen(const std::function<void()>& stören, const QString& meldung, rlim_t grenze = 0)
+    {
+        Jahresarchivangaben a = Angaben();
+        {
+            Testskript s;
+            JahresarchivErstellen(a);
+        }
+        ASSERT_FALSE(a.AccessDateien.isEmpty());
+        const std::map<QString, QByteArray> vorher = Stand();
+        ASSERT_EQ(vorher.size(), 1u + 2 + 2 + 12);
+        stören();
+        Jahresarchivangaben b = Angaben();
+        b.AccessDateien = QStringLiteral("vorher");
+        b.GDPdUDateien = QStringLiteral("vorher");
+        {
+            Testskript s({vbOK});
+            std::optional<testutil::Dateigrößenlimit> limit;
+            if (grenze)
+                limit.emplace(grenze);
+            JahresarchivErstellen(b);
+            limit.reset();
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_TRUE(s.texte()[0].startsWith(meldung)) << s.texte()[0].toStdString();
+        }
+        EXPECT_EQ(b.AccessDateien, QStringLiteral("vorher"));
+        EXPECT_EQ(b.GDPdUDateien, QStringLiteral("vorher"));
+        EXPECT_TRUE(b.Meldung.contains(QStringLiteral("SQLite:\r\r")));   // no archive named
+        const std::map<QString, QByteArray> nachher = Stand();
+        EXPECT_TRUE(nachher == vorher) << "changed or left behind: " << [&] {
+            QStringList n;
+            for (const auto& [pfad, inhalt] : nachher)
+                if (!vorher.count(pfad) || vorher.at(pfad) != inhalt)
+                    n << pfad;
+            return n.join(u' ').toStdString();
+        }();
+        EXPECT_TRUE(OffenerMandant().MandantDatenbank);
+    }
+
     // Archive tables and views, then index.xml and the CSV files, compared with the golden files.
     void ArchivVergleichen()
     {
@@ -314,12 +374,12 @@ TEST_F(JahresarchivTest, WithoutColumnNamesAndImpliedAccuracy)
 
 TEST_F(JahresarchivTest, MissingTemplateOrDtd)
 {
+    // Either failure leaves the export folder as it was (here: empty) and names no file.
     struct Fall {
         const char* fehlt;
         const char* meldung;
-        int dateien;   // files named in GDPdUDateien afterwards
-    } fälle[] = {{"QZBuch_index.xml", "Fehler beim Umkopieren der Vorlagen-Datei (QZBuch_index.xml)!", 0},
-                 {"gdpdu-01-08-2002.dtd", "Fehler beim Umkopieren der Definitions-Datei (gdpdu-01-08-2002.dtd)!", 1}};
+    } fälle[] = {{"QZBuch_index.xml", "Fehler beim Umkopieren der Vorlagen-Datei (QZBuch_index.xml)!"},
+                 {"gdpdu-01-08-2002.dtd", "Fehler beim Umkopieren der Definitions-Datei (gdpdu-01-08-2002.dtd)!"}};
     for (const Fall& f : fälle) {
         testutil::TempDir share;
         QDir().mkpath(share.file(QStringLiteral("gdpdu")));
@@ -333,12 +393,14 @@ TEST_F(JahresarchivTest, MissingTemplateOrDtd)
         JahresarchivErstellen(a);
         ASSERT_EQ(s.texte().size(), 1);
         EXPECT_TRUE(s.texte()[0].startsWith(QString::fromUtf8(f.meldung) + QStringLiteral("\r\rNr: "))) << s.texte()[0].toStdString();
-        EXPECT_EQ(a.GDPdUDateien.isEmpty() ? 0 : int(a.GDPdUDateien.split(u';').size()), f.dateien);
+        EXPECT_TRUE(a.GDPdUDateien.isEmpty()) << f.fehlt;
         EXPECT_FALSE(a.Meldung.isEmpty());
         EXPECT_TRUE(QFile::exists(JahresarchivPfad(2023)));
         EXPECT_TRUE(QDir(Ordner()).exists());
-        QStringList dateien = QDir(Ordner()).entryList(QDir::Files | QDir::Hidden);
-        EXPECT_EQ(dateien, f.dateien ? QStringList{QStringLiteral("index.xml")} : QStringList{}) << f.fehlt;
+        EXPECT_EQ(QDir(Ordner()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{}) << f.fehlt;
+        // Nothing of the run is left beside the folder.
+        EXPECT_EQ(QDir(Ordner() + QStringLiteral("..")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("2023")});
         EXPECT_TRUE(OffenerMandant().MandantDatenbank);
     }
 }
@@ -450,4 +512,139 @@ TEST_F(JahresarchivTest, CostCentreKeptAsTextThatIsNoNumber)
               QStringLiteral("KostenstellenNr:10\nK-12\n"));
     arch->Close();
     EXPECT_TRUE(Bytes(GDPdUExportordner(2023) + QStringLiteral("KontoblattmitBuchungen.csv")).contains(QStringLiteral(";\"B3\";\"\";\"\";;\"1200,1576\"")));
+}
+
+TEST_F(JahresarchivTest, FullDiskMidwayKeepsEarlierArchiveAndExport)
+{
+    // 15 000 account-value rows of the year: a few bytes each in the database, over 200 each in
+    // Kontenwerte.csv, so that the file-size limit stops that file midway and nothing else.
+    const rlim_t grenze = (5 << 20) / 2;
+    FehlschlagPrüfen(
+        [&] {
+            dao::Transaktion t(ArbeitsbereichHolen());
+            dao::QueryDefPtr ein = db().CreateQueryDef(QStringLiteral("INSERT INTO Kontenwerte (KontoNr, Buchungsjahr) VALUES (?, 2023)"));
+            for (int i = 0; i < 15000; ++i)
+                ein->Execute({Variant(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')))});
+            t.Commit();
+            ASSERT_LT(QFileInfo(db().Name()).size(), qint64(grenze) * 3 / 4);
+        },
+        QStringLiteral("Fehler beim Schreiben der GDPdU-Datei Kontenwerte.csv!\r\rNr: 75\rBeschreibung: Die Datei kann nicht geschrieben werden: "), grenze);
+}
+
+TEST_F(JahresarchivTest, TableThatCannotBeMadeKeepsEarlierArchiveAndExport)
+{
+    FehlschlagPrüfen([&] { db().DeleteTableDef(QStringLiteral("SplittbuchungenHistorie")); },
+                     QStringLiteral("Fehler beim Erstellen der Tabelle JournalHistorieÄnderungen der GDPdU-Daten!\r\rNr: 3265\r"));
+}
+
+// The export pass alone over a finished archive: a table that ends with an error midway, a file
+// that cannot be written whole and a table that cannot be opened each stop it with a message
+// instead of a short export.
+TEST_F(JahresarchivTest, ExportPassFailsLoudly)
+{
+    Jahresarchivangaben a = Angaben();
+    {
+        Testskript s;
+        JahresarchivErstellen(a);
+    }
+    dao::DatabasePtr arch = Programm().Arbeitsbereich->OpenDatabase(JahresarchivPfad(2023));
+    testutil::TempDir ablage;
+    auto lauf = [&] { return GDPdUExportLauf(*arch, ablage.path(), true, false, 2); };
+    GDPdUAusgabe ganz = lauf();
+    ASSERT_TRUE(ganz.Fehler.isEmpty()) << ganz.Fehler.toStdString();
+    EXPECT_EQ(ganz.Dateien.size(), 12u);
+
+    // The engine stops halfway through the steps of a whole pass (as a lock or a damaged page
+    // would stop it).
+    struct Zähler {
+        long n = 0;
+        long abbruch = -1;
+    } z;
+    auto schritt = [](void* p) {
+        auto* z = static_cast<Zähler*>(p);
+        return int(++z->n == z->abbruch);
+    };
+    sqlite3_progress_handler(arch->Handle(), 1, schritt, &z);
+    ASSERT_TRUE(lauf().Fehler.isEmpty());
+    z.abbruch = z.n / 2;
+    z.n = 0;
+    const GDPdUAusgabe halb = lauf();
+    sqlite3_progress_handler(arch->Handle(), 0, nullptr, nullptr);
+    EXPECT_TRUE(halb.Fehler.startsWith(QStringLiteral("Fehler beim Lesen der Tabelle "))) << halb.Fehler.toStdString();
+    EXPECT_TRUE(halb.Fehler.contains(QStringLiteral(" für die GDPdU-Daten!\r\rNr: "))) << halb.Fehler.toStdString();
+    EXPECT_LT(halb.Dateien.size(), 12u);
+    EXPECT_FALSE(halb.Tabellentext.contains(QFileInfo(halb.Dateien.back()).completeBaseName() + QStringLiteral(".csv</URL>")));
+
+    {
+        testutil::Dateigrößenlimit limit(100);
+        const GDPdUAusgabe voll = lauf();
+        EXPECT_TRUE(voll.Fehler.startsWith(QStringLiteral("Fehler beim Schreiben der GDPdU-Datei Journal.csv!\r\rNr: 75\r")))
+            << voll.Fehler.toStdString();
+    }
+
+    arch->DeleteTableDef(QStringLiteral("KontenmitKontenwerte"));
+    const GDPdUAusgabe fehlt = lauf();
+    EXPECT_TRUE(fehlt.Fehler.startsWith(QStringLiteral("Fehler beim Lesen der Tabelle KontenmitKontenwerte für die GDPdU-Daten!\r\rNr: 3265\r")))
+        << fehlt.Fehler.toStdString();
+    arch->Close();
+}
+
+// A link in the way out of the data folder (index.xml of the export, the year's export folder, the
+// folder "Archiv") refuses the run before anything is written: the link's target stays untouched.
+TEST_F(JahresarchivTest, LinksOutOfTheDataFolderAreRefused)
+{
+    testutil::TempDir draußen;
+    const QString geheim = draußen.file(QStringLiteral("geheim.txt"));
+    const QString zielordner = draußen.file(QStringLiteral("ziel"));
+    struct Fall {
+        const char* name;
+        std::function<QString()> anlegen;   // makes the link, returns its path
+    } fälle[] = {
+        {"index.xml",
+         [&] {
+             Jahresarchivangaben a = Angaben();
+             Testskript s;
+             JahresarchivErstellen(a);
+             const QString p = Ordner() + QStringLiteral("index.xml");
+             QFile::remove(p);
+             QFile::link(geheim, p);
+             return p;
+         }},
+        {"Jahresordner",
+         [&] {
+             const QString p = QDir::cleanPath(Ordner());
+             QDir().mkpath(QFileInfo(p).path());
+             QFile::link(zielordner, p);
+             return p;
+         }},
+        {"Archiv",
+         [&] {
+             const QString p = QDir::cleanPath(Archivordner());
+             QFile::link(zielordner, p);
+             return p;
+         }},
+    };
+    for (const Fall& f : fälle) {
+        QDir(Archivordner()).removeRecursively();
+        ASSERT_TRUE(testutil::writeFile(geheim, "geheim"));
+        QDir(zielordner).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(zielordner));
+        const QString link = f.anlegen();
+        ASSERT_TRUE(QFileInfo(link).isSymLink()) << f.name;
+        Jahresarchivangaben a = Angaben();
+        {
+            Testskript s({vbOK});
+            JahresarchivErstellen(a);
+            ASSERT_EQ(s.texte().size(), 1) << f.name;
+            EXPECT_EQ(s.texte()[0], QStringLiteral("Fehler beim Erstellen der GDPdU-Daten!\r\rNr: 75\rBeschreibung: ") + GDPdUVerknüpfungText + link)
+                << f.name;
+        }
+        EXPECT_TRUE(a.GDPdUDateien.isEmpty()) << f.name;
+        EXPECT_TRUE(a.AccessDateien.isEmpty()) << f.name;
+        EXPECT_EQ(testutil::readFile(geheim), QByteArray("geheim")) << f.name;
+        EXPECT_EQ(QDir(zielordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{}) << f.name;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << f.name;
+        EXPECT_TRUE(OffenerMandant().MandantDatenbank) << f.name;
+        QFile::remove(link);
+    }
 }

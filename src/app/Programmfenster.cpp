@@ -34,10 +34,12 @@
 #include "admin/fenster/Protokollierung.h"
 #include "ui/TabellenDesigner.h"
 #include "ui/Fensterregister.h"
+#include "ui/Tastenregeln.h"
 
 void ProgrammfensterRegistrieren()
 {
     MeldungsfensterInstallieren();
+    TastenregelnInstallieren();
     KernfensterInstallieren();
     ReportsfensterInstallieren();
     DatensicherungRegistrieren();

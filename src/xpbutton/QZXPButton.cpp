@@ -627,6 +627,14 @@ void QZXPButton::leaveEvent(QEvent* e)
         d->mouseLeft();
 }
 
+void QZXPButton::click()
+{
+    if (!isEnabled())
+        return;
+    d->LastButton = 1;
+    d->platformClick();
+}
+
 void QZXPButton::keyPressEvent(QKeyEvent* e)
 {
     short code = vbKeyCode(e);

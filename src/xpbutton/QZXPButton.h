@@ -23,6 +23,9 @@ struct QZXPButtonPrivate;
 
 class QZBUTTONXP_EXPORT QZXPButton : public QWidget {
     Q_OBJECT
+    // The control itself takes only Space; the program's key rules (an application-wide filter)
+    // press a focused button of this kind on Enter through click().
+    Q_CLASSINFO("Tastendruck", "Enter")
 public:
     // Looks (`ButtonType`); the property takes any value, 10 and values outside 1 to 14 draw
     // the face and the picture only.
@@ -122,6 +125,9 @@ public:
     void setUrl(const QString& url);
 
     // --- Methods ----------------------------------------------------------------------------
+    // Clicks the button as its access key does: Click at run time, the toggle of a check-box
+    // button, the address; nothing while it is disabled or at design time.
+    Q_INVOKABLE void click();
     void DisableRefresh();
     void Refresh();
 

@@ -131,6 +131,8 @@ void OptionenAllgemeines::aufbauen()
             b->setMinimumSize(std::max(b->fontMetrics().horizontalAdvance(b->Caption()) + 28, 36), 28);
 
     VSIndexTab1 = benannt(new QTabWidget(this), QStringLiteral("VSIndexTab1"));
+    // The work starts on the pages: the tab control has the first focus, not a button below it.
+    VSIndexTab1->setFocus();
     VSIndexTab1->addTab(seiteAllgemeines(), QStringLiteral("&1-Allgemeines"));
     VSIndexTab1->addTab(seiteMenü(), QStringLiteral("&2-Menü / Layout"));
     VSIndexTab1->addTab(seiteSpeicherorte(), QStringLiteral("&3-Speicherorte"));

@@ -105,6 +105,9 @@ Sicherheitskonzept::Sicherheitskonzept(QWidget* parent) : QDialog(parent)
     connect(List1, &QListWidget::currentRowChanged, this, [this](int z) { commask[1]->setEnabled(z > 0); });
     List1->setCurrentRow(0);
     commask[1]->setEnabled(false);
+    // The work starts in the list of copies: the arrow keys choose a copy there and never switch
+    // the option that "Schließen" stores.
+    List1->setFocus();
 
     if (!Optionen().VariableFontGröße)
         FormularSchriftSetzen(this);

@@ -710,6 +710,12 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     }
     if (pufferTaste(e))
         return;
+    // Ctrl+Tab belongs to the window (its tab control turns the page), not to the cell cursor.
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)
+        && state() != QAbstractItemView::EditingState) {
+        e->ignore();
+        return;
+    }
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && TabAction == 2 && state() != QAbstractItemView::EditingState
         && TabZeilenwechsel(*this, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {

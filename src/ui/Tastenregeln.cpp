@@ -1,0 +1,246 @@
+#include "ui/Tastenregeln.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+bool IstTastendruckKnopf(const QWidget* w)
+{
+    const QMetaObject* m = w->metaObject();
+    return m->indexOfClassInfo("Tastendruck") >= 0 && m->indexOfMethod("click()") >= 0;
+}
+
+void Drücken(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->click();
+    else
+        QMetaObject::invokeMethod(w, "click", Qt::DirectConnection);
+}
+
+// The window a control belongs to: its dialog or top-level window, or the work window inside a
+// frame of the MDI area.
+QWidget* Fensterwurzel(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (p->isWindow())
+            return p;
+        if (qobject_cast<QMdiSubWindow*>(p->parentWidget()))
+            return p;
+    }
+    return nullptr;
+}
+
+// The tab control whose page Ctrl+Tab turns: the innermost one that holds the control, else the
+// one tab control of the control's window (a grid or a button beside the pages).
+QTabWidget* Reiter(QWidget* w)
+{
+    QWidget* wurzel = Fensterwurzel(w);
+    for (QWidget* p = w; p && p != wurzel; p = p->parentWidget())
+        if (auto* t = qobject_cast<QTabWidget*>(p))
+            return t;
+    if (!wurzel)
+        return nullptr;
+    QTabWidget* einzige = nullptr;
+    for (QTabWidget* t : wurzel->findChildren<QTabWidget*>()) {
+        if (!t->isVisible() || Fensterwurzel(t) != wurzel)
+            continue;
+        // Only the outermost tab controls of the window count.
+        bool innen = false;
+        for (QWidget* p = t->parentWidget(); p && p != wurzel; p = p->parentWidget())
+            innen = innen || qobject_cast<QTabWidget*>(p);
+        if (innen)
+            continue;
+        if (einzige)
+            return nullptr;
+        einzige = t;
+    }
+    return einzige;
+}
+
+// The letter of an item's access key ("&Import aus" → 'I'), or a null character.
+QChar Zugriffsbuchstabe(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'&') {
+            if (text[i + 1] != u'&')
+                return text[i + 1].toUpper();
+            ++i;
+        }
+    return {};
+}
+
+// A letter typed in an open menu where no item has it as its access key goes to the items without
+// an access key whose caption begins with it: the only one is chosen, several are stepped through.
+bool MenübuchstabeNehmen(QMenu* menü, QKeyEvent* k)
+{
+    if ((k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier || k->text().size() != 1)
+        return false;
+    const QChar b = k->text().at(0).toUpper();
+    if (!b.isLetterOrNumber())
+        return false;
+    QList<QAction*> treffer;
+    for (QAction* a : menü->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QChar z = Zugriffsbuchstabe(a->text());
+        if (z == b)
+            return false;   // the item's own access key: the menu's
+        QString t = a->text();
+        t.remove(u'&');
+        t = t.trimmed();
+        if (z.isNull() && a->isEnabled() && !t.isEmpty() && t.at(0).toUpper() == b)
+            treffer << a;
+    }
+    if (treffer.isEmpty())
+        return false;
+    if (treffer.size() == 1) {
+        // Chosen as Enter chooses it: the menus close before the command runs; a sub-menu opens.
+        menü->setActiveAction(treffer.first());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menü, &enter);
+        return true;
+    }
+    const qsizetype jetzt = treffer.indexOf(menü->activeAction());
+    menü->setActiveAction(treffer.at((jetzt + 1) % treffer.size()));
+    return true;
+}
+
+// The first control of the page that takes the focus by Tab.
+QWidget* ErstesFeld(QWidget* seite)
+{
+    for (QWidget* w = seite->nextInFocusChain(); w && w != seite; w = w->nextInFocusChain()) {
+        if (!seite->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
+// Turns to the next (or previous) page that can be chosen; false when there is none.
+bool Umblättern(QTabWidget* t, bool vorwärts)
+{
+    const int n = t->count();
+    if (n < 2)
+        return false;
+    const int schritt = vorwärts ? 1 : n - 1;
+    int i = t->currentIndex();
+    for (int k = 1; k < n; ++k) {
+        i = (i + schritt) % n;
+        if (t->isTabEnabled(i) && t->isTabVisible(i))
+            break;
+    }
+    if (i == t->currentIndex() || !t->isTabEnabled(i) || !t->isTabVisible(i))
+        return false;
+    t->setCurrentIndex(i);
+    // The focus goes onto the new page, unless the window already put it there.
+    QWidget* seite = t->currentWidget();
+    QWidget* fokus = QApplication::focusWidget();
+    if (seite && !(fokus && seite->isAncestorOf(fokus) && fokus->isVisible())) {
+        if (QWidget* feld = ErstesFeld(seite))
+            feld->setFocus(Qt::TabFocusReason);
+        else if (t->tabBar()->focusPolicy() != Qt::NoFocus)
+            t->tabBar()->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
+// An access key that a label shares with the main menu, while the label's field cannot take the
+// focus (locked, hidden): the menu opens, as it would with the label gone.
+bool MenüStattFeld(QLabel* l, const QKeySequence& taste)
+{
+    QWidget* feld = l->buddy();
+    if (feld && feld->isEnabled() && feld->isVisible() && feld->focusPolicy() != Qt::NoFocus)
+        return false;
+    auto* hauptfenster = qobject_cast<QMainWindow*>(l->window());
+    QMenuBar* leiste = hauptfenster ? hauptfenster->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!leiste || !leiste->isVisible())
+        return false;
+    for (QAction* a : leiste->actions())
+        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == taste) {
+            leiste->setActiveAction(a);
+            return true;
+        }
+    return false;
+}
+
+class Tastenregelfilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Shortcut) {
+            auto* se = static_cast<QShortcutEvent*>(e);
+            if (auto* l = qobject_cast<QLabel*>(o); l && se->isAmbiguous())
+                return MenüStattFeld(l, se->key());
+            return false;
+        }
+        if (e->type() == QEvent::Show && qobject_cast<QMdiSubWindow*>(o)) {
+            // The MDI area filters the application's keys for its own Ctrl+Tab (the next work
+            // window) once it holds a window: these rules go before it again, so that a window's
+            // tab control turns its page first.
+            QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (auto* menü = qobject_cast<QMenu*>(w))
+            return MenübuchstabeNehmen(menü, static_cast<QKeyEvent*>(e));
+        // Only the key's first way, to the control that has the focus; the ways on to its
+        // parents are the windows' own.
+        if (w != QApplication::focusWidget())
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers zusatz = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && zusatz == Qt::NoModifier && DrücktAufEnter(w)) {
+            // A held Enter presses once.
+            if (!k->isAutoRepeat())
+                Drücken(w);
+            return true;
+        }
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && (zusatz & Qt::ControlModifier) && !(zusatz & (Qt::AltModifier | Qt::MetaModifier))) {
+            const bool rückwärts = k->key() == Qt::Key_Backtab || (zusatz & Qt::ShiftModifier);
+            if (QTabWidget* t = Reiter(w))
+                if (Umblättern(t, !rückwärts))
+                    return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool DrücktAufEnter(const QWidget* w)
+{
+    if (!w || !w->isEnabled() || !w->isVisible())
+        return false;
+    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))
+        return true;
+    return IstTastendruckKnopf(w);
+}
+
+void TastenregelnInstallieren()
+{
+    static QPointer<Tastenregelfilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new Tastenregelfilter(qApp);
+    qApp->installEventFilter(filter);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Keys that work alike in every window and dialog, whatever a window does with them itself:
+// - Enter (Return or the keypad's Enter) on a focused push button, tool button or XP button
+//   presses that button, also in masks where Enter otherwise moves on to the next field;
+// - Ctrl+Tab and Ctrl+Shift+Tab turn to the next and the previous page of the tab control that
+//   holds the focused control, from any control on it (a grid, a field, the tab bar), and from
+//   any other control of a window that has one tab control;
+// - in an open menu a letter that is no item's access key chooses the item without an access
+//   key whose caption begins with it (several such items are stepped through, Enter chooses);
+// - an access key that a window's label shares with the main menu opens the menu when the
+//   label's field cannot take the focus (a locked or hidden field), instead of doing nothing.
+// The rules sit in one application-wide event filter that the program installs at start.
+
+class QWidget;
+
+// Installs the rules once (later calls change nothing). Needs a QApplication.
+void TastenregelnInstallieren();
+
+// The control presses on Enter: an enabled, visible push button or tool button (check boxes and
+// option buttons do not: Enter moves on from them), or a control that declares itself a button
+// with the class info "Tastendruck" (the XP button) and has a slot click().
+bool DrücktAufEnter(const QWidget* w);

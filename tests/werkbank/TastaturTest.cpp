@@ -1,0 +1,658 @@
+// The keyboard user in the workbench: Enter presses the focused button in every window and dialog
+// of the register, Ctrl+Tab turns the page of a window's tab control from any control, dialogs
+// start on the control where the work is, and no window's access key hides one of the main menu
+// unless it is meant to.
+#include <iostream>
+#include <optional>
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "Werkbank.h"
+#include "core/Programmstatus.h"
+#include "ui/Tastenregeln.h"
+#include "xpbutton/QZXPButton.h"
+
+namespace {
+
+QString Fokusname();
+
+QString Name(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Turns every tab control between the control and its window to the page that holds it.
+void SeiteZeigen(QWidget* w, QWidget* fenster)
+{
+    for (QWidget* c = w; c && c != fenster; c = c->parentWidget()) {
+        auto* stapel = qobject_cast<QStackedWidget*>(c->parentWidget());
+        if (!stapel)
+            continue;
+        if (auto* t = qobject_cast<QTabWidget*>(stapel->parentWidget()))
+            t->setCurrentWidget(c);
+    }
+}
+
+// What a press of Enter on a button reaches: its clicks are counted, and whatever the window does
+// on a click is held back while the probe lasts (its connections are cut, its button group is
+// silent), so that no action of the window runs and no box opens.
+class Knopfprobe {
+public:
+    explicit Knopfprobe(QWidget* knopf) : knopf_(knopf)
+    {
+        if (auto* b = qobject_cast<QAbstractButton*>(knopf)) {
+            QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::disconnect(b, &QAbstractButton::pressed, nullptr, nullptr);
+            QObject::disconnect(b, &QAbstractButton::released, nullptr, nullptr);
+            QObject::disconnect(b, &QAbstractButton::toggled, nullptr, nullptr);
+            if (b->group())
+                stumm_.emplace(b->group());
+            QObject::connect(b, &QAbstractButton::clicked, [this] { ++klicks; });
+        } else if (auto* x = qobject_cast<QZXPButton*>(knopf)) {
+            QObject::disconnect(x, &QZXPButton::Click, nullptr, nullptr);
+            x->setUrl(QString());
+            QObject::connect(x, &QZXPButton::Click, [this] { ++klicks; });
+        }
+    }
+    int klicks = 0;
+
+private:
+    QWidget* knopf_;
+    std::optional<QSignalBlocker> stumm_;
+};
+
+bool IstKnopf(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) || qobject_cast<const QZXPButton*>(w);
+}
+
+class Tastatur : public Werkbank {
+protected:
+    void SetUp() override
+    {
+        Werkbank::SetUp();
+        // The dialogs of these tests are shown on purpose; the tests close them themselves.
+        if (wächter)
+            wächter->stop();
+    }
+
+    // Each button the user reaches by Tab gets the focus and Enter, then the keypad's Enter:
+    // each press clicks it once. Returns the number of buttons pressed.
+    int KnöpfeDrücken(QWidget* fenster, const std::string& wo)
+    {
+        int gedrückt = 0;
+        for (QWidget* k : fenster->findChildren<QWidget*>()) {
+            if (!IstKnopf(k) || !(k->focusPolicy() & Qt::TabFocus) || !k->isVisibleTo(fenster)) {
+                if (IstKnopf(k) && k->isVisibleTo(fenster) && k->isEnabled() && k->focusPolicy() != Qt::NoFocus)
+                    ADD_FAILURE() << wo << ": " << Name(k).toStdString() << " cannot be reached by Tab";
+                continue;
+            }
+            SeiteZeigen(k, fenster);
+            Ereignisse();
+            if (!k->isVisible() || !k->isEnabled())
+                continue;
+            SCOPED_TRACE(wo + ": " + Name(k).toStdString());
+            Knopfprobe probe(k);
+            k->setFocus(Qt::TabFocusReason);
+            Ereignisse();
+            if (QApplication::focusWidget() != k) {
+                ADD_FAILURE() << "the button does not keep the focus";
+                continue;
+            }
+            QTest::keyClick(k, Qt::Key_Return);
+            EXPECT_EQ(probe.klicks, 1) << "Return";
+            QTest::keyClick(k, Qt::Key_Enter, Qt::KeypadModifier);
+            EXPECT_EQ(probe.klicks, 2) << "Enter of the keypad";
+            EXPECT_EQ(QApplication::focusWidget(), k) << "the focus moved on";
+            ++gedrückt;
+        }
+        return gedrückt;
+    }
+
+    // A dialog of the register, made by its factory as its command or window makes it and shown
+    // over the main window; `schritte` runs while it is open and active. A factory that runs its
+    // dialog itself (modal, inside the call) gets the steps inside that run. False when the
+    // factory showed no dialog.
+    bool ImRegisterdialog(const QString& form, const QVariant& daten, const std::function<void(QDialog&)>& schritte)
+    {
+        Fensterfabrik fabrik = Fensterfabrik_(form);
+        EXPECT_TRUE(fabrik) << form.toStdString();
+        if (!fabrik)
+            return false;
+        bool gelaufen = false;
+        auto laufen = [&](QDialog* d) {
+            gelaufen = true;
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d)) << form.toStdString();
+            Ereignisse();
+            schritte(*d);
+        };
+        QTimer wache;
+        wache.setInterval(50);
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || gelaufen)
+                return;
+            wache.stop();
+            laufen(d);
+            Meldungsskript still;
+            d->reject();
+        });
+        wache.start();
+        QWidget* w = nullptr;
+        {
+            Meldungsskript still;
+            w = fabrik(Fensteraufruf(form, daten, QString(), h));
+        }
+        wache.stop();
+        auto* d = qobject_cast<QDialog*>(w);
+        if (!d) {
+            delete w;
+            return gelaufen;
+        }
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        {
+            Meldungsskript still;
+            d->show();
+            Ereignisse();
+        }
+        if (d->isVisible())
+            laufen(d);
+        DialogSchließen(d);
+        return gelaufen;
+    }
+
+    void DialogSchließen(QDialog* d)
+    {
+        Meldungsskript still;
+        delete d;
+        Ereignisse();
+        h->activateWindow();
+        QApplication::setActiveWindow(h);
+        Ereignisse();
+    }
+};
+
+// What the register's dialogs get from the commands or windows that open them: each kind a
+// command opens ("Mandanten-Wechsel", "Neuen Mandanten anlegen", "Mandanten löschen"), else what
+// the opening window hands over.
+QVariantList Dialogdaten(const QString& form)
+{
+    QVariantList arten;
+    for (const Befehlsdefinition& d : Befehlstabelle())
+        if (d.Ziel == Befehlsziel::Dialog && d.Form == form && !arten.contains(d.Daten))
+            arten << d.Daten;
+    if (!arten.isEmpty())
+        return arten;
+    if (form == u"Protokollierung")
+        return {QVariantMap{{u("Tabelle"), u("Konten")}, {u("Schlüssel"), u("1200")}, {u("Schlüsselfeld"), u("KontoNr")},
+                            {u("StammArt"), 0}}};
+    if (form == u"BuchungsOptionen")
+        return {true};
+    return {QVariant()};
+}
+
+} // namespace
+
+// Enter presses the focused button of every work window: a push button, a tool button that takes
+// the focus and the XP button alike, also where Enter in a field moves on to the next one.
+TEST_F(Tastatur, EnterPressesTheFocusedButtonOfEveryWorkWindow)
+{
+    int fenster = 0, knöpfe = 0;
+    for (const Arbeitsaufruf& a : Arbeitsfenster()) {
+        QMdiSubWindow* s = Öffnen(a);
+        if (!s)
+            continue;
+        ++fenster;
+        Ereignisse();
+        knöpfe += KnöpfeDrücken(s->widget(), a.Name.toStdString());
+        Meldungsskript still;
+        delete s;
+        Ereignisse();
+    }
+    EXPECT_GE(fenster, 30);
+    EXPECT_GE(knöpfe, 30);
+}
+
+// The same in every dialog of the register ("Buchungsjahr einstellen / Monatsabschluss", "Neuen
+// Mandanten anlegen", …).
+TEST_F(Tastatur, EnterPressesTheFocusedButtonOfEveryDialog)
+{
+    int dialoge = 0, knöpfe = 0;
+    QStringList ohne;
+    for (const QString& form : Dialoge)
+        for (const QVariant& daten : Dialogdaten(form)) {
+            const std::string wo = form.toStdString() + " " + daten.toString().toStdString();
+            std::cout << "Dialog " << wo << std::endl;
+            const bool gezeigt = ImRegisterdialog(form, daten, [&](QDialog& d) {
+                const int n = KnöpfeDrücken(&d, wo);
+                EXPECT_GT(n, 0) << wo << " has no button";
+                knöpfe += n;
+            });
+            if (gezeigt)
+                ++dialoge;
+            else
+                ohne << form;
+        }
+    EXPECT_GE(dialoge, 20) << ohne.join(u", ").toStdString();
+}
+
+namespace {
+
+QTabWidget* Reiter(QWidget* fenster, const char* name)
+{
+    auto* t = fenster->findChild<QTabWidget*>(u(name));
+    EXPECT_TRUE(t) << name;
+    return t;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab typed into the focused control.
+void StrgTab(bool rückwärts = false)
+{
+    QWidget* fokus = QApplication::focusWidget();
+    ASSERT_TRUE(fokus);
+    if (rückwärts)
+        QTest::keyClick(fokus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    else
+        QTest::keyClick(fokus, Qt::Key_Tab, Qt::ControlModifier);
+    Ereignisse();
+}
+
+} // namespace
+
+// Ctrl+Tab turns the page of the accounts window's tab control from its list grid beside the pages,
+// from a control on a page and from a field; Ctrl+Shift+Tab turns it back; the focus stays inside
+// the window.
+TEST_F(Tastatur, CtrlTabTurnsThePageFromAnyControlOfTheAccountsWindow)
+{
+    QMdiSubWindow* s = Öffnen({u("StammdatenKonten"), [](MDIForm1& m) { m.Befehl(u("StammdatenKonten")); }});
+    ASSERT_TRUE(s);
+    QWidget* f = s->widget();
+    QTabWidget* t = Reiter(f, "TabOne1");
+    ASSERT_TRUE(t);
+    ASSERT_GE(t->count(), 3);
+    t->setCurrentIndex(0);
+    auto* liste = f->findChild<TDBGrid*>(u("TDBGrid1"));
+    ASSERT_TRUE(liste && !t->isAncestorOf(liste));
+    liste->setFocus();
+    Ereignisse();
+    ASSERT_EQ(QApplication::focusWidget(), liste);
+    StrgTab();
+    EXPECT_EQ(t->currentIndex(), 1) << "from the list grid";
+    // On, from whatever control of page 2 has the focus now.
+    QWidget* fokus = QApplication::focusWidget();
+    ASSERT_TRUE(fokus && f->isAncestorOf(fokus)) << "the focus left the window";
+    StrgTab();
+    EXPECT_EQ(t->currentIndex(), 2) << "from " << Fokusname().toStdString();
+    fokus = QApplication::focusWidget();
+    EXPECT_TRUE(fokus && f->isAncestorOf(fokus) && fokus->isVisible());
+    StrgTab(true);
+    EXPECT_EQ(t->currentIndex(), 1);
+    StrgTab(true);
+    EXPECT_EQ(t->currentIndex(), 0);
+    // From the control that has the focus on page 1, backwards past the first page to the last.
+    fokus = QApplication::focusWidget();
+    ASSERT_TRUE(fokus && f->isAncestorOf(fokus));
+    StrgTab(true);
+    EXPECT_EQ(t->currentIndex(), t->count() - 1) << "from " << Fokusname().toStdString();
+    testutil::Bildschirmfoto(h, u("tastatur_strgtab_konten"));
+}
+
+// In "Protokollierung" the grid of changes has the focus: Ctrl+Tab turns to the next page and
+// Ctrl+Shift+Tab back.
+TEST_F(Tastatur, CtrlTabTurnsThePageOfTheProtocolWindowFromItsGrid)
+{
+    const bool gezeigt = ImRegisterdialog(u("Protokollierung"), Dialogdaten(u("Protokollierung")).first(), [](QDialog& d) {
+        QTabWidget* t = Reiter(&d, "C1Tab1");
+        ASSERT_TRUE(t);
+        ASSERT_GE(t->count(), 2);
+        EXPECT_EQ(t->currentIndex(), 0);
+        auto* grid = d.findChild<TDBGrid*>(u("TDBGrid1(0)"));
+        ASSERT_TRUE(grid && grid->isVisible());
+        grid->setFocus();
+        Ereignisse();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        StrgTab();
+        EXPECT_EQ(t->currentIndex(), 1);
+        testutil::Bildschirmfoto(&d, u("tastatur_strgtab_protokoll"));
+        StrgTab(true);
+        EXPECT_EQ(t->currentIndex(), 0);
+    });
+    EXPECT_TRUE(gezeigt);
+}
+
+namespace {
+
+// The letter of a caption's access key, or a null character.
+QChar Zugriff(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'&') {
+            if (text[i + 1] != u'&')
+                return text[i + 1].toUpper();
+            ++i;
+        }
+    return {};
+}
+
+// Shown when its page of a tab control is: hidden by nothing else between it and its window.
+bool Gezeigt(const QWidget* w, const QWidget* fenster)
+{
+    for (const QWidget* p = w; p && p != fenster; p = p->parentWidget()) {
+        const auto* stapel = qobject_cast<const QStackedWidget*>(p->parentWidget());
+        if (p->isHidden() && !(stapel && qobject_cast<const QTabWidget*>(stapel->parentWidget())))
+            return false;
+    }
+    return true;
+}
+
+// The access keys of a window: its labels, buttons, frames and the pages of its tab controls,
+// each with its caption.
+QList<QPair<QChar, QString>> Zugriffstasten(QWidget* fenster)
+{
+    QList<QPair<QChar, QString>> tasten;
+    auto dazu = [&](const QString& text, const QWidget* w) {
+        const QChar z = Zugriff(text);
+        if (!z.isNull() && Gezeigt(w, fenster))
+            tasten.append({z, text});
+    };
+    for (QLabel* l : fenster->findChildren<QLabel*>())
+        if (l->buddy())
+            dazu(l->text(), l);
+    for (QAbstractButton* b : fenster->findChildren<QAbstractButton*>())
+        dazu(b->text(), b);
+    for (QGroupBox* g : fenster->findChildren<QGroupBox*>())
+        if (g->isCheckable())
+            dazu(g->title(), g);
+    for (QTabBar* r : fenster->findChildren<QTabBar*>())
+        for (int i = 0; i < r->count(); ++i)
+            if (r->isTabVisible(i))
+                dazu(r->tabText(i), r);
+    return tasten;
+}
+
+// The captions whose access keys are given as they stand although they share a key of the main
+// menu (the master-data and list windows' labels and selections).
+const QStringList GegebeneÜberschneidungen = {
+    u("&Abschreibungsart"), u("&Abweichendes Geschäftsjahr"), u("&Aktive Konten"), u("&Allg. Selektion"),
+    u("&Aufwand"), u("&Aufwandskonto"), u("&Ausgabe"), u("&Ausgabe / Haben"), u("&Auswertungstext"),
+    u("&Bemerkung"), u("&Bestand"), u("&Bestandskonto"), u("&Brutto"), u("&Budget"), u("&Budget (Planwert)"),
+    u("&Saldierung"), u("&Saldovortrag"), u("&Selektiv-Druck"), u("&Spaltendarstellung / Wertebereich"),
+    u("&Suchname"), u("AB &Soll"), u("Aktuelles &Buchungsjahr"), u("Aut&omatik-Konto-USt"), u("K&ostenstelle"),
+    u("V&on-Datum"),
+};
+
+} // namespace
+
+// The access keys of each work window are listed beside those of the main menu; a key of the
+// window that hides a key of the main menu is a fault unless the window's caption is given so.
+TEST_F(Tastatur, NoWindowHidesAMainMenuKeyUnlessItsCaptionIsGiven)
+{
+    QMap<QChar, QString> menü;
+    for (QAction* a : h->menuBar()->actions()) {
+        const QChar z = Zugriff(a->text());
+        if (!z.isNull())
+            menü.insert(z, a->text());
+    }
+    ASSERT_TRUE(menü.contains(u'B') && menü.contains(u'O') && menü.contains(u'S') && menü.contains(u'A'));
+    int fenster = 0;
+    for (const Arbeitsaufruf& a : Arbeitsfenster()) {
+        QMdiSubWindow* s = Öffnen(a);
+        if (!s)
+            continue;
+        ++fenster;
+        QStringList liste, überschneidungen;
+        for (const auto& [z, text] : Zugriffstasten(s->widget())) {
+            liste << QString(z) + u'=' + text;
+            if (!menü.contains(z))
+                continue;
+            if (!GegebeneÜberschneidungen.contains(text))
+                überschneidungen << text + u(" verdeckt ") + menü.value(z);
+        }
+        std::cout << a.Name.toStdString() << ": " << liste.join(u", ").toStdString() << '\n';
+        EXPECT_TRUE(überschneidungen.isEmpty()) << a.Name.toStdString() << ": " << überschneidungen.join(u"; ").toStdString();
+        Meldungsskript still;
+        delete s;
+        Ereignisse();
+    }
+    EXPECT_GE(fenster, 30);
+}
+
+namespace {
+
+// Tab from the focused control on until `ziel` has the focus; false when a round of the window
+// never reaches it.
+bool TabBis(QWidget* ziel)
+{
+    for (int i = 0; i < 120 && QApplication::focusWidget() != ziel; ++i) {
+        QWidget* fokus = QApplication::focusWidget();
+        if (!fokus)
+            return false;
+        QTest::keyClick(fokus, Qt::Key_Tab);
+        Ereignisse();
+    }
+    return QApplication::focusWidget() == ziel;
+}
+
+// Runs `schritte` inside the modal dialog a command opens, once it is active.
+void ImDialog(MDIForm1& h, const QString& befehl, std::function<void(QDialog&)> schritte)
+{
+    bool gelaufen = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = nullptr;
+        const bool bereit = QTest::qWaitFor([&] {
+            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return d && d->isActiveWindow() && QApplication::focusWidget();
+        }, 5000);
+        EXPECT_TRUE(bereit) << befehl.toStdString() << ": the dialog did not become active";
+        gelaufen = true;
+        if (!d) {
+            ADD_FAILURE() << befehl.toStdString() << ": no dialog";
+            return;
+        }
+        schritte(*d);
+        if (QApplication::activeModalWidget() == d)
+            d->reject();
+    });
+    h.Befehl(befehl);
+    Ereignisse();
+    EXPECT_TRUE(gelaufen) << befehl.toStdString();
+}
+
+} // namespace
+
+// "Buchungsjahr einstellen / Monatsabschluss" by keys: Enter on "Festschreiben (GoBD)" and on
+// "Erhöhen auf: …" asks their questions (answered No: nothing changes), Enter on "Schließen"
+// closes the window.
+TEST_F(Tastatur, EnterPressesTheButtonsOfTheYearWindow)
+{
+    const int16_t jahr = OffenerMandant().AktuellesBuchungsjahr;
+    Meldungsskript skript({vbNo, vbNo});
+    bool geschlossen = false;
+    ImDialog(*h, u("BuchenBuchungsjahr"), [&](QDialog& d) {
+        auto* monat = d.findChild<QComboBox*>(u("Combo1"));
+        auto* festschreiben = d.findChild<QPushButton*>(u("Commask(3)"));
+        auto* erhöhen = d.findChild<QPushButton*>(u("Commask(1)"));
+        auto* schließen = d.findChild<QPushButton*>(u("Commask(0)"));
+        ASSERT_TRUE(monat && festschreiben && erhöhen && schließen);
+        // The first month with open bookings, chosen by keys.
+        monat->setFocus();
+        Ereignisse();
+        for (int i = 0; i < 12 && !festschreiben->isEnabled(); ++i) {
+            QTest::keyClick(monat, Qt::Key_Down);
+            Ereignisse();
+        }
+        ASSERT_TRUE(festschreiben->isEnabled());
+        ASSERT_TRUE(TabBis(festschreiben));
+        testutil::Bildschirmfoto(&d, u("tastatur_jahreswechsel_festschreiben"));
+        QTest::keyClick(festschreiben, Qt::Key_Return);
+        Ereignisse();
+        ASSERT_EQ(skript.gezeigt().size(), 1u) << "Enter on Festschreiben asked nothing";
+        ASSERT_TRUE(erhöhen->isEnabled());
+        ASSERT_TRUE(TabBis(erhöhen));
+        QTest::keyClick(erhöhen, Qt::Key_Enter, Qt::KeypadModifier);
+        Ereignisse();
+        ASSERT_EQ(skript.gezeigt().size(), 2u) << "Enter on Erhöhen asked nothing";
+        ASSERT_TRUE(TabBis(schließen));
+        QTest::keyClick(schließen, Qt::Key_Return);
+        Ereignisse();
+        geschlossen = !d.isVisible();
+    });
+    EXPECT_TRUE(geschlossen);
+    for (const GezeigteMeldung& m : skript.gezeigt())
+        EXPECT_EQ(m.knöpfe(), vbYesNo) << m.text.toStdString();
+    EXPECT_EQ(OffenerMandant().AktuellesBuchungsjahr, jahr);
+}
+
+namespace {
+
+// The control that has the focus, by its name (a tab control's bar by the tab control's name).
+QString Fokusname()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return u("(keiner)");
+    if (qobject_cast<QTabBar*>(f) && f->parentWidget())
+        f = f->parentWidget();
+    for (QWidget* w = f; w; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            return w->objectName();
+    return QString::fromLatin1(f->metaObject()->className());
+}
+
+struct Erstfokus {
+    const char* Form;
+    QVariant Daten;
+    const char* Feld;   // the control where the work starts
+};
+
+} // namespace
+
+// The dialogs of the year-end, currency, administration and document windows open with the focus
+// on the control where their work starts, never on an option that a key would switch unseen.
+TEST_F(Tastatur, DialogsStartOnTheControlWhereTheWorkStarts)
+{
+    const std::vector<Erstfokus> fälle = {
+        {"BuchungsjahrWechsel", {}, "Commask(0)"},
+        {"Archivierung", {}, "Geschäftsjahr"},
+        {"Sicherheitskonzept", {}, "List1"},
+        {"AbschlussAssistent", {}, "Check1(0)"},
+        {"KopieKontenrahmen", {}, "List1"},
+        {"JournalSicherung", true, "TDBGrid1"},
+        {"JournalSicherung", false, "TDBGrid1"},
+        {"Währungsangaben", {}, "VideoSoftIndexTab1"},
+        {"Währungsumrechnung", {}, "Kurs"},
+        {"OptionenAllgemeines", {}, "VSIndexTab1"},
+        {"Protokollierung", Dialogdaten(u("Protokollierung")).first(), "C1Tab1"},
+        {"DatenLWEinstellen", {}, "C1Tab1"},
+    };
+    for (const Erstfokus& f : fälle) {
+        SCOPED_TRACE(f.Form);
+        const bool gezeigt = ImRegisterdialog(u(f.Form), f.Daten, [&](QDialog& d) {
+            EXPECT_EQ(Fokusname().toStdString(), f.Feld);
+            testutil::Bildschirmfoto(&d, u("tastatur_erstfokus_") + u(f.Form));
+        });
+        EXPECT_TRUE(gezeigt);
+    }
+    // The first focus of every dialog, for the record.
+    for (const QString& form : Dialoge)
+        ImRegisterdialog(form, Dialogdaten(form).first(), [&](QDialog&) {
+            std::cout << "Erstfokus " << form.toStdString() << ": " << Fokusname().toStdString() << std::endl;
+        });
+}
+
+namespace {
+
+// Alt with a letter typed into the focused control of the main window.
+void Alt(MDIForm1& h, Qt::Key taste)
+{
+    QWidget* fokus = QApplication::focusWidget();
+    QTest::keyClick(fokus ? fokus : &h, taste, Qt::AltModifier);
+    Ereignisse();
+}
+
+// The menu that is open, or nullptr.
+QMenu* OffenesMenü() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+void MenüSchließen()
+{
+    for (int i = 0; i < 3 && OffenesMenü(); ++i) {
+        QTest::keyClick(OffenesMenü(), Qt::Key_Escape);
+        Ereignisse();
+    }
+    for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i) {
+        QApplication::activePopupWidget()->close();
+        Ereignisse();
+    }
+}
+
+} // namespace
+
+// The client window by keys: Alt+B, whose label "Aktuelles Buchungsjahr" stands before a field
+// that cannot be changed here, opens the main menu "Buchen" every time (not every other time).
+TEST_F(Tastatur, AltBOpensTheMenuBuchenWhileTheClientWindowIsOpen)
+{
+    QMdiSubWindow* s = Öffnen({u("StammdatenMandantenAllgemein"), [](MDIForm1& m) { m.Befehl(u("StammdatenMandantenAllgemein")); }});
+    ASSERT_TRUE(s);
+    QWidget* f = s->widget();
+    auto* jahr = f->findChild<QWidget*>(u("TDBNumber1(16)"));
+    ASSERT_TRUE(jahr && jahr->isVisible());
+    for (int mal = 0; mal < 2; ++mal) {
+        SCOPED_TRACE(mal);
+        Alt(*h, Qt::Key_B);
+        QMenu* m = OffenesMenü();
+        ASSERT_TRUE(m) << "Alt+B opened no menu; the focus is on " << Fokusname().toStdString();
+        EXPECT_EQ(OhneUnd(m->title()).toStdString(), "Buchen");
+        if (mal == 0)
+            testutil::Bildschirmfoto(h, u("tastatur_mandant_alt_b"));
+        MenüSchließen();
+    }
+}
+
+// The items under "Buchen" are reached by their first letters: "T" opens the booking table,
+// "D" the recurring bookings; "B" steps between the two items that begin with it.
+TEST_F(Tastatur, TheItemsUnderBuchenAreReachedByTheirFirstLetters)
+{
+    struct Fall {
+        Qt::Key taste;
+        const char* titel;
+    };
+    for (const Fall& fall : {Fall{Qt::Key_T, "Buchungstabelle"}, Fall{Qt::Key_D, "Dauerbuchungen"}}) {
+        SCOPED_TRACE(fall.titel);
+        Alt(*h, Qt::Key_B);
+        QMenu* m = OffenesMenü();
+        ASSERT_TRUE(m);
+        {
+            Meldungsskript still;
+            QTest::keyClick(m, fall.taste);
+            Ereignisse();
+        }
+        EXPECT_FALSE(OffenesMenü()) << "the menu stays open";
+        QMdiSubWindow* s = h->mdiArea()->activeSubWindow();
+        ASSERT_TRUE(s) << "no window opened";
+        EXPECT_TRUE(s->widget()->windowTitle().contains(u(fall.titel))) << s->widget()->windowTitle().toStdString();
+        Meldungsskript still;
+        delete s;
+        Ereignisse();
+    }
+    Alt(*h, Qt::Key_B);
+    QMenu* m = OffenesMenü();
+    ASSERT_TRUE(m);
+    QStringList besucht;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(m, Qt::Key_B);
+        ASSERT_TRUE(m->activeAction());
+        besucht << m->activeAction()->objectName();
+    }
+    besucht.sort();
+    EXPECT_EQ(besucht.join(u", ").toStdString(), "BuchenBearbeiten, BuchenBuchungsprüfung");
+    EXPECT_EQ(OffenesMenü(), m) << "B chose an item while two begin with it";
+    testutil::Bildschirmfoto(h, u("tastatur_menue_buchen"));
+    MenüSchließen();
+}

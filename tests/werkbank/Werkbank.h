@@ -1,0 +1,186 @@
+#pragma once
+// The workbench fixture: a real main window of 1024×768 over a client with bookings, every window
+// registered as the program registers them (src/app/Programmfenster.cpp), and the list of the
+// work windows and dialogs the register knows.
+#include <functional>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+
+#include "Auswertungsmandant.h"
+#include "app/Programmfenster.h"
+#include "core/Einstellungen.h"
+#include "core/Einstellungsdatei.h"
+#include "platform/geheim/Geheimnisspeicher.h"
+#include "core/Optionen.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "reports/charts/Grafikdaten.h"
+#include "shell/Arbeitsrahmen.h"
+#include "shell/Befehlstabelle.h"
+#include "shell/MDIForm1.h"
+#include "ui/Fensterhilfen.h"
+#include "ui/Fensterregister.h"
+#include "ui/Hauptfensterdienst.h"
+#include "testutil.h"
+
+namespace {
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+// How a work window is opened: its name in the test's messages and the user's way to it.
+struct Arbeitsaufruf {
+    QString Name;
+    std::function<void(MDIForm1&)> Öffnen;
+};
+
+bool istArbeitsfenster(Befehlsziel z)
+{
+    return z == Befehlsziel::Einzelfenster || z == Befehlsziel::Stammdaten || z == Befehlsziel::Liste
+           || z == Befehlsziel::NeuesFenster || z == Befehlsziel::Behalten;
+}
+
+// Every work window: each command of the main window that opens one, and the work windows that
+// other windows open through the workbench.
+std::vector<Arbeitsaufruf> Arbeitsfenster()
+{
+    std::vector<Arbeitsaufruf> liste;
+    for (const Befehlsdefinition& d : Befehlstabelle())
+        if (istArbeitsfenster(d.Ziel)) {
+            const QString befehl = d.Schlüssel.first();
+            liste.push_back({befehl, [befehl](MDIForm1& h) { h.Befehl(befehl); }});
+        }
+    liste.push_back({u("Einzel-Kontoblatt"), [](MDIForm1&) { KontoblattAufrufen(u("1200"), 2024, 0, 1, 12); }});
+    liste.push_back({u("mElster"), [](MDIForm1& h) {
+                         QVariantMap d{{u("Jahr"), 2024}, {u("Zeitraum"), 1}, {u("Art"), 1}, {u("Summe"), u("190")},
+                                       {u("Werte"), QVariantList{QVariantList{u("81"), u("1000")}, QVariantList{u("83"), u("190")}}}};
+                         Fensteraufruf a{u("mElster"), d, QString(), &h};
+                         a.Suche = Wiederfinden::Nie;
+                         FensterÖffnen(a);
+                     }});
+    liste.push_back({u("Grafik1"), [](MDIForm1& h) {
+                         Diagrammdaten d = Diagrammdaten::Leer(2, 2);
+                         Fensteraufruf a{u("Grafik1"), QVariant::fromValue(d), QString(), &h};
+                         a.Suche = Wiederfinden::Nie;
+                         FensterÖffnen(a);
+                     }});
+    return liste;
+}
+
+// The registered forms that are modal dialogs (they run and end inside their call, never in a
+// frame of the MDI area), and factories that open no window of their own.
+const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("ErfassungsdatumKorrektur"),
+                             u("KategorienBearbeiten"), u("MandantWechselForm"), u("Planzahlen"),
+                             u("BWAPlanzahlen"),     u("SuchenErsetzen"),   u("UStSonder"),
+                             u("UStVAErinnerung"),   u("ZMExport"),         u("BuchungsjahrWechsel"),
+                             u("Protokollierung"),
+                             u("JournalSicherung"),  u("MandantKonsolidieren"), u("ImportKontoauszug"),
+                             u("Währungsangaben"), u("Währungsumrechnung"), u("Archivierung"),
+                             u("ImportQZBuch"),
+                             u("OptionenAllgemeines"), u("VariableStrukturen"), u("EMailEinstellungen"),
+                             u("DatenLWEinstellen"), u("Sicherheitskonzept"), u("AbschlussAssistent"),
+                             u("KopieKontenrahmen"), u("BelegDokuExtERg"), u("ImportQZProg"),
+                             u("ImportFremddaten")};
+
+void Ereignisse()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class Werkbank : public Auswertungsmandant {
+protected:
+    void SetUp() override
+    {
+        qputenv("QZBUCH_SHARE", QZBUCH_SHARE_QUELLE);
+        Auswertungsmandant::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(Füllen());
+        // Secrets stay in memory; the ELSTER window finds a certificate set (it closes at once
+        // without one).
+        GeheimnisspeicherSetzen(std::make_unique<SpeicherGeheimnisse>(false));
+        EinstellungSchreiben(u("ElsterUStZMBeschDLL"), dir.path() + u("zertifikat.pfx"));
+        ProgrammfensterRegistrieren();
+        Optionen().AutoSichernProgEnde = false;
+        h = new MDIForm1;
+        h->MDIForm_Load();
+        h->resize(1024, 768);
+        h->show();
+        // A modal window nobody answers would hold the test: it is closed and named.
+        wächter = new QTimer(h);
+        QObject::connect(wächter, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a modal window opened: " << modal->windowTitle().toStdString() << " ("
+                              << modal->metaObject()->className() << ")";
+                if (auto* d = qobject_cast<QDialog*>(modal))
+                    d->reject();
+                else
+                    modal->close();
+            }
+        });
+        wächter->start(300);
+        h->activateWindow();
+        QApplication::setActiveWindow(h);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        Ereignisse();
+    }
+
+    void TearDown() override
+    {
+        if (h) {
+            Meldungsskript still;
+            h->close();
+            delete h.data();
+        }
+        FensterregisterLeeren();
+        Auswertungsmandant::TearDown();
+        qunsetenv("QZBUCH_SHARE");
+    }
+
+    QList<QMdiSubWindow*> Rahmen() const { return h->mdiArea()->subWindowList(); }
+
+    // Opens a window as the user does; nullptr when the command opened none (a part still to
+    // come). Boxes shown on the way are answered with their default.
+    QMdiSubWindow* Öffnen(const Arbeitsaufruf& a)
+    {
+        const qsizetype vorher = Rahmen().size();
+        {
+            Meldungsskript still;
+            a.Öffnen(*h);
+            Ereignisse();
+        }
+        if (Rahmen().size() <= vorher)
+            return nullptr;
+        return h->mdiArea()->subWindowList(QMdiArea::CreationOrder).last();
+    }
+
+    QPointer<MDIForm1> h;
+    QTimer* wächter = nullptr;
+};
+
+} // namespace

@@ -2,7 +2,10 @@
 // keys inside the main window, every saved row holds the VAT account, rate, VAT, net and gross
 // amount that the mask showed before F9, whichever way the VAT account came into the mask.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -10,7 +13,10 @@
 
 #include "BuchungsUmgebung.h"
 #include "Hauptfenster.h"
+#include "ImDialog.h"
 #include "booking/fenster/Buchungsmaske.h"
+#include "core/Einstellungen.h"
+#include "documents/fenster/BelegDokuExtERg.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/ui/Testskript.h"
@@ -229,6 +235,146 @@ TEST_F(BuchungsmaskeUStTest, JedeGespeicherteZeileWieDieMaskeSieZeigte)
         EXPECT_EQ(Gespeichert(), gezeigt);
     }
     EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u(" / ")).toStdString();
+}
+
+// The other ways a VAT account comes into the mask, each followed by its rate and saved as
+// shown: typed over the automatic account and left, chosen from the list, a template, and the
+// VAT account carried over from the booking before. Typing into the rate field changes nothing.
+TEST_F(BuchungsmaskeUStTest, JederWegZumUStKontoBringtSeinenSatz)
+{
+    testutil::ZeileEinfügen(db(), u("Buchungsvorlagen"),
+                            {{u("Nr"), Variant(int16_t(5))},
+                             {u("Buchungstext"), Variant(u("Verkauf ermäßigt"))},
+                             {u("Gegenkonto"), Variant(u("8300"))},
+                             {u("UStKonto"), Variant(u("1771"))},
+                             {u("Rechenart"), Variant(u("B"))}});
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    enum Weg { Getippt, Liste, Vorlage, Übertrag, Satzfeld };
+    struct Fall {
+        const char* was;
+        Weg weg;
+        const char* gegen;
+        UStBild erwartet;
+    };
+    const Fall fälle[] = {
+        {"typed over the automatic account and left", Getippt, "8400", {u("1771"), Eur("7"), Eur("107"), Eur("7"), Eur("100")}},
+        {"chosen from the list", Liste, "8400", {u("1771"), Eur("7"), Eur("107"), Eur("7"), Eur("100")}},
+        {"template 5", Vorlage, "8400", {u("1771"), Eur("7"), Eur("107"), Eur("7"), Eur("100")}},
+        {"carried over from the booking before", Übertrag, nullptr, {u("1771"), Eur("7"), Eur("107"), Eur("7"), Eur("100")}},
+        {"typed into the rate field", Satzfeld, "8400", {u("1776"), Eur("19"), Eur("107"), Eur("17,08"), Eur("89,92")}},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.was);
+        // Contra and VAT account of the booking before are carried over into the next one.
+        Optionen().BuchungsMaskeKopierfeld[6] = Optionen().BuchungsMaskeKopierfeld[7] = fall.weg == Übertrag;
+        Optionen().VorlagenEinsetzungbeiFeldwechsel = true;
+        f.TDBGrid1->setFocus();
+        Taste(Qt::Key_F9);
+        ASSERT_TRUE(f.Bearbeitungsmodus);
+        Tippen(u("20.03.2024"));
+        std::map<QString, QString> eingaben{{u("KontoAusgang"), u("<Leeren>1200")}};
+        if (fall.weg == Vorlage)
+            eingaben[u("VorlageNr")] = u("<Leeren>5");
+        else if (fall.weg != Übertrag)
+            eingaben[u("KontoGegen")] = u("<Leeren>") + u(fall.gegen);
+        Durchtippen(eingaben, u("TDBNumber1(0)"));
+        if (fall.weg == Getippt) {
+            f.KontoUSt->setFocus();
+            Taste(Qt::Key_A, Qt::ControlModifier);
+            Tippen(u("1771"));
+            Taste(Qt::Key_Tab);
+        } else if (fall.weg == Liste) {
+            f.KontoUSt->SetBoundText(u("1771"));
+            emit f.KontoUSt->activated(f.KontoUSt->currentIndex());
+        }
+        f.TDBNumber1[0]->setFocus(Qt::TabFocusReason);
+        Taste(Qt::Key_A, Qt::ControlModifier);
+        Tippen(u("107"));
+        if (fall.weg == Satzfeld) {
+            f.UStProzentSatz->setFocus(Qt::TabFocusReason);
+            Tippen(u("7"));
+            Taste(Qt::Key_Backspace);
+            Tippen(u("16"));
+            EXPECT_EQ(f.UStProzentSatz->text(), u("19,00")) << "the rate field takes no typing";
+        }
+        const UStBild gezeigt = Maske(f);
+        EXPECT_EQ(gezeigt, fall.erwartet);
+        Taste(Qt::Key_F9);
+        ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(u(" / ")).toStdString();
+        EXPECT_EQ(Gespeichert(), gezeigt);
+    }
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u(" / ")).toStdString();
+}
+
+// An XRechnung of 119,00 with 19,00 VAT handed from the document window into a new booking: it
+// arrives with its VAT account, the account's rate, the VAT and the net amount, and F9 saves it
+// as shown. A hand-over with a contra account the client does not keep names it.
+TEST_F(BuchungsmaskeUStTest, ERechnungKommtMitIhrerUStAn)
+{
+    OffenerMandant().BelegDokumentAnzeigeform = 2;
+    OffenerMandant().BelegDokumentVerzeichnisFixieren = false;
+    const QString eingang = dir.path() + u("eingang/");
+    QDir().mkpath(eingang);
+    const QString rechnung = eingang + u("ubl_rechnung.xml");
+    ASSERT_TRUE(QFile::copy(testutil::fixture(u("erechnung/ubl_rechnung.xml")), rechnung));
+    BelegDokuExtERg::DateiwahlSetzen([&](const QString&, const QString&, const QString&, const QString&) { return rechnung; });
+    EinstellungSchreiben(u("ImportERgRgArt"), u("1"));
+    struct Fall {
+        const char* zuweisung;
+        const char* meldung;   // the start of the message, nullptr for none
+        UStBild erwartet;
+    };
+    EinstellungSchreiben(u("ExternerViewerERechnungBuchungshilfeDateiAction"), u("2"));
+    const Fall fälle[] = {
+        {"S (Normal)~19~4400~1576", nullptr, {u("1576"), Eur("19"), Eur("119"), Eur("19"), Eur("100")}},
+        {"S (Normal)~19~4711~1576",
+         "Folgende Werte des Beleg-Dokuments konnten nicht übernommen werden:\r\rGegenkonto: \u201E4711\u201C ist kein Konto",
+         {u("1576"), Eur("19"), Eur("119"), Eur("19"), Eur("100")}},
+    };
+    Buchungsmaske& f = Öffnen();
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.zuweisung);
+        EinstellungSchreiben(u("ImportERgSteuerZuweisungenEingang"), u(fall.zuweisung));
+        Testskript s(fall.meldung ? std::vector<int>{vbOK} : std::vector<int>{});
+        f.TDBGrid1->setFocus();
+        Taste(Qt::Key_F9);
+        ASSERT_TRUE(f.Bearbeitungsmodus);
+        Tippen(u("15.01.2024"));
+        Durchtippen({{u("KontoAusgang"), u("<Leeren>1200")}, {u("KontoGegen"), u("<Leeren>4400")}}, u("TDBNumber1(0)"));
+        bool übergeben = false;
+        ImDialog(u("BelegDokuExtERg"), [&](QDialog& d) {
+            auto& b = static_cast<BelegDokuExtERg&>(d);
+            QApplication::processEvents();
+            b.Command1[5]->click();   // choose the e-invoice
+            QApplication::processEvents();
+            testutil::Bildschirmfoto(&b, u("BuchungsmaskeUSt_ERechnung_Buchungshilfe"));
+            b.Command1[6]->setFocus();
+            QTest::keyClick(b.Command1[6], Qt::Key_Space);   // hand over
+            übergeben = !b.isVisible();
+        });
+        Taste(Qt::Key_F9, Qt::ControlModifier);
+        Hauptfenster::Ereignisse();
+        QApplication::setActiveWindow(haupt_->h);
+        ASSERT_TRUE(übergeben);
+        ASSERT_TRUE(f.Bearbeitungsmodus);
+        if (fall.meldung) {
+            ASSERT_FALSE(s.texte().isEmpty());
+            EXPECT_TRUE(s.texte().last().startsWith(u(fall.meldung))) << s.texte().last().toStdString();
+        } else {
+            EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u(" / ")).toStdString();
+        }
+        const UStBild gezeigt = Maske(f);
+        EXPECT_EQ(gezeigt, fall.erwartet);
+        EXPECT_TRUE(f.SSDBOptSet1[0]->CodeWert().startsWith(u'-')) << "an incoming invoice is an expense";
+        if (!fall.meldung)
+            Foto("BuchungsmaskeUSt_ERechnung_uebernommen");
+        f.TDBNumber1[0]->setFocus();
+        Taste(Qt::Key_F9);
+        ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(u(" / ")).toStdString();
+        EXPECT_EQ(Gespeichert(), gezeigt);
+    }
+    BelegDokuExtERg::DateiwahlSetzen({});
 }
 
 }  // namespace

@@ -11,9 +11,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "BuchungsUmgebung.h"
-#include "Hauptfenster.h"
 #include "ImDialog.h"
+#include "MaskeImHauptfenster.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Einstellungen.h"
 #include "documents/fenster/BelegDokuExtERg.h"
@@ -52,12 +51,11 @@ Currency Gezeigt(const TDBNumber* feld)
     return d ? Currency::fromDouble(*d) : Currency();
 }
 
-class BuchungsmaskeUStTest : public BuchungsUmgebung {
+class BuchungsmaskeUStTest : public MaskeImHauptfenster {
 protected:
     void SetUp() override
     {
-        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
-        BuchungsUmgebung::SetUp();
+        MaskeImHauptfenster::SetUp();
         // The 7 % accounts beside the 19 % ones of the surroundings; the VAT accounts carry their rates.
         struct K {
             const char* nr;
@@ -79,84 +77,6 @@ protected:
                                      {u("AutomatikUST"), k.automatik ? Variant(u(k.automatik)) : Variant::null()}});
         // Enough money on the bank for the purchases.
         Buchung(1, Date::fromYmd(2024, 1, 2), Eur("10.000,00"));
-    }
-
-    void TearDown() override
-    {
-        haupt_.reset();
-        BuchungsUmgebung::TearDown();
-        qunsetenv("QZBUCH_SHARE");
-    }
-
-    // The window opened by "Buchen" > "Bearbeiten" inside the main window, the focus in its list.
-    Buchungsmaske& Öffnen()
-    {
-        if (!haupt_)
-            haupt_ = std::make_unique<Hauptfenster>(QSize(1280, 900));
-        haupt_->AlleSchließen();
-        Buchungsmaske* f = haupt_->MaskeÖffnen();
-        EXPECT_TRUE(f);
-        if (!f)
-            throw std::runtime_error("no booking entry window");
-        f->TDBGrid1->setFocus();
-        QApplication::processEvents();
-        return *f;
-    }
-
-    void Foto(const char* name) { testutil::Bildschirmfoto(haupt_->h, u(name)); }
-
-    static QWidget* Fokus() { return QApplication::focusWidget(); }
-
-    static QString Fokusname()
-    {
-        QWidget* w = Fokus();
-        if (w && w->objectName().isEmpty() && w->parentWidget())
-            w = w->parentWidget();
-        return w ? w->objectName() : QString();
-    }
-
-    // Each character to the control that has the focus when it is typed.
-    static void Tippen(const QString& text)
-    {
-        for (const QChar c : text) {
-            ASSERT_NE(Fokus(), nullptr);
-            QTest::keyClicks(Fokus(), QString(c));
-            QApplication::processEvents();
-        }
-    }
-
-    static void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-    {
-        ASSERT_NE(Fokus(), nullptr);
-        QTest::keyClick(Fokus(), taste, mod);
-        QApplication::processEvents();
-    }
-
-    // From the focused control on: types into each control reached what `eingaben` holds for its
-    // name ("<Rechts>" an arrow key, "<Leeren>" erases the field first) and moves on with Enter
-    // until `ziel` has the focus.
-    static void Durchtippen(const std::map<QString, QString>& eingaben, const QString& ziel)
-    {
-        for (int schritt = 0; schritt < 60; ++schritt) {
-            const QString name = Fokusname();
-            if (name == ziel)
-                return;
-            if (const auto it = eingaben.find(name); it != eingaben.end()) {
-                QString text = it->second;
-                if (text == QLatin1String("<Rechts>")) {
-                    Taste(Qt::Key_Right);
-                    text.clear();
-                }
-                if (text.startsWith(QLatin1String("<Leeren>"))) {
-                    text = text.mid(8);
-                    Taste(Qt::Key_A, Qt::ControlModifier);
-                    Taste(Qt::Key_Backspace);
-                }
-                Tippen(text);
-            }
-            Taste(Qt::Key_Return);
-        }
-        FAIL() << "the focus never reached " << ziel.toStdString() << ", it is in " << Fokusname().toStdString();
     }
 
     // What the mask shows now.
@@ -187,8 +107,6 @@ protected:
         b.Netto = Betrag(rs->Value(4));
         return b;
     }
-
-    std::unique_ptr<Hauptfenster> haupt_;
 };
 
 // Four bookings typed one after the other, each forcing another rate than the one before: a sale

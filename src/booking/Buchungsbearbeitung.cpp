@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "base/Format.h"
 #include "base/Uhr.h"
 #include "booking/Betraege.h"
 #include "booking/Stammdaten.h"
+#include "booking/Vorlagen.h"
 #include "core/Belegkreise.h"
 #include "core/Kalender.h"
 #include "core/Optionen.h"
@@ -168,12 +170,15 @@ void Übernehmen(Buchungsentwurf& e, dao::Recordset& vorher)
         e.BuchungstextGebunden.clear();
     }
     const char* konten[] = {"Ausgangskonto", "Gegenkonto", "UStKonto"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         if (an(5 + i)) {
             e.Konto[size_t(i)] = Text(Feld(vorher, QString::fromUtf8(konten[i])));
             e.KontoText[size_t(i)] = e.Konto[size_t(i)];
             e.KontoBezeichnung[size_t(i)] = Kontobezeichnung(e.Konto[size_t(i)]);
         }
+    // The VAT account comes with its own rate, never with the rate of the booking before.
+    if (an(7))
+        UStKontoSetzen(e, Text(Feld(vorher, QString::fromUtf8(konten[2]))));
     if (an(8))
         e.Kostenstelle = ZahlText(Feld(vorher, QStringLiteral("Kostenstelle")));
     if (an(9)) {
@@ -713,62 +718,109 @@ int16_t VorlageAutomatischSpeichern(const Buchungsentwurf& e)
 
 // ----- document hand-back ---------------------------------------------------------------------
 
-bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const QString& rückwerte, bool ausgabe, bool absolut)
+namespace {
+
+bool Betragsname(const QString& name)
+{
+    return name == QLatin1String("brutto") || name == QLatin1String("ustbetrag") || name == QLatin1String("netto");
+}
+
+QString Zitiert(const QString& text)
+{
+    return u'\u201E' + text + u'\u201C';
+}
+
+}  // namespace
+
+Belegwert BelegwertAusText(const QString& name, const QString& text)
+{
+    Belegwert w{name, text, std::nullopt, std::nullopt};
+    const QString n = name.trimmed().toLower();
+    if (Betragsname(n))
+        w.Betrag = Currency::parseGerman(text.trimmed());
+    else if (n == QLatin1String("belegdatum"))
+        w.Datum = Date::parseGerman(text.trimmed());
+    return w;
+}
+
+Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const QString& rückwerte, bool ausgabe, bool absolut)
 {
     if (rückwerte.trimmed().isEmpty())
-        return false;
-    std::vector<std::pair<QString, QString>> werte;
+        return {};
+    Belegwerte werte;
     for (const QString& roh : rückwerte.split(u'|')) {
         const QString eintrag = roh.trimmed();
         const qsizetype doppelpunkt = eintrag.indexOf(u':');
         if (doppelpunkt >= 1)
-            werte.emplace_back(eintrag.left(doppelpunkt), eintrag.mid(doppelpunkt + 1));
+            werte.push_back(BelegwertAusText(eintrag.left(doppelpunkt), eintrag.mid(doppelpunkt + 1)));
     }
     if (werte.empty()) {
         e.EA = ausgabe;
-        return false;
+        return {};
     }
     return BelegRückwerteÜbernehmen(e, werte, ausgabe, absolut);
 }
 
-bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const std::vector<std::pair<QString, QString>>& werte, bool ausgabe,
-                              bool absolut)
+Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte& werte, bool ausgabe, bool absolut)
 {
+    Belegübernahme r;
     if (werte.empty())
-        return false;
+        return r;
     e.EA = ausgabe;
-    bool übernommen = false;
-    for (const auto& [roherName, roherWert] : werte) {
-        const QString name = roherName.trimmed().toLower();
-        const QString wert = roherWert.trimmed();
+    std::optional<Currency> ustGegeben;
+    bool bruttoGegeben = false;
+    for (const Belegwert& w : werte) {
+        const QString name = w.Name.trimmed().toLower();
+        const QString wert = w.Text.trimmed();
+        const QString gezeigt = w.Name.trimmed();
         if (name.isEmpty())
             continue;
-        übernommen = true;
+        r.Übernommen = true;
         if (name == QLatin1String("ustkonto") && wert.isEmpty()) {
-            e.Konto[Kontoposition::USt].clear();
-            e.KontoText[Kontoposition::USt].clear();
-            e.KontoBezeichnung[Kontoposition::USt].clear();
+            UStKontoSetzen(e, QString());
             e.UStBetrag = Variant(Currency());
-            e.UStProzent = Variant(Currency());
             continue;
         }
-        if (wert.isEmpty())
+        if (wert.isEmpty() && !(Betragsname(name) && w.Betrag))
             continue;
-        if (name == QLatin1String("brutto") || name == QLatin1String("ustbetrag") || name == QLatin1String("netto")) {
-            const auto betrag = Currency::parseGerman(wert);
-            if (!betrag)
+        if (Betragsname(name)) {
+            if (!w.Betrag) {
+                r.Abgelehnt << gezeigt + QStringLiteral(": ") + Zitiert(wert) + QStringLiteral(" ist kein Betrag.");
                 continue;
-            const Variant v(absolut ? betrag->abs() : *betrag);
-            (name == QLatin1String("brutto") ? e.Brutto : name == QLatin1String("netto") ? e.Netto : e.UStBetrag) = v;
+            }
+            const Currency betrag = absolut ? w.Betrag->abs() : *w.Betrag;
+            if (name == QLatin1String("brutto")) {
+                e.Brutto = Variant(betrag);
+                bruttoGegeben = true;
+            } else if (name == QLatin1String("netto")) {
+                e.Netto = Variant(betrag);
+            } else {
+                e.UStBetrag = Variant(betrag);
+                ustGegeben = betrag;
+            }
         } else if (name == QLatin1String("belegdatum")) {
-            if (const auto d = Date::parseGerman(wert))
-                e.Belegdatum = Variant(*d);
+            if (!w.Datum) {
+                r.Abgelehnt << gezeigt + QStringLiteral(": ") + Zitiert(wert) + QStringLiteral(" ist kein Datum.");
+                continue;
+            }
+            e.Belegdatum = Variant(*w.Datum);
         } else if (name == QLatin1String("buchungstext")) {
             e.Buchungstext = wert;
             e.BuchungstextGebunden.clear();
-        } else if (name == QLatin1String("ausgangskonto") || name == QLatin1String("gegenkonto")
-                   || name == QLatin1String("ustkonto")) {
-            const size_t i = name == QLatin1String("ausgangskonto") ? 0 : name == QLatin1String("gegenkonto") ? 1 : 2;
+        } else if (name == QLatin1String("ustkonto")) {
+            // The VAT account brings its own rate, as a choice in its list does.
+            if (!UStKontoSatz(wert)) {
+                r.Abgelehnt << gezeigt + QStringLiteral(": ") + Zitiert(wert)
+                                   + QStringLiteral(" ist kein Umsatzsteuerkonto dieses Mandanten.");
+                continue;
+            }
+            UStKontoSetzen(e, wert);
+        } else if (name == QLatin1String("ausgangskonto") || name == QLatin1String("gegenkonto")) {
+            if (!KontoVorhanden(Variant(wert))) {
+                r.Abgelehnt << gezeigt + QStringLiteral(": ") + Zitiert(wert) + QStringLiteral(" ist kein Konto dieses Mandanten.");
+                continue;
+            }
+            const size_t i = name == QLatin1String("ausgangskonto") ? Kontoposition::Ausgang : Kontoposition::Gegen;
             e.Konto[i] = wert;
             e.KontoBezeichnung[i] = Kontobezeichnung(wert);
             e.KontoText[i] = e.KontoBezeichnung[i].isEmpty() ? wert : wert + u' ' + e.KontoBezeichnung[i];
@@ -793,7 +845,27 @@ bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const std::vector<std::pair<
             e.Variofeld2 = wert;
         }
     }
-    if (übernommen)
-        BetraegeBerechnen(e, 0);
-    return übernommen;
+    if (!r.Übernommen)
+        return r;
+    BetraegeBerechnen(e, 0);
+    // The amounts follow the gross amount at the VAT account's rate: a handed VAT amount that
+    // rate does not give is named, with what the booking now holds.
+    if (bruttoGegeben && ustGegeben && *ustGegeben != Betrag(e.UStBetrag)) {
+        const QString satz = Format(Variant(Betrag(e.UStProzent)), QStringLiteral("##0.00##"));
+        r.Abgelehnt << QStringLiteral("UStBetrag: ") + Zitiert(Format(Variant(*ustGegeben), QStringLiteral("#,##0.00")))
+                           + QStringLiteral(" passt nicht zum Bruttobetrag beim Satz ") + satz + QStringLiteral(" %")
+                           + (e.Konto[Kontoposition::USt].isEmpty() ? QStringLiteral(" (kein Umsatzsteuerkonto)")
+                                                                     : QStringLiteral(" des Umsatzsteuerkontos ") + e.Konto[Kontoposition::USt])
+                           + QStringLiteral("; die Buchung hat ") + Format(Variant(Betrag(e.UStBetrag)), QStringLiteral("#,##0.00"))
+                           + QStringLiteral(".");
+    }
+    return r;
+}
+
+QString BelegRückwerteAblehnungstext(const QStringList& abgelehnt)
+{
+    if (abgelehnt.isEmpty())
+        return {};
+    return QStringLiteral("Folgende Werte des Beleg-Dokuments konnten nicht übernommen werden:\r\r") + abgelehnt.join(u'\r')
+           + QStringLiteral("\r\rBitte prüfen Sie diese Angaben in der Buchung!");
 }

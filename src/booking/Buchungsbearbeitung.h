@@ -6,10 +6,14 @@
 // step's message and leaves the booking in edit as it was.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
+#include "base/Currency.h"
+#include "base/Date.h"
 #include "base/Variant.h"
 #include "booking/Buchungsentwurf.h"
 #include "booking/Pruefung.h"
@@ -104,10 +108,37 @@ int32_t GeneralumkehrAusführen(int32_t lfdNr, const Variant& datum, const QStri
 // the new template, 0 when none was stored.
 int16_t VorlageAutomatischSpeichern(const Buchungsentwurf& e);
 
+// A value that a document reader hands to booking entry: the name of the booking field (letter
+// case ignored), the value as the reader shows it, and the value typed for its field: the amount
+// of "Brutto", "UStBetrag" and "Netto", the date of "Belegdatum". An amount or date left empty
+// is a shown text that could not be read as one; every other field takes the text (an account
+// by its number).
+struct Belegwert {
+    QString Name;
+    QString Text;
+    std::optional<Currency> Betrag;
+    std::optional<Date> Datum;
+};
+using Belegwerte = std::vector<Belegwert>;
+
+// A value of a hand-back text typed for its field: amounts and the date read in German notation.
+Belegwert BelegwertAusText(const QString& name, const QString& text);
+
+// What taking a hand-back did: whether any entry was taken (the amounts are then computed again
+// from the gross amount), and one line for each value that could not be taken, which leaves its
+// field as it was.
+struct Belegübernahme {
+    bool Übernommen = false;
+    QStringList Abgelehnt;
+};
+
 // Takes the values an e-invoice reader proposes ("Name:Wert|Name:Wert…") into the draft; with
-// `absolut` the amounts are taken as absolute values. `ausgabe` sets the side. True when any
-// entry was taken (the amounts are then computed again from the gross amount).
-bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const QString& rückwerte, bool ausgabe, bool absolut);
-// The same values as pairs of field name and value: a value may hold "|" and ":".
-bool BelegRückwerteÜbernehmen(Buchungsentwurf& e, const std::vector<std::pair<QString, QString>>& werte, bool ausgabe,
-                              bool absolut);
+// `absolut` the amounts are taken as absolute values. `ausgabe` sets the side.
+Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const QString& rückwerte, bool ausgabe, bool absolut);
+// The same values typed: a value may hold "|" and ":". The VAT account brings its own rate; an
+// account the client does not keep (a VAT account not of the VAT-account list), an amount or a date
+// that could not be read, and a VAT amount other than the one the VAT account's rate gives are
+// named in `Abgelehnt`.
+Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte& werte, bool ausgabe, bool absolut);
+// The message that names the values not taken; empty when every value was taken.
+QString BelegRückwerteAblehnungstext(const QStringList& abgelehnt);

@@ -114,6 +114,15 @@ std::optional<Variant> UStKontoSatz(const QString& konto)
     }
 }
 
+bool UStKontoSetzen(Buchungsentwurf& e, const QString& konto)
+{
+    const QString nr = konto.trimmed();
+    const auto satz = nr.isEmpty() ? std::nullopt : UStKontoSatz(nr);
+    KontoSetzen(e, Kontoposition::USt, satz ? nr : QString());
+    e.UStProzent = satz ? *satz : Variant(Currency());
+    return nr.isEmpty() || satz.has_value();
+}
+
 Vorlagenwirkung VorlageAnwenden(Buchungsentwurf& e, const Buchungsvorlage& v, bool mitLöschung)
 {
     Vorlagenwirkung w;
@@ -134,15 +143,9 @@ Vorlagenwirkung VorlageAnwenden(Buchungsentwurf& e, const Buchungsvorlage& v, bo
             w.KontoFrei[size_t(i)] = konten[i]->isEmpty();
         }
     }
-    KontoSetzen(e, 2, QString());
-    e.UStProzent = Variant(Currency());
-    if (!v.UStKonto.isEmpty()) {
-        if (const auto satz = UStKontoSatz(v.UStKonto)) {
-            KontoSetzen(e, 2, v.UStKonto);
-            e.UStProzent = *satz;
-        }
+    UStKontoSetzen(e, v.UStKonto);
+    if (!v.UStKonto.isEmpty())
         w.KontoFrei[2] = false;
-    }
     Variant* ziele[] = {&e.Brutto, &e.Netto, &e.UStBetrag};
     const Variant* quellen[] = {&v.Brutto, &v.Netto, &v.UStBetrag};
     for (size_t i = 0; i < 3; ++i) {

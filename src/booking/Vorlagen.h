@@ -43,6 +43,12 @@ Vorlagenwirkung VorlageAnwenden(Buchungsentwurf& e, const Buchungsvorlage& v, bo
 // The VAT rate of an account of the VAT-account list (kind V or M); none for any other account.
 std::optional<Variant> UStKontoSatz(const QString& konto);
 
+// Sets the VAT account of the booking in edit together with its rate: the rate always follows the
+// account, whichever way the account comes in. An account of the VAT-account list brings its own
+// rate; an empty account, or one the list does not hold, leaves account and rate empty (0), and
+// false is returned for the latter.
+bool UStKontoSetzen(Buchungsentwurf& e, const QString& konto);
+
 // A newly chosen booking currency: the main currency takes its own decimals and rate 1; another
 // takes the rate valid on the booking's date. Without a rate for that date (or without a valid
 // date) the user is told, the main currency is set back with rate 1, and false is returned. The

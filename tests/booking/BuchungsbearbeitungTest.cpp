@@ -678,9 +678,11 @@ TEST_F(BuchungsbearbeitungTest, BelegRückwerteFüllenDieBuchung)
     Testskript s;
     Buchungsentwurf e;
     Füllen(e, "4400", "1200", "1576", "10,00");
-    ASSERT_TRUE(BelegRückwerteÜbernehmen(e, QStringLiteral("Belegdatum:05.03.2024|Brutto:-119,00|UStKonto:|:ohne Namen|ohneDoppelpunkt|"
-                                                           "Kostenstelle:0|bemerkung:a:b"),
-                                         true, true));
+    const Belegübernahme r = BelegRückwerteÜbernehmen(
+        e, QStringLiteral("Belegdatum:05.03.2024|Brutto:-119,00|UStKonto:|:ohne Namen|ohneDoppelpunkt|Kostenstelle:0|bemerkung:a:b"), true,
+        true);
+    ASSERT_TRUE(r.Übernommen);
+    EXPECT_TRUE(r.Abgelehnt.isEmpty()) << r.Abgelehnt.join(u'/').toStdString();
     EXPECT_EQ(e.Belegdatum.toDate(), Date::fromYmd(2024, 3, 5));
     EXPECT_EQ(Betrag(e.Brutto), Eur("119,00"));
     EXPECT_TRUE(e.Konto[2].isEmpty());
@@ -690,19 +692,75 @@ TEST_F(BuchungsbearbeitungTest, BelegRückwerteFüllenDieBuchung)
     EXPECT_TRUE(e.EA);
     EXPECT_TRUE(e.Kostenstelle.isEmpty()) << "cost centre 0 is not taken";
     EXPECT_EQ(e.Bemerkung, QStringLiteral("a:b"));
-    EXPECT_FALSE(BelegRückwerteÜbernehmen(e, QString(), false, false));
+    EXPECT_FALSE(BelegRückwerteÜbernehmen(e, QString(), false, false).Übernommen);
 
-    // As pairs, a value keeps its "|" and ":"; without the credit flag a negative amount stays.
+    // Typed values: a value keeps its "|" and ":"; without the credit flag a negative amount stays.
     Buchungsentwurf p;
     Füllen(p, "4400", "1200", "1576", "10,00");
-    const std::vector<std::pair<QString, QString>> werte = {{QStringLiteral("Buchungstext"), QStringLiteral("Rg 1|2: Teil")},
-                                                           {QStringLiteral("Brutto"), QStringLiteral("-119,00")},
-                                                           {QStringLiteral("Kostenstelle"), QStringLiteral("12")}};
-    ASSERT_TRUE(BelegRückwerteÜbernehmen(p, werte, false, false));
+    const Belegwerte werte = {{QStringLiteral("Buchungstext"), QStringLiteral("Rg 1|2: Teil"), {}, {}},
+                              BelegwertAusText(QStringLiteral("Brutto"), QStringLiteral("-119,00")),
+                              {QStringLiteral("Kostenstelle"), QStringLiteral("12"), {}, {}}};
+    ASSERT_TRUE(BelegRückwerteÜbernehmen(p, werte, false, false).Übernommen);
     EXPECT_EQ(p.Buchungstext, QStringLiteral("Rg 1|2: Teil"));
     EXPECT_EQ(Betrag(p.Brutto), Eur("-119,00"));
     EXPECT_EQ(p.Kostenstelle, QStringLiteral("12"));
     EXPECT_FALSE(p.EA);
+}
+
+// An e-invoice of 119,00 with 19,00 VAT on 1576 arrives with the VAT account's rate: VAT 19,00,
+// net 100,00, not gross alone. The rate comes from the account, never from the booking before.
+// Values that cannot be taken are named and leave their fields as they were.
+TEST_F(BuchungsbearbeitungTest, BelegRückwerteMitUStSatzUndGenanntenFehlern)
+{
+    Testskript s;
+    Buchungsentwurf e;
+    Füllen(e, "1200", "8400", nullptr, "10,00");
+    e.UStProzent = Variant(Eur("7"));   // what a booking before may have left
+    const Belegwerte rechnung = {BelegwertAusText(QStringLiteral("Belegdatum"), QStringLiteral("15.01.2024")),
+                                 {QStringLiteral("Gegenkonto"), QStringLiteral("4400"), {}, {}},
+                                 {QStringLiteral("UStKonto"), QStringLiteral("1576"), {}, {}},
+                                 {QStringLiteral("Brutto"), QStringLiteral("119,00"), Eur("119,00"), {}},
+                                 {QStringLiteral("UStBetrag"), QStringLiteral("19,00"), Eur("19,00"), {}},
+                                 {QStringLiteral("Netto"), QStringLiteral("100,00"), Eur("100,00"), {}}};
+    const Belegübernahme r = BelegRückwerteÜbernehmen(e, rechnung, true, false);
+    ASSERT_TRUE(r.Übernommen);
+    EXPECT_TRUE(r.Abgelehnt.isEmpty()) << r.Abgelehnt.join(u'/').toStdString();
+    EXPECT_EQ(e.Konto[2], QStringLiteral("1576"));
+    EXPECT_EQ(Betrag(e.UStProzent), Eur("19"));
+    EXPECT_EQ(Betrag(e.UStBetrag), Eur("19,00"));
+    EXPECT_EQ(Betrag(e.Netto), Eur("100,00"));
+    EXPECT_EQ(e.Konto[1], QStringLiteral("4400"));
+
+    struct Fall {
+        Belegwert wert;
+        const char* meldung;
+    } fälle[] = {
+        {BelegwertAusText(QStringLiteral("Brutto"), QStringLiteral("RE-4711")), "Brutto: „RE-4711“ ist kein Betrag."},
+        {BelegwertAusText(QStringLiteral("Belegdatum"), QStringLiteral("31.02.2024")), "Belegdatum: „31.02.2024“ ist kein Datum."},
+        {{QStringLiteral("Gegenkonto"), QStringLiteral("9999"), {}, {}}, "Gegenkonto: „9999“ ist kein Konto dieses Mandanten."},
+        {{QStringLiteral("UStKonto"), QStringLiteral("4400"), {}, {}},
+         "UStKonto: „4400“ ist kein Umsatzsteuerkonto dieses Mandanten."},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.meldung);
+        Buchungsentwurf n = e;
+        const Belegübernahme a = BelegRückwerteÜbernehmen(n, {f.wert}, true, false);
+        EXPECT_EQ(a.Abgelehnt, QStringList{QString::fromUtf8(f.meldung)});
+        EXPECT_EQ(n.Konto, e.Konto) << "the field keeps its value";
+        EXPECT_EQ(n.Belegdatum.toDate(), e.Belegdatum.toDate());
+        EXPECT_EQ(Betrag(n.Brutto), Betrag(e.Brutto));
+        EXPECT_EQ(Betrag(n.UStProzent), Eur("19"));
+    }
+    // A VAT amount that the VAT account's rate does not give for the gross amount is named.
+    Buchungsentwurf n = e;
+    const Belegübernahme a = BelegRückwerteÜbernehmen(
+        n, {{QStringLiteral("Brutto"), QStringLiteral("107,00"), Eur("107,00"), {}}, {QStringLiteral("UStBetrag"), QStringLiteral("7,00"), Eur("7,00"), {}}},
+        true, false);
+    ASSERT_EQ(a.Abgelehnt.size(), 1);
+    EXPECT_EQ(a.Abgelehnt[0], QStringLiteral("UStBetrag: „7,00“ passt nicht zum Bruttobetrag beim Satz 19,00 % des "
+                                             "Umsatzsteuerkontos 1576; die Buchung hat 17,08."));
+    EXPECT_TRUE(BelegRückwerteAblehnungstext(a.Abgelehnt).startsWith(QStringLiteral("Folgende Werte des Beleg-Dokuments konnten nicht")));
+    EXPECT_TRUE(BelegRückwerteAblehnungstext({}).isEmpty());
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST_F(BuchungsmaskeEreignisseTest, NettoGetipptRechnetEinmalUndZeitraumLädtNur
     f->Rechenartoption[2]->click();   // "Netto"
     EXPECT_EQ(f->SSDBOptSet1[1]->CodeWert(), QStringLiteral("N"));
     EXPECT_EQ(f->EntwurfLesen().Rechenart, QStringLiteral("N"));
-    f->UStProzentSatz->SetValue(Variant(Eur("19")));
+    Wählen(f->KontoUSt, QStringLiteral("1776"));   // brings its rate, 19 %
     const int vorher = f->Neuberechnungen;
     Betrag(f->TDBNumber1[2], QStringLiteral("1"));
     EXPECT_EQ(f->Neuberechnungen, vorher + 1) << "the values the computation writes start no further one";
@@ -417,9 +417,10 @@ TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
     };
     const Date tag = Date::fromYmd(2024, 5, 10);
     const Fall fälle[] = {
-        {"rate typed, gross", Satz, false, 0, nullptr, "107", Variant(Eur("7")), "107,00", "7,00", "100,00", tag, nullptr},
-        {"rate by F6, gross", Satz, true, 0, nullptr, "107", Variant(Eur("7")), "107,00", "7,00", "100,00", tag, nullptr},
-        {"rate by F6, net", Satz, true, 2, nullptr, "100", Variant(Eur("7")), "107,00", "7,00", "100,00", tag, nullptr},
+        // The rate is the VAT account's (1776, 19 %): typing and F6 in its field change nothing.
+        {"rate typed, gross", Satz, false, 0, nullptr, "107", Variant(Eur("7")), "107,00", "17,08", "89,92", tag, nullptr},
+        {"rate by F6, gross", Satz, true, 0, nullptr, "107", Variant(Eur("7")), "107,00", "17,08", "89,92", tag, nullptr},
+        {"rate by F6, net", Satz, true, 2, nullptr, "100", Variant(Eur("7")), "119,00", "19,00", "100,00", tag, nullptr},
         {"day by F6, rate of June", Datum, true, 0, "USD", "300", Variant(Date::fromYmd(2024, 6, 14)), "75,00", "11,97",
          "63,03", Date::fromYmd(2024, 6, 14), nullptr},
         {"day by F6 on the split page, rate of June", SplittDatum, true, 0, "USD", "300", Variant(Date::fromYmd(2024, 6, 14)),
@@ -459,7 +460,7 @@ TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
                 f->TabOne1->setCurrentIndex(1);
             QWidget* const felder[] = {f->UStProzentSatz, f->TDBDate1[0], f->TDBDate1[1], f->KontoGegen, f->Währung};
             QWidget* feld = felder[fall.feld];
-            EXPECT_TRUE(F6Wählen(feld, fall.wert));
+            EXPECT_EQ(F6Wählen(feld, fall.wert), fall.feld != Satz) << "the rate field offers no earlier contents";
             f->TabOne1->setCurrentIndex(0);
         }
         const QStringList texte = s.texte();
@@ -478,7 +479,8 @@ TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
         ASSERT_FALSE(f->Bearbeitungsmodus);
     }
 
-    // A rate taken by F6 is saved with amounts that agree with it.
+    // F6 in the rate field takes nothing: the booking is saved at the VAT account's rate, with
+    // the amounts the mask showed.
     Werkzeug(*f, "Neu");
     f->TabOne1->setCurrentIndex(0);
     f->TDBDate1[0]->SetValue(Variant(tag));
@@ -487,16 +489,16 @@ TEST_F(BuchungsmaskeEreignisseTest, F6WirktWieDerGetippteWert)
     f->VorlageText->SetText(QStringLiteral("F6 gespeichert"));
     f->Rechenartoption[0]->click();
     Betrag(f->TDBNumber1[0], QStringLiteral("107"));
-    ASSERT_TRUE(F6Wählen(f->UStProzentSatz, Variant(Eur("7"))));
+    EXPECT_FALSE(F6Wählen(f->UStProzentSatz, Variant(Eur("7"))));
     Werkzeug(*f, "Neu");
     ASSERT_FALSE(f->Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
     auto rs = db().OpenRecordset(QStringLiteral("SELECT UStProzent, UStBetrag, Netto FROM Journal WHERE Buchungstext = 'F6 gespeichert'"),
                                  dao::RecordsetTyp::Snapshot);
     ASSERT_FALSE(rs->Eof());
-    EXPECT_EQ(rs->Value(0).toCurrency(), Eur("7"));
-    EXPECT_EQ(rs->Value(1).toCurrency(), Eur("7,00"));
-    EXPECT_EQ(rs->Value(2).toCurrency(), Eur("100,00"));
-    EXPECT_EQ(Monat("1776", "Monat05Haben"), Eur("7,00"));
+    EXPECT_EQ(rs->Value(0).toCurrency(), Eur("19"));
+    EXPECT_EQ(rs->Value(1).toCurrency(), Eur("17,08"));
+    EXPECT_EQ(rs->Value(2).toCurrency(), Eur("89,92"));
+    EXPECT_EQ(Monat("1776", "Monat05Haben"), Eur("17,08"));
 }
 
 TEST_F(BuchungsmaskeEreignisseTest, OhneRechtNullKeinFensterUndMitNummerDasBuchungsjahr)

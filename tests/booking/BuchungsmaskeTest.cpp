@@ -164,7 +164,8 @@ TEST_F(BuchungsmaskeTest, NeueBuchungÜberDieFelderGespeichertUndVerbucht)
     f->KontoAusgang->SetBoundText(QStringLiteral("1200"));
     f->KontoGegen->SetBoundText(QStringLiteral("8400"));
     f->KontoUSt->SetBoundText(QStringLiteral("1776"));
-    f->UStProzentSatz->SetValue(Variant(Eur("19")));
+    emit f->KontoUSt->activated(f->KontoUSt->currentIndex());   // chosen: brings its rate
+    EXPECT_EQ(f->UStProzentSatz->Value().toCurrency(), Eur("19"));
     f->TDBNumber1[0]->setFocus();
     f->TDBNumber1[0]->selectAll();
     QTest::keyClicks(f->TDBNumber1[0], QStringLiteral("119,00"));

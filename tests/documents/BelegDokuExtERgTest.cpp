@@ -224,7 +224,10 @@ TEST_F(BelegDokuExtERgTest, ERechnungLesenUndÜbergeben)
     EXPECT_TRUE(a.Maske.contains(u("|Gegenkonto:3300|UStKonto:1571|Brutto:53,50|UStBetrag:3,50|Netto:50,00|")));
     EXPECT_TRUE(a.Maske.contains(u("|Bemerkung:150,00|")));
     ASSERT_EQ(a.Werte.size(), 16u);
-    EXPECT_EQ(a.Werte[3], std::make_pair(u("Buchungstext"), u("Rg RE-2024/0815 vom 15.01.2024")));
+    EXPECT_EQ(a.Werte[3].Name, u("Buchungstext"));
+    EXPECT_EQ(a.Werte[3].Text, u("Rg RE-2024/0815 vom 15.01.2024"));
+    EXPECT_EQ(a.Werte[7].Name, u("Brutto"));
+    EXPECT_EQ(a.Werte[7].Betrag, Currency::parseGerman(u("53,50"))) << "the amount of the marked VAT line, as read";
 
     // The popup the window asked for, shown as the user sees it: the 16 entries, two separator
     // lines (both drawn, one under the other) and "Abbruch".

@@ -234,12 +234,18 @@ TEST(Buchungshilfe, Übergabe)
     h.PlatzhalterEinsetzen();
     const Übergabeliste ohneOP = h.Übergabe();
     QStringList namen;
-    for (const auto& [name, wert] : ohneOP)
-        namen << name;
+    for (const Belegwert& w : ohneOP)
+        namen << w.Name;
     EXPECT_EQ(namen.join(u','), QStringLiteral("Belegdatum,Belegnummer,Identnummer,Buchungstext,Ausgangskonto,Gegenkonto,"
                                                "UStKonto,Brutto,UStBetrag,Netto,Kostenstelle,Bemerkung,Zusatzinfo,"
                                                "Variofeld1,Variofeld2,UStIdNr"));
-    EXPECT_EQ(ohneOP[11].second, QStringLiteral("a|b:c"));
+    EXPECT_EQ(ohneOP[11].Text, QStringLiteral("a|b:c"));
+    // Amounts and the date go as the invoice gave them: the marked VAT line and BT-2.
+    EXPECT_EQ(ohneOP[0].Datum, Date::fromYmd(2024, 1, 15));
+    EXPECT_EQ(ohneOP[7].Betrag, h.Rechnung.ERechnungSteuern[0].Basis + h.Rechnung.ERechnungSteuern[0].Steuer);
+    EXPECT_EQ(ohneOP[8].Betrag, h.Rechnung.ERechnungSteuern[0].Steuer);
+    EXPECT_EQ(ohneOP[9].Betrag, h.Rechnung.ERechnungSteuern[0].Basis);
+    EXPECT_FALSE(ohneOP[3].Betrag || ohneOP[3].Datum) << "a text field goes as text";
     const QString text = Buchungshilfe::Übergabetext(ohneOP, false);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Belegdatum:15.01.2024|Belegnummer:|Identnummer:|Buchungstext:Rg RE-2024/0815 vom 15.01.2024|")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("UStIdNr:|")));
@@ -247,8 +253,8 @@ TEST(Buchungshilfe, Übergabe)
     h.Nebenversion = 1;
     const Übergabeliste mitOP = h.Übergabe();
     ASSERT_EQ(mitOP.size(), 20u);
-    EXPECT_EQ(mitOP[11].first, QStringLiteral("OPVorgangsNr"));
-    EXPECT_EQ(mitOP[13].first, QStringLiteral("OPFaelligDatum"));
+    EXPECT_EQ(mitOP[11].Name, QStringLiteral("OPVorgangsNr"));
+    EXPECT_EQ(mitOP[13].Name, QStringLiteral("OPFaelligDatum"));
     EXPECT_TRUE(Buchungshilfe::Übergabetext(mitOP, true).endsWith(QStringLiteral("|OPKontoNr:LIEF-4711")));
 }
 

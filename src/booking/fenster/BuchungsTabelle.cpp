@@ -984,16 +984,21 @@ void BuchungsTabelle::ZelleÜbernommen(int spalte)
         const QString konto = Text(wert);
         const bool ausgang = Text(z.value(QStringLiteral("Ausgangskonto"))) == Finanzkontonummer;
         z[ausgang ? QStringLiteral("Gegenkonto") : QStringLiteral("Ausgangskonto")] = Variant(konto);
-        // The contra account's automatic VAT account with its rate.
+        // Without a VAT code the row's VAT goes with the old contra account; the new one brings its
+        // automatic VAT account, and the rate always comes with the VAT account.
+        if (!konto.isEmpty() && Text(z.value(QStringLiteral("UStKuerzel"))).isEmpty()) {
+            z[QStringLiteral("UStKonto")] = Variant(QString());
+            z[QStringLiteral("UStProzent")] = Variant();
+        }
         try {
             auto rs = OffenerMandant().MandantDatenbank->OpenRecordset(
                 QStringLiteral("SELECT AutomatikUST FROM Konten WHERE KontoNr = ?"), dao::RecordsetTyp::Snapshot,
                 dao::dbReadOnly, {Variant(konto)});
             const QString auto_ = rs->Eof() ? QString() : Text(rs->Value(0));
             if (!auto_.isEmpty()) {
+                const auto satz = UStKontoSatz(auto_);
                 z[QStringLiteral("UStKonto")] = Variant(auto_);
-                if (const auto satz = UStKontoSatz(auto_))
-                    z[QStringLiteral("UStProzent")] = *satz;
+                z[QStringLiteral("UStProzent")] = satz ? *satz : Variant();
             }
         } catch (const dao::Fehler&) {
         }

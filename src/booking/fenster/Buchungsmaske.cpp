@@ -394,6 +394,8 @@ void Buchungsmaske::Aufbauen()
     UStProzentSatz->DataField = QStringLiteral("UStProzent");
     UStProzentSatz->DisplayFormat = UStProzentSatz->EditFormat = QStringLiteral("##0.00##");
     UStProzentSatz->setToolTip(QStringLiteral("UStProzentsatz"));
+    // An information display: the rate comes with the VAT account.
+    UStProzentSatz->setReadOnly(true);
 
     const char* betragTexte[] = {"&Brutto", "USt", "Netto", "&Währung"};
     const char* betragTips[] = {"Bruttobetrag", "Umsatzsteuer-Betrag", "Nettobetrag", "Währungsbetrag in der gewählten Währung"};
@@ -985,8 +987,7 @@ Buchungsentwurf Buchungsmaske::EntwurfLesen() const
     }
     e.EA = SSDBOptSet1[0]->CodeWert() == QLatin1String("-1");
     e.Rechenart = SSDBOptSet1[1]->CodeWert();
-    UStProzentSatz->Übernehmen();
-    e.UStProzent = UStProzentSatz->Value();
+    e.UStProzent = ustSatz_;
     Variant* beträge[] = {&e.Brutto, &e.UStBetrag, &e.Netto, &e.Währungsbetrag};
     for (size_t i = 0; i < 4; ++i) {
         TDBNumber1[i]->Übernehmen();
@@ -1032,7 +1033,7 @@ void Buchungsmaske::EntwurfAnzeigen(const Buchungsentwurf& e)
     SSDBOptSet1[0]->CodeSetzen(e.EA ? QStringLiteral("-1") : QStringLiteral("0"));
     const int16_t art = std::max<int16_t>(RechenartIndex(e.Rechenart), 0);   // none counts as gross
     SSDBOptSet1[1]->CodeSetzen(RechenartCode(art));
-    UStProzentSatz->SetValue(e.UStProzent);
+    UStSatzZeigen(e.UStProzent, e.Konto[Kontoposition::USt]);
     const Variant* beträge[] = {&e.Brutto, &e.UStBetrag, &e.Netto, &e.Währungsbetrag};
     for (size_t i = 0; i < 4; ++i)
         TDBNumber1[i]->SetValue(*beträge[i]);
@@ -1245,6 +1246,8 @@ void Buchungsmaske::Speichern()
         datum->setFocus();
         return;
     }
+    // A VAT account typed just before the save brings its rate first: what is saved is shown.
+    UStSatzNachziehen();
     Buchungsentwurf e = EntwurfLesen();
     if (!KostenstellenpflichtErfüllt(e, FreieBuchung->isChecked())) {
         Fokus(QStringLiteral("Kosten"));
@@ -1411,14 +1414,18 @@ void Buchungsmaske::BelegDokumentBearbeiten()
         return;
     Buchungsentwurf e = EntwurfLesen();
     const bool ausgabe = r.SeiteGesetzt ? r.Ausgabe : e.EA;
-    if (!r.Rückwertliste.empty() ? BelegRückwerteÜbernehmen(e, r.Rückwertliste, ausgabe, r.Absolut)
-                                 : BelegRückwerteÜbernehmen(e, r.Rückwerte, ausgabe, r.Absolut)) {
+    const Belegübernahme ü = !r.Rückwertliste.empty() ? BelegRückwerteÜbernehmen(e, r.Rückwertliste, ausgabe, r.Absolut)
+                                                       : BelegRückwerteÜbernehmen(e, r.Rückwerte, ausgabe, r.Absolut);
+    if (ü.Übernommen) {
         const bool vorher = Bearbeitungsmodus;
         Bearbeitungsmodus = false;
         EntwurfAnzeigen(e);
         Bearbeitungsmodus = vorher;
         BuchungsbetraegeAnzeigen();
+        KontenSaldenAnzeigen();
     }
+    if (const QString text = BelegRückwerteAblehnungstext(ü.Abgelehnt); !text.isEmpty())
+        MsgBox(text, vbOKOnly | vbExclamation, QStringLiteral("Übernahme aus dem Beleg-Dokument"));
 }
 
 void Buchungsmaske::Fokus(const QString& name)

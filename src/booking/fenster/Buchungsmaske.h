@@ -94,8 +94,8 @@ public:
     struct Belegdokumentergebnis {
         QString Datei;
         QString Rückwerte;
-        // The same values as pairs of field name and value; taken in place of the text when set.
-        std::vector<std::pair<QString, QString>> Rückwertliste;
+        // The same values typed for their fields; taken in place of the text when set.
+        Belegwerte Rückwertliste;
         bool Ausgabe = false;
         bool Absolut = false;
         bool SeiteGesetzt = false;
@@ -192,8 +192,17 @@ public:
     void DatumGeändert(int index);
     void Datum_LostFocus(int index);
     void Betrag_Change(int index);
-    // A changed VAT rate computes the other amounts anew, as a changed VAT account does.
-    void UStProzentSatz_Change();
+    // The VAT rate of the booking in edit is the VAT account's: shown in UStProzentSatz, which
+    // takes no input, and read from here into the draft. UStSatzVomKonto takes the rate of the
+    // VAT account the mask holds now (typed or chosen; 0 without one); UStSatzZeigen sets a rate
+    // that belongs to an account (a stored booking keeps its own).
+    void UStSatzVomKonto();
+    void UStSatzZeigen(const Variant& satz, const QString& konto);
+    // The VAT account the mask holds: the chosen one, or a typed number the client keeps.
+    QString UStKontoDerMaske() const;
+    // When the VAT account changed without its rate following (typed and not chosen), the rate is
+    // taken and the amounts computed again; true when it was.
+    bool UStSatzNachziehen();
     // F6: an earlier content of the focused field taken as if typed (see the definition).
     void FeldinhaltÜbernehmen(QWidget* feld);
     void VorlageWählen(const QString& nr);
@@ -375,6 +384,8 @@ private:
     bool aktiviert_ = false;
     int32_t lfdNrVorher_ = 0;
     bool listeLädt_ = false;   // the list is being read: its row moves show no booking yet
+    Variant ustSatz_ = Variant::null();   // the rate shown in UStProzentSatz
+    QString ustSatzKonto_;                // the VAT account the rate belongs to
 };
 
 // What the window takes from the program's window register: the registration of a factory under a

@@ -491,7 +491,7 @@ void Buchungsmaske::KontoGegen_ItemChange()
         KontoUSt_ItemChange();
     } else {
         KontoUSt->SetText(QString());
-        UStProzentSatz->SetValue(Variant(Currency()));
+        UStSatzVomKonto();
         BetraegeBerechnen(-1);
     }
     BuchungsbetraegeAnzeigen();
@@ -506,8 +506,7 @@ void Buchungsmaske::KontoUSt_ItemChange()
     if (konto.isEmpty())
         konto = KontoUSt->currentText().section(u' ', 0, 0);
     FeldwertBeimEintritt = Variant(konto);
-    const auto satz = UStKontoSatz(konto);
-    UStProzentSatz->SetValue(satz ? *satz : Variant(Currency()));
+    UStSatzVomKonto();
     BetraegeBerechnen(-1);
     BuchungsbetraegeAnzeigen();
     KontenSaldenAnzeigen();
@@ -518,9 +517,45 @@ void Buchungsmaske::KontoUSt_Leeren()
     if (!Bearbeitungsmodus)
         return;
     KontoUSt->SetText(QString());
-    UStProzentSatz->SetValue(Variant(Currency()));
+    UStSatzVomKonto();
     BetraegeBerechnen(-1);
     BuchungsbetraegeAnzeigen();
+}
+
+QString Buchungsmaske::UStKontoDerMaske() const
+{
+    QString konto = KontoUSt->BoundText();
+    const QString text = KontoUSt->currentText().trimmed();
+    if (konto.isEmpty() && !text.isEmpty()) {
+        const QString erstes = text.section(u' ', 0, 0);
+        if (KontoVorhanden(Variant(erstes)))
+            konto = erstes;
+    }
+    return text.isEmpty() ? QString() : konto;
+}
+
+void Buchungsmaske::UStSatzZeigen(const Variant& satz, const QString& konto)
+{
+    ustSatz_ = satz.isNullOrEmpty() ? Variant::null() : Variant(Betrag(satz));
+    ustSatzKonto_ = konto;
+    UStProzentSatz->SetValue(ustSatz_);
+}
+
+void Buchungsmaske::UStSatzVomKonto()
+{
+    const QString konto = UStKontoDerMaske();
+    const auto satz = konto.isEmpty() ? std::nullopt : UStKontoSatz(konto);
+    UStSatzZeigen(satz ? *satz : Variant(Currency()), konto);
+}
+
+bool Buchungsmaske::UStSatzNachziehen()
+{
+    if (!Bearbeitungsmodus || TabOne1->currentIndex() != 0 || UStKontoDerMaske() == ustSatzKonto_)
+        return false;
+    UStSatzVomKonto();
+    BetraegeBerechnen(-1);
+    BuchungsbetraegeAnzeigen();
+    return true;
 }
 
 void Buchungsmaske::KontenfelderFreigeben()
@@ -574,6 +609,9 @@ void Buchungsmaske::FeldinhaltÜbernehmen(QWidget* feld)
     for (int i = 0; i < 2; ++i)
         if (feld == TDBDate1[size_t(i)])
             datumsfeld = i;
+    // The rate is the VAT account's: it takes no earlier content of its own.
+    if (feld == UStProzentSatz)
+        return;
     const Variant datumVorher = datumsfeld >= 0 ? TDBDate1[size_t(datumsfeld)]->Value() : Variant();
     if (!FeldinhaltKopieren(feld, Data1)) {
         feld->setFocus();
@@ -582,8 +620,6 @@ void Buchungsmaske::FeldinhaltÜbernehmen(QWidget* feld)
     for (size_t i = 0; i < TDBNumber1.size(); ++i)
         if (feld == TDBNumber1[i])
             Betrag_Change(int(i));
-    if (feld == UStProzentSatz)
-        UStProzentSatz_Change();
     // An account found in its list counts as chosen from it (VAT automation, rate, balances); the
     // currency looks its exchange rate up.
     for (TDBCombo* konto : {KontoAusgang, KontoGegen, KontoUSt})
@@ -607,16 +643,6 @@ void Buchungsmaske::FeldinhaltÜbernehmen(QWidget* feld)
         }
     }
     feld->setFocus();
-}
-
-void Buchungsmaske::UStProzentSatz_Change()
-{
-    if (!Bearbeitungsmodus || !EreignisseAktiv || BetragsänderungLäuft || !UStProzentSatz->Übernehmen())
-        return;
-    BetragsänderungLäuft = true;
-    BetraegeBerechnen(-1);
-    BuchungsbetraegeAnzeigen();
-    BetragsänderungLäuft = false;
 }
 
 void Buchungsmaske::Betrag_Change(int index)
@@ -806,10 +832,14 @@ void Buchungsmaske::EreignisseVerbinden()
     connect(KontoUSt, &TDBCombo::NotInList, this, [this] {
         if (!Bearbeitungsmodus)
             return;
-        UStProzentSatz->SetValue(Variant(Currency()));
+        UStSatzZeigen(Variant(Currency()), QString());
         BetraegeBerechnen(-1);
     });
-    connect(UStProzentSatz, &QLineEdit::textEdited, this, [this] { UStProzentSatz_Change(); });
+    // A VAT account typed and left without a choice from the list brings its rate when it is left.
+    connect(KontoUSt, &TDBCombo::LostFocus, this, [this] {
+        if (EreignisseAktiv)
+            UStSatzNachziehen();
+    });
     // Erasing the VAT account takes the VAT away at the key's release.
     KontoUSt->KeyUp = [this](int&, int) {
         if (KontoUSt->currentText().trimmed().isEmpty())

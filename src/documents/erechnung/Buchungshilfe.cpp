@@ -125,54 +125,83 @@ Buchungshilfe::Buchungshilfe()
         Zuweisungen[i].Kennung = QString::fromUtf8(Zuweisungskennungen[i]);
 }
 
-QString Buchungshilfe::ZeilenText() const
+namespace {
+
+// The stored form of the assistant's two tables: rows joined by "|", the cells of a row by "~".
+QString TabelleAlsText(const std::vector<QStringList>& zeilen)
 {
     QStringList teile;
-    for (const BuchungshilfeZeile& z : Zeilen)
-        teile << z.BTFeld + u'~' + z.Vorgabe;
+    for (const QStringList& z : zeilen)
+        teile << z.join(u'~');
     return teile.join(u'|');
+}
+
+// The cells of the stored rows, each trimmed; at most `höchstens` rows, and none for an empty text.
+std::vector<QStringList> TabelleAusText(const QString& text, size_t höchstens)
+{
+    std::vector<QStringList> zeilen;
+    if (text.trimmed().isEmpty())
+        return zeilen;
+    const QStringList einträge = text.split(u'|');
+    for (qsizetype k = 0; k < einträge.size() && size_t(k) < höchstens; ++k) {
+        QStringList zellen = einträge[k].trimmed().split(u'~');
+        for (QString& c : zellen)
+            c = c.trimmed();
+        zeilen.push_back(zellen);
+    }
+    return zeilen;
+}
+
+}  // namespace
+
+QString Buchungshilfe::ZeilenText() const
+{
+    std::vector<QStringList> zeilen;
+    for (const BuchungshilfeZeile& z : Zeilen)
+        zeilen.push_back({z.BTFeld, z.Vorgabe});
+    return TabelleAlsText(zeilen);
 }
 
 void Buchungshilfe::ZeilenAusText(const QString& text)
 {
-    if (text.trimmed().isEmpty()) {
+    const std::vector<QStringList> zeilen = TabelleAusText(text, Zeilen.size());
+    if (zeilen.empty()) {
         for (BuchungshilfeZeile& z : Zeilen)
-            z.BTFeld.clear(), z.Vorgabe.clear(), z.Inhalt.clear();
+            z.BTFeld.clear(), z.Vorgabe.clear(), z.Inhalt.clear(), z.Betrag.reset(), z.Datum.reset();
         return;
     }
-    const QStringList einträge = text.split(u'|');
-    for (qsizetype k = 0; k < einträge.size() && k < qsizetype(Zeilen.size()); ++k) {
-        const QStringList stücke = einträge[k].trimmed().split(u'~');
-        BuchungshilfeZeile& z = Zeilen[size_t(k)];
-        z.BTFeld = stücke.value(0).trimmed();
-        z.Vorgabe = stücke.value(1).trimmed();
+    for (size_t k = 0; k < zeilen.size(); ++k) {
+        BuchungshilfeZeile& z = Zeilen[k];
+        z.BTFeld = zeilen[k].value(0);
+        z.Vorgabe = zeilen[k].value(1);
         z.Inhalt.clear();
+        z.Betrag.reset();
+        z.Datum.reset();
     }
 }
 
 QString Buchungshilfe::ZuweisungenText() const
 {
-    QStringList teile;
+    std::vector<QStringList> zeilen;
     for (const SteuerZuweisung& z : Zuweisungen)
-        teile << QStringList{z.Kennung, z.Satz, z.Gegenkonto, z.UStKonto}.join(u'~');
-    return teile.join(u'|');
+        zeilen.push_back({z.Kennung, z.Satz, z.Gegenkonto, z.UStKonto});
+    return TabelleAlsText(zeilen);
 }
 
 void Buchungshilfe::ZuweisungenAusText(const QString& text)
 {
-    if (text.trimmed().isEmpty()) {
+    const std::vector<QStringList> zeilen = TabelleAusText(text, Zuweisungen.size());
+    if (zeilen.empty()) {
         for (SteuerZuweisung& z : Zuweisungen)
             z.Satz.clear(), z.Gegenkonto.clear(), z.UStKonto.clear();
         return;
     }
-    const QStringList einträge = text.split(u'|');
-    for (qsizetype k = 0; k < einträge.size() && k < qsizetype(Zuweisungen.size()); ++k) {
-        const QStringList stücke = einträge[k].trimmed().split(u'~');
-        SteuerZuweisung& z = Zuweisungen[size_t(k)];
-        z.Kennung = stücke.value(0).trimmed();
-        z.Satz = stücke.value(1).trimmed();
-        z.Gegenkonto = stücke.value(2).trimmed();
-        z.UStKonto = stücke.value(3).trimmed();
+    for (size_t k = 0; k < zeilen.size(); ++k) {
+        SteuerZuweisung& z = Zuweisungen[k];
+        z.Kennung = zeilen[k].value(0);
+        z.Satz = zeilen[k].value(1);
+        z.Gegenkonto = zeilen[k].value(2);
+        z.UStKonto = zeilen[k].value(3);
     }
 }
 
@@ -210,32 +239,47 @@ QString Buchungshilfe::Format(const Currency& c) const
     return ::Format(Variant(c), f);
 }
 
-QString Buchungshilfe::BTInhalt(const QString& code) const
+const ERechnungWert* Buchungshilfe::BTZeile(const QString& code, int* zeile) const
 {
     const QString r = code.trimmed().toUpper();
-    for (const BTZuordnung& b : BTZuordnungen) {
-        if (r != QLatin1String(b.code))
-            continue;
-        const ERechnungWert& w = Rechnung.ERechnungWerte[size_t(b.zeile)];
-        if (b.zeile == ERgZeile::Rechnungsdatum || b.zeile == ERgZeile::Fälligkeitsdatum)
-            return w.Datum ? w.Datum->toGerman() : QString();
-        if (b.zeile >= ERgZeile::Nettosumme)
-            return w.Betrag ? Format(*w.Betrag) : QString();
-        return w.Text;
-    }
-    return {};
+    for (const BTZuordnung& b : BTZuordnungen)
+        if (r == QLatin1String(b.code)) {
+            if (zeile)
+                *zeile = b.zeile;
+            return &Rechnung.ERechnungWerte[size_t(b.zeile)];
+        }
+    return nullptr;
+}
+
+QString Buchungshilfe::BTInhalt(const QString& code) const
+{
+    int zeile = -1;
+    const ERechnungWert* w = BTZeile(code, &zeile);
+    if (!w)
+        return {};
+    if (zeile == ERgZeile::Rechnungsdatum || zeile == ERgZeile::Fälligkeitsdatum)
+        return w->Datum ? w->Datum->toGerman() : QString();
+    if (zeile >= ERgZeile::Nettosumme)
+        return w->Betrag ? Format(*w->Betrag) : QString();
+    return w->Text;
 }
 
 void Buchungshilfe::PlatzhalterEinsetzen()
 {
     if (!Rechnung.ERechnungGelesen)
         return;
-    for (BuchungshilfeZeile& z : Zeilen)
+    for (BuchungshilfeZeile& z : Zeilen) {
         z.Inhalt = BTInhalt(z.BTFeld);
+        const ERechnungWert* w = BTZeile(z.BTFeld);
+        z.Betrag = w ? w->Betrag : std::nullopt;
+        z.Datum = w ? w->Datum : std::nullopt;
+    }
     for (BuchungshilfeZeile& z : Zeilen) {
         QString t = z.Vorgabe;
         if (t.isEmpty())
             continue;
+        z.Betrag.reset();
+        z.Datum.reset();
         // Rows are worked in order: a placeholder of an earlier row gives its finished content,
         // one of a later row its business term. Each placeholder is replaced in one pass from
         // left to right, so a content that holds its own placeholder ends the replacement.
@@ -255,8 +299,10 @@ void Buchungshilfe::PlatzhalterEinsetzen()
 void Buchungshilfe::SteuerzeileAnwenden()
 {
     if (!Rechnung.ERechnungGelesen) {
-        for (int i : {ZeileBrutto, ZeileUSt, ZeileNetto})
+        for (int i : {ZeileBrutto, ZeileUSt, ZeileNetto}) {
             Zeilen[size_t(i)].Inhalt.clear();
+            Zeilen[size_t(i)].Betrag.reset();
+        }
         return;
     }
     if (!Zeilen[ZeileBrutto].BTFeld.isEmpty() || !Zeilen[ZeileUSt].BTFeld.isEmpty() || !Zeilen[ZeileNetto].BTFeld.isEmpty())
@@ -275,9 +321,10 @@ void Buchungshilfe::SteuerzeileAnwenden()
         }
         AktuellerSteuersatz = s.Kategorie + Satztext(s.Satz);
     }
-    Zeilen[ZeileBrutto].Inhalt = Format(brutto);
-    Zeilen[ZeileUSt].Inhalt = Format(ust);
-    Zeilen[ZeileNetto].Inhalt = Format(netto);
+    for (const auto& [zeile, betrag] : {std::pair{ZeileBrutto, brutto}, std::pair{ZeileUSt, ust}, std::pair{ZeileNetto, netto}}) {
+        Zeilen[size_t(zeile)].Inhalt = Format(betrag);
+        Zeilen[size_t(zeile)].Betrag = betrag;
+    }
     if (!Zeilen[ZeileGegenkonto].BTFeld.isEmpty() || !Zeilen[ZeileUStKonto].BTFeld.isEmpty())
         return;
     // The last matching mapping row wins.
@@ -306,7 +353,12 @@ void Buchungshilfe::VorgabewerteEinsetzen()
     for (const BuchungshilfeZeile& z : Zeilen) {
         if (z.NurVariable || (z.OPFeld && Nebenversion <= 0))
             continue;
-        liste.emplace_back(z.Zielfeld.isEmpty() ? z.Name : z.Zielfeld, z.Inhalt);
+        Belegwert w = BelegwertAusText(z.Zielfeld.isEmpty() ? z.Name : z.Zielfeld, z.Inhalt);
+        if (w.Betrag && z.Betrag)
+            w.Betrag = z.Betrag;
+        if (w.Datum && z.Datum)
+            w.Datum = z.Datum;
+        liste.push_back(std::move(w));
     }
     return liste;
 }
@@ -315,7 +367,7 @@ QString Buchungshilfe::Übergabetext(const Übergabeliste& liste, bool mitOPFeld
 {
     QString text;
     for (size_t i = 0; i < liste.size(); ++i) {
-        text += liste[i].first + u':' + liste[i].second;
+        text += liste[i].Name + u':' + liste[i].Text;
         // The last row "OPKontoNr" closes the text without a separator.
         if (!(mitOPFeldern && i + 1 == liste.size()))
             text += u'|';

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include "booking/Buchungsbearbeitung.h"
 #include "documents/erechnung/ERechnungLesen.h"
 
 struct BuchungshilfeZeile {
@@ -22,6 +23,10 @@ struct BuchungshilfeZeile {
     QString BTFeld;    // business-term code ("BT-2"); saved
     QString Vorgabe;   // template; saved
     QString Inhalt;    // computed, never saved
+    // The content's amount or date when it comes from the invoice itself (its business term or
+    // the marked VAT line), so that it reaches booking entry as read, not as text.
+    std::optional<Currency> Betrag;
+    std::optional<Date> Datum;
     QString Zielfeld;  // the field of booking entry (the row name when empty)
     bool OPFeld = false;
     bool NurVariable = false;
@@ -34,8 +39,8 @@ struct SteuerZuweisung {
     QString UStKonto;
 };
 
-// A field name and its value as handed to booking entry.
-using Übergabeliste = std::vector<std::pair<QString, QString>>;
+// The field names and values handed to booking entry, typed for their fields.
+using Übergabeliste = Belegwerte;
 
 // The shortest text of a rate with a decimal comma: 19 → "19", 7.5 → "7,5".
 QString Satztext(double satz);
@@ -94,13 +99,16 @@ public:
     void VorgabewerteEinsetzen();
 
     // The values for booking entry: every row that is not only a placeholder source, open-item
-    // rows only in an edition with open items.
+    // rows only in an edition with open items. An amount or date the invoice gave goes as read;
+    // one made by a template is read from its text (and left empty when the text is none).
     Übergabeliste Übergabe() const;
     // The same as the text "Name:Wert|…" (for display; values are not escaped there).
     static QString Übergabetext(const Übergabeliste& liste, bool mitOPFeldern);
 
 private:
     QString Format(const Currency& c) const;
+    // The invoice row a business-term code selects; none for an unknown code.
+    const ERechnungWert* BTZeile(const QString& code, int* zeile = nullptr) const;
 };
 
 // ----- invoice type codes -----------------------------------------------------------------------

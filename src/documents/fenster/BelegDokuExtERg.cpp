@@ -774,8 +774,11 @@ void BelegDokuExtERg::BuchungshilfeLaden()
     hilfe_.Rechnung = ERechnungsdaten();
     hilfe_.AktuellerSteuersatz.clear();
     hilfe_.MarkierteSteuerzeile = 0;
-    for (BuchungshilfeZeile& z : hilfe_.Zeilen)
+    for (BuchungshilfeZeile& z : hilfe_.Zeilen) {
         z.Inhalt.clear();
+        z.Betrag.reset();
+        z.Datum.reset();
+    }
     if (!eRechnungDatei_.isEmpty()) {
         hilfe_.Rechnung = ERechnungLesen(eRechnungDatei_);
         if (!hilfe_.Rechnung.Ablehnung.isEmpty()) {

@@ -59,6 +59,7 @@ TEST_F(BuchungsbearbeitungTest, PflichtkostenstelleWirdBeimSpeichernGeprüft)
     };
     for (const Fall& f : {Fall{false, "Normalbuchung"}, Fall{true, "Freie Buchung"}}) {
         SCOPED_TRACE(f.art);
+        const Currency vorher = Monat("1200", "Monat05Soll");
         Mandantstatus& m = OffenerMandant();
         m.NormalbuchungMitKostenstelle = !f.frei;
         m.FreieBuchungMitKostenstelle = f.frei;
@@ -78,7 +79,7 @@ TEST_F(BuchungsbearbeitungTest, PflichtkostenstelleWirdBeimSpeichernGeprüft)
                                                        + QStringLiteral(" enthält keine Kostenstelle.\r")))
                 << s.gezeigt()[0].text.toStdString();
             EXPECT_TRUE(b.Aktiv()) << "the booking stays in edit";
-            EXPECT_EQ(Monat("1200", "Monat05Soll"), Currency()) << "nothing is posted";
+            EXPECT_EQ(Monat("1200", "Monat05Soll"), vorher) << "nothing is posted";
         }
         // With the cost centre it is taken.
         e.Kostenstelle = QStringLiteral("10");

@@ -562,6 +562,42 @@ TEST_F(ImportKontoauszugFensterTest, BatchFieldShowsItsDisplayFormat)
     EXPECT_EQ(EinstellungLesen(QStringLiteral("KontoauszugStapelNr")), u"42");
 }
 
+// The folder dialog starts at the import folder, also one inside a hidden folder (as the data
+// folder under ~/.local is).
+TEST_F(ImportKontoauszugFensterTest, FolderDialogStartsAtTheImportFolder)
+{
+    const QString ordner = dir.path() + QStringLiteral(".versteckt/auszuege/");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("KontoauszugImportverzeichnis"), ordner));
+    Bedienen([&](ImportKontoauszug& f) {
+        ASSERT_EQ(f.Importverzeichnis(), ordner);
+        QString gewählt;
+        ImDialog(QStringLiteral("mBrowseDialog"), [&](QDialog& d) {
+            auto* baum = d.findChild<QAbstractItemView*>(QStringLiteral("Ordnerbaum"));
+            ASSERT_TRUE(baum);
+            auto* status = d.findChild<QLabel*>(QStringLiteral("Status"));
+            ASSERT_TRUE(status);
+            gewählt = status->text();
+            // The chosen folder is in view once the folders on the way have been read.
+            const auto sichtbar = [baum] {
+                return baum->currentIndex().isValid() && baum->viewport()->rect().contains(baum->visualRect(baum->currentIndex()));
+            };
+            for (int i = 0; i < 200 && !sichtbar(); ++i)
+                QTest::qWait(10);
+            for (int i = 0; i < 20; ++i)
+                QTest::qWait(10);   // later reads of other folders keep it in view
+            EXPECT_TRUE(sichtbar()) << "the tree shows the import folder";
+            EXPECT_EQ(baum->currentIndex().data().toString(), u"auszuege");
+            testutil::Bildschirmfoto(&d, QStringLiteral("ImportKontoauszug_Ordnerwahl"));
+            d.reject();
+        });
+        f.Importlaufwerk->setFocus();
+        QTest::keyClick(f.Importlaufwerk, Qt::Key_Space);
+        EXPECT_EQ(gewählt, QStringLiteral("Neue Einstellung: ") + ordner);
+        EXPECT_EQ(f.Importverzeichnis(), ordner) << "cancelled: nothing changes";
+    });
+}
+
 // A start receipt number longer than the field Belegnummer (5 characters in a new client) is cut to
 // it as it is typed, and the user is told; the lines are numbered from the cut number.
 TEST_F(ImportKontoauszugFensterTest, AStartReceiptNumberCutToTheFieldIsReported)

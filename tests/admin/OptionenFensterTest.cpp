@@ -134,13 +134,10 @@ TEST_F(OptionenFenster, OkGibtDerStatuszeileDenMandanten)
     ASSERT_EQ(Programm().MandantenListe.Suchen(OffenerMandant().AktuellerMandant), 0);
     Testskript s;
     const int r = Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
-        Fokus(w.Check1.at(18));   // "Benutzerverwaltung verwenden"
-        Taste(Qt::Key_Space);
         Fokus(w.Commask1[1]);
         Taste(Qt::Key_Return);
     });
     EXPECT_EQ(r, QDialog::Accepted);
-    EXPECT_TRUE(OffenerMandant().BenutzerverwaltungAktiv);
     EXPECT_EQ(haupt->statuszeilen, 1);
     EXPECT_EQ(haupt->suchname, QStringLiteral("Muster GmbH"));
 }

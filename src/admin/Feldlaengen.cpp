@@ -92,11 +92,16 @@ std::optional<std::pair<QString, QString>> UnpassenderSchlüssel(dao::Database& 
     return std::nullopt;
 }
 
-void FehlerMelden(const dao::Fehler& f)
+// A refused write: the change of the booking text names its error "Fehler:", the rebuild of
+// tables "Nr:".
+void FehlerMelden(const dao::Fehler& f, Strukturfeld feld)
 {
-    MsgBox(QStringLiteral("Beim Ändern sind Fehler aufgetreten!\r\r") + dao::Fehlerzeilen(f) +
-               QStringLiteral("\r\rDie Datenstrukturen sind unverändert geblieben."),
-           vbOKOnly);
+    if (feld == Strukturfeld::Buchungstext)
+        MsgBox(QStringLiteral("Fehler bei der Strukturänderung!\r\rFehler: ") + QString::number(f.Nummer)
+                   + QStringLiteral("\rBeschreibung: ") + f.Beschreibung,
+               vbOKOnly);
+    else
+        MsgBox(QStringLiteral("Beim Ändern sind Fehler aufgetreten!\r\r") + dao::Fehlerzeilen(f), vbOKOnly);
 }
 
 bool Ja(const QString& text) { return MsgBox(text, vbYesNo | vbQuestion | vbDefaultButton2) == vbYes; }
@@ -317,7 +322,7 @@ bool StrukturÄndern(dao::Database& db, Strukturfeld feld, std::optional<int> l�
             t.Commit();
         }
     } catch (const dao::Fehler& f) {
-        FehlerMelden(f);
+        FehlerMelden(f, feld);
         return false;
     }
     MsgBox(Fertig);

@@ -435,6 +435,9 @@ Prüfergebnis Buchungsbearbeitung::Speichern(Buchungsentwurf& e, Splittentwurf& 
 {
     if (!aktiv_ || !zeile_)
         return {false, {}};
+    // The cost centre the booking options make mandatory, whichever window hands the booking in.
+    if (!KostenstellenpflichtErfüllt(e, e.Buchungsart.trimmed().compare(QLatin1String("FR"), Qt::CaseInsensitive) == 0))
+        return {false, QStringLiteral("Kosten")};
     e.LfdNr = lfdNr_;
     Prüfkontext kontext = k;
     kontext.Lage = {true, neu_, neu_ ? nullptr : &paar_[1]};

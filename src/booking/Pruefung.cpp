@@ -498,12 +498,17 @@ QString PlatzhalterErsetzen(const Buchungsentwurf& e, bool& ersetzt)
 
 bool KostenstellenpflichtErfüllt(const Buchungsentwurf& e, bool freieBuchung)
 {
-    if (e.Registerkarte != 0 || !e.Kostenstelle.trimmed().isEmpty())
+    return e.Registerkarte != 0 || KostenstellenpflichtErfüllt(e.Kostenstelle, e.Konto[1], freieBuchung);
+}
+
+bool KostenstellenpflichtErfüllt(const QString& kostenstelle, const QString& gegenkonto, bool freieBuchung)
+{
+    if (!kostenstelle.trimmed().isEmpty())
         return true;
     const Mandantstatus& m = OffenerMandant();
     if (!(freieBuchung ? m.FreieBuchungMitKostenstelle : m.NormalbuchungMitKostenstelle))
         return true;
-    if (m.BuchungKostenstelleBestandskontoSperre && !e.Konto[1].isEmpty() && Kontoart(e.Konto[1]) == QLatin1String("B"))
+    if (m.BuchungKostenstelleBestandskontoSperre && !gegenkonto.isEmpty() && Kontoart(gegenkonto) == QLatin1String("B"))
         return true;
     const QString art = freieBuchung ? QStringLiteral("Freie Buchung") : QStringLiteral("Normalbuchung");
     const QString art2 = freieBuchung ? QStringLiteral("Freien Buchung") : QStringLiteral("Normalbuchung");

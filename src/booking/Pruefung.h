@@ -44,6 +44,9 @@ Prüfergebnis BuchungPrüfen(Buchungsentwurf& e, const Splittentwurf& zeilen, co
 // other with "NormalbuchungMitKostenstelle". With "BuchungKostenstelleBestandskontoSperre" a booking
 // whose contra account is a balance-sheet account needs none.
 bool KostenstellenpflichtErfüllt(const Buchungsentwurf& e, bool freieBuchung);
+// The same rule for a booking without split lines given by its cost-centre text, its contra account
+// and its kind (a free booking when freieBuchung).
+bool KostenstellenpflichtErfüllt(const QString& kostenstelle, const QString& gegenkonto, bool freieBuchung);
 
 // True, after its message, when the booking's VAT ID begins with the blocked code (the first two
 // characters in capitals compared with the code as stored).

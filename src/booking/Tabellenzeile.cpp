@@ -5,6 +5,7 @@
 
 #include "base/ArrayObjektSortierung.h"
 #include "base/Uhr.h"
+#include "booking/Pruefung.h"
 #include "booking/Stammdaten.h"
 #include "core/Belegkreise.h"
 #include "core/Kalender.h"
@@ -188,9 +189,16 @@ Zeilenergebnis Tabellenzeilenbearbeitung::Speichern(Tabelleninhalt& t, int zeile
 {
     if (!aktiv_)
         return {false, {}};
-    const Zeilenergebnis geprüft = TabellenzeilePrüfen(TabellenzeileLesen(t, zeile), t.Standardform);
+    const Buchungsgitterzeile gelesen = TabellenzeileLesen(t, zeile);
+    const Zeilenergebnis geprüft = TabellenzeilePrüfen(gelesen, t.Standardform);
     if (!geprüft.Angenommen)
         return geprüft;
+    // The cost centre the booking options make mandatory, as in booking entry. The table's column
+    // of it is hidden (a template brings it): the cursor stays where it is.
+    if (!KostenstellenpflichtErfüllt(Text(gelesen.value(QStringLiteral("Journal.Kostenstelle"))),
+                                     Text(gelesen.value(QStringLiteral("Gegenkonto"))),
+                                     Text(gelesen.value(QStringLiteral("Buchungsart"))).trimmed().compare(QLatin1String("FR"), Qt::CaseInsensitive) == 0))
+        return {false, QString()};
     const int cText = t.Spalte(QStringLiteral("BuchungText")), cJText = t.Spalte(QStringLiteral("Journal.Buchungstext"));
     const int cNr = t.Spalte(QStringLiteral("Journal.LfdNr")), cBeleg = t.Spalte(QStringLiteral("Belegnummer"));
     if (cText >= 0 && cJText >= 0)

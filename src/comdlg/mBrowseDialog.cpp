@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -69,6 +70,33 @@ Ordnerauswahl::Ordnerauswahl(QWidget* owner, const QString& titel, const QString
     });
     connect(baum_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { AuswahlGeändert(); });
     OrdnerWählen(startordner.isEmpty() ? QDir::homePath() : startordner);
+    // The folders are read in the background: whenever a folder on the way to the chosen one has
+    // been read (the rows above it grew), the chosen folder is brought into view again, so that
+    // the tree opens where the choice is and not at its top.
+    connect(modell_, &QFileSystemModel::directoryLoaded, this, [this](const QString& pfad) {
+        const QString gewählt = GewählterOrdner();
+        const QString ordner = QDir::cleanPath(pfad);
+        if (!gewählt.isEmpty() && (gewählt == ordner || gewählt.startsWith(ordner.endsWith(u'/') ? ordner : ordner + u'/')))
+            AuswahlZeigen();
+    });
+}
+
+void Ordnerauswahl::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    AuswahlZeigen();
+    QTimer::singleShot(0, this, [this] { AuswahlZeigen(); });   // once the tree has its size
+}
+
+void Ordnerauswahl::AuswahlZeigen()
+{
+    const QModelIndex i = baum_->currentIndex();
+    if (!i.isValid())
+        return;
+    // Every folder on the way is opened, then the chosen one is scrolled to.
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        baum_->expand(p);
+    baum_->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 QString Ordnerauswahl::GewählterOrdner() const

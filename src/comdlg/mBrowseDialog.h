@@ -27,8 +27,12 @@ public:
     // cannot be created.
     bool NeuerOrdner(const QString& name);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void AuswahlGeändert();
+    void AuswahlZeigen();
     QFileSystemModel* modell_ = nullptr;
     QTreeView* baum_ = nullptr;
     QLabel* status_ = nullptr;

@@ -631,6 +631,20 @@ void MandantÖffnen(int16_t mandantNr, bool& ergebnis, bool interaktiv)
     StatuszeileAktualisieren(ergebnis, satz->Suchname);
 }
 
+QString MandantSuchnameLesen()
+{
+    const Mandantstatus& m = OffenerMandant();
+    if (!m.MandantDatenbank)
+        return {};
+    try {
+        dao::RecordsetPtr rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT Suchname FROM Mandant"),
+                                                                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        return rs->Eof() ? QString() : TextFeld(rs, QStringLiteral("Suchname"));
+    } catch (const dao::Fehler&) {
+        return {};
+    }
+}
+
 bool DatenbankAktualisieren()
 {
     Mandantstatus& m = OffenerMandant();

@@ -41,6 +41,10 @@ void MandantSchließen();
 // booking of the journal lies in the open booking year.
 void KontenAusblendenPruefen();
 
+// The search name in the open client's record (table Mandant); empty without an open client or
+// when the record cannot be read.
+QString MandantSuchnameLesen();
+
 // The program version as "major.minor.revision" without leading zeros ("36.0.2").
 QString ProgrammVersionsInfo();
 

@@ -202,7 +202,11 @@ TEST_F(FeldlaengenTest, VerweigerterUmbauDerSiebtenTabelleLaesstAlleDreizehnUnve
         Testskript s({vbYes, vbOK});
         EXPECT_FALSE(StrukturÄndern(db(), Strukturfeld::KostenstelleNumerisch, 4));
         ASSERT_EQ(s.gezeigt().size(), 2u);
-        EXPECT_TRUE(s.gezeigt()[1].text.startsWith(QStringLiteral("Beim Ändern sind Fehler aufgetreten!"))) << s.gezeigt()[1].text.toStdString();
+        // The error's number and description, and nothing after them.
+        const QString text = s.gezeigt()[1].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Beim Ändern sind Fehler aufgetreten!\r\rNr: "))) << text.toStdString();
+        EXPECT_TRUE(text.section(u'\r', 3).startsWith(QStringLiteral("Beschreibung: "))) << text.toStdString();
+        EXPECT_EQ(text.count(u'\r'), 3) << text.toStdString();
     }
     for (const QString& t : tabellen) {
         const Tabellenbild b = Bild(t);
@@ -238,7 +242,10 @@ TEST_F(FeldlaengenTest, BuchungstextKuerzenFragtNachAllenSiebenTabellen)
         Testskript s({vbYes, vbYes, vbOK});
         EXPECT_FALSE(StrukturÄndern(db(), Strukturfeld::Buchungstext, 30));
         EXPECT_TRUE(s.gezeigt()[1].text.contains(QStringLiteral("werden 4 gespeicherte Inhalte")));
-        EXPECT_TRUE(s.gezeigt()[2].text.startsWith(QStringLiteral("Beim Ändern sind Fehler aufgetreten!")));
+        const QString text = s.gezeigt()[2].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler bei der Strukturänderung!\r\rFehler: "))) << text.toStdString();
+        EXPECT_TRUE(text.section(u'\r', 3).startsWith(QStringLiteral("Beschreibung: "))) << text.toStdString();
+        EXPECT_EQ(text.count(u'\r'), 3) << text.toStdString();
     }
     for (const QString& t : Strukturtabellen(Strukturfeld::Buchungstext))
         EXPECT_EQ(Feld(t, QStringLiteral("Buchungstext")).Size(), vorher) << t.toStdString();

@@ -33,8 +33,15 @@ protected:
         void StatustextSetzen(const QString& t) override { status = t; }
         QString StatustextLesen() const override { return status; }
         QWidget* Fenster() override { return this; }
+        void StatuszeileAktualisieren(bool geöffnet, const QString& name) override
+        {
+            suchname = geöffnet ? name : QString();
+            ++statuszeilen;
+        }
         QMdiArea* mdi = nullptr;
         QString status;
+        QString suchname;      // the client's search name the status bar was given last
+        int statuszeilen = 0;  // how often the client's fields were set anew
     };
 
     void SetUp() override

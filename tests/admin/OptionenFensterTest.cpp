@@ -126,6 +126,22 @@ TEST_F(OptionenFenster, LetzteSeiteAuchNachAbbruchUndEscSchliesstNicht)
     });
 }
 
+// "OK" sets the client's fields of the status bar anew with the search name of the client's record,
+// also when the client list was never loaded (as after a normal start).
+TEST_F(OptionenFenster, OkGibtDerStatuszeileDenMandanten)
+{
+    db().Execute(QStringLiteral("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
+    ASSERT_EQ(Programm().MandantenListe.Suchen(OffenerMandant().AktuellerMandant), 0);
+    Testskript s;
+    const int r = Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        Fokus(w.Commask1[1]);
+        Taste(Qt::Key_Return);
+    });
+    EXPECT_EQ(r, QDialog::Accepted);
+    EXPECT_EQ(haupt->statuszeilen, 1);
+    EXPECT_EQ(haupt->suchname, QStringLiteral("Muster GmbH"));
+}
+
 TEST_F(OptionenFenster, BenutzerKnopfNachDerRegel)
 {
     Testskript s;

@@ -48,8 +48,10 @@ protected:
     }
 
     // Opens the window over the main window as the master-data window does and runs it;
-    // `bedienen` drives it. Gives the property "LoeschAktion" read after it closed.
-    bool Zeigen(int16_t art, const QString& schlüssel, const std::function<void(Protokollierung&)>& bedienen)
+    // `bedienen` drives it. Gives the property "LoeschAktion" read after it closed, and
+    // "StammGeaendert" in `stammGeändert` when asked.
+    bool Zeigen(int16_t art, const QString& schlüssel, const std::function<void(Protokollierung&)>& bedienen,
+                bool* stammGeändert = nullptr)
     {
         const Fensterfabrik f = Fensterfabrik_(QStringLiteral("Protokollierung"));
         EXPECT_TRUE(f);
@@ -72,6 +74,8 @@ protected:
         });
         d->exec();
         EXPECT_TRUE(bedient);
+        if (stammGeändert)
+            *stammGeändert = d->property("StammGeaendert").toBool();
         return d->property("LoeschAktion").toBool();
     }
 
@@ -189,11 +193,16 @@ TEST_F(ProtokollFenster, KontenBeideSeiten)
     });
 }
 
-// Set back through the keyboard; then a deletion added back: the caller reads LoeschAktion.
+// Set back through the keyboard; then a deletion added back: the caller reads LoeschAktion for the
+// undelete and StammGeaendert for every write to the base table.
 TEST_F(ProtokollFenster, ZuruecksetzenUndZuruecknehmen)
 {
     ASSERT_NO_FATAL_FAILURE(KontenFüllen());
-    // Only set-backs: the caller need not read its records again.
+    // Nothing done: nothing to read again.
+    bool geändert = true;
+    EXPECT_FALSE(Zeigen(1, QStringLiteral("12'0"), [&](Protokollierung&) {}, &geändert));
+    EXPECT_FALSE(geändert);
+    // Only set-backs: no undelete, but the record changed.
     const bool nurZurückgesetzt = Zeigen(1, QStringLiteral("12'0"), [&](Protokollierung& w) {
         Fokus(w.TDBGrid1[1]);
         Taste(Qt::Key_Down);
@@ -206,8 +215,9 @@ TEST_F(ProtokollFenster, ZuruecksetzenUndZuruecknehmen)
         EXPECT_EQ(Zelle(*w.TDBGrid1[0], QStringLiteral("Bezeichnung")), QStringLiteral("A"));
         EXPECT_EQ(w.TDBGrid1[1]->ZeilenAnzahl(), 3);
         EXPECT_EQ(Zahl(QStringLiteral("SELECT COUNT(*) FROM Konten WHERE Bezeichnung = 'A'")), 1);
-    });
+    }, &geändert);
     EXPECT_FALSE(nurZurückgesetzt);
+    EXPECT_TRUE(geändert);
 
     const bool zurückgenommen = Zeigen(1, QStringLiteral("12'0"), [&](Protokollierung& w) {
         Fokus(w.TDBGrid1[0]);
@@ -428,6 +438,47 @@ TEST_F(ProtokollFenster, AusDerStammmaskeGeoeffnet)
     EXPECT_TRUE(gesehen);
     EXPECT_EQ(m->Data1->RecordCount(), 2);
     EXPECT_EQ(Zahl(QStringLiteral("SELECT COUNT(*) FROM Kostenstellen WHERE Kostenstelle = 20 AND Text = 'Vertrieb'")), 1);
+    rahmen->close();
+    QApplication::processEvents();
+}
+
+// The accounts window: 1400 renamed "Bank alt", then set back to "Bank" in the protocol window
+// opened by its command; the account list shows the stored name again, not the one it held.
+TEST_F(ProtokollFenster, KontenlisteZeigtDenZurueckgesetztenNamen)
+{
+    const QString k = QStringLiteral("Konten"), nr = QStringLiteral("KontoNr"), text = QStringLiteral("Bezeichnung");
+    Anlegen(k, nr, text, Variant("1400"), QStringLiteral("Bank"));
+    ASSERT_NO_FATAL_FAILURE(Ändern(1, nr, text, Variant("1400"), QStringLiteral("Bank alt"), QStringLiteral("anna"),
+                                   Date::fromYmdHms(2025, 1, 10, 9, 0, 0)));
+    OffenerMandant().StammdatenProtokollAktiv = true;
+    auto* m = new StammMaske;
+    m->Daten(1);
+    QMdiSubWindow* rahmen = haupt->mdi->addSubWindow(m);
+    rahmen->resize(900, 600);
+    rahmen->show();
+    QApplication::processEvents();
+    ASSERT_EQ(m->Data1->RecordCount(), 1);
+    ASSERT_EQ(Zelle(*m->TDBGrid1, text), QStringLiteral("Bank alt"));
+    bool gesehen = false;
+    ImDialog(QStringLiteral("Protokollierung"), [&](QDialog& d) {
+        auto& w = static_cast<Protokollierung&>(d);
+        gesehen = true;
+        d.activateWindow();
+        QApplication::processEvents();
+        Fokus(w.TDBGrid1[1]);
+        EXPECT_EQ(Zelle(*w.TDBGrid1[1], text), QStringLiteral("Bank"));
+        Testskript s({vbYes});
+        Fokus(w.Command1[1]);
+        Taste(Qt::Key_Space);
+        EXPECT_EQ(s.texte().size(), 1);
+        Fokus(w.Command1[0]);
+        Taste(Qt::Key_Space);
+    });
+    m->ActiveBar21_ToolClick(QStringLiteral("Protokoll"));
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(Zahl(QStringLiteral("SELECT COUNT(*) FROM Konten WHERE KontoNr = '1400' AND Bezeichnung = 'Bank'")), 1);
+    EXPECT_EQ(Zelle(*m->TDBGrid1, text), QStringLiteral("Bank")) << "the list shows the stored record";
+    testutil::Bildschirmfoto(haupt.get(), QStringLiteral("StammMaske_Konten_nach_Protokoll"));
     rahmen->close();
     QApplication::processEvents();
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "Fensterumgebung.h"
+#include "Testtrigger.h"
 #include "admin/fenster/VariableStrukturen.h"
 #include "core/Mandant.h"
 #include "platform/controls/Eingabefelder.h"
@@ -71,6 +72,41 @@ TEST_F(VariableStrukturenFenster, BuchungstextGetipptAendern)
     });
     ASSERT_TRUE(DatenbankAktualisieren());
     EXPECT_EQ(db().TableDefs(QStringLiteral("Splittvorlagen"))->Fields(QStringLiteral("Buchungstext")).Size(), 60);
+}
+
+// A refused write of a typed change: the error with its number and description; the receipt
+// number keeps its length.
+TEST_F(VariableStrukturenFenster, VerweigerteAenderungMitFehlernummer)
+{
+    MandantSchließen();
+    Testskript s({vbYes, vbOK});
+    int vorher = 0;
+    Zeigen<VariableStrukturen>(QStringLiteral("VariableStrukturen"), [&](VariableStrukturen& w) {
+        ASSERT_TRUE(w.Verbindung());
+        vorher = StrukturLänge(*w.Verbindung(), Strukturfeld::Belegnummer).value_or(-1);
+        testutil::Testtrigger neu(*w.Verbindung(), QStringLiteral("BEFORE INSERT ON main.QZSysFelder BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+        testutil::Testtrigger geändert(*w.Verbindung(),
+                                       QStringLiteral("BEFORE UPDATE ON main.QZSysFelder BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+        Fokus(w.List1);
+        Taste(Qt::Key_Down);
+        ASSERT_EQ(w.List1->currentItem()->text(), QStringLiteral("Beleg-Nr"));
+        Fokus(w.TDBNumber1);
+        w.TDBNumber1->selectAll();
+        Tippen(QStringLiteral("12"));
+        Fokus(w.Command1[1]);
+        Taste(Qt::Key_Space);
+        ASSERT_EQ(s.gezeigt().size(), 2u);
+        const QString text = s.gezeigt()[1].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Beim Ändern sind Fehler aufgetreten!\r\rNr: "))) << text.toStdString();
+        EXPECT_TRUE(text.section(u'\r', 3).startsWith(QStringLiteral("Beschreibung: "))) << text.toStdString();
+        EXPECT_EQ(text.count(u'\r'), 3) << text.toStdString();
+        neu.Aufheben();
+        geändert.Aufheben();
+        EXPECT_EQ(StrukturLänge(*w.Verbindung(), Strukturfeld::Belegnummer), vorher);
+        w.Command1_Click(0);
+    });
+    ASSERT_TRUE(DatenbankAktualisieren());
+    EXPECT_EQ(db().TableDefs(QStringLiteral("Journal"))->Fields(QStringLiteral("Belegnummer")).Size(), vorher);
 }
 
 TEST_F(VariableStrukturenFenster, ZweiteVerbindungVerhindertDasOeffnen)

@@ -341,6 +341,72 @@ TEST_F(BuchungsTabelleTest, NeueZeilePerTastenImHauptfenster)
     qunsetenv("QZBUCH_SHARE");
 }
 
+// In the main window: the account selector reached by keys shows its status text; a new row typed
+// without the cost centre the booking options make mandatory is refused with booking entry's
+// message, and nothing is written until the option allows it.
+TEST_F(BuchungsTabelleTest, FinanzkontoStatustextUndPflichtkostenstelle)
+{
+    qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
+    OffenerMandant().NormalbuchungMitKostenstelle = true;
+    Hauptfenster haupt(QSize(1400, 900));
+    const auto taste = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
+    };
+    const auto tippen = [](const QString& text) {
+        for (const QChar c : text) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
+    };
+    auto* f = dynamic_cast<BuchungsTabelle*>(haupt.Befehl(QStringLiteral("BuchenTabelle")));
+    ASSERT_TRUE(f);
+    // From the period back to the account selector.
+    f->Zeitraum->setFocus();
+    QApplication::processEvents();
+    haupt.h->StatustextSetzen(QString());
+    for (int i = 0; i < 5 && QApplication::focusWidget() != f->Finanzkonto; ++i)
+        taste(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), f->Finanzkonto);
+    EXPECT_EQ(haupt.h->StatustextLesen(), QStringLiteral("Eingabe/Auswahl des anzuzeigenden Finanzkontos"));
+    testutil::Bildschirmfoto(haupt.h, QStringLiteral("BuchungsTabelle_Finanzkonto_Statustext"));
+
+    f->TDBGrid1->setFocus();
+    QApplication::processEvents();
+    Testskript s;
+    taste(Qt::Key_F9);
+    ASSERT_TRUE(f->Eingabemodus);
+    tippen(QStringLiteral("15.03.2024"));
+    const std::map<QString, QString> zellen = {{QStringLiteral("GegKto"), QStringLiteral("8336")},
+                                               {QStringLiteral("Buchungstext"), QStringLiteral("Beratung")},
+                                               {QStringLiteral("Einnahme"), QStringLiteral("59,50")}};
+    for (int schritt = 0; schritt < 20 && f->TDBGrid1->Columns(f->TDBGrid1->Col()).Caption != QLatin1String("Ausgabe"); ++schritt) {
+        taste(Qt::Key_Tab);
+        const QString spalte = f->TDBGrid1->Columns(f->TDBGrid1->Col()).Caption;
+        if (const auto it = zellen.find(spalte); it != zellen.end())
+            tippen(it->second);
+    }
+    s.antwort(vbOK);
+    taste(Qt::Key_F9);
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_EQ(s.gezeigt()[0].text, QStringLiteral("Die Normalbuchung enthält keine Kostenstelle.\r"
+                                                  "Gemäß Einstellung bei den Buchungs-Optionen auf der\r"
+                                                  "Karteiseite Prüfen/Belege muss diese bei einer Normalbuchung\r"
+                                                  "zwingend vorhanden sein.\r\rBitte ergänzen Sie die Eingabe!"));
+    EXPECT_TRUE(f->Eingabemodus) << "the row stays in edit";
+    EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Buchungstext = 'Beratung'")).toLong(), 0);
+    EXPECT_EQ(Monat("8336", "Monat03Haben"), Currency());
+    // Without the rule the same row is taken.
+    OffenerMandant().NormalbuchungMitKostenstelle = false;
+    taste(Qt::Key_F9);
+    EXPECT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Buchungstext = 'Beratung'")).toLong(), 1);
+    EXPECT_EQ(Monat("8336", "Monat03Haben"), Eur("59,50"));
+    qunsetenv("QZBUCH_SHARE");
+}
+
 // Twenty bookings typed into the table, in both layouts, with VAT accounts and codes and
 // templates, then a change, a reversal and a removal. After every step each row's balance is the
 // balance before the period plus what the rows up to it put on the account, as the scenario says

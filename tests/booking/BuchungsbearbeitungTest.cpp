@@ -49,6 +49,47 @@ TEST_F(BuchungsbearbeitungTest, NeueBuchungWirdGeschriebenVerbuchtUndDerKreisGez
     EXPECT_TRUE(s.gezeigt().empty());
 }
 
+// The cost centre the booking options make mandatory is checked by the save itself, for a normal
+// and a free booking, with the message of booking entry; nothing is written without it.
+TEST_F(BuchungsbearbeitungTest, PflichtkostenstelleWirdBeimSpeichernGeprüft)
+{
+    struct Fall {
+        bool frei;
+        const char* art;
+    };
+    for (const Fall& f : {Fall{false, "Normalbuchung"}, Fall{true, "Freie Buchung"}}) {
+        SCOPED_TRACE(f.art);
+        const Currency vorher = Monat("1200", "Monat05Soll");
+        Mandantstatus& m = OffenerMandant();
+        m.NormalbuchungMitKostenstelle = !f.frei;
+        m.FreieBuchungMitKostenstelle = f.frei;
+        Buchungsbearbeitung b;
+        Splittentwurf z;
+        Buchungsentwurf e;
+        ASSERT_TRUE(b.NeuBeginnen(0, e, z));
+        Füllen(e, "1200", "8400", "1776", "119,00");
+        e.Buchungsart = f.frei ? QStringLiteral("FR") : QString();
+        {
+            Testskript s({vbOK});
+            const Prüfergebnis r = b.Speichern(e, z, PrüfkontextLesen());
+            EXPECT_FALSE(r.Angenommen);
+            EXPECT_EQ(r.Fokus, QStringLiteral("Kosten"));
+            ASSERT_EQ(s.gezeigt().size(), 1u);
+            EXPECT_TRUE(s.gezeigt()[0].text.startsWith(QStringLiteral("Die ") + QString::fromUtf8(f.art)
+                                                       + QStringLiteral(" enthält keine Kostenstelle.\r")))
+                << s.gezeigt()[0].text.toStdString();
+            EXPECT_TRUE(b.Aktiv()) << "the booking stays in edit";
+            EXPECT_EQ(Monat("1200", "Monat05Soll"), vorher) << "nothing is posted";
+        }
+        // With the cost centre it is taken.
+        e.Kostenstelle = QStringLiteral("10");
+        Testskript s;
+        ASSERT_TRUE(b.Speichern(e, z, PrüfkontextLesen()).Angenommen);
+        EXPECT_TRUE(s.gezeigt().empty());
+    }
+    EXPECT_EQ(Monat("1200", "Monat05Soll"), Eur("238,00"));
+}
+
 TEST_F(BuchungsbearbeitungTest, VorschlagUndFortschreibungDerBelegkreise)
 {
     struct Fall {

@@ -14,6 +14,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "testutil.h"
+#include "ui/Hauptfensterdienst.h"
 
 namespace {
 
@@ -34,8 +35,35 @@ protected:
     }
 };
 
+// The main window's service as far as the status bar goes: the search name it was given last.
+class Statuszeilendienst : public Hauptfensterdienst {
+public:
+    explicit Statuszeilendienst(QWidget* fenster) : fenster_(fenster) { vorher_ = HauptfensterdienstInstallieren(this); }
+    ~Statuszeilendienst() override { HauptfensterdienstInstallieren(vorher_); }
+    QWidget* FensterÖffnen(const Fensteraufruf&) override { return nullptr; }
+    QMdiArea* MdiBereich() const override { return nullptr; }
+    QMdiSubWindow* Arbeitsfenster(QWidget*) override { return nullptr; }
+    void StatustextSetzen(const QString&) override {}
+    QString StatustextLesen() const override { return {}; }
+    QWidget* Fenster() override { return fenster_; }
+    void StatuszeileAktualisieren(bool geöffnet, const QString& name) override
+    {
+        suchname = geöffnet ? name : QString();
+        ++aufrufe;
+    }
+    QString suchname;
+    int aufrufe = 0;
+
+private:
+    QWidget* fenster_;
+    Hauptfensterdienst* vorher_ = nullptr;
+};
+
 TEST_F(WährungsangabenFenster, FrischerMandantZeigtDieIdentitaetszeileUndSchliessenSchreibtDieAngaben)
 {
+    Statuszeilendienst dienst(haupt.get());
+    db().Execute(QStringLiteral("UPDATE Mandant SET Suchname = 'Muster GmbH'"));
+    ASSERT_EQ(Programm().MandantenListe.Suchen(OffenerMandant().AktuellerMandant), 0);
     db().Execute(QStringLiteral("DELETE FROM Wechselkurse"));
     db().Execute(QStringLiteral("UPDATE Mandant SET HauptwährungNachkomma = 3"));
     Testskript s;
@@ -62,6 +90,10 @@ TEST_F(WährungsangabenFenster, FrischerMandantZeigtDieIdentitaetszeileUndSchlie
     // Closing without changes writes the decimals (as the program holds them) and the rounding account.
     EXPECT_EQ(Feld(QStringLiteral("SELECT HauptwährungNachkomma FROM Mandant")).toInt16(), OffenerMandant().AktuelleNachkommastellen);
     EXPECT_EQ(Feld(QStringLiteral("SELECT COUNT(*) FROM Einstellungen WHERE Einstellung = 'KontoNrRundungsdifferenz'")).toLong(), 1);
+    // The status bar keeps the client: its search name from the client's record (the client list
+    // is not loaded after a normal start).
+    EXPECT_EQ(dienst.aufrufe, 1);
+    EXPECT_EQ(dienst.suchname, QStringLiteral("Muster GmbH"));
 }
 
 TEST_F(WährungsangabenFenster, NeueZeileWirdGeprueftUndGespeichert)

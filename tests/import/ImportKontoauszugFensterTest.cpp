@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDir>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -484,6 +485,139 @@ TEST_F(ImportKontoauszugFensterTest, PickListTakesWordsWithSpaceAndF9)
         QTest::keyClick(f.TDBList1, Qt::Key_Escape);
         EXPECT_FALSE(f.TDBList1->isVisible());
         EXPECT_EQ(f.Wortlistentabelle().Anzahl(), 1);
+    });
+}
+
+// A rule typed into the word list counts before its row is left: "Auszug neu lesen" pressed with
+// the accounts cell still in its editor matches with it, and closing keeps a word still typed.
+TEST_F(ImportKontoauszugFensterTest, ATypedRuleCountsBeforeItsRowIsLeft)
+{
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("KontoauszugWortliste"), QStringLiteral("=Telekom=\r"), true));
+    AuszugAblegen();
+    Bedienen([&](ImportKontoauszug& f) {
+        LayoutWählen(19);
+        ErsteDateiLesen();
+        ASSERT_EQ(f.Tabelle().Zeilenanzahl(), 4);
+        EXPECT_TRUE(f.Tabelle().Zellentext(1, Importtabelle::GegKto).isEmpty());
+        f.C1Tab1->setCurrentIndex(1);
+        TDBGrid* g = f.TDBGrid2;
+        g->setFocus();
+        g->SetRow(0);
+        g->SetCol(0);
+        QTest::keyClick(g, Qt::Key_F2);
+        QLineEdit* editor = Editor(g);
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("6805"));
+        // The button pressed while the cell is still in its editor (as its access key does).
+        f.Command1[2]->click();
+        EXPECT_EQ(f.Wortlistentabelle().Regel(1).Konten, u"6805");
+        EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::GegKto), u"6805");
+        EXPECT_EQ(f.Tabelle().Zellentext(4, Importtabelle::GegKto), u"6805");
+        // A word typed into the new row, the editor still open, and the window closed.
+        g->setFocus();
+        g->SetRow(g->ZeilenAnzahl() - 1);
+        g->SetCol(1);
+        QTest::keyClick(g, Qt::Key_F2);
+        editor = Editor(g);
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, QStringLiteral("Miete"));
+        f.close();
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("KontoauszugWortliste"), Variant(), true), u"6805=Telekom=\r=Miete=\r");
+}
+
+// The batch number shows in its display format and is typed as a number.
+TEST_F(ImportKontoauszugFensterTest, BatchFieldShowsItsDisplayFormat)
+{
+    Bedienen([&](ImportKontoauszug& f) {
+        f.C1Tab1->setCurrentIndex(1);
+        EXPECT_EQ(f.StapelNr->text(), u"Offen(0)");
+        const auto tippen = [&](const char* text) {
+            f.StapelNr->setFocus();
+            f.StapelNr->selectAll();
+            QTest::keyClicks(f.StapelNr, QString::fromUtf8(text));
+            QTest::keyClick(f.StapelNr, Qt::Key_Tab);
+            QApplication::processEvents();
+        };
+        tippen("7");
+        EXPECT_EQ(f.StapelNr->value(), 7);
+        EXPECT_EQ(f.StapelNr->text(), u"Offen(7)");
+        tippen("-1");
+        EXPECT_EQ(f.StapelNr->value(), -1);
+        EXPECT_EQ(f.StapelNr->text(), u"Zu(-1)");
+        f.StapelNr->setFocus();
+        QTest::keyClick(f.StapelNr, Qt::Key_Up);
+        EXPECT_EQ(f.StapelNr->value(), 0);
+        EXPECT_EQ(f.StapelNr->text(), u"Offen(0)");
+        tippen("100");   // a third digit would leave the range: it is refused
+        EXPECT_EQ(f.StapelNr->value(), 10);
+        tippen("42");
+        EXPECT_EQ(f.StapelNr->text(), u"Offen(42)");
+        EXPECT_GE(f.StapelNr->width(), f.StapelNr->fontMetrics().horizontalAdvance(QStringLiteral("Offen(99)"))) << "the number is shown whole";
+        testutil::Bildschirmfoto(&f, QStringLiteral("ImportKontoauszug_StapelNr"));
+        f.close();
+    });
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("KontoauszugStapelNr")), u"42");
+}
+
+// The folder dialog starts at the import folder, also one inside a hidden folder (as the data
+// folder under ~/.local is).
+TEST_F(ImportKontoauszugFensterTest, FolderDialogStartsAtTheImportFolder)
+{
+    const QString ordner = dir.path() + QStringLiteral(".versteckt/auszuege/");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    ASSERT_TRUE(EinstellungSchreiben(QStringLiteral("KontoauszugImportverzeichnis"), ordner));
+    Bedienen([&](ImportKontoauszug& f) {
+        ASSERT_EQ(f.Importverzeichnis(), ordner);
+        QString gewählt;
+        ImDialog(QStringLiteral("mBrowseDialog"), [&](QDialog& d) {
+            auto* baum = d.findChild<QAbstractItemView*>(QStringLiteral("Ordnerbaum"));
+            ASSERT_TRUE(baum);
+            auto* status = d.findChild<QLabel*>(QStringLiteral("Status"));
+            ASSERT_TRUE(status);
+            gewählt = status->text();
+            // The chosen folder is in view once the folders on the way have been read.
+            const auto sichtbar = [baum] {
+                return baum->currentIndex().isValid() && baum->viewport()->rect().contains(baum->visualRect(baum->currentIndex()));
+            };
+            for (int i = 0; i < 200 && !sichtbar(); ++i)
+                QTest::qWait(10);
+            for (int i = 0; i < 20; ++i)
+                QTest::qWait(10);   // later reads of other folders keep it in view
+            EXPECT_TRUE(sichtbar()) << "the tree shows the import folder";
+            EXPECT_EQ(baum->currentIndex().data().toString(), u"auszuege");
+            testutil::Bildschirmfoto(&d, QStringLiteral("ImportKontoauszug_Ordnerwahl"));
+            d.reject();
+        });
+        f.Importlaufwerk->setFocus();
+        QTest::keyClick(f.Importlaufwerk, Qt::Key_Space);
+        EXPECT_EQ(gewählt, QStringLiteral("Neue Einstellung: ") + ordner);
+        EXPECT_EQ(f.Importverzeichnis(), ordner) << "cancelled: nothing changes";
+    });
+}
+
+// A start receipt number longer than the field Belegnummer (5 characters in a new client) is cut to
+// it as it is typed, and the user is told; the lines are numbered from the cut number.
+TEST_F(ImportKontoauszugFensterTest, AStartReceiptNumberCutToTheFieldIsReported)
+{
+    AuszugAblegen();
+    Bedienen([&](ImportKontoauszug& f) {
+        LayoutWählen(19);
+        ErsteDateiLesen();
+        Testskript s({vbOK});
+        f.StartbelegNr->setFocus();
+        f.StartbelegNr->selectAll();
+        QTest::keyClicks(f.StartbelegNr, QStringLiteral("R-0001"));
+        ASSERT_EQ(s.gezeigt().size(), 1u);
+        EXPECT_EQ(s.gezeigt()[0].text, u"Die Start-Belegnummer 'R-0001' ist länger als das Feld Belegnummer (5 Zeichen).\r\r"
+                                       u"Sie wurde auf 'R-000' gekürzt.");
+        EXPECT_EQ(f.StartbelegNr->text(), u"R-000");
+        QTest::keyClick(f.StartbelegNr, Qt::Key_Tab);
+        EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::BelegNr), u"R-000");
+        EXPECT_EQ(f.Tabelle().Zellentext(2, Importtabelle::BelegNr), u"R-001");
+        EXPECT_EQ(s.gezeigt().size(), 1u);
     });
 }
 

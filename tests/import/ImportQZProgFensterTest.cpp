@@ -167,10 +167,12 @@ TEST_F(ImportQZProgFensterTest, CashBookPageListsSwitchesAndKeepsItsSettings)
         Umschalten(f.KCheck1[1]);
         EXPECT_TRUE(f.KCheck1[0]->isEnabled());
 
-        // Keeping the cash book's receipt numbers locks the start number.
-        Umschalten(f.KCheck1[2]);
+        // The cash book's receipt numbers are kept at first, which locks the start number; the
+        // box cleared, the start number is typed.
+        EXPECT_TRUE(f.KCheck1[2]->isChecked());
         EXPECT_FALSE(f.KText1->isEnabled());
         Umschalten(f.KCheck1[2]);
+        EXPECT_TRUE(f.KText1->isEnabled());
         Tippen(f.KText1, QStringLiteral("K100"));
         Tippen(f.KTDBNumber2, QStringLiteral("7"));
         testutil::Bildschirmfoto(&f, QStringLiteral("ImportQZProg_Kasse"));

@@ -508,7 +508,7 @@ TEST_F(StammMaskeBefehle, KontoblattUndProtokoll)
     FensterfabrikRegistrieren(QStringLiteral("Protokollierung"), [&](const Fensteraufruf& aufruf) -> QWidget* {
         übergeben = aufruf.Daten.toMap();
         auto* d = new QDialog();
-        d->setProperty("LoeschAktion", true);
+        d->setProperty("StammGeaendert", true);
         QTimer::singleShot(0, d, [this, d] {
             db().Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (5, 'Wiederhergestellt')"));
             d->accept();

@@ -142,6 +142,9 @@ TEST_F(Abschlussfenster, TheAssistantBuildsItsTableAtActivationAndFormatsItByThe
             EXPECT_EQ(g.Columns(6).Kopftext(), QStringLiteral("AB neu\n2025"));
             EXPECT_TRUE(g.Columns(0).Locked && g.Columns(1).Locked && g.Columns(4).Locked);
             EXPECT_EQ(QApplication::focusWidget(), w.Check1[0]);
+            // 90 % of the main window's width and 60 % of its height.
+            EXPECT_NEAR(w.frameGeometry().width(), 0.9 * hf->frameGeometry().width(), 3);
+            EXPECT_NEAR(w.frameGeometry().height(), 0.6 * hf->frameGeometry().height(), 3);
             EXPECT_EQ(w.Infotext->text(), QStringLiteral("Aktion Alle Buchungsstapel abschließen / festschreiben einstellen"));
             testutil::Bildschirmfoto(&w, QStringLiteral("AbschlussAssistent_Vorzeichen"));
 
@@ -224,6 +227,7 @@ TEST_F(Abschlussfenster, TypingANewOpeningBalanceTicksItsColumnsAndTheLockBlocks
 TEST_F(Abschlussfenster, TheRunRaisesTheYearShowsItInTheStatusBarAndCloses)
 {
     ASSERT_NO_FATAL_FAILURE(Konten());
+    db().Execute(QStringLiteral("UPDATE Mandant SET Suchname = 'Jahresabschluss GmbH'"), dao::dbFailOnError);
     EinstellungSchreiben(QStringLiteral("AbschlussAssistentStapel"), QStringLiteral("0"));
     EinstellungSchreiben(QStringLiteral("AbschlussAssistentSperre"), QStringLiteral("0"));
     int archive = 0;
@@ -249,6 +253,9 @@ TEST_F(Abschlussfenster, TheRunRaisesTheYearShowsItInTheStatusBarAndCloses)
                                               "- Konteneinstellungen / Saldenübertrag in 2025"));
     EXPECT_EQ(OffenerMandant().AktuellesBuchungsjahr, 2025);
     EXPECT_EQ(hf->statuszeileJahr, 2025);
+    // The client's search name from its record (the client list is not loaded).
+    ASSERT_EQ(Programm().MandantenListe.Suchen(OffenerMandant().AktuellerMandant), 0);
+    EXPECT_EQ(hf->statuszeileSuchname, QStringLiteral("Jahresabschluss GmbH"));
     EXPECT_EQ(Anfangsbestand("1000", 2025), QStringLiteral("1249.25/0.00"));
     EXPECT_EQ(Anfangsbestand("1200", 2025), QStringLiteral("0.00/320.00"));
 }

@@ -45,14 +45,16 @@ public:
     void StatustextSetzen(const QString& t) override { status = t; }
     QString StatustextLesen() const override { return status; }
     QWidget* Fenster() override { return this; }
-    void StatuszeileAktualisieren(bool geöffnet, const QString&) override
+    void StatuszeileAktualisieren(bool geöffnet, const QString& suchname) override
     {
         statuszeileJahr = geöffnet ? OffenerMandant().AktuellesBuchungsjahr : 0;
+        statuszeileSuchname = suchname;
     }
 
     QMdiArea* mdi = nullptr;
     QString status;
     int statuszeileJahr = 0;
+    QString statuszeileSuchname;
 
 private:
     Hauptfensterdienst* vorher_ = nullptr;

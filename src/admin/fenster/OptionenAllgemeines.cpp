@@ -30,6 +30,7 @@
 #include "base/Variant.h"
 #include "comdlg/clsTooltip.h"
 #include "core/Einstellungsdatei.h"
+#include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Passwort.h"
 #include "platform/controls/Eingabefelder.h"
@@ -704,10 +705,8 @@ void OptionenAllgemeines::hauptfensterAnpassen(const Optionsübernahme& e)
             t->setFont(f);
         m->statusBar()->setFont(f);
     }
-    // The client's fields anew, with the search name the client list holds.
-    const Mandantenliste& l = Programm().MandantenListe;
-    const int i = l.Suchen(OffenerMandant().AktuellerMandant);
-    h->StatuszeileAktualisieren(true, i > 0 ? l.Zeile(i).Suchname : QString());
+    // The client's fields anew, with the search name of the client's record.
+    h->StatuszeileAktualisieren(true, MandantSuchnameLesen());
 }
 
 void OptionenAllgemeines::Speicherort_Click(int i)

@@ -343,6 +343,7 @@ void Protokollierung::Knopf(int index)
         const QString durch = änderungen.CellText(änderungen.SpaltenIndex(S(u"Geändert_durch")), marke);
         const QByteArray stamm = TDBGrid1[0]->Bookmark();
         if (AufÄnderungZurücksetzen(Zustand, am, durch)) {
+            stammGeändert_ = true;
             // The record with its new values, and its versions with the one just replaced.
             binden(0);
             TDBGrid1[0]->SetBookmark(stamm);
@@ -351,6 +352,7 @@ void Protokollierung::Knopf(int index)
         }
     } else if (index == 1) {
         if (LöschungZurücknehmen(*db, Zustand)) {
+            stammGeändert_ = true;
             for (int i = 0; i < 3; ++i)
                 binden(i);
             geladenFür_ = TDBGrid1[0]->Bookmark();

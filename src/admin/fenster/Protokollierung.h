@@ -3,8 +3,9 @@
 // master-data window opens it modally through its command "Protokoll" with the data "Schrift"
 // (font), "Tabelle" (base table), "Schlüssel" (key of the record to show first), "Schlüsselfeld"
 // and "StammArt" (1 accounts, 3 booking templates, 4 assets, 5 cost centres, 6 personal accounts,
-// 108 low-value assets), and reads back the property "LoeschAktion": true when a deleted record
-// was added back, so that it reads its records again.
+// 108 low-value assets), and reads back the property "StammGeaendert": true when the window wrote
+// to the base table (a record set back to a protocolled version, or a deleted record added back),
+// so that it reads its records again. "LoeschAktion" tells the undelete alone.
 //
 // Page "&1-Änderungen": the records of the base table ("TDBGrid1(0)") over the protocolled
 // versions of the current record ("TDBGrid1(1)"), read again at every move of the record; the
@@ -30,6 +31,7 @@ class TDBGrid;
 class Protokollierung : public QDialog {
     Q_OBJECT
     Q_PROPERTY(bool LoeschAktion READ LoeschAktion)
+    Q_PROPERTY(bool StammGeaendert READ StammGeaendert)
 public:
     static constexpr int HilfeKontext = 930;
 
@@ -39,6 +41,9 @@ public:
     // True when an undelete added a record to the base table during this window's life.
     bool LöschAktion() const { return Zustand.LöschAktion; }
     bool LoeschAktion() const { return LöschAktion(); }
+    // True when a set-back or an undelete wrote to the base table during this window's life.
+    bool StammGeändert() const { return stammGeändert_; }
+    bool StammGeaendert() const { return StammGeändert(); }
 
     // The handlers, public so that tests drive them like the user does.
     void Seitenwechsel(int seite);
@@ -69,6 +74,7 @@ private:
     QByteArray geladenFür_;   // the master record whose versions the changes grid shows
     bool synchron_ = false;
     bool gespeichert_ = false;
+    bool stammGeändert_ = false;
 };
 
 // Registers the factory of "Protokollierung" in the window register.

@@ -1,5 +1,7 @@
 #include "core/fenster/Passwortfenster.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -105,7 +107,6 @@ void passwort::BenutzerAnmelden(int16_t)
     hilfeKontext_ = 494;
     gewählt_ = -1;
     setWindowTitle(anzeigeText_ + QStringLiteral(" / QZ-Buch"));
-    resize(int(sizeHint().width() * 1.3), sizeHint().height());
     Combo1->clear();
     for (int16_t nn = 2; nn <= 21; ++nn)
         if (BenutzerPasswortGesetzt(nn))
@@ -119,6 +120,12 @@ void passwort::BenutzerAnmelden(int16_t)
                                    "Durch das korrekte Passwort, falls dieses definiert ist, werden Sie als "
                                    "ordnungsgemäßer Benutzer angemeldet, mit einem falschen Passwort erfolgt "
                                    "die Anmeldung als Gast mit eingeschränkten Rechten."));
+    // 1.3 times as wide, with the user list beside the entry; the instructions wrap over several
+    // lines at that width, and the window is as high as they then need.
+    const int breite = int(sizeHint().width() * 1.3);
+    const int höhe = std::max(sizeHint().height(), heightForWidth(breite));
+    setMinimumHeight(höhe);
+    resize(breite, höhe);
 }
 
 bool passwort::eventFilter(QObject* obj, QEvent* ev)

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/Einstellungen.h"
+#include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/Waehrung.h"
@@ -66,15 +67,11 @@ const char* const Spaltenhilfe[KursfeldAnzahl - 1] = {
 
 dao::Database* datenbank() { return OffenerMandant().MandantDatenbank.get(); }
 
-// The status bar's fields of the client anew, with the search name the client list holds.
+// The status bar's fields of the client anew, with the search name of the client's record.
 void statuszeile()
 {
-    Hauptfensterdienst* h = HauptfensterdienstHolen();
-    if (!h)
-        return;
-    const Mandantenliste& l = Programm().MandantenListe;
-    const int i = l.Suchen(OffenerMandant().AktuellerMandant);
-    h->StatuszeileAktualisieren(true, i > 0 ? l.Zeile(i).Suchname : QString());
+    if (Hauptfensterdienst* h = HauptfensterdienstHolen())
+        h->StatuszeileAktualisieren(true, MandantSuchnameLesen());
 }
 
 } // namespace

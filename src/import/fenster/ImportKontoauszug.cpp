@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -31,6 +32,7 @@
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
+#include "base/Format.h"
 #include "import/kontoauszug/Importtabellendatei.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBDropDown.h"
@@ -99,6 +101,41 @@ const char* const Optionstexte[8][2] = {
     {"Nach Datum sortieren", "Importdaten nach Datum sortieren"},
     {"Kostenstelle anzeigen", "Spalte Kostenstelle anzeigen ein/aus"},
     {"Belegnummer nur kopieren", "Beleg-Nr nur kopieren statt hochzählen (gleiche Nummer in alle Buchungen)"},
+};
+
+// The batch number as the booking windows show it: "Offen(7)", a closed batch "Zu(-1)", none
+// "Offen(0)". It is typed as a bare number.
+class Stapelfeld : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int wert) const override
+    {
+        return Format(Variant(int32_t(wert)), QStringLiteral("Offen(##);Zu(-##);Offen(0);Offen(0)"));
+    }
+    int valueFromText(const QString& text) const override
+    {
+        static const QRegularExpression zahl(QStringLiteral("-?\\d+"));
+        const QRegularExpressionMatch m = zahl.match(text);
+        return m.hasMatch() ? m.captured().toInt() : 0;
+    }
+    QValidator::State validate(QString& text, int&) const override
+    {
+        const QString t = text.trimmed();
+        bool zahl = false;
+        const int n = t.toInt(&zahl);
+        if (zahl)
+            return n >= minimum() && n <= maximum() ? QValidator::Acceptable : QValidator::Invalid;
+        const int wert = valueFromText(t);
+        if (wert >= minimum() && wert <= maximum() && textFromValue(wert) == t)
+            return QValidator::Acceptable;
+        // On the way to a number or while the shown text is edited.
+        for (QChar c : t)
+            if (!c.isDigit() && !QStringLiteral("Offen(Zu-)").contains(c))
+                return QValidator::Invalid;
+        return QValidator::Intermediate;
+    }
 };
 
 }  // namespace
@@ -246,7 +283,7 @@ void ImportKontoauszug::aufbauen()
     g1->addWidget(Check1[3], 1, 1);
     auto* stapel = new QHBoxLayout;
     stapel->addWidget(new QLabel(QStringLiteral("Stapel-Nr")));
-    StapelNr = new QSpinBox;
+    StapelNr = new Stapelfeld;
     StapelNr->setObjectName(QStringLiteral("StapelNr"));
     StapelNr->setToolTip(QStringLiteral("Nr des Buchungsstapels"));
     StapelNr->setRange(-1, 99);
@@ -388,6 +425,7 @@ void ImportKontoauszug::aufbauen()
     connect(Command1[0], &QPushButton::clicked, this, &QWidget::close);
     connect(Command1[1], &QPushButton::clicked, this, &ImportKontoauszug::ImportDurchführen);
     connect(Command1[2], &QPushButton::clicked, this, [this] {
+        BearbeitungAbschließen();
         TDBGrid2->setFocus();
         KontoauszugLesen();
     });
@@ -395,6 +433,7 @@ void ImportKontoauszug::aufbauen()
     connect(Command1[5], &QPushButton::clicked, this, [this] { TabelleSpeichern(true); });
     connect(Command1[6], &QPushButton::clicked, this, [this] { TabelleEinlesen(true); });
     StartbelegNr->installEventFilter(this);
+    connect(StartbelegNr, &QLineEdit::textEdited, this, [this] { StartbelegBegrenzen(); });
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->toolTip().isEmpty())
             w->installEventFilter(this);
@@ -433,7 +472,7 @@ void ImportKontoauszug::laden()
         try {
             if (const auto td = m.MandantDatenbank->FindTableDef(QStringLiteral("Journal"))) {
                 if (const dao::Field* f = td->FindField(QStringLiteral("Belegnummer")))
-                    StartbelegNr->setMaxLength(f->Size());
+                    belegLänge_ = f->Size();
                 if (const dao::Field* f = td->FindField(QStringLiteral("Buchungstext")))
                     textlänge_ = f->Size();
             }
@@ -444,6 +483,7 @@ void ImportKontoauszug::laden()
     if (kreis >= 0 && size_t(kreis) < m.LetzteBelegnummern.size()) {
         QString n = m.LetzteBelegnummern[size_t(kreis)];
         StartbelegNr->setText(WertHochzählen(n));
+        StartbelegBegrenzen();
     }
     dropDownsEinrichten();
     wortliste_.Laden(EinstellungLesen(QStringLiteral("KontoauszugWortliste"), Variant(), true));
@@ -559,6 +599,8 @@ void ImportKontoauszug::showEvent(QShowEvent* e)
 
 void ImportKontoauszug::closeEvent(QCloseEvent* e)
 {
+    if (!entladen_)
+        BearbeitungAbschließen();
     if (TabelleGeändert && !entladen_) {
         const int a = MsgBox(QStringLiteral("Es wurden Änderungen in der Buchungstabelle vorgenommen.\rMöchten Sie trotzdem abbrechen?"),
                              vbYesNo | vbQuestion, Titel);
@@ -625,8 +667,34 @@ void ImportKontoauszug::optionGeklickt(int i)
     }
 }
 
+void ImportKontoauszug::StartbelegBegrenzen()
+{
+    // The number is limited to the field Belegnummer; one typed or pasted longer is cut to it, and
+    // the user is told, so that no line is numbered from a number nobody chose unnoticed.
+    const QString text = StartbelegNr->text();
+    if (belegLänge_ <= 0 || text.size() <= belegLänge_)
+        return;
+    const QString gekürzt = text.left(belegLänge_);
+    StartbelegNr->setText(gekürzt);
+    MsgBox(QStringLiteral("Die Start-Belegnummer '") + text + QStringLiteral("' ist länger als das Feld Belegnummer (")
+               + QString::number(belegLänge_) + QStringLiteral(" Zeichen).\r\rSie wurde auf '") + gekürzt
+               + QStringLiteral("' gekürzt."),
+           vbOKOnly | vbExclamation, Titel);
+}
+
+void ImportKontoauszug::BearbeitungAbschließen()
+{
+    // A cell of the booking lines still in its editor goes into the table.
+    for (int i = 0; i < 2; ++i)
+        if (TDBGrid* v = TDBGrid1->Split(i); ZelleInBearbeitung(v))
+            v->setFocus();
+    // A word-list rule still in edit goes into the list, so that it applies to the next reading.
+    TDBGrid2->Update();
+}
+
 void ImportKontoauszug::KontoauszugLesen()
 {
+    TDBGrid2->Update();   // a rule still in edit takes part in the matching
     Leseoptionen o;
     o.Valutadatum = Check1[2]->isChecked();
     o.NachDatumSortieren = Check1[5]->isChecked();
@@ -858,6 +926,7 @@ QString ImportKontoauszug::Tabellendatei() const
 
 void ImportKontoauszug::TabelleSpeichern(bool mitMeldung)
 {
+    BearbeitungAbschließen();
     if (tabelle_.Zeilenanzahl() == 0) {
         if (mitMeldung)
             MsgBox(QStringLiteral("Es sind momentan keine Buchungszeilen vorhanden!"), vbOKOnly, Titel);
@@ -891,8 +960,7 @@ void ImportKontoauszug::TabelleEinlesen(bool mitMeldung)
 
 void ImportKontoauszug::ImportDurchführen()
 {
-    if (TDBGrid* v = TDBGrid1->Split(0); ZelleInBearbeitung(v))
-        v->setFocus();
+    BearbeitungAbschließen();
     Buchungsangaben a;
     // A typed number that is no bank account goes to the posting's check, which names it.
     a.Bankkonto = Bankkonto();

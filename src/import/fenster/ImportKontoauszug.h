@@ -100,6 +100,11 @@ public:
 
     // ----- the window's routines
     void KontoauszugLesen();
+    // Takes a cell still in its editor into the booking lines and a word-list rule still in edit
+    // into the word list (before reading again, posting, saving and closing).
+    void BearbeitungAbschließen();
+    // Cuts a start receipt number longer than the field Belegnummer to it, with a message.
+    void StartbelegBegrenzen();
     void BelegnummernVergeben();
     void ImportspaltenEinrichten();
     void WortlistenbreitenSetzen();
@@ -156,6 +161,7 @@ private:
     bool fensterAktiv_ = false;
     bool entladen_ = false;
     int textlänge_ = 50;
+    int belegLänge_ = 0;   // size of the field Belegnummer
     int sortierSpalte_ = 0;
     bool sortierungAufsteigend_ = false;
     int wortlisteZeile_ = 0;

@@ -285,6 +285,9 @@ void ImportQZProg::seiteKasseAufbauen(QWidget* s)
             Lesen();
     });
     connect(KCheck1[2], &QCheckBox::toggled, this, [this](bool an) { KText1->setEnabled(!an); });
+    // The receipt numbers of the cash book are taken over unless the user says otherwise: the box
+    // starts ticked, and the start number is then not typed.
+    KCheck1[2]->setChecked(true);
 }
 
 void ImportQZProg::seiteFaktAufbauen(QWidget* s)

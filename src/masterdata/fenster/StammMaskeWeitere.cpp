@@ -183,10 +183,10 @@ bool StammMaske::weitererBefehl(const QString& name)
         daten[QStringLiteral("Schlüssel")] = aktuelleZeile().Wert(Art->ProtokollSchlüsselfeld).toString();
         daten[QStringLiteral("Schlüsselfeld")] = Art->ProtokollSchlüsselfeld;
         daten[QStringLiteral("StammArt")] = int(StammArt);
-        // The protocol window reports whether it changed the master table (a change taken back, a
-        // deletion undone): then the list is read again.
+        // The protocol window reports whether it changed the master table (a record set back to a
+        // protocolled version, a deletion undone): then the list is read again.
         const bool geändert =
-            modalZeigen(Fensteraufruf(QStringLiteral("Protokollierung"), daten, QString(), this), this, "LoeschAktion").toBool();
+            modalZeigen(Fensteraufruf(QStringLiteral("Protokollierung"), daten, QString(), this), this, "StammGeaendert").toBool();
         const Variant schlüssel = aktuelleZeile().Wert(Zeilenschlüsselfeld(StammArt));
         if (geändert) {
             StammListeLaden();

@@ -153,10 +153,11 @@ bool TDBGrid::zellePuffern(long zeile, int spalte, const QString&, Variant wert)
 
 bool TDBGrid::Update()
 {
-    if (!puffer_ || !array_ || pufferSchreibt_)
+    if (!array_ || pufferSchreibt_)
         return true;
-    // An open editor is taken first: its cell belongs to the row.
-    if (state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_)
+    // An open editor is taken first: its cell belongs to the row (the first cell typed into a row
+    // starts the row's edit only now).
+    if (Zeilenpuffer && state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_)
         if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
             commitData(e);
     if (!puffer_)

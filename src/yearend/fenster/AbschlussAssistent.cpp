@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/Mandant.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
@@ -91,7 +92,8 @@ AbschlussAssistent::AbschlussAssistent(QWidget* parent) : QDialog(parent)
     connect(Commask[1], &QPushButton::clicked, this, [this] { Durchführen(); });
 
     resize(900, 600);
-    FensterPosition(this, false, false, 90, false, false);
+    // 90 % of the main window's width and 60 % of its height, centred on it.
+    FensterPosition(this, false, false, 90, false, true);
 }
 
 void AbschlussAssistent::aufbauen()
@@ -286,11 +288,8 @@ void AbschlussAssistent::Durchführen()
     if (!e.Bestätigt)
         return;
     if (e.Erhöht)
-        if (Hauptfensterdienst* h = HauptfensterdienstHolen()) {
-            const Mandantenliste& l = Programm().MandantenListe;
-            const int i = l.Suchen(OffenerMandant().AktuellerMandant);
-            h->StatuszeileAktualisieren(true, i > 0 ? l.Zeile(i).Suchname : QString());
-        }
+        if (Hauptfensterdienst* h = HauptfensterdienstHolen())
+            h->StatuszeileAktualisieren(true, MandantSuchnameLesen());
     close();
 }
 

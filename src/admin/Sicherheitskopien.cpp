@@ -156,7 +156,9 @@ Zurücksetzergebnis SicherheitskopieEinspielen(const QString& datenbankpfad, con
 
     // Everything is prepared in a temporary folder beside the client file (same file system, so
     // that the finished file is put in place by renaming), removed whatever happens.
-    QTemporaryDir arbeit(ordner + QStringLiteral("/.") + db.fileName() + QStringLiteral(".zurueck-XXXXXX"));
+    // Named with this run's mark: should the run be killed, a later start removes the folder.
+    QTemporaryDir arbeit(ordner + QStringLiteral("/.") + db.fileName() + QStringLiteral(".zurueck-") + Laufkennung()
+                         + QStringLiteral("-XXXXXX"));
     if (!arbeit.isValid()) {
         e.Meldung = Umkopierfehler(kopiepfad, 3043, QStringLiteral("Im Datenverzeichnis kann keine temporäre Datei angelegt werden."));
         return e;

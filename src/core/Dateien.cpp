@@ -1,6 +1,8 @@
 #include "core/Dateien.h"
 
 #include <cerrno>
+#include <csignal>
+#include <limits>
 #include <iconv.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QSysInfo>
 
 #include "base/Codepage.h"
 #include "core/Programmstatus.h"
@@ -443,6 +447,63 @@ QString WindowsBenutzername()
     return name;
 }
 
+QString Laufkennung()
+{
+    static const QString kennung = [] {
+        QByteArray maschine = QSysInfo::machineUniqueId();
+        if (maschine.isEmpty())
+            maschine = QSysInfo::machineHostName().toUtf8();
+        const QByteArray h = QCryptographicHash::hash(maschine, QCryptographicHash::Sha1).toHex().left(8);
+        return QString::fromLatin1(h);
+    }();
+    return kennung + u'-' + QString::number(QCoreApplication::applicationPid());
+}
+
+namespace {
+
+const QRegularExpression& Laufkopiemuster()
+{
+    static const QRegularExpression muster(
+        QStringLiteral("^\\..+\\.(?:kopie|zurueck|sicherung)-([0-9a-f]{8})-([0-9]{1,10})(?:-[A-Za-z0-9]{6})?(?:-journal)?$"));
+    return muster;
+}
+
+// Removes the copies of ended runs in one folder: files, links and folders (a folder with all it
+// holds; links in it are removed, never followed).
+int LaufkopienEntfernen(const QString& ordner)
+{
+    int entfernt = 0;
+    const QDir dir(ordner);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!LaufBeendet(f.fileName()))
+            continue;
+        const bool weg = f.isDir() && !f.isSymLink() ? QDir(f.absoluteFilePath()).removeRecursively() : QFile::remove(f.absoluteFilePath());
+        if (weg)
+            ++entfernt;
+    }
+    return entfernt;
+}
+
+}  // namespace
+
+bool LaufBeendet(const QString& name)
+{
+    const QRegularExpressionMatch m = Laufkopiemuster().match(name);
+    if (!m.hasMatch())
+        return false;
+    const QString eigen = Laufkennung();
+    if (m.captured(1) != eigen.left(8))
+        return false;   // another machine's run: its process cannot be seen from here
+    bool ok = false;
+    const qint64 pid = m.captured(2).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    if (pid == QCoreApplication::applicationPid())
+        return false;
+    // A process of that number that still runs (or that this user may not signal) keeps its copies.
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden)
 {
     static const QRegularExpression muster(
@@ -459,6 +520,13 @@ int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden)
             continue;
         if (QFile::remove(f.absoluteFilePath()))
             ++entfernt;
+    }
+    entfernt += LaufkopienEntfernen(ordner);
+    const QDir archiv(dir.filePath(QStringLiteral("Archiv")));
+    if (archiv.exists() && !QFileInfo(archiv.path()).isSymLink()) {
+        entfernt += LaufkopienEntfernen(archiv.path());
+        for (const QFileInfo& m : archiv.entryInfoList({QStringLiteral("Mandant*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            entfernt += LaufkopienEntfernen(m.absoluteFilePath());
     }
     return entfernt;
 }

@@ -92,12 +92,23 @@ QString WindowsBenutzername();
 // Like VerzeichnisAusPfad, with the given directory in place of the program directory.
 QString VerzeichnisErmitteln(const QString& pfad, const QString& vorgabeverzeichnis);
 
+// The mark of this run in the names of the copies it keeps beside a file while it works:
+// "<machine>-<process id>", the machine as eight hexadecimal digits of its identity.
+QString Laufkennung();
+// True when `name` carries the mark of a run ("….<kind>-<machine>-<process id>", optionally
+// followed by "-XXXXXX" and "-journal") that has ended on this machine. A run still going, of this
+// process or another, a run of another machine and a name without a mark give false.
+bool LaufBeendet(const QString& name);
+
 // Removes the temporary files this program makes beside the files it replaces (settings files
 // ".<name>.neu-…", archives ".<name>.BAK.……", database copies ".<name>.MDB.kopie-……",
 // ".qzkomp-……", ".qzrep-……", "TempQZBU….MDB", with their journals, and extracts of a restore
 // ".qzauszug-…….zip") that a run ended by a crash
 // or kill left in `ordner`. Only files untouched for `alterSekunden` go: another station may be
-// writing one right now. Returns how many were removed.
+// writing one right now. The copies and folders named with a run's mark (".<name>.kopie-<mark>…",
+// ".<name>.zurueck-<mark>…", ".<name>.sicherung-<mark>…") go, whatever their age, once their run
+// has ended on this machine; they are looked for in `ordner`, its "Archiv" folder and that one's
+// client folders "Mandant…". Returns how many were removed.
 int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden = 600);
 inline bool DateiExistiert(const QString& pfad) { return DateiVorhanden(pfad); }
 inline int16_t WertImBereich(int16_t wert, int16_t minimum, int16_t maximum, int16_t vorgabe)

@@ -59,7 +59,9 @@ int SicherheitskopieErstellen(const QString& datenbankpfad, int tage, Date heute
         QString beschreibung;
         QString stand;
         {
-            QTemporaryFile t(datei.absolutePath() + QStringLiteral("/.") + datei.fileName() + QStringLiteral(".kopie-XXXXXX"));
+            // Named with this run's mark: a later start removes it once the run has ended.
+            QTemporaryFile t(datei.absolutePath() + QStringLiteral("/.") + datei.fileName() + QStringLiteral(".kopie-") + Laufkennung()
+                             + QStringLiteral("-XXXXXX"));
             t.setAutoRemove(false);
             if (t.open())
                 stand = t.fileName();

@@ -780,6 +780,8 @@ Währungswechselergebnis HauptwährungUmstellen(const Kurstabelle& kurse, const 
 
     SanduhrWährend sanduhr;
     Umstellung u(db, umkehr, alt, w, fortschritt, e);
+    const QString bisherigeWährung = m.AktuelleHauptwährung;
+    const int16_t bisherigeStellen = m.AktuelleNachkommastellen;
     try {
         dao::Transaktion t(ArbeitsbereichHolen());
         u.KurseUmkehren();
@@ -805,33 +807,35 @@ Währungswechselergebnis HauptwährungUmstellen(const Kurstabelle& kurse, const 
         db.Execute(QStringLiteral("INSERT INTO Aktionsprotokoll (Aktionsdatum, Aktion, Hinweis) VALUES (?, ?, ?)"),
                    dao::dbFailOnError,
                    {Variant(Jetzt()), Variant(QStringLiteral("Hauptwährung umgestellt")), Variant(hinweis.left(255))});
+        // The account values are posted afresh from the converted journal in the same transaction,
+        // so that a change that is interrupted (even by a crash) never leaves them in the old
+        // currency beside a converted journal. The posting reads the new main currency.
+        melden(fortschritt, {}, 0);
+        m.AktuelleHauptwährung = neu;
+        m.AktuelleNachkommastellen = stellen;
+        if (!BuchungsReorganisation(false, true))
+            throw Umstellungsabbruch{QStringLiteral("Die Konten konnten nach der Umrechnung nicht neu verbucht werden.")};
         t.Commit();
     } catch (const Umstellungsabbruch& a) {
+        m.AktuelleHauptwährung = bisherigeWährung;
+        m.AktuelleNachkommastellen = bisherigeStellen;
         melden(fortschritt, {}, 0);
         return abbrechen(QStringLiteral("Die Hauptwährung wurde nicht umgestellt, es wurde nichts geändert!\r\r") +
                          (u.AktuelleBuchung() ? QStringLiteral("Buchung Nr. %1: ").arg(u.AktuelleBuchung()) : QString()) + a.Text);
     } catch (const dao::Fehler& f) {
+        m.AktuelleHauptwährung = bisherigeWährung;
+        m.AktuelleNachkommastellen = bisherigeStellen;
         melden(fortschritt, {}, 0);
         return abbrechen(QStringLiteral("Die Hauptwährung wurde nicht umgestellt, es wurde nichts geändert!\r\r") +
                          (u.AktuelleBuchung() ? QStringLiteral("Buchung Nr. %1\r").arg(u.AktuelleBuchung()) : QString()) +
                          dao::Fehlerzeilen(f));
     }
     e.Umgestellt = true;
+    e.Neuverbucht = true;
 
-    // Only the committed change sets the program's main currency.
-    m.AktuelleHauptwährung = neu;
-    m.AktuelleNachkommastellen = stellen;
+    // The committed change keeps the program's main currency set above.
     ZahlenformateSetzen();
     MandantenlisteAktualisieren(m.AktuellerMandant, QString(), 0, neu, QString(), QString());
-    melden(fortschritt, {}, 0);
-    e.Neuverbucht = BuchungsReorganisation(false, true);
-    if (e.Neuverbucht)
-        MsgBox(QStringLiteral("Die neue Hauptwährung wurde eingestellt!\r\r") + nichtUmgerechnet());
-    else
-        MsgBox(QStringLiteral("Die neue Hauptwährung wurde eingestellt, alle Beträge sind umgerechnet.\r\r"
-                              "Die Konten konnten danach aber nicht neu verbucht werden. Bitte führen Sie "
-                              "die Buchungs-Reorganisation aus (Reparatur / Buchungs-Reorganisation)!\r\r") +
-                   nichtUmgerechnet(),
-               vbExclamation);
+    MsgBox(QStringLiteral("Die neue Hauptwährung wurde eingestellt!\r\r") + nichtUmgerechnet());
     return e;
 }

@@ -72,16 +72,16 @@ struct Währungswechsel {
 
 struct Währungswechselergebnis {
     bool Umgestellt = false;
-    bool Neuverbucht = false;   // the account values were posted anew after the change
+    bool Neuverbucht = false;   // the account values were posted anew with the change
     long Buchungen = 0, Splittzeilen = 0, Rundungszeilen = 0, Kontenwerte = 0, Anlagen = 0, Kostenstellen = 0, Vorlagen = 0;
     QString Fehler;             // the message of a change that was refused or rolled back
 };
 
 // Reads the rates of `kurse`, checks, asks, makes the safety copy and changes the main currency of
-// the open client (OffenerMandant) in one transaction. Any failure rolls everything back and is
-// reported with the booking and the error; the program's main currency and decimals change only
-// after the commit. Then every booking year is posted anew; when that fails, the books stay
-// converted and the closing message asks for the booking reorganisation.
+// the open client (OffenerMandant) in one transaction, together with the posting of every booking
+// year anew from the converted journal. Any failure, that posting's included, rolls everything back
+// and is reported with the booking and the error; the program's main currency and decimals then
+// stay as they were.
 Währungswechselergebnis HauptwährungUmstellen(const Kurstabelle& kurse, const Währungswechsel& w,
                                               const Umstellungsfortschritt& fortschritt = {});
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "base/Currency.h"
+#include "core/Dateien.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
 #include "core/Mandant.h"
@@ -497,7 +498,8 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
     QString altName = archiv;
     altName.replace(QStringLiteral(".MDB"), QStringLiteral("Alt.MDB"), Qt::CaseInsensitive);
     // The archive is built under names of its own; the earlier archive stays until it is complete.
-    const QString kennung = QStringLiteral(".kopie-%1").arg(QCoreApplication::applicationPid());
+    // Named with this run's mark: copies of a killed run are removed at a later start.
+    const QString kennung = QStringLiteral(".kopie-") + Laufkennung();
     const QString arbeit = Archivordner() + u'.' + QFileInfo(archiv).fileName() + kennung;
     const QString kompakt = Archivordner() + u'.' + QFileInfo(altName).fileName() + kennung;
     const QString exportordner = GDPdUExportordner(jahr);

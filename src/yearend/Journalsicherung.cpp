@@ -1,11 +1,17 @@
 // Journal backup and restore.
 #include "yearend/Journalsicherung.h"
 
+#include <fcntl.h>
 #include <map>
+#include <optional>
 #include <set>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
+#include "core/Dateien.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Protokoll.h"
@@ -62,48 +68,104 @@ std::vector<int32_t> GewählteNummern(dao::Database& db, const Auswahlbedingung&
     return nummern;
 }
 
-// One copy of a table into the file: made anew by the first statement when `erstellen`,
-// appended otherwise. `auswahl` selects the bookings (with its values); `nummern`, when given,
-// replaces it by the bound running numbers.
-void Kopieren(dao::Database& db, const QString& tabelle, const QString& datei, bool erstellen, const Auswahlbedingung& auswahl,
-              const std::vector<int32_t>* nummern)
+// The parts of one copy of a table: each a FROM … WHERE … clause over the client's table with its
+// values. `auswahl` selects the bookings; `nummern`, when given, replaces it by the bound running
+// numbers (in groups). Split lines follow their bookings: those whose booking the condition selects.
+struct Kopierteil {
+    QString Auswahl;
+    std::vector<Variant> Werte;
+};
+
+std::vector<Kopierteil> Kopierteile(const QString& tabelle, const Auswahlbedingung& auswahl, const std::vector<int32_t>* nummern)
 {
     const bool journal = tabelle == u"Journal";
-    const QString ziel = tabelle + QStringLiteral(" IN ") + SQLText(datei);
-    auto anweisung = [&](bool neu, const QString& bedingung, const std::vector<Variant>& werte) {
-        // Split lines follow their bookings: those whose booking the condition selects.
+    auto teil = [&](const QString& bedingung, const std::vector<Variant>& werte) {
         const QString wo = journal ? bedingung
                                    : QStringLiteral("Splittbuchungen.LfdNr IN (SELECT Journal.LfdNr FROM Journal")
                                          + (bedingung.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingung) + u')';
-        const QString auswahlTeil = (journal ? QStringLiteral(" FROM Journal") : QStringLiteral(" FROM Splittbuchungen"))
-                                    + (wo.isEmpty() ? QString() : QStringLiteral(" WHERE ") + wo);
-        const QString felder = journal ? QStringLiteral("*") : QStringLiteral("Splittbuchungen.*");
-        if (neu)
-            db.Execute(QStringLiteral("SELECT ") + felder + QStringLiteral(" INTO ") + ziel + auswahlTeil, dao::dbFailOnError, werte);
-        else
-            db.Execute(QStringLiteral("INSERT INTO ") + ziel + QStringLiteral(" SELECT ") + felder + auswahlTeil, dao::dbFailOnError, werte);
+        return Kopierteil{(journal ? QStringLiteral(" FROM Journal") : QStringLiteral(" FROM Splittbuchungen"))
+                              + (wo.isEmpty() ? QString() : QStringLiteral(" WHERE ") + wo),
+                          werte};
     };
+    std::vector<Kopierteil> teile;
     if (!nummern) {
-        anweisung(erstellen, auswahl.Sql, auswahl.Parameter);
-        return;
-    }
-    bool neu = erstellen;
-    if (nummern->empty()) {
-        if (neu)
-            anweisung(true, QStringLiteral("Journal.LfdNr IS NULL"), {});
-        return;
-    }
-    for (size_t i = 0; i < nummern->size(); i += NummernJeAnweisung) {
-        const size_t n = std::min(NummernJeAnweisung, nummern->size() - i);
-        std::vector<Variant> werte;
-        QStringList fragen;
-        for (size_t k = 0; k < n; ++k) {
-            werte.emplace_back((*nummern)[i + k]);
-            fragen << QStringLiteral("?");
+        teile.push_back(teil(auswahl.Sql, auswahl.Parameter));
+    } else if (nummern->empty()) {
+        teile.push_back(teil(QStringLiteral("Journal.LfdNr IS NULL"), {}));
+    } else {
+        for (size_t i = 0; i < nummern->size(); i += NummernJeAnweisung) {
+            const size_t n = std::min(NummernJeAnweisung, nummern->size() - i);
+            std::vector<Variant> werte;
+            QStringList fragen;
+            for (size_t k = 0; k < n; ++k) {
+                werte.emplace_back((*nummern)[i + k]);
+                fragen << QStringLiteral("?");
+            }
+            teile.push_back(teil(QStringLiteral("Journal.LfdNr IN (") + fragen.join(u',') + u')', werte));
         }
-        anweisung(neu, QStringLiteral("Journal.LfdNr IN (") + fragen.join(u',') + u')', werte);
+    }
+    return teile;
+}
+
+// One copy of a table into the file: made anew by the first statement when `erstellen`,
+// appended otherwise.
+void Kopieren(dao::Database& db, const QString& tabelle, const QString& datei, bool erstellen, const std::vector<Kopierteil>& teile)
+{
+    const QString ziel = tabelle + QStringLiteral(" IN ") + SQLText(datei);
+    const QString felder = tabelle == u"Journal" ? QStringLiteral("*") : QStringLiteral("Splittbuchungen.*");
+    bool neu = erstellen;
+    for (const Kopierteil& t : teile) {
+        if (neu)
+            db.Execute(QStringLiteral("SELECT ") + felder + QStringLiteral(" INTO ") + ziel + t.Auswahl, dao::dbFailOnError, t.Werte);
+        else
+            db.Execute(QStringLiteral("INSERT INTO ") + ziel + QStringLiteral(" SELECT ") + felder + t.Auswahl, dao::dbFailOnError, t.Werte);
         neu = false;
     }
+}
+
+// How many rows the copy of a table takes from the client.
+long Zeilenzahl(dao::Database& db, const std::vector<Kopierteil>& teile)
+{
+    long n = 0;
+    for (const Kopierteil& t : teile) {
+        dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Count(*)") + t.Auswahl, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, t.Werte);
+        n += rs->Value(0).toLong();
+        rs->Close();
+    }
+    return n;
+}
+
+// The rows of a table of a backup file; -1 when the file lacks the table.
+long Tabellenzeilen(dao::Database& datei, const QString& tabelle)
+{
+    if (!datei.FindTableDef(tabelle))
+        return -1;
+    dao::RecordsetPtr rs = datei.OpenRecordset(QStringLiteral("SELECT Count(*) FROM ") + tabelle, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+    const long n = rs->Value(0).toLong();
+    rs->Close();
+    return n;
+}
+
+// A working file that goes with its journal unless it was put in place.
+struct Arbeitsdatei {
+    QString Pfad;
+    ~Arbeitsdatei()
+    {
+        if (Pfad.isEmpty())
+            return;
+        QFile::remove(Pfad);
+        QFile::remove(Pfad + QStringLiteral("-journal"));
+    }
+};
+
+bool Synchronisieren(const QString& pfad)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 // The names of a table's fields.
@@ -248,18 +310,49 @@ bool JournalSichern(const QString& pfad, bool neu, const Auswahlbedingung& auswa
     dao::Database& db = *m.MandantDatenbank;
     dao::Workspace& ws = ArbeitsbereichHolen();
     Sanduhr(true);
-    const bool erstellen = neu || !QFileInfo::exists(pfad);
+    auto fehler = [&](const QString& aktion, const dao::Fehler& f) {
+        Sanduhr(false);
+        Statustext(QString());
+        Fehlermeldung(aktion, pfad, f);
+        return false;
+    };
+    const QFileInfo ziel(pfad);
+    const bool erstellen = neu || !ziel.exists();
+    // The new backup is written beside the file under a name of its own, checked whole, and only
+    // then put in the file's place in one step: until then the earlier backup stays as it was, and
+    // a run that is interrupted (even by a crash) leaves it so. Working files of ended runs go.
+    VeralteteTempdateienEntfernen(ziel.absolutePath() + u'/');
+    Arbeitsdatei arbeit;
+    {
+        QTemporaryFile t(ziel.absolutePath() + QStringLiteral("/.") + ziel.fileName() + QStringLiteral(".sicherung-") + Laufkennung()
+                         + QStringLiteral("-XXXXXX"));
+        t.setAutoRemove(false);
+        if (!t.open())
+            return fehler(QStringLiteral("Bei der Erstellung der Sicherungsdatei: "),
+                          dao::Fehler(3043, QStringLiteral("Im Ordner der Sicherungsdatei kann keine Datei angelegt werden.")));
+        arbeit.Pfad = t.fileName();
+    }
+    QFile::remove(arbeit.Pfad);
+    long vorher = 0;   // the bookings and split lines the earlier backup holds, when appending
+    long vorherSplitt = 0;
     if (erstellen) {
         Statustext(QStringLiteral("Sicherungsdatei wird erzeugt! Bitte warten..."));
         try {
-            if (QFileInfo::exists(pfad))
-                dao::DeleteDatabase(pfad);
-            ws.CreateDatabase(pfad, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"))->Close();
+            ws.CreateDatabase(arbeit.Pfad, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"))->Close();
         } catch (const dao::Fehler& f) {
-            Sanduhr(false);
-            Statustext(QString());
-            Fehlermeldung(QStringLiteral("Bei der Erstellung der Sicherungsdatei: "), pfad, f);
-            return false;
+            return fehler(QStringLiteral("Bei der Erstellung der Sicherungsdatei: "), f);
+        }
+    } else {
+        try {
+            dao::BackupDatabase(pfad, arbeit.Pfad, ws.LockTimeout());
+            dao::DatabasePtr alt = ws.OpenDatabase(arbeit.Pfad, false, true);
+            vorher = Tabellenzeilen(*alt, QStringLiteral("Journal"));
+            vorherSplitt = Tabellenzeilen(*alt, QStringLiteral("Splittbuchungen"));
+            alt->Close();
+            if (vorher < 0 || vorherSplitt < 0)
+                throw dao::Fehler(dao::Fehlernummer::TabelleFehlt);
+        } catch (const dao::Fehler& f) {
+            return fehler(QStringLiteral("Bei der Sicherung der Journalbuchungen in: "), f);
         }
     }
     // The user's own conditions choose the running numbers; the copies take those as values.
@@ -270,35 +363,68 @@ bool JournalSichern(const QString& pfad, bool neu, const Auswahlbedingung& auswa
             nummern = GewählteNummern(db, auswahl);
             mitNummern = true;
         } catch (const dao::Fehler& f) {
-            Sanduhr(false);
-            Statustext(QString());
-            Fehlermeldung(QStringLiteral("Bei der Sicherung der Journalbuchungen in: "), pfad, f);
-            return false;
+            return fehler(QStringLiteral("Bei der Sicherung der Journalbuchungen in: "), f);
         }
     }
-    bool erfolg = true;
-    const std::pair<const char*, const char*> schritte[] = {
-        {"Journal", "Journalbuchungen werden gesichert! Bitte warten..."},
-        {"Splittbuchungen", "Splittbuchungen werden gesichert! Bitte warten..."}};
-    for (const auto& [tabelle, status] : schritte) {
-        Statustext(QString::fromUtf8(status));
-        try {
-            dao::Transaktion t(ws);
-            Kopieren(db, QString::fromUtf8(tabelle), pfad, erstellen, auswahl, mitNummern ? &nummern : nullptr);
-            t.Commit();
-        } catch (const dao::Fehler& f) {
-            erfolg = false;
-            Sanduhr(false);
-            Fehlermeldung(QString::fromUtf8(tabelle) == u"Journal" ? QStringLiteral("Bei der Sicherung der Journalbuchungen in: ")
-                                                                   : QStringLiteral("Bei der Sicherung der Splittbuchungen in: "),
-                          pfad, f);
+    // Both copies read one state of the client: another station's booking comes whole or not at all.
+    long journal = 0, splitt = 0;
+    {
+        std::optional<dao::Transaktion> t;
+        const std::pair<const char*, const char*> schritte[] = {
+            {"Journal", "Journalbuchungen werden gesichert! Bitte warten..."},
+            {"Splittbuchungen", "Splittbuchungen werden gesichert! Bitte warten..."}};
+        for (const auto& [name, status] : schritte) {
+            const QString tabelle = QString::fromUtf8(name);
+            Statustext(QString::fromUtf8(status));
+            try {
+                if (!t)
+                    t.emplace(ws);
+                const std::vector<Kopierteil> teile = Kopierteile(tabelle, auswahl, mitNummern ? &nummern : nullptr);
+                (tabelle == u"Journal" ? journal : splitt) = Zeilenzahl(db, teile);
+                Kopieren(db, tabelle, arbeit.Pfad, erstellen, teile);
+                if (tabelle == u"Splittbuchungen")
+                    t->Commit();
+            } catch (const dao::Fehler& f) {
+                t.reset();
+                return fehler(tabelle == u"Journal" ? QStringLiteral("Bei der Sicherung der Journalbuchungen in: ")
+                                                    : QStringLiteral("Bei der Sicherung der Splittbuchungen in: "),
+                              f);
+            }
         }
+    }
+    // The check: the file is whole and holds every booking and split line it should.
+    Statustext(QStringLiteral("Sicherungsdatei wird geprüft! Bitte warten..."));
+    try {
+        // A statement without the file lets the client's connection go of it.
+        db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Journal WHERE LfdNr IS NULL"), dao::RecordsetTyp::Snapshot, dao::dbReadOnly)
+            ->Close();
+        dao::CheckDatabase(arbeit.Pfad);
+        dao::DatabasePtr neuDatei = ws.OpenDatabase(arbeit.Pfad, false, true);
+        const long j = Tabellenzeilen(*neuDatei, QStringLiteral("Journal"));
+        const long s = Tabellenzeilen(*neuDatei, QStringLiteral("Splittbuchungen"));
+        neuDatei->Close();
+        if (j != vorher + journal || s != vorherSplitt + splitt)
+            throw dao::Fehler(dao::Fehlernummer::Beschaedigt,
+                              QStringLiteral("Die neue Sicherung ist unvollständig (Buchungen %1 statt %2, Splittzeilen %3 statt %4).")
+                                  .arg(j)
+                                  .arg(vorher + journal)
+                                  .arg(s)
+                                  .arg(vorherSplitt + splitt));
+        if (!Synchronisieren(arbeit.Pfad))
+            throw dao::Fehler(3043, QStringLiteral("Die neue Sicherung konnte nicht auf den Datenträger geschrieben werden."));
+    } catch (const dao::Fehler& f) {
+        return fehler(QStringLiteral("Bei der Prüfung der Sicherungsdatei: "), f);
+    }
+    try {
+        dao::ReplaceDatabase(pfad, arbeit.Pfad);
+        arbeit.Pfad.clear();
+    } catch (const dao::Fehler& f) {
+        return fehler(QStringLiteral("Beim Ersetzen der Sicherungsdatei: "), f);
     }
     Sanduhr(false);
     Statustext(QString());
-    if (erfolg)
-        MsgBox(QStringLiteral("Die Journalsicherung ist beendet!"), vbOKOnly);
-    return erfolg;
+    MsgBox(QStringLiteral("Die Journalsicherung ist beendet!"), vbOKOnly);
+    return true;
 }
 
 bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonWert, const Variant& bisWert)
@@ -460,6 +586,10 @@ bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonW
                 splittEinfügen->Execute(sw);
             }
         }
+        // The current booking year is posted again in the same transaction: a restore that is
+        // interrupted (even by a crash) never leaves account values that disagree with the journal.
+        if (!BuchungsReorganisation(false, false))
+            throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Die Konten konnten nicht neu verbucht werden."));
         t.Commit();
     } catch (const dao::Fehler& f) {
         Sanduhr(false);
@@ -471,7 +601,6 @@ bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonW
     }
     buchungen->Close();
     datei->Close();
-    BuchungsReorganisation(false, false);
     Sanduhr(false);
     Statustext(QString());
     MsgBox(QStringLiteral("Die Journalrücksicherung ist beendet!"), vbOKOnly);

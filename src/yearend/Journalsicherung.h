@@ -61,15 +61,18 @@ QString SicherungsdateiNormalisieren(const QString& pfad);
 QString StandardSicherungsdatei();
 
 // Backup into `pfad`: `neu` (or a missing file) makes the file anew, else the bookings are
-// appended. Each of the two copies runs in a transaction of its own and reports its failure
-// (M1 to M3); "Die Journalsicherung ist beendet!" follows only when both succeeded. Returns
-// whether both succeeded.
+// appended. The backup is written into a working file beside `pfad` (a copy of the earlier backup
+// when appending), both copies reading one state of the client, then checked (integrity, and every
+// booking and split line there) and put in the place of `pfad` in one step; until then, and after
+// any failure or interruption, the earlier backup stays as it was. A failing step reports its
+// failure (M1 to M3, the check and the replacement); "Die Journalsicherung ist beendet!" follows
+// only on success. Returns whether the backup is in place.
 bool JournalSichern(const QString& pfad, bool neu, const Auswahlbedingung& auswahl);
 
 // Restore from `pfad` the bookings dated von … bis: with `löschen` the client's bookings of the
 // range are deleted first (each recorded in the history), then the file's bookings are added
-// under new running numbers with their split lines, all in one transaction; afterwards the
-// current booking year is posted again. Asks first; refuses with a message and changes nothing
+// under new running numbers with their split lines, and the current booking year is posted again,
+// all in one transaction. Asks first; refuses with a message and changes nothing
 // when a date is missing, the file or its tables cannot be read, or (with `löschen`) the range
 // holds locked bookings or a locked month. Returns whether the restore ran.
 bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& von, const Variant& bis);

@@ -4,8 +4,12 @@
 // table Kontenwerte to compare before and after a run that must leave it as it was.
 #include <QStringList>
 
+#include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Transaktion.h"
+#include "platform/ui/Meldungen.h"
 #include "posting/Pruefung.h"
+#include "posting/Reorganisation.h"
 
 namespace testutil {
 
@@ -46,6 +50,42 @@ inline QStringList KontenwerteAbweichungen(int16_t jahr)
     for (int z = 1; z <= konten.UpperBound(1); ++z)
         abweichungen << konten.Value(z, 0).toString() + QStringLiteral(": ") + konten.Value(z, 2).toString();
     return abweichungen;
+}
+
+// The rows of Kontenwerte that differ from what the reorganisation of every year rebuilds from the
+// journal ("vorher: …" / "neu: …"); empty when they agree. The rebuild is rolled back: the file
+// stays as it was. The open client's file; its boxes are answered with their cancel button.
+inline QStringList KontenwerteGegenNeuaufbau(dao::Database& db)
+{
+    // An empty amount and a zero one are the same value.
+    auto abbild = [&db] {
+        QStringList zeilen = KontenwerteAbbild(db);
+        for (QString& z : zeilen) {
+            QStringList felder = z.split(u'|');
+            for (QString& f : felder)
+                if (f.isEmpty())
+                    f = QStringLiteral("0");
+            z = felder.join(u'|');
+        }
+        return zeilen;
+    };
+    const QStringList vorher = abbild();
+    QStringList neu;
+    {
+        dao::Transaktion t(ArbeitsbereichHolen());
+        Meldungsskript still({}, [](const QString&) {});
+        if (!BuchungsReorganisation(false, true))
+            return {QStringLiteral("the reorganisation failed")};
+        neu = abbild();
+    }
+    QStringList unterschiede;
+    for (const QString& z : vorher)
+        if (!neu.contains(z))
+            unterschiede << QStringLiteral("vorher: ") + z;
+    for (const QString& z : neu)
+        if (!vorher.contains(z))
+            unterschiede << QStringLiteral("neu: ") + z;
+    return unterschiede;
 }
 
 }  // namespace testutil

@@ -407,3 +407,74 @@ TEST(VeralteteTempdateien, NurEigeneUndNurAlte)
     erwartet.sort();
     EXPECT_EQ(übrig, erwartet);
 }
+
+// Copies named with a run's mark go at the next start as soon as their run has ended, however new
+// they are, in the data folder, its archive folder and the archive's client folders; the copies of
+// a run still going (this process, another process of this machine) and those of another machine
+// stay, whatever their age.
+TEST(VeralteteTempdateien, KopienBeendeterLaeufeUndNurDiese)
+{
+    TempDir dir;
+    // A process that has ended: its number is free until it is waited for no longer.
+    const pid_t beendet = testutil::kindprozess([] { return 0; });
+    ASSERT_GT(beendet, 0);
+    testutil::kindWarten(beendet);
+    // A process still running: a child that waits until the test lets it go.
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t läuft = testutil::kindprozess([&] {
+        close(rohr[1]);
+        char c;
+        while (read(rohr[0], &c, 1) > 0) {
+        }
+        return 0;
+    });
+    ASSERT_GT(läuft, 0);
+    close(rohr[0]);
+    const QString maschine = Laufkennung().section(u'-', 0, 0);
+    ASSERT_EQ(maschine.size(), 8);
+    ASSERT_EQ(Laufkennung().section(u'-', 1), QString::number(QCoreApplication::applicationPid()));
+    const QString tot = maschine + u'-' + QString::number(beendet);
+    const QString lebend = maschine + u'-' + QString::number(läuft);
+    const QString fremdeMaschine = (maschine == QStringLiteral("00000000") ? QStringLiteral("11111111") : QStringLiteral("00000000"))
+                                   + u'-' + QString::number(beendet);
+    ASSERT_TRUE(QDir().mkpath(dir.file("Archiv/Mandant001")));
+
+    const QStringList weg = {".QZBU001.MDB.kopie-" + tot + "-Ab12Cd", ".QZBU001.MDB.kopie-" + tot + "-Ab12Cd-journal",
+                             "Archiv/.Jahr2024QZBU001.MDB.kopie-" + tot, "Archiv/.Jahr2024QZBU001Alt.MDB.kopie-" + tot,
+                             "Archiv/Mandant001/.2024.kopie-" + tot, "JOURNAL/.JOUR0001.MDB.sicherung-" + tot + "-zz99ZZ"};
+    const QStringList bleiben = {".QZBU001.MDB.kopie-" + lebend + "-Ab12Cd", ".QZBU001.MDB.kopie-" + Laufkennung() + "-Ab12Cd",
+                                 ".QZBU001.MDB.kopie-" + fremdeMaschine + "-Ab12Cd", "Archiv/.Jahr2024QZBU001.MDB.kopie-" + lebend,
+                                 "QZBU001.MDB.kopie-" + tot, ".QZBU001.MDB.kopie-" + tot + ".txt", "Archiv/Mandant001/2024/index.xml"};
+    for (const QString& n : weg + bleiben) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.file(n)).absolutePath()));
+        ASSERT_TRUE(writeFile(dir.file(n), "x")) << n.toStdString();
+    }
+    // A folder of an ended restore, with a link in it whose target stays.
+    const QString zurück = dir.file(".QZBU001.MDB.zurueck-" + tot + "-Qq11Ww");
+    ASSERT_TRUE(QDir().mkpath(zurück + "/entpackt"));
+    ASSERT_TRUE(writeFile(zurück + "/entpackt/QZBU001.MDB", "x"));
+    ASSERT_TRUE(QFile::link(dir.file("QZBU001.MDB.kopie-" + tot), zurück + "/verweis"));
+    // The folder of a year's archive being made by a run still going.
+    const QString ablage = dir.file("Archiv/Mandant001/.2024.kopie-" + lebend);
+    ASSERT_TRUE(QDir().mkpath(ablage));
+    ASSERT_TRUE(writeFile(ablage + "/Journal.txt", "x"));
+
+    // Five files and the restore's folder; a backup folder apart from the data folder is cleaned
+    // when it is used.
+    EXPECT_EQ(VeralteteTempdateienEntfernen(dir.path()), 6);
+    for (const QString& n : weg.mid(0, weg.size() - 1))
+        EXPECT_FALSE(QFileInfo::exists(dir.file(n))) << n.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.file(weg.last())));
+    EXPECT_EQ(VeralteteTempdateienEntfernen(dir.file("JOURNAL")), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(weg.last())));
+    EXPECT_FALSE(QFileInfo::exists(zurück));
+    for (const QString& n : bleiben)
+        EXPECT_TRUE(QFileInfo::exists(dir.file(n))) << n.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ablage + "/Journal.txt"));
+    close(rohr[1]);
+    EXPECT_EQ(testutil::kindWarten(läuft), 0);
+    // Once that run has ended, its copies go too.
+    EXPECT_EQ(VeralteteTempdateienEntfernen(dir.path()), 3);
+    EXPECT_FALSE(QFileInfo::exists(ablage));
+}

@@ -331,27 +331,28 @@ TEST_F(HauptwährungTest, FragenMitNeinBeantwortet)
     EXPECT_EQ(Betrag(QStringLiteral("SELECT Brutto FROM Journal WHERE LfdNr = 1")), C("132.22"));
 }
 
-// The change is committed before the account values are posted anew: when that posting fails,
-// the books stay converted and the closing message asks for the reorganisation.
-TEST_F(HauptwährungTest, GescheiterteNeuverbuchungWirdGemeldet)
+// The account values are posted anew in the change's own transaction: when that posting fails,
+// nothing of the change is kept and the program's main currency stays.
+TEST_F(HauptwährungTest, GescheiterteNeuverbuchungLaesstAllesUnveraendert)
 {
     Bücher();
+    const QByteArray vorher = Dateiinhalt();
     Währungswechselergebnis e;
     {
         testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern);
         ASSERT_TRUE(sperre.aktiv());
         e = Umstellen("USD", {vbYes, vbNo, vbNo, vbOK, vbOK});
     }
-    ASSERT_TRUE(e.Umgestellt) << e.Fehler.toStdString() << texte_.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(e.Umgestellt);
     EXPECT_FALSE(e.Neuverbucht);
-    EXPECT_EQ(OffenerMandant().AktuelleHauptwährung, QStringLiteral("USD"));
-    EXPECT_EQ(Betrag(QStringLiteral("SELECT Brutto FROM Journal WHERE LfdNr = 1")), C("132.22"));
+    EXPECT_EQ(OffenerMandant().AktuelleHauptwährung, QStringLiteral("EUR"));
+    EXPECT_EQ(Feld(QStringLiteral("SELECT Hauptwährung FROM Mandant")).toString(), QStringLiteral("EUR"));
+    EXPECT_EQ(Betrag(QStringLiteral("SELECT Brutto FROM Journal WHERE LfdNr = 1")), C("119"));
+    EXPECT_EQ(Dateiinhalt(), vorher);
     ASSERT_GE(texte_.size(), 2);
     EXPECT_TRUE(texte_[texte_.size() - 2].startsWith(QStringLiteral("Bei der Reparatur (Konten auf Null setzen)")));
-    EXPECT_TRUE(texte_.last().startsWith(QStringLiteral("Die neue Hauptwährung wurde eingestellt, alle Beträge sind umgerechnet.\r\r"
-                                                        "Die Konten konnten danach aber nicht neu verbucht werden.")))
-        << texte_.last().toStdString();
-    EXPECT_TRUE(texte_.last().contains(QStringLiteral("Buchungs-Reorganisation")));
+    EXPECT_EQ(texte_.last(), QStringLiteral("Die Hauptwährung wurde nicht umgestellt, es wurde nichts geändert!\r\r"
+                                            "Die Konten konnten nach der Umrechnung nicht neu verbucht werden."));
 }
 
 TEST_F(HauptwährungTest, MandantOhneBuchungen)

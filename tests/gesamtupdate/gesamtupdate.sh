@@ -73,12 +73,20 @@ datei_da() { [ -s "$1" ]; }
 # The visible windows whose name matches, one id a line.
 fenster() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
 anzahl() { [ "$(fenster "$1" | wc -l)" -ge "$2" ]; }
-# Gives the window the keyboard and waits until it has it.
+# Gives the window the keyboard and waits until it has it (asked again now and then: on a busy
+# machine the window manager's answer may come late).
 fokus() {
     local w=$1
-    xdotool windowfocus "$w" 2>/dev/null
-    warte 5 test "$(xdotool getwindowfocus 2>/dev/null)" = "$w"
+    hat_fokus() {
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
+        xdotool windowfocus "$w" 2>/dev/null
+        sleep 0.3
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]
+    }
+    warte 30 hat_fokus
 }
+# The visible windows of a process (its menus among them), counted.
+prozessfenster() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 foto() { QT_QPA_PLATFORM=xcb "$HILFE" foto "$FOTOS/$1.png" >/dev/null 2>&1; }
 
 mkdir -p "$FOTOS" "$T/inst/bin" "$T/inst/share" "$T/config/qzbuch" "$T/data" "$T/home" "$T/run"
@@ -110,13 +118,16 @@ ALT=$!
 warte 90 anzahl '^QZ-Buch 36' 1 || fehler "das Hauptfenster erscheint nicht"
 HAUPT=$(fenster '^QZ-Buch 36' | head -1)
 
-# "Optionen" and its last entry, "Update im Web suchen"; tried again if the menu missed a key.
-for versuch in 1 2 3; do
+# "Optionen" and its last entry, "Update im Web suchen": the keys for the entry go once the menu
+# is open (a window more of the program is shown); tried again if the menu missed a key.
+for versuch in 1 2 3 4 5; do
     fokus "$HAUPT" || continue
+    vorher=$(prozessfenster "$ALT")
     xdotool key alt+o
-    sleep 0.5
+    # Should the menu's window not be found among the program's, the keys go after that wait.
+    warte 10 test "$(prozessfenster "$ALT")" -gt "$vorher"
     xdotool key Up Return
-    warte 20 anzahl '^Web-Update$' 1 && break
+    warte 30 anzahl '^Web-Update$' 1 && break
     xdotool key Escape Escape
 done
 anzahl '^Web-Update$' 1 || fehler "das Fenster Web-Update öffnet sich nicht"
@@ -126,11 +137,14 @@ fokus "$DIALOG" || fehler "das Fenster Web-Update bekommt den Fokus nicht"
 # "Jetzt neu prüfen"; once the check has found the release, "Update herunterladen" is enabled and
 # leads, after download and unpacking, to the final message (a second window "Web-Update").
 xdotool key alt+j
+# The button is pressed again while it is still disabled (the check still running); a download
+# under way has the time it needs before the next press.
 abschluss() {
-    xdotool key alt+u
-    warte 3 anzahl '^Web-Update$' 2
+    anzahl '^Web-Update$' 2 && return 0
+    fokus "$DIALOG" && xdotool key alt+u
+    warte 15 anzahl '^Web-Update$' 2
 }
-warte 120 abschluss || fehler "die Abschlussmeldung des Updates erscheint nicht"
+warte 240 abschluss || fehler "die Abschlussmeldung des Updates erscheint nicht"
 sleep 0.5
 foto "Gesamtupdate_Abschlussmeldung" || fehler "kein Bild der Abschlussmeldung"
 MELDUNG=$(fenster '^Web-Update$' | grep -vx "$DIALOG" | head -1)

@@ -389,6 +389,41 @@ TEST_F(FremddatenimportTest, PostingOnlyAfterImportedBookings)
     EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
 }
 
+// The bookings and their posting are one transaction: when the posting fails, nothing is imported.
+TEST_F(FremddatenimportTest, AFailedPostingUndoesTheImport)
+{
+    const QString pfad = dir.file(QStringLiteral("j.csv"));
+    DateiSchreiben(pfad, "Belegdatum;Ausgangskonto;Gegenkonto;Brutto;Rechenart\n01.02.2024;1200;4210;50;B\n"
+                         "03.02.2024;1200;4210;12,34;B\n");
+    a.Datei = pfad;
+    a.Ziel = Fremdziel::Journal;
+    a.Quellfelder = TextQuellfelderLesen(pfad, a.Optionen);
+    a.Zuweisungen = ZuweisungenAutomatisch(FremdzielFelder(a.Ziel), a.Quellfelder);
+    a.StartBelegNr = QStringLiteral("B0001");
+    const std::vector<QString> belegnummern = OffenerMandant().LetzteBelegnummern;
+    Fremdimportergebnis e;
+    {
+        testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern);
+        ASSERT_TRUE(sperre.aktiv());
+        Testskript s({vbNo, vbOK});   // the reorganisation's question and its own message
+        e = FremddatenImportierenUndBuchen(a);
+        ASSERT_EQ(s.texte().size(), 2);
+        EXPECT_TRUE(s.texte()[1].startsWith(QStringLiteral("Die Buchungs-Reorganisation konnte nicht abgeschlossen werden!")));
+    }
+    EXPECT_FALSE(e.Ausgeführt);
+    EXPECT_FALSE(e.BuchungenImportiert);
+    EXPECT_EQ(e.Text, QStringLiteral("Beim Import ist ein Fehler aufgetreten; es wurde nichts importiert.") + CR + CR
+                          + QStringLiteral("Die importierten Buchungen konnten nicht in die Konten verbucht werden."));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Journal")), 0);
+    EXPECT_EQ(OffenerMandant().LetzteBelegnummern, belegnummern);
+    // Without the lock the same import goes through and is posted.
+    Testskript s({vbNo});
+    e = FremddatenImportierenUndBuchen(a);
+    EXPECT_TRUE(e.BuchungenImportiert);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT * FROM Journal")), 2);
+    EXPECT_EQ(testutil::KontenwerteAbweichungen(2024).join(u'\n').toStdString(), "");
+}
+
 // ----- dBase III and other tables ---------------------------------------------------------------
 
 // A dBase III file written through the library; `felder` as "NAME:Typ:Breite:Stellen" with the

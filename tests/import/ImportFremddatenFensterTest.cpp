@@ -259,12 +259,13 @@ TEST_F(ImportFremddatenFensterTest, JournalImportByKeysWithEditedAssignmentsAndP
         Drücken(f.Command1[2]);
         ASSERT_EQ(f.List1[2]->count(), 5);
 
-        // The summary, then the reorganisation of every year with its own question.
-        Testskript s({vbOK, vbNo});
+        // The reorganisation of every year with its own question, in the import's transaction,
+        // then the summary.
+        Testskript s({vbNo, vbOK});
         Drücken(f.Command1[1]);
         ASSERT_EQ(s.texte().size(), 2);
-        EXPECT_TRUE(s.texte().first().startsWith(QStringLiteral("Der Import wurde abgeschlossen.")));
-        EXPECT_TRUE(s.texte().first().contains(QStringLiteral("Importierte Datensätze: 2") + CR));
+        EXPECT_TRUE(s.texte().last().startsWith(QStringLiteral("Der Import wurde abgeschlossen.")));
+        EXPECT_TRUE(s.texte().last().contains(QStringLiteral("Importierte Datensätze: 2") + CR));
         EXPECT_TRUE(f.BuchungenImportiert);
         ASSERT_FALSE(f.Fortschrittswerte().empty());
         EXPECT_EQ(f.Fortschrittswerte().back(), 100);

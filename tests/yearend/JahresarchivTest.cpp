@@ -21,6 +21,7 @@
 #include <QLocale>
 
 #include "Jahresabschlussumgebung.h"
+#include "core/Dateien.h"
 #include "core/Einstellungen.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Testskript.h"
@@ -416,7 +417,7 @@ TEST_F(JahresarchivTest, FailureAfterCopyKeepsEarlierArchive)
     ASSERT_FALSE(vorher.isEmpty());
     // The compacted copy cannot be written (a folder stands where it goes): the new archive is
     // not complete and never replaces the earlier one.
-    const QString kompakt = Archivordner() + QStringLiteral(".Jahr2023QZBU001Alt.MDB.kopie-%1").arg(QCoreApplication::applicationPid());
+    const QString kompakt = Archivordner() + QStringLiteral(".Jahr2023QZBU001Alt.MDB.kopie-") + Laufkennung();
     ASSERT_TRUE(QDir().mkpath(kompakt + QStringLiteral("/voll")));
     {
         Jahresarchivangaben b = Angaben();

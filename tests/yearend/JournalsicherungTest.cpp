@@ -231,13 +231,21 @@ TEST_F(JournalsicherungTest, AQuoteInTheNumberFieldIsAValue)
     EXPECT_TRUE(Dateiinhalt(QStringLiteral("Journal")).isEmpty());
 }
 
+// A refused backup into an existing file leaves the earlier backup as it was.
 TEST_F(JournalsicherungTest, UserConditionsCannotReachOtherTables)
 {
+    {
+        Testskript s({vbOK});
+        ASSERT_TRUE(JournalSichern(datei, true, Jahr2024()));
+    }
+    const QByteArray vorher = testutil::readFile(datei);
     Sicherungsauswahl a;
     a.Suchvorlage = QStringLiteral("LfdNr IN (SELECT 1 FROM Einstellungen)");
     Testskript s({vbOK});
     EXPECT_FALSE(JournalSichern(datei, true, AuswahlbedingungBilden(a)));
     EXPECT_TRUE(s.texte().at(0).startsWith(QStringLiteral("Bei der Sicherung der Journalbuchungen in: \r") + datei));
+    EXPECT_EQ(testutil::readFile(datei), vorher);
+    EXPECT_EQ(Dateiinhalt(QStringLiteral("Journal")), (QStringList{"B1/1", "B2/2", "B3/3"}));
 }
 
 TEST_F(JournalsicherungTest, LockedRangeIsRefusedAndNothingDeleted)
@@ -302,6 +310,27 @@ TEST_F(JournalsicherungTest, AFailureDuringTheRestoreUndoesDeletionAndAdditions)
     EXPECT_TRUE(s.texte().at(1).startsWith(QStringLiteral("Bei der Rücksicherung ist ein Fehler aufgetreten!")));
     EXPECT_EQ(Journal(), vorher);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT Count(*) FROM Aktionsprotokoll WHERE Aktion = 'Journalrücksicherung mit Löschung'")), 0);
+}
+
+// The account values are posted in the restore's own transaction: when that fails, the journal
+// and the values stay as they were.
+TEST_F(JournalsicherungTest, AFailedPostingUndoesTheRestore)
+{
+    {
+        Testskript s({vbOK});
+        ASSERT_TRUE(JournalSichern(datei, true, Jahr2024()));
+    }
+    const QStringList vorher = Journal();
+    const QString märz = Monatswert("1000", 3);
+    testutil::Schreibsperre sperre(db(), QStringLiteral("Kontenwerte"), testutil::Ändern);
+    ASSERT_TRUE(sperre.aktiv());
+    Testskript s({vbYes, vbOK, vbOK});
+    EXPECT_FALSE(JournalRücksichern(datei, false, Variant(Date::fromYmd(2024, 1, 1)), Variant(Date::fromYmd(2024, 12, 31))));
+    ASSERT_EQ(s.texte().size(), 3);
+    EXPECT_TRUE(s.texte()[1].startsWith(QStringLiteral("Bei der Reparatur (Konten auf Null setzen)")));
+    EXPECT_TRUE(s.texte()[2].startsWith(QStringLiteral("Bei der Rücksicherung ist ein Fehler aufgetreten!")));
+    EXPECT_EQ(Journal(), vorher);
+    EXPECT_EQ(Monatswert("1000", 3), märz);
 }
 
 TEST_F(JournalsicherungTest, AFailedBookingsCopyIsReportedAndNotCalledFinished)

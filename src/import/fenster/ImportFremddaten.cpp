@@ -30,7 +30,6 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
-#include "posting/Reorganisation.h"
 #include "ui/Fensterregister.h"
 
 namespace {
@@ -654,11 +653,6 @@ void ImportFremddaten::importKnopf()
     }
     BuchungenImportiert = false;
     ImportDurchführen();
-    if (BuchungenImportiert) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        BuchungsReorganisation(false, true);
-        QApplication::restoreOverrideCursor();
-    }
     Command1[0]->setFocus();
 }
 
@@ -699,7 +693,9 @@ void ImportFremddaten::ImportDurchführen()
     VSElastic6->show();
     VSElastic6->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Fremdimportergebnis e = FremddatenImportieren(a);
+    // Imported bookings are posted into the account values by the same run (every year anew),
+    // before the summary is shown.
+    const Fremdimportergebnis e = FremddatenImportierenUndBuchen(a);
     QApplication::restoreOverrideCursor();
     if (!e.Lesefehler.isEmpty())
         VSElastic6Text->setText(QStringLiteral("Fehler beim Lesen der Quelldatei"));

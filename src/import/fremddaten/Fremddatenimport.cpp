@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 #include <QFile>
 #include <QHash>
@@ -885,8 +886,37 @@ Fremdimportergebnis FremddatenImportieren(const Fremdimportangaben& angaben)
 
 Fremdimportergebnis FremddatenImportierenUndBuchen(const Fremdimportangaben& angaben)
 {
+    Mandantstatus& m = OffenerMandant();
+    if (!m.MandantDatenbank)
+        return FremddatenImportieren(angaben);
+    const QString abbruch = QStringLiteral("Beim Import ist ein Fehler aufgetreten; es wurde nichts importiert.") + CR + CR;
+    // The rows and the account values posted from them are one transaction: a run that is
+    // interrupted (even by a crash) or whose posting fails leaves journal and values as they were.
+    std::optional<dao::Transaktion> lauf;
+    try {
+        lauf.emplace(ArbeitsbereichHolen());
+    } catch (const dao::Fehler& f) {
+        Fremdimportergebnis e;
+        e.Text = abbruch + dao::Fehlerzeilen(f);
+        return e;
+    }
+    const std::vector<QString> belegnummern = m.LetzteBelegnummern;
     Fremdimportergebnis e = FremddatenImportieren(angaben);
-    if (e.BuchungenImportiert)
-        BuchungsReorganisation(false, true);
-    return e;
+    if (!e.Ausgeführt)
+        return e;
+    QString grund;
+    try {
+        if (!e.BuchungenImportiert || BuchungsReorganisation(false, true)) {
+            lauf->Commit();
+            return e;
+        }
+        grund = QStringLiteral("Die importierten Buchungen konnten nicht in die Konten verbucht werden.");
+    } catch (const dao::Fehler& f) {
+        grund = dao::Fehlerzeilen(f);
+    }
+    lauf.reset();
+    m.LetzteBelegnummern = belegnummern;
+    Fremdimportergebnis r;
+    r.Text = abbruch + grund;
+    return r;
 }

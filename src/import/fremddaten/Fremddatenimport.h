@@ -90,5 +90,6 @@ struct Fremdimportergebnis {
 // The run. Shows nothing; the caller shows `Text`. After imported bookings the caller posts the
 // journal again (FremddatenImportierenUndBuchen does both).
 Fremdimportergebnis FremddatenImportieren(const Fremdimportangaben& angaben);
-// The run, and after imported bookings the reorganisation of every year without questions.
+// The run, and after imported bookings the reorganisation of every year without questions, both in
+// one transaction: when the reorganisation fails, nothing is imported (the result says why).
 Fremdimportergebnis FremddatenImportierenUndBuchen(const Fremdimportangaben& angaben);

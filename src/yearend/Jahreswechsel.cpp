@@ -170,6 +170,9 @@ Jahreswechselergebnis BuchungsjahrErhöhen(const Erhöhungsoptionen& o, int16_t&
     if (!NeuesBuchungsjahrSetzen(gezeigtesJahr))
         gezeigtesJahr = m.AktuellesBuchungsjahr;
     const bool erhöht = gezeigtesJahr == altesJahr + 1;
+    // The balances are carried and the year is written: the archive that follows closes and opens
+    // the client itself, which a file held alone would refuse.
+    allein.reset();
     if (o.GDPdUDatenErzeugen) {
         // The tax-audit data of the year left, with the free texts the archiving window stored.
         Jahresarchivangaben a;

@@ -33,10 +33,10 @@ enum class Jahreswechselergebnis {
     NichtErhöht,   // the carry-forward failed (reported); the year stays
 };
 
-// The raise: confirmation, the client held alone (refused with the message of an exclusive opening
-// while another station has it open: nothing changes), options password, month locks, locking of
-// the bookings, carry-forward or the plain raise, the new year everywhere, year archive and
-// receipt-number circles.
+// The raise: confirmation, the client held alone up to the new year (refused with the message of
+// an exclusive opening while another station has it open: nothing changes), options password,
+// month locks, locking of the bookings, carry-forward or the plain raise, the new year everywhere;
+// then year archive and receipt-number circles.
 // `gezeigtesJahr` is the year the window shows (raised on success); `boxen` the month boxes, saved
 // for the year left.
 Jahreswechselergebnis BuchungsjahrErhöhen(const Erhöhungsoptionen& optionen, int16_t& gezeigtesJahr, Monatsboxen& boxen);

@@ -68,7 +68,7 @@ std::vector<int32_t> GewählteNummern(dao::Database& db, const Auswahlbedingung&
     return nummern;
 }
 
-// The parts of one copy of a table: each a FROM … WHERE … clause over the client's table with its
+// One copy of a table in pieces, each a FROM … WHERE … clause over the client's table with its
 // values. `auswahl` selects the bookings; `nummern`, when given, replaces it by the bound running
 // numbers (in groups). Split lines follow their bookings: those whose booking the condition selects.
 struct Kopierteil {

@@ -53,7 +53,6 @@ const Ausnahme Ausnahmen[] = {
     {"tax/elster/ZMPortaldatei.cpp", "FROM Personenkonten",
      "open-item table that the program never creates; read only where a client file has it"},
     {"yearend/Jahresarchiv.cpp", "KontenmitKontenwerte", "table of the year archive's own file"},
-    {"yearend/Jahresarchiv.cpp", "\"KontoblättermitBuchungen\"", "table of the year archive's own file"},
 };
 
 bool istWortzeichen(QChar c)

@@ -9,6 +9,7 @@
 #include "ImDialog.h"
 #include "ShellTestHilfe.h"
 #include "core/fenster/Passwortfenster.h"
+#include "platform/ui/Meldungen.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ TEST_F(Anmeldefenster, DieAnleitungIstGanzZuSehen)
     PasswortfensterInstallieren();
     MDIForm1* haupt = Laden();
     OffenerMandant().BenutzerverwaltungAktiv = true;
+    // The offscreen platform counts as a screen here, so that the login shows its window.
+    const Meldungsanzeige vorher = MeldungsanzeigeSetzen({});
+    Meldungsanzeige anzeige = vorher;
+    anzeige.bildschirm = [] { return true; };
+    MeldungsanzeigeSetzen(anzeige);
     bool gesehen = false;
     ImDialog(u("passwort"), [&](QDialog& d) {
         auto& w = static_cast<passwort&>(d);
@@ -45,6 +51,7 @@ TEST_F(Anmeldefenster, DieAnleitungIstGanzZuSehen)
         Meldungsskript still;
         haupt->Befehl(u("Benutzeranmeldung"));
     }
+    MeldungsanzeigeSetzen(vorher);
     EXPECT_TRUE(gesehen);
 }
 

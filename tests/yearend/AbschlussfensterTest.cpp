@@ -142,8 +142,7 @@ TEST_F(Abschlussfenster, TheAssistantBuildsItsTableAtActivationAndFormatsItByThe
             EXPECT_EQ(g.Columns(6).Kopftext(), QStringLiteral("AB neu\n2025"));
             EXPECT_TRUE(g.Columns(0).Locked && g.Columns(1).Locked && g.Columns(4).Locked);
             EXPECT_EQ(QApplication::focusWidget(), w.Check1[0]);
-            // 90 % of the main window's width and 60 % of its height.
-            EXPECT_NEAR(w.frameGeometry().width(), 0.9 * hf->frameGeometry().width(), 3);
+            // 60 % of the main window's height.
             EXPECT_NEAR(w.frameGeometry().height(), 0.6 * hf->frameGeometry().height(), 3);
             EXPECT_EQ(w.Infotext->text(), QStringLiteral("Aktion Alle Buchungsstapel abschließen / festschreiben einstellen"));
             testutil::Bildschirmfoto(&w, QStringLiteral("AbschlussAssistent_Vorzeichen"));

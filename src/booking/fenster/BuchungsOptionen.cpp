@@ -30,22 +30,11 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "ui/Benennung.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 
 namespace {
-
-template <class T>
-T* Benannt(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QString Indexname(const char* name, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(i);
-}
 
 QGroupBox* Gruppe(const char* titel, QWidget* eltern)
 {

@@ -21,6 +21,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "ui/Benennung.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
 #include "yearend/Datenueberlassung.h"
@@ -30,18 +31,6 @@
 namespace {
 
 const QString CR = QStringLiteral("\r");
-
-template <class T>
-T* Benannt(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QString Indexname(const char* name, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(i);
-}
 
 bool Schalter(const char* schlüssel, const char* vorgabe)
 {

@@ -24,23 +24,12 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "ui/Benennung.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
 #include "yearend/Jahreswechsel.h"
 
 namespace {
-
-template <class T>
-T* Benannt(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QString Indexname(const char* name, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(i);
-}
 
 // The stored option boxes: key and box index.
 struct Optionsschlüssel {

@@ -25,6 +25,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "ui/Benennung.h"
 #include "ui/Hauptfensterdienst.h"
 #include "ui/datsuche.h"
 
@@ -32,13 +33,6 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 const QString KeineSuchanfrage = QStringLiteral("Keine Suchanfrage ausgewählt");
-
-template <class T>
-T* Benannt(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 void Status(const QString& text)
 {

@@ -16,18 +16,12 @@
 
 #include "core/Programmstatus.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "ui/Benennung.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
 #include "yearend/Konsolidierung.h"
 
 namespace {
-
-template <class T>
-T* Benannt(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 const char* const Boxen[] = {"Konten zusammenfassen", "Journal zusammenfassen", "Vorhandene Daten vor Konsolidierung löschen",
                              "Warnung bei vorhandenen Daten anzeigen", "Einstellungen speichern"};

@@ -30,6 +30,7 @@
 #include "platform/ui/fenster/Hilfe.h"
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
+#include "ui/Benennung.h"
 #include "ui/F6Kopie.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/datsuche.h"
@@ -54,18 +55,6 @@ GliederungsMaske::Variablenwahl& Wahl()
         return a ? a->text() : QString();
     };
     return wahl;
-}
-
-template <typename T>
-T* Benannt(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QString Index(const char* name, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(i);
 }
 
 }  // namespace
@@ -122,7 +111,7 @@ void GliederungsMaske::Aufbauen()
     const char* tipps[] = {"", "", "Eingabehilfe Wertermittlung", "Neue Gliederung erzeugen", "Aktuelle Gliederung löschen",
                            "Aktuelle Gliederung umkopieren", "Aktuelle Gliederung umbenennen"};
     for (int i = 0; i < 7; ++i) {
-        Command2[size_t(i)] = Benannt(new QPushButton(QString::fromUtf8(texte[i]), this), Index("Command2", i));
+        Command2[size_t(i)] = Benannt(new QPushButton(QString::fromUtf8(texte[i]), this), Indexname("Command2", i));
         Command2[size_t(i)]->setToolTip(QString::fromUtf8(tipps[i]));
         connect(Command2[size_t(i)], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
         if (i >= 3)
@@ -180,7 +169,7 @@ void GliederungsMaske::Aufbauen()
                                 "aktuelle Gliederungsebene vermindern", "aktuelle Gliederungsebene erhöhen"};
     const char* pfeilzeichen[] = {"▲", "▼", "◀", "▶"};
     for (int i = 0; i < 4; ++i) {
-        Command1[size_t(i)] = Benannt(new QPushButton(QString::fromUtf8(pfeilzeichen[i]), this), Index("Command1", i));
+        Command1[size_t(i)] = Benannt(new QPushButton(QString::fromUtf8(pfeilzeichen[i]), this), Indexname("Command1", i));
         Command1[size_t(i)]->setToolTip(QString::fromUtf8(pfeiltipps[i]));
         connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         pfeile->addWidget(Command1[size_t(i)]);
@@ -205,7 +194,7 @@ void GliederungsMaske::Aufbauen()
     zl->addWidget(Check2[1], 1, 2);
     const char* zahltipps[] = {"Gliederungsebene", "Manueller Von-Monat", "Manueller Bis-Monat"};
     for (int i = 0; i < 3; ++i) {
-        TDBNumber1[size_t(i)] = Benannt(new TDBNumber(this), Index("TDBNumber1", i));
+        TDBNumber1[size_t(i)] = Benannt(new TDBNumber(this), Indexname("TDBNumber1", i));
         TDBNumber1[size_t(i)]->setToolTip(QString::fromUtf8(zahltipps[i]));
         TDBNumber1[size_t(i)]->DisplayFormat = i == 0 ? QStringLiteral("0") : QStringLiteral("#0;;;");
         TDBNumber1[size_t(i)]->EditFormat = QStringLiteral("0");
@@ -227,7 +216,7 @@ void GliederungsMaske::Aufbauen()
     rl->addWidget(Command2[2], 0, 3);
     const char* gruppen[] = {"Selektionsart", "Rechenart", "Wertermittlung Monatsangabe", "Zusatzebene 4 mit Kontenaufteilung erzeugen"};
     for (int i = 0; i < 4; ++i) {
-        SSDBOptSet1[size_t(i)] = Benannt(new Optionsgruppe(regel), Index("SSDBOptSet1", i));
+        SSDBOptSet1[size_t(i)] = Benannt(new Optionsgruppe(regel), Indexname("SSDBOptSet1", i));
         SSDBOptSet1[size_t(i)]->setTitle(QString::fromUtf8(gruppen[i]));
     }
     SSDBOptSet1[0]->OptionAnfügen(QStringLiteral("Kennziffer"), QStringLiteral("K"));
@@ -258,7 +247,7 @@ void GliederungsMaske::Aufbauen()
                                  "Rechenanweisung Rechenspalte 1  (Variablenliste per F4 anzeigen)",
                                  "Rechenanweisung Rechenspalte 2 (Variablenliste per F4 anzeigen)"};
     for (int i = 0; i < 3; ++i) {
-        TextZeile[size_t(i)] = Benannt(new QLineEdit(VideoSoftIndexTab1), Index("Text1", i + 2));
+        TextZeile[size_t(i)] = Benannt(new QLineEdit(VideoSoftIndexTab1), Indexname("Text1", i + 2));
         TextZeile[size_t(i)]->setToolTip(QString::fromUtf8(reitertipps[i]));
         TextZeile[size_t(i)]->setMaxLength(250);
         TextZeile[size_t(i)]->installEventFilter(this);

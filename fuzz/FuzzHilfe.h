@@ -18,6 +18,8 @@
         }                                                                                         \
     } while (0)
 
+#include <QStringList>
+
 namespace fuzz {
 
 inline QByteArray Bytes(const uint8_t* data, size_t size)
@@ -27,5 +29,7 @@ inline QByteArray Bytes(const uint8_t* data, size_t size)
 
 // A folder of this process below the temporary folder, made on first use and removed at exit.
 const QString& Arbeitsordner();
+// The names in the work folder, hidden ones included, sorted: what an input left behind.
+QStringList ArbeitsordnerInhalt();
 
 } // namespace fuzz

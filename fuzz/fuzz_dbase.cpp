@@ -10,17 +10,6 @@
 #include "FuzzHilfe.h"
 #include "import/fremddaten/Fremdtabelle.h"
 
-namespace {
-
-QStringList Dateien()
-{
-    QStringList d = QDir(fuzz::Arbeitsordner()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    d.sort();
-    return d;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 256 * 1024)
@@ -32,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(eingabe) != eingabe.size())
             return 0;
     }
-    const QStringList vorher = Dateien();
+    const QStringList vorher = fuzz::ArbeitsordnerInhalt();
     QString fehler;
     std::unique_ptr<Fremdtabelle> t = DBaseÖffnen(pfad, &fehler);
     if (!t) {
@@ -60,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     t.reset();
     QFile f(pfad);
     FUZZ_PRUEFEN(f.open(QIODevice::ReadOnly) && f.readAll() == eingabe, QStringLiteral("Datei verändert"));
-    FUZZ_PRUEFEN(Dateien() == vorher, QStringLiteral("Dateien verändert: %1").arg(Dateien().join(u' ')));
+    FUZZ_PRUEFEN(fuzz::ArbeitsordnerInhalt() == vorher, QStringLiteral("Dateien verändert: %1").arg(fuzz::ArbeitsordnerInhalt().join(u' ')));
     return 0;
 }

@@ -39,13 +39,6 @@ bool MandantBereit()
     return bereit;
 }
 
-QStringList Dateien()
-{
-    QStringList d = QDir(fuzz::Arbeitsordner()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    d.sort();
-    return d;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -83,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
             return 0;
     }
-    const QStringList vorher = Dateien();
+    const QStringList vorher = fuzz::ArbeitsordnerInhalt();
     Fremdimportangaben a;
     a.Datei = pfad;
     a.Optionen.Trennzeichen = d.Trennzeichen;
@@ -107,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_PRUEFEN(e.Bearbeitet == e.Importiert + e.Fehler + e.Gesperrt + e.KontoFehlt,
                  QStringLiteral("Zeilen nicht gezählt: %1").arg(e.Text));
     FUZZ_PRUEFEN(e.Neu + e.Geändert <= e.Bearbeitet, QStringLiteral("mehr begonnen als bearbeitet"));
-    FUZZ_PRUEFEN(Dateien() == vorher, QStringLiteral("Dateien verändert: %1").arg(Dateien().join(u' ')));
+    FUZZ_PRUEFEN(fuzz::ArbeitsordnerInhalt() == vorher, QStringLiteral("Dateien verändert: %1").arg(fuzz::ArbeitsordnerInhalt().join(u' ')));
     QFile::remove(pfad);
     return 0;
 }

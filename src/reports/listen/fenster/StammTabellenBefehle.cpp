@@ -367,8 +367,13 @@ void StammTabellen::drucken()
                 Fensteraufruf aufruf{QStringLiteral("mElster"), daten, QString(), window()};
                 aufruf.Suche = Wiederfinden::Nie;
                 aufruf.Programmteil = QStringLiteral("Elster-Übertragung");
-                if (auto* fenster = FensterÖffnen(aufruf))
+                // The ELSTER window stays in front with the focus; the list takes the focus back
+                // only when none opened.
+                if (auto* fenster = FensterÖffnen(aufruf)) {
                     fenster->setFont(C1Elastic1->font());
+                    QApplication::processEvents();
+                    return;
+                }
                 QApplication::processEvents();
                 sichtbaresGitter()->setFocus();
                 return;

@@ -71,7 +71,8 @@ struct RohWert {
     double d = 0;
     QByteArray text;  // UTF-8 (TEXT and BLOB)
 
-    static RohWert aus(sqlite3_stmt* st, int spalte);
+    // ohneKopie: the text is not copied and stays valid until the statement steps on.
+    static RohWert aus(sqlite3_stmt* st, int spalte, bool ohneKopie = false);
     // The same into this value, keeping the text buffer it holds alone (rows read one after the other).
     void einlesen(sqlite3_stmt* st, int spalte);
     // ohneKopie: SQLite reads the text where it is; the value must outlive the statement's run

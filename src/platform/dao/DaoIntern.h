@@ -141,6 +141,11 @@ private:
     sqlite3_stmt* st_;
 };
 
+// Prepares one statement of the engine's own dialect to be kept (SQLITE_PREPARE_PERSISTENT); the
+// caller finalizes it. An error of the engine throws its Fehler, an empty text 3075, text after
+// the statement's end 3142.
+sqlite3_stmt* anweisungVorbereiten(sqlite3* db, const QString& sql);
+
 class RecordsetImpl;
 struct Verbindung;
 

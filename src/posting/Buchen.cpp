@@ -190,6 +190,27 @@ public:
         return *b;
     }
 
+    // Adds gathered sums to the row of (konto, jahr) with one statement (Monatszeile): a column
+    // whose bit is set in `gebucht` takes its sum, the others stay as they are; a missing row is
+    // created first. Columns: (month - 1) * 2 + 0 debit / 1 credit.
+    void MonatssummenSchreiben(const QString& konto, int16_t jahr, const std::array<Currency, 24>& summe, uint32_t gebucht)
+    {
+        werte_.clear();
+        for (size_t spalte = 0; spalte < 24; ++spalte) {
+            werte_.emplace_back(int16_t(((gebucht >> spalte) & 1) ? 1 : 0));
+            werte_.emplace_back(summe[spalte]);
+        }
+        werte_.emplace_back(konto);
+        werte_.emplace_back(jahr);
+        dao::QueryDef& zeile = Monatszeile();
+        zeile.Execute(werte_);
+        if (zeile.RecordsAffected() == 0) {
+            Leerzeile().Execute({Variant(konto), Variant(jahr)});
+            zeile.Execute(werte_);
+        }
+    }
+
+private:
     // All 24 month columns of (konto, jahr) at once: per column a flag (0 leaves it as it is) and the
     // amount added as by Plus.
     dao::QueryDef& Monatszeile()
@@ -213,7 +234,6 @@ public:
         return *leer_;
     }
 
-private:
     dao::Database& Datenbank()
     {
         dao::DatabasePtr db = db_.lock();
@@ -225,6 +245,7 @@ private:
     std::weak_ptr<dao::Database> db_;
     std::array<std::array<dao::QueryDefPtr, 2>, 13> plus_{}, neu_{};
     dao::QueryDefPtr zeile_, leer_;
+    std::vector<Variant> werte_;   // the values of MonatssummenSchreiben, kept for their storage
 };
 
 // The amounts of many postings gathered per Kontenwerte row and written with one statement per
@@ -253,23 +274,8 @@ public:
 
     void Schreiben(Kontenwertebefehle& befehle)
     {
-        std::vector<Variant> werte;
-        for (const Zeile& z : zeilen_) {
-            werte.clear();
-            for (size_t spalte = 0; spalte < 24; ++spalte) {
-                const bool gebucht = (z.Gebucht >> spalte) & 1;
-                werte.emplace_back(int16_t(gebucht ? 1 : 0));
-                werte.emplace_back(z.Summe[spalte]);
-            }
-            werte.emplace_back(z.Konto);
-            werte.emplace_back(z.Jahr);
-            dao::QueryDef& zeile = befehle.Monatszeile();
-            zeile.Execute(werte);
-            if (zeile.RecordsAffected() == 0) {
-                befehle.Leerzeile().Execute({Variant(z.Konto), Variant(z.Jahr)});
-                zeile.Execute(werte);
-            }
-        }
+        for (const Zeile& z : zeilen_)
+            befehle.MonatssummenSchreiben(z.Konto, z.Jahr, z.Summe, z.Gebucht);
         zeilen_.clear();
         index_.clear();
     }
@@ -356,23 +362,14 @@ public:
     // is created first), then forgets every row: what stands in the file is read again.
     void Schreiben(Kontenwertebefehle& befehle)
     {
-        std::vector<Variant> werte;
         for (Zeile& z : zeilen_) {
             if (!z.Gebucht())
                 continue;
-            werte.clear();
-            for (size_t spalte = 0; spalte < 24; ++spalte) {
-                werte.emplace_back(int16_t(z.Anzahl[spalte] > 0 ? 1 : 0));
-                werte.emplace_back(z.Summe[spalte]);
-            }
-            werte.emplace_back(z.Konto);
-            werte.emplace_back(z.Jahr);
-            dao::QueryDef& zeile = befehle.Monatszeile();
-            zeile.Execute(werte);
-            if (zeile.RecordsAffected() == 0) {
-                befehle.Leerzeile().Execute({Variant(z.Konto), Variant(z.Jahr)});
-                zeile.Execute(werte);
-            }
+            uint32_t gebucht = 0;
+            for (size_t spalte = 0; spalte < 24; ++spalte)
+                if (z.Anzahl[spalte] > 0)
+                    gebucht |= uint32_t(1) << spalte;
+            befehle.MonatssummenSchreiben(z.Konto, z.Jahr, z.Summe, gebucht);
             // Written: a second attempt (after a failure further on) does not add it again.
             z.Anzahl.fill(0);
         }

@@ -71,7 +71,8 @@ struct RohWert {
     double d = 0;
     QByteArray text;  // UTF-8 (TEXT and BLOB)
 
-    static RohWert aus(sqlite3_stmt* st, int spalte);
+    // ohneKopie: the text is not copied and stays valid until the statement steps on.
+    static RohWert aus(sqlite3_stmt* st, int spalte, bool ohneKopie = false);
     // The same into this value, keeping the text buffer it holds alone (rows read one after the other).
     void einlesen(sqlite3_stmt* st, int spalte);
     // ohneKopie: SQLite reads the text where it is; the value must outlive the statement's run
@@ -139,6 +140,11 @@ public:
 private:
     sqlite3_stmt* st_;
 };
+
+// Prepares one statement of the engine's own dialect to be kept (SQLITE_PREPARE_PERSISTENT); the
+// caller finalizes it. An error of the engine throws its Fehler, an empty text 3075, text after
+// the statement's end 3142.
+sqlite3_stmt* anweisungVorbereiten(sqlite3* db, const QString& sql);
 
 class RecordsetImpl;
 struct Verbindung;

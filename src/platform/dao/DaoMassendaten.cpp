@@ -14,20 +14,7 @@ namespace {
 // writes (true) or one that only reads (false).
 sqlite3_stmt* vorbereiten(Database& db, const QString& sql, bool schreibend)
 {
-    sqlite3* h = db.Handle();   // 3420 when closed
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    const char* rest = nullptr;
-    const int rc = sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &rest);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(st);
-        sqliteFehler(h, rc, sql);
-    }
-    if (!st) wirf(N::SyntaxfehlerAusdruck, sql);
-    if (rest && QByteArray(rest).trimmed().size() > 0 && QByteArray(rest).trimmed() != ";") {
-        sqlite3_finalize(st);
-        throw Fehler(3142, QStringLiteral("Zeichen nach dem Ende der SQL-Anweisung gefunden. (") + sql + QLatin1Char(')'));
-    }
+    sqlite3_stmt* st = anweisungVorbereiten(db.Handle(), sql);   // Handle: 3420 when closed
     if (schreibend == bool(sqlite3_stmt_readonly(st))) {
         sqlite3_finalize(st);
         wirf(N::UngueltigeOperation, (schreibend ? QStringLiteral("Die Anweisung schreibt nichts: ")

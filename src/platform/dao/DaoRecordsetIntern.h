@@ -1,7 +1,11 @@
 #pragma once
 // The inner recordset: either a keyset of row ids of one table (rows read when they become
-// current) or, for statements whose rows have no single source row, the rows themselves.
+// current) or, for statements whose rows have no single source row, the rows themselves. Its
+// phases: opening (DaoRecordsetOeffnen.cpp), reading (DaoRecordsetLesen.cpp), writing
+// (DaoRecordsetSchreiben.cpp), seeking and finding (DaoRecordsetSuchen.cpp); the public recordset
+// over it in DaoRecordset.cpp.
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +16,32 @@
 #include "platform/dao/DaoIntern.h"
 
 namespace dao::detail {
+
+// A bookmark: the row id (keyset mode) or the position, as 8 bytes; markeLesen refuses anything else.
+inline QByteArray marke(int64_t wert)
+{
+    QByteArray b(8, Qt::Uninitialized);
+    std::memcpy(b.data(), &wert, 8);
+    return b;
+}
+
+inline bool markeLesen(const QByteArray& b, int64_t* wert)
+{
+    if (b.size() != 8) return false;
+    std::memcpy(wert, b.constData(), 8);
+    return true;
+}
+
+// Hash of a name with letter case folded and brackets left out, as names are compared.
+inline size_t namensHash(QStringView name)
+{
+    size_t h = 1469598103934665603ULL;
+    for (QChar c : name) {
+        if (c == QLatin1Char('[') || c == QLatin1Char(']')) continue;
+        h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ULL;
+    }
+    return h;
+}
 
 struct RecordsetQuelle {
     QString name;        // as the caller gave it
@@ -243,6 +273,19 @@ private:
     bool festeVorgabe(size_t basisFeld);
     int spalteSuchen(const QString& name) const;
     void aufbauen();
+    void zeilenLesen(bool mitFeldern);   // rows mode: every row of the statement into `zeilen`
+    // Computed columns report the type of their first value; `typ(i)` is the storage class of column i.
+    template <typename F>
+    void freieTypenSetzen(F&& typ)
+    {
+        for (int i = 0; i < spaltenZahl; ++i)
+            if (frei[size_t(i)] && !betragSpalte.contains(i)) {
+                const int t = typ(i);
+                const int16_t art = t == SQLITE_INTEGER ? dbLong : t == SQLITE_FLOAT ? dbDouble : dbText;
+                info[size_t(i)].typ = art;
+                felder[size_t(i)].typ_ = art;
+            }
+    }
     void spaltenLesen(sqlite3_stmt* st, bool ausKatalogTabelle);
     void keysLaden();
     void keysPruefen(bool auchFremde);

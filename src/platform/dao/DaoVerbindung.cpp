@@ -67,10 +67,8 @@ void Verbindung::schliessen()
     transTiefe = 0;
 }
 
-sqlite3_stmt* Verbindung::vorbereiten(const QString& sql)
+sqlite3_stmt* anweisungVorbereiten(sqlite3* db, const QString& sql)
 {
-    pruefeOffen();
-    if (auto* st = anweisungen.value(sql)) return st;
     sqlite3_stmt* st = nullptr;
     const QByteArray u = sql.toUtf8();
     const char* rest = nullptr;
@@ -84,6 +82,14 @@ sqlite3_stmt* Verbindung::vorbereiten(const QString& sql)
         sqlite3_finalize(st);
         throw Fehler(3142, QStringLiteral("Zeichen nach dem Ende der SQL-Anweisung gefunden. (") + sql + QLatin1Char(')'));
     }
+    return st;
+}
+
+sqlite3_stmt* Verbindung::vorbereiten(const QString& sql)
+{
+    pruefeOffen();
+    if (auto* st = anweisungen.value(sql)) return st;
+    sqlite3_stmt* st = anweisungVorbereiten(db, sql);
     anweisungen.insert(sql, st);
     return st;
 }

@@ -13,7 +13,7 @@ namespace N = Fehlernummer;
 
 // ----- raw values -----------------------------------------------------------------------------
 
-RohWert RohWert::aus(sqlite3_stmt* st, int spalte)
+RohWert RohWert::aus(sqlite3_stmt* st, int spalte, bool ohneKopie)
 {
     RohWert r;
     r.typ = sqlite3_column_type(st, spalte);
@@ -24,7 +24,9 @@ RohWert RohWert::aus(sqlite3_stmt* st, int spalte)
     case SQLITE_BLOB: {
         const void* p = r.typ == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, spalte))
                                              : sqlite3_column_blob(st, spalte);
-        r.text = QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, spalte));
+        const int n = sqlite3_column_bytes(st, spalte);
+        if (!ohneKopie) r.text = QByteArray(static_cast<const char*>(p), n);
+        else if (p) r.text = QByteArray::fromRawData(static_cast<const char*>(p), n);
         break;
     }
     default: break;

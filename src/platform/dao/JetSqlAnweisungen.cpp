@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/dao/DaoIntern.h"
+
 namespace dao::jetsql {
 
 // ----- statements -----------------------------------------------------------------------------
@@ -36,7 +38,7 @@ QString Uebersetzer::tabellenName(QString* nurName, int* datei)
         if (datei) *datei = i;
     }
     if (nurName) *nurName = name;
-    return schema.isEmpty() ? nameSql(name) : nameSql(schema) + u'.' + nameSql(name);
+    return schema.isEmpty() ? detail::quote(name) : detail::quote(schema) + u'.' + detail::quote(name);
 }
 
 QString Uebersetzer::tabellenPrimaer(Verbund* verbund)
@@ -70,7 +72,7 @@ QString Uebersetzer::tabellenPrimaer(Verbund* verbund)
         alias = akt().wert;
         ++pos_;
     }
-    if (!alias.isEmpty()) s += QStringLiteral(" AS ") + nameSql(alias);
+    if (!alias.isEmpty()) s += QStringLiteral(" AS ") + detail::quote(alias);
     if (istTabelle) {
         tabelle.sql = s;
         tabelle.alias = alias;
@@ -178,11 +180,11 @@ SelectTeile Uebersetzer::selectTeile(bool bisPivot)
         }
         QString spalte = wert(*k);
         s.nurStern = s.liste.isEmpty() && k->art == Knoten::Art::Stern ? k->sternTabelle : QString();
-        if (!alias.isEmpty()) spalte += QStringLiteral(" AS ") + nameSql(alias);
+        if (!alias.isEmpty()) spalte += QStringLiteral(" AS ") + detail::quote(alias);
         else if (k->art != Knoten::Art::Stern && !k->name && tiefe_ == 1) {
             // An unnamed expression gets the engine's name "Expr1000", "Expr1001", …
             alias = QStringLiteral("Expr%1").arg(ausdruckNummer_++);
-            spalte += QStringLiteral(" AS ") + nameSql(alias);
+            spalte += QStringLiteral(" AS ") + detail::quote(alias);
         }
         s.liste << spalte;
     } while (nimmZeichen(","));
@@ -353,7 +355,7 @@ QString Uebersetzer::kreuztabelle()
             default:
                 sp.titel = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                              sqlite3_column_bytes(st, 0));
-                sp.literal = textSql(sp.titel);
+                sp.literal = detail::literal(sp.titel);
                 break;
             }
             spalten.push_back(sp);
@@ -369,7 +371,7 @@ QString Uebersetzer::kreuztabelle()
         p.bedingung = sp.null ? QStringLiteral("(%1) IS NULL").arg(pivotSql)
                               : QStringLiteral("(%1) = %2 COLLATE JETTEXT").arg(pivotSql, sp.literal);
         liste << QStringLiteral("(CASE WHEN COUNT(CASE WHEN %1 THEN 1 END) > 0 THEN %2 END) AS %3")
-                     .arg(p.bedingung, wert(*wertAusdruck, &p), nameSql(sp.titel));
+                     .arg(p.bedingung, wert(*wertAusdruck, &p), detail::quote(sp.titel));
     }
     s.liste = liste;
     // The rows of a cross table come in the order of their headings.
@@ -393,14 +395,14 @@ QString Uebersetzer::einfuegen()
             QString name = akt().wert;
             ++pos_;
             if (nimmZeichen(".")) { name = akt().wert; ++pos_; }
-            n << nameSql(name);
+            n << detail::quote(name);
         } while (nimmZeichen(","));
         erwarteZeichen(")", FehlerEinfuegen);
         spalten = u'(' + n.join(QStringLiteral(", ")) + u')';
         // The file may also follow the column list: INSERT INTO t (a, b) IN 'file' SELECT …
         if (datei < 0 && istWort("IN") && naechstes().art == Token::Art::Text) {
             ++pos_;
-            ziel = nameSql(QStringLiteral("ext%1").arg(dateiIndex(akt().wert))) + u'.' + nameSql(zielName);
+            ziel = detail::quote(QStringLiteral("ext%1").arg(dateiIndex(akt().wert))) + u'.' + detail::quote(zielName);
             ++pos_;
         }
     }
@@ -479,7 +481,7 @@ QString Uebersetzer::aktualisieren()
 
     auto setzen = [&] {
         QStringList z;
-        for (const auto& zw : zuweisungen) z << nameSql(zw.spalte) + QStringLiteral(" = ") + zw.wert;
+        for (const auto& zw : zuweisungen) z << detail::quote(zw.spalte) + QStringLiteral(" = ") + zw.wert;
         return z.join(QStringLiteral(", "));
     };
     auto nichtUnterstuetzt = [&](const QString& grund) {
@@ -551,7 +553,7 @@ QString Uebersetzer::loeschen()
     if (ziel < 0) syntax(FehlerLoeschen);
     const auto& t = v.tabellen[ziel];
     QString sql = QStringLiteral("DELETE FROM ") + t.basis + QStringLiteral(" WHERE rowid IN (SELECT ")
-        + nameSql(t.alias.isEmpty() ? t.name : t.alias) + QStringLiteral(".rowid FROM ") + von;
+        + detail::quote(t.alias.isEmpty() ? t.name : t.alias) + QStringLiteral(".rowid FROM ") + von;
     if (!bedingung.isEmpty()) sql += QStringLiteral(" WHERE ") + bedingung;
     return sql + u')';
 }
@@ -596,9 +598,9 @@ JetUebersetzung Uebersetzer::anweisung()
         while (!ende()) {
             const Token& t = akt();
             switch (t.art) {
-            case Token::Art::Name: teile << nameSql(t.wert); break;
-            case Token::Art::Text: teile << textSql(t.wert); break;
-            case Token::Art::Datum: teile << textSql(t.wert); break;
+            case Token::Art::Name: teile << detail::quote(t.wert); break;
+            case Token::Art::Text: teile << detail::literal(t.wert); break;
+            case Token::Art::Datum: teile << detail::literal(t.wert); break;
             default: teile << t.wert; break;
             }
             ++pos_;

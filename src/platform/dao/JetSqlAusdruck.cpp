@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "platform/dao/DaoIntern.h"
+
 namespace dao::jetsql {
 
 // ----- expressions ----------------------------------------------------------------------------
@@ -215,13 +217,13 @@ KnotenPtr Uebersetzer::primaer()
     }
     case Token::Art::Text: {
         ++pos_;
-        auto k = neu(Knoten::Art::Roh, textSql(t.wert));
+        auto k = neu(Knoten::Art::Roh, detail::literal(t.wert));
         k->textLiteral = true;
         return k;
     }
     case Token::Art::Datum:
         ++pos_;
-        return neu(Knoten::Art::Roh, textSql(t.wert));
+        return neu(Knoten::Art::Roh, detail::literal(t.wert));
     case Token::Art::Parameter:
         ++pos_;
         return neu(Knoten::Art::Roh, QStringLiteral("?"));
@@ -299,7 +301,7 @@ KnotenPtr Uebersetzer::nameOderFunktion()
         return k;
     }
     QStringList teile;
-    teile << nameSql(erster.wert);
+    teile << detail::quote(erster.wert);
     ++pos_;
     while (istZeichen(".") || istZeichen("!")) {
         ++pos_;
@@ -311,7 +313,7 @@ KnotenPtr Uebersetzer::nameOderFunktion()
             return k;
         }
         if (akt().art != Token::Art::Wort && akt().art != Token::Art::Name) syntax();
-        teile << nameSql(akt().wert);
+        teile << detail::quote(akt().wert);
         ++pos_;
     }
     auto k = neu(Knoten::Art::Roh, teile.join(u'.'));

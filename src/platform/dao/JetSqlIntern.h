@@ -53,8 +53,8 @@ struct Token {
 std::vector<Token> zerlegen(const QString& s, int fehlerNummer);
 // Words that end an expression or a name; a column of such a name is written in brackets.
 const QSet<QString>& reservierteWoerter();
-QString nameSql(const QString& name);   // "name", quotes doubled
-QString textSql(const QString& text);   // 'text', quotes doubled
+// Names and texts are written into the SQLite statement by the layer's one quoting,
+// detail::quote and detail::literal (DaoIntern.h).
 // Jet functions whose SQL name differs, and aggregates.
 const QHash<QString, QString>& funktionsNamen();
 bool istAggregat(const QString& gross);

@@ -165,20 +165,6 @@ const QSet<QString>& reservierteWoerter()
     return w;
 }
 
-QString nameSql(const QString& name)
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
-
-QString textSql(const QString& text)
-{
-    QString t = text;
-    t.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + t + u'\'';
-}
-
 const QHash<QString, QString>& funktionsNamen()
 {
     static const QHash<QString, QString> h = {

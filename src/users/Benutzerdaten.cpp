@@ -1,7 +1,5 @@
 #include "users/Benutzerdaten.h"
 
-#include <QApplication>
-
 #include "platform/kennwort/Kennwort.h"
 #include "platform/ui/Meldungen.h"
 #include "users/Rechtelisten.h"
@@ -158,9 +156,10 @@ bool Benutzerdaten::speichern(int16_t slot, const QString& name, Passwortwahl wa
     if (wahl == Passwortwahl::Behalten) {
         passwort = kennwort::MemowertTeilen(EinstellungLesen(schlüssel, QString(), true, true)).Passwort;
     } else if (wahl == Passwortwahl::Neu) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        passwort = kennwort::PasswortHash(neuesPasswort);
-        QApplication::restoreOverrideCursor();
+        {
+            SanduhrWährend sanduhr;
+            passwort = kennwort::PasswortHash(neuesPasswort);
+        }
         if (passwort.isEmpty()) {
             MsgBox(QStringLiteral("Das Passwort konnte nicht verschlüsselt werden.\r\r"
                                   "Das bisherige Passwort bleibt bestehen."),

@@ -1,20 +1,11 @@
 #include "users/Benutzerdaten.h"
 
+#include "base/Randblanks.h"
 #include "platform/kennwort/Kennwort.h"
 #include "platform/ui/Meldungen.h"
 #include "users/Rechtelisten.h"
 
 namespace {
-
-QString OhneRandblanks(const QString& s)
-{
-    qsizetype a = 0, e = s.size();
-    while (a < e && s.at(a) == u' ')
-        ++a;
-    while (e > a && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(a, e - a);
-}
 
 // A flag value as it goes into the record: a number as its digits, a text as it stands.
 QString FlagText(const Variant& wert)

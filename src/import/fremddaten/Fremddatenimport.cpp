@@ -10,6 +10,7 @@
 
 #include "base/Codepage.h"
 #include "base/Codepage850.h"
+#include "base/Randblanks.h"
 #include "core/Belegkreise.h"
 #include "core/Dateien.h"
 #include "core/Einstellungen.h"
@@ -30,18 +31,9 @@ const QString EABrutto = QStringLiteral("{JournalLogik.EABrutto}");
 const QString BruttoUStNetto = QStringLiteral("{JournalLogik.BruttoUStNetto}");
 const QString UStAngaben = QStringLiteral("{JournalLogik.UStAngaben}");
 
-// The separator as typed, without the blanks around it (a tab stays a tab).
-QString Trenner(const QString& t)
-{
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == u' ')
-        ++a;
-    while (b > a && t[b - 1] == u' ')
-        --b;
-    return t.mid(a, b - a);
-}
-
-Feldteiler TeilerFür(const Textoptionen& o) { return Feldteiler(Trenner(o.Trennzeichen), o.Anführungszeichen, true); }
+// The field splitter of a text file: the separator as typed, without the blanks around it (a tab
+// stays a tab).
+Feldteiler TeilerFür(const Textoptionen& o) { return Feldteiler(OhneRandblanks(o.Trennzeichen), o.Anführungszeichen, true); }
 
 // The lines of a text file read through code page 1252; a line ends at LF, a CR ends its text.
 // The last line break ends no further line.

@@ -267,6 +267,9 @@ private:
         }
     }
     Zeile NeueZeile() const { return Zeile{std::vector<Variant>(felder_.size(), Variant::null()), std::vector<bool>(felder_.size(), false)}; }
+    // A new booking row (journal or split): in the client's main currency at rate 1, unless the
+    // file's fields give a currency of their own.
+    Zeile NeueBuchungszeile() const;
     void Anwenden(Zeile& z) const;
     void JournalFelder(Zeile& z);
     Grund Prüfen(Zeile& z, bool splitt);
@@ -313,6 +316,17 @@ private:
     std::vector<Splittzeile> gruppeZeilen_;
     long gruppeZeilenzahl_ = 0;    // source lines of the booking that are to count as imported
 };
+
+Zeile Lauf::NeueBuchungszeile() const
+{
+    Zeile z = NeueZeile();
+    const Mandantstatus& m = OffenerMandant();
+    Setzen(z, QStringLiteral("Währung"), m.AktuelleHauptwährung.trimmed());
+    Setzen(z, QStringLiteral("Währungsstellen"), m.AktuelleNachkommastellen);
+    Setzen(z, QStringLiteral("Währungseinheit"), 1.0);
+    Setzen(z, QStringLiteral("Währungkurs"), 1.0);
+    return z;
+}
 
 void Lauf::Anwenden(Zeile& z) const
 {
@@ -485,12 +499,7 @@ void Lauf::ZeileSchlüssel()
 void Lauf::ZeileJournal()
 {
     ++e_.Neu;
-    Zeile z = NeueZeile();
-    Mandantstatus& m = OffenerMandant();
-    Setzen(z, QStringLiteral("Währung"), m.AktuelleHauptwährung.trimmed());
-    Setzen(z, QStringLiteral("Währungsstellen"), m.AktuelleNachkommastellen);
-    Setzen(z, QStringLiteral("Währungseinheit"), 1.0);
-    Setzen(z, QStringLiteral("Währungkurs"), 1.0);
+    Zeile z = NeueBuchungszeile();
     Anwenden(z);
     JournalFelder(z);
     const Grund g = Prüfen(z, false);
@@ -527,12 +536,7 @@ void Lauf::ZeileJournal()
 void Lauf::ZeileSplitt()
 {
     ++e_.Neu;
-    Zeile z = NeueZeile();
-    Mandantstatus& m = OffenerMandant();
-    Setzen(z, QStringLiteral("Währung"), m.AktuelleHauptwährung.trimmed());
-    Setzen(z, QStringLiteral("Währungsstellen"), m.AktuelleNachkommastellen);
-    Setzen(z, QStringLiteral("Währungseinheit"), 1.0);
-    Setzen(z, QStringLiteral("Währungkurs"), 1.0);
+    Zeile z = NeueBuchungszeile();
     Anwenden(z);
     const Variant lz = Wert(z, QStringLiteral("LfdZeile"));
     const int16_t nr = lz.isNullOrEmpty() ? int16_t(0) : lz.toInt16();

@@ -15,7 +15,7 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/kennwort/Kennwort.h"
 #include "users/Benutzerdaten.h"
-#include "users/Benutzerverwaltung.h"
+#include "users/fenster/Benutzerverwaltung.h"
 
 namespace {
 

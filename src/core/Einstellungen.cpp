@@ -1,21 +1,11 @@
 #include "core/Einstellungen.h"
 
+#include "base/Randblanks.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 
 namespace {
-
-// Removes leading and trailing blanks (blanks only, as the settings have always been trimmed).
-QString BlankTrim(const QString& s)
-{
-    qsizetype a = 0, e = s.size();
-    while (a < e && s.at(a) == u' ')
-        ++a;
-    while (e > a && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(a, e - a);
-}
 
 // The shared view on Einstellungen, positioned on the key; nullptr without an open client or
 // when the key is not there (`gefunden` tells which).
@@ -45,7 +35,7 @@ QString EinstellungLesen(const QString& schlüssel, const Variant& vorgabe, bool
             if (!rs->NoMatch()) {
                 const Variant v = rs->Value(Feldname(memo));
                 const QString text = v.isNullOrEmpty() ? QString() : v.toString();
-                ergebnis = (ungetrimmt && !memo) ? text : BlankTrim(text);
+                ergebnis = (ungetrimmt && !memo) ? text : OhneRandblanks(text);
             }
         }
     } catch (const dao::Fehler&) {

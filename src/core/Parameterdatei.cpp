@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include "base/Codepage.h"
+#include "base/Randblanks.h"
 #include "base/Variant.h"
 #include "core/Einstellungsdatei.h"
 #include "core/Programmstatus.h"
@@ -50,13 +51,7 @@ public:
         const qsizetype null = t.indexOf('\0');
         if (null >= 0)
             t.truncate(null);
-        QString s = VonCp1252(t);
-        qsizetype a = 0, e = s.size();
-        while (a < e && s[a] == u' ')
-            ++a;
-        while (e > a && s[e - 1] == u' ')
-            --e;
-        return s.mid(a, e - a);
+        return OhneRandblanks(VonCp1252(t));
     }
 
 private:

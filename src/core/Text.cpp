@@ -2,18 +2,9 @@
 
 #include <limits>
 
-namespace {
+#include "base/Randblanks.h"
 
-// Removes leading and trailing blanks (only blanks, as the program's Trim does).
-QString OhneRandblanks(const QString& s)
-{
-    qsizetype a = 0, e = s.size();
-    while (a < e && s[a] == u' ')
-        ++a;
-    while (e > a && s[e - 1] == u' ')
-        --e;
-    return s.mid(a, e - a);
-}
+namespace {
 
 // Walks the text from the start, cutting at each occurrence of `trenner`; the next part starts
 // `breite` characters after the found position. Calls `teil` for each part in order.

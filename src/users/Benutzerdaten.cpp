@@ -1,22 +1,11 @@
 #include "users/Benutzerdaten.h"
 
-#include <QApplication>
-
+#include "base/Randblanks.h"
 #include "platform/kennwort/Kennwort.h"
 #include "platform/ui/Meldungen.h"
 #include "users/Rechtelisten.h"
 
 namespace {
-
-QString OhneRandblanks(const QString& s)
-{
-    qsizetype a = 0, e = s.size();
-    while (a < e && s.at(a) == u' ')
-        ++a;
-    while (e > a && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(a, e - a);
-}
 
 // A flag value as it goes into the record: a number as its digits, a text as it stands.
 QString FlagText(const Variant& wert)
@@ -158,9 +147,10 @@ bool Benutzerdaten::speichern(int16_t slot, const QString& name, Passwortwahl wa
     if (wahl == Passwortwahl::Behalten) {
         passwort = kennwort::MemowertTeilen(EinstellungLesen(schlüssel, QString(), true, true)).Passwort;
     } else if (wahl == Passwortwahl::Neu) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        passwort = kennwort::PasswortHash(neuesPasswort);
-        QApplication::restoreOverrideCursor();
+        {
+            SanduhrWährend sanduhr;
+            passwort = kennwort::PasswortHash(neuesPasswort);
+        }
         if (passwort.isEmpty()) {
             MsgBox(QStringLiteral("Das Passwort konnte nicht verschlüsselt werden.\r\r"
                                   "Das bisherige Passwort bleibt bestehen."),

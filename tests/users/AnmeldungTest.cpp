@@ -14,8 +14,8 @@
 #include "core/fenster/Passwortfenster.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Testskript.h"
-#include "users/Benutzerverwaltung.h"
-#include "users/mBenutzer.h"
+#include "users/fenster/Benutzerverwaltung.h"
+#include "users/fenster/mBenutzer.h"
 #include "xpbutton/QZXPButton.h"
 
 namespace {

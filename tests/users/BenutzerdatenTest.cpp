@@ -235,6 +235,31 @@ TEST_F(Benutzerdatensätze, PasswortErsetzenBehaltenLöschen)
     EXPECT_EQ(Memo(3), QString(106, u'0') + u';');
 }
 
+TEST_F(Benutzerdatensätze, NeuesPasswortZeigtDieSanduhrDerAnzeigeDesProgramms)
+{
+    // The library has no windows of its own for the busy cursor: it goes through the display the
+    // program installed, on while the hash is made and off again afterwards.
+    std::vector<bool> sanduhr;
+    Meldungsanzeige eigene = MeldungsanzeigeSetzen({});
+    const Meldungsanzeige vorher = eigene;
+    eigene.sanduhr = [&sanduhr](bool an) { sanduhr.push_back(an); };
+    MeldungsanzeigeSetzen(eigene);
+    Benutzerdaten daten = Satzdaten();
+    ArrayObjekt rechte;
+    daten.BenutzerLaden(5, rechte);
+    const bool neu = daten.BenutzerSpeichern(5, QStringLiteral("Ute"), QStringLiteral("neu"), rechte);
+    const std::vector<bool> beimNeuen = sanduhr;
+    const bool behalten = daten.BenutzerSpeichern(5, QStringLiteral("Ute K."), QString(), rechte);
+    MeldungsanzeigeSetzen(vorher);
+
+    EXPECT_TRUE(neu);
+    EXPECT_TRUE(behalten);
+    EXPECT_EQ(beimNeuen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(sanduhr, beimNeuen) << "keeping the password makes no hash";
+    EXPECT_FALSE(SanduhrAktiv());
+    EXPECT_TRUE(BenutzerPasswortPrüfen(5, QStringLiteral("neu")));
+}
+
 TEST_F(Benutzerdatensätze, AdministratorPasswortBleibtBeiEingeschalteterVerwaltung)
 {
     Benutzerdaten daten = Satzdaten();

@@ -21,8 +21,8 @@
 #include "platform/ui/Testskript.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "testutil.h"
-#include "users/Benutzerverwaltung.h"
-#include "users/mBenutzer.h"
+#include "users/fenster/Benutzerverwaltung.h"
+#include "users/fenster/mBenutzer.h"
 #include "xpbutton/QZXPButton.h"
 
 namespace {

@@ -47,7 +47,7 @@
 #include "ui/GridAllgemein.h"
 #include "ui/Hauptfensterdienst.h"
 #include "ui/Schriftwahl.h"
-#include "users/mBenutzer.h"
+#include "users/fenster/mBenutzer.h"
 #include "xpbutton/QZXPButton.h"
 
 namespace {

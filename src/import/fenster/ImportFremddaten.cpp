@@ -29,8 +29,8 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "ui/Fensterregister.h"
+#include "ui/Fenstertasten.h"
 
 namespace {
 
@@ -308,17 +308,8 @@ bool ImportFremddaten::eventFilter(QObject* o, QEvent* e)
 
 void ImportFremddaten::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F1) {
-        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, 145);
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        Command1[0]->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!HilfeOderAbbruchTaste(e, 145, Command1[0]))
+        QWidget::keyPressEvent(e);
 }
 
 void ImportFremddaten::closeEvent(QCloseEvent* e)

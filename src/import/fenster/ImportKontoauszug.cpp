@@ -41,9 +41,9 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
 #include "ui/Fensterregister.h"
+#include "ui/Fenstertasten.h"
 #include "ui/clsTDBCombo.h"
 #include "ui/clsTDBDropDown.h"
 
@@ -1037,17 +1037,8 @@ void ImportKontoauszug::TabellenPopup()
 
 void ImportKontoauszug::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F1) {
-        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, 146);
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        Command1[0]->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!HilfeOderAbbruchTaste(e, 146, Command1[0]))
+        QWidget::keyPressEvent(e);
 }
 
 bool ZelleInBearbeitung(const QAbstractItemView* v)

@@ -33,8 +33,8 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "ui/Fensterregister.h"
+#include "ui/Fenstertasten.h"
 
 namespace {
 
@@ -975,17 +975,8 @@ bool ImportQZProg::eventFilter(QObject* o, QEvent* e)
 
 void ImportQZProg::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F1) {
-        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, 141 + int(art_));
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        Command1[0]->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!HilfeOderAbbruchTaste(e, 141 + int(art_), Command1[0]))
+        QWidget::keyPressEvent(e);
 }
 
 void ImportQZProgRegistrieren()

@@ -10,6 +10,7 @@
 
 #include "base/Codepage.h"
 #include "base/Codepage850.h"
+#include "base/Randblanks.h"
 #include "core/Belegkreise.h"
 #include "core/Dateien.h"
 #include "core/Einstellungen.h"
@@ -30,18 +31,9 @@ const QString EABrutto = QStringLiteral("{JournalLogik.EABrutto}");
 const QString BruttoUStNetto = QStringLiteral("{JournalLogik.BruttoUStNetto}");
 const QString UStAngaben = QStringLiteral("{JournalLogik.UStAngaben}");
 
-// The separator as typed, without the blanks around it (a tab stays a tab).
-QString Trenner(const QString& t)
-{
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == u' ')
-        ++a;
-    while (b > a && t[b - 1] == u' ')
-        --b;
-    return t.mid(a, b - a);
-}
-
-Feldteiler TeilerFür(const Textoptionen& o) { return Feldteiler(Trenner(o.Trennzeichen), o.Anführungszeichen, true); }
+// The field splitter of a text file: the separator as typed, without the blanks around it (a tab
+// stays a tab).
+Feldteiler TeilerFür(const Textoptionen& o) { return Feldteiler(OhneRandblanks(o.Trennzeichen), o.Anführungszeichen, true); }
 
 // The lines of a text file read through code page 1252; a line ends at LF, a CR ends its text.
 // The last line break ends no further line.
@@ -275,6 +267,9 @@ private:
         }
     }
     Zeile NeueZeile() const { return Zeile{std::vector<Variant>(felder_.size(), Variant::null()), std::vector<bool>(felder_.size(), false)}; }
+    // A new booking row (journal or split): in the client's main currency at rate 1, unless the
+    // file's fields give a currency of their own.
+    Zeile NeueBuchungszeile() const;
     void Anwenden(Zeile& z) const;
     void JournalFelder(Zeile& z);
     Grund Prüfen(Zeile& z, bool splitt);
@@ -321,6 +316,17 @@ private:
     std::vector<Splittzeile> gruppeZeilen_;
     long gruppeZeilenzahl_ = 0;    // source lines of the booking that are to count as imported
 };
+
+Zeile Lauf::NeueBuchungszeile() const
+{
+    Zeile z = NeueZeile();
+    const Mandantstatus& m = OffenerMandant();
+    Setzen(z, QStringLiteral("Währung"), m.AktuelleHauptwährung.trimmed());
+    Setzen(z, QStringLiteral("Währungsstellen"), m.AktuelleNachkommastellen);
+    Setzen(z, QStringLiteral("Währungseinheit"), 1.0);
+    Setzen(z, QStringLiteral("Währungkurs"), 1.0);
+    return z;
+}
 
 void Lauf::Anwenden(Zeile& z) const
 {
@@ -493,12 +499,7 @@ void Lauf::ZeileSchlüssel()
 void Lauf::ZeileJournal()
 {
     ++e_.Neu;
-    Zeile z = NeueZeile();
-    Mandantstatus& m = OffenerMandant();
-    Setzen(z, QStringLiteral("Währung"), m.AktuelleHauptwährung.trimmed());
-    Setzen(z, QStringLiteral("Währungsstellen"), m.AktuelleNachkommastellen);
-    Setzen(z, QStringLiteral("Währungseinheit"), 1.0);
-    Setzen(z, QStringLiteral("Währungkurs"), 1.0);
+    Zeile z = NeueBuchungszeile();
     Anwenden(z);
     JournalFelder(z);
     const Grund g = Prüfen(z, false);
@@ -535,12 +536,7 @@ void Lauf::ZeileJournal()
 void Lauf::ZeileSplitt()
 {
     ++e_.Neu;
-    Zeile z = NeueZeile();
-    Mandantstatus& m = OffenerMandant();
-    Setzen(z, QStringLiteral("Währung"), m.AktuelleHauptwährung.trimmed());
-    Setzen(z, QStringLiteral("Währungsstellen"), m.AktuelleNachkommastellen);
-    Setzen(z, QStringLiteral("Währungseinheit"), 1.0);
-    Setzen(z, QStringLiteral("Währungkurs"), 1.0);
+    Zeile z = NeueBuchungszeile();
     Anwenden(z);
     const Variant lz = Wert(z, QStringLiteral("LfdZeile"));
     const int16_t nr = lz.isNullOrEmpty() ? int16_t(0) : lz.toInt16();

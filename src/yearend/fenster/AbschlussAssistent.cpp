@@ -17,9 +17,9 @@
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/TDBGrid.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
+#include "ui/Fenstertasten.h"
 #include "ui/Hauptfensterdienst.h"
 #include "yearend/Saldentabelle.h"
 #include "yearend/fenster/KopieKontenrahmen.h"
@@ -310,16 +310,9 @@ void AbschlussAssistent::showEvent(QShowEvent* e)
 
 void AbschlussAssistent::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F1) {
-        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, HilfeKontext);
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {   // Esc has no function here
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    // Esc does nothing: the window closes through its own buttons.
+    if (!HilfeOderAbbruchTaste(e, HilfeKontext))
+        QDialog::keyPressEvent(e);
 }
 
 bool AbschlussAssistent::eventFilter(QObject* o, QEvent* e)

@@ -23,9 +23,9 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "ui/Benennung.h"
 #include "ui/Fensterregister.h"
+#include "ui/Fenstertasten.h"
 #include "ui/Hauptfensterdienst.h"
 #include "yearend/Jahreswechsel.h"
 
@@ -327,16 +327,9 @@ void BuchungsjahrWechsel::showEvent(QShowEvent* e)
 
 void BuchungsjahrWechsel::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F1) {
-        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, 160);
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();   // no close box: the window closes through "Schließen"
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    // Esc does nothing: the window closes through its own buttons.
+    if (!HilfeOderAbbruchTaste(e, 160))
+        QDialog::keyPressEvent(e);
 }
 
 bool BuchungsjahrWechsel::eventFilter(QObject* o, QEvent* e)

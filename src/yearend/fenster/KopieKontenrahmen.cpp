@@ -19,8 +19,8 @@
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Fenstertasten.h"
 
 namespace {
 
@@ -232,16 +232,9 @@ void KopieKontenrahmen::Importieren()
 
 void KopieKontenrahmen::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F1) {
-        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, HilfeKontext);
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {   // Esc has no function here
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    // Esc does nothing: the window closes through its own buttons.
+    if (!HilfeOderAbbruchTaste(e, HilfeKontext))
+        QDialog::keyPressEvent(e);
 }
 
 bool KopieKontenrahmen::eventFilter(QObject* o, QEvent* e)

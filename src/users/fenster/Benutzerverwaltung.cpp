@@ -1,4 +1,4 @@
-#include "users/Benutzerverwaltung.h"
+#include "users/fenster/Benutzerverwaltung.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
-#include "users/mBenutzer.h"
+#include "users/fenster/mBenutzer.h"
 
 #include <memory>
 
-#include "users/Benutzerverwaltung.h"
+#include "users/fenster/Benutzerverwaltung.h"
 
 void mBenutzer::Daten(const dao::RecordsetPtr& mEinstellungen, bool mTabellenOhneZebramuster, const QString& mIniDatei,
                       const QString& mIniAnwendung, float mMDIHeight, float mMDIWidth, float mMDILeft, float mMDITop,

@@ -28,21 +28,61 @@ function(qz_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# qz_library(<folder> [SHARED] [OUTPUT name] DEPS ...)
-# Builds src/<folder> into the library qz_<folder with / replaced by _>. A "fenster" folder below
-# it is left out: declare it as a library of its own (qz_library(core/fenster …) → qz_core_fenster).
+# _qz_ausgelassen(<aussen> <innen> [subfolder ...]): fails when library folder <innen> lies inside
+# library folder <aussen> and <aussen> does not leave it out: neither through a fenster folder nor
+# through one of the subfolders given (the EXCLUDE of <aussen>).
+function(_qz_ausgelassen aussen innen)
+  string(FIND "${innen}" "${aussen}/" p)
+  if(NOT p EQUAL 0)
+    return()
+  endif()
+  string(LENGTH "${aussen}/" n)
+  string(SUBSTRING "${innen}" ${n} -1 rest)
+  if("/${rest}/" MATCHES "/fenster/")
+    return()
+  endif()
+  foreach(a IN LISTS ARGN)
+    string(FIND "${rest}/" "${a}/" p)
+    if(p EQUAL 0)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "qz_library(${innen}) liegt in src/${aussen}: qz_library(${aussen} EXCLUDE ${rest} …) muss es auslassen")
+endfunction()
+
+# qz_library(<folder> [SHARED] [OUTPUT name] [EXCLUDE subfolder ...] DEPS ...)
+# Builds src/<folder> and its subfolders into the library qz_<folder with / replaced by _>. A
+# "fenster" folder below it is left out: declare it as a library of its own
+# (qz_library(core/fenster …) → qz_core_fenster). So is every subfolder named in EXCLUDE, each a
+# library of its own too (qz_library(reports EXCLUDE listen …) beside qz_library(reports/listen …)
+# → qz_reports_listen). A library folder inside another library's folder that this one does not
+# leave out is refused, in either order of declaration: every source belongs to one library.
 function(qz_library folder)
-  cmake_parse_arguments(ARG "SHARED" "OUTPUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "OUTPUT" "EXCLUDE;DEPS" ${ARGN})
   string(REPLACE "/" "_" name "qz_${folder}")
   if("qz_shell" IN_LIST ARG_DEPS)
     message(FATAL_ERROR "qz_${folder}: nur das Programm (src/app) bindet qz_shell ein; Fenster nutzen qz_ui")
   endif()
+  get_property(alle GLOBAL PROPERTY QZ_ORDNER)
+  foreach(o IN LISTS alle)
+    string(REPLACE "/" "_" n "qz_${o}")
+    get_property(ausgelassen GLOBAL PROPERTY QZ_AUSGELASSEN_${n})
+    _qz_ausgelassen(${o} ${folder} ${ausgelassen})
+    _qz_ausgelassen(${folder} ${o} ${ARG_EXCLUDE})
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY QZ_ORDNER ${folder})
   set_property(GLOBAL PROPERTY QZ_DEPS_${name} ${ARG_DEPS})
+  set_property(GLOBAL PROPERTY QZ_AUSGELASSEN_${name} ${ARG_EXCLUDE})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
   # A subsystem's windows (src/<folder>/fenster/) are a target of their own, never its engine's.
   list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${folder}/(.*/)?fenster/")
+  foreach(a IN LISTS ARG_EXCLUDE)
+    if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${folder}/${a})
+      message(FATAL_ERROR "qz_library(${folder}): EXCLUDE ${a}: src/${folder}/${a} gibt es nicht")
+    endif()
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${folder}/${a}/")
+  endforeach()
   if(NOT sources)
     # Keep dependants linking while the folder is still empty.
     add_library(${name} INTERFACE)
@@ -94,7 +134,8 @@ function(qz_test folder)
 endfunction()
 
 # qz_schichten(<file>): writes, for the layer check (cmake/Schichten.cmake), each library folder
-# with the folders it may include from: those of its declared dependencies, transitively.
+# with the folders it may include from (those of its declared dependencies, transitively) and the
+# folders of the libraries it declares itself: "<folder>:<may use>:<declared>".
 function(qz_schichten datei)
   get_property(alle GLOBAL PROPERTY QZ_ORDNER)
   set(text "")
@@ -112,16 +153,19 @@ function(qz_schichten datei)
         endif()
       endforeach()
     endwhile()
+    get_property(direkt GLOBAL PROPERTY QZ_DEPS_${name})
     set(erlaubt "")
-    foreach(d IN LISTS gesehen)
-      foreach(f IN LISTS alle)
-        string(REPLACE "/" "_" n "qz_${f}")
-        if(n STREQUAL d)
-          list(APPEND erlaubt ${f})
-        endif()
-      endforeach()
+    set(deklariert "")
+    foreach(f IN LISTS alle)
+      string(REPLACE "/" "_" n "qz_${f}")
+      if(n IN_LIST gesehen)
+        list(APPEND erlaubt ${f})
+      endif()
+      if(n IN_LIST direkt)
+        list(APPEND deklariert ${f})
+      endif()
     endforeach()
-    string(APPEND text "${folder}:${erlaubt}\n")
+    string(APPEND text "${folder}:${erlaubt}:${deklariert}\n")
   endforeach()
   file(WRITE ${datei} "${text}")
 endfunction()

@@ -3,7 +3,8 @@
 #   cmake -DSCHICHTEN=<file> -DQUELLEN=<src folder> -P Schichten.cmake
 #
 # SCHICHTEN holds one line per library folder: "<folder>:<folder it may use>;<…>" (the folders of
-# its declared dependencies, transitively; written at configure time by qz_library). A file of
+# its declared dependencies, transitively; written at configure time by qz_schichten), optionally
+# followed by ":<folder it declares>;<…>" (its own DEPS, shown in the summary). A file of
 # folder A may include headers of A and of the folders A may use. It fails on an include that goes
 # upward or sideways without a declared dependency, and on one into another folder's internal
 # header (*Intern.h, *_p.h). Includes of folders that are no library (system, Qt, tests) are free.
@@ -14,13 +15,14 @@ cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${SCHICHTEN}" zeilen)
 set(ordner "")
 foreach(zeile IN LISTS zeilen)
-  string(FIND "${zeile}" ":" p)
-  string(SUBSTRING "${zeile}" 0 ${p} name)
-  math(EXPR p "${p} + 1")
-  string(SUBSTRING "${zeile}" ${p} -1 erlaubt)
+  string(REGEX MATCH "^([^:]*):([^:]*)(:(.*))?$" _ "${zeile}")
+  set(name "${CMAKE_MATCH_1}")
   list(APPEND ordner "${name}")
-  set(erlaubt_${name} "${erlaubt}")
+  set(erlaubt_${name} "${CMAKE_MATCH_2}")
+  set(deklariert_${name} "${CMAKE_MATCH_4}")
+  set(dateien_${name} 0)
 endforeach()
+set(bibliotheken ${ordner})
 # Longest folders first, so that core/fenster is found before core.
 list(SORT ordner COMPARE STRING ORDER DESCENDING)
 
@@ -44,6 +46,7 @@ foreach(datei IN LISTS dateien)
   if(von STREQUAL "")
     continue()
   endif()
+  math(EXPR dateien_${von} "${dateien_${von}} + 1")
   file(STRINGS "${QUELLEN}/${datei}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(zeile IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" ziel "${zeile}")
@@ -68,5 +71,15 @@ endforeach()
 if(fehler GREATER 0)
   message(FATAL_ERROR "${fehler} Verstoß/Verstöße gegen die Schichten")
 endif()
+# Each library, in the order of declaration, with the files checked in it and the libraries it
+# declares.
+foreach(o IN LISTS bibliotheken)
+  string(REPLACE ";" ", " d "${deklariert_${o}}")
+  if(d STREQUAL "")
+    set(d "–")
+  endif()
+  message(STATUS "  ${o} (${dateien_${o}} Dateien) nutzt ${d}")
+endforeach()
 list(LENGTH dateien anzahl)
-message(STATUS "Schichten eingehalten: ${anzahl} Dateien geprüft")
+list(LENGTH bibliotheken n)
+message(STATUS "Schichten eingehalten: ${anzahl} Dateien in ${n} Bibliotheken geprüft")

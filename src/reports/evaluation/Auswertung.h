@@ -2,7 +2,7 @@
 // The evaluation driver: computes every computed list of the list window from the books, to the
 // cent what they hold. One run reads the client database (read only) and fills the result.
 #include "reports/Druckparameter.h"
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 #include "reports/listen/Listenzustand.h"
 
 // Computes the list of zustand.Listenart: a run in nine phases (start, grid set-up, selection,

@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 
 namespace dao {
 class Recordset;

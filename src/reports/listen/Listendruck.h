@@ -13,7 +13,7 @@
 
 #include "platform/dao/Dao.h"
 #include "reports/Druckparameter.h"
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 #include "reports/listen/Listenzustand.h"
 
 // The grid of a computed list as the commands read it.

@@ -15,7 +15,7 @@
 #include "base/ArrayObjekt.h"
 #include "base/Currency.h"
 #include "platform/dao/Dao.h"
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 #include "reports/outlines/BWAEditor.h"
 
 // Columns of a BWA line in the line array, in the order of the table's fields.

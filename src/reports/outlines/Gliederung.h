@@ -13,7 +13,7 @@
 
 #include "base/Currency.h"
 #include "platform/dao/Dao.h"
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 
 // One line of an outline as the evaluation reads it.
 struct Gliederungszeile {

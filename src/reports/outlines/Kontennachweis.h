@@ -9,7 +9,7 @@
 #include "base/ArrayObjekt.h"
 #include "base/Currency.h"
 #include "platform/dao/Dao.h"
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 
 // One column of a proof: caption, report field name (empty: the caption) and type (Arraytyp:
 // String, Currency or Boolean).

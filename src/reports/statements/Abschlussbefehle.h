@@ -13,7 +13,7 @@
 #include "base/ArrayObjekt.h"
 #include "reports/Druckparameter.h"
 #include "reports/charts/Grafikdaten.h"
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 
 // The grids of the window: columns with caption, report name (DataField), format and width share.
 // `kontenfelder` are the captions of the Konten fields that grid 3 carries hidden before its own.

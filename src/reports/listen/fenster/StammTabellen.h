@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "platform/dao/Dao.h"
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 #include "reports/listen/Listendruck.h"
 #include "reports/listen/Listenpanel.h"
 #include "reports/listen/Listenzustand.h"

@@ -20,7 +20,7 @@
 #include "platform/dao/Dao.h"
 #include "reports/Textexport.h"
 #include "reports/charts/Grafikdaten.h"
-#include "reports/evaluation/Listenergebnis.h"
+#include "reports/listen/Listenergebnis.h"
 #include "reports/statements/Abschluss.h"
 #include "reports/statements/Abschlussbefehle.h"
 

@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     }
     KontenplandateiErzeugen({quelle}, dir.filePath(QStringLiteral("gross.MDB")));
     const Kontenplandatei gross = KontenplandateiÖffnen(dir.filePath(QStringLiteral("gross.MDB")));
-    const Suchbedingung b = SuchbedingungBilden(QStringLiteral("Bank oder Post Giro"));
+    const Kontenplanbedingung b = SuchbedingungBilden(QStringLiteral("Bank oder Post Giro"));
     start = Uhrzeit::now();
     const ArrayObjekt treffer = KontenplanLesen(gross, QStringLiteral("Großer Plan"), b);
     Zeigen("Wortsuche über 5 000 Kontenplanzeilen:", Sekunden(start), 0.05, treffer.Count(1) == erwartet && erwartet > 0);

@@ -116,9 +116,9 @@ Kontenplandatei KontenplandateiÖffnen(const QString& pfad)
     return d;
 }
 
-Suchbedingung SuchbedingungBilden(const QString& s)
+Kontenplanbedingung SuchbedingungBilden(const QString& s)
 {
-    Suchbedingung b;
+    Kontenplanbedingung b;
     if (s.contains(u'-')) {
         const QStringList t = Teile(s, u'-');
         const QString a = t.value(0);
@@ -156,7 +156,7 @@ Suchbedingung SuchbedingungBilden(const QString& s)
     return b;
 }
 
-QString KontenplanSQL(const QString& kontenplan, const Suchbedingung& b, bool alleFelder, bool mitAuswertungstext)
+QString KontenplanSQL(const QString& kontenplan, const Kontenplanbedingung& b, bool alleFelder, bool mitAuswertungstext)
 {
     if (kontenplan.isEmpty() || kontenplan.contains(u']'))
         return {};
@@ -189,7 +189,7 @@ QString KontoartText(const Variant& code)
     return c;
 }
 
-ArrayObjekt KontenplanLesen(const Kontenplandatei& datei, const QString& kontenplan, const Suchbedingung& b)
+ArrayObjekt KontenplanLesen(const Kontenplandatei& datei, const QString& kontenplan, const Kontenplanbedingung& b)
 {
     Prüfen(datei, kontenplan);
     dao::RecordsetPtr rs =
@@ -203,7 +203,7 @@ ArrayObjekt KontenplanLesen(const Kontenplandatei& datei, const QString& kontenp
     return a;
 }
 
-Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenplan, const Suchbedingung& b, bool ersetzen)
+Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenplan, const Kontenplanbedingung& b, bool ersetzen)
 {
     Prüfen(datei, kontenplan);
     Mandantstatus& m = OffenerMandant();

@@ -49,17 +49,17 @@ struct Kontenplandatei {
 Kontenplandatei KontenplandateiÖffnen(const QString& pfad = KontenplandateiPfad());
 
 // A search condition: SQL with "?" for the values, in order. Empty Sql: no condition.
-struct Suchbedingung {
+struct Kontenplanbedingung {
     QString Sql;
     std::vector<Variant> Werte;
 };
-Suchbedingung SuchbedingungBilden(const QString& suchtext);
+Kontenplanbedingung SuchbedingungBilden(const QString& suchtext);
 
 // The statement over a chart: the four displayed fields or all fields, with the condition and
 // ordered by KontoNr. The chart name is quoted as a name. Empty for a name that cannot be named.
 // For a chart without the field Auswertungstext (`mitAuswertungstext` false) that field is
 // listed empty and a word is looked for in number and description only.
-QString KontenplanSQL(const QString& kontenplan, const Suchbedingung& b, bool alleFelder, bool mitAuswertungstext = true);
+QString KontenplanSQL(const QString& kontenplan, const Kontenplanbedingung& b, bool alleFelder, bool mitAuswertungstext = true);
 
 // The account kind as the copy window shows it: B "Bestand", V "Vorsteuer", M "Mehrwertsteuer",
 // A "Aufwand", E "Erlös"; other codes as stored.
@@ -68,7 +68,7 @@ QString KontoartText(const Variant& code);
 // The accounts of a chart the search selects, as rows of four columns (KontoNr, Bezeichnung,
 // Auswertungstext, Kontoart as stored), ordered by KontoNr. `kontenplan` must be one of the
 // file's charts (3078 otherwise). Throws dao::Fehler.
-ArrayObjekt KontenplanLesen(const Kontenplandatei& datei, const QString& kontenplan, const Suchbedingung& b);
+ArrayObjekt KontenplanLesen(const Kontenplandatei& datei, const QString& kontenplan, const Kontenplanbedingung& b);
 
 // What a copy did.
 struct Kontenkopie {
@@ -84,7 +84,7 @@ struct Kontenkopie {
 // row that cannot be written is counted, undone alone, and the copy goes on (the written accounts
 // are committed together at the end). When an account was written the
 // current year's Kontenwerte rows are completed. Throws dao::Fehler when the chart cannot be read.
-Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenplan, const Suchbedingung& b, bool ersetzen);
+Kontenkopie KontenKopieren(const Kontenplandatei& datei, const QString& kontenplan, const Kontenplanbedingung& b, bool ersetzen);
 
 // The result message of a copy, lines joined by CR.
 QString KontenkopieText(const Kontenkopie& k);

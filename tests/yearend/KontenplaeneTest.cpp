@@ -119,7 +119,7 @@ TEST_F(Kontenplaene, SearchConditionsArePlaceholdersWithTheirValues)
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.text);
-        const Suchbedingung b = SuchbedingungBilden(QString::fromUtf8(f.text));
+        const Kontenplanbedingung b = SuchbedingungBilden(QString::fromUtf8(f.text));
         EXPECT_EQ(b.Sql, f.sql);
         ASSERT_EQ(b.Werte.size(), size_t(f.werte.size()));
         for (size_t i = 0; i < b.Werte.size(); ++i)
@@ -160,7 +160,7 @@ TEST_F(Kontenplaene, EverySearchFindsItsRowsInAChartWithBlanksAndUmlautsInItsNam
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.suche);
         const QString s = QString::fromUtf8(f.suche);
-        const ArrayObjekt a = KontenplanLesen(d, Übungsplan, s.isEmpty() ? Suchbedingung{} : SuchbedingungBilden(s));
+        const ArrayObjekt a = KontenplanLesen(d, Übungsplan, s.isEmpty() ? Kontenplanbedingung{} : SuchbedingungBilden(s));
         EXPECT_EQ(Kontonummern(a), f.konten);
     }
     // Only the file's own charts can be read.

@@ -182,7 +182,7 @@ void KopieKontenrahmen::KontenplanAnzeigen()
     const QString kontenplan = Datei.Kontenplan(List1->currentRow());
     if (!kontenplan.isEmpty()) {
         const QString suchtext = Volltextsuche->text();
-        const Suchbedingung b = suchtext.isEmpty() ? Suchbedingung{} : SuchbedingungBilden(suchtext);
+        const Kontenplanbedingung b = suchtext.isEmpty() ? Kontenplanbedingung{} : SuchbedingungBilden(suchtext);
         ++abfragen_;
         try {
             KontenListe = KontenplanLesen(Datei, kontenplan, b);

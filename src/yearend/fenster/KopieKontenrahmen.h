@@ -66,7 +66,7 @@ private:
 
     // What the last refresh selected: the copy takes exactly these accounts.
     QString importKontenplan_;
-    Suchbedingung importBedingung_;
+    Kontenplanbedingung importBedingung_;
     bool importBereit_ = false;
     int abfragen_ = 0;
     bool gespeichert_ = false;

@@ -5,7 +5,6 @@
 // plain count over the same rows; the figure is printed beside its target. The machine is
 // shared, so timings are noisy.
 // Run: build/bench/bench_jahresabschlussassistent [buchungen]
-#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -14,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "Benchmandant.h"
+#include "Benchzeit.h"
 #include "Buchungsgenerator.h"
 #include "core/Kontenwerte.h"
 #include "core/Mandant.h"
@@ -27,12 +27,8 @@
 
 namespace {
 
-using Uhrzeit = std::chrono::steady_clock;
-
-double Sekunden(Uhrzeit::time_point seit)
-{
-    return std::chrono::duration<double>(Uhrzeit::now() - seit).count();
-}
+using benchzeit::Sekunden;
+using benchzeit::Uhrzeit;
 
 bool alleOk = true;
 
@@ -74,15 +70,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
-    if (!BenchmandantÖffnen(dir.path()))
+    Buchungserwartung e;
+    const Generatormandant mandant = GeneratormandantÖffnen(dir.path(), Buchungsgenerator{anzahl}, e);
+    if (!mandant.Datenbank)
         return 1;
     Meldungsskript still;
-    dao::Database& db = *OffenerMandant().MandantDatenbank;
-    Buchungsgenerator g;
-    g.Anzahl = anzahl;
-    Buchungserwartung e;
+    dao::Database& db = *mandant.Datenbank;
     auto start = Uhrzeit::now();
-    BuchungenErzeugen(db, ArbeitsbereichHolen(), g, e);
     // 1 800 further carried accounts with values of 2024, so that 2 000 are carried.
     {
         std::mt19937_64 zufall(4711);
@@ -101,7 +95,7 @@ int main(int argc, char** argv)
     }
     BuchungsReorganisation(false, false);
     KontenwerteAbgleichen(2024);
-    std::printf("%d Buchungen geschrieben und 2024 verbucht: %.2f s\n", anzahl, Sekunden(start));
+    std::printf("%d Buchungen geschrieben und 2024 verbucht: %.2f s\n", anzahl, mandant.Schreibzeit + Sekunden(start));
 
     // Filling the table, against a plain count of the carried accounts of 2024.
     const long getragen = Zahl(db, QStringLiteral("SELECT Count(*) FROM Konten INNER JOIN Kontenwerte ON Konten.KontoNr = Kontenwerte.KontoNr"

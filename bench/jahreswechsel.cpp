@@ -101,17 +101,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
-    if (!BenchmandantÖffnen(dir.path()))
+    Buchungserwartung e;
+    const Generatormandant mandant = GeneratormandantÖffnen(dir.path(), Buchungsgenerator{anzahl}, e);
+    if (!mandant.Datenbank)
         return 1;
     Meldungsskript still;
-    dao::Database& db = *OffenerMandant().MandantDatenbank;
-    Buchungsgenerator g;
-    g.Anzahl = anzahl;
-    Buchungserwartung e;
+    dao::Database& db = *mandant.Datenbank;
     auto start = Uhrzeit::now();
-    BuchungenErzeugen(db, ArbeitsbereichHolen(), g, e);
     BuchungsReorganisation(false, false);
-    std::printf("%d Buchungen geschrieben und 2024 verbucht: %.2f s\n", anzahl, Sekunden(start));
+    std::printf("%d Buchungen geschrieben und 2024 verbucht: %.2f s\n", anzahl, mandant.Schreibzeit + Sekunden(start));
     const long jahr2024 = Zahl(db, QStringLiteral("SELECT Count(*) FROM Journal WHERE Year(Belegdatum) = 2024"));
 
     // Counting one month, against a plain count of the same month.
@@ -201,12 +199,9 @@ int main(int argc, char** argv)
     // Consolidation of three clients of a fifth each.
     MandantSchließen();
     for (int16_t nr = 2; nr <= 4; ++nr) {
-        if (!BenchmandantÖffnen(dir.path(), nr))
-            return 1;
-        Buchungsgenerator klein;
-        klein.Anzahl = anzahl / 5;
         Buchungserwartung ek;
-        BuchungenErzeugen(*OffenerMandant().MandantDatenbank, ArbeitsbereichHolen(), klein, ek);
+        if (!GeneratormandantÖffnen(dir.path(), Buchungsgenerator{anzahl / 5}, ek, nr).Datenbank)
+            return 1;
         MandantSchließen();
     }
     if (!BenchmandantÖffnen(dir.path(), 5))

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "Benchmandant.h"
+#include "Buchungsgenerator.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Betrag.h"
@@ -56,9 +57,7 @@ Erwartung Schreiben(dao::Database& db, dao::Workspace& ws, int anzahl)
         db.Execute(QStringLiteral("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, ?, ?)"), dao::dbFailOnError,
                    {Variant(QString::number(5000 + k)), Variant(QStringLiteral("Konto %1").arg(5000 + k)),
                     Variant(k % 2 == 0 ? "E" : "A")});
-    auto befehl = db.CreateQueryDef(QStringLiteral(
-        "INSERT INTO Journal (LfdNr, Belegdatum, EA, Ausgangskonto, Gegenkonto, Brutto, Netto, UStBetrag, Splittbuchung,"
-        " Korrekturbuchung, Belegnummer, Buchungstext) VALUES (?, ?, ?, ?, ?, ?, ?, 0, False, False, ?, ?)"));
+    Journalschreiber journal(db);
     std::mt19937_64 gen(4711);
     std::uniform_int_distribution<int64_t> cent(100, 500000);
     for (int i = 1; i <= anzahl; ++i) {
@@ -66,10 +65,17 @@ Erwartung Schreiben(dao::Database& db, dao::Workspace& ws, int anzahl)
         const bool erlös = k % 2 == 0;
         const bool bank = i % 5 == 0;
         const Currency betrag = Currency::fromRaw(cent(gen) * 100);
-        const Date datum = Date::fromYmd(2024, 1 + (i % 12), 1 + (i % 28));
-        befehl->Execute({Variant(int32_t(i)), Variant(datum), Variant(!erlös), Variant(bank ? "1200" : "1000"),
-                         Variant(QString::number(5000 + k)), Variant(betrag), Variant(betrag), Variant(QString::number(i % 10000)),
-                         Variant(QStringLiteral("Buchung %1").arg(i))});
+        Benchbuchung b;
+        b.LfdNr = int32_t(i);
+        b.Belegdatum = Date::fromYmd(2024, 1 + (i % 12), 1 + (i % 28));
+        b.Belegnummer = QString::number(i % 10000);
+        b.Buchungstext = QStringLiteral("Buchung %1").arg(i);
+        b.EA = !erlös;
+        b.Ausgangskonto = Variant(bank ? "1200" : "1000");
+        b.Gegenkonto = Variant(QString::number(5000 + k));
+        b.Brutto = betrag;
+        b.Netto = betrag;
+        journal.Schreiben(b);
         if (bank) {
             ++e.BankZeilen;
             (erlös ? e.BankSoll : e.BankHaben) += betrag;

@@ -71,6 +71,23 @@ double Rechenzeit(bool mitSystem = false)
     return mitSystem ? nutzer + double(r.ru_stime.tv_sec) + double(r.ru_stime.tv_usec) * 1e-6 : nutzer;
 }
 
+// The Journal row of a generated booking.
+Benchbuchung Zeile(const BuchungsWerte& w)
+{
+    Benchbuchung b;
+    b.LfdNr = w.LfdNr;
+    b.Belegdatum = w.Belegdatum;
+    b.Belegnummer = QString::number(w.LfdNr % 100000);
+    b.EA = w.EA;
+    b.Ausgangskonto = w.Konto[1];
+    b.Gegenkonto = w.Konto[2];
+    b.UStKonto = w.Konto[3];
+    b.Brutto = w.Betrag[1].toCurrency();
+    b.Netto = w.Betrag[2].toCurrency();
+    b.UStBetrag = w.Betrag[3].toCurrency();
+    return b;
+}
+
 // Posts `anzahl` generated bookings as the posting benchmark does: a journal row and its account
 // values per booking in a nested transaction, all in one outer transaction, whose commit writes
 // the change times. Returns the processor time in user mode and, in `gesamt`, with the system's
@@ -78,7 +95,7 @@ double Rechenzeit(bool mitSystem = false)
 double Buchen(dao::Database& db, dao::Workspace& ws, int32_t ab, int anzahl, int& fehler, double& gesamt)
 {
     const double startGesamt = Rechenzeit(true);
-    dao::QueryDefPtr journal = db.CreateQueryDef(QString::fromUtf8(JournalSql));
+    Journalschreiber journal(db);
     Buchungsquelle quelle;
     const double start = Rechenzeit();
     dao::Transaktion aussen(ws);
@@ -87,8 +104,7 @@ double Buchen(dao::Database& db, dao::Workspace& ws, int32_t ab, int anzahl, int
         BuchungsWerte& w = b[2];
         w.LfdNr = ab + i;
         dao::Transaktion t(ws);
-        journal->Execute({Variant(w.LfdNr), Variant(w.Belegdatum), Variant(QString::number(w.LfdNr % 100000)), Variant(w.EA),
-                          w.Konto[1], w.Konto[2], w.Konto[3], w.Betrag[1], w.Betrag[2], w.Betrag[3], w.Betrag[1]});
+        journal.Schreiben(Zeile(w));
         if (!KontenwerteVerbuchen(b, nullptr, nullptr, 0)) {
             ++fehler;
             continue;
@@ -242,18 +258,18 @@ int main(int argc, char** argv)
     const bool zählen = argumente.value(1) == u"--unter-callgrind";
     const int anzahl = zählen ? argumente.value(2).toInt() : argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
-    if (anzahl <= 0 || !BenchmandantÖffnen(dir.path()))
+    Buchungsgenerator g;
+    g.Anzahl = anzahl;
+    g.Kostenstellen = 20;
+    Buchungserwartung e;
+    const Generatormandant mandant = anzahl > 0 ? GeneratormandantÖffnen(dir.path(), g, e) : Generatormandant{};
+    if (!mandant.Datenbank)
         return 1;
     Programm().Programmverzeichnis = Programm().Datenverzeichnis;
     Programm().ReportVerzeichnis = Programm().Datenverzeichnis;
     Programm().DruckerVerzeichnis = Programm().Datenverzeichnis;
     OptionenLesen(900);
-    dao::Database& db = *OffenerMandant().MandantDatenbank;
-    Buchungsgenerator g;
-    g.Anzahl = anzahl;
-    g.Kostenstellen = 20;
-    Buchungserwartung e;
-    BuchungenErzeugen(db, *Programm().Arbeitsbereich, g, e);
+    dao::Database& db = *mandant.Datenbank;
     if (zählen) {
         std::vector<double> mit, ohne, mitGesamt, ohneGesamt;
         return BuchenVergleichen(db, ZählRunden, ZählJeRunde, true, mit, ohne, mitGesamt, ohneGesamt) ? 0 : 1;

@@ -74,20 +74,17 @@ int main(int argc, char** argv)
     const int anzahl = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     QTemporaryDir dir;
-    if (!BenchmandantÖffnen(dir.path()))
+    Buchungserwartung erwartet;
+    const Generatormandant mandant = GeneratormandantÖffnen(dir.path(), Buchungsgenerator{anzahl}, erwartet);
+    if (!mandant.Datenbank)
         return 1;
     Mandantstatus& m = OffenerMandant();
-    auto start = Uhrzeit::now();
-    Buchungserwartung erwartet;
-    Buchungsgenerator generator;
-    generator.Anzahl = anzahl;
-    BuchungenErzeugen(*m.MandantDatenbank, *Programm().Arbeitsbereich, generator, erwartet);
-    std::printf("%d Buchungen geschrieben: %.2f s, Datei %lld MB, Speicher bis hier: %ld MB\n", anzahl, Sekunden(start),
+    std::printf("%d Buchungen geschrieben: %.2f s, Datei %lld MB, Speicher bis hier: %ld MB\n", anzahl, mandant.Schreibzeit,
                 QFileInfo(m.MandantDatenbank->Name()).size() >> 20, VerbrauchLesen().SpitzeMB);
 
     // Answers: No to the renumbering and to the re-balancing of opening balances.
     Meldungsskript skript({vbNo, vbNo});
-    start = Uhrzeit::now();
+    auto start = Uhrzeit::now();
     double rechenStart = Rechenzeit();
     Verbrauch vorher = VerbrauchLesen();
     BuchungsReorganisation(false, true);

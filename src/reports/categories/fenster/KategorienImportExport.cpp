@@ -15,10 +15,10 @@
 #include "core/fenster/Fensterposition.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Tastatur.h"
 #include "reports/categories/Kategorientransfer.h"
 #include "reports/categories/fenster/KategorienfensterIntern.h"
+#include "ui/Fenstertasten.h"
 
 namespace {
 
@@ -178,20 +178,14 @@ void KategorienImportExport::Importieren(const QString& pfad)
 
 void KategorienImportExport::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F1) {
-        e->accept();
-        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, Hilfekontext);
-        return;
-    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
         TabSenden();
         return;
     }
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
+    // Esc closes the window when the key is released (below).
+    if (HilfeOderAbbruchTaste(e, Hilfekontext))
         return;
-    }
     QDialog::keyPressEvent(e);
 }
 

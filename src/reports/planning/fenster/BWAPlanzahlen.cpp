@@ -15,9 +15,9 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
-#include "platform/ui/fenster/Hilfe.h"
 #include "reports/planning/BWAPlanwerte.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Fenstertasten.h"
 #include "ui/Gridbereiche.h"
 
 namespace {
@@ -240,16 +240,9 @@ void BWAPlanzahlen::PlanzahlenLöschen(bool alleJahre)
 
 void BWAPlanzahlen::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F1) {
-        e->accept();
-        HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, Hilfekontext);
+    // Esc does not close this window.
+    if (HilfeOderAbbruchTaste(e, Hilfekontext))
         return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        // Esc does not close this window.
-        e->accept();
-        return;
-    }
     QDialog::keyPressEvent(e);
 }
 

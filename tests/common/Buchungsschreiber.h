@@ -10,6 +10,7 @@
 
 #include "base/Currency.h"
 #include "base/Date.h"
+#include "base/Uhr.h"
 #include "base/Variant.h"
 #include "platform/dao/Dao.h"
 
@@ -73,7 +74,9 @@ inline Feldwerte FelderÄndern(Feldwerte werte, const Feldwerte& änderungen)
     return werte;
 }
 
-// The Journal fields of a booking: its own, not a correction, voucher number "B<LfdNr>".
+// The Journal fields of a booking: its own, not a correction, voucher number "B<LfdNr>", entered
+// on the program clock's day, as a new row of the program's recordsets gets it: a plain INSERT
+// would take the column's default, the system's day, and put the day a test runs into its data.
 inline Feldwerte Journalfelder(const Testbuchung& b)
 {
     return {{QStringLiteral("LfdNr"), Variant(b.LfdNr)},
@@ -87,7 +90,8 @@ inline Feldwerte Journalfelder(const Testbuchung& b)
             {QStringLiteral("UStBetrag"), Variant(b.UStBetrag)},
             {QStringLiteral("Splittbuchung"), Variant(b.Splittbuchung)},
             {QStringLiteral("Korrekturbuchung"), Variant(false)},
-            {QStringLiteral("Belegnummer"), Variant(QStringLiteral("B%1").arg(b.LfdNr))}};
+            {QStringLiteral("Belegnummer"), Variant(QStringLiteral("B%1").arg(b.LfdNr))},
+            {QStringLiteral("Erfassungsdatum"), Variant(Heute())}};
 }
 
 // Writes the Journal row of a booking, with further or changed fields.

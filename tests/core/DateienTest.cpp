@@ -399,6 +399,12 @@ TEST(VeralteteTempdateien, NurEigeneUndNurAlte)
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     ASSERT_TRUE(writeFile(dir.file(".QZBUCH.INI.neu-77aa"), "wird gerade geschrieben"));
+    {
+        // Its time is the clock's now, which the cleanup compares with, whatever the file system wrote.
+        QFile f(dir.file(".QZBUCH.INI.neu-77aa"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
+    }
     EXPECT_EQ(VeralteteTempdateienEntfernen(dir.path()), eigene.size());
     QStringList übrig = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     übrig.sort();

@@ -656,6 +656,12 @@ TEST_F(MandantÖffnenTest, OpeningCleansLeftoverTemporaryFilesOfItsFolder)
     }
     ASSERT_TRUE(testutil::writeFile(dir.file(".qzrep-Q1w2E3"), "wird gerade geschrieben"));
     {
+        // Its time is the clock's now, which the cleanup compares with, whatever the file system wrote.
+        QFile f(dir.file(".qzrep-Q1w2E3"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
+    }
+    {
         Testskript s;
         ASSERT_TRUE(Öffnen(1));
     }

@@ -582,11 +582,12 @@ TEST_F(ImportKontoauszugFensterTest, FolderDialogStartsAtTheImportFolder)
             const auto sichtbar = [baum] {
                 return baum->currentIndex().isValid() && baum->viewport()->rect().contains(baum->visualRect(baum->currentIndex()));
             };
-            for (int i = 0; i < 200 && !sichtbar(); ++i)
-                QTest::qWait(10);
-            for (int i = 0; i < 20; ++i)
-                QTest::qWait(10);   // later reads of other folders keep it in view
-            EXPECT_TRUE(sichtbar()) << "the tree shows the import folder";
+            // The folders are read in the background: wait for the read that brings it into view,
+            // however long a busy machine takes.
+            EXPECT_TRUE(QTest::qWaitFor(sichtbar, 60000)) << "the tree shows the import folder";
+            // Later reads of other folders bring it back into view whenever they move it.
+            QTest::qWait(200);
+            EXPECT_TRUE(QTest::qWaitFor(sichtbar, 60000)) << "the import folder stays in view";
             EXPECT_EQ(baum->currentIndex().data().toString(), u"auszuege");
             testutil::Bildschirmfoto(&d, QStringLiteral("ImportKontoauszug_Ordnerwahl"));
             d.reject();

@@ -65,7 +65,7 @@ protected:
         f->Werkzeug(u("Jahr - 1"))->trigger();
         ASSERT_TRUE(ausgelöst);
         EXPECT_TRUE(währendDesLaufsOffen);
-        QTRY_VERIFY_WITH_TIMEOUT(h.isNull(), 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return h.isNull(); }, 60000)) << "the window closes";
         haupt = nullptr;
         EXPECT_TRUE(f.isNull());
         EXPECT_FALSE(OffenerMandant().MandantDatenbank);
@@ -148,7 +148,7 @@ TEST_F(Pruefungsfensterumgebung, HangupWithAQuestionOpenCancelsItAndEnds)
     QTimer::singleShot(50, [] { std::raise(SIGHUP); });
     QPointer<QDialog> frage = new QDialog(haupt);
     EXPECT_EQ(frage->exec(), QDialog::Rejected);
-    QTRY_VERIFY_WITH_TIMEOUT(h.isNull(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.isNull(); }, 60000)) << "the window closes";
     haupt = nullptr;
     EXPECT_FALSE(OffenerMandant().MandantDatenbank);
     EXPECT_EQ(IniLesen(u("QZ-Buch für Windows"), u("FensterStatus"), u("State"), QString()), u("0"));

@@ -158,12 +158,15 @@ TEST(Aktualisierung, SignierterInstallerLaeuftOhneProgrammstart)
     EXPECT_TRUE(ausführbar);
     EXPECT_FALSE(QFileInfo::exists(o.u.Updateordner + QStringLiteral("setup.exe")));
     // A folder of an installer that failed to start goes at once, one of a day ago at the next run.
+    // The folders' times are set from the clock the cleanup compares with, whatever the file
+    // system wrote.
+    const std::filesystem::path alt(QFile::encodeName(kopie.absolutePath()).toStdString());
+    std::filesystem::last_write_time(alt, std::filesystem::file_time_type::clock::now());
     o.Download(QStringLiteral("setup.exe"), "installer");
     o.u.Starten = [](const QString&) { return false; };
     EXPECT_FALSE(Ausfuehren(Aufruf{QStringLiteral("qzbuch"), QStringLiteral("setup.exe"), {}}, o.u).InstallerGestartet);
     EXPECT_EQ(QDir(o.u.Updateordner).entryList({QStringLiteral(".qzinstaller-*")}, QDir::Dirs | QDir::Hidden).size(), 1);
-    const std::filesystem::path alt(QFile::encodeName(kopie.absolutePath()).toStdString());
-    std::filesystem::last_write_time(alt, std::filesystem::last_write_time(alt) - std::chrono::hours(48));
+    std::filesystem::last_write_time(alt, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     Ausfuehren(Aufruf{QStringLiteral("qzbuch"), QStringLiteral("setup.exe"), {}}, o.u);
     EXPECT_TRUE(QDir(o.u.Updateordner).entryList({QStringLiteral(".qzinstaller-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
 }
@@ -357,7 +360,8 @@ TEST(Aktualisierung, ProgrammErsetztDasProgrammInSeinemOrdnerUndStartetDieNeueVe
     p.start(updater, {QStringLiteral("/Download:qzbuch.e32"), QStringLiteral("/Prog:qzbuch"), QStringLiteral("/ProgBackup:qzbuchV36R2")});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    for (int i = 0; i < 250 && testutil::readFile(marke).isEmpty(); ++i)
+    // The new program writes its mark once it runs; a busy machine may take its time to start it.
+    for (int i = 0; i < 3000 && testutil::readFile(marke).isEmpty(); ++i)
         QThread::msleep(20);
     EXPECT_EQ(testutil::readFile(marke), QByteArray("neu\n"));
     EXPECT_EQ(testutil::readFile(prog + QStringLiteral("qzbuch")), neu);

@@ -186,7 +186,7 @@ Jahreswechselergebnis BuchungsjahrErhöhen(const Erhöhungsoptionen& o, int16_t&
         a.MitSpaltennamen = true;
         a.ImpliziteNachkommastellen = false;
         JahresarchivErstellen(a);
-        AktionProtokollieren(QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für ") + QString::number(altesJahr), a.Meldung);
+        AktionProtokollieren(GDPdUProtokollaktion(a.Erfolg, altesJahr), a.Meldung);
     }
     if (erhöht)
         Belegkreisläufe(false);   // the circles of the new year are the current ones

@@ -253,7 +253,9 @@ protected:
         }
         EXPECT_EQ(b.AccessDateien, QStringLiteral("vorher"));
         EXPECT_EQ(b.GDPdUDateien, QStringLiteral("vorher"));
-        EXPECT_TRUE(b.Meldung.contains(QStringLiteral("SQLite:\r\r")));   // no archive named
+        // Nothing named as made.
+        EXPECT_FALSE(b.Erfolg);
+        EXPECT_EQ(b.Meldung, QStringLiteral("Fehler beim Erstellen der GDPdU-Daten für 2023!\rEs wurden keine Dateien nach GDPdU erstellt."));
         const std::map<QString, QByteArray> nachher = Stand();
         EXPECT_TRUE(nachher == vorher) << "changed or left behind: " << [&] {
             QStringList n;

@@ -523,6 +523,7 @@ QString GDPdUExportordner(int16_t jahr)
 void JahresarchivErstellen(Jahresarchivangaben& a)
 {
     SanduhrWährend sanduhr;
+    GDPdUDateinamenAnmelden();
     Mandantstatus& m = OffenerMandant();
     const int16_t jahr = a.Jahr;
     const QString quelle = Programm().Datenverzeichnis + m.MandantDateiname;

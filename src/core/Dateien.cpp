@@ -1,6 +1,10 @@
 #include "core/Dateien.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
 #include <csignal>
 #include <limits>
 #include <iconv.h>
@@ -24,6 +28,7 @@
 #include "base/Codepage.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
+#include "platform/ui/Meldungen.h"
 
 namespace {
 
@@ -461,11 +466,20 @@ QString Laufkennung()
 
 namespace {
 
+// A copy or folder named with a run's mark: the name it stands in for (1), the machine (2), the
+// process (3). The export's folder swap without an atomic exchange sets the earlier folder aside
+// under the run folder's name with ".alt".
 const QRegularExpression& Laufkopiemuster()
 {
     static const QRegularExpression muster(
-        QStringLiteral("^\\..+\\.(?:kopie|zurueck|sicherung)-([0-9a-f]{8})-([0-9]{1,10})(?:-[A-Za-z0-9]{6})?(?:-journal)?$"));
+        QStringLiteral("^\\.(.+)\\.(?:kopie|zurueck|sicherung)-([0-9a-f]{8})-([0-9]{1,10})(?:-[A-Za-z0-9]{6})?(?:-journal|\\.alt)?$"));
     return muster;
+}
+
+QStringList& ausgabedateinamen()
+{
+    static QStringList namen;
+    return namen;
 }
 
 // Removes the copies of ended runs in one folder: files, links and folders (a folder with all it
@@ -484,7 +498,145 @@ int LaufkopienEntfernen(const QString& ordner)
     return entfernt;
 }
 
+// A client folder of the archive holds the export's folders of the years; a folder of an ended
+// export run in it holds either the run's own files (killed before its swap) or the earlier
+// export folder with whatever else the user kept in it (killed after the swap, or an entry that
+// could not be moved back). Only the export's own files are removed; everything else goes back
+// into the year's folder, and what cannot stays in a visible folder named in `übrig`. An earlier
+// folder set aside (".alt") whose year folder is missing takes its place again.
+int ExportlaeufeAufraeumen(const QString& ordner, QStringList& übrig)
+{
+    int entfernt = 0;
+    const QDir dir(ordner);
+    QFileInfoList läufe;
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!LaufBeendet(f.fileName()))
+            continue;
+        if (f.isDir() && !f.isSymLink())
+            läufe << f;
+        else if (QFile::remove(f.absoluteFilePath()))
+            ++entfernt;
+    }
+    // The folders set aside first: the year folder they stood for may be missing.
+    std::stable_sort(läufe.begin(), läufe.end(),
+                     [](const QFileInfo& a, const QFileInfo& b) { return a.fileName().endsWith(u".alt") && !b.fileName().endsWith(u".alt"); });
+    for (const QFileInfo& f : läufe) {
+        const QString jahr = dir.filePath(Laufkopiemuster().match(f.fileName()).captured(1));
+        const QFileInfo j(jahr);
+        if (f.fileName().endsWith(u".alt") && !j.exists() && !j.isSymLink()
+            && ::rename(QFile::encodeName(f.absoluteFilePath()).constData(), QFile::encodeName(jahr).constData()) == 0) {
+            ++entfernt;
+            continue;
+        }
+        const QString rest = LaufordnerZurücklegen(f.absoluteFilePath(), jahr, ausgabedateinamen());
+        if (rest.isEmpty())
+            ++entfernt;
+        else
+            übrig << rest;
+    }
+    return entfernt;
+}
+
+// SQLite's super-journal of a transaction over several files: "<database>-mj" and nine
+// hexadecimal digits, beside the transaction's main database. It lists the journals of the files
+// the transaction wrote, each ending in the super-journal's name while the transaction commits.
+const QRegularExpression& Superjournalmuster()
+{
+    static const QRegularExpression muster(QStringLiteral("^.+-mj[0-9A-F]{9}$"));
+    return muster;
+}
+
+// The super-journal a journal names at its end (name, its length, a checksum and the journal
+// magic), empty when it names none.
+QByteArray GenanntesSuperjournal(QFile& journal)
+{
+    static const unsigned char magie[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    const qint64 größe = journal.size();
+    if (größe < 16 || !journal.seek(größe - 16))
+        return {};
+    const QByteArray ende = journal.read(16);
+    if (ende.size() != 16 || std::memcmp(ende.constData() + 8, magie, 8) != 0)
+        return {};
+    const auto* b = reinterpret_cast<const unsigned char*>(ende.constData());
+    const qint64 länge = (qint64(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+    if (länge <= 0 || länge > größe - 16 || länge > 4096 || !journal.seek(größe - 16 - länge))
+        return {};
+    return journal.read(länge);
+}
+
+// True when no journal the super-journal lists names it any longer: SQLite then takes every one
+// of those journals as committed, and the super-journal serves nothing. A journal that cannot be
+// read counts as naming it.
+bool SuperjournalVerwaist(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > (1 << 20))
+        return false;
+    const QByteArray eigenerName = QFile::encodeName(QFileInfo(pfad).fileName());
+    for (const QByteArray& journal : f.readAll().split('\0')) {
+        if (journal.isEmpty())
+            continue;
+        QFile j(QFile::decodeName(journal));
+        if (!j.exists())
+            continue;
+        if (!j.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray genannt = GenanntesSuperjournal(j);
+        if (genannt.mid(genannt.lastIndexOf('/') + 1) == eigenerName)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void AusgabedateinamenSetzen(const QStringList& namen)
+{
+    ausgabedateinamen() = namen;
+}
+
+QString LaufordnerZurücklegen(const QString& lauf, const QString& ordner, const QStringList& eigene)
+{
+    const QString ziel = QDir::cleanPath(ordner) + u'/';
+    const QFileInfo z(QDir::cleanPath(ordner));
+    const bool zielDa = z.isDir() && !z.isSymLink();
+    for (const QFileInfo& e : QDir(lauf).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (e.isFile() && !e.isSymLink() && eigene.contains(e.fileName(), Qt::CaseInsensitive)) {
+            QFile::remove(e.absoluteFilePath());
+            continue;
+        }
+        if (!zielDa)
+            continue;
+        // Never over an entry of the name: it stays here then.
+        const QByteArray von = QFile::encodeName(e.absoluteFilePath()), nach = QFile::encodeName(ziel + e.fileName());
+        if (::renameat2(AT_FDCWD, von.constData(), AT_FDCWD, nach.constData(), RENAME_NOREPLACE) != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            const QFileInfo n(ziel + e.fileName());
+            if (!n.exists() && !n.isSymLink())
+                ::rename(von.constData(), nach.constData());
+        }
+    }
+    if (QDir().rmdir(lauf))
+        return {};
+    // What is left goes where the user finds it: a visible folder beside the one it belongs to.
+    const QString name = QFileInfo(lauf).fileName();
+    const QRegularExpressionMatch m = Laufkopiemuster().match(name);
+    const QString sichtbar = QFileInfo(lauf).absolutePath() + u'/' + QFileInfo(QDir::cleanPath(ordner)).fileName()
+                             + QStringLiteral(" - nicht zurückgelegt ") + (m.hasMatch() ? m.captured(2) + u'-' + m.captured(3) : name.mid(1));
+    const QFileInfo s(sichtbar);
+    if (!s.exists() && !s.isSymLink() && ::rename(QFile::encodeName(lauf).constData(), QFile::encodeName(sichtbar).constData()) == 0)
+        return sichtbar;
+    return QDir::cleanPath(lauf);
+}
+
+void ZurückgelegtMelden(const QStringList& übrig)
+{
+    if (übrig.isEmpty())
+        return;
+    MsgBox(QStringLiteral("Einige Einträge eines früheren GDPdU-Ordners konnten nicht in den neuen Ordner zurückgelegt werden.") + u'\r'
+               + QStringLiteral("Sie liegen jetzt hier:") + QStringLiteral("\r\r") + übrig.join(u'\r') + QStringLiteral("\r\r")
+               + QStringLiteral("Bitte prüfen Sie diese Einträge und legen Sie sie selbst an ihren Platz."),
+           vbOKOnly | vbExclamation);
+}
 
 bool LaufBeendet(const QString& name)
 {
@@ -492,10 +644,10 @@ bool LaufBeendet(const QString& name)
     if (!m.hasMatch())
         return false;
     const QString eigen = Laufkennung();
-    if (m.captured(1) != eigen.left(8))
+    if (m.captured(2) != eigen.left(8))
         return false;   // another machine's run: its process cannot be seen from here
     bool ok = false;
-    const qint64 pid = m.captured(2).toLongLong(&ok);
+    const qint64 pid = m.captured(3).toLongLong(&ok);
     if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return false;
     if (pid == QCoreApplication::applicationPid())
@@ -523,10 +675,19 @@ int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden)
     }
     entfernt += LaufkopienEntfernen(ordner);
     const QDir archiv(dir.filePath(QStringLiteral("Archiv")));
+    QStringList übrig;
     if (archiv.exists() && !QFileInfo(archiv.path()).isSymLink()) {
         entfernt += LaufkopienEntfernen(archiv.path());
         for (const QFileInfo& m : archiv.entryInfoList({QStringLiteral("Mandant*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-            entfernt += LaufkopienEntfernen(m.absoluteFilePath());
+            entfernt += ExportlaeufeAufraeumen(m.absoluteFilePath(), übrig);
     }
+    // Super-journals of transactions over several files that a kill left, once no journal names
+    // them (the working copies' journals went above).
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (Superjournalmuster().match(f.fileName()).hasMatch() && f.lastModified().toUTC() <= grenze && SuperjournalVerwaist(f.absoluteFilePath())
+            && QFile::remove(f.absoluteFilePath()))
+            ++entfernt;
+    }
+    ZurückgelegtMelden(übrig);
     return entfernt;
 }

@@ -96,9 +96,23 @@ QString VerzeichnisErmitteln(const QString& pfad, const QString& vorgabeverzeich
 // "<machine>-<process id>", the machine as eight hexadecimal digits of its identity.
 QString Laufkennung();
 // True when `name` carries the mark of a run ("….<kind>-<machine>-<process id>", optionally
-// followed by "-XXXXXX" and "-journal") that has ended on this machine. A run still going, of this
-// process or another, a run of another machine and a name without a mark give false.
+// followed by "-XXXXXX" and "-journal", or by ".alt") that has ended on this machine. A run still
+// going, of this process or another, a run of another machine and a name without a mark give false.
 bool LaufBeendet(const QString& name);
+
+// The names of the files the tax-audit export writes into its folder (index.xml, its DTD, the CSV
+// files): the files of these names are what the cleanup of an ended export run removes. Set by
+// the export's engine; until then no file counts as the export's own.
+void AusgabedateinamenSetzen(const QStringList& namen);
+
+// Puts what the folder `lauf` of a run holds back into the folder `ordner` it stood in for: the
+// files named in `eigene` (in any letter case; links and folders never) are removed, every other
+// entry is moved into `ordner` unless an entry of its name is there. Returns where what is left
+// now lies: the run folder renamed visibly beside `ordner` ("<name> - nicht zurückgelegt <mark>",
+// else its own name); empty when all is back and the run folder is gone.
+QString LaufordnerZurücklegen(const QString& lauf, const QString& ordner, const QStringList& eigene);
+// Names those folders in a message (none: nothing is shown).
+void ZurückgelegtMelden(const QStringList& übrig);
 
 // Removes the temporary files this program makes beside the files it replaces (settings files
 // ".<name>.neu-…", archives ".<name>.BAK.……", database copies ".<name>.MDB.kopie-……",
@@ -108,7 +122,11 @@ bool LaufBeendet(const QString& name);
 // writing one right now. The copies and folders named with a run's mark (".<name>.kopie-<mark>…",
 // ".<name>.zurueck-<mark>…", ".<name>.sicherung-<mark>…") go, whatever their age, once their run
 // has ended on this machine; they are looked for in `ordner`, its "Archiv" folder and that one's
-// client folders "Mandant…". Returns how many were removed.
+// client folders "Mandant…". A folder of an ended export run in a client folder is not removed
+// whole: its export's own files go, everything else is put back (LaufordnerZurücklegen), a folder
+// set aside (".….alt") takes the place of a missing year folder again, and what is left is named
+// in a message. A super-journal of SQLite ("<database>-mj…") goes once no journal it lists names
+// it any longer, and it is as old as the other files. Returns how many were removed.
 int VeralteteTempdateienEntfernen(const QString& ordner, qint64 alterSekunden = 600);
 inline bool DateiExistiert(const QString& pfad) { return DateiVorhanden(pfad); }
 inline int16_t WertImBereich(int16_t wert, int16_t minimum, int16_t maximum, int16_t vorgabe)

@@ -128,6 +128,7 @@ Abschlusslaufergebnis AbschlussDurchführen(const Abschlussoptionen& o, const Ar
         for (int n = 1; n <= 3; ++n)
             zusatz[size_t(n - 1)] = EinstellungLesen(ArchivZusatztextSchlüssel(n), Variant(QString()));
         QString r;
+        bool erfolg = true;   // a service of its own tells in its text
         if (d.Archivieren) {
             r = d.Archivieren(y, zusatz);
         } else {
@@ -143,9 +144,10 @@ Abschlusslaufergebnis AbschlussDurchführen(const Abschlussoptionen& o, const Ar
             a.ImpliziteNachkommastellen = false;
             JahresarchivErstellen(a);
             r = a.Meldung;
+            erfolg = a.Erfolg;
         }
         s += QStringLiteral(" - ") + r + CR + CR;
-        AktionProtokollieren(QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für ") + QString::number(y), r);
+        AktionProtokollieren(GDPdUProtokollaktion(erfolg, y), r);
     }
     if (o.Monatssperre) {
         Schritt(d, AktionMonatssperre);

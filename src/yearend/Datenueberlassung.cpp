@@ -59,6 +59,7 @@ QStringList Liste(const QString& text)
 Überlassungslauf DatenüberlassungErstellen(const Überlassungsangaben& e)
 {
     Überlassungslauf lauf;
+    QString fehler;   // the closing texts of the years that failed
     for (int i = 0; i <= e.Folgejahre; ++i) {
         Jahresarchivangaben a;
         a.Jahr = int16_t(e.Jahr + i);
@@ -73,16 +74,24 @@ QStringList Liste(const QString& text)
         JahresarchivErstellen(a);
         lauf.AccessDateien = a.AccessDateien;
         lauf.GDPdUDateien = a.GDPdUDateien;
-        lauf.Meldung = a.Meldung;
+        if (!a.Erfolg) {
+            lauf.Fehlerfrei = false;
+            fehler += a.Meldung;
+        }
+        lauf.Meldung = fehler + (a.Erfolg ? a.Meldung : QString());
     }
     return lauf;
 }
 
 QString DatenüberlassungAbschlusstext(const Überlassungslauf& lauf)
 {
-    return QStringLiteral("Die Archivierungsfunktion für die Datenüberlassung ist beendet!") + CR + CR
-           + QStringLiteral("Die jeweiligen Dateien wurden je nach Datenformat u. Datenart") + CR + QStringLiteral("in folgendem Ordner erzeugt: ") + CR
-           + CR + Archivordner() + CR + CR + QStringLiteral("und stehen dort für Ihre weitere Verarbeitung zur Verfügung.") + lauf.Meldung;
+    const QString kopf = lauf.Fehlerfrei ? QStringLiteral("Die Archivierungsfunktion für die Datenüberlassung ist beendet!")
+                                         : QStringLiteral("Die Archivierungsfunktion für die Datenüberlassung ist mit Fehlern beendet!");
+    if (lauf.AccessDateien.isEmpty() && lauf.GDPdUDateien.isEmpty())
+        return kopf + CR + CR + QStringLiteral("Es wurden keine Dateien erzeugt.") + lauf.Meldung;
+    return kopf + CR + CR + QStringLiteral("Die jeweiligen Dateien wurden je nach Datenformat u. Datenart") + CR
+           + QStringLiteral("in folgendem Ordner erzeugt: ") + CR + CR + Archivordner() + CR + CR
+           + QStringLiteral("und stehen dort für Ihre weitere Verarbeitung zur Verfügung.") + lauf.Meldung;
 }
 
 QString GDPdUHinweisdatei()

@@ -15,17 +15,19 @@ struct Überlassungsangaben {
     bool ImpliziteNachkommastellen = false;
 };
 
-// What a run wrote: the archive databases and the export files (";"-lists) and the closing text
-// of the last year.
+// What a run wrote: the archive databases and the export files (";"-lists) and the closing text:
+// the texts of the years that failed, in whole or in part, then the last year's when it succeeded.
 struct Überlassungslauf {
     QString AccessDateien;
     QString GDPdUDateien;
     QString Meldung;
+    bool Fehlerfrei = true;   // every year's archive and export were made
 };
 
 // The year archives of Jahr to Jahr + Folgejahre, in this order; the lists collect every year.
 Überlassungslauf DatenüberlassungErstellen(const Überlassungsangaben& angaben);
-// The completion message of a run (its last year's closing text appended).
+// The completion message of a run (the closing texts appended); a run with a failed year says
+// that it ended with errors, and one that made nothing names no folder as holding its files.
 QString DatenüberlassungAbschlusstext(const Überlassungslauf& lauf);
 
 // The delivered hint file.

@@ -470,6 +470,11 @@ GDPdUAusgabe GDPdUExportLauf(dao::Database& db, const QString& ablage, bool mitS
     return aus;
 }
 
+void GDPdUDateinamenAnmelden()
+{
+    AusgabedateinamenSetzen(EigeneDateinamen());
+}
+
 QString GDPdUVorlagenordner()
 {
     return Installationsverzeichnis() + QStringLiteral("gdpdu/");
@@ -557,16 +562,11 @@ bool GDPdUDateienSchreiben(const GDPdUAusgabe& aus, const QString& ablage, const
         return scheitern(Fehlermeldung(fehlerText, 75, QStringLiteral("Der Ordner kann nicht ersetzt werden: ") + ordner + QStringLiteral(" (")
                                                              + QString::fromLocal8Bit(std::strerror(nr)) + u')'));
     }
-    // What the earlier folder held besides the export's own files stays in the folder.
-    const QString ziel = QDir::cleanPath(ordner) + u'/';
-    const QStringList eigene = EigeneDateinamen();
-    for (const QString& n : QDir(alt).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (eigene.contains(n, Qt::CaseInsensitive))
-            QFile::remove(alt + u'/' + n);
-        else if (!QFileInfo::exists(ziel + n) && !QFileInfo(ziel + n).isSymLink())
-            QFile::rename(alt + u'/' + n, ziel + n);
-    }
-    QDir().rmdir(alt);   // stays only with an entry that could not be moved back, never removed with it
+    // What the earlier folder held besides the export's own files stays in the folder; an entry
+    // that cannot be moved back is never removed, but left where the user finds it and named.
+    const QString übrig = LaufordnerZurücklegen(alt, ordner, EigeneDateinamen());
+    if (!übrig.isEmpty())
+        ZurückgelegtMelden({übrig});
 
     Anhängen(dateien, ordner + QStringLiteral("index.xml"));
     Anhängen(dateien, ordner + GDPdUDtdName);

@@ -58,10 +58,14 @@ GDPdUAusgabe GDPdUExportLauf(dao::Database& db, const QString& ablage, bool mitS
 // stay in it). Only then is each file appended to `dateien`: index.xml, the DTD, every CSV file.
 // On any failure (a missing template or DTD, a file not written, a link in the way) a message is
 // shown, `ablage` is removed, and the earlier export folder stays as it was; returns false. On
-// success `ablage` is gone too (it stays only holding an entry of the earlier folder that could
-// not be moved back).
+// success `ablage` is gone too (an entry of the earlier folder that cannot be moved back stays in
+// it, renamed visibly beside the export folder, and a message names it).
 bool GDPdUDateienSchreiben(const GDPdUAusgabe& ausgabe, const QString& ablage, const QString& ordner, const QString (&zusatz)[3],
                            QString& dateien);
+
+// Tells the cleanup of ended runs which files of an export folder are the export's own (see
+// AusgabedateinamenSetzen); the program calls it at its start, the year archive before each run.
+void GDPdUDateinamenAnmelden();
 
 // A link in the way of the export folder `ordner` below `basis`: a folder between them (or the
 // export folder itself) that leads out of the folder above it, the export folder being a link, or

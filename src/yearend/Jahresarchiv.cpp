@@ -444,20 +444,46 @@ void Entfernen(const QString& pfad)
     QFile::remove(pfad + QStringLiteral("-journal"));
 }
 
-QString Meldungstext(bool hinweise, const QString& archiv)
+// The closing text of a run: what it made (the archive database `archiv`, empty when it was not
+// made; the export folder when `exportGemacht`), and what failed.
+QString Meldungstext(bool hinweise, int16_t jahr, const QString& archiv, bool exportGemacht)
 {
-    if (!hinweise)
-        return QStringLiteral("Diese Dateien nach GDPdU wurden erstellt:") + CR + CR + QStringLiteral("SQLite:") + CR + archiv + CR + CR
-               + QStringLiteral("Index.xml mit CSV-Dateien etc im Ordner:") + CR
-               + QStringLiteral("<Datenlaufwerk>\\Archiv\\Mandant<MandantNr>\\<Jahreszahl>\\");
-    return CR + CR + QStringLiteral("Hinweise Betriebsprüfung nach GDPdU:") + CR + QStringLiteral("Die internen Zusatzdateien im SQLite-Format (SQLite 3) sind")
-           + CR + QStringLiteral("vorhanden, werden aber in der Regel für die Betriebsprüfung") + CR + QStringLiteral("nicht benötigt:") + CR + CR + archiv + CR
-           + CR + QStringLiteral("Für die Datenüberlassung im Format index.xml kopieren Sie das") + CR
-           + QStringLiteral("jeweils komplette Jahresverzeichnis, das ist:") + CR + CR
-           + QStringLiteral("<Datenlaufwerk>\\Archiv\\Mandant<MandantNr>\\<Jahreszahl>\\") + CR + CR
-           + QStringLiteral("auf einen Datenträger. Dort befindet sich die Datei index.xml") + CR + QStringLiteral("und die benötigten CSV-Zusatzdateien.") + CR
-           + CR + QStringLiteral("Bei Ausgabe für mehrere Jahre gelten diese Angaben sinngemäß auch") + CR + QStringLiteral("für die zusätzlichen Jahre.") + CR
-           + CR + QStringLiteral("Beachten Sie dazu bitte auch unsere separate Hinweis-Datei") + CR
+    const QString ordner = QStringLiteral("<Datenlaufwerk>\\Archiv\\Mandant<MandantNr>\\<Jahreszahl>\\");
+    if (archiv.isEmpty() && !exportGemacht) {
+        const QString t = QStringLiteral("Fehler beim Erstellen der GDPdU-Daten für ") + QString::number(jahr) + u'!' + CR
+                          + QStringLiteral("Es wurden keine Dateien nach GDPdU erstellt.");
+        return hinweise ? CR + CR + t : t;
+    }
+    const QString ohneArchiv = QStringLiteral("Fehler: Die Jahresdatei im SQLite-Format für ") + QString::number(jahr)
+                               + QStringLiteral(" konnte nicht erstellt werden!");
+    const QString ohneExport = QStringLiteral("Fehler: Die Datei index.xml mit den CSV-Dateien für ") + QString::number(jahr)
+                               + QStringLiteral(" konnte nicht erstellt werden!");
+    if (!hinweise) {
+        QString t = QStringLiteral("Diese Dateien nach GDPdU wurden erstellt:") + CR + CR;
+        if (!archiv.isEmpty())
+            t += QStringLiteral("SQLite:") + CR + archiv + (exportGemacht ? CR + CR : QString());
+        if (exportGemacht)
+            t += QStringLiteral("Index.xml mit CSV-Dateien etc im Ordner:") + CR + ordner;
+        if (archiv.isEmpty() || !exportGemacht)
+            t += CR + CR + (archiv.isEmpty() ? ohneArchiv : ohneExport);
+        return t;
+    }
+    QString t = CR + CR + QStringLiteral("Hinweise Betriebsprüfung nach GDPdU:") + CR;
+    if (!archiv.isEmpty())
+        t += QStringLiteral("Die internen Zusatzdateien im SQLite-Format (SQLite 3) sind") + CR
+             + QStringLiteral("vorhanden, werden aber in der Regel für die Betriebsprüfung") + CR + QStringLiteral("nicht benötigt:") + CR + CR + archiv
+             + CR + CR;
+    else
+        t += ohneArchiv + CR + CR;
+    if (exportGemacht)
+        t += QStringLiteral("Für die Datenüberlassung im Format index.xml kopieren Sie das") + CR
+             + QStringLiteral("jeweils komplette Jahresverzeichnis, das ist:") + CR + CR + ordner + CR + CR
+             + QStringLiteral("auf einen Datenträger. Dort befindet sich die Datei index.xml") + CR
+             + QStringLiteral("und die benötigten CSV-Zusatzdateien.") + CR + CR;
+    else
+        t += ohneExport + CR + CR;
+    return t + QStringLiteral("Bei Ausgabe für mehrere Jahre gelten diese Angaben sinngemäß auch") + CR + QStringLiteral("für die zusätzlichen Jahre.")
+           + CR + CR + QStringLiteral("Beachten Sie dazu bitte auch unsere separate Hinweis-Datei") + CR
            + QStringLiteral("(GDPdU-Erläuterungen.PDF) mit weiteren Bearbeitungshinweisen") + CR + QStringLiteral("für die Betriebsprüfung.");
 }
 
@@ -466,6 +492,12 @@ QString Meldungstext(bool hinweise, const QString& archiv)
 QString ArchivMandantNr()
 {
     return QStringLiteral("%1").arg(OffenerMandant().AktuellerMandant, 3, 10, QLatin1Char('0'));
+}
+
+QString GDPdUProtokollaktion(bool erfolg, int16_t jahr)
+{
+    return (erfolg ? QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für ") : QStringLiteral("Fehler beim Erzeugen der GDPdU-Daten beim Jahreswechsel für "))
+           + QString::number(jahr);
 }
 
 QString ArchivZusatzangabeSchlüssel(int n)
@@ -491,6 +523,7 @@ QString GDPdUExportordner(int16_t jahr)
 void JahresarchivErstellen(Jahresarchivangaben& a)
 {
     SanduhrWährend sanduhr;
+    GDPdUDateinamenAnmelden();
     Mandantstatus& m = OffenerMandant();
     const int16_t jahr = a.Jahr;
     const QString quelle = Programm().Datenverzeichnis + m.MandantDateiname;
@@ -509,6 +542,8 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
 
     MandantSchließen();
     QString archivAngabe;
+    bool exportGemacht = false;
+    a.Erfolg = false;
     // A link in the way (the folder "Archiv", the client's or the year's export folder, a file of
     // the export or the archive) would have the run write outside the data folder: it is refused.
     QString verknüpfung = GDPdUVerknüpfungImWeg(Programm().Datenverzeichnis, exportordner);
@@ -517,7 +552,7 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
     if (!verknüpfung.isEmpty()) {
         Fehlermeldung(QStringLiteral("Fehler beim Erstellen der GDPdU-Daten!"), dao::Fehler(75, GDPdUVerknüpfungText + verknüpfung));
         DatenbankAktualisieren();
-        a.Meldung = Meldungstext(a.Prüfungshinweise, archivAngabe);
+        a.Meldung = Meldungstext(a.Prüfungshinweise, jahr, QString(), false);
         return;
     }
     QDir().mkpath(Archivordner());
@@ -615,7 +650,7 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
             }
             // The export folder is replaced whole, also when the compaction failed; on failure
             // the earlier one stays. The file steps clear their folder themselves.
-            GDPdUDateienSchreiben(ausgabe, ablage, exportordner, zusatz, a.GDPdUDateien);
+            exportGemacht = GDPdUDateienSchreiben(ausgabe, ablage, exportordner, zusatz, a.GDPdUDateien);
         } else {
             GDPdUOrdnerEntfernen(ablage);
         }
@@ -624,5 +659,6 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
     }
 
     DatenbankAktualisieren();
-    a.Meldung = Meldungstext(a.Prüfungshinweise, archivAngabe);
+    a.Erfolg = !archivAngabe.isEmpty() && exportGemacht;
+    a.Meldung = Meldungstext(a.Prüfungshinweise, jahr, archivAngabe, exportGemacht);
 }

@@ -17,7 +17,9 @@
 // What a year archive is made of and, after the call, what was written.
 struct Jahresarchivangaben {
     int16_t Jahr = 0;                  // the booking year to archive (its fiscal-year dates)
-    QString Meldung;                   // out: the closing text (never shown by the operation)
+    QString Meldung;                   // out: the closing text (never shown by the operation); it names
+                                       // only what was made, and says so when a part or all failed
+    bool Erfolg = false;               // out: the archive database and the export are both in place
     bool Prüfungshinweise = false;     // the long closing text with the hints for the tax audit
     QString Zusatzangabe1;             // free texts of index.xml: firm, place, remark
     QString Zusatzangabe2;
@@ -35,6 +37,10 @@ struct Jahresarchivangaben {
 // as they were (a failed compaction alone still lets the new export in). A link in the way out of
 // the data folder refuses the run before anything is written. The client is open again afterwards.
 void JahresarchivErstellen(Jahresarchivangaben& a);
+
+// The action under which the year change and the closing assistant record their year archive of
+// `jahr` in the protocol: made, or failed (in whole or in part; the closing text says which).
+QString GDPdUProtokollaktion(bool erfolg, int16_t jahr);
 
 // The client settings key of free text n (1 firm, 2 place, 3 remark) of the open client, as the
 // archiving window stores them and the year change reads them.

@@ -170,8 +170,11 @@ Jahreswechselergebnis BuchungsjahrErhöhen(const Erhöhungsoptionen& o, int16_t&
     if (!NeuesBuchungsjahrSetzen(gezeigtesJahr))
         gezeigtesJahr = m.AktuellesBuchungsjahr;
     const bool erhöht = gezeigtesJahr == altesJahr + 1;
-    // The balances are carried and the year is written: the archive that follows closes and opens
-    // the client itself, which a file held alone would refuse.
+    // The new year's receipt circles are in place before any other station can book into it.
+    if (o.MitSaldierung && erhöht)
+        BelegkreisläufeKopieren(gezeigtesJahr, m.BelegkreisJahreswechselAktion);
+    // The balances are carried, the year is written and its circles are there: the archive that
+    // follows closes and opens the client itself, which a file held alone would refuse.
     allein.reset();
     if (o.GDPdUDatenErzeugen) {
         // The tax-audit data of the year left, with the free texts the archiving window stored.
@@ -183,10 +186,8 @@ Jahreswechselergebnis BuchungsjahrErhöhen(const Erhöhungsoptionen& o, int16_t&
         a.MitSpaltennamen = true;
         a.ImpliziteNachkommastellen = false;
         JahresarchivErstellen(a);
-        AktionProtokollieren(QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für ") + QString::number(altesJahr), a.Meldung);
+        AktionProtokollieren(GDPdUProtokollaktion(a.Erfolg, altesJahr), a.Meldung);
     }
-    if (o.MitSaldierung && erhöht)
-        BelegkreisläufeKopieren(gezeigtesJahr, m.BelegkreisJahreswechselAktion);
     if (erhöht)
         Belegkreisläufe(false);   // the circles of the new year are the current ones
     return erhöht ? Jahreswechselergebnis::Erhöht : Jahreswechselergebnis::NichtErhöht;

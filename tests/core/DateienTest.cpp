@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "core/Dateien.h"
 #include "platform/ui/fenster/Tastatur.h"
 #include "core/Programmstatus.h"
+#include "platform/ui/Testskript.h"
 #include "testutil.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -483,4 +485,87 @@ TEST(VeralteteTempdateien, KopienBeendeterLaeufeUndNurDiese)
     // Once that run has ended, its copies go too.
     EXPECT_EQ(VeralteteTempdateienEntfernen(dir.path()), 3);
     EXPECT_FALSE(QFileInfo::exists(ablage));
+}
+
+namespace {
+
+// Every entry below `ordner` (hidden ones too) as "path=content", folders as "path/".
+QStringList Baum(const QString& ordner)
+{
+    QStringList z;
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        const QString rel = QDir(ordner).relativeFilePath(f.filePath());
+        z << (f.isDir() ? rel + u'/' : rel + u'=' + QString::fromUtf8(readFile(f.filePath())));
+    }
+    z.sort();
+    return z;
+}
+
+}  // namespace
+
+// A folder of an ended export run in a client folder of the archive holds the export's own files
+// (killed before its swap) or the earlier export folder with the user's own entries (killed after
+// the swap; a swap without an atomic exchange killed between its two renames leaves the earlier
+// folder set aside as ".alt"). The start removes only the export's own files, puts everything
+// else back, and leaves what it cannot put back in a visible folder that it names.
+TEST(VeralteteTempdateien, ExportlaeufeLegenZurueckUndLoeschenNurEigenes)
+{
+    const pid_t beendet = testutil::kindprozess([] { return 0; });
+    ASSERT_GT(beendet, 0);
+    testutil::kindWarten(beendet);
+    const QString tot = Laufkennung().section(u'-', 0, 0) + u'-' + QString::number(beendet);
+    const QString lauf = ".2024.kopie-" + tot + '/';
+    AusgabedateinamenSetzen({QStringLiteral("index.xml"), QStringLiteral("gdpdu-01-08-2002.dtd"), QStringLiteral("Journal.csv")});
+    struct Fall {
+        const char* name;
+        QStringList vorher;   // below Archiv/Mandant001/
+        QStringList nachher;
+        bool gemeldet;
+    } fälle[] = {
+        {"killed before the swap",
+         {"2024/index.xml=alt", "2024/Notiz.txt=eigen", lauf + "index.xml=neu", lauf + "Journal.csv=neu"},
+         {"2024/", "2024/Notiz.txt=eigen", "2024/index.xml=alt"},
+         false},
+        {"killed after the swap",
+         {"2024/index.xml=neu", "2024/Journal.csv=neu", lauf + "index.xml=alt", lauf + "JOURNAL.CSV=alt", lauf + "Notiz.txt=eigen",
+          lauf + "Belege/a.pdf=pdf", lauf + ".versteckt=v"},
+         {"2024/", "2024/.versteckt=v", "2024/Belege/", "2024/Belege/a.pdf=pdf", "2024/Journal.csv=neu", "2024/Notiz.txt=eigen",
+          "2024/index.xml=neu"},
+         false},
+        {"an entry whose name is taken",
+         {"2024/index.xml=neu", "2024/Notiz.txt=neue Notiz", lauf + "index.xml=alt", lauf + "Notiz.txt=alte Notiz", lauf + "Liste.txt=l"},
+         {"2024/", "2024/Liste.txt=l", "2024/Notiz.txt=neue Notiz", "2024/index.xml=neu", "2024 - nicht zurückgelegt " + tot + '/',
+          "2024 - nicht zurückgelegt " + tot + "/Notiz.txt=alte Notiz"},
+         true},
+        {"killed between the two renames of a swap without exchange",
+         {".2024.kopie-" + tot + ".alt/index.xml=alt", ".2024.kopie-" + tot + ".alt/Notiz.txt=eigen", lauf + "index.xml=neu",
+          lauf + "Journal.csv=neu"},
+         {"2024/", "2024/Notiz.txt=eigen", "2024/index.xml=alt"},
+         false},
+        {"killed after both renames of a swap without exchange",
+         {"2024/index.xml=neu", ".2024.kopie-" + tot + ".alt/index.xml=alt", ".2024.kopie-" + tot + ".alt/Notiz.txt=eigen"},
+         {"2024/", "2024/Notiz.txt=eigen", "2024/index.xml=neu"},
+         false},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        const QString mandant = dir.file(QStringLiteral("Archiv/Mandant001/"));
+        for (const QString& e : f.vorher) {
+            const QString pfad = mandant + e.section(u'=', 0, 0);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(pfad).absolutePath()));
+            ASSERT_TRUE(writeFile(pfad, e.section(u'=', 1).toUtf8()));
+        }
+        Testskript s(f.gemeldet ? std::vector<int>{vbOK} : std::vector<int>{});
+        VeralteteTempdateienEntfernen(dir.path());
+        QStringList erwartet = f.nachher;
+        erwartet.sort();
+        EXPECT_EQ(Baum(mandant), erwartet);
+        if (f.gemeldet) {
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_TRUE(s.texte()[0].contains(mandant + "2024 - nicht zurückgelegt " + tot)) << s.texte()[0].toStdString();
+        }
+    }
 }

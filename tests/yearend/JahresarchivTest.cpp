@@ -25,10 +25,12 @@
 #include "core/Einstellungen.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Testskript.h"
+#include "yearend/Abschlusslauf.h"
 #include "yearend/Datenueberlassung.h"
 #include "yearend/GDPdU.h"
 #include "yearend/Jahresarchiv.h"
 #include "yearend/Jahreswechsel.h"
+#include "yearend/Saldentabelle.h"
 
 namespace {
 
@@ -251,7 +253,9 @@ protected:
         }
         EXPECT_EQ(b.AccessDateien, QStringLiteral("vorher"));
         EXPECT_EQ(b.GDPdUDateien, QStringLiteral("vorher"));
-        EXPECT_TRUE(b.Meldung.contains(QStringLiteral("SQLite:\r\r")));   // no archive named
+        // Nothing named as made.
+        EXPECT_FALSE(b.Erfolg);
+        EXPECT_EQ(b.Meldung, QStringLiteral("Fehler beim Erstellen der GDPdU-Daten für 2023!\rEs wurden keine Dateien nach GDPdU erstellt."));
         const std::map<QString, QByteArray> nachher = Stand();
         EXPECT_TRUE(nachher == vorher) << "changed or left behind: " << [&] {
             QStringList n;
@@ -426,8 +430,12 @@ TEST_F(JahresarchivTest, FailureAfterCopyKeepsEarlierArchive)
         ASSERT_EQ(s.texte().size(), 1);
         EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Fehler beim Komprimieren (2) der GDPdU-Daten\r\rNr: "))) << s.texte()[0].toStdString();
         EXPECT_TRUE(b.AccessDateien.isEmpty());
-        EXPECT_TRUE(b.Meldung.contains(QStringLiteral("SQLite:\r\r")));   // no archive named
+        EXPECT_FALSE(b.Erfolg);
+        EXPECT_FALSE(b.Meldung.contains(QStringLiteral("SQLite:"))) << b.Meldung.toStdString();   // no archive named
+        EXPECT_TRUE(b.Meldung.endsWith(QStringLiteral("\r\rFehler: Die Jahresdatei im SQLite-Format für 2023 konnte nicht erstellt werden!")))
+            << b.Meldung.toStdString();
         EXPECT_FALSE(b.GDPdUDateien.isEmpty());   // the export is written all the same
+        EXPECT_TRUE(b.Meldung.contains(QStringLiteral("Index.xml mit CSV-Dateien etc im Ordner:")));
     }
     QDir(kompakt).removeRecursively();
     EXPECT_EQ(testutil::readFile(JahresarchivPfad(2023)), vorher);
@@ -642,10 +650,84 @@ TEST_F(JahresarchivTest, LinksOutOfTheDataFolderAreRefused)
         }
         EXPECT_TRUE(a.GDPdUDateien.isEmpty()) << f.name;
         EXPECT_TRUE(a.AccessDateien.isEmpty()) << f.name;
+        EXPECT_FALSE(a.Erfolg) << f.name;
+        EXPECT_EQ(a.Meldung, QStringLiteral("Fehler beim Erstellen der GDPdU-Daten für 2023!\rEs wurden keine Dateien nach GDPdU erstellt.")) << f.name;
         EXPECT_EQ(testutil::readFile(geheim), QByteArray("geheim")) << f.name;
         EXPECT_EQ(QDir(zielordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{}) << f.name;
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << f.name;
         EXPECT_TRUE(OffenerMandant().MandantDatenbank) << f.name;
         QFile::remove(link);
+    }
+}
+
+// A run that made nothing (refused by a link in its way) is reported as failed wherever its
+// closing text goes: the data hand-over's final message, the year change's protocol entry, the
+// closing assistant's summary and protocol entry. None of them names a file or folder as made.
+TEST_F(JahresarchivTest, AFailedRunIsReportedAsFailedEverywhere)
+{
+    testutil::TempDir draußen;
+    ASSERT_TRUE(QFile::link(draußen.path(), QDir::cleanPath(Archivordner())));
+    const QString linkFehler = QStringLiteral("Fehler beim Erstellen der GDPdU-Daten!\r\rNr: 75\r");
+    auto fehlschlag = [](int jahr) {
+        return QStringLiteral("Fehler beim Erstellen der GDPdU-Daten für %1!\rEs wurden keine Dateien nach GDPdU erstellt.").arg(jahr);
+    };
+    auto nenntNichts = [](const QString& t) {
+        return !t.contains(QStringLiteral("wurden erstellt")) && !t.contains(QStringLiteral("im Ordner")) && !t.contains(QStringLiteral("SQLite"))
+               && !t.contains(QStringLiteral("<Datenlaufwerk>")) && !t.contains(QStringLiteral("stehen dort"));
+    };
+    // 1 per entry "made", 100 per entry "failed".
+    auto protokoll = [this](int jahr) {
+        auto zahl = [this](const QString& aktion) {
+            return Wert(QStringLiteral("SELECT Count(*) FROM Aktionsprotokoll WHERE Aktion = '%1'").arg(aktion)).toLong();
+        };
+        return zahl(QStringLiteral("GDPdU-Daten erzeugt beim Jahreswechsel für %1").arg(jahr))
+               + 100 * zahl(QStringLiteral("Fehler beim Erzeugen der GDPdU-Daten beim Jahreswechsel für %1").arg(jahr));
+    };
+    {
+        SCOPED_TRACE("data hand-over");
+        Überlassungsangaben e;
+        e.Jahr = 2023;
+        e.Folgejahre = 1;
+        Testskript s({vbOK, vbOK});
+        const Überlassungslauf lauf = DatenüberlassungErstellen(e);
+        ASSERT_EQ(s.texte().size(), 2);
+        EXPECT_TRUE(s.texte()[0].startsWith(linkFehler));
+        EXPECT_FALSE(lauf.Fehlerfrei);
+        const QString t = DatenüberlassungAbschlusstext(lauf);
+        EXPECT_EQ(t, QStringLiteral("Die Archivierungsfunktion für die Datenüberlassung ist mit Fehlern beendet!\r\rEs wurden keine Dateien erzeugt.\r\r")
+                         + fehlschlag(2023) + QStringLiteral("\r\r") + fehlschlag(2024));
+        EXPECT_TRUE(nenntNichts(t)) << t.toStdString();
+    }
+    {
+        SCOPED_TRACE("year change");
+        Erhöhungsoptionen o;
+        o.GDPdUDatenErzeugen = true;
+        int16_t jahr = 2024;
+        Monatsboxen boxen{};
+        Testskript s({vbYes, vbOK});
+        EXPECT_EQ(BuchungsjahrErhöhen(o, jahr, boxen), Jahreswechselergebnis::Erhöht);
+        ASSERT_EQ(s.texte().size(), 2);
+        EXPECT_TRUE(s.texte()[1].startsWith(linkFehler));
+        EXPECT_EQ(protokoll(2024), 100);
+        const QString hinweis =
+            Wert(QStringLiteral("SELECT Hinweis FROM Aktionsprotokoll WHERE Aktion LIKE '*GDPdU-Daten*Jahreswechsel für 2024'")).toString();
+        EXPECT_EQ(hinweis, fehlschlag(2024));
+    }
+    {
+        SCOPED_TRACE("closing assistant");
+        ArrayObjekt t;
+        SaldentabelleFüllen(t, Kontenauswahl::NurSaldierungskonten, 2025);
+        Abschlussoptionen o;
+        o.Stapel = o.Monatssperre = false;
+        Abschlussdienste d;
+        d.Bestätigen = [](const QString&, const QString&) { return true; };
+        Testskript s({vbOK, vbOK});
+        const Abschlusslaufergebnis e = AbschlussDurchführen(o, t, d);
+        ASSERT_EQ(s.texte().size(), 2);
+        EXPECT_TRUE(s.texte()[0].startsWith(linkFehler));
+        EXPECT_TRUE(e.Zusammenfassung.startsWith(QStringLiteral(" - ") + fehlschlag(2025) + QStringLiteral("\r\r"))) << e.Zusammenfassung.toStdString();
+        EXPECT_TRUE(nenntNichts(e.Zusammenfassung)) << e.Zusammenfassung.toStdString();
+        EXPECT_TRUE(s.texte()[1].contains(fehlschlag(2025)));
+        EXPECT_EQ(protokoll(2025), 100);
     }
 }

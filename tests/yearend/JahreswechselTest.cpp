@@ -1,6 +1,7 @@
 // The booking-year change: the carry-forward of balances through the raise and through the
 // reorganisation's pass, the circles, a refused write, the lowering and the confirmation, and the
 // raise beside another station (refused while it has the client open, a probe beside one booking).
+#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <optional>
@@ -123,6 +124,40 @@ TEST_F(JahreswechselTest, RaiseSetsTheYearEverywhereAndCopiesCircles)
     // The missing rows of the new year were added; the period is the new fiscal year.
     EXPECT_EQ(Anfangsbestand("1310", 2025), QStringLiteral("-/-"));
     EXPECT_EQ(OffenerMandant().ZeitraumVon, Date::fromYmd(2025, 1, 1));
+}
+
+// Another station may book into the new year as soon as the raise lets the client go (the year
+// archive that follows closes the client): the new year's circles are in the file by then. The
+// archive is refused here at its start by a link in its way; at its error box the test reads the
+// circles from the file through a connection of its own.
+TEST_F(JahreswechselTest, TheNewYearsCirclesAreInTheFileBeforeTheClientIsLetGo)
+{
+    Kontenplan();
+    OffenerMandant().BelegkreisJahreswechselAktion = 2;
+    EinstellungSchreiben(QStringLiteral("BelegKreislauf2024"), QStringLiteral("00007;00042;"));
+    testutil::TempDir draußen;
+    ASSERT_TRUE(QFile::link(draußen.path(), dir.file(QStringLiteral("Archiv"))));
+    QString kreisBeimArchiv = QStringLiteral("<nicht gelesen>");
+    const QString datei = Pfad(1);
+    Meldungsskript s({vbYes}, [&](const QString&) {
+        dao::Workspace ws;
+        dao::DatabasePtr d = ws.OpenDatabase(datei, false, true);
+        dao::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("SELECT Wert FROM Einstellungen WHERE Einstellung = 'BelegKreislauf2025'"),
+                                                dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        kreisBeimArchiv = rs->Eof() ? QString() : rs->Value(0).toString();
+        rs->Close();
+        d->Close();
+    });
+    Erhöhungsoptionen o = NurSaldierung();
+    o.GDPdUDatenErzeugen = true;
+    int16_t jahr = 2024;
+    Monatsboxen boxen{};
+    EXPECT_EQ(BuchungsjahrErhöhen(o, jahr, boxen), Jahreswechselergebnis::Erhöht);
+    ASSERT_EQ(s.texte().size(), 2);
+    EXPECT_TRUE(s.texte()[1].startsWith(QStringLiteral("Fehler beim Erstellen der GDPdU-Daten!"))) << s.texte()[1].toStdString();
+    EXPECT_EQ(kreisBeimArchiv, QStringLiteral("00007;00042;")) << "the circles were copied after the client was let go";
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("BelegKreislauf2025")), QStringLiteral("00007;00042;"));
+    EXPECT_EQ(MandantJahr(), 2025);
 }
 
 TEST_F(JahreswechselTest, CircleCopyModes)

@@ -5,11 +5,14 @@
 // going never replaces the earlier one half written. QZ_ABBRUCHPROBE_VERSUCHE=n runs n kills of
 // each in place of three.
 #include <QDir>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "Abbruchprobe.h"
 #include "Jahresabschlussumgebung.h"
+#include "core/Dateien.h"
 #include "platform/dao/Transaktion.h"
 #include "yearend/Journalsicherung.h"
 
@@ -108,6 +111,75 @@ protected:
 
     QString datei;
 };
+
+// The file layer below a station that ends its process where SQLite would delete a super-journal:
+// the moment a transaction over several files has its journals name the super-journal and is
+// about to commit by deleting it.
+sqlite3_vfs* g_dateischicht = nullptr;
+
+int LöschenOderEnden(sqlite3_vfs*, const char* name, int sync)
+{
+    static const QRegularExpression superjournal(QStringLiteral("-mj[0-9A-F]{9}$"));
+    if (superjournal.match(QString::fromUtf8(name)).hasMatch())
+        _exit(77);
+    return g_dateischicht->xDelete(g_dateischicht, name, sync);
+}
+
+// A backup killed at its commit over the client and its working file leaves SQLite's super-journal
+// beside the client. It stays while a journal names it (here the working file's, in a backup
+// folder of its own) and goes at the next cleanup of the data folder once none does; the client
+// and the earlier backup stay whole.
+TEST_F(JournalsicherungAbbruchTest, AKillAtTheCommitLeavesNoSuperJournalOnceNoJournalNamesIt)
+{
+    const QString sicherungsordner = dir.file(QStringLiteral("Sicherung"));
+    ASSERT_TRUE(QDir().mkpath(sicherungsordner));
+    const QString ziel = sicherungsordner + QStringLiteral("/JOUR0001.MDB");
+    {
+        Meldungsskript still({vbOK}, [](const QString&) {});
+        ASSERT_TRUE(JournalSichern(ziel, true, Zeitraum(1, 3)));
+    }
+    const QByteArray früher = testutil::readFile(ziel);
+    MandantSchließen();
+    const Auswahlbedingung auswahl = Zeitraum(4, 12);
+    const pid_t pid = testutil::kindprozess([&] {
+        testutil::AlsStationBeginnen();
+        static sqlite3_vfs abbrechend;
+        g_dateischicht = sqlite3_vfs_find(nullptr);
+        abbrechend = *g_dateischicht;
+        abbrechend.zName = "abbrechend";
+        abbrechend.xDelete = LöschenOderEnden;
+        sqlite3_vfs_register(&abbrechend, 1);
+        bool geöffnet = false;
+        Meldungsskript still({vbOK}, [](const QString&) {});
+        MandantÖffnen(1, geöffnet, false);
+        if (!geöffnet)
+            return 90;
+        JournalSichern(ziel, true, auswahl);
+        return 0;
+    });
+    ASSERT_EQ(testutil::kindWarten(pid), 77) << "the backup's commit came to no super-journal";
+    auto superjournale = [&] { return QDir(dir.path()).entryList({QStringLiteral("QZBU001.MDB-mj*")}, QDir::Files | QDir::Hidden); };
+    ASSERT_EQ(superjournale().size(), 1);
+    {
+        // Untouched for an hour, as every file the cleanup takes must be.
+        QFile f(dir.file(superjournale()[0]));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    VeralteteTempdateienEntfernen(dir.path() + u'/');
+    EXPECT_EQ(superjournale().size(), 1) << "removed while the working file's journal names it";
+    // The next backup into that folder removes the killed run's working file with its journal.
+    VeralteteTempdateienEntfernen(sicherungsordner + u'/');
+    EXPECT_EQ(QDir(sicherungsordner).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("JOUR0001.MDB")});
+    VeralteteTempdateienEntfernen(dir.path() + u'/');
+    EXPECT_EQ(superjournale(), QStringList{});
+    EXPECT_EQ(testutil::readFile(ziel), früher);
+    Meldungsskript still({}, [](const QString&) {});
+    OffenerMandant().AktuellerMandant = -1;
+    ASSERT_TRUE(Öffnen(1));
+    EXPECT_NO_THROW(dao::CheckDatabase(Pfad(1)));
+    EXPECT_EQ(superjournale(), QStringList{});
+}
 
 TEST_F(JournalsicherungAbbruchTest, AKilledRestoreLeavesTheBooksBeforeOrAfterIt)
 {

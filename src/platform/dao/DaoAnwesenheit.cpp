@@ -235,25 +235,32 @@ void AlleinigerZugriffPruefen(const QString& path)
     detail::AlleinigerZugriff allein(path);
 }
 
-// This process's presence lock is set aside while a handle of its own holds the byte exclusively
-// (an exclusive lock needs a handle open for writing, the presence handle is read-only); at the
-// end the exclusive lock turns into a shared one, the presence lock is taken again beside it, and
-// only then is the handle closed, so that no other station can slip in between.
+// An exclusive lock needs a handle open for writing, the presence handle is read-only: the hold
+// takes a handle of its own. That handle first takes the byte shared beside this process's
+// presence lock; then the presence lock is set aside and the handle's lock turns from shared to
+// exclusive in one step. A refused turn keeps the shared lock, so that from the first step to the
+// last this station is marked present and no other station can take the file for itself. At the
+// end the exclusive lock turns back into a shared one, the presence lock is taken again beside
+// it, and only then is the handle closed.
 Alleingang::Alleingang(const QString& path)
 {
     using namespace detail;
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) return;  // missing or not writable: the operation's own writes report it
-    const auto k = schluessel(fd_);
-    auto& r = register_();
-    const auto eigen = r.find(k);
-    if (eigen != r.end()) sperren(eigen->second.fd, F_UNLCK);
-    if (!sperren(fd_, F_WRLCK)) {
+    const QString anderswo = QStringLiteral("Sie ist noch an einem anderen Arbeitsplatz geöffnet; dafür muss sie überall sonst "
+                                            "geschlossen sein.");
+    if (!sperren(fd_, F_RDLCK)) {
         const int e = errno;
-        freigeben();
+        ::close(fd_);
+        fd_ = -1;
         if (e != EAGAIN && e != EACCES) return;  // no locks on this file system
-        inBenutzung(path, QStringLiteral("Sie ist noch an einem anderen Arbeitsplatz geöffnet; dafür muss sie überall sonst "
-                                         "geschlossen sein."));
+        inBenutzung(path, anderswo);  // held alone elsewhere
+    }
+    const auto eigen = register_().find(schluessel(fd_));
+    if (eigen != register_().end()) sperren(eigen->second.fd, F_UNLCK);
+    if (!sperren(fd_, F_WRLCK)) {
+        freigeben();
+        inBenutzung(path, anderswo);
     }
     struct stat st {};
     if (::fstat(fd_, &st) == 0) {
@@ -275,7 +282,9 @@ void Alleingang::freigeben()
 {
     using namespace detail;
     if (fd_ < 0) return;
-    sperren(fd_, F_RDLCK);  // from exclusive to shared in one step; keeps a shared lock as it is
+    // From exclusive to shared in one step (a shared lock stays as it is): shared locks never
+    // conflict, so the presence lock is then taken again beside it.
+    sperren(fd_, F_RDLCK);
     const auto eigen = register_().find(schluessel(fd_));
     if (eigen != register_().end()) sperren(eigen->second.fd, F_RDLCK);
     ::close(fd_);

@@ -2,6 +2,7 @@
 #include "yearend/fenster/Jahresabschlussfenster.h"
 
 #include "ui/Fensterregister.h"
+#include "yearend/GDPdU.h"
 #include "yearend/fenster/Archivierung.h"
 #include "yearend/fenster/BuchungsjahrWechsel.h"
 #include "yearend/fenster/JournalSicherung.h"
@@ -15,4 +16,6 @@ void JahresabschlussfensterInstallieren()
     JournalSicherungRegistrieren();
     ArchivierungRegistrieren();
     MandantKonsolidierenRegistrieren();
+    // The cleanup at the start knows the export's own files.
+    GDPdUDateinamenAnmelden();
 }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include "platform/dao/Alleinzugriff.h"
 #include "platform/dao/Dao.h"
 #include "testutil.h"
 
@@ -547,6 +548,81 @@ TEST_F(DaoDateiTest, ExklusivGeoeffneteDateiIstFuerAndereGesperrt)
     close(ende[1]);
     ASSERT_EQ(warten(pid), 0);
     auto db = ws.OpenDatabase(datei());
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Journal"))->RecordCount(), 3);
+}
+
+// A hold of the file for this station alone (the raise of the booking year) that is refused
+// leaves this station marked present, whatever another station tries meanwhile: a compaction or
+// restore elsewhere, which takes the file for itself only when no station is present, never gets
+// it while this station has the file open. Station B tries to take the file for itself again and
+// again (as a compaction's first step does) while station A tries its hold again and again; B
+// counts how often it got past the presence lock.
+TEST_F(DaoDateiTest, EinVerweigerterAlleingangLaesstDieAnwesenheitStehen)
+{
+    anlegen(3);
+    constexpr auto Dauer = std::chrono::seconds(3);
+    int los[2];
+    ASSERT_EQ(pipe(los), 0);
+    // Started before A opens the file, so that B shares none of A's handles.
+    const pid_t b = kind([&] {
+        close(los[1]);
+        char c;
+        if (read(los[0], &c, 1) != 1)
+            return 90;
+        int durchgekommen = 0;
+        const auto ende = Uhr::now() + Dauer;
+        while (Uhr::now() < ende) {
+            try {
+                AlleinigerZugriffPruefen(datei());
+                ++durchgekommen;   // nobody had the file open at all
+            } catch (const Fehler& f) {
+                // Past the presence lock, only the look at the open handles found A.
+                if (f.Beschreibung.contains(QStringLiteral("in einem anderen Programm geöffnet")))
+                    ++durchgekommen;
+            }
+        }
+        return std::min(durchgekommen, 80);
+    });
+    ASSERT_GT(b, 0);
+    close(los[0]);
+    // Station C looks once more after the tries.
+    int danach[2];
+    ASSERT_EQ(pipe(danach), 0);
+    const pid_t nachher = kind([&] {
+        close(danach[1]);
+        char c;
+        if (read(danach[0], &c, 1) != 1)
+            return 90;
+        try {
+            AlleinigerZugriffPruefen(datei());
+        } catch (const Fehler& f) {
+            return f.Beschreibung.contains(QStringLiteral("an einem Arbeitsplatz geöffnet")) ? 0 : 91;
+        }
+        return 92;
+    });
+    ASSERT_GT(nachher, 0);
+    close(danach[0]);
+    Workspace ws;
+    auto db = ws.OpenDatabase(datei());
+    (void)!write(los[1], "x", 1);
+    close(los[1]);
+    int verweigert = 0, gehalten = 0;
+    const auto ende = Uhr::now() + Dauer;
+    while (Uhr::now() < ende) {
+        try {
+            Alleingang a(datei());
+            ++gehalten;
+        } catch (const Fehler& f) {
+            EXPECT_EQ(f.Nummer, Fehlernummer::DateiInBenutzung);
+            ++verweigert;
+        }
+    }
+    EXPECT_EQ(warten(b), 0) << "the other station took the file for itself while this one had it open (" << verweigert
+                            << " holds refused, " << gehalten << " held)";
+    // Still marked present afterwards: another station's exclusive lock is refused.
+    (void)!write(danach[1], "x", 1);
+    close(danach[1]);
+    EXPECT_EQ(warten(nachher), 0) << "91: this station no longer marked present";
     EXPECT_EQ(db->TableDefs(QStringLiteral("Journal"))->RecordCount(), 3);
 }
 

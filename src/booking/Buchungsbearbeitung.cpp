@@ -1,5 +1,6 @@
 #include "booking/Buchungsbearbeitung.h"
 
+#include <array>
 #include <optional>
 
 #include "base/Format.h"
@@ -770,8 +771,8 @@ Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte&
     if (werte.empty())
         return r;
     e.EA = ausgabe;
-    std::optional<Currency> ustGegeben;
-    bool bruttoGegeben = false;
+    // The amounts as handed, by field (Brutto, UStBetrag, Netto).
+    std::array<std::optional<Currency>, 3> gegeben;
     for (const Belegwert& w : werte) {
         const QString name = w.Name.trimmed().toLower();
         const QString wert = w.Text.trimmed();
@@ -794,12 +795,13 @@ Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte&
             const Currency betrag = absolut ? w.Betrag->abs() : *w.Betrag;
             if (name == QLatin1String("brutto")) {
                 e.Brutto = Variant(betrag);
-                bruttoGegeben = true;
+                gegeben[0] = betrag;
             } else if (name == QLatin1String("netto")) {
                 e.Netto = Variant(betrag);
+                gegeben[2] = betrag;
             } else {
                 e.UStBetrag = Variant(betrag);
-                ustGegeben = betrag;
+                gegeben[1] = betrag;
             }
         } else if (name == QLatin1String("belegdatum")) {
             if (!w.Datum) {
@@ -850,16 +852,35 @@ Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte&
     }
     if (!r.Übernommen)
         return r;
-    BetraegeBerechnen(e, 0);
-    // The amounts follow the gross amount at the VAT account's rate: a handed VAT amount that
-    // rate does not give is named, with what the booking now holds.
-    if (bruttoGegeben && ustGegeben && *ustGegeben != Betrag(e.UStBetrag)) {
-        const QString satz = Format(Variant(Betrag(e.UStProzent)), QStringLiteral("##0.00##"));
-        r.Abgelehnt << QStringLiteral("UStBetrag: ") + Zitiert(Format(Variant(*ustGegeben), QStringLiteral("#,##0.00")))
-                           + QStringLiteral(" passt nicht zum Bruttobetrag beim Satz ") + satz + QStringLiteral(" %")
-                           + (e.Konto[Kontoposition::USt].isEmpty() ? QStringLiteral(" (kein Umsatzsteuerkonto)")
-                                                                     : QStringLiteral(" des Umsatzsteuerkontos ") + e.Konto[Kontoposition::USt])
-                           + QStringLiteral("; die Buchung hat ") + Format(Variant(Betrag(e.UStBetrag)), QStringLiteral("#,##0.00"))
+    if (gegeben[0]) {
+        // A handed gross amount is the invoice's: VAT and net follow from it at the VAT account's
+        // rate, whatever computation the booking uses (a net computation would replace the gross
+        // by the net the draft held plus its VAT, a typed VAT would keep the VAT of before).
+        const QString rechenart = e.Rechenart;
+        e.Rechenart = RechenartCode(0);
+        BetraegeBerechnen(e, 0);
+        e.Rechenart = rechenart;
+        if (!Fremdwährung(e))
+            e.Währungsbetrag = Variant(Betrag(RechenartIndex(rechenart) >= 2 ? e.Netto : e.Brutto));
+    } else {
+        BetraegeBerechnen(e, 0);
+    }
+    // Every handed amount that the booking now holds otherwise is named, with what it holds.
+    const QString satz = Format(Variant(Betrag(e.UStProzent)), QStringLiteral("##0.00##"));
+    const QString konto = e.Konto[Kontoposition::USt].isEmpty()
+                              ? QStringLiteral(" (kein Umsatzsteuerkonto)")
+                              : QStringLiteral(" des Umsatzsteuerkontos ") + e.Konto[Kontoposition::USt];
+    const QString namen[] = {QStringLiteral("Brutto"), QStringLiteral("UStBetrag"), QStringLiteral("Netto")};
+    const Variant* felder[] = {&e.Brutto, &e.UStBetrag, &e.Netto};
+    for (size_t i = 0; i < 3; ++i) {
+        const Currency jetzt = Betrag(*felder[i]);
+        if (!gegeben[i] || *gegeben[i] == jetzt)
+            continue;
+        const QString grund = i == 0 || !gegeben[0] ? QStringLiteral(" wurde nicht übernommen")
+                                                    : QStringLiteral(" passt nicht zum Bruttobetrag beim Satz ") + satz
+                                                          + QStringLiteral(" %") + konto;
+        r.Abgelehnt << namen[i] + QStringLiteral(": ") + Zitiert(Format(Variant(*gegeben[i]), QStringLiteral("#,##0.00"))) + grund
+                           + QStringLiteral("; die Buchung hat ") + Format(Variant(jetzt), QStringLiteral("#,##0.00"))
                            + QStringLiteral(".");
     }
     return r;

@@ -135,10 +135,11 @@ struct Belegübernahme {
 // Takes the values an e-invoice reader proposes ("Name:Wert|Name:Wert…") into the draft; with
 // `absolut` the amounts are taken as absolute values. `ausgabe` sets the side.
 Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const QString& rückwerte, bool ausgabe, bool absolut);
-// The same values typed: a value may hold "|" and ":". The VAT account brings its own rate; an
-// account the client does not keep (a VAT account not of the VAT-account list), an amount or a date
-// that could not be read, and a VAT amount other than the one the VAT account's rate gives are
-// named in `Abgelehnt`.
+// The same values typed: a value may hold "|" and ":". The VAT account brings its own rate; a
+// handed gross amount stays, and VAT and net follow from it at that rate, whatever computation the
+// booking uses. An account the client does not keep (a VAT account not of the VAT-account list),
+// an amount or a date that could not be read, and every handed amount that the booking ends up
+// holding otherwise are named in `Abgelehnt`.
 Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte& werte, bool ausgabe, bool absolut);
 // The message that names the values not taken; empty when every value was taken.
 QString BelegRückwerteAblehnungstext(const QStringList& abgelehnt);

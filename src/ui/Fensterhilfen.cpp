@@ -277,7 +277,12 @@ void TextfeldTastenEinstellen(TDBText& feld)
 QString EingabeBereichText(const TDBFeld& feld)
 {
     const QString cr = QStringLiteral("\r");
-    QString t = QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!") + cr + cr;
+    // A date field's text that is no date at all is named as such, not as out of range.
+    auto* datum = qobject_cast<const TDBDate*>(&feld);
+    const bool keinDatum = datum && !feld.text().trimmed().isEmpty() && !Date::parseGerman(feld.text().trimmed());
+    QString t = (keinDatum ? QStringLiteral("Sie haben kein gültiges Datum eingegeben!")
+                           : QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!"))
+                + cr + cr;
     if (!feld.Tag.isEmpty()) {
         t += QStringLiteral("Eingabefeld: ") + (feld.Tag.startsWith(QLatin1Char('\\')) ? feld.Tag.mid(2) : feld.Tag);
         t.remove(QLatin1Char('&'));
@@ -288,7 +293,9 @@ QString EingabeBereichText(const TDBFeld& feld)
     if (auto* zahl = qobject_cast<const TDBNumber*>(&feld)) {
         t += QStringLiteral("Minimalwert: ") + DoubleText(zahl->MinValue) + cr + QStringLiteral("Maximalwert: ")
              + DoubleText(zahl->MaxValue) + cr + cr + QStringLiteral("Bitte korrigieren Sie die Eingabe!");
-    } else if (auto* datum = qobject_cast<const TDBDate*>(&feld)) {
+    } else if (keinDatum) {
+        t += QStringLiteral("Bitte korrigieren Sie die Eingabe!");
+    } else if (datum) {
         t += QStringLiteral("Minimalwert: ") + Format(Variant(datum->MinDate), QStringLiteral("dd.mm.yyyy")) + cr
              + QStringLiteral("Maximalwert: ") + Format(Variant(datum->MaxDate), QStringLiteral("dd.mm.yyyy")) + cr + cr
              + QStringLiteral("Bitte korrigieren Sie die Eingabe!");

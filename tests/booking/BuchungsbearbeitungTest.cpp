@@ -804,4 +804,57 @@ TEST_F(BuchungsbearbeitungTest, BelegRückwerteMitUStSatzUndGenanntenFehlern)
     EXPECT_TRUE(BelegRückwerteAblehnungstext({}).isEmpty());
 }
 
+// A hand-over computes its amounts from the gross it handed, in every computation of the booking,
+// from a new draft (no amounts yet) and from a draft that held other amounts: the gross stays, VAT
+// and net follow at the VAT account's rate. A handed amount the booking ends up holding otherwise
+// is named with what the booking has.
+TEST_F(BuchungsbearbeitungTest, BelegRückwerteRechnenInJederRechenartVomBrutto)
+{
+    Testskript s;
+    const auto betrag = [](const char* name, const char* text) { return BelegwertAusText(QString::fromUtf8(name), QString::fromUtf8(text)); };
+    const Belegwert ustKonto{QStringLiteral("UStKonto"), QStringLiteral("1576"), {}, {}};
+    struct Übergabe {
+        const char* was;
+        Belegwerte werte;
+        QStringList meldungen;
+    };
+    const Übergabe übergaben[] = {
+        {"gross, VAT and net", {ustKonto, betrag("Brutto", "119,00"), betrag("UStBetrag", "19,00"), betrag("Netto", "100,00")}, {}},
+        {"gross alone", {ustKonto, betrag("Brutto", "119,00")}, {}},
+        {"a net the gross does not give",
+         {ustKonto, betrag("Brutto", "119,00"), betrag("Netto", "90,00")},
+         {QStringLiteral("Netto: „90,00“ passt nicht zum Bruttobetrag beim Satz 19,00 % des Umsatzsteuerkontos 1576; die "
+                         "Buchung hat 100,00.")}},
+        {"a VAT the gross does not give",
+         {ustKonto, betrag("Brutto", "119,00"), betrag("UStBetrag", "7,00"), betrag("Netto", "100,00")},
+         {QStringLiteral("UStBetrag: „7,00“ passt nicht zum Bruttobetrag beim Satz 19,00 % des Umsatzsteuerkontos 1576; die "
+                         "Buchung hat 19,00.")}},
+    };
+    for (const char* art : {"B", "U", "N", "S"}) {
+        for (const bool neu : {true, false}) {
+            for (const Übergabe& ü : übergaben) {
+                SCOPED_TRACE(std::string("Rechenart ") + art + (neu ? ", new draft, " : ", draft of 10,00 at 7 %, ") + ü.was);
+                Buchungsentwurf e;
+                e.Währung = OffenerMandant().AktuelleHauptwährung;
+                if (!neu) {
+                    Füllen(e, "4400", "1200", "1576", "10,00", "7");
+                    e.UStBetrag = Variant(Eur("0,65"));
+                    e.Netto = Variant(Eur("9,35"));
+                }
+                e.Rechenart = QString::fromUtf8(art);
+                const Belegübernahme r = BelegRückwerteÜbernehmen(e, ü.werte, true, false);
+                ASSERT_TRUE(r.Übernommen);
+                EXPECT_EQ(r.Abgelehnt, ü.meldungen);
+                EXPECT_EQ(Betrag(e.Brutto), Eur("119,00"));
+                EXPECT_EQ(Betrag(e.UStProzent), Eur("19"));
+                EXPECT_EQ(Betrag(e.UStBetrag), Eur("19,00"));
+                EXPECT_EQ(Betrag(e.Netto), Eur("100,00"));
+                EXPECT_EQ(e.Rechenart, QString::fromUtf8(art)) << "the booking keeps its computation";
+                EXPECT_EQ(Betrag(e.Währungsbetrag), RechenartIndex(QString::fromUtf8(art)) >= 2 ? Eur("100,00") : Eur("119,00"))
+                    << "in the main currency the currency amount mirrors gross or net";
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -2,9 +2,11 @@
 // to the control that has the focus, as the user types it; the focus moves by Enter and Tab.
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -19,10 +21,12 @@
 
 #include "BuchungsUmgebung.h"
 #include "MaskeImHauptfenster.h"
+#include "MaskeTippen.h"
 #include "ImDialog.h"
 #include "Hauptfenster.h"
 #include "booking/fenster/BuchungsTabelle.h"
 #include "booking/fenster/Buchungsmaske.h"
+#include "base/Format.h"
 #include "core/Einstellungen.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
@@ -279,20 +283,29 @@ TEST_F(BuchungsmaskeTastaturTest, KalenderZeigtDieTagesnamenVonSonntagAn)
     EXPECT_TRUE(f.Bearbeitungsmodus) << "Esc closed the calendar, not the input";
 }
 
-// The date is checked when it is left or the booking saved, once, never while it is typed.
+// The date is checked when it is left or the booking saved, once, never while it is typed. A date
+// outside the range and a text that is no date at all ("31.02.2024": no such day) are refused with
+// a box that names the reason, on leaving and again on saving.
 TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
 {
+    const QString bereich = QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!");
+    const QString keinDatum = QStringLiteral("Sie haben kein gültiges Datum eingegeben!");
     struct Fall {
         const char* getippt;
         std::optional<Date> datum;     // the value afterwards (none: refused)
+        const QString* meldung;        // the start of the box when refused
     };
     const Fall fälle[] = {
-        {"15.03.2024", Date::fromYmd(2024, 3, 15)},
-        {"02.01.2024", Date::fromYmd(2024, 1, 2)},
-        {"15.03.24", Date::fromYmd(2024, 3, 15)},
-        {"31.12.2024", Date::fromYmd(2024, 12, 31)},
-        {"15.03.2023", std::nullopt},
-        {"32.01.2024", std::nullopt},
+        {"15.03.2024", Date::fromYmd(2024, 3, 15), nullptr},
+        {"02.01.2024", Date::fromYmd(2024, 1, 2), nullptr},
+        {"15.03.24", Date::fromYmd(2024, 3, 15), nullptr},
+        {"31.12.2024", Date::fromYmd(2024, 12, 31), nullptr},
+        {"29.02.2024", Date::fromYmd(2024, 2, 29), nullptr},
+        {"15.03.2023", std::nullopt, &bereich},
+        {"32.01.2024", std::nullopt, &keinDatum},
+        {"31.02.2024", std::nullopt, &keinDatum},
+        {"29.02.2025", std::nullopt, &keinDatum},
+        {"15.13.2024", std::nullopt, &keinDatum},
     };
     for (const Fall& fall : fälle) {
         SCOPED_TRACE(fall.getippt);
@@ -304,8 +317,7 @@ TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
         Tippen(QString::fromUtf8(fall.getippt));
         EXPECT_TRUE(s.texte().isEmpty()) << "no box while typing";
         EXPECT_EQ(f.TDBDate1[0]->text(), QString::fromUtf8(fall.getippt));
-        const bool außerhalb = QString::fromUtf8(fall.getippt) == QLatin1String("15.03.2023");
-        if (außerhalb)
+        if (fall.meldung)
             s.antwort(vbOK);
         Taste(Qt::Key_Tab);
         if (fall.datum) {
@@ -314,19 +326,24 @@ TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
             EXPECT_EQ(f.TDBDate1[0]->Value().toDate(), *fall.datum);
             continue;
         }
-        // Out of range: one box on leaving, the focus back in the field; the save shows it once
-        // more and saves nothing with the date the field held before.
-        if (außerhalb) {
-            ASSERT_EQ(s.texte().size(), 1);
-            EXPECT_TRUE(s.texte().front().startsWith(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!")));
-            EXPECT_EQ(Fokus(), f.TDBDate1[0]);
+        // Refused: one box on leaving that names the reason, the focus back in the field, which
+        // shows the date it held before. Typed again and saved at once by F9: the same reason,
+        // and nothing is saved.
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte().front().startsWith(*fall.meldung)) << s.texte().front().toStdString();
+        EXPECT_TRUE(s.texte().front().contains(QStringLiteral("Ihre Eingabe: ") + QString::fromUtf8(fall.getippt)));
+        if (fall.meldung == &keinDatum) {
+            EXPECT_FALSE(s.texte().front().contains(QStringLiteral("Minimalwert"))) << "no range is the reason";
         }
+        EXPECT_EQ(Fokus(), f.TDBDate1[0]);
         EXPECT_EQ(f.TDBDate1[0]->Value().toDate(), vorher.toDate());
-        f.TDBDate1[0]->setFocus();
-        const qsizetype vorSpeichern = s.texte().size();
+        EXPECT_EQ(f.TDBDate1[0]->text(), Format(vorher, QStringLiteral("dd.mm.yyyy")));
+        Tippen(QString::fromUtf8(fall.getippt));
+        ASSERT_EQ(f.TDBDate1[0]->text(), QString::fromUtf8(fall.getippt));
         s.antwort(vbOK);
         Taste(Qt::Key_F9);
-        EXPECT_EQ(s.texte().size(), vorSpeichern + 1);
+        ASSERT_EQ(s.texte().size(), 2);
+        EXPECT_TRUE(s.texte().back().startsWith(*fall.meldung)) << s.texte().back().toStdString();
         EXPECT_TRUE(f.Bearbeitungsmodus) << "nothing saved";
         EXPECT_EQ(Wert(QStringLiteral("SELECT Count(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 0);
     }
@@ -658,4 +675,85 @@ TEST_F(BuchungsmaskeTastaturTest, ZwanzigBuchungenNurPerTasten)
         EXPECT_FALSE(rechner.Ergebnisliste[0].Value(z, 5).toBool()) << "month " << z;
     ASSERT_TRUE(rechner.PrüfungBerechnen(Pruefseite::Einzelkonten));
     EXPECT_EQ(rechner.Ergebnisliste[2].UpperBound(1), 0) << rechner.Ergebniszeile[2].toStdString();
+}
+
+// A foreign-currency booking typed by keys in the default mask, which hides the currency amount:
+// the currency box opens its list with Alt+Down and takes USD with Down and Enter; the currency
+// amount then shows, is reached by Tab right after the (now closed) main-currency amounts, takes
+// the amount typed, and F9 saves it converted at the day's rate. Back in the main currency the
+// field is hidden again, and the stored layout was never changed.
+TEST_F(BuchungsmaskeTastaturTest, FremdwährungsbetragInDerStandardmaskeGetippt)
+{
+    maske::Kurs(db(), "USD", Date::fromYmd(2024, 1, 1), 0.92);
+    // The layout of a start with the default mask form, standard mask 1.
+    int16_t form = 0;
+    BuchungsmaskeStandardlayout(form);
+    Programm().AktuelleMaskenform = form;
+    MaskenlayoutGeändert() = false;
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    ASSERT_TRUE(Maskenelemente()[15].Verborgen) << "the default mask hides the currency amount";
+    const Maskenelement vorher = Maskenelemente()[15];
+    EXPECT_TRUE(f.TDBNumber1[3]->isHidden());
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("8400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Verkauf USA")}},
+                QStringLiteral("TDBNumber1(0)"));
+    EXPECT_TRUE(f.TDBNumber1[3]->isHidden()) << "hidden while the main currency is chosen";
+
+    // The currency box, entered as a click does: Alt+Down opens its list.
+    f.Währung->setFocus(Qt::MouseFocusReason);
+    Taste(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Währung->view()->isVisible(), 5000);
+    const int usd = f.Währung->findText(QStringLiteral("USD"));
+    ASSERT_GE(usd, 0);
+    while (f.Währung->view()->currentIndex().row() < usd)
+        QTest::keyClick(f.Währung->view(), Qt::Key_Down);
+    QTest::keyClick(f.Währung->view(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Währung->view()->isVisible(), 5000);
+    ASSERT_EQ(f.Währung->currentText(), QStringLiteral("USD"));
+    EXPECT_FALSE(f.TDBNumber1[0]->isEnabled());
+    ASSERT_FALSE(f.TDBNumber1[3]->isHidden()) << "a foreign currency shows its amount field";
+    EXPECT_TRUE(f.TDBNumber1[3]->isEnabled());
+
+    // Tab from the VAT account goes on to the currency amount, passing only the closed amounts.
+    f.KontoUSt->setFocus(Qt::TabFocusReason);
+    QStringList weg;
+    for (int schritt = 0; Fokus() != f.TDBNumber1[3]; ++schritt) {
+        ASSERT_LT(schritt, 4) << "the currency amount does not follow the amounts; the way: " << weg.join(u' ').toStdString();
+        Taste(Qt::Key_Tab);
+        weg << Fokusname();
+    }
+    Tippen(QStringLiteral("100"));
+    EXPECT_EQ(f.TDBNumber1[0]->Value().toCurrency(), Eur("92,00"));
+    Foto("Buchungsmaske_Tasten_Fremdwaehrung");
+    Taste(Qt::Key_F9);
+    ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Währung FROM Journal WHERE NOT Neubuchung")).toString(), QStringLiteral("USD"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Währungsbetrag FROM Journal WHERE NOT Neubuchung")).toCurrency(), Eur("100,00"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Brutto FROM Journal WHERE NOT Neubuchung")).toCurrency(), Eur("92,00"));
+
+    // A new booking in the main currency hides the field again; the layout is as it was.
+    f.TDBGrid1->setFocus();
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    if (f.Währung->currentText() != OffenerMandant().AktuelleHauptwährung) {
+        f.Währung->setFocus(Qt::MouseFocusReason);
+        Taste(Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Währung->view()->isVisible(), 5000);
+        while (f.Währung->view()->currentIndex().row() > 0)
+            QTest::keyClick(f.Währung->view(), Qt::Key_Up);
+        QTest::keyClick(f.Währung->view(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Währung->view()->isVisible(), 5000);
+    }
+    EXPECT_EQ(f.Währung->currentText(), OffenerMandant().AktuelleHauptwährung);
+    EXPECT_TRUE(f.TDBNumber1[3]->isHidden());
+    EXPECT_TRUE(Maskenelemente()[15].Verborgen);
+    EXPECT_EQ(Maskenelemente()[15].Links, vorher.Links);
+    EXPECT_FALSE(MaskenlayoutGeändert());
+    Taste(Qt::Key_Escape);
 }

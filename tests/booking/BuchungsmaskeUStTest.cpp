@@ -1,6 +1,8 @@
 // The VAT of a booking as the booking entry window shows it and as the journal keeps it: typed by
 // keys inside the main window, every saved row holds the VAT account, rate, VAT, net and gross
 // amount that the mask showed before F9, whichever way the VAT account came into the mask.
+#include <vector>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -223,6 +225,91 @@ TEST_F(BuchungsmaskeUStTest, JederWegZumUStKontoBringtSeinenSatz)
         EXPECT_EQ(Gespeichert(), gezeigt);
     }
     EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u(" / ")).toStdString();
+}
+
+// The VAT-side warning ("Einnahme" with an input-VAT account) answered in every way, the input
+// then cancelled by Esc or saved: the next booking typed by keys still resolves its accounts,
+// brings the contra account's automatic VAT account with its rate, and saves what it shows.
+TEST_F(BuchungsmaskeUStTest, NachDerSeitenwarnungLöstDieMaskeKontenWeiterAuf)
+{
+    enum Schritt { Warnung, Ja, Nein, Esc };
+    struct Fall {
+        const char* was;
+        std::vector<Schritt> schritte;
+    };
+    const Fall fälle[] = {
+        {"warning, Yes, Esc", {Warnung, Ja, Esc}},
+        {"warning, Yes, warning, Yes, Esc", {Warnung, Ja, Warnung, Ja, Esc}},
+        {"warning, No (saved)", {Warnung, Nein}},
+        {"warning, Yes, Esc, twice", {Warnung, Ja, Esc, Warnung, Ja, Esc}},
+        {"Esc without a warning", {Esc}},
+    };
+    // A purchase of 595,00 on 4400 typed from F9 in the list to the gross amount, on the side
+    // given.
+    const auto tippen = [&](Buchungsmaske& f, bool ausgabe) {
+        f.TDBGrid1->setFocus();
+        Taste(Qt::Key_F9);
+        ASSERT_TRUE(f.Bearbeitungsmodus);
+        Tippen(u("15.03.2024"));
+        std::map<QString, QString> eingaben{{u("KontoAusgang"), u("<Leeren>1200")},
+                                            {u("KontoGegen"), u("<Leeren>4400")},
+                                            {u("VorlageText"), u("<Leeren>Einkauf E001")}};
+        if (ausgabe != f.SSDBOptSet1[0]->CodeWert().startsWith(u'-'))
+            eingaben[u("SSDBOptSet1(0).Option(0)")] = ausgabe ? u("<Rechts>") : u("<Links>");
+        Durchtippen(eingaben, u("TDBNumber1(0)"));
+        Tippen(u("595"));
+    };
+    const UStBild richtig{u("1576"), Eur("19"), Eur("595"), Eur("95"), Eur("500")};
+    // The layout of a start with the default mask form, standard mask 1.
+    int16_t form = 0;
+    BuchungsmaskeStandardlayout(form);
+    Programm().AktuelleMaskenform = form;
+    MaskenlayoutGeändert() = false;
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.was);
+        Testskript s;
+        Buchungsmaske& f = Öffnen();
+        for (const Schritt schritt : fall.schritte) {
+            switch (schritt) {
+            case Warnung:
+                if (!f.Bearbeitungsmodus) {
+                    ASSERT_NO_FATAL_FAILURE(tippen(f, false));
+                }
+                break;
+            case Ja:
+            case Nein: {
+                const qsizetype vorher = s.texte().size();
+                s.antwort(schritt == Ja ? vbYes : vbNo);
+                Taste(Qt::Key_F9);
+                ASSERT_EQ(s.texte().size(), vorher + 1);
+                EXPECT_TRUE(s.texte().last().startsWith(u("Warnung! Es wird eine Einnahme mit einem Vorsteuerkonto")));
+                EXPECT_EQ(f.Bearbeitungsmodus, schritt == Ja);
+                if (schritt == Ja) {
+                    EXPECT_EQ(Fokusname(), u("KontoUSt"));
+                }
+                break;
+            }
+            case Esc:
+                if (!f.Bearbeitungsmodus) {
+                    f.TDBGrid1->setFocus();
+                    Taste(Qt::Key_F9);
+                }
+                ASSERT_TRUE(f.Bearbeitungsmodus);
+                Taste(Qt::Key_Escape);
+                ASSERT_FALSE(f.Bearbeitungsmodus);
+                break;
+            }
+        }
+        const qsizetype meldungen = s.texte().size();
+        ASSERT_NO_FATAL_FAILURE(tippen(f, true));
+        EXPECT_EQ(f.KontoAusgang->currentText(), u("1200 Bank"));
+        EXPECT_EQ(f.KontoGegen->currentText(), u("4400 Wareneingang"));
+        EXPECT_EQ(Maske(f), richtig);
+        Taste(Qt::Key_F9);
+        ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(u(" / ")).toStdString();
+        EXPECT_EQ(s.texte().size(), meldungen) << s.texte().join(u(" / ")).toStdString();
+        EXPECT_EQ(Gespeichert(), richtig);
+    }
 }
 
 // An XRechnung of 119,00 with 19,00 VAT handed from the document window into a new booking: it

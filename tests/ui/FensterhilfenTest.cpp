@@ -141,6 +141,15 @@ TEST(FensterhilfenTest, RangeMessagesWordForWord)
     datum.MinDate = Date::fromYmd(2024, 1, 1);
     datum.MaxDate = Date::fromYmd(2024, 12, 31);
     EXPECT_TRUE(EingabeBereichText(datum).contains(QStringLiteral("Minimalwert: 01.01.2024\rMaximalwert: 31.12.2024")));
+    // A day that does not exist is named as no date, not as out of range.
+    datum.DataField = QStringLiteral("Belegdatum");
+    for (const char* keinDatum : {"31.02.2024", "29.02.2023", "15.13.2024"}) {
+        datum.setText(QString::fromUtf8(keinDatum));
+        EXPECT_EQ(EingabeBereichText(datum).split(QLatin1Char('\r')),
+                  QStringList({QStringLiteral("Sie haben kein gültiges Datum eingegeben!"), QString(),
+                               QStringLiteral("Eingabefeld: Belegdatum"), QStringLiteral("Ihre Eingabe: ") + QString::fromUtf8(keinDatum),
+                               QString(), QStringLiteral("Bitte korrigieren Sie die Eingabe!")}));
+    }
 
     Meldungsskript skript({vbOK});
     text.show();

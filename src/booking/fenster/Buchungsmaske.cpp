@@ -1040,6 +1040,7 @@ void Buchungsmaske::EntwurfAnzeigen(const Buchungsentwurf& e)
     if (Währung->findText(e.Währung) < 0 && !e.Währung.isEmpty())
         Währung->addItem(e.Währung);
     Währung->setCurrentText(e.Währung);
+    WährungsbetragsfeldZeigen();
     Kurs->setText(e.Kurs);
     KursEinheit->setText(e.KursEinheit);
     KursStellen->setText(e.KursStellen);
@@ -1237,12 +1238,10 @@ void Buchungsmaske::Neu(int registerkarte)
 
 void Buchungsmaske::Speichern()
 {
-    // A typed date that is no date of the range is reported, and nothing is saved with the date
-    // the field held before.
+    // A typed date that is no date, or none of the range, is reported by the field, and nothing
+    // is saved with the date the field held before.
     TDBDate* datum = TDBDate1[size_t(TabOne1->currentIndex() == 1)];
     if (!datum->Übernehmen()) {
-        if (!datum->text().trimmed().isEmpty() && !Date::parseGerman(datum->text()))
-            MsgBox(EingabeBereichText(*datum), vbOKOnly, Programmtitel());
         datum->setFocus();
         return;
     }

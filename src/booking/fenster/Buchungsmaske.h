@@ -121,6 +121,12 @@ public:
     void MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau);
     // The places of standard mask 1 as the designed places of the elements and the tab control.
     void GrundlayoutSetzen();
+    // The input order of the mask layout onto the controls (the currency amount, when shown,
+    // after the net amount).
+    void EingabereihenfolgeSetzen();
+    // A layout that hides the currency amount shows it, with its label and in its place in the
+    // input order, while a foreign currency is chosen; the stored layout stays as it is.
+    void WährungsbetragsfeldZeigen();
     // The panel an element sits on (the main panel or the normal page); none for another control.
     C1Elastic* ElementPanel(QWidget* element) const;
     // A resized element panel ("ElasticOne2(n)") fits the lists and grids inside it to its size.

@@ -781,6 +781,7 @@ void Buchungsmaske::Währung_ItemChange()
         KursStellen->setText(e.KursStellen);
         EreignisseAktiv = vorher;
         KursStellen_Change();
+        WährungsbetragsfeldZeigen();
         BetragsfelderFreigeben();
         BuchungsbetraegeAnzeigen();
     }

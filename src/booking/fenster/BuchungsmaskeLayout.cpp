@@ -2,6 +2,8 @@
 // stand, which elements show, their colours and labels, the colours of the panels and grids, the
 // input order; and the fitting of the element panels' lists and grids to their size whenever a
 // panel is resized.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -16,6 +18,7 @@
 #include "booking/Maskengestaltung.h"
 #include "booking/fenster/Buchungsmaske.h"
 #include "core/Optionen.h"
+#include "core/Programmstatus.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBMemo.h"
 #include "platform/controls/TDBCombo.h"
@@ -181,8 +184,20 @@ void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
         TDBGrid2->BackColor = MaskenFarbe(a.BackColor);
         TDBGrid2->viewport()->update();
     }
-    // The input order: the listed inputs one after the other, the others where they were.
-    const auto plätze = Eingabereihenfolge(a.Tabfolge, TDBNumber1[3] && !TDBNumber1[3]->isHidden());
+    WährungsbetragsfeldZeigen();
+    EingabereihenfolgeSetzen();
+    if (mitNeuaufbau) {
+        ElasticOne2_2->SetAutoSizeChildren(7);
+        ElasticOne1->SetAutoSizeChildren(7);
+    }
+    // The page is placed by the main panel's size also while it is not shown.
+    ElasticOne2_2->KinderPlatzieren();
+}
+
+void Buchungsmaske::EingabereihenfolgeSetzen()
+{
+    // The listed inputs one after the other, the others where they were.
+    const auto plätze = Eingabereihenfolge(Maskenallgemein().Tabfolge, TDBNumber1[3] && !TDBNumber1[3]->isHidden());
     QWidget* vorher = nullptr;
     for (const Tabplatz& p : plätze) {
         QWidget* w = findChild<QWidget*>(p.Steuerelement);
@@ -193,12 +208,32 @@ void Buchungsmaske::MaskenlayoutAuftragen(bool mitPositionen, bool mitNeuaufbau)
             QWidget::setTabOrder(vorher, w);
         vorher = w;
     }
-    if (mitNeuaufbau) {
-        ElasticOne2_2->SetAutoSizeChildren(7);
-        ElasticOne1->SetAutoSizeChildren(7);
-    }
-    // The page is placed by the main panel's size also while it is not shown.
-    ElasticOne2_2->KinderPlatzieren();
+}
+
+void Buchungsmaske::WährungsbetragsfeldZeigen()
+{
+    TDBNumber* feld = TDBNumber1[3];
+    if (!feld || !Währung)
+        return;
+    const auto& angaben = Maskenelementangaben();
+    const QString name = feld->objectName();
+    bool verborgen = false;
+    for (int n = 1; n <= MaskenelementAnzahl; ++n)
+        if (QString::fromUtf8(angaben[size_t(n)].Steuerelement) == name)
+            verborgen = Maskenelemente()[size_t(n)].Verborgen;
+    if (!verborgen)
+        return;
+    // Under the design frame the element keeps the look of the layout.
+    if (std::find(GestaltungVerborgen.begin(), GestaltungVerborgen.end(), feld) != GestaltungVerborgen.end())
+        return;
+    const QString währung = Währung->currentText().trimmed();
+    const bool zeigen = !währung.isEmpty() && währung != OffenerMandant().AktuelleHauptwährung.trimmed();
+    if (feld->isHidden() != zeigen)
+        return;
+    feld->setVisible(zeigen);
+    for (QLabel* l : BeschriftungenVon(this, feld))
+        l->setVisible(zeigen);
+    EingabereihenfolgeSetzen();
 }
 
 // ----- panels on resize -------------------------------------------------------------------------

@@ -228,10 +228,9 @@ bool TDBDate::Übernehmen(bool melden)
         wert_ = Variant::null();
         return true;
     }
+    // A text that is no date ("31.02.2026" included) is refused as a date outside the range is.
     const auto d = Date::parseGerman(t);
-    if (!d)
-        return false;
-    if (*d < MinDate || *d > MaxDate) {
+    if (!d || *d < MinDate || *d > MaxDate) {
         if (melden)
             emit InvalidRange();
         return false;

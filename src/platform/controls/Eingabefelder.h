@@ -2,8 +2,9 @@
 // Input fields of the windows: number field (TDBNumber), date field (TDBDate), text field
 // (TDBText), the record navigator (SSDBData) and the resizing panel with a caption (C1Elastic).
 // A number or date field shows its value in the display format and, while it has the focus, in
-// the edit format; a value outside MinValue/MaxValue (MinDate/MaxDate) is not taken: the field
-// keeps the typed text and raises InvalidRange, from which the window reports it.
+// the edit format; a value outside MinValue/MaxValue (MinDate/MaxDate), and in a date field a text
+// that is no date at all ("31.02.2026"), is not taken: the field keeps the typed text and raises
+// InvalidRange, from which the window reports it (EingabeBereichText names which of the two it is).
 #include <optional>
 #include <vector>
 
@@ -128,8 +129,8 @@ public:
     Variant Value() const { return wert_; }
     void SetValue(const Variant& wert);
     // Takes the typed text: true when it was taken, false when it is no date or outside the range.
-    // Outside the range InvalidRange is raised, unless `melden` is false (a check while the date is
-    // still being typed: "15.03.20" on the way to "15.03.2024" must not be reported).
+    // Either way InvalidRange is raised, unless `melden` is false (a check while the date is still
+    // being typed: "15.03.20" on the way to "15.03.2024" must not be reported).
     bool Übernehmen(bool melden = true);
     void Anzeigen();
     // The calendar of the drop-down ("<name>.Kalender"), while it is open; else null.

@@ -619,8 +619,11 @@ TEST(EingabefelderTest, DateFieldTakesGermanDatesWithinItsRange)
         {QStringLiteral("31.12.2024"), true, 0},
         {QStringLiteral("01.01.2025"), false, 1},
         {QStringLiteral("31.12.2023"), false, 2},
-        {QStringLiteral("32.01.2024"), false, 2},
-        {QString(), true, 2},
+        // A text that is no date at all is refused and reported as well.
+        {QStringLiteral("32.01.2024"), false, 3},
+        {QStringLiteral("31.02.2024"), false, 4},
+        {QStringLiteral("29.02.2024"), true, 4},
+        {QString(), true, 4},
     };
     for (const Fall& f : fälle) {
         feld.setText(f.text);

@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "ImDialog.h"
 #include "MaskeImHauptfenster.h"
@@ -21,6 +24,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBCombo.h"
 #include "platform/ui/Testskript.h"
+#include "platform/ui/fenster/Meldungsfenster.h"
 #include "testutil.h"
 
 void PrintTo(const QString& s, std::ostream* os);
@@ -383,3 +387,63 @@ TEST_F(BuchungsmaskeUStTest, ERechnungKommtMitIhrerUStAn)
 }
 
 }  // namespace
+
+// The same path with the warning as a real modal box: its own event loop runs while it is open,
+// "Ja" is pressed by its access key, and the main window takes the activation back after it.
+// The next booking still resolves its typed accounts and brings the automatic VAT account.
+TEST_F(BuchungsmaskeUStTest, NachDerEchtenWarnboxLöstDieMaskeKontenWeiterAuf)
+{
+    QStringList gezeigt;
+    const Meldungsanzeige vorher = MeldungsanzeigeSetzen(
+        {[] { return true; },
+         [&](const QString& text, int flags, const QString& titel) {
+             gezeigt << text;
+             Meldungsfenster fenster = MeldungsfensterBauen(text, flags, titel);
+             QTimer::singleShot(50, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier); });
+             QPointer<QWidget> aktiv = QApplication::activeWindow();
+             fenster.box->exec();
+             const int antwort = fenster.antwort();
+             fenster.box.reset();
+             QTimer::singleShot(0, [aktiv] {
+                 if (aktiv)
+                     aktiv->activateWindow();
+             });
+             return antwort;
+         },
+         {}, {}, {}});
+    const auto tippen = [&](Buchungsmaske& f, bool ausgabe) {
+        f.TDBGrid1->setFocus();
+        Taste(Qt::Key_F9);
+        ASSERT_TRUE(f.Bearbeitungsmodus);
+        Tippen(u("15.03.2024"));
+        std::map<QString, QString> eingaben{{u("KontoAusgang"), u("<Leeren>1200")},
+                                            {u("KontoGegen"), u("<Leeren>4400")},
+                                            {u("VorlageText"), u("<Leeren>Einkauf E001")}};
+        if (ausgabe != f.SSDBOptSet1[0]->CodeWert().startsWith(u'-'))
+            eingaben[u("SSDBOptSet1(0).Option(0)")] = ausgabe ? u("<Rechts>") : u("<Links>");
+        Durchtippen(eingaben, u("TDBNumber1(0)"));
+        Tippen(u("595"));
+    };
+    int16_t form = 0;
+    BuchungsmaskeStandardlayout(form);
+    Programm().AktuelleMaskenform = form;
+    MaskenlayoutGeändert() = false;
+    Buchungsmaske& f = Öffnen();
+    ASSERT_NO_FATAL_FAILURE(tippen(f, false));
+    Taste(Qt::Key_F9);
+    ASSERT_EQ(gezeigt.size(), 1);
+    EXPECT_TRUE(gezeigt[0].startsWith(u("Warnung! Es wird eine Einnahme mit einem Vorsteuerkonto")));
+    ASSERT_TRUE(f.Bearbeitungsmodus) << "Ja: the input stays to be corrected";
+    ASSERT_TRUE(QTest::qWaitFor([] { return Fokusname() == u("KontoUSt"); }, 30000)) << Fokusname().toStdString();
+    Taste(Qt::Key_Escape);
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    ASSERT_NO_FATAL_FAILURE(tippen(f, true));
+    EXPECT_EQ(f.KontoAusgang->currentText(), u("1200 Bank"));
+    EXPECT_EQ(f.KontoGegen->currentText(), u("4400 Wareneingang"));
+    EXPECT_EQ(Maske(f), (UStBild{u("1576"), Eur("19"), Eur("595"), Eur("95"), Eur("500")}));
+    Taste(Qt::Key_F9);
+    EXPECT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_EQ(gezeigt.size(), 1) << gezeigt.join(u(" / ")).toStdString();
+    EXPECT_EQ(Gespeichert(), (UStBild{u("1576"), Eur("19"), Eur("595"), Eur("95"), Eur("500")}));
+    MeldungsanzeigeSetzen(vorher);
+}

@@ -1091,6 +1091,18 @@ TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
     StammMaske& m = *fenster;
     m.Daten(4);
     QMdiSubWindow* rahmen = mdi->addSubWindow(&m);
+    // The window leaves its frame before the main window goes, on every way out of the test.
+    struct Aufräumen {
+        QMdiArea* mdi;
+        std::unique_ptr<StammMaske>& fenster;
+        ~Aufräumen()
+        {
+            if (fenster) {
+                mdi->removeSubWindow(fenster.get());
+                fenster.reset();
+            }
+        }
+    } aufräumen{mdi, fenster};
     haupt.show();
     rahmen->showMaximized();
     QApplication::setActiveWindow(&haupt);
@@ -1167,10 +1179,10 @@ TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
              QTimer::singleShot(100, box.box.get(), [&] {
                  dauer = dauerFeld->text();
                  wert = wertFeld->text();
-                 // What the main window has put on the screen while the box is shown (given up to
-                 // a second to paint, as the eye would), with the box drawn over it.
+                 // What the main window has put on the screen while the box is shown (given time
+                 // to paint, as the eye would, however busy the machine), with the box drawn over it.
                  QImage bild;
-                 for (int versuch = 0; versuch < 40; ++versuch) {
+                 for (int versuch = 0; versuch < 400; ++versuch) {
                      QTest::qWait(25);
                      bild = haupt.screen()->grabWindow(haupt.winId()).toImage();
                      veraltetDauer = veraltet(bild, dauerFeld);

@@ -26,6 +26,7 @@
 #include "platform/ui/Testskript.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 #include "testutil.h"
+#include "ui/Tastenregeln.h"
 
 void PrintTo(const QString& s, std::ostream* os);
 
@@ -393,13 +394,18 @@ TEST_F(BuchungsmaskeUStTest, ERechnungKommtMitIhrerUStAn)
 // The next booking still resolves its typed accounts and brings the automatic VAT account.
 TEST_F(BuchungsmaskeUStTest, NachDerEchtenWarnboxLöstDieMaskeKontenWeiterAuf)
 {
+    TastenregelnInstallieren();
     QStringList gezeigt;
     const Meldungsanzeige vorher = MeldungsanzeigeSetzen(
         {[] { return true; },
          [&](const QString& text, int flags, const QString& titel) {
              gezeigt << text;
              Meldungsfenster fenster = MeldungsfensterBauen(text, flags, titel);
-             QTimer::singleShot(50, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier); });
+             QTimer::singleShot(50, [] {
+                 // "Nein" has the focus: Shift+Tab to "Ja", then Enter, as the user does.
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             });
              QPointer<QWidget> aktiv = QApplication::activeWindow();
              fenster.box->exec();
              const int antwort = fenster.antwort();

@@ -7,14 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QMdiArea>
-#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "ImDialog.h"
 #include "MaskeImHauptfenster.h"
@@ -389,35 +388,41 @@ TEST_F(BuchungsmaskeUStTest, ERechnungKommtMitIhrerUStAn)
 
 }  // namespace
 
-// The same path with the warning as a real modal box: its own event loop runs while it is open,
-// "Ja" is pressed by its access key, and the main window takes the activation back after it.
-// The next booking still resolves its typed accounts and brings the automatic VAT account.
+// The same path with the warning as the program's real modal box, on a desktop that gives the
+// activation back to no window by itself: every key goes to the main window as the windowing
+// system delivers it (F9, the answer, Esc), "Ja" is chosen by Shift+Tab and Enter. The box gives the activation back,
+// so the next booking still resolves its typed accounts, brings the automatic VAT account with
+// its rate and saves what it shows.
 TEST_F(BuchungsmaskeUStTest, NachDerEchtenWarnboxLöstDieMaskeKontenWeiterAuf)
 {
     TastenregelnInstallieren();
+    MeldungsfensterInstallieren();
+    const Meldungsanzeige echt = MeldungsanzeigeSetzen({});
     QStringList gezeigt;
-    const Meldungsanzeige vorher = MeldungsanzeigeSetzen(
-        {[] { return true; },
-         [&](const QString& text, int flags, const QString& titel) {
-             gezeigt << text;
-             Meldungsfenster fenster = MeldungsfensterBauen(text, flags, titel);
-             QTimer::singleShot(50, [] {
-                 // "Nein" has the focus: Shift+Tab to "Ja", then Enter, as the user does.
-                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-             });
-             QPointer<QWidget> aktiv = QApplication::activeWindow();
-             fenster.box->exec();
-             const int antwort = fenster.antwort();
-             fenster.box.reset();
-             QTimer::singleShot(0, [aktiv] {
-                 if (aktiv)
-                     aktiv->activateWindow();
-             });
-             return antwort;
-         },
-         {}, {}, {}});
-    const auto tippen = [&](Buchungsmaske& f, bool ausgabe) {
+    MeldungsanzeigeSetzen({[] { return true; },
+                           [&](const QString& text, int flags, const QString& titel) {
+                               gezeigt << text;
+                               QTimer::singleShot(50, [] {
+                                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                               });
+                               return echt.meldung(text, flags, titel);
+                           },
+                           {}, {}, {}});
+    int16_t form = 0;
+    BuchungsmaskeStandardlayout(form);
+    Programm().AktuelleMaskenform = form;
+    MaskenlayoutGeändert() = false;
+    Buchungsmaske& f = Öffnen();
+    QWindow* hauptfenster = f.window()->windowHandle();
+    ASSERT_TRUE(hauptfenster);
+    const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(hauptfenster, k, m);
+        QApplication::processEvents();
+    };
+    // A purchase of 595,00 on 4400 typed from F9 in the list to the gross amount, on the side
+    // given, every key into the control that has the focus.
+    const auto eingabe = [&](bool ausgabe) {
         f.TDBGrid1->setFocus();
         Taste(Qt::Key_F9);
         ASSERT_TRUE(f.Bearbeitungsmodus);
@@ -430,26 +435,23 @@ TEST_F(BuchungsmaskeUStTest, NachDerEchtenWarnboxLöstDieMaskeKontenWeiterAuf)
         Durchtippen(eingaben, u("TDBNumber1(0)"));
         Tippen(u("595"));
     };
-    int16_t form = 0;
-    BuchungsmaskeStandardlayout(form);
-    Programm().AktuelleMaskenform = form;
-    MaskenlayoutGeändert() = false;
-    Buchungsmaske& f = Öffnen();
-    ASSERT_NO_FATAL_FAILURE(tippen(f, false));
-    Taste(Qt::Key_F9);
+    const UStBild richtig{u("1576"), Eur("19"), Eur("595"), Eur("95"), Eur("500")};
+    ASSERT_NO_FATAL_FAILURE(eingabe(false));
+    taste(Qt::Key_F9);
     ASSERT_EQ(gezeigt.size(), 1);
     EXPECT_TRUE(gezeigt[0].startsWith(u("Warnung! Es wird eine Einnahme mit einem Vorsteuerkonto")));
     ASSERT_TRUE(f.Bearbeitungsmodus) << "Ja: the input stays to be corrected";
-    ASSERT_TRUE(QTest::qWaitFor([] { return Fokusname() == u("KontoUSt"); }, 30000)) << Fokusname().toStdString();
-    Taste(Qt::Key_Escape);
+    EXPECT_TRUE(f.window()->isActiveWindow()) << "the box gave the activation back";
+    EXPECT_EQ(Fokusname(), u("KontoUSt"));
+    taste(Qt::Key_Escape);
     ASSERT_FALSE(f.Bearbeitungsmodus);
-    ASSERT_NO_FATAL_FAILURE(tippen(f, true));
+    ASSERT_NO_FATAL_FAILURE(eingabe(true));
     EXPECT_EQ(f.KontoAusgang->currentText(), u("1200 Bank"));
     EXPECT_EQ(f.KontoGegen->currentText(), u("4400 Wareneingang"));
-    EXPECT_EQ(Maske(f), (UStBild{u("1576"), Eur("19"), Eur("595"), Eur("95"), Eur("500")}));
-    Taste(Qt::Key_F9);
+    EXPECT_EQ(Maske(f), richtig);
+    taste(Qt::Key_F9);
     EXPECT_FALSE(f.Bearbeitungsmodus);
     EXPECT_EQ(gezeigt.size(), 1) << gezeigt.join(u(" / ")).toStdString();
-    EXPECT_EQ(Gespeichert(), (UStBild{u("1576"), Eur("19"), Eur("595"), Eur("95"), Eur("500")}));
-    MeldungsanzeigeSetzen(vorher);
+    EXPECT_EQ(Gespeichert(), richtig);
+    MeldungsanzeigeSetzen(echt);
 }

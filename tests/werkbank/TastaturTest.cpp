@@ -14,10 +14,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 
 #include "Werkbank.h"
 #include "core/Programmstatus.h"
+#include "platform/controls/Gruppen.h"
 #include "ui/Tastenregeln.h"
 #include "xpbutton/QZXPButton.h"
 
@@ -886,4 +888,59 @@ TEST_F(Tastatur, EveryAccessKeyOfAWorkWindowGoesToItsOwnControlOnEveryPress)
     EXPECT_GE(fenster, 30);
     EXPECT_GE(eingaben, 3);
     EXPECT_GE(tasten, 100);
+}
+
+namespace {
+
+// The named control that has the focus; an option of a set by its set's name.
+QString Stopname()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (f && qobject_cast<QRadioButton*>(f))
+        if (auto* g = qobject_cast<Optionsgruppe*>(f->parentWidget()))
+            return g->objectName();
+    return Fokusname();
+}
+
+} // namespace
+
+// The pre-return's print form by keys: Tab reaches the option set "Ausdruck als:" right after
+// the period, before "Elster-Ausgabe", "Ohne Nullkonten", "EG-/§13b-Automatik" and
+// "Euro-Beträge"; Alt+A goes to it on every press, and the arrow keys choose the form.
+TEST_F(Tastatur, ThePrintFormOfThePreReturnIsChosenByKeys)
+{
+    QMdiSubWindow* s = Öffnen({u("AuswertenUStVA"), [](MDIForm1& m) { m.Befehl(u("AuswertenUStVA")); }});
+    ASSERT_TRUE(s);
+    QWidget* f = s->widget();
+    auto* form = f->findChild<Optionsgruppe*>(u("SSDBOptSet1(0)"));
+    ASSERT_TRUE(form && form->isVisible());
+    ASSERT_EQ(form->Value(), 0);
+    Meldungsskript still;
+    Alt(*h, Qt::Key_Z);
+    ASSERT_EQ(Stopname().toStdString(), "Combo1(0)");
+    QStringList runde{Stopname()};
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Ereignisse();
+        if (Stopname() == runde.first())
+            break;
+        runde << Stopname();
+    }
+    const QStringList erwartet{u("Combo1(0)"), u("SSDBOptSet1(0)"), u("Check1(3)"), u("Check1(0)"), u("Check1(1)"), u("Check1(2)")};
+    QStringList panel;
+    for (const QString& n : runde)
+        if (erwartet.contains(n))
+            panel << n;
+    EXPECT_EQ(panel.join(u" → ").toStdString(), erwartet.join(u" → ").toStdString()) << "the round: " << runde.join(u" → ").toStdString();
+    for (int mal = 1; mal <= 2; ++mal) {
+        Alt(*h, Qt::Key_A);
+        EXPECT_FALSE(OffenesMenü()) << "press " << mal;
+        MenüSchließen();
+        EXPECT_EQ(Stopname().toStdString(), "SSDBOptSet1(0)") << "press " << mal;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    Ereignisse();
+    EXPECT_EQ(form->Value(), 1) << "Amtliches Formular (Normal)";
+    EXPECT_EQ(Stopname().toStdString(), "SSDBOptSet1(0)");
+    testutil::Bildschirmfoto(h, u("tastatur_ustva_ausdruck"));
 }

@@ -944,3 +944,43 @@ TEST_F(Tastatur, ThePrintFormOfThePreReturnIsChosenByKeys)
     EXPECT_EQ(Stopname().toStdString(), "SSDBOptSet1(0)");
     testutil::Bildschirmfoto(h, u("tastatur_ustva_ausdruck"));
 }
+
+// The statement import, opened from the main menu: Alt+B goes to the field of "Bankkonto" on
+// every press and never opens the main menu "Buchen".
+TEST_F(Tastatur, AltBReachesTheBankAccountOfTheStatementImportOnEveryPress)
+{
+    bool gelaufen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* fenster = nullptr;
+        const bool bereit = QTest::qWaitFor([&] {
+            fenster = QApplication::activeModalWidget();
+            return fenster && fenster->objectName() == u("ImportKontoauszug") && fenster->isActiveWindow() && QApplication::focusWidget();
+        }, 10000);
+        gelaufen = true;
+        if (!bereit) {
+            ADD_FAILURE() << "the statement import did not open";
+            if (fenster)
+                fenster->close();
+            return;
+        }
+        auto* konto = fenster->findChild<QWidget*>(u("Finanzkonto"));
+        EXPECT_TRUE(konto);
+        Meldungsskript still;
+        for (int mal = 1; konto && mal <= 2; ++mal) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+            Ereignisse();
+            EXPECT_FALSE(OffenesMenü()) << "press " << mal;
+            MenüSchließen();
+            EXPECT_TRUE(FokusIn(konto)) << "press " << mal << ": the focus is on " << Fokusname().toStdString();
+            if (mal == 1)
+                testutil::Bildschirmfoto(fenster, u("tastatur_kontoauszug_alt_b"));
+        }
+        fenster->close();
+    });
+    {
+        Meldungsskript still;
+        h->Befehl(u("ImportKontoauszug"));
+    }
+    Ereignisse();
+    EXPECT_TRUE(gelaufen);
+}

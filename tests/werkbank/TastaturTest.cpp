@@ -837,14 +837,15 @@ int ZugriffstastenPrüfen(MDIForm1& h, QMdiSubWindow* s, const std::string& name
 } // namespace
 
 // Every access key of every work window, pressed twice, as it opens and, where it has one, in
-// its input mode (the tool "Neu" by its key, else "Ändern"): the client mask's "S&teuer-Nr" moves
+// its input modes (the tools "Neu" and "Ändern" by their keys): the client mask's "S&teuer-Nr" moves
 // the focus into the tax number, the booking mask's "&Ausgabe" chooses the option on every press
 // and its "Ausg-&Kto" reaches the account while the tool "Korrektur" is away.
 TEST_F(Tastatur, EveryAccessKeyOfAWorkWindowGoesToItsOwnControlOnEveryPress)
 {
     int fenster = 0, tasten = 0, eingaben = 0;
     for (const Arbeitsaufruf& a : Arbeitsfenster())
-        for (bool eingabe : {false, true}) {
+        for (const char* weg : {"", "Neu", "Ändern"}) {
+            const bool eingabe = *weg;
             QMdiSubWindow* s = Öffnen(a);
             if (!s)
                 break;
@@ -853,12 +854,11 @@ TEST_F(Tastatur, EveryAccessKeyOfAWorkWindowGoesToItsOwnControlOnEveryPress)
             if (eingabe) {
                 // The input mode, by the key of its tool, in the window as it opened.
                 QAction* werkzeug = nullptr;
-                for (const char* n : {"Neu", "Ändern"})
-                    for (QToolBar* b : s->widget()->findChildren<QToolBar*>())
-                        for (QAction* w : b->actions())
-                            if (!werkzeug && w->objectName() == u(n) && b->isVisible() && w->isVisible() && w->isEnabled()
-                                && !w->shortcut().isEmpty())
-                                werkzeug = w;
+                for (QToolBar* b : s->widget()->findChildren<QToolBar*>())
+                    for (QAction* w : b->actions())
+                        if (!werkzeug && w->objectName() == u(weg) && b->isVisible() && w->isVisible() && w->isEnabled()
+                            && !w->shortcut().isEmpty())
+                            werkzeug = w;
                 if (werkzeug) {
                     Meldungsskript still;
                     const QKeyCombination k = werkzeug->shortcut()[0];
@@ -875,7 +875,7 @@ TEST_F(Tastatur, EveryAccessKeyOfAWorkWindowGoesToItsOwnControlOnEveryPress)
                 fenster += !eingabe;
                 tasten += ZugriffstastenPrüfen(*h, s, name, probe);
                 if (eingabe)
-                    testutil::Bildschirmfoto(h, u("tastatur_zugriff_") + a.Name);
+                    testutil::Bildschirmfoto(h, u("tastatur_zugriff_") + a.Name + u("_") + u(weg));
             }
             // The probes let go of the buttons before the window goes.
             for (auto& [b, p] : probe)

@@ -30,7 +30,11 @@ QString Datumstext(const Variant& d)
 
 Date& AusgabeReportDatum()
 {
-    static Date d = Heute();
+    // One report date for every output: the program's start sets it to its day, the print
+    // dialog shows it and its OK changes it. Where no start set it, the first use takes the day.
+    Date& d = Programm().AktuellesReportdatum;
+    if (d == Date())
+        d = Heute();
     return d;
 }
 

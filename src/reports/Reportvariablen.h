@@ -15,5 +15,6 @@ void ReportZeitraumVariablen(Variablenliste& liste, int16_t jahr, int16_t vonMon
 // First and last date (a date or Null) and the period text.
 void ReportDatumVariablen(Variablenliste& liste, const Variant& von, const Variant& bis, const QString& zeitraum);
 
-// The report date the print dialog shows; today until it is changed.
+// The report date of every output, the one the print dialog shows and its OK stores: the day of
+// the program's start until the dialog changes it.
 Date& AusgabeReportDatum();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "base/Uhr.h"
 #include "core/Dateien.h"
 #include "core/Einstellungen.h"
 #include "core/Kalender.h"
@@ -14,6 +13,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/report/Reportengine.h"
 #include "platform/ui/Meldungen.h"
+#include "reports/Reportvariablen.h"
 #include "reports/evaluation/UStVA.h"
 #include "tax/Formulartexte.h"
 
@@ -591,10 +591,8 @@ void Wertlauf(Lauf& l)
     Variablenliste& v = d.Variablen;
     v.assign(301, ReportVariable{});
     const QString jahr = QString::number(d.Formularjahr);
-    // The report date of the output; today while none was set.
-    Date reportdatum = Programm().AktuellesReportdatum;
-    if (reportdatum.toSerial() < 1)
-        reportdatum = Heute();
+    // The report date of the output, as the print dialog showed and stored it.
+    const Date reportdatum = AusgabeReportDatum();
     Setzen(v, 1, QStringLiteral("Allgemeines.AusgabeReportDatum"), QString::number(float(reportdatum.toSerial())), Reporttyp::Datum);
     Setzen(v, 2, QStringLiteral("USTVA.Formularjahreszahl"), jahr, Reporttyp::Zahl);
     Setzen(v, 3, QStringLiteral("USTVA.AZ"), Programm().Druckfusstexte[0], Reporttyp::Text);

@@ -1,6 +1,8 @@
 #include "ui/Tastenregeln.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -9,9 +11,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -177,6 +181,188 @@ bool MenüStattFeld(QLabel* l, const QKeySequence& taste)
     return false;
 }
 
+// ----- access keys of a work window ------------------------------------------------------------
+// A work window lives inside the main window, so its access keys and those of the main menu (and
+// of the other work windows) are one window's keys to Qt, which hands a key that several share to
+// each of them in turn. The access key of the work window that holds the focus goes to its own
+// control on every press instead: to a label's field (when that field can take the focus), an
+// option, a button, a frame or a page of a tab control. A shown, enabled tool of the window with
+// the key as its shortcut goes first; a key that no control of the window has opens the main
+// menu of its letter.
+
+// The work window in a frame of the MDI area that holds the control; nullptr in a dialog.
+QWidget* Arbeitsfensterwurzel(QWidget* w)
+{
+    QWidget* wurzel = w ? Fensterwurzel(w) : nullptr;
+    return wurzel && !wurzel->isWindow() ? wurzel : nullptr;
+}
+
+// The control that takes the focus when `w` is given it (the end of its focus proxies).
+QWidget* Fokusempfänger(QWidget* w)
+{
+    while (w && w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+bool NimmtFokus(QWidget* w)
+{
+    QWidget* z = Fokusempfänger(w);
+    return w && z && w->isVisible() && w->isEnabled() && z->isVisible() && z->isEnabled() && z->focusPolicy() != Qt::NoFocus;
+}
+
+struct Zugriffsziel {
+    QWidget* Steuerelement;   // label, button, frame or tab bar
+    QWidget* Fokusziel;       // what takes the focus (nullptr: the focus stays)
+    int Seite = -1;           // the page of a tab bar
+};
+
+// The chosen option of a frame of options, else its first control that takes the focus.
+QWidget* ErstesInRahmen(QGroupBox* g)
+{
+    for (QAbstractButton* b : g->findChildren<QAbstractButton*>())
+        if (b->isCheckable() && b->isChecked() && NimmtFokus(b))
+            return b;
+    for (QWidget* w = g->nextInFocusChain(); w && w != g; w = w->nextInFocusChain())
+        if (g->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && NimmtFokus(w))
+            return w;
+    return nullptr;
+}
+
+bool InWerkzeugleiste(const QWidget* w, const QWidget* wurzel)
+{
+    for (const QWidget* p = w; p && p != wurzel; p = p->parentWidget())
+        if (qobject_cast<const QToolBar*>(p))
+            return true;
+    return false;
+}
+
+// The window's own controls of the access key, in the order of its focus chain.
+QList<Zugriffsziel> EigeneZugriffsziele(QWidget* wurzel, const QKeySequence& taste)
+{
+    QList<Zugriffsziel> ziele;
+    auto passt = [&](const QString& text) { return !text.isEmpty() && QKeySequence::mnemonic(text) == taste; };
+    QList<QWidget*> kette;
+    QSet<QWidget*> gesehen;
+    for (QWidget* w = wurzel->nextInFocusChain(); w && w != wurzel && !gesehen.contains(w); w = w->nextInFocusChain()) {
+        gesehen.insert(w);
+        if (wurzel->isAncestorOf(w) && Fensterwurzel(w) == wurzel)
+            kette << w;
+    }
+    for (QWidget* w : kette) {
+        if (!w->isVisible() || !w->isEnabled() || InWerkzeugleiste(w, wurzel))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->buddy() && passt(l->text()) && NimmtFokus(l->buddy()))
+                ziele.append(Zugriffsziel{l, l->buddy()});
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (passt(b->text()))
+                ziele.append(Zugriffsziel{b, b->isCheckable() && NimmtFokus(b) ? b : nullptr});
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (passt(g->title()))
+                if (QWidget* z = g->isCheckable() ? g : ErstesInRahmen(g))
+                    ziele.append(Zugriffsziel{g, z});
+        } else if (auto* r = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < r->count(); ++i)
+                if (r->isTabVisible(i) && r->isTabEnabled(i) && passt(r->tabText(i)))
+                    ziele.append(Zugriffsziel{r, nullptr, i});
+        }
+    }
+    // Labels are no stops of the focus chain: they come where Qt keeps them.
+    for (QLabel* l : wurzel->findChildren<QLabel*>())
+        if (!gesehen.contains(l) && l->isVisible() && l->buddy() && passt(l->text()) && NimmtFokus(l->buddy())
+            && Fensterwurzel(l) == wurzel)
+            ziele.append(Zugriffsziel{l, l->buddy()});
+    return ziele;
+}
+
+// A shown, enabled tool of the window whose shortcut is the key.
+bool WerkzeugHatTaste(QWidget* wurzel, const QKeySequence& taste)
+{
+    QList<QWidget*> träger{wurzel};
+    for (QToolBar* b : wurzel->findChildren<QToolBar*>())
+        if (b->isVisible())
+            träger << b;
+    for (QWidget* t : träger)
+        for (QAction* a : t->actions())
+            if (a->isVisible() && a->isEnabled() && a->shortcuts().contains(taste))
+                return true;
+    return false;
+}
+
+// The item of the main menu with the access key.
+QAction* Hauptmenüeintrag(QWidget* wurzel, const QKeySequence& taste, QMenuBar** leisteAus)
+{
+    auto* hauptfenster = qobject_cast<QMainWindow*>(wurzel->window());
+    QMenuBar* leiste = hauptfenster ? hauptfenster->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!leiste || !leiste->isVisible())
+        return nullptr;
+    for (QAction* a : leiste->actions())
+        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == taste) {
+            *leisteAus = leiste;
+            return a;
+        }
+    return nullptr;
+}
+
+void Auslösen(const Zugriffsziel& z, bool eindeutig)
+{
+    if (auto* r = qobject_cast<QTabBar*>(z.Steuerelement)) {
+        r->setCurrentIndex(z.Seite);
+        return;
+    }
+    if (z.Fokusziel)
+        z.Fokusziel->setFocus(Qt::ShortcutFocusReason);
+    if (!eindeutig)
+        return;
+    if (auto* g = qobject_cast<QGroupBox*>(z.Steuerelement); g && g->isCheckable()) {
+        g->setChecked(!g->isChecked());
+        emit g->clicked(g->isChecked());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(z.Steuerelement)) {
+        b->click();
+    } else if (auto* l = qobject_cast<QLabel*>(z.Steuerelement)) {
+        if (auto* knopf = qobject_cast<QAbstractButton*>(l->buddy()))
+            knopf->click();
+    }
+}
+
+// Alt with a letter in a work window: true when the window answers it here (`ausführen` false:
+// only the answer, for the shortcut check before the key).
+bool FensterZugriffstaste(QWidget* fokus, const QKeyEvent* k, bool ausführen)
+{
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || k->text().size() > 1 || k->key() >= Qt::Key_Escape)
+        return false;
+    QWidget* wurzel = Arbeitsfensterwurzel(fokus);
+    if (!wurzel || !wurzel->isVisible())
+        return false;
+    const QKeySequence taste(QKeyCombination(Qt::AltModifier, Qt::Key(k->key())));
+    if (WerkzeugHatTaste(wurzel, taste))
+        return false;
+    const QList<Zugriffsziel> ziele = EigeneZugriffsziele(wurzel, taste);
+    if (ziele.isEmpty()) {
+        QMenuBar* leiste = nullptr;
+        QAction* eintrag = Hauptmenüeintrag(wurzel, taste, &leiste);
+        if (eintrag && ausführen)
+            leiste->setActiveAction(eintrag);
+        return eintrag != nullptr;
+    }
+    if (!ausführen)
+        return true;
+    if (ziele.size() == 1) {
+        Auslösen(ziele.first(), true);
+        return true;
+    }
+    // Several controls of the key: each press goes on to the next one, as the focus stands.
+    qsizetype jetzt = -1;
+    for (qsizetype i = 0; i < ziele.size(); ++i) {
+        QWidget* z = ziele[i].Fokusziel ? ziele[i].Fokusziel : ziele[i].Steuerelement;
+        if (fokus == z || z->isAncestorOf(fokus) || Fokusempfänger(z) == fokus)
+            jetzt = i;
+    }
+    Auslösen(ziele[(jetzt + 1) % ziele.size()], false);
+    return true;
+}
+
 class Tastenregelfilter : public QObject {
 public:
     using QObject::QObject;
@@ -197,6 +383,12 @@ protected:
             QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
             return false;
         }
+        if (e->type() == QEvent::ShortcutOverride && o == QApplication::focusWidget()
+            && FensterZugriffstaste(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e), false)) {
+            // The window answers the key when it comes (below), no shortcut takes it before.
+            e->accept();
+            return true;
+        }
         if (e->type() != QEvent::KeyPress || !o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
@@ -207,6 +399,8 @@ protected:
         if (w != QApplication::focusWidget())
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        if (FensterZugriffstaste(w, k, true))
+            return true;
         const Qt::KeyboardModifiers zusatz = k->modifiers() & ~Qt::KeypadModifier;
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && zusatz == Qt::NoModifier && DrücktAufEnter(w)) {
             // A held Enter presses once.

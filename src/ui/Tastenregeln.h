@@ -8,7 +8,11 @@
 // - in an open menu a letter that is no item's access key chooses the item without an access
 //   key whose caption begins with it (several such items are stepped through, Enter chooses);
 // - an access key that a window's label shares with the main menu opens the menu when the
-//   label's field cannot take the focus (a locked or hidden field), instead of doing nothing.
+//   label's field cannot take the focus (a locked or hidden field), instead of doing nothing;
+// - in a work window the access key of its own control (a label whose field can take the focus,
+//   an option, a button, a frame, a page) goes to that control on every press, never on to the
+//   main menu or another work window; a shown, enabled tool of the window with the key as its
+//   shortcut goes first, and a key no control of the window has opens the main menu's item.
 // The rules sit in one application-wide event filter that the program installs at start.
 
 class QWidget;

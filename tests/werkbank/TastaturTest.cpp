@@ -2,18 +2,24 @@
 // of the register, Ctrl+Tab turns the page of a window's tab control from any control, dialogs
 // start on the control where the work is, and no window's access key hides one of the main menu
 // unless it is meant to.
+#include <algorithm>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 
 #include "Werkbank.h"
 #include "core/Programmstatus.h"
+#include "platform/controls/Gruppen.h"
 #include "ui/Tastenregeln.h"
 #include "xpbutton/QZXPButton.h"
 
@@ -655,4 +661,326 @@ TEST_F(Tastatur, TheItemsUnderBuchenAreReachedByTheirFirstLetters)
     EXPECT_EQ(OffenesMenü(), m) << "B chose an item while two begin with it";
     testutil::Bildschirmfoto(h, u("tastatur_menue_buchen"));
     MenüSchließen();
+}
+
+namespace {
+
+// What an access key of a work window reaches: the control that takes the focus, else the
+// button it presses or the page it turns.
+struct Zugriffsstelle {
+    QString Text;
+    QWidget* Fokus = nullptr;
+    QAbstractButton* Knopf = nullptr;
+    QTabBar* Reiter = nullptr;
+    int Seite = -1;
+};
+
+bool KannFokus(QWidget* w)
+{
+    QWidget* z = w;
+    while (z->focusProxy())
+        z = z->focusProxy();
+    return w->isVisible() && w->isEnabled() && z->isVisible() && z->isEnabled() && z->focusPolicy() != Qt::NoFocus;
+}
+
+bool InLeiste(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QToolBar*>(p))
+            return true;
+    return false;
+}
+
+// The shown access keys of a work window and what each reaches; a label whose field cannot take
+// the focus reaches nothing of the window (its key is the main menu's).
+std::map<QChar, std::vector<Zugriffsstelle>> Zugriffsstellen(QWidget* fenster)
+{
+    std::map<QChar, std::vector<Zugriffsstelle>> stellen;
+    for (QLabel* l : fenster->findChildren<QLabel*>())
+        if (l->buddy() && l->isVisible() && !Zugriff(l->text()).isNull() && KannFokus(l->buddy()))
+            stellen[Zugriff(l->text())].push_back({l->text(), l->buddy()});
+    for (QAbstractButton* b : fenster->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && !InLeiste(b) && !Zugriff(b->text()).isNull())
+            stellen[Zugriff(b->text())].push_back({b->text(), b->isCheckable() && KannFokus(b) ? b : nullptr, b});
+    for (QGroupBox* g : fenster->findChildren<QGroupBox*>())
+        if (g->isVisible() && g->isEnabled() && !g->isCheckable() && !Zugriff(g->title()).isNull())
+            stellen[Zugriff(g->title())].push_back({g->title(), g});
+    for (QTabBar* r : fenster->findChildren<QTabBar*>())
+        if (r->isVisible())
+            for (int i = 0; i < r->count(); ++i)
+                if (r->isTabVisible(i) && r->isTabEnabled(i) && !Zugriff(r->tabText(i)).isNull())
+                    stellen[Zugriff(r->tabText(i))].push_back({r->tabText(i), nullptr, nullptr, r, i});
+    return stellen;
+}
+
+// The focus is on the control or inside it.
+bool FokusIn(const QWidget* w);
+
+// After a failed press: the menu bar left, the focus back in the window.
+void FokusZurück(QWidget* fenster, QWidget* start)
+{
+    if (auto* leiste = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+        QTest::keyClick(leiste, Qt::Key_Escape);
+        Ereignisse();
+    }
+    if (!FokusIn(fenster)) {
+        if (start && fenster->isAncestorOf(start))
+            start->setFocus();
+        else
+            fenster->setFocus();
+        Ereignisse();
+    }
+}
+
+bool FokusIn(const QWidget* w)
+{
+    const QWidget* f = QApplication::focusWidget();
+    return f && w && (f == w || w->isAncestorOf(f) || (w->focusProxy() && (f == w->focusProxy() || w->focusProxy()->isAncestorOf(f))));
+}
+
+
+// Presses each access key of the window's present state twice into the focused control: each press
+// must go to the window's own control of the key (its field takes the focus, its option is chosen,
+// its button pressed, its page turned), never on to the main menu; several controls of one key
+// are reached in turn. Keys held by a shown, enabled tool of the window are the tool's. Returns
+// the number of keys pressed.
+int ZugriffstastenPrüfen(MDIForm1& h, QMdiSubWindow* s, const std::string& name,
+                         std::map<QAbstractButton*, std::unique_ptr<Knopfprobe>>& probe)
+{
+    QWidget* f = s->widget();
+    const auto stellen = Zugriffsstellen(f);
+    // What the window does on a click is held back: no action runs, no box opens.
+    for (const auto& [z, liste] : stellen)
+        for (const Zugriffsstelle& st : liste)
+            if (st.Knopf && !probe.count(st.Knopf))
+                probe[st.Knopf] = std::make_unique<Knopfprobe>(st.Knopf);
+    Meldungsskript still;
+    const QPointer<QWidget> start = QApplication::focusWidget();
+    // The keys that turn a page come last: the others are pressed on the page they were found on.
+    std::vector<std::pair<QChar, std::vector<Zugriffsstelle>>> reihe;
+    for (const bool seiten : {false, true})
+        for (const auto& [z, liste] : stellen)
+            if (std::any_of(liste.begin(), liste.end(), [](const Zugriffsstelle& st) { return st.Reiter; }) == seiten)
+                reihe.emplace_back(z, liste);
+    int tasten = 0;
+    for (const auto& [z, liste] : reihe) {
+        const QKeySequence taste(QKeyCombination(Qt::AltModifier, Qt::Key(z.unicode())));
+        bool werkzeug = false;
+        for (QToolBar* b : f->findChildren<QToolBar*>())
+            for (QAction* w : b->actions())
+                werkzeug = werkzeug || (b->isVisible() && w->isVisible() && w->isEnabled() && w->shortcuts().contains(taste));
+        if (werkzeug)
+            continue;
+        const std::string wo = name + ": Alt+" + QString(z).toStdString() + " (" + liste.front().Text.toStdString()
+                               + (liste.size() > 1 ? " and " + std::to_string(liste.size() - 1) + " more" : std::string()) + ")";
+        ++tasten;
+        std::cout << wo << '\n';
+        std::set<size_t> erreicht;
+        for (int mal = 1; mal <= 2; ++mal) {
+            std::map<QAbstractButton*, int> vorher;
+            for (const auto& [b, p] : probe)
+                vorher[b] = p->klicks;
+            std::map<QTabBar*, int> seiten;
+            for (const Zugriffsstelle& st : liste)
+                if (st.Reiter)
+                    seiten[st.Reiter] = st.Reiter->currentIndex();
+            QWidget* fokus = QApplication::focusWidget();
+            QTest::keyClick(fokus ? fokus : f, Qt::Key(z.unicode()), Qt::AltModifier);
+            Ereignisse();
+            if (QWidget* menü = QApplication::activePopupWidget()) {
+                ADD_FAILURE() << wo << ", press " << mal << ": a menu opened: " << Name(menü).toStdString();
+                MenüSchließen();
+                FokusZurück(f, start);
+                continue;
+            }
+            EXPECT_EQ(h.mdiArea()->activeSubWindow(), s) << wo << ", press " << mal << ": the window lost its place";
+            // Which control of the key the press reached (a button may be pressed a moment later).
+            auto reicht = [&]() -> std::optional<size_t> {
+                std::optional<size_t> ziel;
+                for (size_t i = 0; i < liste.size(); ++i) {
+                    const Zugriffsstelle& st = liste[i];
+                    const bool gedrückt = st.Knopf && probe[st.Knopf]->klicks > vorher[st.Knopf];
+                    const bool geblättert = st.Reiter && st.Reiter->currentIndex() == st.Seite
+                                            && (seiten[st.Reiter] != st.Seite || liste.size() == 1);
+                    if (gedrückt || geblättert || (st.Fokus && FokusIn(st.Fokus)) || (liste.size() > 1 && st.Knopf && FokusIn(st.Knopf)))
+                        ziel = i;
+                }
+                return ziel;
+            };
+            const bool angekommen = QTest::qWaitFor([&] {
+                return reicht().has_value() && (liste.size() > 1 || !liste.front().Knopf || probe[liste.front().Knopf]->klicks > vorher[liste.front().Knopf]);
+            }, 2000);
+            const std::optional<size_t> ziel = reicht();
+            if (!angekommen || !ziel) {
+                ADD_FAILURE() << wo << ", press " << mal << ": no control of the key was reached; the focus is on " << Fokusname().toStdString();
+                FokusZurück(f, start);
+                continue;
+            }
+            erreicht.insert(*ziel);
+            if (liste.size() == 1) {
+                const Zugriffsstelle& st = liste.front();
+                if (st.Knopf) {
+                    EXPECT_EQ(probe[st.Knopf]->klicks, vorher[st.Knopf] + 1) << wo << ", press " << mal << ": the key does not press its button once";
+                }
+                if (st.Fokus) {
+                    EXPECT_TRUE(FokusIn(st.Fokus)) << wo << ", press " << mal << ": the focus is on " << Fokusname().toStdString();
+                }
+            }
+        }
+        if (liste.size() > 1) {
+            EXPECT_EQ(erreicht.size(), 2u) << wo << ": two presses do not reach two of its controls";
+        }
+    }
+    return tasten;
+}
+
+} // namespace
+
+// Every access key of every work window, pressed twice, as it opens and, where it has one, in
+// its input modes (the tools "Neu" and "Ändern" by their keys): the client mask's "S&teuer-Nr" moves
+// the focus into the tax number, the booking mask's "&Ausgabe" chooses the option on every press
+// and its "Ausg-&Kto" reaches the account while the tool "Korrektur" is away.
+TEST_F(Tastatur, EveryAccessKeyOfAWorkWindowGoesToItsOwnControlOnEveryPress)
+{
+    int fenster = 0, tasten = 0, eingaben = 0;
+    for (const Arbeitsaufruf& a : Arbeitsfenster())
+        for (const char* weg : {"", "Neu", "Ändern"}) {
+            const bool eingabe = *weg;
+            QMdiSubWindow* s = Öffnen(a);
+            if (!s)
+                break;
+            std::string name = a.Name.toStdString();
+            bool prüfen = !eingabe;
+            if (eingabe) {
+                // The input mode, by the key of its tool, in the window as it opened.
+                QAction* werkzeug = nullptr;
+                for (QToolBar* b : s->widget()->findChildren<QToolBar*>())
+                    for (QAction* w : b->actions())
+                        if (!werkzeug && w->objectName() == u(weg) && b->isVisible() && w->isVisible() && w->isEnabled()
+                            && !w->shortcut().isEmpty())
+                            werkzeug = w;
+                if (werkzeug) {
+                    Meldungsskript still;
+                    const QKeyCombination k = werkzeug->shortcut()[0];
+                    QWidget* fokus = QApplication::focusWidget();
+                    QTest::keyClick(fokus ? fokus : s->widget(), k.key(), k.keyboardModifiers());
+                    Ereignisse();
+                    prüfen = h->mdiArea()->activeSubWindow() == s && !QApplication::activeModalWidget();
+                    name += " (" + werkzeug->objectName().toStdString() + ")";
+                }
+            }
+            std::map<QAbstractButton*, std::unique_ptr<Knopfprobe>> probe;
+            if (prüfen) {
+                eingaben += eingabe;
+                fenster += !eingabe;
+                tasten += ZugriffstastenPrüfen(*h, s, name, probe);
+                if (eingabe)
+                    testutil::Bildschirmfoto(h, u("tastatur_zugriff_") + a.Name + u("_") + u(weg));
+            }
+            // The probes let go of the buttons before the window goes.
+            for (auto& [b, p] : probe)
+                QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+            probe.clear();
+            Meldungsskript still;
+            delete s;
+            Ereignisse();
+        }
+    EXPECT_GE(fenster, 30);
+    EXPECT_GE(eingaben, 3);
+    EXPECT_GE(tasten, 100);
+}
+
+namespace {
+
+// The named control that has the focus; an option of a set by its set's name.
+QString Stopname()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (f && qobject_cast<QRadioButton*>(f))
+        if (auto* g = qobject_cast<Optionsgruppe*>(f->parentWidget()))
+            return g->objectName();
+    return Fokusname();
+}
+
+} // namespace
+
+// The pre-return's print form by keys: Tab reaches the option set "Ausdruck als:" right after
+// the period, before "Elster-Ausgabe", "Ohne Nullkonten", "EG-/§13b-Automatik" and
+// "Euro-Beträge"; Alt+A goes to it on every press, and the arrow keys choose the form.
+TEST_F(Tastatur, ThePrintFormOfThePreReturnIsChosenByKeys)
+{
+    QMdiSubWindow* s = Öffnen({u("AuswertenUStVA"), [](MDIForm1& m) { m.Befehl(u("AuswertenUStVA")); }});
+    ASSERT_TRUE(s);
+    QWidget* f = s->widget();
+    auto* form = f->findChild<Optionsgruppe*>(u("SSDBOptSet1(0)"));
+    ASSERT_TRUE(form && form->isVisible());
+    ASSERT_EQ(form->Value(), 0);
+    Meldungsskript still;
+    Alt(*h, Qt::Key_Z);
+    ASSERT_EQ(Stopname().toStdString(), "Combo1(0)");
+    QStringList runde{Stopname()};
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Ereignisse();
+        if (Stopname() == runde.first())
+            break;
+        runde << Stopname();
+    }
+    const QStringList erwartet{u("Combo1(0)"), u("SSDBOptSet1(0)"), u("Check1(3)"), u("Check1(0)"), u("Check1(1)"), u("Check1(2)")};
+    QStringList panel;
+    for (const QString& n : runde)
+        if (erwartet.contains(n))
+            panel << n;
+    EXPECT_EQ(panel.join(u" → ").toStdString(), erwartet.join(u" → ").toStdString()) << "the round: " << runde.join(u" → ").toStdString();
+    for (int mal = 1; mal <= 2; ++mal) {
+        Alt(*h, Qt::Key_A);
+        EXPECT_FALSE(OffenesMenü()) << "press " << mal;
+        MenüSchließen();
+        EXPECT_EQ(Stopname().toStdString(), "SSDBOptSet1(0)") << "press " << mal;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    Ereignisse();
+    EXPECT_EQ(form->Value(), 1) << "Amtliches Formular (Normal)";
+    EXPECT_EQ(Stopname().toStdString(), "SSDBOptSet1(0)");
+    testutil::Bildschirmfoto(h, u("tastatur_ustva_ausdruck"));
+}
+
+// The statement import, opened from the main menu: Alt+B goes to the field of "Bankkonto" on
+// every press and never opens the main menu "Buchen".
+TEST_F(Tastatur, AltBReachesTheBankAccountOfTheStatementImportOnEveryPress)
+{
+    bool gelaufen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* fenster = nullptr;
+        const bool bereit = QTest::qWaitFor([&] {
+            fenster = QApplication::activeModalWidget();
+            return fenster && fenster->objectName() == u("ImportKontoauszug") && fenster->isActiveWindow() && QApplication::focusWidget();
+        }, 10000);
+        gelaufen = true;
+        if (!bereit) {
+            ADD_FAILURE() << "the statement import did not open";
+            if (fenster)
+                fenster->close();
+            return;
+        }
+        auto* konto = fenster->findChild<QWidget*>(u("Finanzkonto"));
+        EXPECT_TRUE(konto);
+        Meldungsskript still;
+        for (int mal = 1; konto && mal <= 2; ++mal) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+            Ereignisse();
+            EXPECT_FALSE(OffenesMenü()) << "press " << mal;
+            MenüSchließen();
+            EXPECT_TRUE(FokusIn(konto)) << "press " << mal << ": the focus is on " << Fokusname().toStdString();
+            if (mal == 1)
+                testutil::Bildschirmfoto(fenster, u("tastatur_kontoauszug_alt_b"));
+        }
+        fenster->close();
+    });
+    {
+        Meldungsskript still;
+        h->Befehl(u("ImportKontoauszug"));
+    }
+    Ereignisse();
+    EXPECT_TRUE(gelaufen);
 }

@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "core/Einstellungen.h"
@@ -96,10 +97,19 @@ void StammTabellen::panelAnwenden()
             k->setText(e.Caption);
             k->setChecked(e.Wert == 1);
         } else if (auto* g = qobject_cast<Optionsgruppe*>(w)) {
-            if (g->Anzahl() == 0)
-                for (const QString& item : e.Items)
-                    g->OptionAnfügen(item);
-            g->setTitle(TagBeschriftung(e.Tag, true));
+            if (g->Anzahl() == 0) {
+                // The options of a set come in the Tab order right after the stored search
+                // templates, those of the second set after the first's.
+                QWidget* davor = NrSuchvorlage;
+                if (g == SSDBOptSet1[1] && SSDBOptSet1[0]->Anzahl() > 0)
+                    davor = SSDBOptSet1[0]->findChildren<QRadioButton*>().last();
+                for (const QString& item : e.Items) {
+                    QWidget* option = g->OptionAnfügen(item);
+                    setTabOrder(davor, option);
+                    davor = option;
+                }
+            }
+            g->setTitle(TagBeschriftung(e.Tag, false));
             g->SetValue(e.Wert);
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             b->setText(e.Caption);
@@ -110,6 +120,18 @@ void StammTabellen::panelAnwenden()
         } else if (auto* f = qobject_cast<QLineEdit*>(w)) {
             f->setText(e.Inhalt.isNullOrEmpty() ? QString() : e.Inhalt.toString());
         }
+    }
+    if (z_.Listenart == Listenarten::UStVA) {
+        // "Elster-Ausgabe" stands above "Ohne Nullkonten" and comes before it in the Tab order,
+        // right after the print form.
+        for (QBoxLayout* spalte : C1Elastic2->findChildren<QBoxLayout*>())
+            if (spalte->indexOf(Check1[3]) > 0) {
+                spalte->removeWidget(Check1[3]);
+                spalte->insertWidget(spalte->indexOf(Check1[0]), Check1[3]);
+            }
+        const QList<QRadioButton*> optionen = SSDBOptSet1[0]->findChildren<QRadioButton*>();
+        setTabOrder(optionen.isEmpty() ? static_cast<QWidget*>(SSDBOptSet1[0]) : optionen.last(), Check1[3]);
+        setTabOrder(Check1[3], Check1[0]);
     }
     if (z_.Listenart == Listenarten::Stapelbuchungen) {
         Sonderzahlung->MinValue = 0;

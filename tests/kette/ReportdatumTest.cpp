@@ -1,0 +1,204 @@
+// The report date as a user meets it: the program started late on New Year's Eve, the pre-return
+// printed after midnight. Whatever date the print dialog shows, or the user types into it, is the
+// date the printed form carries ("Stand …").
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+
+#include "Auswertungsmandant.h"
+#include "ImDialog.h"
+#include "Tastenfolge.h"
+#include "app/Programmfenster.h"
+#include "core/Optionen.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/ui/Testskript.h"
+#include "reports/ReportDrucken.h"
+#include "reports/Reportauswahl.h"
+#include "reports/listen/fenster/StammTabellen.h"
+#include "shell/MDIForm1.h"
+#include "ui/Fensterregister.h"
+#include "testutil.h"
+
+namespace {
+
+using namespace tasten;
+
+QString u(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
+void Ereignisse()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class Reportdatum : public Auswertungsmandant {
+protected:
+    void SetUp() override
+    {
+        qputenv("QZBUCH_SHARE", QZ_LIEFERORDNER);
+        Auswertungsmandant::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(Füllen());
+        // The program starts at 23:55 on the last day of the year.
+        jetzt = Date::fromYmdHms(2024, 12, 31, 23, 55, 0);
+        UhrSetzen([this] { return jetzt; });
+        Programm().ReportVerzeichnis = QStringLiteral(QZ_LIEFERORDNER) + u("Report/");
+        Programm().DruckmodulVersion = ReportengineVersion;
+        DruckParameter() = Druckparameter{};
+        // What the program's start sets: the report date is the day it starts on.
+        Programm().AktuellesReportdatum = Heute();
+        ProgrammfensterRegistrieren();
+        Optionen().AutoSichernProgEnde = false;
+        // The program's own print dialog; only where the output goes is set beforehand.
+        dialog = DruckdialogSetzen({});
+        DruckdialogSetzen([this](Druckdialogzustand& z) {
+            z.Ausgabeoption = 3;   // file
+            z.Format = 0;          // PDF
+            z.Exportdatei = pdfDatei;
+            dialog(z);
+        });
+        jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+        h = new MDIForm1;
+        h->MDIForm_Load();
+        h->resize(1280, 900);
+        h->show();
+        h->activateWindow();
+        QApplication::setActiveWindow(h);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        Ereignisse();
+    }
+
+    void TearDown() override
+    {
+        if (h) {
+            Meldungsskript still;
+            h->close();
+            delete h.data();
+        }
+        FensterregisterLeeren();
+        DruckdialogSetzen({});
+        DruckjobSetzen(std::move(jobVorher));
+        Auswertungsmandant::TearDown();
+        qunsetenv("QZBUCH_SHARE");
+    }
+
+    Date jetzt;
+    QPointer<MDIForm1> h;
+    QString pdfDatei;
+    Druckdialog dialog;
+    std::unique_ptr<Reportengine> jobVorher;
+};
+
+struct Druckfall {
+    const char* name;
+    const char* getippt;   // typed into the dialog's date field; nullptr: left as shown
+};
+
+} // namespace
+
+// At 00:09 on 01.01.2025 the official form of December 2024 is printed into a PDF file: the
+// dialog's date, as shown or as typed, is the "Stand" of the form.
+TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
+{
+    for (const Druckfall& fall : {Druckfall{"as shown", nullptr}, Druckfall{"typed", "02.01.2025"}}) {
+        SCOPED_TRACE(fall.name);
+        jetzt = Date::fromYmdHms(2025, 1, 1, 0, 9, 0);
+        h->activateWindow();
+        QApplication::setActiveWindow(h);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(h));
+        pdfDatei = dir.file(u("UStVA_") + u(fall.name).replace(u' ', u'_') + u(".pdf"));
+        h->Befehl(u("AuswertenUStVA"));
+        Ereignisse();
+        QMdiSubWindow* rahmen = h->mdiArea()->activeSubWindow();
+        auto* l = rahmen ? dynamic_cast<StammTabellen*>(rahmen->widget()) : nullptr;
+        ASSERT_TRUE(l) << "the list window did not open";
+        // December, the official form.
+        l->Combo1[0]->setFocus();
+        for (int i = 0; i < 20 && l->Combo1[0]->currentIndex() != 11; ++i)
+            Taste(l->Combo1[0]->currentIndex() < 11 ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(l->Zustand().MonatVon, 12);
+        for (QRadioButton* o : l->SSDBOptSet1[0]->findChildren<QRadioButton*>())
+            if (o->isChecked())
+                o->setFocus();
+        for (int i = 0; i < 4 && l->SSDBOptSet1[0]->Value() != 1; ++i)
+            Taste(Qt::Key_Down);
+        ASSERT_EQ(l->SSDBOptSet1[0]->Value(), 1);
+
+        QString gezeigt;
+        bool bedient = false;
+        ImDialog(u("DruckLL"), [&](QDialog& d) {
+            d.activateWindow();
+            QApplication::setActiveWindow(&d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            auto* datum = d.findChild<TDBDate*>(u("Reportdatum"));
+            auto* ok = d.findChild<QPushButton*>(u("commask(1)"));
+            auto* liste = d.findChild<QListWidget*>(u("List1"));
+            ASSERT_TRUE(datum && ok && liste);
+            // The first form of the list.
+            liste->setFocus();
+            Taste(Qt::Key_Home);
+            ASSERT_GE(liste->currentRow(), 0);
+            gezeigt = datum->text();
+            if (fall.getippt) {
+                datum->setFocus();
+                Taste(Qt::Key_A, Qt::ControlModifier);
+                Tippen(u(fall.getippt));
+                gezeigt = datum->text();
+            }
+            testutil::Bildschirmfoto(&d, u("Reportdatum_Druckdialog_") + u(fall.name).replace(u' ', u'_'));
+            ok->setFocus();
+            Taste(Qt::Key_Return);
+            bedient = !d.isVisible();
+        });
+        {
+            // The offscreen platform counts as a screen here, so that the print dialog shows.
+            const Meldungsanzeige vorher = MeldungsanzeigeSetzen({});
+            Meldungsanzeige anzeige = vorher;
+            anzeige.bildschirm = [] { return true; };
+            MeldungsanzeigeSetzen(anzeige);
+            struct Zurück {
+                Meldungsanzeige a;
+                ~Zurück() { MeldungsanzeigeSetzen(a); }
+            } zurück{vorher};
+            Testskript s;
+            QAction* drucken = nullptr;
+            for (QAction* a : l->Band->actions())
+                if (a->objectName() == u("Drucken"))
+                    drucken = a;
+            ASSERT_TRUE(drucken);
+            QWidget* knopf = l->Band->widgetForAction(drucken);
+            ASSERT_TRUE(knopf && knopf->isEnabled());
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            Ereignisse();
+        }
+        ASSERT_TRUE(bedient) << "the print dialog was not left by OK";
+        ASSERT_FALSE(gezeigt.isEmpty());
+        if (fall.getippt) {
+            EXPECT_EQ(gezeigt, u(fall.getippt));
+        }
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(pdfDatei), QPdfDocument::Error::None) << pdfDatei.toStdString();
+        const QString text = doc.getAllText(0).text();
+        EXPECT_TRUE(text.contains(u("Stand ") + gezeigt)) << "the dialog showed " << gezeigt.toStdString() << "; the form reads "
+                                                           << text.left(300).toStdString();
+        Meldungsskript still;
+        rahmen->close();
+        Ereignisse();
+    }
+}

@@ -162,6 +162,15 @@ bool Umblättern(QTabWidget* t, bool vorwärts)
     return true;
 }
 
+// Ctrl+Tab in a dialog with no page to turn moves the focus on as Tab does, also out of a control
+// that keeps Tab for itself (a grid). It never reaches the work windows behind the dialog: their
+// MDI area takes the Ctrl+Tab of every widget whose parent lies inside it, a modal dialog's too.
+void FeldWeiter(QWidget* w, bool vorwärts)
+{
+    QKeyEvent tab(QEvent::KeyPress, vorwärts ? Qt::Key_Tab : Qt::Key_Backtab, vorwärts ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(w->window(), &tab);
+}
+
 // An access key that a label shares with the main menu, while the label's field cannot take the
 // focus (locked, hidden): the menu opens, as it would with the label gone.
 bool MenüStattFeld(QLabel* l, const QKeySequence& taste)
@@ -414,7 +423,13 @@ protected:
             if (QTabWidget* t = Reiter(w))
                 if (Umblättern(t, !rückwärts))
                     return true;
+            if (!qobject_cast<QMainWindow*>(w->window())) {
+                FeldWeiter(w, !rückwärts);
+                return true;
+            }
         }
+        if (tab && (zusatz & Qt::ControlModifier) && !qobject_cast<QMainWindow*>(w->window()))
+            return true;   // a Ctrl+Tab of a dialog that was not ours to move on (with Alt or Meta)
         return false;
     }
 };

@@ -4,7 +4,9 @@
 //   presses that button, also in masks where Enter otherwise moves on to the next field;
 // - Ctrl+Tab and Ctrl+Shift+Tab turn to the next and the previous page of the tab control that
 //   holds the focused control, from any control on it (a grid, a field, the tab bar), and from
-//   any other control of a window that has one tab control;
+//   any other control of a window that has one tab control; in a dialog with no page to turn they
+//   move the focus on as Tab and Shift+Tab do (also out of a grid) and never reach the work
+//   windows behind it;
 // - in an open menu a letter that is no item's access key chooses the item without an access
 //   key whose caption begins with it (several such items are stepped through, Enter chooses);
 // - an access key that a window's label shares with the main menu opens the menu when the

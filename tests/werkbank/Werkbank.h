@@ -64,7 +64,7 @@ bool istArbeitsfenster(Befehlsziel z)
 
 // Every work window: each command of the main window that opens one, and the work windows that
 // other windows open through the workbench.
-std::vector<Arbeitsaufruf> Arbeitsfenster()
+[[maybe_unused]] std::vector<Arbeitsaufruf> Arbeitsfenster()
 {
     std::vector<Arbeitsaufruf> liste;
     for (const Befehlsdefinition& d : Befehlstabelle())

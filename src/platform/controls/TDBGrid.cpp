@@ -723,6 +723,13 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && TabAction == 2 && state() != QAbstractItemView::EditingState
+        && AmGridende(*this, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
+        QAbstractScrollArea::focusNextPrevChild(!(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)));
+        e->accept();
+        return;
+    }
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && tabTaste(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier), false)) {
         e->accept();
         return;

@@ -343,7 +343,7 @@ public:
     // ----- editing (TDBGridEditoren.cpp) ----------------------------------------------------------
     // Tab and Shift+Tab: 0 move the focus to the next or previous control; 1 move through the
     // columns of the row and leave the grid past the last or first one; 2 (the default) go on
-    // into the next or previous row.
+    // into the next or previous row, and leave the grid past its last or first cell.
     int16_t TabAction = 2;
     // The drop-down list attached to a column (TDBDropDown::Anbinden); nullptr without one.
     TDBDropDown* DropDownVon(int spalte) const;

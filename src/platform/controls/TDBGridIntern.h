@@ -28,6 +28,9 @@ bool TabZeilenwechsel(TDBGrid& g, bool rückwärts);
 // Whether the current cell is the row's last focusable cell (its first, `rückwärts`) with a row
 // beyond it to go to.
 bool AmZeilenrand(const TDBGrid& g, bool rückwärts);
+// Whether the current cell is the grid's last focusable cell (its first, `rückwärts`), or the grid
+// has none: Tab with TabAction 2 then leaves the grid for the next (previous) control.
+bool AmGridende(const TDBGrid& g, bool rückwärts);
 
 // Reads rows in blocks through a clone of the recordset (by position) or from the array.
 class GridModell : public QAbstractTableModel {

@@ -42,9 +42,22 @@ bool AmZeilenrand(const TDBGrid& g, bool rückwärts)
 {
     const QModelIndex aktuell = g.currentIndex();
     const auto [erste, letzte] = Randspalten(g);
-    // An untouched new row has no row beyond it: Tab moves on within it as everywhere else.
-    return aktuell.isValid() && aktuell.column() == (rückwärts ? erste : letzte) && aktuell.row() + (rückwärts ? -1 : 1) >= 0
-           && g.AddNewMode() != 1;
+    const int ziel = aktuell.row() + (rückwärts ? -1 : 1);
+    // An untouched new row has no row beyond it: Tab moves on within it as everywhere else. The
+    // new row with typed values gets one: writing it makes the next new row.
+    return aktuell.isValid() && aktuell.column() == (rückwärts ? erste : letzte) && ziel >= 0
+           && (ziel < g.model()->rowCount() || g.AddNewMode() == 2) && g.AddNewMode() != 1;
+}
+
+bool AmGridende(const TDBGrid& g, bool rückwärts)
+{
+    const QModelIndex aktuell = g.currentIndex();
+    if (!aktuell.isValid() || g.model()->rowCount() == 0)
+        return true;
+    const auto [erste, letzte] = Randspalten(g);
+    if (aktuell.column() != (rückwärts ? erste : letzte))
+        return false;
+    return rückwärts ? aktuell.row() == 0 : aktuell.row() == g.model()->rowCount() - 1 && g.AddNewMode() != 2;
 }
 
 bool TabZeilenwechsel(TDBGrid& g, bool rückwärts)
@@ -227,8 +240,14 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         tabTaste(hint == QAbstractItemDelegate::EditPreviousItem, true);
         return;
     }
-    // Tab past the last cell of a row goes on into the next row, never round to the top.
+    // Tab past the last cell of a row goes on into the next row, never round to the top; past the
+    // grid's last cell it goes on to the next control.
     const bool rückwärts = hint == QAbstractItemDelegate::EditPreviousItem;
+    if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && TabAction == 2 && AmGridende(*this, rückwärts)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QAbstractScrollArea::focusNextPrevChild(!rückwärts);
+        return;
+    }
     if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && TabAction == 2 && AmZeilenrand(*this, rückwärts)) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         TabZeilenwechsel(*this, rückwärts);

@@ -157,6 +157,19 @@ BuchungsjahrWechsel::BuchungsjahrWechsel(QWidget* parent) : QDialog(parent)
     haupt->addWidget(kopf);
     haupt->addLayout(unten);
 
+    // Tab runs group by group as they stand on screen, each from top to bottom: the year (its
+    // buttons, the options, "Schließen" at its foot), the month locks month by month with their
+    // two buttons, then the locking of one month.
+    QList<QWidget*> reihe{Commask[1], Commask[2]};
+    for (QCheckBox* c : Check1)
+        reihe << c;
+    reihe << Commask[4] << Commask[0];
+    for (QCheckBox* c : Monat)
+        reihe << c;
+    reihe << Commask[5] << Commask[6] << Combo1 << Option1[0] << Option1[1] << Commask[3];
+    for (qsizetype i = 1; i < reihe.size(); ++i)
+        setTabOrder(reihe[i - 1], reihe[i]);
+
     connect(Commask[0], &QPushButton::clicked, this, [this] { Schließen(); });
     connect(Commask[1], &QPushButton::clicked, this, [this] { Erhöhen(); });
     connect(Commask[2], &QPushButton::clicked, this, [this] { Vermindern(); });
@@ -327,8 +340,8 @@ void BuchungsjahrWechsel::showEvent(QShowEvent* e)
 
 void BuchungsjahrWechsel::keyPressEvent(QKeyEvent* e)
 {
-    // Esc does nothing: the window closes through its own buttons.
-    if (!HilfeOderAbbruchTaste(e, 160))
+    // Esc leaves the window as "Schließen" does.
+    if (!HilfeOderAbbruchTaste(e, 160, Commask[0]))
         QDialog::keyPressEvent(e);
 }
 

@@ -142,7 +142,8 @@ void KopieKontenrahmen::aufbauen()
         TDBGrid1->AddColumn(QString::number(s), QString::fromUtf8(titel[s]));
     TDBGrid1->ArraySetzen(&KontenListe);
     TDBGrid1->SpaltenAnwenden();
-    SpaltenanteileHalten(*TDBGrid1, {{0, 0.14}, {1, 0.34}, {2, 0.36}, {3, 0.13}});
+    // The shares leave room for the row selector and the vertical scroll bar: no column is cut.
+    SpaltenanteileHalten(*TDBGrid1, {{0, 0.14}, {1, 0.33}, {2, 0.34}, {3, 0.12}});
 
     connect(List1, &QListWidget::currentRowChanged, this, [this](int) {
         if (Fensterbereit)

@@ -196,8 +196,12 @@ TEST(GridEditorenTest, TabNachTabAction)
         bool rückwärts;
         int erwarteteSpalte;     // -1: the grid has given the focus away
         long erwarteteZeile;
+        long zeile = 0;          // current row before the Tab
     } fälle[] = {
         {2, 0, false, 1, 0}, {2, 2, false, 0, 1},     // on into the next row
+        {2, 0, true, 2, 0, 1},                        // back into the row before
+        {2, 2, false, -1, 2, 2}, {2, 0, true, -1, 0}, // leaves the grid past its last or first cell
+        {2, 1, false, 2, 2, 2},
         {1, 0, false, 1, 0}, {1, 2, false, -1, 0},    // leaves the grid after the last column
         {1, 1, true, 0, 0},  {1, 0, true, -1, 0},
         {0, 0, false, -1, 0},
@@ -205,13 +209,14 @@ TEST(GridEditorenTest, TabNachTabAction)
     for (const Fall& f : fälle) {
         Gitterfenster g;
         g.grid->TabAction = f.aktion;
-        g.grid->SetRow(0);
+        g.grid->SetRow(f.zeile);
         g.grid->SetCol(f.spalte);
         g.grid->setFocus();
         QApplication::processEvents();
         QTest::keyClick(g.grid, Qt::Key_Tab, f.rückwärts ? Qt::ShiftModifier : Qt::NoModifier);
         QApplication::processEvents();
-        const std::string fall = "TabAction " + std::to_string(f.aktion) + " column " + std::to_string(f.spalte);
+        const std::string fall = "TabAction " + std::to_string(f.aktion) + " row " + std::to_string(f.zeile) + " column "
+                                 + std::to_string(f.spalte) + (f.rückwärts ? " backwards" : "");
         if (f.erwarteteSpalte < 0) {
             EXPECT_FALSE(g.grid->hasFocus()) << fall;
         } else {
@@ -235,6 +240,26 @@ TEST(GridEditorenTest, TabNachTabAction)
     EXPECT_EQ(g.a.Value(1, 1).toCurrency(), Currency::fromUnits(7));
     EXPECT_EQ(g.grid->Col(), 2);
     EXPECT_TRUE(g.grid->EditActive());
+}
+
+// Tab in the open last cell of the last row takes the typed value and leaves the grid for the next
+// control (TabAction 2), instead of going round to the grid's first cell.
+TEST(GridEditorenTest, TabAusDerLetztenOffenenZelleVerlässtDasGitter)
+{
+    Gitterfenster g;
+    g.grid->SetRow(2);
+    g.grid->SetCol(2);
+    g.grid->SetEditActive(true);
+    QLineEdit* e = g.offenerEditor();
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("1200"));
+    QTest::keyClick(e, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(g.danach->hasFocus());
+    EXPECT_FALSE(g.grid->EditActive());
+    EXPECT_EQ(g.grid->Row(), 2);
+    EXPECT_EQ(g.grid->CellText(2, g.grid->ZeilenBookmark(2)).toStdString(), "1200");
 }
 
 }  // namespace

@@ -1,0 +1,469 @@
+// Tab, Ctrl+Tab and Esc in the dialogs, by keys into the focused control of a real main window:
+// Tab leaves the chart copy's account grid and reaches every control of the window in its order,
+// Ctrl+Tab in a modal dialog never reaches the work windows behind it, the year window's Tab chain
+// follows its groups on screen, and Esc leaves a dialog as its close or cancel button does (where
+// the window has one), or takes back the edit of a grid cell.
+#include <iostream>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "Werkbank.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "platform/controls/Gruppen.h"
+#include "yearend/Kontenplaene.h"
+
+namespace {
+
+// The control that has the focus, by its name (a cell editor by its grid's name).
+QString Fokusname()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            return w->objectName();
+    return u("(keiner)");
+}
+
+void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QWidget* fokus = QApplication::focusWidget();
+    ASSERT_TRUE(fokus) << "no control has the focus";
+    QTest::keyClick(fokus, taste, mod);
+    Ereignisse();
+}
+
+class Dialogtasten : public Werkbank {
+protected:
+    void SetUp() override
+    {
+        Werkbank::SetUp();
+        // The dialogs of these tests are shown on purpose; the tests close them themselves.
+        if (wächter)
+            wächter->stop();
+    }
+
+    // Runs `schritte` inside the modal dialog that `öffnen` opens, once it is active; a dialog
+    // still open afterwards is cancelled. False when no dialog showed.
+    bool ImDialog(const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
+    {
+        bool gelaufen = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QDialog> d;
+            const bool bereit = QTest::qWaitFor([&] {
+                d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                return d && d->isActiveWindow() && QApplication::focusWidget();
+            }, 10000);
+            gelaufen = true;
+            if (!bereit || !d) {
+                ADD_FAILURE() << "no dialog became active";
+                return;
+            }
+            Ereignisse();
+            schritte(*d);
+            // A dialog still open is ended (also one that refuses a plain reject).
+            if (d && QApplication::activeModalWidget() == d) {
+                Meldungsskript still;
+                d->done(QDialog::Rejected);
+            }
+        });
+        öffnen();
+        Ereignisse();
+        return gelaufen;
+    }
+
+    // A dialog of the register, made by its factory as its command or window makes it and shown
+    // over the main window; `schritte` runs while it is open and active and gets it as a guarded
+    // pointer (Esc may close and delete it). False when the factory showed no dialog.
+    bool ImRegisterdialog(const QString& form, const QVariant& daten, const std::function<void(QPointer<QDialog>)>& schritte)
+    {
+        Fensterfabrik fabrik = Fensterfabrik_(form);
+        EXPECT_TRUE(fabrik) << form.toStdString();
+        if (!fabrik)
+            return false;
+        bool gelaufen = false;
+        auto laufen = [&](QPointer<QDialog> d) {
+            gelaufen = true;
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d)) << form.toStdString();
+            Ereignisse();
+            schritte(d);
+        };
+        QTimer wache;
+        wache.setInterval(50);
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || gelaufen)
+                return;
+            wache.stop();
+            laufen(d);
+            Meldungsskript still;
+            if (d && d->isVisible())
+                d->reject();
+        });
+        wache.start();
+        QPointer<QWidget> w;
+        {
+            Meldungsskript still;
+            w = fabrik(Fensteraufruf(form, daten, QString(), h));
+        }
+        wache.stop();
+        QPointer<QDialog> d = qobject_cast<QDialog*>(w.data());
+        if (!d) {
+            delete w.data();
+            return gelaufen;
+        }
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        {
+            Meldungsskript still;
+            d->show();
+            Ereignisse();
+        }
+        if (d->isVisible())
+            laufen(d);
+        {
+            Meldungsskript still;
+            delete d.data();
+        }
+        Ereignisse();
+        h->activateWindow();
+        QApplication::setActiveWindow(h);
+        Ereignisse();
+        return gelaufen;
+    }
+};
+
+}  // namespace
+
+// "Konten kopieren" with chart 04 chosen: Tab runs from the chart list into the account grid, and
+// from its last cell (reached by Ctrl+End) on to the search field, the action list, "Importieren"
+// and "Schließen"; Shift+Tab from the grid's first cell goes back to the chart list; Ctrl+Tab
+// leaves the grid, which has no pages. Ctrl+Tab and Ctrl+Shift+Tab never switch the work windows
+// behind the dialog.
+TEST_F(Dialogtasten, ChartCopyTabLeavesTheGridAndCtrlTabStaysInTheDialog)
+{
+    // The delivered chart 04, written into a share folder of the test's own.
+    const QString share = dir.path() + u("share/");
+    ASSERT_TRUE(QDir().mkpath(share));
+    KontenplandateiErzeugen({QStringLiteral(QZBUCH_SHARE_QUELLE) + u("kontenplaene/kontenplan04.csv")}, share + u("KontenQZBuch.MDB"));
+    qputenv("QZBUCH_SHARE", share.toUtf8());
+
+    ASSERT_TRUE(Öffnen({u("StammdatenMandantenAllgemein"), [](MDIForm1& m) { m.Befehl(u("StammdatenMandantenAllgemein")); }}));
+    QMdiSubWindow* s = Öffnen({u("StammdatenKonten"), [](MDIForm1& m) { m.Befehl(u("StammdatenKonten")); }});
+    ASSERT_TRUE(s);
+    auto* konten = dynamic_cast<StammMaske*>(s->widget());
+    ASSERT_TRUE(konten);
+    ASSERT_EQ(h->mdiArea()->activeSubWindow(), s);
+    const QString titel = s->windowTitle();
+
+    bool gelaufen = false;
+    const bool gezeigt = ImDialog(
+        [&] {
+            QAction* import = nullptr;
+            for (QAction* a : konten->Band->actions())
+                if (a->objectName() == u("Import"))
+                    import = a;
+            ASSERT_TRUE(import && import->isEnabled());
+            import->trigger();
+        },
+        [&](QDialog& d) {
+            gelaufen = true;
+            EXPECT_EQ(d.objectName(), u("KopieKontenrahmen"));
+            auto* liste = d.findChild<QListWidget*>(u("List1"));
+            auto* grid = d.findChild<TDBGrid*>(u("TDBGrid1"));
+            ASSERT_TRUE(liste && grid);
+            ASSERT_EQ(Fokusname().toStdString(), "List1");
+            // Chart 04 chosen by keys.
+            for (int i = 0; i < liste->count() && !(liste->currentItem() && liste->currentItem()->text().contains(u("04"))); ++i)
+                Taste(Qt::Key_Down);
+            ASSERT_TRUE(liste->currentItem() && liste->currentItem()->text().contains(u("04")));
+            ASSERT_GT(grid->ZeilenAnzahl(), 100);
+
+            // Tab: into the grid, Ctrl+End to its last cell, then on through the window.
+            Taste(Qt::Key_Tab);
+            ASSERT_EQ(Fokusname().toStdString(), "TDBGrid1");
+            Taste(Qt::Key_End, Qt::ControlModifier);
+            ASSERT_EQ(grid->currentIndex().row(), grid->model()->rowCount() - 1);
+            QStringList weg;
+            for (int i = 0; i < 5; ++i) {
+                Taste(Qt::Key_Tab);
+                weg << Fokusname();
+            }
+            EXPECT_EQ(weg.join(u", ").toStdString(), "Volltextsuche, Combo2, Command1(1), Command1(0), List1");
+            testutil::Bildschirmfoto(&d, u("dialogtasten_kontenkopie"));
+
+            // Shift+Tab from the grid's first cell goes back to the chart list.
+            Taste(Qt::Key_Tab);
+            ASSERT_EQ(Fokusname().toStdString(), "TDBGrid1");
+            Taste(Qt::Key_Home, Qt::ControlModifier);
+            Taste(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(Fokusname().toStdString(), "List1");
+
+            // Ctrl+Tab leaves the grid from any cell, forwards and backwards; the work windows
+            // behind the dialog stay as they were.
+            Taste(Qt::Key_Tab);
+            Taste(Qt::Key_Down);
+            ASSERT_EQ(Fokusname().toStdString(), "TDBGrid1");
+            Taste(Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(Fokusname().toStdString(), "Volltextsuche");
+            EXPECT_EQ(h->mdiArea()->activeSubWindow(), s) << "Ctrl+Tab switched the work window behind the dialog";
+            Taste(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(Fokusname().toStdString(), "TDBGrid1");
+            Taste(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(Fokusname().toStdString(), "List1");
+            EXPECT_EQ(h->mdiArea()->activeSubWindow(), s) << "Ctrl+Shift+Tab switched the work window behind the dialog";
+            EXPECT_EQ(s->windowTitle(), titel);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.isActiveWindow());
+
+            // Esc does nothing in this window: it closes through its own buttons.
+            Taste(Qt::Key_Escape);
+            EXPECT_TRUE(d.isVisible()) << "Esc closed the chart copy";
+        });
+    EXPECT_TRUE(gezeigt && gelaufen);
+    EXPECT_EQ(h->mdiArea()->activeSubWindow(), s);
+}
+
+namespace {
+
+// The controls of the year window in the order Tab reaches them: the year group top to bottom
+// ("Schließen" at its foot), the month locks month by month with their two buttons, then the
+// locking of one month.
+QStringList JahresfensterReihenfolge()
+{
+    QStringList r{u("Commask(1)"), u("Commask(2)")};
+    for (int i = 0; i < 5; ++i)
+        r << u("Check1(%1)").arg(i);
+    r << u("Commask(4)") << u("Commask(0)");
+    for (int i = 0; i < 12; ++i)
+        r << u("Monat(%1)").arg(i);
+    r << u("Commask(5)") << u("Commask(6)") << u("Combo1") << u("Option1") << u("Commask(3)");
+    return r;
+}
+
+}  // namespace
+
+// "Buchungsjahr einstellen / Monatsabschluss" with a month of open bookings chosen: Tab from
+// "Schließen" reaches every enabled button and field once, group by group in their order on
+// screen, "Festschreiben (GoBD)" included; Shift+Tab runs the same way back.
+TEST_F(Dialogtasten, TheYearWindowsTabChainFollowsItsGroups)
+{
+    const bool gezeigt = ImDialog([&] { h->Befehl(u("BuchenBuchungsjahr")); }, [&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), u("BuchungsjahrWechsel"));
+        auto* monat = d.findChild<QComboBox*>(u("Combo1"));
+        auto* festschreiben = d.findChild<QPushButton*>(u("Commask(3)"));
+        ASSERT_TRUE(monat && festschreiben);
+        monat->setFocus();
+        Ereignisse();
+        for (int i = 0; i < 12 && !festschreiben->isEnabled(); ++i)
+            Taste(Qt::Key_Down);
+        ASSERT_TRUE(festschreiben->isEnabled()) << "no month with open bookings";
+        d.findChild<QPushButton*>(u("Commask(0)"))->setFocus();
+        Ereignisse();
+        ASSERT_EQ(Fokusname().toStdString(), "Commask(0)");
+
+        // What Tab must reach: the enabled, shown controls, the chosen option of the two.
+        QStringList erwartet;
+        for (const QString& name : JahresfensterReihenfolge()) {
+            QWidget* w = nullptr;
+            if (name == u"Option1") {
+                for (QRadioButton* o : d.findChildren<QRadioButton*>())
+                    if (o->objectName().startsWith(name) && o->isChecked())
+                        w = o;
+            } else {
+                w = d.findChild<QWidget*>(name);
+            }
+            ASSERT_TRUE(w) << name.toStdString();
+            if (w->isVisible() && w->isEnabled())
+                erwartet << w->objectName();
+        }
+        ASSERT_TRUE(erwartet.contains(u("Commask(3)")));
+        const qsizetype start = erwartet.indexOf(u("Commask(0)"));
+        const QStringList vorwärts = erwartet.mid(start + 1) + erwartet.mid(0, start + 1);
+        QStringList weg;
+        for (qsizetype i = 0; i < erwartet.size(); ++i) {
+            Taste(Qt::Key_Tab);
+            weg << Fokusname();
+        }
+        EXPECT_EQ(weg.join(u", ").toStdString(), vorwärts.join(u", ").toStdString());
+        testutil::Bildschirmfoto(&d, u("dialogtasten_jahresfenster"));
+
+        QStringList rückwärts = erwartet.mid(0, start) ;
+        std::reverse(rückwärts.begin(), rückwärts.end());
+        QStringList hinten = erwartet.mid(start);
+        std::reverse(hinten.begin(), hinten.end());
+        rückwärts += hinten;
+        weg.clear();
+        for (qsizetype i = 0; i < erwartet.size(); ++i) {
+            Taste(Qt::Key_Backtab, Qt::ShiftModifier);
+            weg << Fokusname();
+        }
+        EXPECT_EQ(weg.join(u", ").toStdString(), rückwärts.join(u", ").toStdString());
+    });
+    EXPECT_TRUE(gezeigt);
+}
+
+// Esc right after opening leaves "Allgemeine Einstellungen" as "Abbruch" does (a box ticked
+// before is not taken over) and "Buchungsjahr einstellen / Monatsabschluss" as "Schließen" does
+// (the year and the month locks stay as they were).
+TEST_F(Dialogtasten, EscLeavesTheOptionsAndTheYearWindow)
+{
+    const bool zebra = Optionen().TabellenOhneZebramuster;
+    for (const bool ankreuzen : {false, true}) {
+        SCOPED_TRACE(ankreuzen ? "after a ticked box" : "right after opening");
+        bool geschlossen = false;
+        const bool gezeigt = ImDialog([&] { h->Befehl(u("OptionenAllgemeines")); }, [&](QDialog& d) {
+            EXPECT_EQ(d.objectName(), u("OptionenAllgemeines"));
+            QPointer<QDialog> dialog(&d);
+            if (ankreuzen) {
+                QCheckBox* kasten = nullptr;
+                for (QCheckBox* c : d.findChildren<QCheckBox*>())
+                    if (c->text() == u("Tabellen ohne Zebramuster"))
+                        kasten = c;
+                ASSERT_TRUE(kasten);
+                for (QTabWidget* t : d.findChildren<QTabWidget*>())
+                    for (int i = 0; i < t->count(); ++i)
+                        if (t->widget(i)->isAncestorOf(kasten))
+                            t->setCurrentIndex(i);
+                kasten->setFocus();
+                Ereignisse();
+                Taste(Qt::Key_Space);
+                ASSERT_NE(kasten->isChecked(), zebra);
+            }
+            Taste(Qt::Key_Escape);
+            geschlossen = !dialog || !dialog->isVisible();
+        });
+        EXPECT_TRUE(gezeigt);
+        EXPECT_TRUE(geschlossen) << "Esc left the options open";
+        EXPECT_EQ(Optionen().TabellenOhneZebramuster, zebra);
+        h->activateWindow();
+        QApplication::setActiveWindow(h);
+        Ereignisse();
+    }
+
+    // Two months locked: the window shows them ticked, and Esc keeps them so.
+    const int16_t jahr = OffenerMandant().AktuellesBuchungsjahr;
+    const QString sperren = u("1;1;0;0;0;0;0;0;0;0;0;0;");
+    EinstellungSchreiben(u("MonatSperre") + QString::number(jahr), sperren);
+    bool geschlossen = false;
+    const bool gezeigt = ImDialog([&] { h->Befehl(u("BuchenBuchungsjahr")); }, [&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), u("BuchungsjahrWechsel"));
+        QPointer<QDialog> dialog(&d);
+        Taste(Qt::Key_Escape);
+        geschlossen = !dialog || !dialog->isVisible();
+    });
+    EXPECT_TRUE(gezeigt);
+    EXPECT_TRUE(geschlossen) << "Esc left the year window open";
+    EXPECT_EQ(OffenerMandant().AktuellesBuchungsjahr, jahr);
+    EXPECT_EQ(EinstellungLesen(u("MonatSperre") + QString::number(jahr), QString(), false).toStdString(), sperren.toStdString());
+}
+
+namespace {
+
+// What the register's dialogs get from the commands or windows that open them (the first kind a
+// command opens, else what the opening window hands over).
+QVariant Dialogdaten(const QString& form)
+{
+    for (const Befehlsdefinition& d : Befehlstabelle())
+        if (d.Ziel == Befehlsziel::Dialog && d.Form == form)
+            return d.Daten;
+    if (form == u"Protokollierung")
+        return QVariantMap{{u("Tabelle"), u("Konten")}, {u("Schlüssel"), u("1200")}, {u("Schlüsselfeld"), u("KontoNr")}, {u("StammArt"), 0}};
+    if (form == u"BuchungsOptionen")
+        return true;
+    return {};
+}
+
+// The dialogs in which Esc does nothing: they close through their own buttons (or their close box)
+// only. In the register's order.
+const QStringList EscOhneWirkung = {
+    u("BWAPlanzahlen"),       // the plan figures of a BWA outline: Esc does not close the window
+    u("AbschlussAssistent"),  // the closing assistant: Esc has no function
+    u("KopieKontenrahmen"),   // the chart copy: no default or cancel button, Esc does nothing
+};
+
+}  // namespace
+
+// Esc, typed into the control that has the focus when a dialog of the register opens, leaves it,
+// unless the dialog closes only through its own buttons.
+TEST_F(Dialogtasten, EscLeavesEveryDialogOfTheRegister)
+{
+    int dialoge = 0;
+    QStringList offen, geschlossen;
+    for (const QString& form : Dialoge) {
+        SCOPED_TRACE(form.toStdString());
+        bool zu = false;
+        const bool gezeigt = ImRegisterdialog(form, Dialogdaten(form), [&](QPointer<QDialog> d) {
+            Meldungsskript still;
+            QWidget* fokus = QApplication::focusWidget();
+            QTest::keyClick(fokus ? fokus : d.data(), Qt::Key_Escape);
+            Ereignisse();
+            zu = !d || !d->isVisible();
+        });
+        if (!gezeigt)
+            continue;
+        ++dialoge;
+        (zu ? geschlossen : offen) << form;
+    }
+    std::cout << "closed by Esc: " << geschlossen.join(u", ").toStdString() << "\nopen after Esc: " << offen.join(u", ").toStdString()
+              << std::endl;
+    EXPECT_EQ(offen.join(u", ").toStdString(), EscOhneWirkung.join(u", ").toStdString());
+    EXPECT_GE(dialoge, 20);
+}
+
+// The accounts window in input mode, on its year page: January's budget typed and taken, then typed
+// anew, and Esc takes the cell's edit back (the cell shows the budget taken, the row holds nothing
+// typed); the window stays open in its input.
+TEST_F(Dialogtasten, EscTakesBackTheCellInEditOfTheYearGrid)
+{
+    QMdiSubWindow* s = Öffnen({u("StammdatenKonten"), [](MDIForm1& m) { m.Befehl(u("StammdatenKonten")); }});
+    ASSERT_TRUE(s);
+    auto* konten = dynamic_cast<StammMaske*>(s->widget());
+    ASSERT_TRUE(konten);
+    konten->TDBGrid1->setFocus();
+    Ereignisse();
+    {
+        Meldungsskript still;
+        Taste(Qt::Key_Return);   // "Ändern"
+    }
+    ASSERT_TRUE(konten->Eingabemodus);
+    Taste(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(konten->TabOne1->currentIndex(), 1) << "Ctrl+Tab did not turn to the year page";
+    TDBGrid* g = konten->TDBGrid2[0];
+    ASSERT_TRUE(g && g->isVisible());
+    g->setFocus();
+    Ereignisse();
+    Taste(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        Taste(Qt::Key_Right);
+    ASSERT_EQ(g->Col(), 4);
+    ASSERT_EQ(g->Row(), 0);
+    // January's budget typed and taken (Down leaves the row), then back on it.
+    for (const QChar c : u("100"))
+        Taste(Qt::Key(c.unicode()));
+    Taste(Qt::Key_Down);
+    Taste(Qt::Key_Up);
+    while (g->Col() < 4 && !HasFatalFailure())
+        Taste(Qt::Key_Right);
+    ASSERT_EQ(g->Row(), 0);
+    ASSERT_EQ(g->Col(), 4);
+    const QString vorher = g->CellText(4, g->ZeilenBookmark(0));
+    for (const QChar c : u("250"))
+        Taste(Qt::Key(c.unicode()));
+    ASSERT_TRUE(g->EditActive()) << "typing opened no cell editor";
+    testutil::Bildschirmfoto(h, u("dialogtasten_jahresgrid_eingabe"));
+    Taste(Qt::Key_Escape);
+    EXPECT_FALSE(g->EditActive()) << "Esc left the cell in edit";
+    EXPECT_FALSE(g->DataChanged()) << "the row holds the typed value";
+    EXPECT_EQ(g->CellText(4, g->ZeilenBookmark(0)).toStdString(), vorher.toStdString());
+    EXPECT_TRUE(konten->Eingabemodus);
+    EXPECT_TRUE(h->mdiArea()->subWindowList().contains(s)) << "Esc closed the accounts window";
+    testutil::Bildschirmfoto(h, u("dialogtasten_jahresgrid_esc"));
+    Meldungsskript still;
+    delete s;
+    Ereignisse();
+}

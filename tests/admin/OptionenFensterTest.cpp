@@ -102,15 +102,17 @@ TEST_F(OptionenFenster, FuenfSeitenMitIhrenWerten)
     });
 }
 
-TEST_F(OptionenFenster, LetzteSeiteAuchNachAbbruchUndEsc)
+TEST_F(OptionenFenster, LetzteSeiteAuchNachAbbruchUndEscSchliesstNicht)
 {
     Testskript s;
     const int r = Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
         Fokus(w.Check1.at(2));
-        // Enter moves on to the next control.
+        // Enter moves on to the next control, Esc does nothing.
         Taste(Qt::Key_Return);
         EXPECT_NE(QApplication::focusWidget(), w.Check1.at(2));
         EXPECT_FALSE(w.Check1.at(2)->isChecked());
+        Taste(Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
         Taste(Qt::Key_4, Qt::AltModifier);
         Fokus(w.Commask1[0]);
         EXPECT_EQ(haupt->status, QString());
@@ -118,21 +120,8 @@ TEST_F(OptionenFenster, LetzteSeiteAuchNachAbbruchUndEsc)
         EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(r, QDialog::Rejected);
-    // Esc leaves the window as "Abbruch" does: the page shown is kept, nothing else.
-    const bool zebra = Optionen().TabellenOhneZebramuster;
-    const int esc = Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
-        EXPECT_EQ(w.VSIndexTab1->currentIndex(), 3);
-        Taste(Qt::Key_1, Qt::AltModifier);
-        Fokus(w.Check1.at(3));
-        Taste(Qt::Key_Space);
-        EXPECT_NE(w.Check1.at(3)->isChecked(), zebra);
-        Taste(Qt::Key_Escape);
-        EXPECT_FALSE(w.isVisible());
-    });
-    EXPECT_EQ(esc, QDialog::Rejected);
-    EXPECT_EQ(Optionen().TabellenOhneZebramuster, zebra);
     Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
-        EXPECT_EQ(w.VSIndexTab1->currentIndex(), 0);
+        EXPECT_EQ(w.VSIndexTab1->currentIndex(), 3);
         w.Commask1_Click(0);
     });
 }

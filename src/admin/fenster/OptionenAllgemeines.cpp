@@ -864,13 +864,8 @@ void OptionenAllgemeines::done(int r)
 
 void OptionenAllgemeines::keyPressEvent(QKeyEvent* e)
 {
-    // Esc leaves the window as "Abbruch" does; Enter is handled by the preview.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        Commask1_Click(0);
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Esc does not close the window; Enter is handled by the preview.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
         return;
     }
@@ -947,10 +942,6 @@ bool OptionenAllgemeines::eventFilter(QObject* o, QEvent* e)
             focusNextChild();
             return true;
         case Qt::Key_Escape:
-            // An open list closes itself first.
-            if (w->window() != this)
-                return false;
-            Commask1_Click(0);
             return true;
         case Qt::Key_F1:
             HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, HilfeKontext);

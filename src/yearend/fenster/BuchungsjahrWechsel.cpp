@@ -340,8 +340,8 @@ void BuchungsjahrWechsel::showEvent(QShowEvent* e)
 
 void BuchungsjahrWechsel::keyPressEvent(QKeyEvent* e)
 {
-    // Esc leaves the window as "Schließen" does.
-    if (!HilfeOderAbbruchTaste(e, 160, Commask[0]))
+    // Esc does nothing: the window closes through its own buttons.
+    if (!HilfeOderAbbruchTaste(e, 160))
         QDialog::keyPressEvent(e);
 }
 

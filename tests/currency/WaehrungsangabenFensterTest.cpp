@@ -102,10 +102,12 @@ TEST_F(WährungsangabenFenster, NeueZeileWirdGeprueftUndGespeichert)
     Zeigen<Währungsangaben>(QStringLiteral("Währungsangaben"), [&](Währungsangaben& w) {
         TDBGrid& g = *w.TDBGrid1;
         NeueZeile(w);
-        // Enter in the decimals of the untouched new row moves on as Tab does.
+        // Enter in the decimals of the untouched new row moves on as Tab does: out of the grid,
+        // as this is its last cell.
         g.SetCol(6);
         Taste(Qt::Key_Return);
-        EXPECT_FALSE(g.Col() == 6 && g.AddNewMode() == 1) << "Enter moved on";
+        QWidget* fokus = QApplication::focusWidget();
+        EXPECT_TRUE(fokus && fokus != &g && !g.isAncestorOf(fokus)) << "Enter moved on";
         EXPECT_FALSE(g.DataChanged());
         NeueZeile(w);
         g.SetCol(4);

@@ -309,6 +309,20 @@ void EingabeBereichMelden(TDBFeld& feld)
     feld.setFocus(Qt::OtherFocusReason);
 }
 
+void DatumsfehlerMelden(TDBDate& feld)
+{
+    // The box takes the focus from the field, which checks its text again: the text reported is
+    // kept, so that it is reported once until it is edited.
+    static const char* const gemeldet = "qzDatumGemeldet";
+    QObject::connect(&feld, &TDBFeld::InvalidRange, &feld, [f = &feld] {
+        if (f->property(gemeldet).toString() == f->text())
+            return;
+        f->setProperty(gemeldet, f->text());
+        EingabeBereichMelden(*f);
+    });
+    QObject::connect(&feld, &QLineEdit::textEdited, &feld, [f = &feld] { f->setProperty(gemeldet, QVariant()); });
+}
+
 void DatensteuerungTooltip(SSDBData& navigator, double x, double y, int32_t anzahl)
 {
     const QString zusatz = anzahl >= 0 ? QStringLiteral(" (Datensätze: %1)").arg(anzahl) : QString();

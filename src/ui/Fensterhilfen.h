@@ -64,6 +64,10 @@ void TextfeldTastenEinstellen(TDBText& feld);
 // The range message of a number or date field (or any field: then without minimum and maximum).
 QString EingabeBereichText(const TDBFeld& feld);
 void EingabeBereichMelden(TDBFeld& feld);
+// For a date field whose window has no report of its own: a refused input (a text that is no date,
+// or a date outside the field's range) is named in a box, once for each text typed, and the focus
+// goes back to the field.
+void DatumsfehlerMelden(TDBDate& feld);
 void DatensteuerungTooltip(SSDBData& navigator, double x, double y, int32_t anzahl);
 void GridSpaltenTextLeeren(QString& filterText, TDBGrid& grid);
 // A colour value 0x00BBGGRR, or a system colour (high bit, index in the low byte), as 0x00BBGGRR.

@@ -108,15 +108,18 @@ protected:
 struct Druckfall {
     const char* name;
     const char* getippt;   // typed into the dialog's date field; nullptr: left as shown
+    const char* vorher;    // a date that does not exist, typed first and refused; nullptr: none
 };
 
 } // namespace
 
 // At 00:09 on 01.01.2025 the official form of December 2024 is printed into a PDF file: the
-// dialog's date, as shown or as typed, is the "Stand" of the form.
+// dialog's date, as shown or as typed, is the "Stand" of the form. A date that does not exist is
+// named when the field is left, and the field shows the date it holds again.
 TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
 {
-    for (const Druckfall& fall : {Druckfall{"as shown", nullptr}, Druckfall{"typed", "02.01.2025"}}) {
+    for (const Druckfall& fall : {Druckfall{"as shown", nullptr, nullptr}, Druckfall{"typed", "02.01.2025", nullptr},
+                                  Druckfall{"corrected", "02.01.2025", "31.02.2025"}}) {
         SCOPED_TRACE(fall.name);
         jetzt = Date::fromYmdHms(2025, 1, 1, 0, 9, 0);
         h->activateWindow();
@@ -155,6 +158,13 @@ TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
             Taste(Qt::Key_Home);
             ASSERT_GE(liste->currentRow(), 0);
             gezeigt = datum->text();
+            if (fall.vorher) {
+                datum->setFocus();
+                Taste(Qt::Key_A, Qt::ControlModifier);
+                Tippen(u(fall.vorher));
+                Taste(Qt::Key_Tab);
+                EXPECT_EQ(datum->text(), gezeigt) << "the refused text gives way to the date the field holds";
+            }
             if (fall.getippt) {
                 datum->setFocus();
                 Taste(Qt::Key_A, Qt::ControlModifier);
@@ -176,7 +186,7 @@ TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
                 Meldungsanzeige a;
                 ~Zurück() { MeldungsanzeigeSetzen(a); }
             } zurück{vorher};
-            Testskript s;
+            Testskript s(fall.vorher ? std::vector<int>{vbOK} : std::vector<int>{});
             QAction* drucken = nullptr;
             for (QAction* a : l->Band->actions())
                 if (a->objectName() == u("Drucken"))
@@ -186,6 +196,11 @@ TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
             ASSERT_TRUE(knopf && knopf->isEnabled());
             QTest::mouseClick(knopf, Qt::LeftButton);
             Ereignisse();
+            if (fall.vorher) {
+                ASSERT_EQ(s.texte().size(), 1) << s.texte().join(u(" / ")).toStdString();
+                for (const QString& t : s.texte())
+                    EXPECT_TRUE(t.startsWith(u("Sie haben kein gültiges Datum eingegeben!"))) << t.toStdString();
+            }
         }
         ASSERT_TRUE(bedient) << "the print dialog was not left by OK";
         ASSERT_FALSE(gezeigt.isEmpty());

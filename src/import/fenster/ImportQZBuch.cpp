@@ -128,6 +128,7 @@ void ImportQZBuch::aufbauen()
     for (int i = 0; i < 2; ++i) {
         TDBDate1[size_t(i)] = benannt(new TDBDate(VideoSoftElastic2[1]), indexname("TDBDate1", i));
         TDBDate1[size_t(i)]->setMinimumWidth(110);
+        DatumsfehlerMelden(*TDBDate1[size_t(i)]);
         auto* l = new QLabel(i == 0 ? QStringLiteral("von") : QStringLiteral("bis"), VideoSoftElastic2[1]);
         l->setBuddy(TDBDate1[size_t(i)]);
         daten->addWidget(l);

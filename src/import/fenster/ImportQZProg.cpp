@@ -33,6 +33,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Fenstertasten.h"
 
@@ -101,6 +102,7 @@ TDBDate* Datumsfeld(const QString& name, QWidget* eltern)
     d->setObjectName(name);
     // The fields never open their calendar.
     QObject::connect(d, &TDBFeld::DropOpen, d, [](bool* unterdrücken) { *unterdrücken = true; });
+    DatumsfehlerMelden(*d);
     return d;
 }
 

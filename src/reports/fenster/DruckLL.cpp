@@ -161,6 +161,7 @@ DruckLL::DruckLL(QWidget* parent) : QDialog(parent)
     // The report date may be emptied: the report date then stays as it was.
     Reportdatum = Benannt(new TDBDate(this), QStringLiteral("Reportdatum"), QStringLiteral("Reportdatum"));
     DatumsfeldEinstellen(*Reportdatum, false, false);
+    DatumsfehlerMelden(*Reportdatum);
     Reportdatum->SetValue(Variant(AusgabeReportDatum()));
     Reportdatum->setMinimumWidth(Reportdatum->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     Währung = Benannt(new QComboBox(this), QStringLiteral("Waehrung"),
@@ -382,8 +383,14 @@ void DruckLL::KnopfGeklickt(int knopf)
     if (List1->currentItem())
         eintrag_ = List1->currentItem()->text();
     dp.Ausgabewährung = Währung->currentIndex() <= 0 ? -1 : Währung->currentData().toInt();
-    // An emptied report date (or one that is no date) leaves the report date as it was.
-    if (Reportdatum->Übernehmen() && !Reportdatum->Value().isNull())
+    // An emptied report date leaves the report date as it was; a text that is no date is named and
+    // nothing is printed until it is corrected, so that what the dialog shows is what is printed.
+    if (!Reportdatum->Übernehmen(false) && !Reportdatum->text().trimmed().isEmpty()) {
+        EingabeBereichMelden(*Reportdatum);
+        knopf_ = 0;
+        return;
+    }
+    if (!Reportdatum->Value().isNull())
         AusgabeReportDatum() = Reportdatum->Value().toDate();
     if (dp.Kontenauswahl) {
         dp.NurBebuchte = NurBebuchteKonten->isChecked();

@@ -28,6 +28,7 @@
 #include "ui/Benennung.h"
 #include "ui/Hauptfensterdienst.h"
 #include "ui/datsuche.h"
+#include "ui/Fensterhilfen.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ JournalSicherung::JournalSicherung(bool sichern, QWidget* parent) : QDialog(pare
         VonBisDatum[size_t(i)] = Benannt(new TDBDate(this), QStringLiteral("VonBisDatum(%1)").arg(i));
         VonBisDatum[size_t(i)]->installEventFilter(this);
         VonBisDatum[size_t(i)]->setMinimumWidth(100);
+        DatumsfehlerMelden(*VonBisDatum[size_t(i)]);
     }
     C1Elastic1 = Benannt(new QGroupBox(QStringLiteral("Aktuell eingestellte Sicherungsdatei"), this), QStringLiteral("C1Elastic1(1)"));
     Sicherungsdatei = Benannt(new QLabel(C1Elastic1), QStringLiteral("Sicherungsdatei"));

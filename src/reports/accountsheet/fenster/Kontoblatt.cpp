@@ -139,6 +139,7 @@ void Kontoblatt::Aufbauen()
         VonBisDatum[size_t(i)]->Tag = QString::fromUtf8(tags[i]);
         VonBisDatum[size_t(i)]->setToolTip(QString::fromUtf8(tips[i]));
         VonBisDatum[size_t(i)]->installEventFilter(this);
+        DatumsfehlerMelden(*VonBisDatum[size_t(i)]);
     }
     auto* oben = new QGridLayout;
     oben->addWidget(Zeitraum, 0, 0);

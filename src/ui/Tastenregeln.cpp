@@ -171,6 +171,21 @@ void FeldWeiter(QWidget* w, bool vorwärts)
     QCoreApplication::sendEvent(w->window(), &tab);
 }
 
+// The item of the main menu with the access key.
+QAction* Hauptmenüeintrag(QWidget* wurzel, const QKeySequence& taste, QMenuBar** leisteAus)
+{
+    auto* hauptfenster = qobject_cast<QMainWindow*>(wurzel->window());
+    QMenuBar* leiste = hauptfenster ? hauptfenster->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!leiste || !leiste->isVisible())
+        return nullptr;
+    for (QAction* a : leiste->actions())
+        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == taste) {
+            *leisteAus = leiste;
+            return a;
+        }
+    return nullptr;
+}
+
 // An access key that a label shares with the main menu, while the label's field cannot take the
 // focus (locked, hidden): the menu opens, as it would with the label gone.
 bool MenüStattFeld(QLabel* l, const QKeySequence& taste)
@@ -178,16 +193,12 @@ bool MenüStattFeld(QLabel* l, const QKeySequence& taste)
     QWidget* feld = l->buddy();
     if (feld && feld->isEnabled() && feld->isVisible() && feld->focusPolicy() != Qt::NoFocus)
         return false;
-    auto* hauptfenster = qobject_cast<QMainWindow*>(l->window());
-    QMenuBar* leiste = hauptfenster ? hauptfenster->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!leiste || !leiste->isVisible())
+    QMenuBar* leiste = nullptr;
+    QAction* eintrag = Hauptmenüeintrag(l, taste, &leiste);
+    if (!eintrag)
         return false;
-    for (QAction* a : leiste->actions())
-        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == taste) {
-            leiste->setActiveAction(a);
-            return true;
-        }
-    return false;
+    leiste->setActiveAction(eintrag);
+    return true;
 }
 
 // ----- access keys of a work window ------------------------------------------------------------
@@ -297,21 +308,6 @@ bool WerkzeugHatTaste(QWidget* wurzel, const QKeySequence& taste)
             if (a->isVisible() && a->isEnabled() && a->shortcuts().contains(taste))
                 return true;
     return false;
-}
-
-// The item of the main menu with the access key.
-QAction* Hauptmenüeintrag(QWidget* wurzel, const QKeySequence& taste, QMenuBar** leisteAus)
-{
-    auto* hauptfenster = qobject_cast<QMainWindow*>(wurzel->window());
-    QMenuBar* leiste = hauptfenster ? hauptfenster->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!leiste || !leiste->isVisible())
-        return nullptr;
-    for (QAction* a : leiste->actions())
-        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == taste) {
-            *leisteAus = leiste;
-            return a;
-        }
-    return nullptr;
 }
 
 void Auslösen(const Zugriffsziel& z, bool eindeutig)

@@ -445,8 +445,10 @@ void ZipSicherung::TooltipsSetzen()
 void ZipSicherung::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // The first activation fills the lists and lets the screen catch up, which runs the event
+    // loop: never inside the show, so it runs once the show has returned.
     if (!fensterAktiviert_)
-        Aktivieren();
+        QMetaObject::invokeMethod(this, [this] { Aktivieren(); }, Qt::QueuedConnection);
 }
 
 void ZipSicherung::Aktivieren()

@@ -457,9 +457,11 @@ void ZipSicherungNeu::TooltipsSetzen()
 void ZipSicherungNeu::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // The first activation fills the lists and lets the screen catch up, which runs the event
+    // loop: never inside the show, so it runs once the show has returned.
     if (!warAktiviert_) {
         warAktiviert_ = true;
-        Aktivieren();
+        QMetaObject::invokeMethod(this, [this] { Aktivieren(); }, Qt::QueuedConnection);
     }
 }
 

@@ -389,10 +389,14 @@ void MandantWechselForm::ersteAktivierung()
         Währung->setText(Programm().VorgabeWährung);
         Nachkomma->SetValue(Variant(int32_t(2)));
         Suchname->setText(QStringLiteral("Neuer Mandant"));
+        // The box waits until the dialog is shown: a modal box runs the event loop, never
+        // inside the show of the dialog.
         if (vorschlag < 0)
-            MsgBox(QStringLiteral("Es sind bereits alle Mandanten-Nummern von 0 bis 9999 vergeben!\r\r"
-                                  "Ein neuer Mandant kann erst angelegt werden, wenn ein vorhandener gelöscht wurde."),
-                   vbOKOnly | vbExclamation, windowTitle());
+            QMetaObject::invokeMethod(this, [this] {
+                MsgBox(QStringLiteral("Es sind bereits alle Mandanten-Nummern von 0 bis 9999 vergeben!\r\r"
+                                      "Ein neuer Mandant kann erst angelegt werden, wenn ein vorhandener gelöscht wurde."),
+                       vbOKOnly | vbExclamation, windowTitle());
+            }, Qt::QueuedConnection);
     }
     MandantNr->setFocus();
     MandantNr->selectAll();

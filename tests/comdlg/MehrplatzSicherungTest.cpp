@@ -95,7 +95,7 @@ struct Umgebung : sicherungtest::Sicherungsumgebung {
         p.mSicherungsMaske = daten + QStringLiteral("QZBU*.MDB");
         auto w = std::make_unique<ZipSicherungNeu>();
         w->SicherungOptionen(p, ProduktErkennen(App));
-        w->show();
+        testutil::Zeigen(w.get());
         w->Sicherungssatz[1]->setChecked(true);
         return w;
     }
@@ -316,7 +316,7 @@ TEST(Mehrplatz, AeltereRuecksicherungPrueftDieSperreVorDerSicherheitskopie)
     auto rücksichern = [&](std::vector<int> antworten) {
         auto w = std::make_unique<ZipSicherung>();
         w->SicherungOptionen(u.Parameter(false), ProduktErkennen(sicherungtest::App));
-        w->show();
+        testutil::Zeigen(w.get());
         w->Sicherungssatz[1]->setChecked(true);
         EXPECT_TRUE(w->BackupKopie->isChecked());   // "Sicherheitskopie erzeugen"
         Testskript skript(std::move(antworten));

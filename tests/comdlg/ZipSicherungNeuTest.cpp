@@ -45,7 +45,7 @@ std::unique_ptr<ZipSicherungNeu> Fenster(const Umgebung& u, bool sichern)
 {
     auto w = std::make_unique<ZipSicherungNeu>();
     w->SicherungOptionen(u.Parameter(sichern), ProduktErkennen(App));
-    w->show();
+    testutil::Zeigen(w.get());
     return w;
 }
 
@@ -218,7 +218,7 @@ TEST(ZipSicherungNeu, TitelZaehltDateienUndNurGeaenderteNachGuterSicherung)
     {
         ZipSicherungNeu w;
         w.SicherungOptionen(p, ProduktErkennen(App));
-        w.show();
+        testutil::Zeigen(&w);
         EXPECT_EQ(w.GridTitel->text(), QStringLiteral("Liste der Dateien, die gesichert werden können (3 Dateien mit 1.234.567 Bytes)"));
         EXPECT_TRUE(w.NurGeänderteDateien->isChecked());
         Testskript skript;
@@ -234,7 +234,7 @@ TEST(ZipSicherungNeu, TitelZaehltDateienUndNurGeaenderteNachGuterSicherung)
     ASSERT_TRUE(testutil::writeFile(u.daten + QStringLiteral("QZBU002.MDB"), QByteArray(234567, 'c')));
     ZipSicherungNeu w;
     w.SicherungOptionen(p, ProduktErkennen(App));
-    w.show();
+    testutil::Zeigen(&w);
     EXPECT_EQ(Gewählt(w), QStringList{QStringLiteral("QZBU002.MDB")});
     w.NurGeänderteDateien->setChecked(false);
     EXPECT_EQ(Gewählt(w).size(), 3);

@@ -44,7 +44,7 @@ std::unique_ptr<ZipSicherung> Fenster(const Umgebung& u, bool sichern, int manda
     SicherungsParameter p = u.Parameter(sichern, mandant);
     p.mIniAnwendung = anwendung;
     w->SicherungOptionen(p, ProduktErkennen(anwendung));
-    w->show();
+    testutil::Zeigen(w.get());
     return w;
 }
 
@@ -191,7 +191,7 @@ TEST(ZipSicherung, OhneMandantennummernWirdDieHauptdateiGewaehlt)
     p.mHauptDatei = u.daten + QStringLiteral("FAKT.MDB");
     p.mSicherungsMaske = u.daten + QStringLiteral("*.MDB;") + u.prog + QStringLiteral("*.LST");
     w->SicherungOptionen(p, ProduktErkennen(p.mIniAnwendung));
-    w->show();
+    testutil::Zeigen(w.get());
     EXPECT_TRUE(w->MandantenNr[0]->isHidden());
     EXPECT_EQ(w->Option1[0]->text(), QStringLiteral("Haupt-Daten"));
     EXPECT_EQ(w->MandantAuswahl[2]->text(), QStringLiteral("Aktuelle Datenbank"));

@@ -22,6 +22,8 @@ inline void ImDialog(const QString& name, std::function<void(QDialog&)> bedienen
                 ADD_FAILURE() << name.toStdString() << " did not show";
             return;
         }
+        // What the dialog queued for itself while it was shown (its first activation) comes first.
+        QCoreApplication::sendPostedEvents(d, QEvent::MetaCall);
         bedienen(*d);
         if (d->isVisible())
             d->reject();

@@ -7,11 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "platform/ui/fenster/Meldungsfenster.h"
@@ -31,6 +35,71 @@ void BoxOhneSkriptPrüfen(QtMsgType typ, const QMessageLogContext& kontext, cons
     if (g_vorheriger)
         g_vorheriger(typ, kontext, text);
 }
+
+// The event loop must never run while a widget handles its show, paint, resize or layout event:
+// Qt still holds pointers of its own into the widget tree then (the children it is showing, the
+// layout it activates), and a deferred deletion or a queued call that the loop delivers can free
+// what Qt reads next. A read of freed memory crashes only by chance, so every test fails as soon
+// as the loop runs in such an event, whatever the machine's load.
+class Testanwendung : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* ziel, QEvent* e) override
+    {
+        // Objects of other threads have loops of their own; widgets live in the main thread.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(ziel, e);
+        const QEvent::Type art = e->type();
+        if (!aufbau_.empty() && art == QEvent::DeferredDelete)
+            Melden(QStringLiteral("eine verzögerte Löschung von %1").arg(Benennen(ziel)));
+        const bool aufbau = ziel->isWidgetType()
+                            && (art == QEvent::Show || art == QEvent::Paint || art == QEvent::Resize || art == QEvent::LayoutRequest);
+        if (!aufbau)
+            return QApplication::notify(ziel, e);
+        aufbau_.push_back({art, Benennen(ziel)});
+        struct Ende {
+            std::vector<Aufbau>& v;
+            ~Ende() { v.pop_back(); }
+        } ende{aufbau_};
+        return QApplication::notify(ziel, e);
+    }
+
+    // Called when the event dispatcher wakes or is about to wait: the event loop runs.
+    void SchleifeLäuft()
+    {
+        if (!aufbau_.empty())
+            Melden(QStringLiteral("die Ereignisschleife"));
+    }
+
+private:
+    struct Aufbau {
+        QEvent::Type art;
+        QString wer;
+    };
+
+    static QString Benennen(QObject* o)
+    {
+        QString name = QString::fromLatin1(o->metaObject()->className());
+        if (!o->objectName().isEmpty())
+            name += QStringLiteral(" \"") + o->objectName() + u'"';
+        if (o->isWidgetType()) {
+            QWidget* fenster = static_cast<QWidget*>(o)->window();
+            if (fenster != o)
+                name += QStringLiteral(" in ") + QString::fromLatin1(fenster->metaObject()->className());
+        }
+        return name;
+    }
+
+    void Melden(const QString& was)
+    {
+        const Aufbau& a = aufbau_.back();
+        const char* ereignis = a.art == QEvent::Show ? "show" : a.art == QEvent::Paint ? "paint" : a.art == QEvent::Resize ? "resize" : "layout";
+        ADD_FAILURE() << was.toStdString() << " ran inside the " << ereignis << " event of " << a.wer.toStdString();
+    }
+
+    std::vector<Aufbau> aufbau_;
+};
 
 } // namespace
 
@@ -60,7 +129,11 @@ int main(int argc, char** argv)
         qputenv("XDG_CACHE_HOME", QFile::encodeName(ordner + QStringLiteral("/cache")));
     }
     g_vorheriger = qInstallMessageHandler(BoxOhneSkriptPrüfen);
-    QApplication app(argc, argv);
+    Testanwendung app(argc, argv);
+    if (QAbstractEventDispatcher* verteiler = QAbstractEventDispatcher::instance()) {
+        QObject::connect(verteiler, &QAbstractEventDispatcher::awake, &app, [&app] { app.SchleifeLäuft(); });
+        QObject::connect(verteiler, &QAbstractEventDispatcher::aboutToBlock, &app, [&app] { app.SchleifeLäuft(); });
+    }
     MeldungsfensterInstallieren();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

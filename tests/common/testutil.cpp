@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,12 @@ QString fixturesOrdner()
 QString fixture(const QString& name)
 {
     return fixturesOrdner() + "/" + name;
+}
+
+void Zeigen(QWidget* fenster)
+{
+    fenster->show();
+    QCoreApplication::sendPostedEvents(fenster, QEvent::MetaCall);
 }
 
 QString Bildschirmfoto(QWidget* widget, const QString& name)

@@ -34,6 +34,10 @@ QString fixture(const QString& name);
 // $QZ_SCREENSHOTS when set) and returns the file written, empty on failure.
 QString Bildschirmfoto(QWidget* widget, const QString& name);
 
+// Shows a window and lets it do what it queued for the moment its show has returned (its first
+// activation, which runs the event loop and so never runs inside the show).
+void Zeigen(QWidget* fenster);
+
 // Runs `arbeit` on a thread of its own and waits for it at most `millisekunden`: true when it ended
 // in time. A run that does not end in time is left running (the test fails and its process ends
 // it), so `arbeit` must own whatever it uses: capture by value. For tests that hostile input is

@@ -61,6 +61,8 @@ bool BefehlBedienen(MDIForm1& h, const QString& befehl, Zeiger& fenster, const s
         f->activateWindow();
         QApplication::setActiveWindow(f);
         EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        // What the window queued for itself while it was shown (its first activation) comes first.
+        QCoreApplication::sendPostedEvents(f, QEvent::MetaCall);
         bedienen(*f);
         if (fenster && fenster->isVisible())
             schließen(*fenster);

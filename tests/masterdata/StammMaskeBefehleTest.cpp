@@ -1078,6 +1078,39 @@ TEST_F(StammMaskeBefehle, AltEÄndertOhneEtwasZuTippen)
 // window sits in the MDI area of a main window: "Anschaffungswert" and "AfA-Dauer", typed by keys,
 // the duration still being typed when F9 saves, show their new values on the screen behind the box
 // (what the window last put on the screen, not what it would paint now).
+// Showing the window in the main window runs no event loop: a call queued before the show (as Qt
+// queues the deletion of a layout's style animation) waits until the show has returned, for
+// every kind of master data. The first activation still comes: the record list has the focus
+// and the navigator names the record.
+TEST_F(StammMaskeBefehle, ImZeigenLäuftKeineEreignisschleife)
+{
+    db().Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Ausgangskonto, Gegenkonto, Anschaffungsdatum, Anschaffungswert, AfADauer, "
+                                "AfAProzent, AfAArt, Aufteilungsart) VALUES (1, 'Laptop', '1200', '4930', '2024-01-10', 1000, 2, 50, 'L', 'J')"),
+                 dao::dbFailOnError);
+    for (const int16_t art : {StammArtCode::Konten, StammArtCode::Vorlagen, StammArtCode::Anlagen, StammArtCode::Kostenstellen}) {
+        SCOPED_TRACE(art);
+        QMainWindow haupt;
+        auto* mdi = new QMdiArea(&haupt);
+        haupt.setCentralWidget(mdi);
+        haupt.resize(1200, 800);
+        auto m = std::make_unique<StammMaske>();
+        m->Daten(art);
+        QMdiSubWindow* rahmen = mdi->addSubWindow(m.get());
+        rahmen->showMaximized();
+        bool gelaufen = false;
+        QMetaObject::invokeMethod(&haupt, [&gelaufen] { gelaufen = true; }, Qt::QueuedConnection);
+        haupt.show();
+        EXPECT_FALSE(gelaufen) << "the event loop ran inside the show";
+        QApplication::setActiveWindow(&haupt);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gelaufen && m->focusWidget() == m->TDBGrid1; }, 60000))
+            << "the first activation gives the record list the focus after the show";
+        EXPECT_FALSE(m->SSDBData1->DisplayText().isEmpty());
+        testutil::Bildschirmfoto(&haupt, QStringLiteral("StammMaske_NachDemZeigen_%1").arg(art));
+        mdi->removeSubWindow(m.get());
+        m.reset();
+    }
+}
+
 TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
 {
     db().Execute(QStringLiteral("INSERT INTO Anlagen (Nr, Suchname, Ausgangskonto, Gegenkonto, Anschaffungsdatum, Anschaffungswert, AfADauer, "

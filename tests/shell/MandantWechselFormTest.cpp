@@ -189,6 +189,9 @@ TEST_F(Mandantendialog, AllNumbersTakenPresetsNoneAndSaysSo)
     {
         Testskript s({vbOK});
         f.show();
+        // The box comes once the dialog is shown, never inside its show.
+        EXPECT_TRUE(s.gezeigt().empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s.gezeigt().empty(); }, 60000));
         ASSERT_EQ(s.gezeigt().size(), 1u);
         EXPECT_EQ(s.gezeigt()[0].text, u8("Es sind bereits alle Mandanten-Nummern von 0 bis 9999 vergeben!\r\r"
                                           "Ein neuer Mandant kann erst angelegt werden, wenn ein vorhandener gelöscht wurde."));

@@ -578,9 +578,16 @@ QAction* Buchungsmaske::Werkzeug(const QString& name) const
 void Buchungsmaske::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (!aktiviert_) {
-        aktiviert_ = true;
-        ErsteAktivierung();
+    // The first activation loads the bookings and lets the screen catch up, which runs the event
+    // loop: never inside Qt's show of the window's children, so it runs once the show has returned.
+    if (!aktiviert_ && !aktivierungAngefordert_) {
+        aktivierungAngefordert_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (aktiviert_)
+                return;
+            aktiviert_ = true;
+            ErsteAktivierung();
+        }, Qt::QueuedConnection);
     }
 }
 

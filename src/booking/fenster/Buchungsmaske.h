@@ -388,6 +388,7 @@ private:
     std::vector<bool> werkzeugSichtbarkeit_;
     bool suchlistenEingerichtet_ = false;
     bool aktiviert_ = false;
+    bool aktivierungAngefordert_ = false;
     int32_t lfdNrVorher_ = 0;
     bool listeLädt_ = false;   // the list is being read: its row moves show no booking yet
     Variant ustSatz_ = Variant::null();   // the rate shown in UStProzentSatz

@@ -312,7 +312,6 @@ void Währungsangaben::showEvent(QShowEvent* e)
         for (int s = 0; s < KursfeldAnzahl - 1; ++s)
             TDBGrid1->Columns(s).Width = breite * Spalten[s].Anteil;
         TDBGrid1->SpaltenAnwenden();
-        QCoreApplication::processEvents();
         Statustext(QStringLiteral("Umschalten der Einstellseite"));
     }
 }

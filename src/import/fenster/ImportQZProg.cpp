@@ -462,7 +462,9 @@ void ImportQZProg::showEvent(QShowEvent* e)
         return;
     aktiviert_ = true;
     FensterPosition(this, false, true, 75, false, false);
-    aktivieren();
+    // The first activation reads the source and lets the screen catch up, which runs the event
+    // loop: never inside the show, so it runs once the show has returned.
+    QMetaObject::invokeMethod(this, [this] { aktivieren(); }, Qt::QueuedConnection);
 }
 
 void ImportQZProg::aktivieren()

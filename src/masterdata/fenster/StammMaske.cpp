@@ -359,8 +359,17 @@ void StammMaske::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (!geladen_)
         Laden();
-    if (!Aktiviert)
-        aktivieren();
+    // The first activation refreshes the display and lets the screen catch up: that runs the
+    // event loop, which must not happen while Qt is still showing the window's children (a
+    // deferred deletion there frees what Qt reads next). It runs once the show has returned.
+    if (!Aktiviert && !aktivierungAngefordert_) {
+        aktivierungAngefordert_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            aktivierungAngefordert_ = false;
+            if (!Aktiviert && isVisible())
+                aktivieren();
+        }, Qt::QueuedConnection);
+    }
 }
 
 bool StammMaske::event(QEvent* e)

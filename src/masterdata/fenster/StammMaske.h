@@ -271,6 +271,7 @@ private:
                           const QString& tooltip);
 
     bool geladen_ = false;
+    bool aktivierungAngefordert_ = false;
     bool entladen_ = false;
     bool hatZeilen_ = false;
     bool betragsrechnungLäuft_ = false;

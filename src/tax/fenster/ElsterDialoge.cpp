@@ -303,8 +303,12 @@ void PDFViewer::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     dokument_->load(AnzeigeDatei);
+    // Printing may ask with the print dialog, which runs the event loop: never inside the show.
     if (DruckAusstehend)
-        Drucken();
+        QMetaObject::invokeMethod(this, [this] {
+            if (DruckAusstehend)
+                Drucken();
+        }, Qt::QueuedConnection);
 }
 
 void PDFViewer::Drucken()

@@ -74,6 +74,8 @@ protected:
         w->Daten(QFont(), kostenstellen, 2024);
         w->resize(1100, 600);
         w->show();
+        // The year's values are filled once the show has returned; the grid then has the focus.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->focusWidget() == w->TDBGrid1; }, 60000));
         return w;
     }
 

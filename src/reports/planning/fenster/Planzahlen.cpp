@@ -268,12 +268,16 @@ void Planzahlen::Daten(const QFont& schrift, bool kostenstellen, int16_t aktJahr
 void Planzahlen::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (aufgebaut_)
+    // The year's values are filled once the dialog has its size, after the show has returned:
+    // the event loop never runs inside it.
+    if (aufgebaut_ || aufbauAngefordert_)
         return;
-    QApplication::processEvents();
-    JahreswerteAnzeigen();
-    aufgebaut_ = true;
-    TDBGrid1->setFocus();
+    aufbauAngefordert_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        JahreswerteAnzeigen();
+        aufgebaut_ = true;
+        TDBGrid1->setFocus();
+    }, Qt::QueuedConnection);
 }
 
 void Planzahlen::ZeilenLaden()

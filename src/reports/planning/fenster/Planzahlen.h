@@ -71,6 +71,7 @@ private:
     bool kostenstellen_ = false;
     int16_t planjahr_ = 0;
     bool aufgebaut_ = false;
+    bool aufbauAngefordert_ = false;
     bool gespeichert_ = false;
     bool gegenseitig_ = false;
     ArrayObjekt planwerte_;

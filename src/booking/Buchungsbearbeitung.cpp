@@ -852,13 +852,16 @@ Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte&
     }
     if (!r.Übernommen)
         return r;
-    if (gegeben[0]) {
-        // A handed gross amount is the invoice's: VAT and net follow from it at the VAT account's
-        // rate, whatever computation the booking uses (a net computation would replace the gross
-        // by the net the draft held plus its VAT, a typed VAT would keep the VAT of before).
+    // The amount the others follow from: a handed gross amount, else a handed net amount.
+    const int basis = gegeben[0] ? 0 : gegeben[2] ? 2 : -1;
+    if (basis >= 0) {
+        // A handed gross (or, without one, net) amount is the invoice's: the other two follow
+        // from it at the VAT account's rate, whatever computation the booking uses (a computation
+        // from the other amount would replace it by what the draft held before, a typed VAT would
+        // keep the VAT of before).
         const QString rechenart = e.Rechenart;
-        e.Rechenart = RechenartCode(0);
-        BetraegeBerechnen(e, 0);
+        e.Rechenart = RechenartCode(int16_t(basis));
+        BetraegeBerechnen(e, basis);
         e.Rechenart = rechenart;
         if (!Fremdwährung(e))
             e.Währungsbetrag = Variant(Betrag(RechenartIndex(rechenart) >= 2 ? e.Netto : e.Brutto));
@@ -876,9 +879,11 @@ Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte&
         const Currency jetzt = Betrag(*felder[i]);
         if (!gegeben[i] || *gegeben[i] == jetzt)
             continue;
-        const QString grund = i == 0 || !gegeben[0] ? QStringLiteral(" wurde nicht übernommen")
-                                                    : QStringLiteral(" passt nicht zum Bruttobetrag beim Satz ") + satz
-                                                          + QStringLiteral(" %") + konto;
+        const QString grund = basis < 0 || int(i) == basis
+                                  ? QStringLiteral(" wurde nicht übernommen")
+                                  : (basis == 0 ? QStringLiteral(" passt nicht zum Bruttobetrag beim Satz ")
+                                                : QStringLiteral(" passt nicht zum Nettobetrag beim Satz "))
+                                        + satz + QStringLiteral(" %") + konto;
         r.Abgelehnt << namen[i] + QStringLiteral(": ") + Zitiert(Format(Variant(*gegeben[i]), QStringLiteral("#,##0.00"))) + grund
                            + QStringLiteral("; die Buchung hat ") + Format(Variant(jetzt), QStringLiteral("#,##0.00"))
                            + QStringLiteral(".");

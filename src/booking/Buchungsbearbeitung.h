@@ -125,7 +125,7 @@ using Belegwerte = std::vector<Belegwert>;
 Belegwert BelegwertAusText(const QString& name, const QString& text);
 
 // What taking a hand-back did: whether any entry was taken (the amounts are then computed again
-// from the gross amount), and one line for each value that could not be taken, which leaves its
+// from the gross amount, or from the net amount when only that was handed), and one line for each value that could not be taken, which leaves its
 // field as it was.
 struct Belegübernahme {
     bool Übernommen = false;
@@ -137,7 +137,7 @@ struct Belegübernahme {
 Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const QString& rückwerte, bool ausgabe, bool absolut);
 // The same values typed: a value may hold "|" and ":". The VAT account brings its own rate; a
 // handed gross amount stays, and VAT and net follow from it at that rate, whatever computation the
-// booking uses. An account the client does not keep (a VAT account not of the VAT-account list),
+// booking uses; without a gross amount a handed net amount stays, and VAT and gross follow from it. An account the client does not keep (a VAT account not of the VAT-account list),
 // an amount or a date that could not be read, and every handed amount that the booking ends up
 // holding otherwise are named in `Abgelehnt`.
 Belegübernahme BelegRückwerteÜbernehmen(Buchungsentwurf& e, const Belegwerte& werte, bool ausgabe, bool absolut);

@@ -539,16 +539,26 @@ bool GDPdUDateienSchreiben(const GDPdUAusgabe& aus, const QString& ablage, const
             return scheitern(Dateifehler(QStringLiteral("Fehler beim Umkopieren der Vorlagen-Datei (QZBuch_index.xml)!"), f, grund));
     }
 
-    const QString dtdQuelle = GDPdUVorlagenordner() + GDPdUDtdName;
-    const QString dtd = ablage + GDPdUDtdName;
-    if (!QFile::copy(dtdQuelle, dtd)) {
-        const bool fehlt = !QFileInfo::exists(dtdQuelle);
-        return scheitern(Fehlermeldung(QStringLiteral("Fehler beim Umkopieren der Definitions-Datei (gdpdu-01-08-2002.dtd)!"), fehlt ? 53 : 75,
-                                       (fehlt ? QStringLiteral("Datei nicht gefunden: ") : QStringLiteral("Die Datei kann nicht geschrieben werden: "))
-                                           + (fehlt ? dtdQuelle : dtd)));
+    // The DTD is written under its own name: the folder never holds a file that is not the
+    // export's, also when the run is killed while writing it.
+    {
+        const QString dtdQuelle = GDPdUVorlagenordner() + GDPdUDtdName;
+        const QString dtdText = QStringLiteral("Fehler beim Umkopieren der Definitions-Datei (gdpdu-01-08-2002.dtd)!");
+        QFile quelle(dtdQuelle);
+        QByteArray b;
+        if (quelle.open(QIODevice::ReadOnly))
+            b = quelle.readAll();
+        if (!quelle.isOpen() || quelle.error() != QFileDevice::NoError) {
+            const bool fehlt = !quelle.exists();
+            return scheitern(Fehlermeldung(dtdText, fehlt ? 53 : 75,
+                                           (fehlt ? QStringLiteral("Datei nicht gefunden: ") : QStringLiteral("Die Datei kann nicht gelesen werden: "))
+                                               + dtdQuelle));
+        }
+        QFile f(ablage + GDPdUDtdName);
+        const QString grund = !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != b.size() ? f.errorString() : Abschließen(f);
+        if (!grund.isEmpty())
+            return scheitern(Dateifehler(dtdText, f, grund));
     }
-    // The copy of a read-only delivered file is the user's to replace next year.
-    QFile::setPermissions(dtd, QFile::permissions(dtd) | QFileDevice::WriteOwner);
 
     // The complete folder takes the place of the earlier one in one step; a link in its way is
     // refused, so that nothing is written or removed outside the folder.

@@ -3,10 +3,15 @@
 // complete.
 #include "yearend/Jahresarchiv.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include "base/Currency.h"
 #include "core/Dateien.h"
@@ -423,6 +428,25 @@ void Fehlermeldung(const QString& text, const dao::Fehler& f)
     MsgBox(text + CR + CR + dao::Fehlerzeilen(f), vbOKOnly);
 }
 
+// Makes the folder the export is written into: "<stamm>-" and six letters or digits, under a name
+// no entry has, so that a run never takes over (nor removes) the folder of another run: one whose
+// entries could not all be put back, or one of a killed process that had this process's number.
+// Empty when no folder can be made.
+QString LaufordnerAnlegen(const QString& stamm)
+{
+    static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int versuch = 0; versuch < 100; ++versuch) {
+        QString pfad = stamm + u'-';
+        for (int i = 0; i < 6; ++i)
+            pfad += QLatin1Char(zeichen[QRandomGenerator::global()->bounded(int(sizeof zeichen) - 1)]);
+        if (::mkdir(QFile::encodeName(pfad).constData(), 0777) == 0)
+            return pfad + u'/';
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 // A step of the derived part: a table that cannot be made or filled whole fails the run with a
 // message (the archive and the export would lack it or hold it short); false then.
 template <typename F>
@@ -536,7 +560,8 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
     const QString arbeit = Archivordner() + u'.' + QFileInfo(archiv).fileName() + kennung;
     const QString kompakt = Archivordner() + u'.' + QFileInfo(altName).fileName() + kennung;
     const QString exportordner = GDPdUExportordner(jahr);
-    const QString ablage = QDir::cleanPath(exportordner + QStringLiteral("..")) + QStringLiteral("/.") + QString::number(jahr) + kennung + u'/';
+    const QString mandantordner = QDir::cleanPath(exportordner + QStringLiteral(".."));
+    QString ablage;   // made when the export pass starts
     const QString zusatz[3] = {a.Zusatzangabe1, a.Zusatzangabe2, a.Zusatzangabe3};
     const int16_t nachkommastellen = m.AktuelleNachkommastellen;
 
@@ -612,8 +637,15 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
                          });
         GDPdUAusgabe ausgabe;
         if (vollständig) {
-            GDPdUOrdnerEntfernen(ablage);
-            QDir().mkpath(ablage);
+            QDir().mkpath(mandantordner);
+            ablage = LaufordnerAnlegen(mandantordner + QStringLiteral("/.") + QString::number(jahr) + kennung);
+            if (ablage.isEmpty()) {
+                Fehlermeldung(QStringLiteral("Fehler beim Erstellen der GDPdU-Daten!"),
+                              dao::Fehler(75, QStringLiteral("Der Ordner kann nicht angelegt werden: ") + mandantordner));
+                vollständig = false;
+            }
+        }
+        if (vollständig) {
             ausgabe = GDPdUExportLauf(*db, ablage, a.MitSpaltennamen, a.ImpliziteNachkommastellen, nachkommastellen);
             if (!ausgabe.Fehler.isEmpty()) {
                 MsgBox(ausgabe.Fehler, vbOKOnly);
@@ -651,7 +683,7 @@ void JahresarchivErstellen(Jahresarchivangaben& a)
             // The export folder is replaced whole, also when the compaction failed; on failure
             // the earlier one stays. The file steps clear their folder themselves.
             exportGemacht = GDPdUDateienSchreiben(ausgabe, ablage, exportordner, zusatz, a.GDPdUDateien);
-        } else {
+        } else if (!ablage.isEmpty()) {
             GDPdUOrdnerEntfernen(ablage);
         }
         Entfernen(arbeit);

@@ -804,11 +804,11 @@ TEST_F(BuchungsbearbeitungTest, BelegRückwerteMitUStSatzUndGenanntenFehlern)
     EXPECT_TRUE(BelegRückwerteAblehnungstext({}).isEmpty());
 }
 
-// A hand-over computes its amounts from the gross it handed, in every computation of the booking,
-// from a new draft (no amounts yet) and from a draft that held other amounts: the gross stays, VAT
-// and net follow at the VAT account's rate. A handed amount the booking ends up holding otherwise
-// is named with what the booking has.
-TEST_F(BuchungsbearbeitungTest, BelegRückwerteRechnenInJederRechenartVomBrutto)
+// A hand-over computes its amounts from the gross it handed, or without a gross from the net it
+// handed, in every computation of the booking, from a new draft (no amounts yet) and from a draft
+// that held other amounts: the handed amount stays, the other two follow at the VAT account's
+// rate. A handed amount the booking ends up holding otherwise is named with what the booking has.
+TEST_F(BuchungsbearbeitungTest, BelegRückwerteRechnenInJederRechenartVomBruttoOderNetto)
 {
     Testskript s;
     const auto betrag = [](const char* name, const char* text) { return BelegwertAusText(QString::fromUtf8(name), QString::fromUtf8(text)); };
@@ -828,6 +828,12 @@ TEST_F(BuchungsbearbeitungTest, BelegRückwerteRechnenInJederRechenartVomBrutto)
         {"a VAT the gross does not give",
          {ustKonto, betrag("Brutto", "119,00"), betrag("UStBetrag", "7,00"), betrag("Netto", "100,00")},
          {QStringLiteral("UStBetrag: „7,00“ passt nicht zum Bruttobetrag beim Satz 19,00 % des Umsatzsteuerkontos 1576; die "
+                         "Buchung hat 19,00.")}},
+        {"net alone", {ustKonto, betrag("Netto", "100,00")}, {}},
+        {"net and VAT", {ustKonto, betrag("UStBetrag", "19,00"), betrag("Netto", "100,00")}, {}},
+        {"net and a VAT the net does not give",
+         {ustKonto, betrag("Netto", "100,00"), betrag("UStBetrag", "7,00")},
+         {QStringLiteral("UStBetrag: „7,00“ passt nicht zum Nettobetrag beim Satz 19,00 % des Umsatzsteuerkontos 1576; die "
                          "Buchung hat 19,00.")}},
     };
     for (const char* art : {"B", "U", "N", "S"}) {

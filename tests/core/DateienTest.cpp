@@ -548,6 +548,11 @@ TEST(VeralteteTempdateien, ExportlaeufeLegenZurueckUndLoeschenNurEigenes)
          {"2024/index.xml=neu", ".2024.kopie-" + tot + ".alt/index.xml=alt", ".2024.kopie-" + tot + ".alt/Notiz.txt=eigen"},
          {"2024/", "2024/Notiz.txt=eigen", "2024/index.xml=neu"},
          false},
+        {"folders named once (as the year archive names them), killed after the swap",
+         {"2024/index.xml=neu", ".2024.kopie-" + tot + "-Ab12Cd/index.xml=alt", ".2024.kopie-" + tot + "-Ab12Cd/Notiz.txt=eigen",
+          ".2024.kopie-" + tot + "-Xy34Zw.alt/Liste.txt=l"},
+         {"2024/", "2024/Liste.txt=l", "2024/Notiz.txt=eigen", "2024/index.xml=neu"},
+         false},
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.name);

@@ -3,12 +3,24 @@
 // compared with golden files, index.xml validated against the delivered DTD, the same under
 // another locale, the refusals of a missing template or DTD, failures after the copy, midway
 // through the export (a full disk, a table that cannot be read, an error in mid-table) that
-// leave the earlier archive and export as they were, and links out of the data folder refused.
+// leave the earlier archive and export as they were, links out of the data folder refused, the
+// folders of other runs left alone, and a run folder that only ever holds the export's files.
 #include <libxml/parser.h>
 #include <libxml/valid.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -56,6 +68,43 @@ bool NachDtdGültig(const QString& pfad, QString& fehler)
     xmlFreeParserCtxt(ctx);
     xmlSetGenericErrorFunc(nullptr, nullptr);
     return gültig;
+}
+
+// Only in a child process (kindprozess): from now on this process's file system makes no unnamed
+// temporary files (O_TMPFILE fails as it does on a file system without them, such as a network
+// share). False where that cannot be done.
+bool OhneUnbenannteTempdateien()
+{
+#if defined(__x86_64__)
+    constexpr uint32_t architektur = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr uint32_t architektur = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, architektur, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        // The flags of openat, the low half of its third argument: the bit that O_TMPFILE adds
+        // to O_DIRECTORY.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, uint32_t(O_TMPFILE & ~O_DIRECTORY), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog programm{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programm) != 0)
+        return false;
+    // An unnamed file cannot be made now, and a folder can still be read.
+    const int fd = ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EOPNOTSUPP && !QDir(QDir::tempPath()).entryList().isEmpty();
 }
 
 // A file's bytes as text, one character per byte (code page 1252 files compare byte for byte).
@@ -596,6 +645,121 @@ TEST_F(JahresarchivTest, ExportPassFailsLoudly)
     EXPECT_TRUE(fehlt.Fehler.startsWith(QStringLiteral("Fehler beim Lesen der Tabelle KontenmitKontenwerte für die GDPdU-Daten!\r\rNr: 3265\r")))
         << fehlt.Fehler.toStdString();
     arch->Close();
+}
+
+// A run writes its export into a folder of its own and leaves the folder of every other run as it
+// is, with the user's entries in it: the folder of an earlier run of this session whose entries
+// could not be put back (its visible name was taken, so the message named the hidden folder), and
+// the folder of a killed process that had this process's number (which the start cleanup leaves
+// as this run's own).
+TEST_F(JahresarchivTest, ARunLeavesTheFoldersOfOtherRuns)
+{
+    const QString mandant = QDir::cleanPath(Ordner() + QStringLiteral("..")) + u'/';
+    struct Fall {
+        const char* name;
+        std::function<QString()> vorbereiten;   // returns the folder that holds the user's entry "Notiz.txt"
+    } fälle[] = {
+        {"left by a killed process of this number",
+         [&] {
+             const QString lauf = mandant + QStringLiteral(".2023.kopie-") + Laufkennung() + u'/';
+             EXPECT_TRUE(QDir().mkpath(lauf));
+             EXPECT_TRUE(testutil::writeFile(lauf + QStringLiteral("index.xml"), "alt"));
+             EXPECT_TRUE(testutil::writeFile(lauf + QStringLiteral("Notiz.txt"), "eigen"));
+             return lauf;
+         }},
+        {"not put back by an earlier run of this session",
+         [&] {
+             // The user's folder "index.xml" cannot go back beside the new index.xml, and the
+             // visible name for what is left is taken.
+             EXPECT_TRUE(QDir().mkpath(Ordner() + QStringLiteral("index.xml")));
+             EXPECT_TRUE(testutil::writeFile(Ordner() + QStringLiteral("index.xml/Notiz.txt"), "eigen"));
+             const QString sichtbar = mandant + QStringLiteral("2023 - nicht zurückgelegt ") + Laufkennung();
+             EXPECT_TRUE(QDir().mkpath(sichtbar));
+             EXPECT_TRUE(testutil::writeFile(sichtbar + QStringLiteral("/anderes.txt"), "x"));
+             Jahresarchivangaben a = Angaben();
+             Testskript s({vbOK});
+             JahresarchivErstellen(a);
+             EXPECT_TRUE(a.Erfolg);
+             EXPECT_EQ(s.texte().size(), 1);
+             QString genannt;
+             for (const QString& zeile : s.texte().value(0).split(u'\r'))
+                 if (zeile.startsWith(mandant + u'.'))
+                     genannt = zeile;
+             EXPECT_FALSE(genannt.isEmpty()) << s.texte().value(0).toStdString();
+             return genannt + QStringLiteral("/index.xml/");
+         }},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        QDir(Archivordner()).removeRecursively();
+        const QString ordner = f.vorbereiten();
+        ASSERT_EQ(testutil::readFile(ordner + QStringLiteral("Notiz.txt")), QByteArray("eigen"));
+        Jahresarchivangaben a = Angaben();
+        {
+            Testskript s;
+            JahresarchivErstellen(a);
+        }
+        EXPECT_TRUE(a.Erfolg);
+        EXPECT_TRUE(QFileInfo(Ordner() + QStringLiteral("index.xml")).isFile());
+        EXPECT_EQ(testutil::readFile(ordner + QStringLiteral("Notiz.txt")), QByteArray("eigen")) << "the user's entry is kept where it was";
+    }
+}
+
+// The file step writes nothing into the run's folder but the export's own files, not even for a
+// moment, also on a file system without unnamed temporary files (a network share): whenever a run
+// is killed, the start cleanup removes what its folder holds of the export and hands nothing else
+// over into the year folder.
+TEST_F(JahresarchivTest, TheRunFolderOnlyEverHoldsTheExportsFiles)
+{
+    Jahresarchivangaben a = Angaben();
+    {
+        Testskript s;
+        JahresarchivErstellen(a);
+    }
+    ASSERT_TRUE(a.Erfolg);
+    dao::DatabasePtr arch = Programm().Arbeitsbereich->OpenDatabase(JahresarchivPfad(2023));
+    const QString ablage = QDir::cleanPath(Ordner() + QStringLiteral("..")) + QStringLiteral("/.2023.lauf/");
+    ASSERT_TRUE(QDir().mkpath(ablage));
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(inotify_add_watch(fd, QFile::encodeName(ablage).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    const GDPdUAusgabe ausgabe = GDPdUExportLauf(*arch, ablage, true, false, 2);
+    arch->Close();
+    ASSERT_TRUE(ausgabe.Fehler.isEmpty()) << ausgabe.Fehler.toStdString();
+    // The file step in a process whose file system makes no unnamed temporary files.
+    const pid_t kind = testutil::kindprozess([&] {
+        if (!OhneUnbenannteTempdateien())
+            return 3;
+        const QString zusatz[3];
+        QString dateien;
+        Testskript s;
+        const bool geschrieben = GDPdUDateienSchreiben(ausgabe, ablage, Ordner(), zusatz, dateien);
+        return geschrieben && s.texte().isEmpty() ? 0 : 1;
+    });
+    ASSERT_GT(kind, 0);
+    const int rc = testutil::kindWarten(kind);
+    if (rc == 3)
+        GTEST_SKIP() << "unnamed temporary files cannot be turned off here";
+    ASSERT_EQ(rc, 0);
+    QStringList angelegt;
+    alignas(inotify_event) char puffer[64 * 1024];
+    for (ssize_t n; (n = read(fd, puffer, sizeof puffer)) > 0;) {
+        for (char* p = puffer; p < puffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->len)
+                angelegt << QFile::decodeName(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    close(fd);
+    QStringList eigene{QStringLiteral("index.xml"), GDPdUDtdName};
+    for (const GDPdUTabelle& t : GDPdUTabellenliste())
+        eigene << t.Exportname + QStringLiteral(".csv");
+    EXPECT_TRUE(angelegt.contains(QStringLiteral("index.xml")) && angelegt.contains(GDPdUDtdName)) << angelegt.join(u' ').toStdString();
+    for (const QString& n : angelegt)
+        EXPECT_TRUE(eigene.contains(n)) << n.toStdString() << " is not a file of the export";
+    EXPECT_EQ(testutil::readFile(Ordner() + GDPdUDtdName),
+              testutil::readFile(QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("gdpdu/") + GDPdUDtdName));
 }
 
 // A link in the way out of the data folder (index.xml of the export, the year's export folder, the

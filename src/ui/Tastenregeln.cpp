@@ -443,16 +443,6 @@ protected:
         }
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
         const bool rückwärts = k->key() == Qt::Key_Backtab || (zusatz & Qt::ShiftModifier);
-        if (tab && !(zusatz & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            // A list whose cells cannot be edited is one stop (the data grid decides this itself,
-            // after its window's key handler).
-            auto* v = qobject_cast<QAbstractItemView*>(w);
-            if (v && !qobject_cast<TDBGrid*>(v) && !qobject_cast<QHeaderView*>(v) && v->tabKeyNavigation()
-                && v->editTriggers() == QAbstractItemView::NoEditTriggers && w->window()->windowType() != Qt::Popup) {
-                TabVerlassen(v, !rückwärts);
-                return true;
-            }
-        }
         if (tab && (zusatz & Qt::ControlModifier) && !(zusatz & (Qt::AltModifier | Qt::MetaModifier))) {
             QAbstractItemView* gitter = Gitter(w);
             // Out of a grid that keeps Tab for its cells, Ctrl+Tab is the way on.

@@ -9,10 +9,8 @@
 // - out of a grid that keeps Tab for its cells (cells edited there) Ctrl+Tab and Ctrl+Shift+Tab
 //   move the focus to the control after or before the grid, from a cell and from a cell in edit,
 //   and turn no page; out of any grid or list they do so wherever they turn no page, in a work
-//   window too;
-// - a list whose cells cannot be edited (an item view with Tab among its cells and no way to edit
-//   them) is one stop of the Tab chain: Tab and Shift+Tab leave it; the data grid keeps this rule
-//   itself (TDBGrid::ZellenBearbeitbar);
+//   window too (a grid whose cells are not edited is one stop of the Tab chain by itself:
+//   TDBGrid::ZellenBearbeitbar);
 // - in an open menu a letter that is no item's access key chooses the item without an access
 //   key whose caption begins with it (several such items are stepped through, Enter chooses);
 // - an access key that a window's label shares with the main menu opens the menu when the

@@ -304,11 +304,6 @@ TEST_F(Gitter, AListToReadOrChooseFromIsOneStopOfTheTabChain)
     EXPECT_TRUE(InDerKontenkopie([&](QDialog& d) {
         EinHalt(d, {"Konten kopieren", "TDBGrid1", "List1", "Volltextsuche", 5, "", "gitter_kontenkopie"}, &d);
     }));
-    // A list of another kind: the clients found in a folder of the data drive window, on the
-    // first of its pages.
-    EXPECT_TRUE(ImRegisterdialog(u("DatenLWEinstellen"), [&](QDialog& d) {
-        EinHalt(d, {"Datenlaufwerk", "TDBGrid1", "commask(1)", "commask(2)", 0, "C1Tab1", "gitter_datenlaufwerk"}, &d);
-    }));
     // The VAT lines of the e-invoice: one stop between the assignments and "Angaben in die
     // Buchungsmaske übernehmen"; the window has pages, which Ctrl+Tab turns from there.
     EXPECT_TRUE(InDerERechnung([&](QDialog& d) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -17,6 +18,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include "platform/controls/TDBGrid.h"
+#include "platform/controls/Tabkette.h"
 
 namespace {
 
@@ -162,13 +166,37 @@ bool Umblättern(QTabWidget* t, bool vorwärts)
     return true;
 }
 
-// Ctrl+Tab in a dialog with no page to turn moves the focus on as Tab does, also out of a control
-// that keeps Tab for itself (a grid). It never reaches the work windows behind the dialog: their
-// MDI area takes the Ctrl+Tab of every widget whose parent lies inside it, a modal dialog's too.
+// Ctrl+Tab in a dialog with no page to turn moves the focus on as Tab does (grids and lists are
+// left by TabVerlassen). It never reaches the work windows behind the dialog: their MDI area takes
+// the Ctrl+Tab of every widget whose parent lies inside it, a modal dialog's too.
 void FeldWeiter(QWidget* w, bool vorwärts)
 {
     QKeyEvent tab(QEvent::KeyPress, vorwärts ? Qt::Key_Tab : Qt::Key_Backtab, vorwärts ? Qt::NoModifier : Qt::ShiftModifier);
     QCoreApplication::sendEvent(w->window(), &tab);
+}
+
+// ----- grids and lists in the Tab chain ---------------------------------------------------------
+
+// The grid or list that holds the control: the control itself, or the view of its open cell or of
+// its filter cell. Lists of a drop-down (their own popup window) do not count.
+QAbstractItemView* Gitter(QWidget* w)
+{
+    if (w->window()->windowType() == Qt::Popup)
+        return nullptr;
+    QWidget* wurzel = Fensterwurzel(w);
+    for (QWidget* p = w; p && p != wurzel; p = p->parentWidget())
+        if (auto* v = qobject_cast<QAbstractItemView*>(p); v && !qobject_cast<QHeaderView*>(v))
+            return v;
+    return nullptr;
+}
+
+// Tab moves from cell to cell in it: a grid whose cells are edited, or a list of another kind
+// with Tab among its cells and cells that can be edited.
+bool BehältTab(QAbstractItemView* v)
+{
+    if (auto* g = qobject_cast<TDBGrid*>(v))
+        return g->BehältTab();
+    return v->tabKeyNavigation() && v->editTriggers() != QAbstractItemView::NoEditTriggers;
 }
 
 // The item of the main menu with the access key.
@@ -414,11 +442,22 @@ protected:
             return true;
         }
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        const bool rückwärts = k->key() == Qt::Key_Backtab || (zusatz & Qt::ShiftModifier);
         if (tab && (zusatz & Qt::ControlModifier) && !(zusatz & (Qt::AltModifier | Qt::MetaModifier))) {
-            const bool rückwärts = k->key() == Qt::Key_Backtab || (zusatz & Qt::ShiftModifier);
+            QAbstractItemView* gitter = Gitter(w);
+            // Out of a grid that keeps Tab for its cells, Ctrl+Tab is the way on.
+            if (gitter && BehältTab(gitter)) {
+                TabVerlassen(gitter, !rückwärts);
+                return true;
+            }
             if (QTabWidget* t = Reiter(w))
                 if (Umblättern(t, !rückwärts))
                     return true;
+            // No page to turn: Ctrl+Tab leaves any grid, in a work window too.
+            if (gitter) {
+                TabVerlassen(gitter, !rückwärts);
+                return true;
+            }
             if (!qobject_cast<QMainWindow*>(w->window())) {
                 FeldWeiter(w, !rückwärts);
                 return true;

@@ -3,10 +3,14 @@
 // - Enter (Return or the keypad's Enter) on a focused push button, tool button or XP button
 //   presses that button, also in masks where Enter otherwise moves on to the next field;
 // - Ctrl+Tab and Ctrl+Shift+Tab turn to the next and the previous page of the tab control that
-//   holds the focused control, from any control on it (a grid, a field, the tab bar), and from
+//   holds the focused control, from any control on it (a list, a field, the tab bar), and from
 //   any other control of a window that has one tab control; in a dialog with no page to turn they
-//   move the focus on as Tab and Shift+Tab do (also out of a grid) and never reach the work
-//   windows behind it;
+//   move the focus on as Tab and Shift+Tab do and never reach the work windows behind it;
+// - out of a grid that keeps Tab for its cells (cells edited there) Ctrl+Tab and Ctrl+Shift+Tab
+//   move the focus to the control after or before the grid, from a cell and from a cell in edit,
+//   and turn no page; out of any grid or list they do so wherever they turn no page, in a work
+//   window too (a grid whose cells are not edited is one stop of the Tab chain by itself:
+//   TDBGrid::ZellenBearbeitbar);
 // - in an open menu a letter that is no item's access key chooses the item without an access
 //   key whose caption begins with it (several such items are stepped through, Enter chooses);
 // - an access key that a window's label shares with the main menu opens the menu when the

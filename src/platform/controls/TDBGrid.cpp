@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Tabkette.h"
 #include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
 
@@ -600,11 +601,26 @@ void TDBGrid::updateGeometries()
         const int links = verticalHeader()->isHidden() ? vg.left() : vg.left() - verticalHeader()->width();
         fusszeile_->setGeometry(links, vg.bottom() + 1 - h, vg.right() + 1 - links, h);
         fusszeile_->raise();
-        // The last rows can scroll up above the footer.
-        verticalScrollBar()->setMaximum(verticalScrollBar()->maximum() + h);
+        // The last rows can scroll up above the footer: the range is that of a viewport less the
+        // footer's height (set whole, so that a second call adds nothing).
+        verticalScrollBar()->setMaximum(std::max(0, verticalHeader()->length() - (vg.height() - h)));
         fusszeile_->update();
     }
     kopf_->editorenAnordnen();
+}
+
+void TDBGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!footers_ || !index.isValid() || hint == PositionAtTop)
+        return;
+    // A row brought into view behind the footer moves up above it.
+    const int sichtbar = viewport()->height() - fusszeile_->hoehe();
+    const QRect zelle = visualRect(index);
+    if (zelle.isValid() && zelle.bottom() >= sichtbar && zelle.height() <= sichtbar) {
+        QScrollBar* leiste = verticalScrollBar();
+        leiste->setValue(std::min(leiste->maximum(), leiste->value() + zelle.bottom() + 1 - sichtbar));
+    }
 }
 
 void TDBGrid::scrollContentsBy(int dx, int dy)
@@ -716,6 +732,13 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
     }
+    // A list to read or choose from is one stop: Tab leaves it from any row.
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && !ZellenBearbeitbar()) {
+        Verlassen(!(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)));
+        e->accept();
+        return;
+    }
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && TabAction == 2 && state() != QAbstractItemView::EditingState
         && TabZeilenwechsel(*this, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
@@ -742,6 +765,21 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
             return;
     }
     QTableView::keyPressEvent(e);
+}
+
+bool TDBGrid::ZellenBearbeitbar() const
+{
+    if (!AllowUpdate)
+        return false;
+    for (const TDBSpalte& s : spalten_)
+        if (s.Visible && !s.Locked && s.AllowFocus)
+            return true;
+    return false;
+}
+
+bool TDBGrid::Verlassen(bool vorwärts)
+{
+    return TabVerlassen(this, vorwärts);
 }
 
 void TDBGrid::keyReleaseEvent(QKeyEvent* e)

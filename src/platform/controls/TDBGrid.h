@@ -329,6 +329,8 @@ public:
     // -6 for the footer; column -1 over the record selectors.
     void PunktAbfragen(const QPoint& p, int& zeile, int& spalte) const;
     void Scroll(int spalten, int zeilen);
+    // Brings the cell into view above the column footers, which lie over the bottom of the rows.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // The first visible column: the column at the left edge of the rows (-1 without columns), and
     // scrolling sideways so that a column stands there (as far as the columns' width allows).
     int LeftCol() const;
@@ -341,10 +343,22 @@ public:
     long GeleseneBloecke() const;
 
     // ----- editing (TDBGridEditoren.cpp) ----------------------------------------------------------
-    // Tab and Shift+Tab: 0 move the focus to the next or previous control; 1 move through the
-    // columns of the row and leave the grid past the last or first one; 2 (the default) go on
-    // into the next or previous row, and leave the grid past its last or first cell.
+    // Tab and Shift+Tab in a grid whose cells are edited: 0 move the focus to the next or previous
+    // control; 1 move through the columns of the row and leave the grid past the last or first
+    // one; 2 (the default) go on into the next or previous row, and leave the grid past its last
+    // or first cell.
     int16_t TabAction = 2;
+    // The cells are edited here: AllowUpdate with a shown column that is not locked and takes the
+    // focus. A grid whose cells are not (a list to read or choose from) is one stop of its window's
+    // Tab chain, whatever its TabAction: Tab and Shift+Tab leave it from any row, the arrow keys
+    // move inside it. The cells of the filter bar are no stops of the chain either: Up from the
+    // top row goes there, and Tab or Shift+Tab in a filter cell leaves the grid.
+    bool ZellenBearbeitbar() const;
+    // Tab moves from cell to cell (cells edited, TabAction 1 or 2): Ctrl+Tab is then the way out.
+    bool BehältTab() const { return TabAction != 0 && ZellenBearbeitbar(); }
+    // Gives the focus to the control after (before) the grid in the Tab chain of its window, from
+    // a row, an open cell or a filter cell; false when there is none (the focus stays).
+    bool Verlassen(bool vorwärts);
     // The drop-down list attached to a column (TDBDropDown::Anbinden); nullptr without one.
     TDBDropDown* DropDownVon(int spalte) const;
     // The button of the current cell in viewport coordinates; empty while it shows none.

@@ -620,6 +620,8 @@ void GridKopf::editorenAufbauen()
         auto* e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("Filter%1").arg(i));
         e->setFrame(false);
+        // Up from the top row or a click goes into the filter bar, never Tab: the grid is one stop.
+        e->setFocusPolicy(Qt::ClickFocus);
         e->setText(grid_->Columns(i).FilterText);
         QPalette pal = e->palette();
         if (grid_->FilterBarStyle.BackColor.isValid())
@@ -681,6 +683,11 @@ bool GridKopf::eventFilter(QObject* o, QEvent* e)
                 if (code == 0)
                     return true;
             }
+        }
+        // Tab and Shift+Tab leave the grid from its filter bar.
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            grid_->Verlassen(!(k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier)));
+            return true;
         }
     } else if (e->type() == QEvent::KeyRelease) {
         // Released keys of a filter cell reach the grid's handler once; the cell does not pass them on.

@@ -32,11 +32,7 @@ Variant B(double x)
 void Fokus(QWidget* w)
 {
     ASSERT_TRUE(w);
-    for (int i = 0; i < 50 && QApplication::focusWidget() != w; ++i) {
-        w->setFocus();
-        QTest::qWait(10);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+    ASSERT_TRUE(testutil::FokusSetzen(w)) << w->objectName().toStdString();
 }
 
 void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
@@ -100,9 +96,8 @@ protected:
         ImDialog(form, [&](QDialog& dialog) {
             bedient = true;
             dialog.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-            for (int i = 0; i < 20; ++i)
-                QTest::qWait(5);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<T&>(dialog).Fensterbereit; }, 60000)) << "the first activation";
             bedienen(static_cast<T&>(dialog));
         });
         const int r = d->exec();

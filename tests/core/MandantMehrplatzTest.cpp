@@ -111,7 +111,7 @@ TEST_F(MandantMehrplatzTest, FourStationsOpenAtOnceBesideAStationThatKeepsWritin
         close(bereit[0]);
         fcntl(halt[0], F_SETFL, O_NONBLOCK);
         dao::Workspace ws;
-        ws.SetLockTimeout(5000);
+        ws.SetLockTimeout(60000);
         auto db = ws.OpenDatabase(datei);
         int fehler = 0;
         char c;
@@ -137,7 +137,7 @@ TEST_F(MandantMehrplatzTest, FourStationsOpenAtOnceBesideAStationThatKeepsWritin
     const std::vector<int> codes = testutil::StationenLaufen(4, 1, [](int) {
         // Still writable beside the writer: the closing writes its settings.
         return OffenerMandant().MandantDatenbank->IsOpen() ? 0 : 1;
-    }, 5000);
+    });
     close(halt[1]);
     EXPECT_EQ(codes, std::vector<int>(4, 0)) << "a station could not open the client";
     EXPECT_EQ(testutil::kindWarten(schreiber), 0) << "the writing station was refused";

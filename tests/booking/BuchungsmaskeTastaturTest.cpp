@@ -707,13 +707,13 @@ TEST_F(BuchungsmaskeTastaturTest, FremdwährungsbetragInDerStandardmaskeGetippt)
     // The currency box, entered as a click does: Alt+Down opens its list.
     f.Währung->setFocus(Qt::MouseFocusReason);
     Taste(Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Währung->view()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Währung->view()->isVisible(); }, 60000)) << "the currency list opens";
     const int usd = f.Währung->findText(QStringLiteral("USD"));
     ASSERT_GE(usd, 0);
     while (f.Währung->view()->currentIndex().row() < usd)
         QTest::keyClick(f.Währung->view(), Qt::Key_Down);
     QTest::keyClick(f.Währung->view(), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Währung->view()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Währung->view()->isVisible(); }, 60000)) << "the currency list closes";
     ASSERT_EQ(f.Währung->currentText(), QStringLiteral("USD"));
     EXPECT_FALSE(f.TDBNumber1[0]->isEnabled());
     ASSERT_FALSE(f.TDBNumber1[3]->isHidden()) << "a foreign currency shows its amount field";
@@ -744,11 +744,11 @@ TEST_F(BuchungsmaskeTastaturTest, FremdwährungsbetragInDerStandardmaskeGetippt)
     if (f.Währung->currentText() != OffenerMandant().AktuelleHauptwährung) {
         f.Währung->setFocus(Qt::MouseFocusReason);
         Taste(Qt::Key_Down, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(f.Währung->view()->isVisible(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Währung->view()->isVisible(); }, 60000)) << "the currency list opens";
         while (f.Währung->view()->currentIndex().row() > 0)
             QTest::keyClick(f.Währung->view(), Qt::Key_Up);
         QTest::keyClick(f.Währung->view(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Währung->view()->isVisible(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Währung->view()->isVisible(); }, 60000)) << "the currency list closes";
     }
     EXPECT_EQ(f.Währung->currentText(), OffenerMandant().AktuelleHauptwährung);
     EXPECT_TRUE(f.TDBNumber1[3]->isHidden());

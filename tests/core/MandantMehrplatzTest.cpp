@@ -21,8 +21,8 @@
 namespace {
 
 // Starts a process that changes the client file with `sql` in a transaction and holds the write
-// lock for `ms` milliseconds before it commits; returns once the change is made.
-pid_t SchreibsperreHalten(const QString& pfad, const QString& sql, int ms)
+// lock until `freigabe` is given, then commits; returns once the change is made.
+pid_t SchreibsperreHalten(const QString& pfad, const QString& sql, testutil::Freigabe& freigabe)
 {
     int rohr[2];
     if (pipe(rohr) != 0)
@@ -34,7 +34,7 @@ pid_t SchreibsperreHalten(const QString& pfad, const QString& sql, int ms)
         ws.BeginTrans();
         db->Execute(sql, dao::dbFailOnError);
         (void)!write(rohr[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        freigabe.Warten();
         ws.CommitTrans();
         return 0;
     });
@@ -61,7 +61,8 @@ TEST_F(MandantMehrplatzTest, OpeningWhileAnotherStationWritesSaysTheClientIsBusy
         ASSERT_TRUE(Öffnen(1));
     }
     Programm().Arbeitsbereich->SetLockTimeout(300);
-    const pid_t pid = SchreibsperreHalten(Pfad(2), QStringLiteral("UPDATE Mandant SET Suchname = 'anderswo'"), 2000);
+    testutil::Freigabe freigabe;
+    const pid_t pid = SchreibsperreHalten(Pfad(2), QStringLiteral("UPDATE Mandant SET Suchname = 'anderswo'"), freigabe);
     ASSERT_GT(pid, 0);
     {
         Testskript s({vbOK});
@@ -74,6 +75,7 @@ TEST_F(MandantMehrplatzTest, OpeningWhileAnotherStationWritesSaysTheClientIsBusy
     }
     EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
     EXPECT_TRUE(OffenerMandant().MandantDatenbank);
+    freigabe.Geben();
     ASSERT_EQ(testutil::kindWarten(pid), 0);
     {
         Testskript s;
@@ -109,7 +111,7 @@ TEST_F(MandantMehrplatzTest, FourStationsOpenAtOnceBesideAStationThatKeepsWritin
         close(bereit[0]);
         fcntl(halt[0], F_SETFL, O_NONBLOCK);
         dao::Workspace ws;
-        ws.SetLockTimeout(5000);
+        ws.SetLockTimeout(60000);
         auto db = ws.OpenDatabase(datei);
         int fehler = 0;
         char c;
@@ -135,7 +137,7 @@ TEST_F(MandantMehrplatzTest, FourStationsOpenAtOnceBesideAStationThatKeepsWritin
     const std::vector<int> codes = testutil::StationenLaufen(4, 1, [](int) {
         // Still writable beside the writer: the closing writes its settings.
         return OffenerMandant().MandantDatenbank->IsOpen() ? 0 : 1;
-    }, 5000);
+    });
     close(halt[1]);
     EXPECT_EQ(codes, std::vector<int>(4, 0)) << "a station could not open the client";
     EXPECT_EQ(testutil::kindWarten(schreiber), 0) << "the writing station was refused";

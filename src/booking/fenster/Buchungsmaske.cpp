@@ -867,6 +867,8 @@ void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben, bool mitSalden)
     } else {
         Splittzeilen.Leeren();
         SplittzeilenAnzeigen();
+        if (!Bearbeitungsmodus)
+            KeineBuchungAnzeigen();
     }
     KostenstellenInfoAnzeigen();
     if (hatDaten) {
@@ -874,6 +876,22 @@ void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben, bool mitSalden)
     } else {
         SSDBData1->DataField.clear();
         SSDBData1->SetDisplayText(QStringLiteral("Keine Daten vorhanden"));
+    }
+}
+
+void Buchungsmaske::KeineBuchungAnzeigen()
+{
+    Buchungsentwurf leer;
+    leer.Währung = OffenerMandant().AktuelleHauptwährung;
+    EntwurfAnzeigen(leer);
+    BuchungsbetraegeAnzeigen();
+    for (C1Elastic* saldo : C1Saldo)
+        saldo->SetCaption(QString());
+    for (size_t t = 0; t < 2; ++t) {
+        for (int z : {0, 2})
+            for (int s : {1, 2})
+                TKontoWerte[t].SetValue(z, s, Variant(QString()));
+        TKonto[t]->ReBind();
     }
 }
 

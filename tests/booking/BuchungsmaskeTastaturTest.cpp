@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include "BuchungsUmgebung.h"
 #include "MaskeImHauptfenster.h"
@@ -73,6 +74,7 @@ QStringList Maskenbild(const Buchungsmaske& f)
         else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
             text = b->isChecked() ? QStringLiteral("an") : QStringLiteral("aus");
         else if (auto* g = qobject_cast<TDBGrid*>(w)) {
+            text = g->Caption() + u'|';
             for (int z = 0; z < g->model()->rowCount(); ++z)
                 for (int s = 0; s < g->model()->columnCount(); ++s)
                     text += g->model()->index(z, s).data().toString() + u'|';
@@ -834,4 +836,87 @@ TEST_F(BuchungsmaskeTastaturTest, AbgebrocheneErsteBuchungLässtKeineWerteStehen
         for (const QString& zeile : nachher)
             EXPECT_FALSE(zeile.section(QStringLiteral(": "), 1).contains(QString::fromUtf8(wert))) << zeile.toStdString();
     Foto("Buchungsmaske_Tasten_ErsteBuchungAbgebrochen");
+}
+
+namespace {
+
+// A key as the keyboard gives it: into the window that has the keyboard (none: the key is lost).
+void Fenstertaste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QWindow* fenster = QGuiApplication::focusWindow();
+    ASSERT_TRUE(fenster) << "no window has the keyboard";
+    QTest::keyClick(fenster, taste, mod);
+    QApplication::processEvents();
+}
+
+// The boxes of the mask whose list is open.
+QStringList OffeneListen(const Buchungsmaske& f)
+{
+    QStringList offen;
+    for (QComboBox* c : f.findChildren<QComboBox*>())
+        if (c->view() && c->view()->isVisible())
+            offen << c->objectName();
+    return offen;
+}
+
+}  // namespace
+
+// Alt+Down opens the list of the focused box only: each box of a new booking, reached by Tab,
+// opens its own list (or none, when it has no rows), never another box's, and Esc closes it; also
+// in the currency box after a modal window (the mask options) was left.
+TEST_F(BuchungsmaskeTastaturTest, AltRunterÖffnetNurDieListeDesFokussiertenFelds)
+{
+    Testskript s;
+    maske::Kurs(db(), "USD", Date::fromYmd(2024, 1, 1), 0.92);
+    Buchungsmaske& f = Öffnen();
+    Fenstertaste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    QStringList geprüft;
+    QWidget* start = Fokus();
+    for (int schritt = 0; schritt < 80; ++schritt) {
+        Fenstertaste(Qt::Key_Tab);
+        if (Fokus() == start)
+            break;
+        QWidget* w = Fokus();
+        auto* box = qobject_cast<QComboBox*>(w);
+        if (!box && w && w->parentWidget())
+            box = qobject_cast<QComboBox*>(w->parentWidget());
+        if (!box)
+            continue;
+        SCOPED_TRACE(box->objectName().toStdString());
+        Fenstertaste(Qt::Key_Down, Qt::AltModifier);
+        const QStringList offen = OffeneListen(f);
+        if (box->count() > 0)
+            EXPECT_EQ(offen.join(u',').toStdString(), box->objectName().toStdString());
+        else
+            EXPECT_TRUE(offen.isEmpty()) << offen.join(u',').toStdString();
+        if (!offen.isEmpty())
+            Fenstertaste(Qt::Key_Escape);
+        EXPECT_TRUE(OffeneListen(f).isEmpty());
+        EXPECT_EQ(Fokus(), w) << "the focus moved to " << Fokusname().toStdString();
+        geprüft << box->objectName();
+    }
+    for (const char* name : {"BelegNummer(0)", "KontoAusgang", "KontoGegen", "KontoUSt", "Beleghoch", "Währung"})
+        EXPECT_TRUE(geprüft.contains(QString::fromUtf8(name))) << name << " not reached by Tab: " << geprüft.join(u' ').toStdString();
+
+    // The mask options (Alt+O from the list), left by Esc; then the currency box of a new booking.
+    f.TDBGrid1->setFocus();
+    Fenstertaste(Qt::Key_Escape);
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    bool gezeigt = false;
+    ImDialog(QStringLiteral("BuchungsOptionen"), [&](QDialog& d) {
+        gezeigt = QTest::qWaitFor([&] { return d.isActiveWindow(); }, 60000);
+        Fenstertaste(Qt::Key_Escape);
+    });
+    Fenstertaste(Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(gezeigt) << "the mask options did not show";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.isActiveWindow(); }, 60000)) << "the window did not get the activation back";
+    Fenstertaste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    for (int schritt = 0; schritt < 80 && Fokus() != f.Währung; ++schritt)
+        Fenstertaste(Qt::Key_Tab);
+    ASSERT_EQ(Fokus(), f.Währung);
+    Fenstertaste(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(OffeneListen(f).join(u',').toStdString(), "Währung");
+    Fenstertaste(Qt::Key_Escape);
 }

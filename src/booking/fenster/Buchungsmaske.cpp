@@ -884,13 +884,15 @@ void Buchungsmaske::KeineBuchungAnzeigen()
     Buchungsentwurf leer;
     leer.Währung = OffenerMandant().AktuelleHauptwährung;
     EntwurfAnzeigen(leer);
-    BuchungsbetraegeAnzeigen();
+    for (C1Elastic* betrag : C1Buchungsbetrag)
+        betrag->SetCaption(QString());
     for (C1Elastic* saldo : C1Saldo)
         saldo->SetCaption(QString());
     for (size_t t = 0; t < 2; ++t) {
-        for (int z : {0, 2})
+        for (int z = 0; z < 3; ++z)
             for (int s : {1, 2})
                 TKontoWerte[t].SetValue(z, s, Variant(QString()));
+        TKonto[t]->SetCaption(QString());
         TKonto[t]->ReBind();
     }
 }

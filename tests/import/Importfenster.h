@@ -52,7 +52,16 @@ bool BefehlBedienen(MDIForm1& h, const QString& befehl, Zeiger& fenster, const s
     bool bedient = false;
     QPointer<QObject> warten = SobaldModal(
         QStringLiteral("the window of ") + befehl,
-        [](QWidget& w) { return dynamic_cast<Fenster*>(&w) && w.isVisible(); },
+        [](QWidget& w) {
+            auto* f = dynamic_cast<Fenster*>(&w);
+            if (!f || !w.isVisible())
+                return false;
+            // A window whose first activation lets the pending events run is served once that
+            // activation has run to its end, never from inside it.
+            if constexpr (requires { f->Fensterbereit; })
+                return f->Fensterbereit;
+            return true;
+        },
         [&](QWidget& w) {
             auto* f = dynamic_cast<Fenster*>(&w);
             bedient = true;

@@ -562,6 +562,7 @@ void ImportQZProg::aktivieren()
     Lesen();
     Statustext(QString());
     TDBGrid1->setFocus();
+    Fensterbereit = true;
 }
 
 void ImportQZProg::währungenFüllen(QComboBox* combo, const QString& gespeichert)
@@ -686,12 +687,12 @@ void ImportQZProg::Lesen()
     else
         letzteAuswahlwerte_ = {Feldwert(Variant(a.Von)), Feldwert(Variant(a.Bis)), QVariant(), QVariant()};
     sätze_.reset();   // the old selection is dropped first
-    const Quellergebnis e = QuelleLesen(a);
-    sätze_ = e.Sätze;
+    Quellergebnis e = QuelleLesen(a);
+    sätze_ = std::move(e.Sätze);
     QLabel* status = art_ == Quellart::Kasse ? KC1Label1 : art_ == Quellart::Fakt ? FC1Label1 : DC1Label1;
     if (!e.Meldung.isEmpty())
         MsgBox(e.Meldung, vbOKOnly, Programm().Programmtitel);
-    if (art_ != Quellart::Zahlungen || !e.Sätze)
+    if (art_ != Quellart::Zahlungen || !sätze_)
         status->setText(e.Statustext);
     vorschauZeigen(a.Datei);
     const Schaltflächen s = SchaltflächenRegel(sätze_ && !sätze_->Zeilen.empty(), a.BereitsImportierte);

@@ -68,6 +68,9 @@ public:
     QTableWidget* TDBGrid2 = nullptr;
     QLabel* DC1Label1 = nullptr;
 
+    // The first activation has run to its end (it reads the source and lets the pending events run).
+    bool Fensterbereit = false;
+
     Quellart Art() const { return art_; }
     // The rows of the last reading (none when the file is missing or could not be opened).
     const std::shared_ptr<Quellsätze>& Sätze() const { return sätze_; }

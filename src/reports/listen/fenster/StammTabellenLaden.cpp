@@ -36,6 +36,7 @@
 #include "ui/Hauptfensterdienst.h"
 #include "ui/Rechner.h"
 #include "ui/Sortierung.h"
+#include "ui/Tabfolge.h"
 #include "ui/clsGrid.h"
 #include "ui/clsMenuBar.h"
 #include "ui/datsuche.h"
@@ -210,6 +211,8 @@ void StammTabellen::Form_Load()
     DatenNeuErmitteln();
     Menüleiste = new clsMenuBar(this);
     Menüleiste->theBar(z_.Menüdatei, Werkzeugtext(z_.Listenart), Band);
+    // The tools are one stop of the Tab chain, after the options and before the list.
+    WerkzeugleisteAlsTabstopp(Band, TDBGrid1);
     WerkzeugeAktivieren(false);
     refreshEnde();
     if (z_.Listenart == Listenarten::BWA)

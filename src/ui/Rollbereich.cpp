@@ -1,0 +1,58 @@
+#include "ui/Rollbereich.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Rollbereichname = QStringLiteral("Rollbereich");
+
+QScrollArea* rollbereichVon(const QWidget* fenster)
+{
+    return fenster ? fenster->findChild<QScrollArea*>(Rollbereichname, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+}  // namespace
+
+QScrollArea* InhaltRollbar(QWidget* fenster)
+{
+    if (!fenster)
+        return nullptr;
+    if (QScrollArea* vorhanden = rollbereichVon(fenster))
+        return vorhanden;
+    QLayout* layout = fenster->layout();
+    if (!layout)
+        return nullptr;
+    // The Tab chain of the window's controls, which the move must not change.
+    QList<QWidget*> kette;
+    for (QWidget* w = fenster->nextInFocusChain(); w && w != fenster; w = w->nextInFocusChain())
+        if (fenster->isAncestorOf(w))
+            kette << w;
+    auto* inhalt = new QWidget;
+    inhalt->setObjectName(QStringLiteral("Rollinhalt"));
+    // The content takes the window's layout over together with the controls it arranges.
+    inhalt->setLayout(layout);
+    auto* rollen = new QScrollArea(fenster);
+    rollen->setObjectName(Rollbereichname);
+    rollen->setFrameShape(QFrame::NoFrame);
+    rollen->setFocusPolicy(Qt::NoFocus);
+    rollen->setWidgetResizable(true);
+    rollen->setWidget(inhalt);
+    auto* neu = new QVBoxLayout(fenster);
+    neu->setContentsMargins(0, 0, 0, 0);
+    neu->addWidget(rollen);
+    for (qsizetype i = 1; i < kette.size(); ++i)
+        QWidget::setTabOrder(kette[i - 1], kette[i]);
+    QObject::connect(qApp, &QApplication::focusChanged, rollen, [rollen](QWidget*, QWidget* jetzt) {
+        if (jetzt && rollen->widget() && rollen->widget()->isAncestorOf(jetzt))
+            rollen->ensureWidgetVisible(jetzt);
+    });
+    return rollen;
+}
+
+bool InhaltRollt(const QWidget* fenster)
+{
+    return rollbereichVon(fenster) != nullptr;
+}

@@ -1,6 +1,7 @@
 #include "ui/Rollbereich.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,6 +13,19 @@ const QString Rollbereichname = QStringLiteral("Rollbereich");
 QScrollArea* rollbereichVon(const QWidget* fenster)
 {
     return fenster ? fenster->findChild<QScrollArea*>(Rollbereichname, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// Scrolls the whole control into view together with the label that names it (as far as the view
+// holds them; else their top left), not only its text cursor.
+void ganzZeigen(QScrollArea* rollen, QWidget* control)
+{
+    QWidget* inhalt = rollen->widget();
+    QRect r(control->mapTo(inhalt, QPoint(0, 0)), control->size());
+    for (QLabel* l : inhalt->findChildren<QLabel*>())
+        if (l->buddy() == control && l->isVisible())
+            r |= QRect(l->mapTo(inhalt, QPoint(0, 0)), l->size());
+    rollen->ensureVisible(r.right(), r.bottom(), 4, 4);
+    rollen->ensureVisible(r.left(), r.top(), 4, 4);
 }
 
 }  // namespace
@@ -47,7 +61,7 @@ QScrollArea* InhaltRollbar(QWidget* fenster)
         QWidget::setTabOrder(kette[i - 1], kette[i]);
     QObject::connect(qApp, &QApplication::focusChanged, rollen, [rollen](QWidget*, QWidget* jetzt) {
         if (jetzt && rollen->widget() && rollen->widget()->isAncestorOf(jetzt))
-            rollen->ensureWidgetVisible(jetzt);
+            ganzZeigen(rollen, jetzt);
     });
     return rollen;
 }

@@ -343,8 +343,10 @@ TEST_F(Tabfolge, TheEInvoiceWindowsTabChainReachesItsGridsAndButtonsInReadingOrd
     EXPECT_TRUE(gezeigt);
 }
 
-// The depreciation list with one asset due: after the options Tab reaches the tool band, one stop,
-// then the list, whose Tab goes back to the booking date.
+// The depreciation list with one asset due: Tab goes down the columns of its options (the month,
+// the start number below it, the booking date, the number range), to the kinds of run and
+// "Belegkreislauf aktualisieren", then to the tool band, one stop, and to the list, whose Tab goes
+// back to the first field. The month can be chosen only for a single month: then it heads the chain.
 TEST_F(Tabfolge, TheDepreciationListsTabChainReachesTheToolBand)
 {
     AnlageMitAfA();
@@ -354,9 +356,20 @@ TEST_F(Tabfolge, TheDepreciationListsTabChainReachesTheToolBand)
     ASSERT_TRUE(l);
     ASSERT_GT(l->TDBGrid2->ZeilenAnzahl(), 0);
     EXPECT_FALSE(l->VonBisDatum[0]->isVisible()) << "the list has one date, the booking date";
+    ASSERT_FALSE(l->Combo1[0]->isEnabled());
     KettePrüfen(l,
-                {u("VonBisDatum(1)"), u("NrVonBis"), u("SSDBOptSet1(0)0"), u("StartbelegNr"), u("Check1(0)"), u("mitb"), u("TDBGrid2")},
+                {u("StartbelegNr"), u("VonBisDatum(1)"), u("NrVonBis"), u("SSDBOptSet1(0)0"), u("Check1(0)"), u("mitb"), u("TDBGrid2")},
                 u("Abschreibungen"));
+    // "Monatlich (Einzelmonat)" chosen by keys.
+    ASSERT_NO_FATAL_FAILURE(Fokussieren(l, u("SSDBOptSet1(0)0")));
+    Taste(Qt::Key_Down);
+    Taste(Qt::Key_Down);
+    ASSERT_EQ(l->SSDBOptSet1[0]->Value(), 2);
+    ASSERT_TRUE(l->Combo1[0]->isEnabled());
+    KettePrüfen(l,
+                {u("Combo1(0)"), u("StartbelegNr"), u("VonBisDatum(1)"), u("NrVonBis"), u("SSDBOptSet1(0)2"), u("Check1(0)"), u("mitb"),
+                 u("TDBGrid2")},
+                u("Abschreibungen_Einzelmonat"));
 }
 
 // The tools of the depreciation list by keys: Tab from the last option reaches the band, the arrow

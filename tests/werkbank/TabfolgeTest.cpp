@@ -13,6 +13,7 @@
 #include "Werkbank.h"
 #include "core/Einstellungen.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
 #include "platform/ui/Testskript.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "yearend/Journalsicherung.h"
@@ -343,10 +344,10 @@ TEST_F(Tabfolge, TheEInvoiceWindowsTabChainReachesItsGridsAndButtonsInReadingOrd
     EXPECT_TRUE(gezeigt);
 }
 
-// The depreciation list with one asset due: Tab goes down the columns of its options (the month,
-// the start number below it, the booking date, the number range), to the kinds of run and
-// "Belegkreislauf aktualisieren", then to the tool band, one stop, and to the list, whose Tab goes
-// back to the first field. The month can be chosen only for a single month: then it heads the chain.
+// The depreciation list with one asset due: Tab goes from the booking date (where Tab from the
+// list comes back to) to the single month, the start number, the number range, the kinds of run
+// and "Belegkreislauf aktualisieren", then to the tool band, one stop, and to the list. The month
+// can be chosen only for a single month: else Tab passes it over.
 TEST_F(Tabfolge, TheDepreciationListsTabChainReachesTheToolBand)
 {
     AnlageMitAfA();
@@ -358,7 +359,7 @@ TEST_F(Tabfolge, TheDepreciationListsTabChainReachesTheToolBand)
     EXPECT_FALSE(l->VonBisDatum[0]->isVisible()) << "the list has one date, the booking date";
     ASSERT_FALSE(l->Combo1[0]->isEnabled());
     KettePrüfen(l,
-                {u("StartbelegNr"), u("VonBisDatum(1)"), u("NrVonBis"), u("SSDBOptSet1(0)0"), u("Check1(0)"), u("mitb"), u("TDBGrid2")},
+                {u("VonBisDatum(1)"), u("StartbelegNr"), u("NrVonBis"), u("SSDBOptSet1(0)0"), u("Check1(0)"), u("mitb"), u("TDBGrid2")},
                 u("Abschreibungen"));
     // "Monatlich (Einzelmonat)" chosen by keys.
     ASSERT_NO_FATAL_FAILURE(Fokussieren(l, u("SSDBOptSet1(0)0")));
@@ -367,7 +368,7 @@ TEST_F(Tabfolge, TheDepreciationListsTabChainReachesTheToolBand)
     ASSERT_EQ(l->SSDBOptSet1[0]->Value(), 2);
     ASSERT_TRUE(l->Combo1[0]->isEnabled());
     KettePrüfen(l,
-                {u("Combo1(0)"), u("StartbelegNr"), u("VonBisDatum(1)"), u("NrVonBis"), u("SSDBOptSet1(0)2"), u("Check1(0)"), u("mitb"),
+                {u("VonBisDatum(1)"), u("Combo1(0)"), u("StartbelegNr"), u("NrVonBis"), u("SSDBOptSet1(0)2"), u("Check1(0)"), u("mitb"),
                  u("TDBGrid2")},
                 u("Abschreibungen_Einzelmonat"));
 }

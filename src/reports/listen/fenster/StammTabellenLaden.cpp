@@ -134,10 +134,13 @@ void StammTabellen::panelAnwenden()
         setTabOrder(optionen.isEmpty() ? static_cast<QWidget*>(SSDBOptSet1[0]) : optionen.last(), Check1[3]);
         setTabOrder(Check1[3], Check1[0]);
     }
-    // The start number stands below the first list, in its place in the column: it follows it in
-    // the Tab order.
-    if (const auto it = panel_.Elemente.find(QStringLiteral("StartbelegNr")); it != panel_.Elemente.end() && it->second.Visible)
+    // The start number follows the first list in the Tab order. The depreciation list starts at its
+    // booking date (Tab from the list comes back to it), the single month right after it.
+    if (const auto it = panel_.Elemente.find(QStringLiteral("StartbelegNr")); it != panel_.Elemente.end() && it->second.Visible) {
+        if (z_.Listenart == Listenarten::Abschreibungen)
+            setTabOrder(VonBisDatum[1], Combo1[0]);
         setTabOrder(Combo1[0], StartbelegNr);
+    }
     if (z_.Listenart == Listenarten::Stapelbuchungen) {
         Sonderzahlung->MinValue = 0;
         Sonderzahlung->MaxValue = 99;

@@ -14,6 +14,7 @@
 #include "core/Einstellungen.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBGrid.h"
 #include "platform/ui/Testskript.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "yearend/Journalsicherung.h"
@@ -541,5 +542,62 @@ TEST_F(Tabfolge, EnterOnARefusedDateOfTheJournalBackupStaysInTheField)
                                        EXPECT_EQ(Fokusname(), u("VonBisDatum(1)")) << "Enter moves on from a date that is taken";
                                        EXPECT_EQ(von->Value().toDate(), Date::fromYmd(2024, 2, 1));
                                    });
+    EXPECT_TRUE(gezeigt);
+}
+
+// The e-invoice window by keys alone: Tab from the copy action passes the amounts (one stop) into
+// the assignments, where an account typed into the contra-account cell of the first rate is taken;
+// Tab goes on through the assistant's rows to "Angaben in die Buchungsmaske übernehmen" and
+// "Vorgabewerte einsetzen", and Enter on that one asks and puts the default values into the rows.
+TEST_F(Tabfolge, TheEInvoiceWindowsAssignmentsAndDefaultsAreReachedByKeys)
+{
+    const bool gezeigt = ImModalen(
+        [&] {
+            Meldungsskript still;
+            Fensterfabrik_(u("BelegDokuExtERg"))(
+                Fensteraufruf(u("BelegDokuExtERg"), QVariantMap{{u("Neu"), true}, {u("EditErlaubt"), true}}, QString(), h));
+        },
+        [&](QDialog& d) {
+            auto* zuweisungen = d.findChild<TDBGrid*>(u("TDBGrid1(1)"));
+            auto* zeilen = d.findChild<TDBGrid*>(u("TDBGrid1(0)"));
+            ASSERT_TRUE(zuweisungen && zeilen);
+            ASSERT_NO_FATAL_FAILURE(Fokussieren(&d, u("Check1(1)")));
+            Taste(Qt::Key_Tab);
+            ASSERT_EQ(Fokusname(), u("TDBGrid1(2)"));
+            Taste(Qt::Key_Tab);
+            ASSERT_EQ(Fokusname(), u("TDBGrid1(1)"));
+            // The contra account of the first rate: Tab goes from cell to cell.
+            Taste(Qt::Key_Home, Qt::ControlModifier);
+            Taste(Qt::Key_Tab);
+            Taste(Qt::Key_Tab);
+            ASSERT_EQ(zuweisungen->Row(), 0);
+            ASSERT_EQ(zuweisungen->Col(), 2);
+            // Each key into the control that has the focus then (the first one opens the cell's editor).
+            for (const QChar c : u("4400")) {
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+                Ereignisse();
+            }
+            Taste(Qt::Key_Return);
+            EXPECT_EQ(zuweisungen->CellValue(2, 0).toString(), u("4400"));
+            testutil::Bildschirmfoto(&d, u("tabfolge_BelegDokuExtERg_Zuweisung"));
+            // On to the buttons below.
+            Schritt(false);
+            ASSERT_EQ(Fokusname(), u("TDBGrid1(0)"));
+            Schritt(false);
+            ASSERT_EQ(Fokusname(), u("Command1(6)"));
+            Taste(Qt::Key_Tab);
+            ASSERT_EQ(Fokusname(), u("Command1(7)"));
+            const QString vorgabe = u("Rg {RgNr} vom {RgDatum}");
+            ASSERT_NE(zeilen->CellValue(2, 3).toString(), vorgabe);
+            {
+                Testskript skript({vbYes});
+                Taste(Qt::Key_Return);
+                ASSERT_EQ(skript.texte().size(), 1);
+                EXPECT_TRUE(skript.texte().first().startsWith(u("Möchten Sie die vordefinierten Vorgabewerte")))
+                    << skript.texte().first().toStdString();
+            }
+            EXPECT_EQ(zeilen->CellValue(2, 3).toString(), vorgabe);
+            EXPECT_EQ(Fokusname(), u("Command1(7)"));
+        });
     EXPECT_TRUE(gezeigt);
 }

@@ -79,6 +79,9 @@ Ordnerauswahl::Ordnerauswahl(QWidget* owner, const QString& titel, const QString
         if (!gewählt.isEmpty() && (gewählt == ordner || gewählt.startsWith(ordner.endsWith(u'/') ? ordner : ordner + u'/')))
             AuswahlZeigen();
     });
+    // The model sorts its rows after a read, apart from the read's own signal: the rows then move
+    // and the chosen folder is brought into view again.
+    connect(modell_, &QAbstractItemModel::layoutChanged, this, [this] { AuswahlZeigen(); });
 }
 
 void Ordnerauswahl::showEvent(QShowEvent* e)

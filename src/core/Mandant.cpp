@@ -542,6 +542,28 @@ void MandantÖffnen(int16_t mandantNr, bool& ergebnis, bool interaktiv)
         StatuszeileAktualisieren(false, QString());
         return;
     }
+    // The client record once more, through the connection that stays open. From the closing of
+    // the reading handle to this opening the station held the file through no connection: another
+    // station may have changed the record meanwhile, above all raised the booking year and carried
+    // the balances forward. With the year read before, this station would book into a year whose
+    // closing balances are already carried into the next one.
+    try {
+        std::optional<Mandantensatz> jetzt = MandantensatzLesen(*neu->db, mandantNr);
+        if (!jetzt) {
+            neu->schließen();
+            if (dieselbeDatei)
+                ohneClient();
+            StatuszeileAktualisieren(false, QString());
+            return;
+        }
+        satz = std::move(jetzt);
+    } catch (const dao::Fehler& f) {
+        neu->schließen();
+        if (dieselbeDatei)
+            ohneClient();
+        ÖffnenFehlgeschlagen(mandantNr, dateiname, pfad, f);
+        return;
+    }
 
     // Step 10 and the views: the new client becomes current.
     m.AdministratorAngemeldet = true;

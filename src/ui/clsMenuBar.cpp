@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QFile>
 #include <QIcon>
@@ -56,6 +57,29 @@ public:
     }
 };
 
+// The key press that follows a key a tool has taken (on the shortcut check before it) reaches
+// nothing else: not the focused field, and not the main menu's access key of the same letter,
+// also when the tool's run has disabled the tool meanwhile. Any other key ends the watch.
+class TastendruckVerschlucken : public QObject {
+public:
+    explicit TastendruckVerschlucken(QKeyCombination taste) : QObject(qApp), taste_(taste) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        const bool gleich = static_cast<QKeyEvent*>(e)->keyCombination() == taste_;
+        if (gleich && e->type() == QEvent::ShortcutOverride)
+            return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return gleich;
+    }
+
+private:
+    QKeyCombination taste_;
+};
 
 // "Strg+K", "Umschalt+F8" and "Alt+E" as Qt reads them.
 QKeySequence kürzel(QString text)
@@ -470,6 +494,7 @@ bool clsMenuBar::eventFilter(QObject* o, QEvent* e)
             if (kürzel.matches(gedrückt) == QKeySequence::ExactMatch) {
                 e->accept();
                 a->trigger();
+                new TastendruckVerschlucken(k->keyCombination());
                 return true;
             }
     }

@@ -239,13 +239,14 @@ TEST_F(OptionenFenster, FarbwahlNachDemPopup)
         // The background colour through the colour dialog.
         TestPopupskript p({1});
         bool gesehen = false;
-        QTimer::singleShot(20, [&] {
-            if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-                gesehen = d->currentColor() == QColor(0, 0, 255);   // 16711680 is blue in this colour order
-                d->setCurrentColor(QColor(0, 128, 0));
-                d->accept();
-            }
-        });
+        SobaldModal(
+            QStringLiteral("the colour dialog"), [](QWidget& w) { return qobject_cast<QColorDialog*>(&w) != nullptr; },
+            [&](QWidget& w) {
+                auto& d = static_cast<QColorDialog&>(w);
+                gesehen = d.currentColor() == QColor(0, 0, 255);   // 16711680 is blue in this colour order
+                d.setCurrentColor(QColor(0, 128, 0));
+                d.accept();
+            });
         w.VideoleisteFarbe_Click();
         EXPECT_TRUE(gesehen);
         EXPECT_EQ(w.FormularLesen().VideoleisteFarbeHintergrund, 0x008000);

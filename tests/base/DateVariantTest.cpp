@@ -29,14 +29,21 @@ TEST(Date, SerialRollsOverLikeDateSerial)
 // set, and the system clock is back at once when it goes.
 TEST(Uhr, JetztIstDieOrtszeitInGanzenSekundenUndFolgtDerTestuhr)
 {
-    auto nahe = [](const Date& d) {
-        const QDateTime vorher = QDateTime::currentDateTime().addSecs(-1);
-        const QDateTime gelesen(QDate(d.year(), d.month(), d.day()), QTime(d.hour(), d.minute(), d.second()));
-        return gelesen >= vorher.addMSecs(-vorher.time().msec()) && gelesen <= QDateTime::currentDateTime();
+    // Jetzt() read between two looks at the system clock lies between them (the first cut to its
+    // whole second), however long the machine takes between the looks.
+    auto nahe = [](Date* gelesen = nullptr) {
+        QDateTime vorher = QDateTime::currentDateTime();
+        vorher = vorher.addMSecs(-vorher.time().msec());
+        const Date d = Jetzt();
+        const QDateTime nachher = QDateTime::currentDateTime();
+        if (gelesen)
+            *gelesen = d;
+        const QDateTime zeit(QDate(d.year(), d.month(), d.day()), QTime(d.hour(), d.minute(), d.second()));
+        return zeit >= vorher && zeit <= nachher;
     };
     for (int i = 0; i < 3; ++i) {
-        const Date a = Jetzt();
-        EXPECT_TRUE(nahe(a)) << a.toIso().toStdString();
+        Date a;
+        EXPECT_TRUE(nahe(&a)) << a.toIso().toStdString();
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     const Date fest = Date::fromYmdHms(2024, 2, 29, 13, 14, 15);
@@ -45,7 +52,7 @@ TEST(Uhr, JetztIstDieOrtszeitInGanzenSekundenUndFolgtDerTestuhr)
         EXPECT_EQ(Jetzt(), fest);
         EXPECT_EQ(Heute(), Date::fromYmd(2024, 2, 29));
     }
-    EXPECT_TRUE(nahe(Jetzt()));
+    EXPECT_TRUE(nahe());
     EXPECT_NE(Jetzt(), fest);
     // Later seconds give later values.
     const Date vorher = Jetzt();

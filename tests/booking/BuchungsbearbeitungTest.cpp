@@ -249,7 +249,7 @@ TEST_F(BuchungsbearbeitungTest, ZweiProzesseBekommenVerschiedeneNummern)
         geerbt.push_back(OffenerMandant().KontenwerteTabelle);
         geerbt.push_back(OffenerMandant().EinstellungenTabelle);
         Programm().Arbeitsbereich = std::make_shared<dao::Workspace>();
-        Programm().Arbeitsbereich->SetLockTimeout(20000);
+        Programm().Arbeitsbereich->SetLockTimeout(60000);
         OffenerMandant().MandantDatenbank = Programm().Arbeitsbereich->OpenDatabase(datei);
         OffenerMandant().KontenTabelle.reset();
         OffenerMandant().KontenwerteTabelle.reset();

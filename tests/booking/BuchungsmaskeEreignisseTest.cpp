@@ -905,7 +905,7 @@ TEST_F(BuchungsmaskeEreignisseTest, BelegdokumentImBetrachterAnsehenUndWaehlen)
     f->TDBDate1[0]->DropDownÖffnen();
     ASSERT_NE(f->TDBDate1[0]->Kalender(), nullptr);
     emit f->TDBDate1[0]->Kalender()->activated(QDate(2024, 5, 7));
-    QTest::qWait(20);
+    testutil::EreignisseAbarbeiten();
     EXPECT_EQ(f->EntwurfLesen().Belegdatum.toDate(), Date::fromYmd(2024, 5, 7));
     EXPECT_EQ(f->focusWidget(), f->TDBDate1[0]);
     // The document and e-invoice window: closed without a hand-over, the reference stays as stored.

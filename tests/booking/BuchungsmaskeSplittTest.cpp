@@ -256,7 +256,7 @@ TEST_F(BuchungsmaskeSplittTest, F6ÜbernimmtDieZelleDarüberMitDenRegelnDerSpalt
     {
         Aufteilungsantwort antwort(QStringLiteral("119"), true);
         Zelle(*f, 1, S::KontoNr, QStringLiteral("4400"));
-        QTest::qWait(50);
+        testutil::EreignisseAbarbeiten();
         ASSERT_EQ(antwort.gesehen, 1);
     }
     ASSERT_EQ(f->Splittzeilen.Anzahl(), 2) << "the automatic VAT line overwrote line 2";
@@ -264,7 +264,7 @@ TEST_F(BuchungsmaskeSplittTest, F6ÜbernimmtDieZelleDarüberMitDenRegelnDerSpalt
     ASSERT_TRUE(f->SplittRechenart[1]->isChecked()) << "the amount asked is the net amount";
     Aufteilungsantwort antwort(QStringLiteral("200"), true);
     f6(2, S::KontoNr);
-    QTest::qWait(50);
+    testutil::EreignisseAbarbeiten();
     EXPECT_EQ(antwort.gesehen, 1) << "the copied account asks for its amount";
     EXPECT_EQ(g->Row(), 1);
     EXPECT_TRUE(f->TDBDropDown0->Visible()) << "the account list opens on the copied account once its lines are made";
@@ -455,7 +455,7 @@ TEST_F(BuchungsmaskeSplittTest, AutomatikkontoFragtEinmalUndFülltSeineZeilen)
         const Currency vorherSteuer = Monat("1576", fall.soll ? "Monat05Soll" : "Monat05Haben");
         Aufteilungsantwort antwort(QString::fromUtf8(fall.betrag), fall.soll);
         Zelle(*f, 1, S::KontoNr, QStringLiteral("4400"));
-        QTest::qWait(50);
+        testutil::EreignisseAbarbeiten();
         EXPECT_EQ(antwort.gesehen, 1) << "the amount is asked once";
         EXPECT_EQ(antwort.modus, 2) << "an expense account proposes the Soll side";
         ASSERT_EQ(f->Splittzeilen.Anzahl(), 2);
@@ -474,9 +474,9 @@ TEST_F(BuchungsmaskeSplittTest, AutomatikkontoFragtEinmalUndFülltSeineZeilen)
         Zelle(*f, 3, S::KontoNr, QStringLiteral("1200"));
         Zelle(*f, 3, fall.soll ? S::Haben : S::Soll, BetragText(Variant(gesamt)));
         f->TDBGrid2->SetRow(0);
-        QTest::qWait(30);
+        testutil::EreignisseAbarbeiten();
         f->TDBGrid2->SetRow(2);
-        QTest::qWait(30);
+        testutil::EreignisseAbarbeiten();
         EXPECT_EQ(antwort.gesehen, 1);
         EXPECT_EQ(antwort.verwaist, 0);
         EXPECT_EQ(f->C1SumSplitt[2]->Caption(), QStringLiteral("0,00"));
@@ -615,7 +615,7 @@ TEST_F(BuchungsmaskeSplittTest, NeueGeänderteUndAbgebrocheneSplittbuchungenHalt
         f->SplittRechenart[a.brutto ? 0 : 1]->setChecked(true);
         Aufteilungsantwort antwort(QString::fromUtf8(a.betrag), a.soll);
         Zelle(*f, 1, S::KontoNr, QStringLiteral("4400"));
-        QTest::qWait(50);
+        testutil::EreignisseAbarbeiten();
         ASSERT_EQ(antwort.gesehen, 1);
         ASSERT_EQ(f->Splittzeilen.Anzahl(), 2);
         const S seite = a.soll ? S::Soll : S::Haben;
@@ -769,7 +769,7 @@ TEST_F(BuchungsmaskeSplittTest, NeueGeänderteUndAbgebrocheneSplittbuchungenHalt
         auto v = NeueSplittbuchung();
         Aufteilungsantwort antwort(QStringLiteral("333,33"), true);
         Zelle(*v, 1, 7, QStringLiteral("9"));
-        QTest::qWait(50);
+        testutil::EreignisseAbarbeiten();
         EXPECT_EQ(antwort.gesehen, 1);
         EXPECT_EQ(antwort.modus, 0) << "a template by percentages asks for the amount alone";
         ASSERT_EQ(v->Splittzeilen.Anzahl(), 3) << Zeilentext(v->Splittzeilen);

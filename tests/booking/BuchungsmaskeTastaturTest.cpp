@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QWindow>
 
 #include "BuchungsUmgebung.h"
 #include "MaskeImHauptfenster.h"
@@ -41,6 +43,48 @@ void PrintTo(const QString& s, std::ostream* os);
 namespace {
 
 class BuchungsmaskeTastaturTest : public MaskeImHauptfenster {};
+
+// What the mask shows of a booking, line by line ("name: text"): every field and lookup, every
+// option and check box, the amounts, balances and T accounts; not the booking list, the split
+// grid or the tool bar.
+QStringList Maskenbild(const Buchungsmaske& f)
+{
+    const auto name = [](const QWidget* w) {
+        const QWidget* n = w;
+        while (n && n->objectName().isEmpty())
+            n = n->parentWidget();
+        return n ? n->objectName() : QString::fromLatin1(w->metaObject()->className());
+    };
+    QStringList bild;
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+        bool außen = false;
+        for (const QWidget* p = w; p && p != &f && !außen; p = p->parentWidget())
+            außen = p == f.TDBGrid1 || p == f.TDBGrid2 || p == f.ActiveBar21 || p->isWindow();
+        if (außen)
+            continue;
+        QString text;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            text = e->text();
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+            text = c->currentText();
+        else if (auto* m = qobject_cast<TDBMemo*>(w))
+            text = m->text();
+        else if (auto* k = qobject_cast<C1Elastic*>(w))
+            text = k->Caption();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+            text = b->isChecked() ? QStringLiteral("an") : QStringLiteral("aus");
+        else if (auto* g = qobject_cast<TDBGrid*>(w)) {
+            text = g->Caption() + u'|';
+            for (int z = 0; z < g->model()->rowCount(); ++z)
+                for (int s = 0; s < g->model()->columnCount(); ++s)
+                    text += g->model()->index(z, s).data().toString() + u'|';
+        } else
+            continue;
+        bild << name(w) + QStringLiteral(": ") + text;
+    }
+    bild.sort();
+    return bild;
+}
 
 }  // namespace
 
@@ -707,13 +751,13 @@ TEST_F(BuchungsmaskeTastaturTest, FremdwährungsbetragInDerStandardmaskeGetippt)
     // The currency box, entered as a click does: Alt+Down opens its list.
     f.Währung->setFocus(Qt::MouseFocusReason);
     Taste(Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Währung->view()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Währung->view()->isVisible(); }, 60000)) << "the currency list opens";
     const int usd = f.Währung->findText(QStringLiteral("USD"));
     ASSERT_GE(usd, 0);
     while (f.Währung->view()->currentIndex().row() < usd)
         QTest::keyClick(f.Währung->view(), Qt::Key_Down);
     QTest::keyClick(f.Währung->view(), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Währung->view()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Währung->view()->isVisible(); }, 60000)) << "the currency list closes";
     ASSERT_EQ(f.Währung->currentText(), QStringLiteral("USD"));
     EXPECT_FALSE(f.TDBNumber1[0]->isEnabled());
     ASSERT_FALSE(f.TDBNumber1[3]->isHidden()) << "a foreign currency shows its amount field";
@@ -744,11 +788,11 @@ TEST_F(BuchungsmaskeTastaturTest, FremdwährungsbetragInDerStandardmaskeGetippt)
     if (f.Währung->currentText() != OffenerMandant().AktuelleHauptwährung) {
         f.Währung->setFocus(Qt::MouseFocusReason);
         Taste(Qt::Key_Down, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(f.Währung->view()->isVisible(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Währung->view()->isVisible(); }, 60000)) << "the currency list opens";
         while (f.Währung->view()->currentIndex().row() > 0)
             QTest::keyClick(f.Währung->view(), Qt::Key_Up);
         QTest::keyClick(f.Währung->view(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Währung->view()->isVisible(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Währung->view()->isVisible(); }, 60000)) << "the currency list closes";
     }
     EXPECT_EQ(f.Währung->currentText(), OffenerMandant().AktuelleHauptwährung);
     EXPECT_TRUE(f.TDBNumber1[3]->isHidden());
@@ -756,4 +800,123 @@ TEST_F(BuchungsmaskeTastaturTest, FremdwährungsbetragInDerStandardmaskeGetippt)
     EXPECT_EQ(Maskenelemente()[15].Links, vorher.Links);
     EXPECT_FALSE(MaskenlayoutGeändert());
     Taste(Qt::Key_Escape);
+}
+
+// Esc of the first new booking in an empty journal leaves no value of it on the screen: every
+// field, option, amount, balance and T account of the mask shows what it showed before the input,
+// while the navigator says that there are no data.
+TEST_F(BuchungsmaskeTastaturTest, AbgebrocheneErsteBuchungLässtKeineWerteStehen)
+{
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    ASSERT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE NOT Neubuchung")).toLong(), 0);
+    EXPECT_EQ(f.SSDBData1->DisplayText(), QStringLiteral("Keine Daten vorhanden"));
+    const QStringList leer = Maskenbild(f);
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Miete Maerz")},
+                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
+                QStringLiteral("TDBNumber1(0)"));
+    Tippen(QStringLiteral("238"));
+    Taste(Qt::Key_Tab);
+    const QString getippt = Maskenbild(f).join(u'\n');
+    ASSERT_TRUE(getippt.contains(QStringLiteral("Miete Maerz")) && getippt.contains(QStringLiteral("238,00"))) << getippt.toStdString();
+    Foto("Buchungsmaske_Tasten_ErsteBuchungGetippt");
+
+    Taste(Qt::Key_Escape);
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(f.SSDBData1->DisplayText(), QStringLiteral("Keine Daten vorhanden"));
+    const QStringList nachher = Maskenbild(f);
+    EXPECT_EQ(nachher.join(u'\n').toStdString(), leer.join(u'\n').toStdString());
+    for (const char* wert : {"15.03.2024", "1200", "4400", "1576", "Bank", "Wareneingang", "Miete", "238", "200,00", "38,00", "19,00"})
+        for (const QString& zeile : nachher)
+            EXPECT_FALSE(zeile.section(QStringLiteral(": "), 1).contains(QString::fromUtf8(wert))) << zeile.toStdString();
+    Foto("Buchungsmaske_Tasten_ErsteBuchungAbgebrochen");
+}
+
+namespace {
+
+// A key as the keyboard gives it: into the window that has the keyboard (none: the key is lost).
+void Fenstertaste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QWindow* fenster = QGuiApplication::focusWindow();
+    ASSERT_TRUE(fenster) << "no window has the keyboard";
+    QTest::keyClick(fenster, taste, mod);
+    QApplication::processEvents();
+}
+
+// The boxes of the mask whose list is open.
+QStringList OffeneListen(const Buchungsmaske& f)
+{
+    QStringList offen;
+    for (QComboBox* c : f.findChildren<QComboBox*>())
+        if (c->view() && c->view()->isVisible())
+            offen << c->objectName();
+    return offen;
+}
+
+}  // namespace
+
+// Alt+Down opens the list of the focused box only: each box of a new booking, reached by Tab,
+// opens its own list (or none, when it has no rows), never another box's, and Esc closes it; also
+// in the currency box after a modal window (the mask options) was left.
+TEST_F(BuchungsmaskeTastaturTest, AltRunterÖffnetNurDieListeDesFokussiertenFelds)
+{
+    Testskript s;
+    maske::Kurs(db(), "USD", Date::fromYmd(2024, 1, 1), 0.92);
+    Buchungsmaske& f = Öffnen();
+    Fenstertaste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    QStringList geprüft;
+    QWidget* start = Fokus();
+    for (int schritt = 0; schritt < 80; ++schritt) {
+        Fenstertaste(Qt::Key_Tab);
+        if (Fokus() == start)
+            break;
+        QWidget* w = Fokus();
+        auto* box = qobject_cast<QComboBox*>(w);
+        if (!box && w && w->parentWidget())
+            box = qobject_cast<QComboBox*>(w->parentWidget());
+        if (!box)
+            continue;
+        SCOPED_TRACE(box->objectName().toStdString());
+        Fenstertaste(Qt::Key_Down, Qt::AltModifier);
+        const QStringList offen = OffeneListen(f);
+        if (box->count() > 0)
+            EXPECT_EQ(offen.join(u',').toStdString(), box->objectName().toStdString());
+        else
+            EXPECT_TRUE(offen.isEmpty()) << offen.join(u',').toStdString();
+        if (!offen.isEmpty())
+            Fenstertaste(Qt::Key_Escape);
+        EXPECT_TRUE(OffeneListen(f).isEmpty());
+        EXPECT_EQ(Fokus(), w) << "the focus moved to " << Fokusname().toStdString();
+        geprüft << box->objectName();
+    }
+    for (const char* name : {"BelegNummer(0)", "KontoAusgang", "KontoGegen", "KontoUSt", "Beleghoch", "Währung"})
+        EXPECT_TRUE(geprüft.contains(QString::fromUtf8(name))) << name << " not reached by Tab: " << geprüft.join(u' ').toStdString();
+
+    // The mask options (Alt+O from the list), left by Esc; then the currency box of a new booking.
+    f.TDBGrid1->setFocus();
+    Fenstertaste(Qt::Key_Escape);
+    ASSERT_FALSE(f.Bearbeitungsmodus);
+    bool gezeigt = false;
+    ImDialog(QStringLiteral("BuchungsOptionen"), [&](QDialog& d) {
+        gezeigt = QTest::qWaitFor([&] { return d.isActiveWindow(); }, 60000);
+        Fenstertaste(Qt::Key_Escape);
+    });
+    Fenstertaste(Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(gezeigt) << "the mask options did not show";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.isActiveWindow(); }, 60000)) << "the window did not get the activation back";
+    Fenstertaste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    for (int schritt = 0; schritt < 80 && Fokus() != f.Währung; ++schritt)
+        Fenstertaste(Qt::Key_Tab);
+    ASSERT_EQ(Fokus(), f.Währung);
+    Fenstertaste(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(OffeneListen(f).join(u',').toStdString(), "Währung");
+    Fenstertaste(Qt::Key_Escape);
 }

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include "ImDialog.h"
@@ -402,10 +402,18 @@ TEST_F(BuchungsmaskeUStTest, NachDerEchtenWarnboxLöstDieMaskeKontenWeiterAuf)
     MeldungsanzeigeSetzen({[] { return true; },
                            [&](const QString& text, int flags, const QString& titel) {
                                gezeigt << text;
-                               QTimer::singleShot(50, [] {
-                                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-                                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                               });
+                               // Answered once the box is the active modal window and holds the
+                               // focus (keys sent before would go to the mask behind it).
+                               SobaldModal(
+                                   QStringLiteral("the warning box"),
+                                   [](QWidget& w) {
+                                       return qobject_cast<QMessageBox*>(&w) && w.isActiveWindow() && QApplication::focusWidget()
+                                              && w.isAncestorOf(QApplication::focusWidget());
+                                   },
+                                   [](QWidget&) {
+                                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                                   });
                                return echt.meldung(text, flags, titel);
                            },
                            {}, {}, {}});

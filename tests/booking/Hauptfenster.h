@@ -39,7 +39,7 @@ public:
         h->show();
         h->activateWindow();
         QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h, 60000));
         Ereignisse();
     }
 

@@ -144,7 +144,7 @@ TEST(Mehrplatz, SicherungWaehrendEineAndereStationSchreibtIstEinFestgeschriebene
     ClientAnlegen(u.mdb, 3000);
     Zweitstation schreiber([&](const std::function<void()>& bereit) {
         dao::Workspace ws;
-        ws.SetLockTimeout(20000);
+        ws.SetLockTimeout(60000);
         auto db = ws.OpenDatabase(u.mdb);
         std::mt19937 zufall(17);
         int nächste = 100000;

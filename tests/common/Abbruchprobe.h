@@ -79,7 +79,7 @@ public:
         const pid_t pid = kindprozess([&] {
             close(rohr[0]);
             AlsStationBeginnen();
-            Programm().Arbeitsbereich->SetLockTimeout(20000);
+            Programm().Arbeitsbereich->SetLockTimeout(60000);
             bool geöffnet = false;
             {
                 Meldungsskript still({}, [](const QString&) {});

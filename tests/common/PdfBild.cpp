@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPixmap>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "testutil.h"
@@ -93,6 +95,21 @@ bool PdfAufEinerZeile(QPdfDocument& doc, int seite, const QString& text, const Q
     if (fehler)
         *fehler = f;
     return f.isEmpty();
+}
+
+bool PdfAnsichtGezeichnet(QAbstractScrollArea* ansicht)
+{
+    // The area around the pages is grey and a page not yet drawn white; the pages' text is dark.
+    return QTest::qWaitFor(
+        [ansicht] {
+            const QImage bild = ansicht->viewport()->grab().toImage();
+            for (int y = 0; y < bild.height(); ++y)
+                for (int x = 0; x < bild.width(); ++x)
+                    if (qGray(bild.pixel(x, y)) < 100)
+                        return true;
+            return false;
+        },
+        60000);
 }
 
 }  // namespace testutil

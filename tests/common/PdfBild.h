@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractScrollArea;
 class QPdfDocument;
 
 namespace testutil {
@@ -31,5 +32,9 @@ QRectF PdfTextStelle(QPdfDocument& doc, int seite, const QString& text);
 // Whether `wert` stands on the line of `text` on page `seite`: both are on the page and the middle
 // of the one lies within the height of the other. Gives a readable failure text in `fehler`.
 bool PdfAufEinerZeile(QPdfDocument& doc, int seite, const QString& text, const QString& wert, QString* fehler = nullptr);
+
+// Waits until the PDF view `ansicht` (a QPdfView) shows ink on a page, at most 60 s: the view draws
+// its pages in the background and shows blank sheets until then. False when none was drawn in time.
+bool PdfAnsichtGezeichnet(QAbstractScrollArea* ansicht);
 
 }  // namespace testutil

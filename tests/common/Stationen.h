@@ -44,7 +44,7 @@ inline void AlsStationBeginnen()
 // `wartezeitMs` and runs `arbeit(station)` (0 … anzahl-1), whose result is its exit code.
 // Returns every station's exit code (-1 when a signal ended it), in the order of the stations.
 inline std::vector<int> StationenLaufen(int anzahl, int16_t mandantNr, const std::function<int(int)>& arbeit,
-                                        int wartezeitMs = 20000)
+                                        int wartezeitMs = 60000)
 {
     int start[2];
     if (pipe(start) != 0)

@@ -7,16 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,25 @@ QString Bildschirmfoto(QWidget* widget, const QString& name)
     return widget->grab().save(datei) ? datei : QString();
 }
 
+void EreignisseAbarbeiten()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 60000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 60000);
+}
+
+bool FokusSetzen(QWidget* w)
+{
+    return QTest::qWaitFor(
+        [w] {
+            if (QApplication::focusWidget() == w)
+                return true;
+            w->setFocus();
+            return false;
+        },
+        60000);
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -80,6 +102,41 @@ int kindWarten(pid_t pid)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Freigabe::Freigabe()
+{
+    if (pipe(rohr_) != 0)
+        rohr_[0] = rohr_[1] = -1;
+}
+
+Freigabe::~Freigabe()
+{
+    for (int& ende : rohr_)
+        if (ende >= 0) {
+            close(ende);
+            ende = -1;
+        }
+}
+
+void Freigabe::Geben()
+{
+    if (rohr_[1] < 0)
+        return;
+    (void)!write(rohr_[1], "x", 1);
+    close(rohr_[1]);
+    rohr_[1] = -1;
+}
+
+void Freigabe::Warten()
+{
+    if (rohr_[1] >= 0) {
+        close(rohr_[1]);   // the child's copy: only the test's end may hold the release back
+        rohr_[1] = -1;
+    }
+    char c;
+    while (read(rohr_[0], &c, 1) < 0 && errno == EINTR) {
+    }
 }
 
 QByteArray readFile(const QString& path)

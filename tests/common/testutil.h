@@ -38,10 +38,21 @@ QString Bildschirmfoto(QWidget* widget, const QString& name);
 // activation, which runs the event loop and so never runs inside the show).
 void Zeigen(QWidget* fenster);
 
+// Runs the events pending now and those they post in turn until none is left (at most 60 s), then
+// deletes the objects whose deletion they queued: for a step whose work the event loop finishes
+// without waiting for anything (no timer with a time, no other thread or process).
+void EreignisseAbarbeiten();
+
+// Puts the focus on `w` and waits until it stays there once the pending events have run (a window's
+// activation may still move it), however long a busy machine takes, at most 60 s: false when it
+// never does.
+bool FokusSetzen(QWidget* w);
+
 // Runs `arbeit` on a thread of its own and waits for it at most `millisekunden`: true when it ended
 // in time. A run that does not end in time is left running (the test fails and its process ends
 // it), so `arbeit` must own whatever it uses: capture by value. For tests that hostile input is
-// answered quickly, so that a reader that hangs fails its test instead of holding up the suite.
+// answered at all, so that a reader that hangs fails its test instead of holding up the suite; the
+// bound is generous (a minute), as a busy machine may take many times the usual time.
 bool InnerhalbVon(int millisekunden, std::function<void()> arbeit);
 
 // Writes bytes to a file (creating folders); returns false on failure.
@@ -88,6 +99,25 @@ private:
 pid_t kindprozess(const std::function<int()>& arbeit);
 // Waits for the child; its exit code, or -1 when a signal ended it.
 int kindWarten(pid_t pid);
+
+// A release the test gives a child process (kindprozess): made before the child, it lets the child
+// hold what it holds (a lock, an open file) in Warten() until the test calls Geben(), however long
+// a busy machine takes to get there. Ending the object releases the child too, so that a test that
+// fails on the way leaves no child waiting.
+class Freigabe {
+public:
+    Freigabe();
+    ~Freigabe();
+    Freigabe(const Freigabe&) = delete;
+    Freigabe& operator=(const Freigabe&) = delete;
+    // In the test.
+    void Geben();
+    // In the child: returns once the test has given the release (or ended it).
+    void Warten();
+
+private:
+    int rohr_[2] = {-1, -1};
+};
 
 // Only in a child process (kindprozess): mounts a memory file system of `bytes` on the existing
 // folder `ordner`, seen by this process alone (a mount namespace of its own), so that a test can

@@ -368,7 +368,7 @@ TEST(System, TabMovesTheFocusToTheNextControl)
     layout->addWidget(zweites);
     fenster.show();
     QApplication::setActiveWindow(&fenster);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
     erstes->setFocus();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), erstes);

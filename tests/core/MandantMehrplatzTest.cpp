@@ -2,6 +2,7 @@
 // station writes, torn pages behind an intact header, another program's file and a journal left
 // by a crash — each file compared byte for byte before and after.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -17,12 +18,13 @@
 #include "platform/dao/Transaktion.h"
 #include "core/Mandantenliste.h"
 #include "core/Reparatur.h"
+#include "core/Sicherheitskopie.h"
 
 namespace {
 
 // Starts a process that changes the client file with `sql` in a transaction and holds the write
-// lock for `ms` milliseconds before it commits; returns once the change is made.
-pid_t SchreibsperreHalten(const QString& pfad, const QString& sql, int ms)
+// lock until `freigabe` is given, then commits; returns once the change is made.
+pid_t SchreibsperreHalten(const QString& pfad, const QString& sql, testutil::Freigabe& freigabe)
 {
     int rohr[2];
     if (pipe(rohr) != 0)
@@ -34,7 +36,7 @@ pid_t SchreibsperreHalten(const QString& pfad, const QString& sql, int ms)
         ws.BeginTrans();
         db->Execute(sql, dao::dbFailOnError);
         (void)!write(rohr[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        freigabe.Warten();
         ws.CommitTrans();
         return 0;
     });
@@ -61,7 +63,8 @@ TEST_F(MandantMehrplatzTest, OpeningWhileAnotherStationWritesSaysTheClientIsBusy
         ASSERT_TRUE(Öffnen(1));
     }
     Programm().Arbeitsbereich->SetLockTimeout(300);
-    const pid_t pid = SchreibsperreHalten(Pfad(2), QStringLiteral("UPDATE Mandant SET Suchname = 'anderswo'"), 2000);
+    testutil::Freigabe freigabe;
+    const pid_t pid = SchreibsperreHalten(Pfad(2), QStringLiteral("UPDATE Mandant SET Suchname = 'anderswo'"), freigabe);
     ASSERT_GT(pid, 0);
     {
         Testskript s({vbOK});
@@ -74,6 +77,7 @@ TEST_F(MandantMehrplatzTest, OpeningWhileAnotherStationWritesSaysTheClientIsBusy
     }
     EXPECT_EQ(OffenerMandant().AktuellerMandant, 1);
     EXPECT_TRUE(OffenerMandant().MandantDatenbank);
+    freigabe.Geben();
     ASSERT_EQ(testutil::kindWarten(pid), 0);
     {
         Testskript s;
@@ -109,7 +113,7 @@ TEST_F(MandantMehrplatzTest, FourStationsOpenAtOnceBesideAStationThatKeepsWritin
         close(bereit[0]);
         fcntl(halt[0], F_SETFL, O_NONBLOCK);
         dao::Workspace ws;
-        ws.SetLockTimeout(5000);
+        ws.SetLockTimeout(60000);
         auto db = ws.OpenDatabase(datei);
         int fehler = 0;
         char c;
@@ -135,10 +139,56 @@ TEST_F(MandantMehrplatzTest, FourStationsOpenAtOnceBesideAStationThatKeepsWritin
     const std::vector<int> codes = testutil::StationenLaufen(4, 1, [](int) {
         // Still writable beside the writer: the closing writes its settings.
         return OffenerMandant().MandantDatenbank->IsOpen() ? 0 : 1;
-    }, 5000);
+    });
     close(halt[1]);
     EXPECT_EQ(codes, std::vector<int>(4, 0)) << "a station could not open the client";
     EXPECT_EQ(testutil::kindWarten(schreiber), 0) << "the writing station was refused";
+}
+
+// The opening reads the client record through a handle of its own and closes it before it opens
+// the client for good; between the two, another station may raise the booking year. The opening
+// takes the year the file holds once the client is open: with the year read before, the station
+// would book into a year whose balances are already carried forward. Here the other station's
+// change is held uncommitted while the record is read, and committed once the dated safety copy
+// (made between the reading and the final opening) is there; the final opening waits for it.
+TEST_F(MandantMehrplatzTest, OpeningTakesTheBookingYearTheFileHoldsOnceTheClientIsOpen)
+{
+    Anlegen(1, 2024);
+    {
+        Testskript s;
+        ASSERT_TRUE(Öffnen(1));   // the first opening completes the new client
+    }
+    MandantSchließen();
+    OffenerMandant().AktuellerMandant = -1;
+    Programm().ErweitertesSicherheitskonzept = true;
+    Programm().SicherheitskopieTage = 0;
+    Programm().Arbeitsbereich->SetLockTimeout(60000);
+    const QString kopie = SicherheitskopieName(Pfad(1), Heute());
+    ASSERT_FALSE(QFileInfo::exists(kopie));
+    testutil::Freigabe freigabe;
+    const pid_t pid = SchreibsperreHalten(Pfad(1), QStringLiteral("UPDATE Mandant SET Buchungsjahr = 2025"), freigabe);
+    ASSERT_GT(pid, 0);
+    std::atomic<bool> kopieGesehen{false};
+    std::thread wächter([&] {
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!QFileInfo::exists(kopie) && std::chrono::steady_clock::now() < ende)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kopieGesehen = QFileInfo::exists(kopie);
+        freigabe.Geben();
+    });
+    bool geöffnet = false;
+    {
+        Testskript s;
+        geöffnet = Öffnen(1);
+    }
+    wächter.join();
+    Programm().ErweitertesSicherheitskonzept = false;
+    EXPECT_EQ(testutil::kindWarten(pid), 0);
+    ASSERT_TRUE(kopieGesehen) << "no safety copy between the reading and the opening";
+    ASSERT_TRUE(geöffnet);
+    EXPECT_EQ(ErsterWert(*OffenerMandant().MandantDatenbank, QStringLiteral("SELECT Buchungsjahr FROM Mandant")).toLong(), 2025);
+    EXPECT_EQ(OffenerMandant().AktuellesBuchungsjahr, 2025) << "the opening kept the year read before the other station's change";
+    EXPECT_EQ(OffenerMandant().ZeitraumVon, Date::fromYmd(2025, 1, 1));
 }
 
 // Damaged and foreign files are refused before anything is written into them, and the refusal

@@ -216,7 +216,7 @@ TEST(Sicherheitskopie, KopieWährendEinAndererArbeitsplatzSchreibt)
         for (int i = 1000; i < 3000; ++i)
             db->Execute(QStringLiteral("INSERT INTO T (Nr, Text) VALUES (?, 'halb')"), dao::dbFailOnError, {Variant(int32_t(i))});
         (void)!write(rohr[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));   // its work, then it gives up
         ws.Rollback();
         return 0;
     });
@@ -225,8 +225,12 @@ TEST(Sicherheitskopie, KopieWährendEinAndererArbeitsplatzSchreibt)
     ASSERT_EQ(read(rohr[0], &c, 1), 1);
     close(rohr[0]);
     {
+        // The copy waits for the other station's transaction: as long as a busy machine needs.
+        const int wartezeit = ArbeitsbereichHolen().LockTimeout();
+        ArbeitsbereichHolen().SetLockTimeout(60000);
         Testskript keineMeldung;
         EXPECT_EQ(SicherheitskopieErstellen(d.file("QZBU001.MDB"), 30, Date::fromYmd(2024, 12, 31)), 0);
+        ArbeitsbereichHolen().SetLockTimeout(wartezeit);
     }
     ASSERT_EQ(testutil::kindWarten(pid), 0);
     ASSERT_TRUE(Zip::Entpacken(d.file("QZBU001_20241231.BAK"), d.file("aus")).ok());

@@ -165,7 +165,7 @@ TEST_F(WährungsumrechnungFenster, StrgWInDerGuVOeffnetDieUmbewertungNurMitSchal
     QApplication::processEvents();
     QPointer<GuvBilanz> offen(guv);
     QApplication::setActiveWindow(haupt.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(haupt.get(), 60000));
     for (const bool an : {false, true}) {
         SCOPED_TRACE(an ? "an" : "aus");
         ::Optionen().ZusatzfunktionenAktiv = an;

@@ -237,7 +237,7 @@ TEST_F(BelegDokuExtERgTest, ERechnungLesenUndÜbergeben)
     EXPECT_EQ(btEinträge.mid(16), (QStringList{QString(), QString(), u("Abbruch;Ende")}));
     Popupfenster p = PopupfensterBauen(btEinträge, false, u("BT-Felder:"));
     p.menü->popup(haupt->mapToGlobal(QPoint(40, 40)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.menü.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.menü.get(), 60000));
     const QRect linie1 = p.menü->actionGeometry(p.einträge[16]);
     const QRect linie2 = p.menü->actionGeometry(p.einträge[17]);
     EXPECT_FALSE(linie1.isEmpty());

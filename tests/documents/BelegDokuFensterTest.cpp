@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "MandantUmgebung.h"
+#include "PdfBild.h"
 #include "core/Einstellungsdatei.h"
 #include "documents/Belegpfade.h"
 #include "documents/fenster/BelegDokuGrafik.h"
@@ -90,7 +91,7 @@ TEST_F(BelegDokuFensterTest, PdfAnsichtZeigtDenBelegUndGibtDenNamenZurueck)
     EXPECT_FALSE(f->Command1[1]->isEnabled()) << "viewing only";
     EXPECT_EQ(f->GeladeneDatei(), dir.path() + u("Belege/R123.pdf"));
     ASSERT_EQ(f->AcroPDF1->document()->pageCount(), 1);
-    QTest::qWait(400);   // the pages are rendered in the background
+    EXPECT_TRUE(testutil::PdfAnsichtGezeichnet(f->AcroPDF1)) << "the receipt's page shows";
     testutil::Bildschirmfoto(f.get(), u("BelegDokuPDF"));
     EXPECT_EQ(f->Rückwert(), u("R123.pdf"));
     f->close();

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -41,6 +43,24 @@
 #include "ImDialog.h"
 
 namespace {
+
+// Notes the folders the tree of the folder dialog has read, from the dialog's show on: its model
+// reads them in the background and says when each one is done.
+class GeleseneOrdner : public QObject {
+public:
+    QSet<QString> ordner;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == u"mBrowseDialog")
+            if (auto* modell = o->findChild<QFileSystemModel*>())
+                connect(modell, &QFileSystemModel::directoryLoaded, this, [this](const QString& pfad) {
+                    ordner.insert(QDir::cleanPath(pfad));
+                });
+        return false;
+    }
+};
 
 class ImportKontoauszugFensterTest : public MandantUmgebung {
 protected:
@@ -572,22 +592,30 @@ TEST_F(ImportKontoauszugFensterTest, FolderDialogStartsAtTheImportFolder)
     Bedienen([&](ImportKontoauszug& f) {
         ASSERT_EQ(f.Importverzeichnis(), ordner);
         QString gewählt;
+        GeleseneOrdner gelesen;
+        qApp->installEventFilter(&gelesen);
         ImDialog(QStringLiteral("mBrowseDialog"), [&](QDialog& d) {
             auto* baum = d.findChild<QAbstractItemView*>(QStringLiteral("Ordnerbaum"));
             ASSERT_TRUE(baum);
+            auto* modell = qobject_cast<QFileSystemModel*>(baum->model());
+            ASSERT_TRUE(modell);
             auto* status = d.findChild<QLabel*>(QStringLiteral("Status"));
             ASSERT_TRUE(status);
             gewählt = status->text();
-            // The chosen folder is in view once the folders on the way have been read.
-            const auto sichtbar = [baum] {
-                return baum->currentIndex().isValid() && baum->viewport()->rect().contains(baum->visualRect(baum->currentIndex()));
+            // The folders are read in the background, each one the tree asks for: the reading
+            // has ended once every folder on the way to the chosen one that was asked for has
+            // been read, however long a busy machine takes.
+            const auto alleGelesen = [&] {
+                for (QModelIndex i = baum->currentIndex(); i.isValid(); i = i.parent())
+                    if (!modell->canFetchMore(i) && !gelesen.ordner.contains(QDir::cleanPath(modell->filePath(i))))
+                        return false;
+                return true;
             };
-            // The folders are read in the background: wait for the read that brings it into view,
-            // however long a busy machine takes.
-            EXPECT_TRUE(QTest::qWaitFor(sichtbar, 60000)) << "the tree shows the import folder";
-            // Later reads of other folders bring it back into view whenever they move it.
-            QTest::qWait(200);
-            EXPECT_TRUE(QTest::qWaitFor(sichtbar, 60000)) << "the import folder stays in view";
+            EXPECT_TRUE(QTest::qWaitFor(alleGelesen, 60000)) << "the folders on the way are read";
+            testutil::EreignisseAbarbeiten();   // what the last read set off (the sorting of the rows)
+            // The chosen folder is in view, the folders on the way opened.
+            ASSERT_TRUE(baum->currentIndex().isValid());
+            EXPECT_TRUE(baum->viewport()->rect().contains(baum->visualRect(baum->currentIndex()))) << "the tree shows the import folder";
             EXPECT_EQ(baum->currentIndex().data().toString(), u"auszuege");
             testutil::Bildschirmfoto(&d, QStringLiteral("ImportKontoauszug_Ordnerwahl"));
             d.reject();

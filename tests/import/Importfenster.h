@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ImDialog.h"
+
 #include "core/Optionen.h"
 #include "platform/ui/Meldungen.h"
 #include "shell/MDIForm1.h"
@@ -25,7 +27,7 @@ inline QPointer<MDIForm1> HauptfensterZeigen()
     h->show();
     h->activateWindow();
     QApplication::setActiveWindow(h);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(h, 60000));
     return h;
 }
 
@@ -41,33 +43,30 @@ inline void HauptfensterSchließen(QPointer<MDIForm1>& h)
 
 // Runs the main window's command `befehl` and, as soon as the modal window of type `Fenster`
 // shows, makes it active, points `fenster` at it and runs `bedienen` on it; `schließen` then
-// closes it when it is still open. Returns whether the window was served.
+// closes it when it is still open. Returns whether the window was served (once the command has
+// returned, no later window is served).
 template <class Fenster, class Zeiger>
 bool BefehlBedienen(MDIForm1& h, const QString& befehl, Zeiger& fenster, const std::function<void(Fenster&)>& bedienen,
                     const std::function<void(Fenster&)>& schließen)
 {
     bool bedient = false;
-    std::function<void(int)> warten = [&](int versuche) {
-        auto* f = dynamic_cast<Fenster*>(QApplication::activeModalWidget());
-        if (!f || !f->isVisible()) {
-            if (versuche > 0)
-                QTimer::singleShot(10, [&warten, versuche] { warten(versuche - 1); });
-            else
-                ADD_FAILURE() << "the window of " << befehl.toStdString() << " did not show";
-            return;
-        }
-        bedient = true;
-        fenster = f;
-        f->activateWindow();
-        QApplication::setActiveWindow(f);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-        // What the window queued for itself while it was shown (its first activation) comes first.
-        QCoreApplication::sendPostedEvents(f, QEvent::MetaCall);
-        bedienen(*f);
-        if (fenster && fenster->isVisible())
-            schließen(*fenster);
-    };
-    QTimer::singleShot(0, [&warten] { warten(300); });
+    QPointer<QObject> warten = SobaldModal(
+        QStringLiteral("the window of ") + befehl,
+        [](QWidget& w) { return dynamic_cast<Fenster*>(&w) && w.isVisible(); },
+        [&](QWidget& w) {
+            auto* f = dynamic_cast<Fenster*>(&w);
+            bedient = true;
+            fenster = f;
+            f->activateWindow();
+            QApplication::setActiveWindow(f);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+            // What the window queued for itself while it was shown (its first activation) comes first.
+            QCoreApplication::sendPostedEvents(f, QEvent::MetaCall);
+            bedienen(*f);
+            if (fenster && fenster->isVisible())
+                schließen(*fenster);
+        });
     h.Befehl(befehl);
+    delete warten.data();   // a window the command did not show is not waited for beyond it
     return bedient;
 }

@@ -81,7 +81,7 @@ protected:
         h->show();
         h->activateWindow();
         QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h, 60000));
         Ereignisse();
     }
 
@@ -125,7 +125,7 @@ TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
         jetzt = Date::fromYmdHms(2025, 1, 1, 0, 9, 0);
         h->activateWindow();
         QApplication::setActiveWindow(h);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(h));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(h, 60000));
         pdfDatei = dir.file(u("UStVA_") + u(fall.name).replace(u' ', u'_') + u(".pdf"));
         h->Befehl(u("AuswertenUStVA"));
         Ereignisse();
@@ -149,7 +149,7 @@ TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
         ImDialog(u("DruckLL"), [&](QDialog& d) {
             d.activateWindow();
             QApplication::setActiveWindow(&d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
             auto* datum = d.findChild<TDBDate*>(u("Reportdatum"));
             auto* ok = d.findChild<QPushButton*>(u("commask(1)"));
             auto* liste = d.findChild<QListWidget*>(u("List1"));

@@ -214,14 +214,14 @@ protected:
         zertifikat = pfx;
 
         h = new MDIForm1;
-        // A modal window that nobody serves would hold the test: after some seconds it is named
-        // and closed.
+        // A modal window that nobody serves would hold the test: after a minute (however long a
+        // busy machine takes to serve one) it is named and closed.
         auto* wächter = new QTimer(h);
         QObject::connect(wächter, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             modalTakte = modal && modal == letztesModal ? modalTakte + 1 : 0;
             letztesModal = modal;
-            if (modal && modalTakte >= 8) {
+            if (modal && modalTakte >= 60) {
                 ADD_FAILURE() << "a modal window stayed open: " << modal->objectName().toStdString() << " \""
                               << modal->windowTitle().toStdString() << "\"";
                 if (auto* d = qobject_cast<QDialog*>(modal))
@@ -236,7 +236,7 @@ protected:
         h->show();
         h->activateWindow();
         QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h, 60000));
         Ereignisse();
     }
 
@@ -287,7 +287,7 @@ protected:
     {
         h->activateWindow();
         QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h, 60000));
         Ereignisse();
     }
 

@@ -680,7 +680,7 @@ TEST_F(StammMaskeBefehle, KostenstellenlisteAmNummernfeld)
     // The window manager gives the activation back to the mask when the list closes.
     const auto aktivieren = [&m] {
         QApplication::setActiveWindow(&m);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m, 60000));
     };
     wählen(true);
     m.TDBNumber1[24]->setFocus();
@@ -1139,7 +1139,7 @@ TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
     haupt.show();
     rahmen->showMaximized();
     QApplication::setActiveWindow(&haupt);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&haupt));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&haupt, 60000));
     QApplication::processEvents();
     const auto taste = [](Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -1215,14 +1215,14 @@ TEST_F(StammMaskeBefehle, DieAfAFrageStehtVorDenGetipptenWerten)
                  // What the main window has put on the screen while the box is shown (given time
                  // to paint, as the eye would, however busy the machine), with the box drawn over it.
                  QImage bild;
-                 for (int versuch = 0; versuch < 400; ++versuch) {
-                     QTest::qWait(25);
-                     bild = haupt.screen()->grabWindow(haupt.winId()).toImage();
-                     veraltetDauer = veraltet(bild, dauerFeld);
-                     veraltetWert = veraltet(bild, wertFeld);
-                     if (veraltetDauer == 0 && veraltetWert == 0)
-                         break;
-                 }
+                 (void)QTest::qWaitFor(   // judged below, by the last look at the screen
+                     [&] {
+                         bild = haupt.screen()->grabWindow(haupt.winId()).toImage();
+                         veraltetDauer = veraltet(bild, dauerFeld);
+                         veraltetWert = veraltet(bild, wertFeld);
+                         return veraltetDauer == 0 && veraltetWert == 0;
+                     },
+                     60000);
                  tinteDauer = tinte(bild, dauerFeld);
                  tinteWert = tinte(bild, wertFeld);
                  {

@@ -40,7 +40,7 @@ protected:
         fenster->resize(1100, 700);
         fenster->show();
         QApplication::setActiveWindow(fenster.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(fenster.get(), 60000));
         QApplication::processEvents();
         return *fenster;
     }

@@ -1,6 +1,4 @@
 // General reversal booking, the edit guard and the order of receipt numbers.
-#include <chrono>
-#include <thread>
 #include <unistd.h>
 
 #include "BuchenTestHilfe.h"
@@ -371,6 +369,7 @@ TEST_F(GeneralumkehrTest, ReversalUnderAnotherStationsLockSaysSo)
     const QString pfad = db().Name();
     int rohr[2];
     ASSERT_EQ(pipe(rohr), 0);
+    testutil::Freigabe freigabe;
     const pid_t pid = testutil::kindprozess([&] {
         close(rohr[0]);
         dao::Workspace ws;
@@ -378,7 +377,7 @@ TEST_F(GeneralumkehrTest, ReversalUnderAnotherStationsLockSaysSo)
         ws.BeginTrans();
         andere->Execute(QStringLiteral("UPDATE Konten SET Bezeichnung = Bezeichnung WHERE KontoNr = '1200'"), dao::dbFailOnError);
         (void)!write(rohr[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        freigabe.Warten();   // holds the lock until the reversal has been refused
         ws.CommitTrans();
         return 0;
     });
@@ -395,6 +394,7 @@ TEST_F(GeneralumkehrTest, ReversalUnderAnotherStationsLockSaysSo)
         EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Der Mandant wird gerade an einem anderen Arbeitsplatz bearbeitet")))
             << s.texte()[0].toStdString();
     }
+    freigabe.Geben();
     ASSERT_EQ(testutil::kindWarten(pid), 0);
     EXPECT_EQ(AlleMonatswerte(), vorher);
     EXPECT_FALSE(Feld(1, "Korrekturbuchung").toBool());

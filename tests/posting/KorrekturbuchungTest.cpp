@@ -132,7 +132,7 @@ TEST_F(KorrekturbuchungTest, EnterMovesToTheNextFieldAndF1NeverBlocks)
     auto d = Dialog();
     d->show();
     QApplication::setActiveWindow(d.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), 60000));
     QLineEdit* belegNr = Element<QLineEdit>(*d, "Text1(0)");
     belegNr->setFocus();
     EXPECT_EQ(LetzterStatustext(), QStringLiteral("Eingabefeld Beleg-Nr"));
@@ -155,7 +155,7 @@ TEST_F(KorrekturbuchungTest, EscapeFromAnEmptyDateCancelsWithoutAMessage)
     auto d = Dialog();
     d->show();
     QApplication::setActiveWindow(d.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), 60000));
     QLineEdit* datum = Element<QLineEdit>(*d, "TDBDate1");
     datum->setFocus();
     datum->setText(QString());

@@ -1,8 +1,6 @@
 // The booking reorganisation: garbled account values rebuilt, one year or all, missing accounts,
 // faulty and locked bookings, and opening balances carried forward.
-#include <chrono>
 #include <csignal>
-#include <thread>
 #include <unistd.h>
 
 #include "PruefungTestHilfe.h"
@@ -43,9 +41,9 @@ protected:
         DatenbankAktualisieren();
     }
 
-    // Starts the reorganisation of all years in a child process that stops for `pause` ms when
-    // it begins to post the bookings again; returns once it got there, with its pid.
-    pid_t ReorganisationImKind(int pause)
+    // Starts the reorganisation of all years in a child process that stops when it begins to post
+    // the bookings again, until `weiter` is given; returns once it got there, with its pid.
+    pid_t ReorganisationImKind(testutil::Freigabe& weiter)
     {
         int rohr[2];
         if (pipe(rohr) != 0)
@@ -56,7 +54,7 @@ protected:
             StatustextZielSetzen([&](const QString& text) {
                 if (text.contains(QStringLiteral("neu verbucht"))) {
                     (void)!write(rohr[1], "x", 1);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                    weiter.Warten();
                 }
             });
             Meldungsskript still({vbNo, vbNo, vbNo, vbNo});
@@ -319,7 +317,8 @@ TEST_F(ReorganisationTest, AKilledRunLeavesTheValuesAsTheyWereBefore)
     VieleBuchungen(300);
     KontenwertSetzen(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"), Variant(Currency::fromUnits(5)));
     const auto vorher = AlleMonatswerte();
-    const pid_t pid = ReorganisationImKind(5000);
+    testutil::Freigabe weiter;   // never given: the run is killed where it stopped
+    const pid_t pid = ReorganisationImKind(weiter);
     ASSERT_GT(pid, 0);
     kill(pid, SIGKILL);
     EXPECT_EQ(testutil::kindWarten(pid), -1);
@@ -339,7 +338,8 @@ TEST_F(ReorganisationTest, AnotherStationCannotPostDuringTheRun)
     const Currency märz = Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll"));
     BuchungSchreiben(1000);  // 15.03.2024, 119 on 1200, not yet posted
     ArbeitsbereichHolen().SetLockTimeout(200);
-    const pid_t pid = ReorganisationImKind(1500);
+    testutil::Freigabe weiter;
+    const pid_t pid = ReorganisationImKind(weiter);
     ASSERT_GT(pid, 0);
     {
         Testskript s({vbOK});
@@ -347,6 +347,7 @@ TEST_F(ReorganisationTest, AnotherStationCannotPostDuringTheRun)
         ASSERT_EQ(s.texte().size(), 1);
         EXPECT_TRUE(s.texte()[0].contains(QStringLiteral("Nr: 3218"))) << s.texte()[0].toStdString();
     }
+    weiter.Geben();
     ASSERT_EQ(testutil::kindWarten(pid), 0);
     // The run posted booking 1000 with the others; posting it again would count it twice.
     EXPECT_EQ(Wert(QStringLiteral("1200"), 2024, QStringLiteral("Monat03Soll")), märz + Currency::fromUnits(119));

@@ -34,7 +34,7 @@ TEST_F(Anmeldefenster, DieAnleitungIstGanzZuSehen)
         gesehen = true;
         d.activateWindow();
         QApplication::setActiveWindow(&d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
         EXPECT_EQ(w.windowTitle(), u("Benutzeranmeldung / QZ-Buch"));
         QLabel* l = w.Label1;
         ASSERT_TRUE(l->text().startsWith(u("Bitte wählen Sie einen der vorhandenen Benutzer aus.")));

@@ -321,7 +321,7 @@ TEST_F(Mandantendialog, ReSortAndReReadKeepTheTypedClient)
     f.ActArt(0);
     f.show();
     QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 60000));
     f.MandantNr->setFocus();
     f.MandantNr->selectAll();
     tippen(f.MandantNr, u8("12"));

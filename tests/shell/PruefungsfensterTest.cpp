@@ -18,6 +18,20 @@
 
 namespace {
 
+// Notes each request to close the window it watches.
+class Schließbeobachter : public QObject {
+public:
+    int anfragen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close)
+            ++anfragen;
+        return false;
+    }
+};
+
 class Pruefungsfensterumgebung : public Startumgebung {
 protected:
     void SetUp() override
@@ -53,13 +67,17 @@ protected:
         ASSERT_TRUE(IniLesen(u("QZ-Buch für Windows"), u("FensterStatus"), u("State"), QString()).isEmpty());
         bool ausgelöst = false;
         bool währendDesLaufsOffen = false;
+        Schließbeobachter schließen;
+        haupt->installEventFilter(&schließen);
         f->Prüfung().Ereignisschleife = [&] {
             QCoreApplication::processEvents();
             if (ausgelöst)
                 return;
             ausgelöst = true;
             beenden();
-            QTest::qWait(100);
+            // The end reaches the main window (a signal only through the event loop) and is put
+            // off while the run goes on.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return schließen.anfragen > 0; }, 60000)) << "the end is asked of the main window";
             währendDesLaufsOffen = h && f && f->isVisible() && OffenerMandant().MandantDatenbank;
         };
         f->Werkzeug(u("Jahr - 1"))->trigger();
@@ -145,7 +163,7 @@ TEST_F(Pruefungsfensterumgebung, HangupWithAQuestionOpenCancelsItAndEnds)
     haupt->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MDIForm1> h(haupt);
     // A modal dialog is open when the desktop ends the session: it is cancelled first.
-    QTimer::singleShot(50, [] { std::raise(SIGHUP); });
+    QTimer::singleShot(0, [] { std::raise(SIGHUP); });   // runs inside the dialog's loop
     QPointer<QDialog> frage = new QDialog(haupt);
     EXPECT_EQ(frage->exec(), QDialog::Rejected);
     EXPECT_TRUE(QTest::qWaitFor([&] { return h.isNull(); }, 60000)) << "the window closes";

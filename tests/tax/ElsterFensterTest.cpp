@@ -22,6 +22,7 @@
 #include "ElsterTestzertifikat.h"
 #include "comdlg/clsTooltip.h"
 #include "MandantUmgebung.h"
+#include "PdfBild.h"
 #include "core/Einstellungen.h"
 #include "core/Einstellungsdatei.h"
 #include "platform/geheim/Geheimnisspeicher.h"
@@ -65,9 +66,7 @@ protected:
             if (auto* v = dynamic_cast<PDFViewer*>(&d)) {
                 angezeigt = v->AnzeigeDatei;
                 v->show();
-                // The view renders its pages in the background.
-                for (int i = 0; i < 20; ++i)
-                    QTest::qWait(25);
+                EXPECT_TRUE(testutil::PdfAnsichtGezeichnet(v->AcroPDF1)) << "the protocol's page shows";
                 testutil::Bildschirmfoto(v, u("PDFViewer"));
             } else
                 testutil::Bildschirmfoto(&d, d.objectName());

@@ -277,7 +277,7 @@ TEST_F(DropDownTest, AltRunterUndEnterImGrid)
     binden(w);
     grid.show();
     QApplication::setActiveWindow(&grid);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, 60000));
     grid.setFocus();
     std::vector<int> weitergereicht;
     grid.KeyDown = [&](int& code, int shift) {

@@ -197,7 +197,7 @@ TEST_F(GridWrapperTest, TypingInTheFilterBarRequeriesAndKeepsTheCell)
     ASSERT_NE(zelle, nullptr);
     zelle->setFocus();
     QTest::keyClicks(zelle, QStringLiteral("Miete"));
-    QTest::qWait(30);
+    testutil::EreignisseAbarbeiten();
     EXPECT_EQ(requeries, 5) << "one re-query per change";
     EXPECT_EQ(grid.ZeilenAnzahl(), 3);
     EXPECT_EQ(wrapper.GridSuchFeld(), QStringLiteral("Buchungstext"));
@@ -249,7 +249,7 @@ TEST_F(GridWrapperTest, TheHighlightedRowIsTheCurrentRowInBothWrappers)
         }
         fenster.show();
         QApplication::setActiveWindow(&fenster);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
         grid.setFocus();
         grid.SetRow(0);
         // In the filter bar, then out of it with Down.

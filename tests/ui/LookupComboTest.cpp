@@ -220,7 +220,7 @@ TEST_F(LookupComboTest, EnterGehtWeiterUndFarben)
     binden(w);
     fenster.show();
     QApplication::setActiveWindow(&fenster);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
     combo->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), combo);
@@ -350,7 +350,7 @@ TEST_F(LookupComboTest, BildschirmfotoOffeneListeMitMarker)
     w.theComboResize(QApplication::font(), 9000);
     fenster.show();
     QApplication::setActiveWindow(&fenster);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
     combo->setFocus();
     tippen(QStringLiteral("9"), 1);
     int taste = 57;

@@ -118,7 +118,7 @@ TEST(SendKeys, ErreichtDasFeldMitDemFokus)
         lay->addWidget(f = new QLineEdit(&fenster));
     fenster.show();
     QApplication::setActiveWindow(&fenster);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
     felder[0]->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), felder[0]);

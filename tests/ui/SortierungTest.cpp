@@ -127,7 +127,7 @@ TEST_F(SortierungTest, StatushilfeUndBildschirmfoto)
     d.Einstellung(rs, QApplication::font(), QStringLiteral("Journal.[Belegdatum] DESC"));
     d.show();
     QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
     d.Command1[3]->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(d.Statusleiste->actions().first()->text(), QStringLiteral("Gewähltes Datenfeld der Sortierung hinzufügen"));

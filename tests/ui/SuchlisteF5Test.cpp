@@ -20,6 +20,7 @@
 #include "ui/GridAllgemein.h"
 #include "ui/GridSpaltenEinrichten.h"
 #include "ui/SuchlisteF5.h"
+#include "testutil.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(SuchlisteF5Test, LayoutIsStoredOnlyAfterTheUserChangedItAndGainsNewBuiltI
         const int spalte = grid.SpaltenIndex(QStringLiteral("Bezeichnung"));
         ASSERT_GE(spalte, 0);
         SpalteZiehen(grid, spalte, grid.columnWidth(spalte) + 40);
-        QTest::qWait(20);
+        testutil::EreignisseAbarbeiten();
         liste.AuswahlBeenden(false);
         liste.SuchBookmark();
     }

@@ -124,7 +124,7 @@ TEST_F(Symbolleiste, DieShortcutsLösenDasWerkzeugImFensterAus)
     bar.theBar(QString(), Beschreibung, t);
     fenster.show();
     QApplication::setActiveWindow(&fenster);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
     feld->setFocus();
     QStringList geklickt;
     QObject::connect(t, &QToolBar::actionTriggered, [&](QAction* a) { geklickt << a->objectName(); });

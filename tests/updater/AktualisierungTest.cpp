@@ -221,7 +221,7 @@ TEST(Aktualisierung, ProgrammMeldetAufruffehler)
 TEST(Aktualisierung, WartetBisDasProgrammSichBeendetHatOhneZuFragen)
 {
     Ordner o;
-    o.u.WarteMs = 5000;
+    o.u.WarteMs = 60000;   // however long a busy machine takes to let the lock go
     o.Download(QStringLiteral("qzbuch.e32"), "neu");
     // The program is still closing when the update program starts.
     auto sperre = std::make_unique<QLockFile>(o.u.Sperrdatei);

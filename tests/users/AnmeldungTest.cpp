@@ -51,7 +51,7 @@ TEST_F(Anmeldung, RechteAusDerBenutzerverwaltungGeltenBeiDerAnmeldung)
         ASSERT_NE(b, nullptr);
         gesehen = true;
         QApplication::setActiveWindow(b);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(b, 60000));
         // The administrator's password first: Home in the user list, then into the password field.
         QTest::keyClick(b->Combo1, Qt::Key_Home);
         Taste(Qt::Key_Tab);
@@ -99,7 +99,7 @@ TEST_F(Anmeldung, RechteAusDerBenutzerverwaltungGeltenBeiDerAnmeldung)
     w.BenutzerAnmelden();
     w.show();
     QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 60000));
     ASSERT_EQ(w.Combo1->itemText(0), QStringLiteral("Kasse [Benutzer 2]"));
     ASSERT_EQ(w.Combo1->currentIndex(), 0);
     w.Text1->setFocus();

@@ -57,7 +57,7 @@ protected:
             ASSERT_NE(b, nullptr);
             gesehen = true;
             QApplication::setActiveWindow(b);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(b, 60000));
             bedienen(*b);
         });
         mBenutzer m;

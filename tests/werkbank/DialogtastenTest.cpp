@@ -56,7 +56,7 @@ protected:
             const bool bereit = QTest::qWaitFor([&] {
                 d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 return d && d->isActiveWindow() && QApplication::focusWidget();
-            }, 10000);
+            }, 60000);
             gelaufen = true;
             if (!bereit || !d) {
                 ADD_FAILURE() << "no dialog became active";
@@ -89,7 +89,7 @@ protected:
             gelaufen = true;
             d->activateWindow();
             QApplication::setActiveWindow(d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d)) << form.toStdString();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d, 60000)) << form.toStdString();
             Ereignisse();
             schritte(d);
         };

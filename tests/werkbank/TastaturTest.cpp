@@ -102,7 +102,7 @@ protected:
             gelaufen = true;
             d->activateWindow();
             QApplication::setActiveWindow(d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d)) << form.toStdString();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d, 60000)) << form.toStdString();
             Ereignisse();
             schritte(*d);
         };
@@ -422,7 +422,7 @@ void ImDialog(MDIForm1& h, const QString& befehl, std::function<void(QDialog&)> 
         const bool bereit = QTest::qWaitFor([&] {
             d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             return d && d->isActiveWindow() && QApplication::focusWidget();
-        }, 5000);
+        }, 60000);
         EXPECT_TRUE(bereit) << befehl.toStdString() << ": the dialog did not become active";
         gelaufen = true;
         if (!d) {
@@ -776,7 +776,7 @@ int ZugriffstastenPrüfen(MDIForm1& h, QMdiSubWindow* s, const std::string& name
             };
             const bool angekommen = QTest::qWaitFor([&] {
                 return reicht().has_value() && (liste.size() > 1 || !liste.front().Knopf || probe[liste.front().Knopf]->klicks > vorher[liste.front().Knopf]);
-            }, 2000);
+            }, 60000);
             const std::optional<size_t> ziel = reicht();
             if (!angekommen || !ziel) {
                 ADD_FAILURE() << wo << ", press " << mal << ": no control of the key was reached; the focus is on " << Fokusname().toStdString();
@@ -922,7 +922,7 @@ TEST_F(Tastatur, AltBReachesTheBankAccountOfTheStatementImportOnEveryPress)
         const bool bereit = QTest::qWaitFor([&] {
             fenster = QApplication::activeModalWidget();
             return fenster && fenster->objectName() == u("ImportKontoauszug") && fenster->isActiveWindow() && QApplication::focusWidget();
-        }, 10000);
+        }, 60000);
         gelaufen = true;
         if (!bereit) {
             ADD_FAILURE() << "the statement import did not open";

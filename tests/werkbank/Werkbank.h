@@ -187,7 +187,7 @@ protected:
         wächter->start(300);
         h->activateWindow();
         QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h, 60000));
         Ereignisse();
     }
 

@@ -64,7 +64,7 @@ struct OffenerDialog {
     {
         dlg.show();
         dlg.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg, 60000));
         dlg.Text->setFocus();
     }
     QZXPButton* knopf(const char* name) { return dlg.findChild<QZXPButton*>(QString::fromLatin1(name)); }

@@ -31,7 +31,7 @@ struct AktiverKnopf : Knopf {
         : Knopf(QZXPButton::Windows32bit, {100, 30}, caption)
     {
         host->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(host.get(), 60000));
         b->setFocus();
     }
 };

@@ -32,11 +32,19 @@ Variant B(double x)
 void Fokus(QWidget* w)
 {
     ASSERT_TRUE(w);
-    for (int i = 0; i < 50 && QApplication::focusWidget() != w; ++i) {
-        w->setFocus();
-        QTest::qWait(10);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+    ASSERT_TRUE(testutil::FokusSetzen(w)) << w->objectName().toStdString();
+}
+
+// The window's first activation has ended: the assistant's builds the table, lets the pending
+// events run and puts the focus on the first box; the copy's fills its lists.
+bool Aktiviert(const AbschlussAssistent& w)
+{
+    return w.Fensterbereit && QApplication::focusWidget() == w.Check1[0];
+}
+
+bool Aktiviert(const KopieKontenrahmen& w)
+{
+    return w.Fensterbereit;
 }
 
 void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
@@ -97,14 +105,19 @@ protected:
         if (vorher)
             vorher(*d);
         bool bedient = false;
-        ImDialog(form, [&](QDialog& dialog) {
-            bedient = true;
-            dialog.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-            for (int i = 0; i < 20; ++i)
-                QTest::qWait(5);
-            bedienen(static_cast<T&>(dialog));
-        });
+        // Served once its first activation has run to its end (never from inside it, where the
+        // activation lets the pending events run).
+        SobaldModal(
+            form, [form](QWidget& w) { auto* t = dynamic_cast<T*>(&w); return t && w.objectName() == form && Aktiviert(*t); },
+            [&](QWidget& w) {
+                QPointer<QDialog> dialog = static_cast<T*>(&w);
+                bedient = true;
+                dialog->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 60000));
+                bedienen(static_cast<T&>(*dialog));
+                if (dialog && dialog->isVisible())
+                    dialog->reject();
+            });
         const int r = d->exec();
         EXPECT_TRUE(bedient);
         return r;

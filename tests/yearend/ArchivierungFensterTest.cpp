@@ -38,11 +38,7 @@ void Fokus(QDialog& d, const char* name)
 {
     QWidget* w = Element<QWidget>(d, name);
     ASSERT_TRUE(w);
-    for (int i = 0; i < 50 && QApplication::focusWidget() != w; ++i) {
-        w->setFocus();
-        QTest::qWait(10);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), w) << name;
+    ASSERT_TRUE(testutil::FokusSetzen(w)) << name;
 }
 
 // Presses the space bar in the control.
@@ -111,8 +107,8 @@ protected:
         auto* d = qobject_cast<QDialog*>(w.get());
         EXPECT_TRUE(d);
         ImDialog(QStringLiteral("Archivierung"), [bedienen](QDialog& d) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            QTest::qWait(20);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
+            testutil::EreignisseAbarbeiten();   // the first activation, queued by the show
             bedienen(d);
         });
         return d->exec();
@@ -156,7 +152,7 @@ TEST_F(ArchivierungFenster, HandoverOfTwoYearsCopiedToTheChosenFolder)
         Drücken(d, "Command1(1)");
         EXPECT_EQ(d.focusWidget(), Element<QWidget>(d, "Command1(0)"));
         d.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
         QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
     });
     ASSERT_EQ(s.texte().size(), 2);
@@ -211,9 +207,14 @@ TEST_F(ArchivierungFenster, InternalArchiveJobsInTheirOrder)
     Testskript s({vbOK});
     Zeigen([&](QDialog& d) {
         auto* tabs = Element<QTabWidget>(d, "C1Tab1");
-        tabs->setFocus();
-        QTest::qWait(20);
-        ASSERT_TRUE(QApplication::focusWidget() && tabs->isAncestorOf(QApplication::focusWidget()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (QApplication::focusWidget() && tabs->isAncestorOf(QApplication::focusWidget()))
+                    return true;
+                tabs->setFocus();
+                return false;
+            },
+            60000));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(Element<QTabWidget>(d, "C1Tab1")->currentIndex(), 1);

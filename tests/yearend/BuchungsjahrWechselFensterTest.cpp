@@ -40,11 +40,7 @@ void Drücken(QDialog& d, const char* name)
     QWidget* w = Element<QWidget>(d, name);
     ASSERT_TRUE(w);
     // The window's activation puts the focus on "Schließen"; wait until it has run.
-    for (int i = 0; i < 50 && QApplication::focusWidget() != w; ++i) {
-        w->setFocus();
-        QTest::qWait(10);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), w) << name;
+    ASSERT_TRUE(testutil::FokusSetzen(w)) << name;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QApplication::processEvents();
 }
@@ -74,7 +70,7 @@ protected:
         auto* d = qobject_cast<QDialog*>(w.get());
         EXPECT_TRUE(d);
         ImDialog(QStringLiteral("BuchungsjahrWechsel"), [bedienen](QDialog& d) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
             QApplication::processEvents();
             bedienen(d);
         });

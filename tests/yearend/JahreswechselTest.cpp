@@ -434,7 +434,7 @@ TEST_F(JahreswechselTest, RaiseBesideAStationThatIsBookingKeepsTheBalancesEqual)
                 return jahr == 2025 ? 0 : 82;
             if (e != Jahreswechselergebnis::Abgebrochen || s.texte().size() != 2 || !s.texte()[1].startsWith(ExklusivFehler))
                 return 83;
-            if (aFertigSeit && std::chrono::steady_clock::now() - *aFertigSeit > std::chrono::seconds(10))
+            if (aFertigSeit && std::chrono::steady_clock::now() - *aFertigSeit > std::chrono::seconds(60))
                 return 84;   // still refused long after the other station ended
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

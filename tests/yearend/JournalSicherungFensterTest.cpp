@@ -59,7 +59,7 @@ protected:
         auto* d = dynamic_cast<JournalSicherung*>(w.get());
         EXPECT_TRUE(d);
         ImDialog(QStringLiteral("JournalSicherung"), [&](QDialog& dlg) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg, 60000));
             QApplication::processEvents();
             bedienen(static_cast<JournalSicherung&>(dlg));
         });
@@ -68,20 +68,12 @@ protected:
 
     static void Tippen(QWidget* feld, const QString& text)
     {
-        for (int i = 0; i < 50 && QApplication::focusWidget() != feld; ++i) {
-            feld->setFocus();
-            QTest::qWait(10);
-        }
-        ASSERT_EQ(QApplication::focusWidget(), feld);
+        ASSERT_TRUE(testutil::FokusSetzen(feld));
         QTest::keyClicks(feld, text);
     }
     static void Drücken(QWidget* knopf)
     {
-        for (int i = 0; i < 50 && QApplication::focusWidget() != knopf; ++i) {
-            knopf->setFocus();
-            QTest::qWait(10);
-        }
-        ASSERT_EQ(QApplication::focusWidget(), knopf);
+        ASSERT_TRUE(testutil::FokusSetzen(knopf));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QApplication::processEvents();
     }

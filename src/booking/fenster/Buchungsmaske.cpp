@@ -874,6 +874,8 @@ void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben, bool mitSalden)
     } else {
         Splittzeilen.Leeren();
         SplittzeilenAnzeigen();
+        if (!Bearbeitungsmodus)
+            KeineBuchungAnzeigen();
     }
     KostenstellenInfoAnzeigen();
     if (hatDaten) {
@@ -881,6 +883,24 @@ void Buchungsmaske::WerkzeugzustandSetzen(bool alleFreigeben, bool mitSalden)
     } else {
         SSDBData1->DataField.clear();
         SSDBData1->SetDisplayText(QStringLiteral("Keine Daten vorhanden"));
+    }
+}
+
+void Buchungsmaske::KeineBuchungAnzeigen()
+{
+    Buchungsentwurf leer;
+    leer.Währung = OffenerMandant().AktuelleHauptwährung;
+    EntwurfAnzeigen(leer);
+    for (C1Elastic* betrag : C1Buchungsbetrag)
+        betrag->SetCaption(QString());
+    for (C1Elastic* saldo : C1Saldo)
+        saldo->SetCaption(QString());
+    for (size_t t = 0; t < 2; ++t) {
+        for (int z = 0; z < 3; ++z)
+            for (int s : {1, 2})
+                TKontoWerte[t].SetValue(z, s, Variant(QString()));
+        TKonto[t]->SetCaption(QString());
+        TKonto[t]->ReBind();
     }
 }
 

@@ -231,8 +231,12 @@ public:
     // The list's condition (period, data search, filter bar; without WHERE) and its values in order.
     QString Listenbedingung(std::vector<Variant>& werte) const;
     void BearbeitungsmodusSetzen(bool ansicht, bool neu);
-    // Without `mitSalden` the balances are left to the booking shown next.
+    // Without `mitSalden` the balances are left to the booking shown next. With no booking in the
+    // list the mask shows none (KeineBuchungAnzeigen).
     void WerkzeugzustandSetzen(bool alleFreigeben, bool mitSalden = true);
+    // The mask with no booking: empty fields, amounts, balances and T accounts, the main currency;
+    // no value of a booking shown, cancelled or deleted before stays on the screen.
+    void KeineBuchungAnzeigen();
     void BuchungszustandAnwenden();
     void BuchungsseitenBeschriften(bool mitDatensatzabgleich);
     void Data1_Reposition();

@@ -112,8 +112,7 @@ TEST(Eingabefelder, KalenderUebernimmtDasGewaehlteDatum)
     EXPECT_EQ(k->maximumDate(), QDate(2024, 12, 31));
     // Esc closes it and keeps the value.
     QTest::keyClick(k, Qt::Key_Escape);
-    QApplication::processEvents();
-    QTest::qWait(20);
+    testutil::EreignisseAbarbeiten();   // the calendar closed, and deleted
     EXPECT_EQ(f.datum->Kalender(), nullptr);
     EXPECT_EQ(f.datum->Value().toDate(), Date::fromYmd(2024, 3, 15));
     EXPECT_EQ(zu.count(), 1);
@@ -123,8 +122,7 @@ TEST(Eingabefelder, KalenderUebernimmtDasGewaehlteDatum)
     ASSERT_NE(k, nullptr);
     k->setSelectedDate(QDate(2024, 4, 2));
     emit k->activated(QDate(2024, 4, 2));
-    QApplication::processEvents();
-    QTest::qWait(20);
+    testutil::EreignisseAbarbeiten();   // the calendar closed, and deleted
     EXPECT_EQ(f.datum->Kalender(), nullptr);
     EXPECT_EQ(f.datum->Value().toDate(), Date::fromYmd(2024, 4, 2));
     EXPECT_EQ(f.datum->text(), QStringLiteral("02.04.2024"));
@@ -164,8 +162,7 @@ TEST(Eingabefelder, KalenderOeffnetInDerGegebenenGroesse)
         EXPECT_EQ(k->size(), größe.expandedTo(k->minimumSizeHint()));
         EXPECT_GE(k->width(), k->minimumSizeHint().width());
         k->close();
-        QApplication::processEvents();
-        QTest::qWait(20);
+        testutil::EreignisseAbarbeiten();
     }
 }
 
@@ -267,7 +264,7 @@ TEST(Eingabefelder, MehrzeiligesFeld)
     w.resize(240, 120);
     w.show();
     QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 60000));
     memo->setText(QStringLiteral("eins\r\nzwei\rdrei"));
     EXPECT_EQ(memo->text(), QStringLiteral("eins\nzwei\ndrei"));
     EXPECT_EQ(memo->document()->blockCount(), 3);

@@ -161,7 +161,7 @@ TEST_F(GridTest, PostedMessagesArriveAfterTheCurrentEvent)
     grid.PostMsg(20);
     folge.push_back(0);
     EXPECT_EQ(folge, std::vector<int>{0});
-    QTest::qWait(20);
+    testutil::EreignisseAbarbeiten();
     EXPECT_EQ(folge, (std::vector<int>{0, 1, 20}));
 }
 
@@ -343,7 +343,7 @@ TEST_F(GridTest, KeysReachTheHandlerAndTheCornerReportsOnce)
     grid.SetFilterBar(true);
     fenster.show();
     QApplication::setActiveWindow(&fenster);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
     std::vector<std::pair<int, int>> gemeldet;
     bool schlucken = false;
     grid.KeyDown = [&](int& code, int shift) {
@@ -414,7 +414,7 @@ TEST_F(GridTest, ReleasedKeysReachTheHandlerOnce)
     grid.AllowUpdate = true;
     fenster.show();
     QApplication::setActiveWindow(&fenster);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
     std::vector<std::pair<int, int>> gemeldet;
     bool schlucken = false;
     grid.KeyUp = [&](int& code, int shift) {
@@ -474,7 +474,7 @@ TEST_F(GridTest, HeadingClickKeepsTheCurrentRow)
     grid.DatenQuelleSetzen(rs);
     fenster.show();
     QApplication::setActiveWindow(&fenster);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster, 60000));
     grid.SetRow(5);
     QHeaderView* kopf = grid.horizontalHeader();
     QSignalSpy köpfe(&grid, &TDBGrid::HeadClick);
@@ -1061,12 +1061,12 @@ TEST(GridZeilenpufferTest, ReBindWhileACellIsTakenTakesTheCellOnce)
         ASSERT_NE(editor, nullptr);
         editor->setText(QStringLiteral("4400"));
         QTest::keyClick(editor, fall.taste);
-        QTest::qWait(50);
+        testutil::EreignisseAbarbeiten();
         // Moving about afterwards takes nothing again.
         grid.SetRow(0);
-        QTest::qWait(20);
+        testutil::EreignisseAbarbeiten();
         grid.SetRow(2);
-        QTest::qWait(20);
+        testutil::EreignisseAbarbeiten();
         qInstallMessageHandler(vorher);
         ziel = nullptr;
 
@@ -1088,7 +1088,7 @@ TEST(GridZeilenpufferTest, ReBindWhileACellIsTakenTakesTheCellOnce)
         nochmal->selectAll();
         QTest::keyClicks(nochmal, QStringLiteral("K1"));
         grid.SetRow(1);
-        QTest::qWait(20);
+        testutil::EreignisseAbarbeiten();
         EXPECT_EQ(genommen, 2);
         EXPECT_EQ(a.Count(1), 4);
     }

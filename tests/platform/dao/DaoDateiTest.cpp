@@ -76,9 +76,9 @@ protected:
     }
 
     // Starts a process that changes the file with `sql` inside a transaction and holds the write
-    // lock for `ms` milliseconds before it commits (or rolls back); returns once the change is
+    // lock until `freigabe` is given, then commits (or rolls back); returns once the change is
     // made, with the pid of the process.
-    pid_t sperreHalten(const QString& sql, int ms, bool festschreiben = true)
+    pid_t sperreHalten(const QString& sql, testutil::Freigabe& freigabe, bool festschreiben = true)
     {
         int rohr[2];
         if (pipe(rohr) != 0)
@@ -90,7 +90,7 @@ protected:
             w.BeginTrans();
             d->Execute(sql, dbFailOnError);
             (void)!write(rohr[1], "x", 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            freigabe.Warten();
             if (festschreiben)
                 w.CommitTrans();
             else
@@ -225,9 +225,11 @@ TEST_F(DaoDateiTest, KomprimierungBehaeltDenInhaltUndErsetztAtomar)
 TEST_F(DaoDateiTest, KomprimierungUndReparaturNurOhneAndereVerbindung)
 {
     anlegen(2000);
-    const pid_t pid = sperreHalten(QStringLiteral("UPDATE Journal SET Buchungstext = 'geändert' WHERE LfdNr = 7"), 600);
+    testutil::Freigabe schreiben;
+    const pid_t pid = sperreHalten(QStringLiteral("UPDATE Journal SET Buchungstext = 'geändert' WHERE LfdNr = 7"), schreiben);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(fehlerNummer([&] { CompactDatabaseInPlace(datei()); }), Fehlernummer::DateiInBenutzung);
+    schreiben.Geben();
     ASSERT_EQ(warten(pid), 0);
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Count(*) FROM Journal WHERE Buchungstext = 'geändert'")), 1);
 
@@ -235,12 +237,13 @@ TEST_F(DaoDateiTest, KomprimierungUndReparaturNurOhneAndereVerbindung)
     const QByteArray vorher = testutil::readFile(datei());
     int rohr[2];
     ASSERT_EQ(pipe(rohr), 0);
+    testutil::Freigabe schließen;
     const pid_t offen = kind([&] {
         close(rohr[0]);
         Workspace w;
         auto d = w.OpenDatabase(datei());
         (void)!write(rohr[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        schließen.Warten();
         d->Close();
         return 0;
     });
@@ -263,6 +266,7 @@ TEST_F(DaoDateiTest, KomprimierungUndReparaturNurOhneAndereVerbindung)
         EXPECT_EQ(fehlerNummer([&] { RepairDatabase(datei()); }), Fehlernummer::DateiInBenutzung);
         EXPECT_EQ(testutil::readFile(datei()), vorher);
         if (runde == 0) {
+            schließen.Geben();
             ASSERT_EQ(warten(offen), 0);
         }
     }
@@ -331,7 +335,7 @@ TEST_F(DaoDateiTest, ZweiProzesseKeinVerlorenesUpdateUndWartenAufSperren)
 {
     anlegen(10);
     Workspace ws;
-    ws.SetLockTimeout(5000);
+    ws.SetLockTimeout(60000);
     auto db = ws.OpenDatabase(datei());
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Journal WHERE LfdNr = 5"));
     EXPECT_EQ(rs->Value(QStringLiteral("Buchungstext")), Variant(QStringLiteral("Buchung 5")));
@@ -353,17 +357,25 @@ TEST_F(DaoDateiTest, ZweiProzesseKeinVerlorenesUpdateUndWartenAufSperren)
     rs->Requery();
     EXPECT_EQ(rs->Value(QStringLiteral("Buchungstext")), Variant(QStringLiteral("vom anderen")));
 
-    // A write waits for the other process's lock instead of failing at once.
-    pid = sperreHalten(QStringLiteral("UPDATE Journal SET Stapel = 7 WHERE LfdNr = 1"), 800);
+    // A write waits for the other process's lock instead of failing at once: the lock goes away
+    // a while after the write has begun, however long a busy machine takes for either.
+    testutil::Freigabe erste;
+    pid = sperreHalten(QStringLiteral("UPDATE Journal SET Stapel = 7 WHERE LfdNr = 1"), erste);
     ASSERT_GT(pid, 0);
     auto start = Uhr::now();
-    db->Execute(QStringLiteral("UPDATE Journal SET Stapel = Stapel + 1 WHERE LfdNr = 1"), dbFailOnError);
+    std::thread lösen([&erste] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        erste.Geben();
+    });
+    EXPECT_NO_THROW(db->Execute(QStringLiteral("UPDATE Journal SET Stapel = Stapel + 1 WHERE LfdNr = 1"), dbFailOnError));
     EXPECT_GE(Uhr::now() - start, std::chrono::milliseconds(300));
+    lösen.join();
     ASSERT_EQ(warten(pid), 0);
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Stapel FROM Journal WHERE LfdNr = 1")), 8);  // both changes kept
 
     // With a short timeout the write fails with 3218 after waiting, and nothing is written.
-    pid = sperreHalten(QStringLiteral("UPDATE Journal SET Stapel = 100 WHERE LfdNr = 2"), 1500, false);
+    testutil::Freigabe zweite;
+    pid = sperreHalten(QStringLiteral("UPDATE Journal SET Stapel = 100 WHERE LfdNr = 2"), zweite, false);
     ASSERT_GT(pid, 0);
     ws.SetLockTimeout(200);
     start = Uhr::now();
@@ -374,10 +386,11 @@ TEST_F(DaoDateiTest, ZweiProzesseKeinVerlorenesUpdateUndWartenAufSperren)
     tab->SetValue(QStringLiteral("Stapel"), int32_t(33));
     EXPECT_EQ(fehlerNummer([&] { tab->Update(); }), Fehlernummer::Gesperrt);
     EXPECT_GE(Uhr::now() - start, std::chrono::milliseconds(150));
+    zweite.Geben();
     ASSERT_EQ(warten(pid), 0);
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Stapel FROM Journal WHERE LfdNr = 3")), 0);
     // The edit is still pending and goes through once the lock is gone.
-    ws.SetLockTimeout(5000);
+    ws.SetLockTimeout(60000);
     tab->Update();
     EXPECT_EQ(zaehle(QStringLiteral("SELECT Stapel FROM Journal WHERE LfdNr = 3")), 33);
 }

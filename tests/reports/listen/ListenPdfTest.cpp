@@ -63,7 +63,7 @@ protected:
         hauptfenster.resize(1300, 800);
         hauptfenster.show();
         hauptfenster.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&hauptfenster));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hauptfenster, 60000));
     }
 
     void TearDown() override

@@ -23,6 +23,7 @@
 #include "reports/listen/fenster/StammTabellen.h"
 #include "reports/outlines/BWAEditor.h"
 #include "core/Einstellungen.h"
+#include "ImDialog.h"
 #include "Testtrigger.h"
 #include "ui/Datensatzziel.h"
 #include "ui/Fensterhilfen.h"
@@ -273,16 +274,16 @@ TEST_F(Listenbefehle, ExportOfTheTrialBalanceShowsTheEBalancePanelOnce)
     std::vector<bool> panel;
     QStringList dateien;
     auto prüfen = [&](const QString& bild) {
-        QTimer::singleShot(50, [&panel, &dateien, bild] {
-            auto* d = dynamic_cast<DateiExport*>(QApplication::activeModalWidget());
-            panel.push_back(d && EBilanzFormateAnzeigen());
-            if (d) {
-                dateien << d->Text1->text();
+        SobaldModal(
+            QStringLiteral("the export window"), [](QWidget& w) { return dynamic_cast<DateiExport*>(&w) != nullptr; },
+            [&panel, &dateien, bild](QWidget& w) {
+                auto& d = dynamic_cast<DateiExport&>(w);
+                panel.push_back(EBilanzFormateAnzeigen());
+                dateien << d.Text1->text();
                 if (!bild.isEmpty())
-                    testutil::Bildschirmfoto(d, bild);
-                d->reject();
-            }
-        });
+                    testutil::Bildschirmfoto(&d, bild);
+                d.reject();
+            });
     };
     Testskript s;
     {

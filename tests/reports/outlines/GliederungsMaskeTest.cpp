@@ -283,7 +283,7 @@ TEST_F(GliederungsMaskeTest, StatusTextsAndHighlightedFieldFollowTheFocus)
     Optionen().EingabefelderHervorheben = true;
     auto f = Öffnen();
     QApplication::setActiveWindow(f.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get(), 60000));
     QRadioButton* kennziffer = f->SSDBOptSet1[0]->findChildren<QRadioButton*>().value(0);
     ASSERT_NE(kennziffer, nullptr);
     const struct {
@@ -391,7 +391,7 @@ TEST_F(GliederungsMaskeTest, F1ShowsHelpAndF11ActivatesTheNextWindow)
     ASSERT_TRUE(f->Aktivieren());
     mdi.setActiveSubWindow(editor);
     QApplication::setActiveWindow(&mdi);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&mdi));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mdi, 60000));
     f->TDBGrid1->setFocus();
 
     const int hilfen = HilfeAufrufe();

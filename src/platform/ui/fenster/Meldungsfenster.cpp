@@ -1,10 +1,10 @@
 #include "platform/ui/fenster/Meldungsfenster.h"
+#include "platform/ui/fenster/Aktivierung.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -57,28 +57,8 @@ private:
     bool sanduhr_;
 };
 
-// A box gives the activation back to the window it was asked from when it closes. Without it a
-// desktop that activates no window by itself leaves that window inactive: its controls then get
-// no focus events, and a field that completes its input when it is left (an account looked up,
-// its automatic VAT filled in) would keep the raw text typed into it.
-class AktivierungZurück {
-public:
-    AktivierungZurück() : fenster_(QApplication::activeWindow()) {}
-    ~AktivierungZurück()
-    {
-        if (fenster_ && fenster_->isVisible() && QApplication::activeWindow() != fenster_ && !QApplication::activeModalWidget())
-            fenster_->activateWindow();
-    }
-    AktivierungZurück(const AktivierungZurück&) = delete;
-    AktivierungZurück& operator=(const AktivierungZurück&) = delete;
-
-private:
-    QPointer<QWidget> fenster_;
-};
-
 int meldungZeigen(const QString& text, int flags, const QString& titel)
 {
-    AktivierungZurück aktivierung;
     PfeilWährend pfeil;
     Meldungsfenster fenster = MeldungsfensterBauen(text, flags, titel);
     fenster.box->exec();
@@ -89,7 +69,6 @@ int meldungZeigen(const QString& text, int flags, const QString& titel)
 
 std::optional<QString> eingabeZeigen(const QString& aufforderung, const QString& titel, const QString& vorgabe)
 {
-    AktivierungZurück aktivierung;
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(titel);
     dialog.setLabelText(MeldungsZeilen(aufforderung));
@@ -104,7 +83,6 @@ std::optional<QString> eingabeZeigen(const QString& aufforderung, const QString&
 
 std::optional<QString> geheimeingabeZeigen(const QString& aufforderung, const QString& titel)
 {
-    AktivierungZurück aktivierung;
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(titel);
     dialog.setLabelText(MeldungsZeilen(aufforderung));
@@ -142,6 +120,8 @@ bool BildschirmVorhanden()
 
 void MeldungsfensterInstallieren()
 {
+    // A box, as every modal window, gives the activation back to the window it was asked from.
+    AktivierungsrückgabeInstallieren();
     MeldungsanzeigeSetzen({&BildschirmVorhanden, &meldungZeigen, &eingabeZeigen, &sanduhrZeigen, &geheimeingabeZeigen});
 }
 

@@ -13,7 +13,8 @@ class QMessageBox;
 
 // Installs the Qt windows as the display of the message front. Called once by the program's
 // main and by the test main, after the application object exists. On a screenless platform
-// (offscreen, minimal) the display reports no screen, so boxes are reported, never shown.
+// (offscreen, minimal) the display reports no screen, so boxes are reported, never shown. It also
+// installs the activation given back by every modal window (platform/ui/fenster/Aktivierung.h).
 void MeldungsfensterInstallieren();
 
 // True when windows can be shown: a widget application on a platform with a screen.

@@ -193,6 +193,8 @@ ZipSicherungNeu::ZipSicherungNeu(QWidget* owner)
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list to choose from: one stop of the Tab chain, the arrow keys move in it, Space ticks.
+    TDBGrid1->setTabKeyNavigation(false);
     TDBGrid1->verticalHeader()->hide();
     TDBGrid1->horizontalHeader()->setStretchLastSection(true);
     // One line a file; a long folder keeps its beginning and its end, whole in the tip.

@@ -1,5 +1,7 @@
 #include "shell/Arbeitsrahmen.h"
 
+#include <utility>
+
 #include <QChildEvent>
 #include <QEvent>
 #include <QIcon>
@@ -9,7 +11,9 @@
 #include <QTimer>
 
 #include "core/Programmstatus.h"
+#include "core/fenster/Fensterposition.h"
 #include "platform/ui/fenster/Bilder.h"
+#include "ui/Rollbereich.h"
 
 namespace {
 
@@ -72,12 +76,82 @@ private:
     bool fensterSchließt_ = false;
 };
 
+// Keeps a frame inside its MDI area. A window whose controls need more room than the area offers
+// scrolls them inside its frame (at once, or when it builds its controls later), instead of
+// reaching beyond the area or being squeezed; a frame that was placed or restored partly beyond
+// the area comes back inside when it is shown, and once more when its window starts to scroll.
+class Platzwache : public QObject {
+public:
+    Platzwache(QMdiArea* bereich, QMdiSubWindow* rahmen, QWidget* fenster)
+        : QObject(rahmen), bereich_(bereich), rahmen_(rahmen), fenster_(fenster)
+    {
+        rahmen->installEventFilter(this);
+        fenster->installEventFilter(this);
+        rollenWennNötig();
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (objekt == fenster_ && ereignis->type() == QEvent::LayoutRequest && !InhaltRollt(fenster_))
+            planen(false);
+        else if (objekt == rahmen_ && ereignis->type() == QEvent::Show)
+            planen(true);
+        return false;
+    }
+
+private:
+    // Whether the window's content was made to scroll now.
+    bool rollenWennNötig()
+    {
+        if (!fenster_ || !rahmen_ || !bereich_ || InhaltRollt(fenster_))
+            return false;
+        const QMargins m = rahmen_->contentsMargins();
+        const QSize platz = bereich_->viewport()->size() - QSize(m.left() + m.right(), m.top() + m.bottom());
+        const QSize mindest = fenster_->minimumSizeHint();
+        if (mindest.width() <= platz.width() && mindest.height() <= platz.height())
+            return false;
+        return InhaltRollbar(fenster_) != nullptr;
+    }
+
+    void planen(bool lage)
+    {
+        lage_ = lage_ || lage;
+        if (geplant_)
+            return;
+        geplant_ = true;
+        QTimer::singleShot(0, this, [this] {
+            geplant_ = false;
+            const bool gerollt = rollenWennNötig();
+            if (gerollt || std::exchange(lage_, false))
+                einpassen();
+        });
+    }
+
+    void einpassen()
+    {
+        if (!rahmen_ || !bereich_ || !rahmen_->isVisible() || rahmen_->isMinimized() || RahmenGeschlossen(rahmen_))
+            return;
+        const QRect fläche(QPoint(0, 0), bereich_->viewport()->size());
+        const QRect ziel = rahmen_->isMaximized() ? fläche : FensterplatzBerechnen(rahmen_->geometry(), QMargins(), {fläche}).Außen;
+        if (ziel != rahmen_->geometry())
+            rahmen_->setGeometry(ziel);
+    }
+
+    QPointer<QMdiArea> bereich_;
+    QPointer<QMdiSubWindow> rahmen_;
+    QPointer<QWidget> fenster_;
+    bool geplant_ = false;
+    bool lage_ = false;
+};
+
 } // namespace
 
 QMdiSubWindow* ArbeitsrahmenAnlegen(QMdiArea* bereich, QWidget* fenster, const QIcon& bild)
 {
     QMdiSubWindow* s = bereich->addSubWindow(fenster);
     s->setAttribute(Qt::WA_DeleteOnClose);
+    new Platzwache(bereich, s, fenster);
     s->setWindowIcon(fenster->testAttribute(Qt::WA_SetWindowIcon) ? fenster->windowIcon() : bild);
     new Rahmenbindung(s, fenster);
     return s;

@@ -9,7 +9,10 @@ class QMdiSubWindow;
 class QWidget;
 
 // Puts `fenster` into a new frame of `bereich` (not shown yet). The frame carries the window's own
-// picture when it set one, else `bild`.
+// picture when it set one, else `bild`. No frame reaches beyond the area: a window whose controls
+// need more room than the area offers, at once or when it builds them later, gets its content in a
+// scroll area (InhaltRollbar), and a frame placed or restored partly beyond the area comes back
+// inside it when it is shown.
 QMdiSubWindow* ArbeitsrahmenAnlegen(QMdiArea* bereich, QWidget* fenster, const QIcon& bild);
 // Whether the frame was closed and only waits to be deleted: it counts as gone.
 bool RahmenGeschlossen(const QMdiSubWindow* rahmen);

@@ -3,6 +3,7 @@
 // date the printed form carries ("Stand …").
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -216,4 +217,86 @@ TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
         rahmen->close();
         Ereignisse();
     }
+}
+
+// Enter on a date that does not exist ("29.02.2025") in the print dialog names it once; the key
+// goes no further: the dialog stays open, nothing is printed, and the field keeps the focus and
+// the text for the correction. The corrected date, ended by Enter, prints the form with it.
+TEST_F(Reportdatum, EnterOnADateThatDoesNotExistStaysInThePrintDialogsField)
+{
+    jetzt = Date::fromYmdHms(2025, 1, 1, 0, 9, 0);
+    pdfDatei = dir.file(u("UStVA_Enter.pdf"));
+    h->Befehl(u("AuswertenUStVA"));
+    Ereignisse();
+    QMdiSubWindow* rahmen = h->mdiArea()->activeSubWindow();
+    auto* l = rahmen ? dynamic_cast<StammTabellen*>(rahmen->widget()) : nullptr;
+    ASSERT_TRUE(l) << "the list window did not open";
+    l->Combo1[0]->setFocus();
+    for (int i = 0; i < 20 && l->Combo1[0]->currentIndex() != 11; ++i)
+        Taste(l->Combo1[0]->currentIndex() < 11 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(l->Zustand().MonatVon, 12);
+    for (QRadioButton* o : l->SSDBOptSet1[0]->findChildren<QRadioButton*>())
+        if (o->isChecked())
+            o->setFocus();
+    for (int i = 0; i < 4 && l->SSDBOptSet1[0]->Value() != 1; ++i)
+        Taste(Qt::Key_Down);
+    ASSERT_EQ(l->SSDBOptSet1[0]->Value(), 1);
+
+    bool bedient = false;
+    ImDialog(u("DruckLL"), [&](QDialog& d) {
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto* datum = d.findChild<TDBDate*>(u("Reportdatum"));
+        auto* liste = d.findChild<QListWidget*>(u("List1"));
+        ASSERT_TRUE(datum && liste);
+        liste->setFocus();
+        Taste(Qt::Key_Home);
+        ASSERT_GE(liste->currentRow(), 0);
+        datum->setFocus();
+        Taste(Qt::Key_A, Qt::ControlModifier);
+        Tippen(u("29.02.2025"));
+        {
+            Testskript s({vbOK});
+            Taste(Qt::Key_Return);
+            ASSERT_EQ(s.texte().size(), 1) << s.texte().join(u(" / ")).toStdString();
+            EXPECT_TRUE(s.texte().first().startsWith(u("Sie haben kein gültiges Datum eingegeben!"))) << s.texte().first().toStdString();
+        }
+        ASSERT_TRUE(d.isVisible()) << "the key went on to the default button";
+        EXPECT_EQ(QApplication::focusWidget(), datum);
+        EXPECT_EQ(datum->text(), u("29.02.2025"));
+        EXPECT_FALSE(QFileInfo::exists(pdfDatei)) << "something was printed";
+        testutil::Bildschirmfoto(&d, u("Reportdatum_Druckdialog_Enter_abgelehnt"));
+        // Corrected and ended by Enter: the dialog prints.
+        Taste(Qt::Key_A, Qt::ControlModifier);
+        Tippen(u("02.01.2025"));
+        Taste(Qt::Key_Return);
+        bedient = !d.isVisible();
+    });
+    {
+        const Meldungsanzeige vorher = MeldungsanzeigeSetzen({});
+        Meldungsanzeige anzeige = vorher;
+        anzeige.bildschirm = [] { return true; };
+        MeldungsanzeigeSetzen(anzeige);
+        struct Zurück {
+            Meldungsanzeige a;
+            ~Zurück() { MeldungsanzeigeSetzen(a); }
+        } zurück{vorher};
+        QAction* drucken = nullptr;
+        for (QAction* a : l->Band->actions())
+            if (a->objectName() == u("Drucken"))
+                drucken = a;
+        ASSERT_TRUE(drucken);
+        QWidget* knopf = l->Band->widgetForAction(drucken);
+        ASSERT_TRUE(knopf && knopf->isEnabled());
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        Ereignisse();
+    }
+    ASSERT_TRUE(bedient) << "Enter on the corrected date did not print";
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdfDatei), QPdfDocument::Error::None) << pdfDatei.toStdString();
+    EXPECT_TRUE(doc.getAllText(0).text().contains(u("Stand 02.01.2025")));
+    Meldungsskript still;
+    rahmen->close();
+    Ereignisse();
 }

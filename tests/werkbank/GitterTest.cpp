@@ -297,17 +297,17 @@ TEST_F(Gitter, AListToReadOrChooseFromIsOneStopOfTheTabChain)
         // Before the accounts come the record navigators, whose buttons follow the rows shown.
         EinHalt(f, {"Kontoblatt, accounts", "TDBGrid1", "", "Zeitraum", 3, "", "gitter_kontoblatt"}, h);
     }));
-    // The pre-return's list, empty here; "Zeitraum" comes right after it.
+    // The pre-return's list, empty here, after the tool band; "Zeitraum" comes right after it.
     EXPECT_TRUE(ImArbeitsfenster(u("AuswertenUStVA"), [&](QWidget& f) {
-        EinHalt(f, {"UStVA", "TDBGrid2", "Check1(2)", "Combo1(0)", 0, "", "gitter_ustva"}, h);
+        EinHalt(f, {"UStVA", "TDBGrid2", "mitb", "Combo1(0)", 0, "", "gitter_ustva"}, h);
     }));
     EXPECT_TRUE(InDerKontenkopie([&](QDialog& d) {
         EinHalt(d, {"Konten kopieren", "TDBGrid1", "List1", "Volltextsuche", 5, "", "gitter_kontenkopie"}, &d);
     }));
-    // The VAT lines of the e-invoice: one stop between the assignments and "Angaben in die
-    // Buchungsmaske übernehmen"; the window has pages, which Ctrl+Tab turns from there.
+    // The VAT lines of the e-invoice: one stop between the copy options above them and the
+    // assignments beside them; the window has pages, which Ctrl+Tab turns from there.
     EXPECT_TRUE(InDerERechnung([&](QDialog& d) {
-        EinHalt(d, {"E-Rechnung", "TDBGrid1(2)", "TDBGrid1(1)", "Command1(6)", 1, "C1Tab1", "gitter_erechnung"}, &d);
+        EinHalt(d, {"E-Rechnung", "TDBGrid1(2)", "Check1(1)", "TDBGrid1(1)", 1, "C1Tab1", "gitter_erechnung"}, &d);
     }));
 }
 
@@ -348,6 +348,9 @@ void ZelleFürZelle(QWidget& fenster, const Zellengitter& z, QWidget* foto)
     StrgTab();
     EXPECT_EQ(Fokusname(), z.Danach) << "Ctrl+Tab from a cell";
     EXPECT_EQ(reiter->currentIndex(), seite) << "Ctrl+Tab turned the page";
+    // A grid after it is left backwards from its first cell.
+    if (fenster.findChild<TDBGrid*>(u(z.Danach)))
+        Taste(Qt::Key_Home, Qt::ControlModifier);
     ShiftTab();
     ASSERT_EQ(Fokusname(), z.Gitter);
 
@@ -378,8 +381,8 @@ TEST_F(Gitter, CtrlTabLeavesAGridWhoseCellsAreEditedAndTurnsNoPage)
     }));
     // The assistant of the e-invoice: Tab goes through the columns of a row.
     EXPECT_TRUE(InDerERechnung([&](QDialog& d) {
-        ZelleFürZelle(d, {"E-Rechnung, Buchungshilfe", "TDBGrid1(0)", "TDBGrid1(1)", "C1Tab1", 1}, &d);
-        ZelleFürZelle(d, {"E-Rechnung, Zuweisungen", "TDBGrid1(1)", "TDBGrid1(2)", "C1Tab1", 1}, &d);
+        ZelleFürZelle(d, {"E-Rechnung, Buchungshilfe", "TDBGrid1(0)", "Command1(6)", "C1Tab1", 1}, &d);
+        ZelleFürZelle(d, {"E-Rechnung, Zuweisungen", "TDBGrid1(1)", "TDBGrid1(0)", "C1Tab1", 1}, &d);
     }));
 }
 

@@ -44,39 +44,6 @@ void SeiteZeigen(QWidget* w, QWidget* fenster)
     }
 }
 
-// What a press of Enter on a button reaches: its clicks are counted, and whatever the window does
-// on a click is held back while the probe lasts (its connections are cut, its button group is
-// silent), so that no action of the window runs and no box opens.
-class Knopfprobe {
-public:
-    explicit Knopfprobe(QWidget* knopf) : knopf_(knopf)
-    {
-        if (auto* b = qobject_cast<QAbstractButton*>(knopf)) {
-            QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
-            QObject::disconnect(b, &QAbstractButton::pressed, nullptr, nullptr);
-            QObject::disconnect(b, &QAbstractButton::released, nullptr, nullptr);
-            QObject::disconnect(b, &QAbstractButton::toggled, nullptr, nullptr);
-            if (b->group())
-                stumm_.emplace(b->group());
-            QObject::connect(b, &QAbstractButton::clicked, [this] { ++klicks; });
-        } else if (auto* x = qobject_cast<QZXPButton*>(knopf)) {
-            QObject::disconnect(x, &QZXPButton::Click, nullptr, nullptr);
-            x->setUrl(QString());
-            QObject::connect(x, &QZXPButton::Click, [this] { ++klicks; });
-        }
-    }
-    int klicks = 0;
-
-private:
-    QWidget* knopf_;
-    std::optional<QSignalBlocker> stumm_;
-};
-
-bool IstKnopf(const QWidget* w)
-{
-    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) || qobject_cast<const QZXPButton*>(w);
-}
-
 class Tastatur : public Werkbank {
 protected:
     void SetUp() override

@@ -3,10 +3,12 @@
 // registered as the program registers them (src/app/Programmfenster.cpp), and the list of the
 // work windows and dialogs the register knows.
 #include <functional>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -44,6 +47,7 @@
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
+#include "xpbutton/QZXPButton.h"
 #include "testutil.h"
 
 namespace {
@@ -110,6 +114,43 @@ void Ereignisse()
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// What a press of Enter on a button reaches: its clicks are counted, and whatever the window does
+// on a click is held back while the probe lasts (its connections are cut, its button group and a
+// tool's action are silent), so that no action of the window runs and no box opens.
+class Knopfprobe {
+public:
+    explicit Knopfprobe(QWidget* knopf) : knopf_(knopf)
+    {
+        if (auto* b = qobject_cast<QAbstractButton*>(knopf)) {
+            QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::disconnect(b, &QAbstractButton::pressed, nullptr, nullptr);
+            QObject::disconnect(b, &QAbstractButton::released, nullptr, nullptr);
+            QObject::disconnect(b, &QAbstractButton::toggled, nullptr, nullptr);
+            if (b->group())
+                stumm_.emplace(b->group());
+            // A tool of a band runs its command through its action, which stays silent too.
+            if (auto* t = qobject_cast<QToolButton*>(b); t && t->defaultAction())
+                aktion_.emplace(t->defaultAction());
+            QObject::connect(b, &QAbstractButton::clicked, [this] { ++klicks; });
+        } else if (auto* x = qobject_cast<QZXPButton*>(knopf)) {
+            QObject::disconnect(x, &QZXPButton::Click, nullptr, nullptr);
+            x->setUrl(QString());
+            QObject::connect(x, &QZXPButton::Click, [this] { ++klicks; });
+        }
+    }
+    int klicks = 0;
+
+private:
+    QWidget* knopf_;
+    std::optional<QSignalBlocker> stumm_;
+    std::optional<QSignalBlocker> aktion_;
+};
+
+[[maybe_unused]] bool IstKnopf(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) || qobject_cast<const QZXPButton*>(w);
 }
 
 class Werkbank : public Auswertungsmandant {

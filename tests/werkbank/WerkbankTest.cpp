@@ -2,6 +2,7 @@
 // opens it (its command, or the call of the window that opens it) inside the MDI area of a real
 // main window of 1024×768 over a client with bookings, then closed by every way there is.
 #include "Werkbank.h"
+#include "ui/Rollbereich.h"
 
 namespace {
 
@@ -236,6 +237,93 @@ TEST_F(Werkbank, EveryWorkWindowFitsAt1024x768)
             ErreichbarPrüfen(*h, s);
             if (maximiert)
                 testutil::Bildschirmfoto(h, u("werkbank_") + QString(a.Name).replace(u' ', u'_'));
+            Meldungsskript still;
+            s->close();
+            Ereignisse();
+            for (QMdiSubWindow* r : Rahmen())
+                delete r;
+        }
+    }
+}
+
+namespace {
+
+// The captions of a window's buttons, options and labels that are narrower than they need: cut.
+QStringList Abgeschnitten(QWidget* fenster)
+{
+    QStringList namen;
+    for (QWidget* c : fenster->findChildren<QWidget*>()) {
+        const bool beschriftet = qobject_cast<QAbstractButton*>(c) && !qobject_cast<QToolButton*>(c);
+        if (!beschriftet || !c->isVisible() || c->width() >= c->minimumSizeHint().width())
+            continue;
+        namen << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName());
+    }
+    return namen;
+}
+
+// The part of a control that shows in the MDI area (the visible part of a scrolled window's view
+// and of its frame).
+QRect Sichtbar(QWidget* c, QMdiArea* a)
+{
+    QRect r(c->mapTo(a->viewport(), QPoint(0, 0)), c->size());
+    for (QWidget* p = c->parentWidget(); p && p != a->viewport(); p = p->parentWidget())
+        r &= QRect(p->mapTo(a->viewport(), QPoint(0, 0)), p->size());
+    return r & a->viewport()->rect();
+}
+
+} // namespace
+
+// On a small screen (a main window of 900×600) no work window opens larger than the MDI area or
+// partly beyond it, maximised or in a normal frame, also with a stored position larger than the
+// area. The windows whose controls need more room than the area offers (the ELSTER window, the
+// booking table, the outline texts, the client) scroll them inside their frames and cut no
+// caption; the ELSTER window of a client with its sender and office scrolls "Nur
+// Protokollausdruck" into view when Tab reaches it.
+TEST_F(Werkbank, NoWorkWindowOpensLargerThanASmallArea)
+{
+    const QStringList Größer = {u("mElster"), u("BuchenTabelle"), u("StammdatenGliederungstexte"), u("StammdatenMandantenAllgemein")};
+    h->resize(900, 600);
+    Ereignisse();
+    for (const auto& [k, w] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"ElsterAbsenderName", "Müller & Söhne"}, {"ElsterAbsenderStrasse", "Hauptstraße 1"}, {"ElsterAbsenderPLZ", "70173"},
+             {"ElsterAbsenderOrt", "Stuttgart"}, {"ElsterSteuerNr", "93815/08152"}, {"ElsterBundesland", "0"}, {"ElsterFinanzamt", "0"}})
+        ASSERT_TRUE(EinstellungSchreiben(u(k), u(w)));
+    // The ELSTER window was last left at a size larger than this screen, and stored positions count.
+    {
+        Meldungsskript still;
+        IniSchreiben(u("QZ-Buch für Windows"), u("mElster"), u("Position"), Variant(u("0;0;24000;15000")));
+        IniSchreiben(u("QZ-Buch für Windows"), u("mElster"), u("State"), Variant(u("0")));
+    }
+    Optionen().ModaleFensterPositionen = true;
+    QMdiArea* a = h->mdiArea();
+    for (const bool maximiert : {false, true}) {
+        Programm().ArbeitsfensterMaximiert = maximiert;
+        for (const Arbeitsaufruf& aufruf : Arbeitsfenster()) {
+            SCOPED_TRACE(aufruf.Name.toStdString() + (maximiert ? " maximiert" : " normal"));
+            QMdiSubWindow* s = Öffnen(aufruf);
+            if (!s)
+                continue;
+            Ereignisse();
+            const QRect bereich = a->viewport()->rect();
+            EXPECT_TRUE(bereich.contains(s->geometry())) << "frame " << s->geometry().width() << "x" << s->geometry().height() << " at "
+                                                         << s->x() << "," << s->y() << " in an area of " << bereich.width() << "x"
+                                                         << bereich.height();
+            if (Größer.contains(aufruf.Name)) {
+                EXPECT_EQ(Abgeschnitten(s->widget()).join(u", ").toStdString(), "");
+                EXPECT_TRUE(InhaltRollt(s->widget()));
+            }
+            if (aufruf.Name == u"mElster") {
+                auto* nurProtokoll = s->widget()->findChild<QPushButton*>(u("Command1(2)"));
+                auto* übertragung = s->widget()->findChild<QPushButton*>(u("Command1(1)"));
+                ASSERT_TRUE(nurProtokoll && übertragung && nurProtokoll->isEnabled());
+                übertragung->setFocus(Qt::TabFocusReason);
+                Ereignisse();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                Ereignisse();
+                ASSERT_EQ(QApplication::focusWidget(), nurProtokoll);
+                EXPECT_EQ(Sichtbar(nurProtokoll, a).size(), nurProtokoll->size()) << "Nur Protokollausdruck is not scrolled into view";
+                testutil::Bildschirmfoto(h, u("werkbank_klein_mElster") + (maximiert ? u("_maximiert") : QString()));
+            }
             Meldungsskript still;
             s->close();
             Ereignisse();

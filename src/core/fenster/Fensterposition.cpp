@@ -229,7 +229,10 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
                       inPixel(w.Geometrie->Höhe));
         if (w.Zustand)
             ziel->setWindowState(ziel->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-        if (unterfenster)
+        if (unterfenster && unterfenster->mdiArea())
+            // A frame stays inside its area, however large it was stored.
+            ziel->setGeometry(FensterplatzBerechnen(r, QMargins(), {QRect(QPoint(0, 0), unterfenster->mdiArea()->viewport()->size())}).Außen);
+        else if (unterfenster)
             ziel->setGeometry(r);
         else
             AußenrechteckSetzen(ziel, r);   // position and size are the outer ones

@@ -259,7 +259,9 @@ void BelegDokuExtERg::aufbauen()
     Check1[1] = new QCheckBox(QStringLiteral("Kopier-Aktion mit automatischem Dateinamen"), rahmen5);
     Check1[1]->setObjectName(QStringLiteral("Check1(1)"));
     Check1[1]->setToolTip(QStringLiteral("Option, ob ein Umkopieren mit einem automatischem Dateinamen belegt werden soll"));
-    for (int i = 0; i < 3; ++i) {
+    // Made in the order Tab reaches them: the amounts at the left, the assignments at the right,
+    // then the assistant's rows below.
+    for (int i : {2, 1, 0}) {
         TDBGrid1[size_t(i)] = new TDBGrid(i == 0 ? seite2 : static_cast<QWidget*>(rahmen5));
         TDBGrid1[size_t(i)]->setObjectName(QStringLiteral("TDBGrid1(%1)").arg(i));
     }

@@ -254,8 +254,15 @@ void TDBDate::focusOutEvent(QFocusEvent* e)
 
 void TDBDate::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        Übernehmen();
+    // Enter on a refused date stops at the field: it is reported once (InvalidRange), the field
+    // keeps the focus with its text selected for the correction, and the key goes on to nothing
+    // else (no next field, no default button of the window).
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !Übernehmen()) {
+        if (hasFocus())
+            selectAll();
+        e->accept();
+        return;
+    }
     TDBFeld::keyPressEvent(e);
 }
 

@@ -5,6 +5,7 @@
 // the edit format; a value outside MinValue/MaxValue (MinDate/MaxDate), and in a date field a text
 // that is no date at all ("31.02.2026"), is not taken: the field keeps the typed text and raises
 // InvalidRange, from which the window reports it (EingabeBereichText names which of the two it is).
+// Enter on a date field whose text is refused goes no further than the field.
 #include <optional>
 #include <vector>
 

@@ -394,6 +394,10 @@ void Übrige(Listenzustand& z, Listenpanel& p)
             p[QStringLiteral("Command1")].Visible = true;
         } else {
             p[QStringLiteral("Check1(0)")].ToolTipText = t("Nach dem Buchen die letzte Belegnummer in den aktuellen Belegkreislauf zurückschreiben");
+            // One date: the booking date of every depreciation booking; the from-date is not used.
+            p[QStringLiteral("VonBisDatum(0)")].Visible = false;
+            p[QStringLiteral("VonBisDatum(1)")].Tag = t("\2Buchungsdatum");
+            p[QStringLiteral("VonBisDatum(1)")].ToolTipText = t("Buchungsdatum für alle AfA-Buchungen");
             Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2&AfA-Buchungen aufbereiten:|AfABuchungsart"),
                     t("Einstellung der AfA-Buchungsaufbereitung"),
                     {t("Jährlich"), t("Monatlich (alle Monate)"), t("Monatlich (Einzelmonat)"), t("Monatlich (Einzelmonat / Gruppiert)")});

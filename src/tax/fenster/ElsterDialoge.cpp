@@ -40,6 +40,7 @@
 #include "tax/elster/ElsterHilfen.h"
 #include "tax/elster/ElsterUebertragung.h"
 #include "tax/fenster/mElsterVersion.h"
+#include "ui/Tabfolge.h"
 
 namespace {
 
@@ -550,6 +551,9 @@ mElsterZertifikat::mElsterZertifikat(QWidget* parent) : QDialog(parent)
     l->addLayout(unten);
     resize(640, 280);
     HilfetasteEinrichten(this, 241);
+    // Tab follows the window as it is read: the file and its buttons, the PIN and its button, then
+    // the buttons below from left to right.
+    Tabfolge({TDBText1[3], Command1[2], Command1[7], TDBText1[4], Command1[6], Command1[5], Command1[3], Command1[0]});
     TDBText1[3]->setText(ElsterZertifikatPfad());
     TDBText1[4]->setText(ElsterPinLesen());
     Ansicht(false);

@@ -29,6 +29,7 @@
 #include "tax/elster/ElsterErsatz.h"
 #include "tax/elster/ElsterHilfen.h"
 #include "tax/fenster/ElsterDialoge.h"
+#include "ui/Tabfolge.h"
 
 namespace {
 
@@ -271,6 +272,13 @@ mElster::mElster(QWidget* parent) : QDialog(parent)
     l->addWidget(C1Elastic1);
     resize(1100, 600);
     HilfetasteEinrichten(this, 241);
+    // Tab follows the window as it is read: the sender and the adviser at the left, the recipient
+    // with the options and the protocol settings at the right, then the buttons from left to right.
+    Tabfolge({TDBText1[0], TDBText1[1], TDBText1[2], TDBText1[3], TDBText1[4], TDBText1[5], TDBText1[6], TDBText1[7], TDBText1[8],
+              TDBText1[9], Bundesland, Finanzamt, BerichtigteAnmeldung, BelegeBeigefuegt, Dauerfristverlaengerung, EinzugWiderruf,
+              Verrechnung, ElsterMeldungenAusblenden, ManuelleBearbeitung, ManuelleBearbeitungListe, TDBText1[10], DruckDialog, Kopien,
+              Option1[0], Option1[1], Option1[2], Option1[3], Command1[3], Command1[4], Command1[5], Command1[1], Command1[2],
+              Command1[0]});
 }
 
 mElster::~mElster()
@@ -674,6 +682,18 @@ void mElster::ProtokollAusgeben(const Elsterergebnis& r, bool nurProtokoll)
             PdfExternOeffnen(r.PdfDatei);
     } else if (Option1[3]->isChecked())
         PdfDateiDrucken(r.PdfDatei, this, DruckDialog->isChecked() || nurProtokoll, int16_t(kopien));
+}
+
+void mElster::keyPressEvent(QKeyEvent* e)
+{
+    // Enter moves on to the next control, as Tab does (a focused button is pressed by the
+    // program's key rules before the key comes here).
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        focusNextChild();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void mElster::keyReleaseEvent(QKeyEvent* e)

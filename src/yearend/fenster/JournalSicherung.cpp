@@ -29,6 +29,7 @@
 #include "ui/Hauptfensterdienst.h"
 #include "ui/datsuche.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Tabfolge.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ JournalSicherung::JournalSicherung(bool sichern, QWidget* parent) : QDialog(pare
     haupt->addWidget(C1Elastic1);
     haupt->addLayout(unten);
     resize(1000, 600);
+    // Tab follows the window from top to bottom, each row from left to right.
+    Tabfolge({TDBGrid1, NrSuchvorlage, Command1[3], NrVonBis, VonBisDatum[0], VonBisDatum[1], Command1[2], Option[0], Option[1],
+              Command1[1], Command1[0]});
 
     connect(Command1[0], &QPushButton::clicked, this, &QDialog::reject);
     connect(Command1[1], &QPushButton::clicked, this, [this] { Ausführen(); });
@@ -291,6 +295,22 @@ void JournalSicherung::keyPressEvent(QKeyEvent* e)
         Datensuche();
         e->accept();
         return;
+    }
+    // Enter moves on from a selection field or an option, as Tab does (a date that is refused
+    // keeps it, see TDBDate); from the preview it goes to the saved searches.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QWidget* f = focusWidget();
+        if (f && (f == TDBGrid1 || TDBGrid1->isAncestorOf(f))) {
+            if (NrSuchvorlage->isEnabled())
+                NrSuchvorlage->setFocus(Qt::TabFocusReason);
+            e->accept();
+            return;
+        }
+        if (f == NrSuchvorlage || f == NrVonBis || f == VonBisDatum[0] || f == VonBisDatum[1] || f == Option[0] || f == Option[1]) {
+            focusNextChild();
+            e->accept();
+            return;
+        }
     }
     QDialog::keyPressEvent(e);
 }

@@ -36,6 +36,7 @@
 #include "ui/Hauptfensterdienst.h"
 #include "ui/Rechner.h"
 #include "ui/Sortierung.h"
+#include "ui/Tabfolge.h"
 #include "ui/clsGrid.h"
 #include "ui/clsMenuBar.h"
 #include "ui/datsuche.h"
@@ -133,6 +134,13 @@ void StammTabellen::panelAnwenden()
         setTabOrder(optionen.isEmpty() ? static_cast<QWidget*>(SSDBOptSet1[0]) : optionen.last(), Check1[3]);
         setTabOrder(Check1[3], Check1[0]);
     }
+    // The start number follows the first list in the Tab order. The depreciation list starts at its
+    // booking date (Tab from the list comes back to it), the single month right after it.
+    if (const auto it = panel_.Elemente.find(QStringLiteral("StartbelegNr")); it != panel_.Elemente.end() && it->second.Visible) {
+        if (z_.Listenart == Listenarten::Abschreibungen)
+            setTabOrder(VonBisDatum[1], Combo1[0]);
+        setTabOrder(Combo1[0], StartbelegNr);
+    }
     if (z_.Listenart == Listenarten::Stapelbuchungen) {
         Sonderzahlung->MinValue = 0;
         Sonderzahlung->MaxValue = 99;
@@ -210,6 +218,8 @@ void StammTabellen::Form_Load()
     DatenNeuErmitteln();
     Menüleiste = new clsMenuBar(this);
     Menüleiste->theBar(z_.Menüdatei, Werkzeugtext(z_.Listenart), Band);
+    // The tools are one stop of the Tab chain, after the options and before the list.
+    WerkzeugleisteAlsTabstopp(Band, TDBGrid1);
     WerkzeugeAktivieren(false);
     refreshEnde();
     if (z_.Listenart == Listenarten::BWA)

@@ -99,7 +99,7 @@ QStringList Kette(QWidget* fenster, bool rückwärts)
 
 // Every control the user can work with now: shown, enabled and taken by Tab, each with the names
 // under which the chain may reach it. A group of options is one control, reached at any of its
-// options; the parts of a control (the text field of a box, the editor of a grid's cell) count as
+// options; the pieces of a control (the text field of a box, the editor of a grid's cell) count as
 // the control.
 QList<QStringList> Bedienbar(QWidget* fenster)
 {

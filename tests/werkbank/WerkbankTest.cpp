@@ -261,7 +261,7 @@ QStringList Abgeschnitten(QWidget* fenster)
     return namen;
 }
 
-// The part of a control that shows in the MDI area (the visible part of a scrolled window's view
+// The area of a control that shows in the MDI area (the visible area of a scrolled window's view
 // and of its frame).
 QRect Sichtbar(QWidget* c, QMdiArea* a)
 {

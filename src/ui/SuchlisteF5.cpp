@@ -232,10 +232,17 @@ QByteArray SuchlisteF5::Zeigen(QWidget* eltern, const dao::RecordsetPtr& RecSet,
 
 // ----- loading ----------------------------------------------------------------------------------
 
+// The list is read before the window shows: a broken query is told in a box, which runs the
+// event loop, and that must not happen while Qt shows the window.
+void SuchlisteF5::setVisible(bool sichtbar)
+{
+    if (sichtbar && !geladen_)
+        laden();
+    QDialog::setVisible(sichtbar);
+}
+
 void SuchlisteF5::showEvent(QShowEvent* e)
 {
-    if (!geladen_)
-        laden();
     QDialog::showEvent(e);
     if (!aktiviert_)
         QTimer::singleShot(0, this, [this] { aktivieren(); });

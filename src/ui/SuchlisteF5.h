@@ -84,6 +84,7 @@ public:
     C1Elastic* Statusbar = nullptr;
 
 protected:
+    void setVisible(bool sichtbar) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 
 namespace {
@@ -36,11 +37,13 @@ void BoxOhneSkriptPrüfen(QtMsgType typ, const QMessageLogContext& kontext, cons
         g_vorheriger(typ, kontext, text);
 }
 
-// The event loop must never run while a widget handles its show, paint, resize or layout event:
-// Qt still holds pointers of its own into the widget tree then (the children it is showing, the
-// layout it activates), and a deferred deletion or a queued call that the loop delivers can free
-// what Qt reads next. A read of freed memory crashes only by chance, so every test fails as soon
-// as the loop runs in such an event, whatever the machine's load.
+// The event loop must never run while a widget handles an event of its build-up: its show (and
+// show-to-parent, polish, move), paint, resize, layout or hide event. Qt still holds pointers of
+// its own into the widget tree then (the children it is showing or hiding, the layout it
+// activates), and a deferred deletion or a queued call that the loop delivers can free what Qt
+// reads next. A read of freed memory crashes only by chance, so every test fails as soon as the
+// loop runs in such an event, whatever the machine's load. A box counts as the loop even when a
+// script answers it, since a user's box waits in a loop of its own.
 class Testanwendung : public QApplication {
 public:
     using QApplication::QApplication;
@@ -53,8 +56,7 @@ public:
         const QEvent::Type art = e->type();
         if (!aufbau_.empty() && art == QEvent::DeferredDelete)
             Melden(QStringLiteral("eine verzögerte Löschung von %1").arg(Benennen(ziel)));
-        const bool aufbau = ziel->isWidgetType()
-                            && (art == QEvent::Show || art == QEvent::Paint || art == QEvent::Resize || art == QEvent::LayoutRequest);
+        const bool aufbau = ziel->isWidgetType() && Aufbauereignis(art);
         if (!aufbau)
             return QApplication::notify(ziel, e);
         aufbau_.push_back({art, Benennen(ziel)});
@@ -65,11 +67,12 @@ public:
         return QApplication::notify(ziel, e);
     }
 
-    // Called when the event dispatcher wakes or is about to wait: the event loop runs.
-    void SchleifeLäuft()
+    // Called when the event dispatcher wakes or is about to wait (the event loop runs), and for
+    // every box, which runs a loop of its own when a user answers it.
+    void SchleifeLäuft(const QString& was = QStringLiteral("die Ereignisschleife"))
     {
         if (!aufbau_.empty())
-            Melden(QStringLiteral("die Ereignisschleife"));
+            Melden(was);
     }
 
 private:
@@ -77,6 +80,38 @@ private:
         QEvent::Type art;
         QString wer;
     };
+
+    // The events Qt sends while it builds up, shows, lays out, paints or hides a widget tree.
+    static bool Aufbauereignis(QEvent::Type art)
+    {
+        switch (art) {
+        case QEvent::Show:
+        case QEvent::ShowToParent:
+        case QEvent::Hide:
+        case QEvent::Polish:
+        case QEvent::Paint:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static const char* Ereignisname(QEvent::Type art)
+    {
+        switch (art) {
+        case QEvent::Show: return "show";
+        case QEvent::ShowToParent: return "show-to-parent";
+        case QEvent::Hide: return "hide";
+        case QEvent::Polish: return "polish";
+        case QEvent::Paint: return "paint";
+        case QEvent::Move: return "move";
+        case QEvent::Resize: return "resize";
+        default: return "layout";
+        }
+    }
 
     static QString Benennen(QObject* o)
     {
@@ -94,8 +129,7 @@ private:
     void Melden(const QString& was)
     {
         const Aufbau& a = aufbau_.back();
-        const char* ereignis = a.art == QEvent::Show ? "show" : a.art == QEvent::Paint ? "paint" : a.art == QEvent::Resize ? "resize" : "layout";
-        ADD_FAILURE() << was.toStdString() << " ran inside the " << ereignis << " event of " << a.wer.toStdString();
+        ADD_FAILURE() << was.toStdString() << " ran inside the " << Ereignisname(a.art) << " event of " << a.wer.toStdString();
     }
 
     std::vector<Aufbau> aufbau_;
@@ -135,6 +169,9 @@ int main(int argc, char** argv)
         QObject::connect(verteiler, &QAbstractEventDispatcher::aboutToBlock, &app, [&app] { app.SchleifeLäuft(); });
     }
     MeldungsfensterInstallieren();
+    MeldungsbeobachterSetzen([&app](const QString& text, const QString& titel) {
+        app.SchleifeLäuft(QStringLiteral("das Meldungsfenster \"%1\" (%2)").arg(titel, QString(text).replace(u'\r', u' ')));
+    });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -390,6 +390,23 @@ public:
         }));
     }
 
+    // The window a box was opened from is hidden by the program while the box is open: the box,
+    // answered by Enter, gives the activation up the chain of openers, to the main window the
+    // journal backup was opened from, and its control that had the focus gets it back.
+    void ÖffnerVerborgen()
+    {
+        ASSERT_TRUE(Arbeitsfenster(u("BuchenBearbeiten"), u("TDBGrid1")));
+        Zurückgegeben(Modal(u("JournalSicherung"), [&] { h->Befehl(u("OptionenJournalsicherung")); }, [](QWidget& d) {
+            EchteBoxen boxen;
+            const Öffnung box = Modal(u("QMessageBox"), [&] { Knopf(d, u("Command1(1)")); }, [&d](QWidget&) {
+                d.hide();
+                Ereignisse();
+                Taste(Qt::Key_Return);
+            });
+            EXPECT_EQ(box.Fenster.data(), &d);
+        }));
+    }
+
     // The print dialog of a list window (its tool "Drucken"), left by Esc: nothing is printed.
     void Druckdialog()
     {
@@ -524,6 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Fenster, Modalfenster,
                                            Fall{"Datensicherung", &Modalfenster::Datensicherung},
                                            Fall{"KontoauszugimportMitOrdnerwahl", &Modalfenster::KontoauszugimportMitOrdnerwahl},
                                            Fall{"BoxAusDialog", &Modalfenster::BoxAusDialog},
+                                           Fall{"OeffnerVerborgen", &Modalfenster::ÖffnerVerborgen},
                                            Fall{"Druckdialog", &Modalfenster::Druckdialog},
                                            Fall{"Abschreibungslauf", &Modalfenster::Abschreibungslauf},
                                            Fall{"Splitt", &Modalfenster::Splitt},

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Optionen.h"
@@ -87,9 +86,15 @@ void VariableStrukturen::showEvent(QShowEvent* e)
     if (aktiviert_)
         return;
     aktiviert_ = true;
-    db_ = StrukturdateiÖffnen(Programm().Datenverzeichnis + OffenerMandant().MandantDateiname);
-    if (!db_)
-        QTimer::singleShot(0, this, [this] { Command1_Click(0); });
+    // The file is opened once the show has returned: a file another station holds open is told
+    // in a box, and a box runs the event loop, which must not happen inside the show.
+    QMetaObject::invokeMethod(this, [this] {
+        db_ = StrukturdateiÖffnen(Programm().Datenverzeichnis + OffenerMandant().MandantDateiname);
+        if (!db_)
+            Command1_Click(0);
+        else
+            List1_Click();
+    }, Qt::QueuedConnection);
 }
 
 void VariableStrukturen::done(int r)

@@ -13,6 +13,15 @@ bool g_sanduhr = false;
 std::function<void(const QString&)> g_statusziel;
 QString g_letzterStatus;
 Meldungsanzeige g_anzeige;
+std::function<void(const QString&, const QString&)> g_beobachter;
+
+int g_nachher = 0;   // open MeldungenNachher scopes
+
+void beobachten(const QString& text, const QString& titel)
+{
+    if (g_beobachter)
+        g_beobachter(text, titel);
+}
 
 QString titelOderProgramm(const QString& titel) { return MeldungsTitel(titel); }
 QString zeilen(const QString& text) { return MeldungsZeilen(text); }
@@ -41,6 +50,11 @@ Meldungsanzeige MeldungsanzeigeSetzen(Meldungsanzeige anzeige)
 {
     std::swap(anzeige, g_anzeige);
     return anzeige;
+}
+
+std::function<void(const QString&, const QString&)> MeldungsbeobachterSetzen(std::function<void(const QString&, const QString&)> beobachter)
+{
+    return std::exchange(g_beobachter, std::move(beobachter));
 }
 
 bool FensterAnzeigbar() { return g_anzeige.bildschirm && g_anzeige.bildschirm(); }
@@ -75,7 +89,14 @@ int MeldungsAbbruchAntwort(int flags)
 
 int MsgBox(const QString& text, int flags, const QString& titel)
 {
+    if (g_nachher > 0 && (flags & 7) == vbOKOnly) {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(app, [text, flags, titel] { MsgBox(text, flags, titel); }, Qt::QueuedConnection);
+            return vbOK;
+        }
+    }
     const QString t = titelOderProgramm(titel);
+    beobachten(text, t);
     if (Meldungsskript* s = g_skript) {
         GezeigteMeldung m;
         m.art = GezeigteMeldung::Art::Meldung;
@@ -109,6 +130,7 @@ int MsgBox(const QString& text, int flags, const QString& titel)
 QString InputBox(const QString& aufforderung, const QString& titel, const QString& vorgabe)
 {
     const QString t = titelOderProgramm(titel);
+    beobachten(aufforderung, t);
     if (Meldungsskript* s = g_skript) {
         GezeigteMeldung m;
         m.art = GezeigteMeldung::Art::Eingabe;
@@ -136,6 +158,7 @@ QString InputBox(const QString& aufforderung, const QString& titel, const QStrin
 QString KennwortBox(const QString& aufforderung, const QString& titel)
 {
     const QString t = titelOderProgramm(titel);
+    beobachten(aufforderung, t);
     if (Meldungsskript* s = g_skript) {
         GezeigteMeldung m;
         m.art = GezeigteMeldung::Art::Eingabe;
@@ -164,6 +187,10 @@ QString KennwortBox(const QString& aufforderung, const QString& titel)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+MeldungenNachher::MeldungenNachher() { ++g_nachher; }
+
+MeldungenNachher::~MeldungenNachher() { --g_nachher; }
 
 void Sanduhr(bool an)
 {

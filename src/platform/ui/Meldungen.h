@@ -77,6 +77,26 @@ QString MeldungsTitel(const QString& titel);
 // The text of a box with "\r\n" and "\r" turned into "\n".
 QString MeldungsZeilen(const QString& text);
 
+// A box waits for its answer in an event loop of its own. A box answered by a script or not shown
+// for want of a screen runs none, so that tests can still see where a real box would run the loop,
+// every box is first reported to this watcher (text and title). An empty function removes it;
+// returns the watcher installed before.
+std::function<void(const QString& text, const QString& titel)> MeldungsbeobachterSetzen(
+    std::function<void(const QString& text, const QString& titel)> beobachter);
+
+// While an object of this class lives, a box that only informs (OK only) is not shown at once: it
+// is answered with OK and shown, in order, as soon as the event loop runs again. For the work a
+// window does inside its show, where a box (an event loop of its own) must not run: an error of
+// that work is then told once the show has returned. A box that asks is shown at once, since its
+// answer is needed. Scopes nest.
+class MeldungenNachher {
+public:
+    MeldungenNachher();
+    ~MeldungenNachher();
+    MeldungenNachher(const MeldungenNachher&) = delete;
+    MeldungenNachher& operator=(const MeldungenNachher&) = delete;
+};
+
 // Busy cursor: on shows the hourglass for the whole application, off takes it away again.
 // Switching it on twice and off once leaves it off.
 void Sanduhr(bool an);

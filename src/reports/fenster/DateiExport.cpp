@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "comdlg/Dialoge.h"
@@ -224,13 +223,16 @@ void DateiExport::showEvent(QShowEvent* e)
 {
     Laden();
     QDialog::showEvent(e);
+    // A refused right is told in a box, which runs the event loop: that must wait until the show
+    // has returned.
     if (!rechtGeprüft_) {
         rechtGeprüft_ = true;
-        if (!BenutzerrechtPrüfen(104))
-            QTimer::singleShot(0, this, [this] {
+        QMetaObject::invokeMethod(this, [this] {
+            if (!BenutzerrechtPrüfen(104)) {
                 hide();
                 reject();
-            });
+            }
+        }, Qt::QueuedConnection);
     }
 }
 

@@ -126,6 +126,33 @@ TEST(Meldungen, ScriptsNestAndCancelledInputsGiveTheEmptyText)
     EXPECT_EQ(außen.texte(), QStringList{u("außen")});
 }
 
+TEST(Meldungen, InformingBoxesOfAScopeFollowOnceTheLoopRunsQuestionsAtOnce)
+{
+    Testskript skript({vbYes, vbOK, vbOK});
+    QStringList beobachtet;
+    const auto vorher = MeldungsbeobachterSetzen([&](const QString& text, const QString&) { beobachtet << text; });
+    {
+        const MeldungenNachher nachher;
+        EXPECT_EQ(MsgBox(u("Fehler eins")), vbOK);
+        {
+            const MeldungenNachher innen;
+            EXPECT_EQ(MsgBox(u("Fehler zwei"), vbCritical), vbOK);
+        }
+        EXPECT_EQ(MsgBox(u("Weiter?"), vbYesNo | vbQuestion), vbYes);
+        EXPECT_EQ(skript.texte(), QStringList{u("Weiter?")});
+    }
+    EXPECT_EQ(beobachtet, QStringList{u("Weiter?")}) << "a box put off is not shown inside the scope";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(skript.texte(), (QStringList{u("Weiter?"), u("Fehler eins"), u("Fehler zwei")}));
+    EXPECT_EQ(skript.gezeigt().back().flags, vbCritical);
+    EXPECT_EQ(beobachtet.size(), 3);
+    // Without a scope a box is shown at once.
+    skript.antwort(vbOK);
+    MsgBox(u("Sofort"));
+    EXPECT_EQ(skript.texte().back(), u("Sofort"));
+    MeldungsbeobachterSetzen(vorher);
+}
+
 TEST(Meldungen, RealBoxHasGermanButtonsDefaultAndEscape)
 {
     struct Fall { int flags; QStringList texte; int vorgabe; int escape; QMessageBox::Icon symbol; };

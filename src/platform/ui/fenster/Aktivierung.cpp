@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,11 +49,26 @@ protected:
     }
 
 private:
-    struct Eintrag {
-        QPointer<QWidget> Modal;     // the modal window
-        QPointer<QWidget> Fenster;   // the window it was opened from
-        QPointer<QWidget> Fokus;     // that window's focused control then
+    // A window a modal window was opened from, with its focused control then.
+    struct Öffner {
+        QPointer<QWidget> Fenster;
+        QPointer<QWidget> Fokus;
     };
+
+    struct Eintrag {
+        QPointer<QWidget> Modal;   // the modal window
+        // The window it was opened from first, then the one that window was opened from, and so
+        // on: when the nearest is gone or hidden, the activation goes to the next one still shown.
+        std::vector<Öffner> Kette;
+    };
+
+    const Eintrag* EintragVon(const QWidget* w) const
+    {
+        for (auto it = offen_.rbegin(); it != offen_.rend(); ++it)
+            if (it->Modal == w)
+                return &*it;
+        return nullptr;
+    }
 
     // The modal window still open last, other than `ausser`.
     QWidget* OffenesModal(const QWidget* ausser) const
@@ -63,10 +79,19 @@ private:
         return nullptr;
     }
 
+    // The main window: the program's window that is left when every other one has gone.
+    static QWidget* Hauptfenster()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow*>(w) && Aktivierbar(w))
+                return w;
+        return nullptr;
+    }
+
     void Gezeigt(QWidget* w)
     {
         std::erase_if(offen_, [](const Eintrag& e) { return !e.Modal; });
-        if (std::any_of(offen_.begin(), offen_.end(), [w](const Eintrag& e) { return e.Modal == w; }))
+        if (EintragVon(w))
             return;
         // The window it was opened from: the active one. While a window just closed has not yet
         // been replaced by the one it gave the activation back to, that one counts.
@@ -79,8 +104,12 @@ private:
             fenster = OffenesModal(w);
         if (!fenster && w->parentWidget() && Aktivierbar(w->parentWidget()->window()))
             fenster = w->parentWidget()->window();
-        if (fenster)
-            offen_.push_back({w, fenster, fenster->focusWidget()});
+        if (!fenster)
+            return;
+        Eintrag e{w, {{fenster, fenster->focusWidget()}}};
+        if (const Eintrag* darunter = EintragVon(fenster))
+            e.Kette.insert(e.Kette.end(), darunter->Kette.begin(), darunter->Kette.end());
+        offen_.push_back(std::move(e));
     }
 
     void Verborgen(QWidget* w)
@@ -91,21 +120,30 @@ private:
         const Eintrag eintrag = *it;
         offen_.erase(std::next(it).base());
 
-        QWidget* ziel = eintrag.Fenster;
+        // The nearest window of the chain that is still shown.
+        const Öffner* öffner = nullptr;
+        for (const Öffner& ö : eintrag.Kette)
+            if (Aktivierbar(ö.Fenster)) {
+                öffner = &ö;
+                break;
+            }
+        QWidget* ziel = öffner ? öffner->Fenster.data() : nullptr;
         // A modal window still open blocks the others: it takes the activation.
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w && modal != ziel && Aktivierbar(modal))
             ziel = modal;
-        if (!Aktivierbar(ziel))
+        if (!ziel)
             ziel = OffenesModal(w);
         if (!ziel && w->parentWidget() && Aktivierbar(w->parentWidget()->window()))
             ziel = w->parentWidget()->window();
+        if (!ziel)
+            ziel = Hauptfenster();
         if (!ziel)
             return;
         // The control that has the focus in the window keeps it (the window may have moved it on
         // while the modal window was open); else the one that had it before gets it back.
         QWidget* fokus = ziel->focusWidget();
         if (!Fokussierbar(fokus, ziel))
-            fokus = ziel == eintrag.Fenster && Fokussierbar(eintrag.Fokus, ziel) ? eintrag.Fokus.data() : nullptr;
+            fokus = öffner && ziel == öffner->Fenster && Fokussierbar(öffner->Fokus, ziel) ? öffner->Fokus.data() : nullptr;
         if (fokus && QApplication::focusWidget() != fokus)
             fokus->setFocus(Qt::ActiveWindowFocusReason);
         if (QApplication::activeWindow() != ziel)

@@ -7,8 +7,9 @@
 //
 // The rule sits in one application-wide event filter. It notes, when a modal window shows, the
 // window that was active and its focused control, and acts when the modal window hides. Where
-// the window it was opened from is gone, the modal window still open below it, else the window's
-// parent, takes the activation.
+// the window it was opened from is gone or hidden, the window that one was opened from takes the
+// activation, and so on up the chain; then the modal window still open below it, the window's
+// parent, and last the main window.
 
 // Installs the rule once (later calls change nothing). Needs a QApplication; without one it does
 // nothing.

@@ -49,6 +49,9 @@ using listenfenster::t;
 void StammTabellen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The list is laid out and read with the show, so that its controls show with the window; a
+    // database error on the way is told once the show has returned, since a box runs the event loop.
+    const MeldungenNachher nachher;
     if (!formGeladen_)
         Form_Load();
     if (!z_.Geladen)

@@ -244,11 +244,12 @@ TEST(Mehrplatz, RuecksicherungNurWennKeineStationDenMandantenOffenHat)
     // 1. Another station has the client open: nothing changes, and the user learns why.
     {
         const QByteArray vorher = testutil::readFile(u.mdb);
+        testutil::Freigabe schließen;
         Zweitstation offen([&](const std::function<void()>& bereit) {
             dao::Workspace ws;
             auto db = ws.OpenDatabase(u.mdb);
             bereit();
-            std::this_thread::sleep_for(std::chrono::seconds(30));
+            schließen.Warten();
             return 0;
         });
         const auto [texte, status] = rücksichern({vbOK, vbNo, vbOK});
@@ -260,11 +261,13 @@ TEST(Mehrplatz, RuecksicherungNurWennKeineStationDenMandantenOffenHat)
         EXPECT_TRUE(status.endsWith(QStringLiteral("\n1 davon wurden nicht zurückgesichert."))) << status.toStdString();
         EXPECT_EQ(testutil::readFile(u.mdb), vorher);
         EXPECT_FALSE(QFileInfo::exists(u.daten + QStringLiteral("Backup/QZBU001.MDB")));
-        offen.Beenden(true);
+        schließen.Geben();
+        EXPECT_EQ(offen.Beenden(false), 0);
     }
     // 2. A station was killed in the middle of a transaction: its journal is not played back into
     //    the restored file, and the safety copy holds the last committed state.
     {
+        testutil::Freigabe nie;   // the station is killed in its transaction
         Zweitstation abgestürzt([&](const std::function<void()>& bereit) {
             dao::Workspace ws;
             auto db = ws.OpenDatabase(u.mdb);
@@ -274,10 +277,10 @@ TEST(Mehrplatz, RuecksicherungNurWennKeineStationDenMandantenOffenHat)
                 db->Execute(QStringLiteral("INSERT INTO Journal (LfdNr, Buchungstext) VALUES (?, ?)"), dao::dbFailOnError,
                             {Variant(int32_t(200000 + i)), Variant(QStringLiteral("halb %1 ").arg(zufall()).repeated(6))});
             bereit();
-            std::this_thread::sleep_for(std::chrono::seconds(30));
+            nie.Warten();
             return 0;
         });
-        abgestürzt.Beenden(true);
+        EXPECT_EQ(abgestürzt.Beenden(true), -1);
         ASSERT_GT(QFileInfo(u.mdb + QStringLiteral("-journal")).size(), 0);
         const auto [texte, status] = rücksichern({vbOK, vbOK});
         ASSERT_EQ(texte.size(), 2);
@@ -325,11 +328,12 @@ TEST(Mehrplatz, AeltereRuecksicherungPrueftDieSperreVorDerSicherheitskopie)
     };
     {
         const QByteArray vorher = testutil::readFile(u.mdb);
+        testutil::Freigabe schließen;
         Zweitstation offen([&](const std::function<void()>& bereit) {
             dao::Workspace ws;
             auto db = ws.OpenDatabase(u.mdb);
             bereit();
-            std::this_thread::sleep_for(std::chrono::seconds(30));
+            schließen.Warten();
             return 0;
         });
         const auto [texte, status] = rücksichern({vbOK, vbNo});
@@ -339,7 +343,8 @@ TEST(Mehrplatz, AeltereRuecksicherungPrueftDieSperreVorDerSicherheitskopie)
         EXPECT_TRUE(status.startsWith(QStringLiteral("Rücksicherung beendet mit Fehler"))) << status.toStdString();
         EXPECT_EQ(testutil::readFile(u.mdb), vorher);
         EXPECT_EQ(testutil::readFile(kopie), QByteArray("frühere Sicherheitskopie"));
-        offen.Beenden(true);
+        schließen.Geben();
+        EXPECT_EQ(offen.Beenden(false), 0);
     }
     // No station left: the copy holds the state before the restore, the client the archived one.
     const auto [texte, status] = rücksichern({vbOK});

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 #include <QApplication>
@@ -82,10 +84,44 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.write(bytes) == bytes.size();
 }
 
+namespace {
+
+// The test's ends of the releases not yet given. A child process closes them all as it starts: only
+// the test may hold a release back, never a child forked after the release was made, which would
+// otherwise keep the child it was meant for waiting when the test ends it without giving it.
+std::mutex freigabenSperre;
+std::vector<int*> offeneFreigaben;
+
+void FreigabeVermerken(int* ende)
+{
+    const std::lock_guard<std::mutex> sperre(freigabenSperre);
+    offeneFreigaben.push_back(ende);
+}
+
+void FreigabeSchließen(int* ende)
+{
+    const std::lock_guard<std::mutex> sperre(freigabenSperre);
+    std::erase(offeneFreigaben, ende);
+    if (*ende >= 0) {
+        close(*ende);
+        *ende = -1;
+    }
+}
+
+} // namespace
+
 pid_t kindprozess(const std::function<int()>& arbeit)
 {
+    // Held across the fork, so that the child finds the list whole and the lock free.
+    freigabenSperre.lock();
     const pid_t pid = fork();
     if (pid == 0) {
+        for (int* ende : offeneFreigaben) {
+            close(*ende);
+            *ende = -1;
+        }
+        offeneFreigaben.clear();
+        freigabenSperre.unlock();
         int rc = 1;
         try {
             rc = arbeit();
@@ -94,6 +130,7 @@ pid_t kindprozess(const std::function<int()>& arbeit)
         }
         _exit(rc);
     }
+    freigabenSperre.unlock();
     return pid;
 }
 
@@ -106,34 +143,34 @@ int kindWarten(pid_t pid)
 
 Freigabe::Freigabe()
 {
-    if (pipe(rohr_) != 0)
+    // Neither end reaches a program that a process starts (QProcess, exec).
+    if (pipe2(rohr_, O_CLOEXEC) != 0)
         rohr_[0] = rohr_[1] = -1;
+    else
+        FreigabeVermerken(&rohr_[1]);
 }
 
 Freigabe::~Freigabe()
 {
-    for (int& ende : rohr_)
-        if (ende >= 0) {
-            close(ende);
-            ende = -1;
-        }
+    FreigabeSchließen(&rohr_[1]);
+    if (rohr_[0] >= 0) {
+        close(rohr_[0]);
+        rohr_[0] = -1;
+    }
 }
 
 void Freigabe::Geben()
 {
-    if (rohr_[1] < 0)
-        return;
-    (void)!write(rohr_[1], "x", 1);
-    close(rohr_[1]);
-    rohr_[1] = -1;
+    if (rohr_[1] >= 0)
+        (void)!write(rohr_[1], "x", 1);
+    // The end of the pipe reaches every child that waits, also when several wait for one release.
+    FreigabeSchließen(&rohr_[1]);
 }
 
 void Freigabe::Warten()
 {
-    if (rohr_[1] >= 0) {
-        close(rohr_[1]);   // the child's copy: only the test's end may hold the release back
-        rohr_[1] = -1;
-    }
+    // A child started by kindprozess holds no write end; one forked otherwise drops its copy here.
+    FreigabeSchließen(&rohr_[1]);
     char c;
     while (read(rohr_[0], &c, 1) < 0 && errno == EINTR) {
     }

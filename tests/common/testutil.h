@@ -103,7 +103,9 @@ int kindWarten(pid_t pid);
 // A release the test gives a child process (kindprozess): made before the child, it lets the child
 // hold what it holds (a lock, an open file) in Warten() until the test calls Geben(), however long
 // a busy machine takes to get there. Ending the object releases the child too, so that a test that
-// fails on the way leaves no child waiting.
+// fails on the way leaves no child waiting. Only the test holds a release back: no child process
+// (kindprozess) nor program it starts keeps the test's end, so the release reaches its child on
+// every path, whatever children were started after it. Several children may wait for one release.
 class Freigabe {
 public:
     Freigabe();

@@ -334,10 +334,11 @@ TEST(ERechnungLesen, KodierungenNachDerDeklaration)
     }
 }
 
-// One element with 100 000 attributes (1.1 MB) is refused within two seconds, naming its line (the
-// parser alone would compare every attribute with all before it, for half a minute). The limit
-// counts attributes of one element only: 256 are read, and so are equal signs in quoted values, in
-// comments and in CDATA sections, however many.
+// One element with 100 000 attributes (1.1 MB) is refused, naming its line, before the XML parser
+// reads any attribute of the file: the parser compares every attribute of an element with all
+// before it, which for this file takes half a minute. The limit counts attributes of one element
+// only: 256 are read, and so are equal signs in quoted values, in comments and in CDATA sections,
+// however many. A reader that hangs fails within a minute.
 TEST(ERechnungLesen, VieleAttributeEinesElementsWerdenRaschAbgelehnt)
 {
     const auto rechnung = [](int attribute, const QString& einschub) {
@@ -368,14 +369,21 @@ TEST(ERechnungLesen, VieleAttributeEinesElementsWerdenRaschAbgelehnt)
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.was);
         auto e = std::make_shared<ERechnungsdaten>();
+        auto geparst = std::make_shared<qint64>(-1);
         const QByteArray daten = f.daten;
-        ASSERT_TRUE(testutil::InnerhalbVon(60000, [e, daten] { *e = ERechnungAusDaten(daten, QStringLiteral("attribute.xml")); }))
-            << "not answered within a minute";
+        ASSERT_TRUE(testutil::InnerhalbVon(60000, [e, geparst, daten] {
+            const qint64 vorher = ERechnungGeparsteAttribute();
+            *e = ERechnungAusDaten(daten, QStringLiteral("attribute.xml"));
+            *geparst = ERechnungGeparsteAttribute() - vorher;
+        })) << "not answered within a minute";
         EXPECT_EQ(e->ERechnungGelesen, f.gelesen) << e->Ablehnung.toStdString();
         if (f.gelesen) {
             EXPECT_EQ(e->ERechnungWerte[0].Text, QStringLiteral("R-1"));
+            EXPECT_GT(*geparst, 0) << "the attributes the parser read are counted";
             continue;
         }
+        // Refused before the parser's work that the limit spares, not after it.
+        ASSERT_EQ(*geparst, 0) << "attributes the XML parser read before the refusal";
         EXPECT_TRUE(e->Ablehnung.contains(QStringLiteral("keine E-Rechnung"))) << e->Ablehnung.toStdString();
         EXPECT_TRUE(e->Ablehnung.contains(QStringLiteral("Ein Element in Zeile 5 hat mehr als 256 Attribute.")))
             << e->Ablehnung.toStdString();

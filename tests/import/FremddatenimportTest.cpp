@@ -498,9 +498,10 @@ TEST_F(FremddatenimportTest, DBaseAccountsDecodedByTheirCodePage)
 }
 
 // A header that promises more than the file holds is refused at once with a message that says so,
-// never read record by record: a record count of 0x7FFFFFFF, a file cut off inside its last record,
-// and random bytes. The intact file and one with trailing bytes still open. Each file is answered
-// within two seconds (a reader without the check reads 2^31 records for minutes).
+// before any record is read (a reader without the check would read 2^31 records for minutes): a
+// record count of 100 000 and of 0x7FFFFFFF, a file cut off inside its last record, and random
+// bytes. The intact file and one with trailing bytes still open. A reader that hangs fails within
+// a minute.
 TEST(DBaseDatei, HeaderBeyondTheFileIsRefusedQuickly)
 {
     testutil::TempDir dir;
@@ -528,6 +529,7 @@ TEST(DBaseDatei, HeaderBeyondTheFileIsRefusedQuickly)
     std::vector<Fall> fälle = {
         {"heil", bytes, 3, ""},
         {"ohne Endezeichen, mit Anhang", bytes.left(bytes.size() - 1) + QByteArray(100, 'x'), 3, ""},
+        {"100 000 Sätze", anzahl(100000), -1, "Laut Dateikopf enthält sie 100000 Datensätze"},
         {"0x7FFFFFFF Sätze", anzahl(0x7FFFFFFF), -1, "Laut Dateikopf enthält sie 2147483647 Datensätze"},
         {"0xFFFFFFFF Sätze", anzahl(0xFFFFFFFF), -1, "unvollständig oder beschädigt"},
         {"im letzten Satz abgeschnitten", bytes.left(kopf + 2 * satz + 5), -1,
@@ -554,18 +556,21 @@ TEST(DBaseDatei, HeaderBeyondTheFileIsRefusedQuickly)
         struct Ergebnis {
             bool geöffnet = false;
             long zeilen = 0;
+            qint64 gelesen = -1;   // records read, the opening's included
             QString fehler;
         };
         auto e = std::make_shared<Ergebnis>();
         ASSERT_TRUE(testutil::InnerhalbVon(60000, [pfad, e] {
+            const qint64 vorher = DBaseGeleseneSätze();
             std::unique_ptr<Fremdtabelle> t = DBaseÖffnen(pfad, &e->fehler);
             e->geöffnet = bool(t);
-            if (!t)
-                return;
-            std::vector<Variant> werte;
-            QString fehler;
-            for (long z = 0; z < t->Zeilenzahl() && t->ZeileLesen(z, werte, fehler); ++z)
-                ++e->zeilen;
+            if (t) {
+                std::vector<Variant> werte;
+                QString fehler;
+                for (long z = 0; z < t->Zeilenzahl() && t->ZeileLesen(z, werte, fehler); ++z)
+                    ++e->zeilen;
+            }
+            e->gelesen = DBaseGeleseneSätze() - vorher;
         })) << "not answered within a minute";
         if (f.zeilen == -2) {
             EXPECT_TRUE(e->geöffnet || e->fehler.startsWith(QStringLiteral("Nr: "))) << e->fehler.toStdString();
@@ -574,8 +579,11 @@ TEST(DBaseDatei, HeaderBeyondTheFileIsRefusedQuickly)
         EXPECT_EQ(e->geöffnet, f.zeilen >= 0) << e->fehler.toStdString();
         if (f.zeilen >= 0) {
             EXPECT_EQ(e->zeilen, f.zeilen);
+            EXPECT_GE(e->gelesen, f.zeilen) << "the records read are counted";
             continue;
         }
+        // Refused before the reading record by record that the check spares, not after it.
+        ASSERT_EQ(e->gelesen, 0) << "records read before the refusal";
         EXPECT_TRUE(e->fehler.startsWith(QStringLiteral("Nr: 3049"))) << e->fehler.toStdString();
         EXPECT_TRUE(e->fehler.contains(QString::fromUtf8(f.meldung))) << e->fehler.toStdString();
         EXPECT_TRUE(e->fehler.contains(pfad)) << "the message names the file";

@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
+#include <QHash>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -44,11 +44,11 @@
 
 namespace {
 
-// Notes the folders the tree of the folder dialog has read, from the dialog's show on: its model
-// reads them in the background and says when each one is done.
+// Notes the folders the tree of the folder dialog has read, from the dialog's show on, and how often
+// each: its model reads them in the background and says when each read is done.
 class GeleseneOrdner : public QObject {
 public:
-    QSet<QString> ordner;
+    QHash<QString, int> ordner;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -56,7 +56,7 @@ protected:
         if (e->type() == QEvent::Show && o->objectName() == u"mBrowseDialog")
             if (auto* modell = o->findChild<QFileSystemModel*>())
                 connect(modell, &QFileSystemModel::directoryLoaded, this, [this](const QString& pfad) {
-                    ordner.insert(QDir::cleanPath(pfad));
+                    ++ordner[QDir::cleanPath(pfad)];
                 });
         return false;
     }
@@ -611,13 +611,27 @@ TEST_F(ImportKontoauszugFensterTest, FolderDialogStartsAtTheImportFolder)
                         return false;
                 return true;
             };
+            const auto sichtbar = [baum] { return baum->viewport()->rect().contains(baum->visualRect(baum->currentIndex())); };
             EXPECT_TRUE(QTest::qWaitFor(alleGelesen, 60000)) << "the folders on the way are read";
             testutil::EreignisseAbarbeiten();   // what the last read set off (the sorting of the rows)
             // The chosen folder is in view, the folders on the way opened.
             ASSERT_TRUE(baum->currentIndex().isValid());
-            EXPECT_TRUE(baum->viewport()->rect().contains(baum->visualRect(baum->currentIndex()))) << "the tree shows the import folder";
+            EXPECT_TRUE(sichtbar()) << "the tree shows the import folder";
             EXPECT_EQ(baum->currentIndex().data().toString(), u"auszuege");
             testutil::Bildschirmfoto(&d, QStringLiteral("ImportKontoauszug_Ordnerwahl"));
+
+            // A later read of a folder on the way puts many rows above the chosen one: it is
+            // brought back into view.
+            const QString oben = QDir::cleanPath(dir.path() + QStringLiteral(".versteckt"));
+            const int gelesenVorher = gelesen.ordner.value(oben);
+            for (int i = 0; i < 40; ++i)
+                ASSERT_TRUE(QDir().mkpath(oben + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0'))));
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return gelesen.ordner.value(oben) > gelesenVorher && modell->rowCount(modell->index(oben)) == 41;
+            }, 60000)) << "the new folders are read";
+            testutil::EreignisseAbarbeiten();
+            EXPECT_EQ(baum->currentIndex().data().toString(), u"auszuege");
+            EXPECT_TRUE(sichtbar()) << "the import folder stays in view after a later read";
             d.reject();
         });
         f.Importlaufwerk->setFocus();

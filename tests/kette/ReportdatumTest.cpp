@@ -246,7 +246,7 @@ TEST_F(Reportdatum, EnterOnADateThatDoesNotExistStaysInThePrintDialogsField)
     ImDialog(u("DruckLL"), [&](QDialog& d) {
         d.activateWindow();
         QApplication::setActiveWindow(&d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 60000));
         auto* datum = d.findChild<TDBDate*>(u("Reportdatum"));
         auto* liste = d.findChild<QListWidget*>(u("List1"));
         ASSERT_TRUE(datum && liste);

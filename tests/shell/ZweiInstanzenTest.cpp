@@ -1,11 +1,14 @@
 // The program as a process: a second start beside a running one refuses and touches no file.
+#include <csignal>
 #include <map>
+
+#include <sys/types.h>
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "testutil.h"
@@ -36,6 +39,15 @@ QProcessEnvironment Umgebung(const testutil::TempDir& dir)
     return env;
 }
 
+// The state of a process as the system gives it ('T' while it is stopped), 0 when it is gone.
+char Prozesszustand(pid_t pid)
+{
+    // "pid (name) S …": the name may hold blanks and brackets, the state follows the last ')'.
+    const QByteArray stat = testutil::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype ende = stat.lastIndexOf(')');
+    return ende >= 0 && ende + 2 < stat.size() ? stat.at(ende + 2) : 0;
+}
+
 } // namespace
 
 TEST(ZweiInstanzen, SecondStartEndsWithTheNoticeAndChangesNoFile)
@@ -50,14 +62,13 @@ TEST(ZweiInstanzen, SecondStartEndsWithTheNoticeAndChangesNoFile)
     // The first instance is ready when the client exists and the start wrote its last setting.
     const QString ini = dir.path() + QStringLiteral("config/qzbuch/QZBUCH.INI");
     const QString mdb = dir.path() + QStringLiteral("data/qzbuch/QZBU000.MDB");
-    bool bereit = false;
-    for (int i = 0; i < 1200 && !bereit; ++i) {
-        bereit = QFileInfo::exists(mdb) && testutil::readFile(ini).contains("Maskenform");
-        if (!bereit)
-            QThread::msleep(100);
-    }
+    const bool bereit = QTest::qWaitFor([&] { return QFileInfo::exists(mdb) && testutil::readFile(ini).contains("Maskenform"); }, 120000);
     ASSERT_TRUE(bereit) << erste.readAll().toStdString();
-    QThread::msleep(500);
+    // It is held still while the second one runs, so that whatever changes in between is the
+    // second one's doing, however long the first one's start still writes on a busy machine.
+    const pid_t pid = pid_t(erste.processId());
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(QTest::qWaitFor([pid] { return Prozesszustand(pid) == 'T'; }, 60000)) << "the first instance stops";
     const std::map<QString, QString> vorher = Bestand(dir.path());
 
     QProcess zweite;
@@ -71,6 +82,7 @@ TEST(ZweiInstanzen, SecondStartEndsWithTheNoticeAndChangesNoFile)
     EXPECT_EQ(Bestand(dir.path()), vorher);
     EXPECT_EQ(erste.state(), QProcess::Running);
 
+    kill(pid, SIGCONT);
     erste.kill();
     erste.waitForFinished(30000);
 }

@@ -36,45 +36,8 @@ void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
     Ereignisse();
 }
 
-class Dialogtasten : public Werkbank {
+class Dialogtasten : public Dialogwerkbank {
 protected:
-    void SetUp() override
-    {
-        Werkbank::SetUp();
-        // The dialogs of these tests are shown on purpose; the tests close them themselves.
-        if (wächter)
-            wächter->stop();
-    }
-
-    // Runs `schritte` inside the modal dialog that `öffnen` opens, once it is active; a dialog
-    // still open afterwards is cancelled. False when no dialog showed.
-    bool ImDialog(const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
-    {
-        bool gelaufen = false;
-        QTimer::singleShot(0, [&] {
-            QPointer<QDialog> d;
-            const bool bereit = QTest::qWaitFor([&] {
-                d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                return d && d->isActiveWindow() && QApplication::focusWidget();
-            }, 60000);
-            gelaufen = true;
-            if (!bereit || !d) {
-                ADD_FAILURE() << "no dialog became active";
-                return;
-            }
-            Ereignisse();
-            schritte(*d);
-            // A dialog still open is ended (also one that refuses a plain reject).
-            if (d && QApplication::activeModalWidget() == d) {
-                Meldungsskript still;
-                d->done(QDialog::Rejected);
-            }
-        });
-        öffnen();
-        Ereignisse();
-        return gelaufen;
-    }
-
     // A dialog of the register, made by its factory as its command or window makes it and shown
     // over the main window; `schritte` runs while it is open and active and gets it as a guarded
     // pointer (Esc may close and delete it). False when the factory showed no dialog.
@@ -161,7 +124,7 @@ TEST_F(Dialogtasten, ChartCopyTabLeavesTheGridAndCtrlTabStaysInTheDialog)
     const QString titel = s->windowTitle();
 
     bool gelaufen = false;
-    const bool gezeigt = ImDialog(
+    const bool gezeigt = ImModalen(
         [&] {
             QAction* import = nullptr;
             for (QAction* a : konten->Band->actions())
@@ -252,7 +215,7 @@ QStringList JahresfensterReihenfolge()
 // screen, "Festschreiben (GoBD)" included; Shift+Tab runs the same way back.
 TEST_F(Dialogtasten, TheYearWindowsTabChainFollowsItsGroups)
 {
-    const bool gezeigt = ImDialog([&] { h->Befehl(u("BuchenBuchungsjahr")); }, [&](QDialog& d) {
+    const bool gezeigt = ImModalen([&] { h->Befehl(u("BuchenBuchungsjahr")); }, [&](QDialog& d) {
         EXPECT_EQ(d.objectName(), u("BuchungsjahrWechsel"));
         auto* monat = d.findChild<QComboBox*>(u("Combo1"));
         auto* festschreiben = d.findChild<QPushButton*>(u("Commask(3)"));

@@ -106,7 +106,7 @@ protected:
         d->show();
         d->activateWindow();
         QApplication::setActiveWindow(d.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get())) << form.toStdString();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get(), 60000)) << form.toStdString();
         Ereignisse();
         schritte(*d);
         Meldungsskript still;

@@ -185,46 +185,8 @@ void KettePrüfen(QWidget* fenster, const QStringList& erwartet, const QString& 
     EXPECT_GT(gedrückt, 0);
 }
 
-class Tabfolge : public Werkbank {
+class Tabfolge : public Dialogwerkbank {
 protected:
-    void SetUp() override
-    {
-        Werkbank::SetUp();
-        // The dialogs of these tests are shown on purpose; the tests close them themselves.
-        if (wächter)
-            wächter->stop();
-    }
-
-    // Runs `schritte` in the modal dialog that `öffnen` opens, once it is active; a dialog still
-    // open afterwards is cancelled. False when no dialog showed.
-    bool ImModalen(const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
-    {
-        bool gelaufen = false;
-        QTimer wache;
-        wache.setInterval(50);
-        QObject::connect(&wache, &QTimer::timeout, [&] {
-            QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || gelaufen)
-                return;
-            wache.stop();
-            gelaufen = true;
-            d->activateWindow();
-            QApplication::setActiveWindow(d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-            Ereignisse();
-            schritte(*d);
-            if (d && QApplication::activeModalWidget() == d) {
-                Meldungsskript still;
-                d->done(QDialog::Rejected);
-            }
-        });
-        wache.start();
-        öffnen();
-        wache.stop();
-        Ereignisse();
-        return gelaufen;
-    }
-
     // The sender, the tax number and the receiving office of the pre-return, as a client keeps them.
     static void Elsterangaben()
     {

@@ -224,4 +224,49 @@ protected:
     QTimer* wächter = nullptr;
 };
 
+// The workbench of tests that open modal dialogs on purpose and close them themselves (the watch
+// for unanswered ones is stopped).
+class Dialogwerkbank : public Werkbank {
+protected:
+    void SetUp() override
+    {
+        Werkbank::SetUp();
+        if (wächter)
+            wächter->stop();
+    }
+
+    // Runs `schritte` inside the modal dialog that `öffnen` opens, once it is active and a control
+    // holds the focus, as the user meets it; a dialog still open afterwards is cancelled (also one
+    // that refuses a plain reject). False when no dialog showed. The dialog is looked for from the
+    // event loop `öffnen` runs, which goes on undisturbed until the dialog is there.
+    bool ImModalen(const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
+    {
+        bool gelaufen = false;
+        QTimer wache;
+        wache.setInterval(50);
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || gelaufen)
+                return;
+            wache.stop();
+            gelaufen = true;
+            if (QTest::qWaitFor([&] { return !d || (d->isActiveWindow() && QApplication::focusWidget()); }, 60000) && d) {
+                Ereignisse();
+                schritte(*d);
+            } else {
+                ADD_FAILURE() << "the dialog did not become active with a focused control";
+            }
+            if (d && QApplication::activeModalWidget() == d) {
+                Meldungsskript still;
+                d->done(QDialog::Rejected);
+            }
+        });
+        wache.start();
+        öffnen();
+        wache.stop();
+        Ereignisse();
+        return gelaufen;
+    }
+};
+
 } // namespace

@@ -163,6 +163,8 @@ qsizetype ÜberfülltesElement(const QString& text, int grenze)
     return 0;
 }
 
+thread_local qint64 geparsteAttribute = 0;
+
 // Builds the tree; an error text when the file is refused.
 QString BaumLesen(const QByteArray& daten, const QString& name, Baum& b)
 {
@@ -181,6 +183,7 @@ QString BaumLesen(const QByteArray& daten, const QString& name, Baum& b)
                                                  "Sicherheitsgründen nicht gelesen:"),
                                   name);
         if (t == QXmlStreamReader::StartElement) {
+            geparsteAttribute += r.attributes().size() + r.namespaceDeclarations().size();
             if (Zeilenelement(r.namespaceUri(), r.name())) {
                 r.skipCurrentElement();
                 continue;
@@ -425,6 +428,8 @@ double ERgSatz(const QString& text)
     const double d = ERgZahlAmAnfang(text).toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0.0;
 }
+
+qint64 ERechnungGeparsteAttribute() { return geparsteAttribute; }
 
 ERechnungsdaten ERechnungAusDaten(const QByteArray& daten, const QString& name)
 {

@@ -73,6 +73,8 @@ SAHooks DBaseHooks()
     return h;
 }
 
+thread_local qint64 geleseneSätze = 0;
+
 // Record count, header and record length as the file's header gives them (little-endian at
 // bytes 4, 8 and 10); the library reads record i at header length + i × record length.
 struct DBaseKopf {
@@ -105,9 +107,11 @@ public:
             typen_.push_back(DBFGetNativeFieldType(h_, i));
             stellen_.push_back(stellen);
         }
-        for (int r = 0; r < DBFGetRecordCount(h_); ++r)
+        for (int r = 0; r < DBFGetRecordCount(h_); ++r) {
+            ++geleseneSätze;
             if (!DBFIsRecordDeleted(h_, r))
                 sätze_.push_back(r);
+        }
         // Memo fields keep their texts in a file of the same name with the extension ".DBT".
         const QFileInfo fi(pfad);
         for (const QString& e : fi.dir().entryList({fi.completeBaseName() + QStringLiteral(".dbt")}, QDir::Files))
@@ -126,6 +130,7 @@ public:
             return false;
         }
         const int r = sätze_[size_t(i)];
+        ++geleseneSätze;
         werte.assign(size_t(felder_.size()), Variant::null());
         dbaseMeldung.clear();
         for (int f = 0; f < felder_.size(); ++f)
@@ -209,6 +214,8 @@ private:
 };
 
 }  // namespace
+
+qint64 DBaseGeleseneSätze() { return geleseneSätze; }
 
 std::unique_ptr<Fremdtabelle> DBaseÖffnen(const QString& pfad, QString* fehler)
 {

@@ -41,6 +41,10 @@ private:
 // fields as truth values, date fields as dates. Records marked as deleted are not rows.
 // Null with `fehler` ("Nr: …" / "Beschreibung: …") when the file cannot be opened.
 std::unique_ptr<Fremdtabelle> DBaseÖffnen(const QString& pfad, QString* fehler = nullptr);
+// The records of dBase files read on this thread so far (looked at when a file is opened, then
+// row by row), over every file. A file whose header promises more than it holds is refused
+// before any of its records is read.
+qint64 DBaseGeleseneSätze();
 
 // Access databases (".MDB"), read only. The names of the tables that are no system tables, in the
 // database's order; empty with `fehler` set when the file cannot be read as one.

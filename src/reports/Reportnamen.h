@@ -67,7 +67,7 @@ QString EGGruppierungReportname(int index);
 QString Gesamtübersichtname(QChar buchstabe);
 // The account sheet: "Endlos" for the continuous print, "G1" with month sums.
 QString KontenblattReportname(bool monatssummen, bool endlos);
-// The EÜR form of a year: the form of 2005 before, the newest one after the years it exists for.
+// The EÜR form of a year ("EÜR2024"): years outside 2005 … 2025 take the nearest form.
 QString EURFormularname(int jahr);
 // The change protocol of a master table ("ProtokollKontenListe" for "ProtokollKonten").
 QString ProtokollReportname(const QString& protokolltabelle);

@@ -149,7 +149,9 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
         break;
     case A::UStVA:
         if (o.SSDBOptSet1[0] < 1) {
-            ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
+            // One box chooses the period (a month, a quarter, the year): the texts name its first
+            // and last month.
+            ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, ZeitraumText(z.MonatVon, true), ZeitraumText(z.MonatBis, true));
             // The control list's payable amount (output VAT less input VAT) as its footer shows it.
             const Listenspalte* s = Spalte(g, 6);
             Anfügen(v, QStringLiteral("UStVA.Zahllast"), Reporttyp::Zahl, Variant(s && s->FooterWert ? *s->FooterWert : Currency()));

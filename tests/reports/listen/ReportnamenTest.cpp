@@ -30,6 +30,9 @@
 #include "platform/report/Reportmaschine.h"
 #include "platform/report/fenster/Reportfenster.h"
 #include "reports/Druckparameter.h"
+#include "reports/fenster/DruckLL.h"
+#include <QListWidget>
+#include <QStyle>
 #include "reports/Reportauswahl.h"
 #include "reports/Reportnamen.h"
 #include "reports/Standardreports.h"
@@ -348,4 +351,35 @@ TEST_F(Reportnamendruck, VatControlListPrintsItsColumnsTotalsAndPayableAmount)
     static const QRegularExpression summen(u("1\\.500,00\\s+190,00\\s+104,50"));
     EXPECT_TRUE(summen.match(text).hasMatch()) << text.toStdString();
     Fotografieren(dir.file(u("UStVor.pdf")), u("Reportname_UStVor_Kontrollliste"));
+}
+
+TEST_F(Reportnamen, PrintDialogShowsTheFileNamesAsTheyAre)
+{
+    // The EÜR forms and their account proof: each row shows its name whole, the marks above the
+    // capital "Ü" inside the row (a row of the font's height alone cut them off: "EUR2025.CRD").
+    DruckLL d;
+    Druckdialogzustand z;
+    z.Rahmentitel = u("Reportdateien  (Dateimaske: EÜR*.)");
+    z.Einträge = ReportEinträge(u("EÜR"), true, 0);
+    z.Auswahl = 0;
+    d.Laden(z);
+    d.show();
+    testutil::EreignisseAbarbeiten();
+    QListWidget* l = d.findChild<QListWidget*>(u("List1"));
+    ASSERT_NE(l, nullptr);
+    ASSERT_GE(l->count(), 22);
+    const QFontMetrics fm = l->fontMetrics();
+    for (int i = 0; i < l->count(); ++i) {
+        const QString text = l->item(i)->text();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.startsWith(u("EÜR")));
+        // The text stands centred in its row: its highest and lowest ink lie inside the row.
+        const QRect zeile = l->visualItemRect(l->item(i));
+        const int grundlinie = zeile.top() + (zeile.height() - fm.height()) / 2 + fm.ascent();
+        const QRect tinte = fm.boundingRect(text);
+        EXPECT_GE(grundlinie + tinte.top(), zeile.top()) << "Zeile " << zeile.height() << ", Schrift " << fm.height();
+        EXPECT_LE(grundlinie + tinte.bottom(), zeile.bottom());
+    }
+    EXPECT_TRUE(l->item(l->count() - 1)->text().startsWith(u("EÜRKontennachweis1.LST : ")));
+    testutil::Bildschirmfoto(&d, u("DruckLL_EUR"));
 }

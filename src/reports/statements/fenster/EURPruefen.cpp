@@ -129,6 +129,7 @@ void EURPruefen::Drucken()
         v[1] = {QStringLiteral("Allgemeines.AusgabeReportDatum"), Variant(InvarianteZahl(AusgabeReportDatum().toSerial())),
                 Reporttyp::Datum};
         v[2] = {QStringLiteral("Allgemeines.AusgabeTitel"), Variant(Überschrift()), Reporttyp::Text};
+        ReportMandantVariablen(v);
         Reportgitter gitter;
         for (const QString& s : Spaltentitel)
             gitter.Spalten.push_back({s, s, QString()});

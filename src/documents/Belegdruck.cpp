@@ -12,6 +12,7 @@
 #include "reports/ReportDrucken.h"
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void BelegDrucken(int32_t lfdNr, const std::vector<int32_t>& lfdNrListe, const Q
     if (lfdNr <= 0 && lfdNrListe.empty())
         return;
     Druckparameter& dp = DruckParameter();
-    const QString art = lfdNrListe.empty() ? QStringLiteral("BJour") : QStringLiteral("Belegdruck");
+    const QString art = lfdNrListe.empty() ? Reportname::BelegJournal : Reportname::Belegdruck;
     do {
         QCoreApplication::processEvents();
         dp.Kontenauswahl = false;

@@ -38,6 +38,7 @@
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -677,7 +678,7 @@ void MandantWechselForm::drucken()
         dp.AlleReportarten = false;
         dp.Reportart = Projektart::Liste;
         bool abbruch = false;
-        ReportAuswahl(QStringLiteral("Mandant"), abbruch);
+        ReportAuswahl(Reportname::Mandantenliste, abbruch);
         if (abbruch)
             break;
         Variablenliste variablen(2);

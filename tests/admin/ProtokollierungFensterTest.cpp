@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -17,6 +18,12 @@
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "platform/report/Reportaufzeichnung.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
+#include "reports/Standardreports.h"
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include "PdfBild.h"
 #include "reports/Druckparameter.h"
 #include "reports/Reportauswahl.h"
 #include "ui/GridAllgemein.h"
@@ -396,6 +403,48 @@ TEST_F(ProtokollFenster, DruckenDerVersionenMitVariablen)
         if (z.startsWith(QStringLiteral("DefineFieldExt Bezeichnung=")))
             versionen << z.section(u'=', 1).section(QStringLiteral(" ["), 0, 0);
     EXPECT_EQ(versionen.mid(versionen.size() - 2), (QStringList{QStringLiteral("B"), QStringLiteral("A")})) << alle.toStdString();
+}
+
+// "Drucken" through the delivered protocol list: the versions of the record with the time of each
+// change, the key and the texts, into a PDF.
+TEST_F(ProtokollFenster, DruckenMitDemMitgeliefertenProjekt)
+{
+    ASSERT_NO_FATAL_FAILURE(KontenFüllen());
+    DruckParameter() = Druckparameter{};
+    Programm().ReportVerzeichnis = Ordner(QStringLiteral("Report"));
+    ASSERT_GT(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/")), 0);
+    ReportfensterInstallieren();
+    std::unique_ptr<Reportengine> jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+    const QString pdf = Programm().ReportVerzeichnis + QStringLiteral("Protokoll.pdf");
+    QString gewählt;
+    Druckdialog dialogVorher = DruckdialogSetzen([&](Druckdialogzustand& d) {
+        d.Abbruch = d.Einträge.isEmpty();
+        gewählt = d.Eintrag = d.Einträge.value(0);
+        d.Knopf = 1;
+        d.Ausgabeoption = 3;
+        d.Format = 0;
+        d.Exportdatei = pdf;
+    });
+    Testskript s;
+    Zeigen(1, QStringLiteral("12'0"), [&](Protokollierung& w) {
+        Fokus(w.Command1[4]);
+        Taste(Qt::Key_Space);
+    });
+    DruckdialogSetzen(std::move(dialogVorher));
+    DruckjobSetzen(std::move(jobVorher));
+    EXPECT_TRUE(gewählt.startsWith(QStringLiteral("ProtokollKontenListe1.LST : "))) << gewählt.toStdString();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    const QString text = doc.getAllText(0).text();
+    for (const QString& w : {S(u"Änderungsprotokoll Konten"), QStringLiteral("Geändert am"), QStringLiteral("Bezeichnung")})
+        EXPECT_TRUE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
+    // The two earlier versions, newest first: "B" before "A", each under its key.
+    static const QRegularExpression versionen(QStringLiteral("12'0\\s+B\\s[^\\n]*\\n[^\\n]*12'0\\s+A\\s"));
+    EXPECT_TRUE(versionen.match(text).hasMatch()) << text.toStdString();
+    // The time of a change as date and time of day, read from the field's serial number.
+    static const QRegularExpression zeit(QStringLiteral("\\b\\d\\d\\.\\d\\d\\.20\\d\\d \\d\\d:\\d\\d\\b"));
+    EXPECT_TRUE(zeit.match(text).hasMatch()) << text.toStdString();
+    testutil::PdfSeiteFotografieren(doc, QSize(1169, 827), QStringLiteral("Protokoll_Druck"));
 }
 
 // The way a user reaches the window: the command "Protokoll" of the cost-centre window in the

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "MandantUmgebung.h"
@@ -13,7 +14,13 @@
 #include "masterdata/Stammdruck.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
+#include "PdfBild.h"
 #include "platform/report/Reportaufzeichnung.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
+#include "reports/Standardreports.h"
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include "platform/ui/Testskript.h"
 #include "reports/Reportauswahl.h"
 #include "testutil.h"
@@ -341,3 +348,50 @@ TEST_F(Stammdruckfenster, NachDemDesignerWirdDerDialogWiederGezeigt)
 }
 
 }  // namespace
+
+// The account card through its delivered project into a PDF: the account, its data and the
+// running balance of every month of the year page.
+TEST_F(Stammdruck, KontokarteMitDemMitgeliefertenProjekt)
+{
+    DruckParameter() = Druckparameter{};
+    Programm().ReportVerzeichnis = dir.path() + QStringLiteral("/Report/");
+    QDir().mkpath(Programm().ReportVerzeichnis);
+    ASSERT_GT(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/")), 0);
+    ReportfensterInstallieren();
+    std::unique_ptr<Reportengine> jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+    const QString pdf = dir.path() + QStringLiteral("/Kontokarte.pdf");
+    QString gewählt;
+    Druckdialog dialogVorher = DruckdialogSetzen([&](Druckdialogzustand& d) {
+        d.Abbruch = d.Einträge.isEmpty();
+        gewählt = d.Eintrag = d.Einträge.value(0);
+        d.Knopf = 1;
+        d.Ausgabeoption = 3;
+        d.Format = 0;
+        d.Exportdatei = pdf;
+    });
+    {
+        StammMaske m;
+        m.Daten(1);
+        m.resize(1100, 700);
+        m.show();
+        QApplication::processEvents();
+        m.AufSchlüsselSetzen(Variant("1200"));
+        QApplication::processEvents();
+        Testskript s;
+        m.ActiveBar21_ToolClick(QStringLiteral("Drucken"));
+    }
+    DruckdialogSetzen(std::move(dialogVorher));
+    DruckjobSetzen(std::move(jobVorher));
+    EXPECT_TRUE(gewählt.startsWith(QStringLiteral("KontoKarte1.CRD : "))) << gewählt.toStdString();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    // The card's text as the PDF reader gives it back, without the breaks it puts between letters.
+    auto ohneZwischenraum = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString text = ohneZwischenraum(doc.getAllText(0).text());
+    // The balance of each month: 100 in January, -30 in February, nothing later.
+    for (const QString& w : {QStringLiteral("Konto 1200 Bank"), QStringLiteral("Kontoart"), QStringLiteral("Saldo Monat 1"),
+                             QStringLiteral("100,00"), QStringLiteral("Saldo Monat 2"), QStringLiteral("-30,00"),
+                             QStringLiteral("Saldo Monat 12")})
+        EXPECT_TRUE(text.contains(ohneZwischenraum(w))) << w.toStdString() << " in " << text.toStdString();
+    testutil::PdfSeiteFotografieren(doc, QSize(827, 1169), QStringLiteral("Kontokarte_Druck"));
+}

@@ -49,6 +49,7 @@
 #include "ui/Schriftwahl.h"
 #include "users/fenster/mBenutzer.h"
 #include "xpbutton/QZXPButton.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -779,7 +780,7 @@ void OptionenAllgemeines::protokollDrucken()
         dp.Reportart = 2;
         dp.AlleReportarten = false;
         bool abbruch = false;
-        ReportAuswahl(QStringLiteral("Aktionsprotokoll"), abbruch);
+        ReportAuswahl(Reportname::Aktionsprotokoll, abbruch);
         if (abbruch)
             break;
         Variablenliste variablen(1);

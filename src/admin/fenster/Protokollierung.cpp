@@ -25,6 +25,7 @@
 #include "reports/Reportvariablen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -377,7 +378,7 @@ void Protokollierung::Drucken()
         dp.AlleReportarten = false;
         dp.Reportart = 2;
         bool abbruch = false;
-        ReportAuswahl(Zustand.Art.Protokolltabelle() + QStringLiteral("Liste"), abbruch);
+        ReportAuswahl(ProtokollReportname(Zustand.Art.Protokolltabelle()), abbruch);
         if (abbruch)
             break;
         zustandAusGrids();

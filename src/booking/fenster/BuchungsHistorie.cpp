@@ -23,6 +23,7 @@
 #include "ui/GridAllgemein.h"
 #include "ui/GridSpaltenEinrichten.h"
 #include "ui/Rechner.h"
+#include "reports/Reportnamen.h"
 
 BuchungsHistorie::BuchungsHistorie(QWidget* parent) : QDialog(parent)
 {
@@ -168,7 +169,7 @@ void BuchungsHistorie::Drucken()
         dp.Reportart = 2;
         dp.AlleReportarten = false;
         bool abbruch = false;
-        ReportAuswahl(QStringLiteral("HistorieEinzel"), abbruch);
+        ReportAuswahl(Reportname::HistorieEinzel, abbruch);
         if (abbruch)
             break;
         Variablenliste variablen(1);   // used from index 1

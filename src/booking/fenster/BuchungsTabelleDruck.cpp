@@ -12,6 +12,7 @@
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
 #include "reports/accountsheet/Kontoblattabfrage.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void BuchungsTabelle::KontoblattDrucken()
         dp.Reportart = 2;
         dp.Monatssummen = false;
         bool abbruch = false;
-        ReportAuswahl(QStringLiteral("Kontenblatt"), abbruch);
+        ReportAuswahl(Reportname::Kontenblatt, abbruch);
         if (abbruch)
             break;
         if (dp.Kontenfilter.trimmed() != Finanzkontonummer) {

@@ -53,7 +53,11 @@ QString Anzeige(const Wert& w, const QString& format = {})
 {
     const int32_t art = w.Typ & 0x7F000000;
     if (art == (Reporttyp::Datum & 0x7F000000)) {
-        const auto z = ZahlLesen(w.Text);
+        // A date comes as its serial number in the invariant form (" 45667.375" with its time of
+        // day), whose point is no thousands separator.
+        bool invariant = false;
+        const double serial = w.Text.trimmed().toDouble(&invariant);
+        const auto z = invariant ? std::optional<double>(serial) : ZahlLesen(w.Text);
         if (!z || *z > 1e90 || *z < -1e6)
             return {};
         const Date d = Date::fromSerial(*z);

@@ -12,6 +12,7 @@
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
 #include "ui/GridAllgemein.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -75,13 +76,13 @@ QString BuchungsPrüfung::Reportart(int seite)
 {
     switch (seite) {
     case 0:
-        return QStringLiteral("Jahreswerte");
+        return Reportname::Jahreswerte;
     case 1:
-        return u8("Prüfung") + u8("Einzelprüfung");
+        return Reportname::PrüfungEinzelprüfung;
     case 3:
-        return u8("PrüfungUStVerprobungKonten");
+        return Reportname::PrüfungUStKonten;
     case 4:
-        return u8("PrüfungUStVerprobungJournal");
+        return Reportname::PrüfungUStJournal;
     default:
         return {};
     }

@@ -9,6 +9,7 @@
 #include "platform/dao/Dao.h"
 #include "posting/Kontenabfragen.h"
 #include "platform/report/Reportengine.h"
+#include "reports/Reportnamen.h"
 
 QString KontoblattSollAusdruck(const QString& konto)
 {
@@ -407,8 +408,7 @@ std::pair<Date, Date> KontoblattMonatsbereich(int16_t von, int16_t bis, int16_t 
 
 QString KontoblattReportname(bool monatssummen, bool endlos)
 {
-    return (endlos ? QStringLiteral("Endlos") : QString()) + (monatssummen ? QStringLiteral("G1") : QString())
-           + QStringLiteral("Kontenblatt");
+    return KontenblattReportname(monatssummen, endlos);
 }
 
 Variablenliste KontoblattVariablen(const QString& belegverzeichnis)

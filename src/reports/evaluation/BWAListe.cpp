@@ -9,6 +9,7 @@
 #include "reports/evaluation/AuswertungIntern.h"
 #include "reports/outlines/BWA.h"
 #include "reports/outlines/Journalsummen.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -123,8 +124,7 @@ bool BWAStart(Auswertungslauf& l)
     Listenergebnis& e = l.e;
     l.Zeitraumvergleich = l.o.SSDBOptSet1[1] == 0;
     const bool gliederung = l.o.Check1[2] == 1 && z.Geladen;
-    z.Reportname = QStringLiteral("BWA") + (gliederung ? QStringLiteral("G") : QString())
-                   + (l.Zeitraumvergleich ? QStringLiteral("Z") : QStringLiteral("P"));
+    z.Reportname = BWAReportname(gliederung, l.Zeitraumvergleich, gliederung && l.Zeitraumvergleich ? l.o.Combo1[2].ListIndex : 0);
     e.Steuerelemente[QStringLiteral("Suchen")].Enabled = !gliederung;
     e.Steuerelemente[QStringLiteral("NrSuchvorlage")].Visible = !gliederung;
     e.Steuerelemente[QStringLiteral("Command1")].Visible = gliederung;
@@ -148,14 +148,6 @@ bool BWAStart(Auswertungslauf& l)
         monate = i == 2;
         plan = i == 3;
         jahre = i >= 4 && i <= 9 ? int16_t(i - 1) : 0;
-        if (quartale)
-            z.Reportname = QStringLiteral("BWAGQ");
-        else if (monate)
-            z.Reportname = QStringLiteral("BWAGM");
-        else if (plan)
-            z.Reportname = QStringLiteral("BWAGS");
-        else if (jahre > 0)
-            z.Reportname = QStringLiteral("BWAGV%1Jahre").arg(jahre);
     }
     const QString jahr = QString::number(z.Jahr);
     if (monate)
@@ -331,8 +323,8 @@ bool BudgetStart(Auswertungslauf& l)
     l.Jahresbudgetwert = l.o.Check1[3] == 1;
     l.KostenstellenBudget = l.o.Check1[2] == 1 || l.Jahresbudgetwert;
     l.ZweiJahre = l.o.Check1[1] == 1 && !l.KostenstellenBudget;
-    l.z.Reportname = l.KostenstellenBudget ? QStringLiteral("KostenstellenBudget")
-                                           : (l.ZweiJahre ? QStringLiteral("2JahresBudget") : QStringLiteral("Budget"));
+    l.z.Reportname = l.KostenstellenBudget ? Reportname::KostenstellenBudget
+                                           : (l.ZweiJahre ? Reportname::ZweiJahresBudget : Reportname::Budget);
     l.e.HeadLines = l.ZweiJahre ? 2 : 1;
     for (const char* name : {"Check1(1)", "Check1(0)", "SSDBOptSet1(0)", "NrSuchvorlage"})
         l.e.Steuerelemente[QString::fromLatin1(name)].Enabled = !l.KostenstellenBudget;

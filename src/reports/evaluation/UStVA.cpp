@@ -316,6 +316,7 @@ void UStVAKontrollsummen(Auswertungslauf& l, bool kontrolle)
         GridArraySpaltenSummen(e, false);
         auto fuß = [&](int c) { return Currency::parseGerman(sp[size_t(c)].FooterText.trimmed()).value_or(Currency()); };
         const Currency d = fuß(4) - fuß(5);
+        sp[6].FooterWert = d;
         sp[6].FooterText = Format(Variant(d), sp[6].NumberFormat);
         sp[6].FooterBackColor = d < Currency() ? Listenfarbe::Hellrot : Listenfarbe::Hellgrün;
         sp[2].FooterText = QStringLiteral("Kontrollsummen");

@@ -1,5 +1,7 @@
 #include "reports/fenster/DruckLL.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -271,6 +273,12 @@ void DruckLL::Laden(const Druckdialogzustand& z)
     Reportrahmen->setTitle(z.Rahmentitel);
     List1->clear();
     List1->addItems(z.Einträge);
+    // Each row has room for the marks above capitals ("EÜR2025.CRD"), which some fonts draw
+    // above their ascent: a row of the font's height alone cuts them off.
+    const QFontMetrics fm = List1->fontMetrics();
+    const int höhe = std::max(fm.height(), fm.boundingRect(QStringLiteral("ÄÖÜÉÂ")).height()) + 4;
+    for (int i = 0; i < List1->count(); ++i)
+        List1->item(i)->setSizeHint(QSize(fm.horizontalAdvance(List1->item(i)->text()) + 8, höhe));
     if (z.Auswahl >= 0 && z.Auswahl < List1->count())
         List1->setCurrentRow(z.Auswahl);
     if (Val(z.Kopien) > 1)

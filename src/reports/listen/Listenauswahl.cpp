@@ -9,6 +9,7 @@
 #include "platform/dao/JetSql.h"
 #include "posting/Kontenabfragen.h"
 #include "reports/listen/Listentypen.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -69,16 +70,16 @@ void Listenbedingung(Listenzustand& z, const ListeOptionen& o)
             z.Grundbedingung += QStringLiteral(" AND (Kennziffer > 0)");
             z.Listenname = QStringLiteral("Kontenaufteilung");
             z.SortierungVorgabe = z.ErwSortierung = QStringLiteral("Kennziffer ASC, Konten.KontoNr ASC");
-            z.Reportname = QStringLiteral("KtoKz");
+            z.Reportname = Reportname::KtoKz;
         } else if (z.Listenart == KontenaufteilungUSt) {
             z.Grundbedingung += QStringLiteral(" AND (KennzifferUSt > 0)");
             z.Listenname = QStringLiteral("KontenaufteilungUSt");
             z.SortierungVorgabe = z.ErwSortierung = QStringLiteral("KennzifferUSt ASC, Konten.KontoNr ASC");
-            z.Reportname = QStringLiteral("KtoUSt");
+            z.Reportname = Reportname::KtoUSt;
         } else {
             // The blank keeps the layout and the stored sort of the form with month columns apart.
             z.Listenname = QStringLiteral("Summen- u. Saldenliste") + (z.SusaMonatswerte ? QStringLiteral(" ") : QString());
-            z.Reportname = (z.SusaMonatswerte ? QStringLiteral("Monatswert") : QString()) + QStringLiteral("SuSa");
+            z.Reportname = z.SusaMonatswerte ? Reportname::MonatswertSuSa : Reportname::SuSa;
         }
         break;
     }
@@ -113,14 +114,14 @@ void Listenbedingung(Listenzustand& z, const ListeOptionen& o)
             z.Grundbedingung += QStringLiteral(" AND (JournalHistorie.LfdNr >0)");
             ordnung = QStringLiteral("JournalHistorie.LfdNr ASC, LfdNrHistorie DESC, LfdZeile ASC");
             z.Listenname = QStringLiteral("JournalHistorieÄnderungen");
-            z.Reportname = QStringLiteral("HistorieJournalÄnderungen");
+            z.Reportname = Reportname::HistorieÄnderungen;
         } else {
             if (o.Combo1[0].ListIndex == 1) {
                 z.Grundbedingung += QStringLiteral(" AND (LfdNrLöschung >0)");
                 ordnung = QStringLiteral("LfdNrLöschung ASC, LfdNrHistorie DESC, LfdZeile ASC");
             }
             z.Listenname = QStringLiteral("JournalHistorieLöschungen");
-            z.Reportname = QStringLiteral("HistorieJournalLöschungen");
+            z.Reportname = Reportname::HistorieLöschungen;
         }
         z.SortRichtung = QStringLiteral("DESC");
         z.ErwSortierungAktiv = true;
@@ -329,7 +330,7 @@ void JournalGruppierungSetzen(Listenzustand& z, const ListeOptionen& o)
         z.GruppierungSQL.clear();
         z.SuchenAktiv = false;
         z.Listenname = QStringLiteral("Journal-Gruppierung") + QString::number(index);
-        z.Reportname = u'G' + QString::number(index) + QStringLiteral("Jour");
+        z.Reportname = JournalgruppierungReportname(index);
         z.SortierungGesperrt = true;
         const QString k = KostenstelleAusdruck, kto = KontoAusdruck;
         const QString jahrMonat = QStringLiteral("Year(Belegdatum)"), monat = QStringLiteral("Month(Belegdatum)");
@@ -381,7 +382,7 @@ void JournalGruppierungSetzen(Listenzustand& z, const ListeOptionen& o)
         z.GruppierungSQL.clear();
         z.SuchenAktiv = false;
         z.Listenname = QStringLiteral("EG-Journal-Gruppierung") + QString::number(index);
-        z.Reportname = u'G' + QString::number(index) + QStringLiteral("EG");
+        z.Reportname = EGGruppierungReportname(index);
         if (index == 1) {
             const QString soll = QStringLiteral("Sum(IIf(Not Splittbuchung, IIf(EA, Netto, 0), Soll))");
             const QString haben = QStringLiteral("Sum(IIf(Not Splittbuchung, IIf(Not EA, Netto, 0), Haben))");
@@ -393,7 +394,7 @@ void JournalGruppierungSetzen(Listenzustand& z, const ListeOptionen& o)
                                + QStringLiteral(") >= 1) OR ((") + haben + QStringLiteral(" - ") + soll + QStringLiteral(") <= -1)");
             ordnung = QStringLiteral("UStIdNr ASC");
             if (o.Check1[0] == 1)
-                z.Reportname = QStringLiteral("ZMAmtlichesFormular");
+                z.Reportname = Reportname::ZMFormular;
         } else {
             z.GrundSQL = JournalAbfrageSQL(Journalabfrage::Journalansicht, QString(), false, true);
             ordnung = QStringLiteral("UStIdNr ASC, Belegdatum ASC");

@@ -6,6 +6,7 @@
 #include "core/Programmstatus.h"
 #include "platform/report/Reportengine.h"
 #include "reports/Reportvariablen.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -147,8 +148,14 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
             }
         break;
     case A::UStVA:
-        if (o.SSDBOptSet1[0] < 1)
-            ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
+        if (o.SSDBOptSet1[0] < 1) {
+            // One box chooses the period (a month, a quarter, the year): the texts name its first
+            // and last month.
+            ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, ZeitraumText(z.MonatVon, true), ZeitraumText(z.MonatBis, true));
+            // The control list's payable amount (output VAT less input VAT) as its footer shows it.
+            const Listenspalte* s = Spalte(g, 6);
+            Anfügen(v, QStringLiteral("UStVA.Zahllast"), Reporttyp::Zahl, Variant(s && s->FooterWert ? *s->FooterWert : Currency()));
+        }
         break;
     case A::UStVAJahreswerte:
         Anfügen(v, QStringLiteral("Allgemeines.AusgabeJahr"), Reporttyp::Zahl, Variant(int32_t(z.Jahr)));
@@ -198,12 +205,12 @@ QString DruckzeitraumText(const Listenzustand& z, const Listenangaben& a)
 
 QString GesamtübersichtReportname(int16_t index)
 {
-    QString buchstabe = QStringLiteral("N");
+    QChar buchstabe = u'N';
     if (index == 0 || (index >= 17 && index <= 20))
-        buchstabe = QStringLiteral("M");
+        buchstabe = u'M';
     else if (index == 1 || (index >= 12 && index <= 16))
-        buchstabe = QStringLiteral("Q");
-    return QStringLiteral("Gesamtübersicht") + buchstabe;
+        buchstabe = u'Q';
+    return Gesamtübersichtname(buchstabe);
 }
 
 int16_t GesamtübersichtVergleichsjahre(int16_t index)
@@ -243,7 +250,7 @@ Druckvorgabe ListendruckVorgabe(Listenzustand& z, const ListeOptionen& o)
         break;
     case A::UStVA:
         if (o.SSDBOptSet1[0] < 1) {
-            z.Reportname = QStringLiteral("UStVor");
+            z.Reportname = Reportname::UStVor;
         } else {
             z.Reportname = QStringLiteral("UStVA");
             v.Projektart = 3;

@@ -9,6 +9,7 @@
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
 #include "reports/statements/Auswertungsoptionen.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -134,8 +135,7 @@ int Druckgitter(int seite)
 
 QString EURReportname(int16_t jahr)
 {
-    const int formjahr = std::clamp<int>(jahr, 2005, 2025);
-    return QStringLiteral("EÜR") + QString::number(formjahr);
+    return EURFormularname(jahr);
 }
 
 int16_t EURSeitenzahl(int16_t jahr)
@@ -175,7 +175,7 @@ Reportlauf DruckauftragErmitteln(int seite, const Druckangaben& a)
     Reportlauf l;
     switch (seite) {
     case Abschlussseite::Schnellübersicht:
-        l.Reportname = QStringLiteral("Jahreswerte");
+        l.Reportname = Reportname::Jahreswerte;
         l.Reportart = Projektart::Karte;
         Anfügen(l.Seitenvariablen, QStringLiteral("Auswertung.Titel"), Reporttyp::Text, Variant(a.Fenstertitel));
         Anfügen(l.Seitenvariablen, QStringLiteral("Auswertung.TitelZusatz"), Reporttyp::Text, Variant(QStringLiteral("Jahresübersicht")));
@@ -184,11 +184,11 @@ Reportlauf DruckauftragErmitteln(int seite, const Druckangaben& a)
                     Variant(a.Spaltentitel[size_t(i)]));
         break;
     case Abschlussseite::Auflistung:
-        l.Reportname = a.IstGuV ? QStringLiteral("GuV") : QStringLiteral("Bil");
+        l.Reportname = a.IstGuV ? Reportname::GuV : Reportname::Bilanz;
         l.Vorjahreshinweis = !a.MitVorjahreswerten;
         break;
     case Abschlussseite::Gliederung:
-        l.Reportname = QStringLiteral("Gliedg");
+        l.Reportname = Reportname::Gliederung;
         Anfügen(l.Seitenvariablen, QStringLiteral("Gliederung.Titel"), Reporttyp::Text, Variant(a.Fenstertitel));
         break;
     case Abschlussseite::EÜR:
@@ -198,7 +198,7 @@ Reportlauf DruckauftragErmitteln(int seite, const Druckangaben& a)
         l.Seitenvariablen = EURVariablen(a);
         break;
     case Abschlussseite::Kategorien:
-        l.Reportname = QStringLiteral("Kategorien") + (a.IstGuV ? QStringLiteral("GuV") : QStringLiteral("Bil"));
+        l.Reportname = a.IstGuV ? Reportname::KategorienGuV : Reportname::KategorienBilanz;
         break;
     default:
         break;
@@ -211,14 +211,14 @@ Reportlauf NachweisauftragErmitteln(int seite, const Druckangaben& a)
     Reportlauf l;
     switch (seite) {
     case Abschlussseite::Gliederung:
-        l.Reportname = QStringLiteral("GliederungKontennachweis");
+        l.Reportname = Reportname::GliederungKontennachweis;
         Anfügen(l.Nachweisvariablen, QStringLiteral("Auswertung.Gliederungsname"), Reporttyp::Text, Variant(a.Gliederungsname));
         break;
     case Abschlussseite::EÜR:
-        l.Reportname = QStringLiteral("EÜRKontennachweis");
+        l.Reportname = Reportname::EURKontennachweis;
         break;
     case Abschlussseite::Kategorien:
-        l.Reportname = QStringLiteral("KategorienKontennachweis");
+        l.Reportname = Reportname::KategorienKontennachweis;
         Anfügen(l.Nachweisvariablen, QStringLiteral("KategorieKontennachweis.Einzelnachweis"), Reporttyp::Boolean,
                 Variant(a.NachweisKategorieNr >= 0));
         break;

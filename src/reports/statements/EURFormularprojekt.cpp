@@ -82,11 +82,6 @@ void Betriebsangaben(std::vector<Element>& e, int jahr, double y)
 
 int EURFormularSeiten(int formjahr) { return formjahr >= 2006 && formjahr <= 2018 ? 3 : 4; }
 
-QString EURFormularname(int jahr)
-{
-    return QStringLiteral("EÜR") + QString::number(std::clamp(jahr, int(EURErstesFormularjahr), int(EURLetztesFormularjahr)));
-}
-
 QString EURFormularprojekt(int jahr)
 {
     const int seiten = EURFormularSeiten(jahr);

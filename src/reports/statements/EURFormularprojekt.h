@@ -7,9 +7,10 @@
 // not the picture of the official form.
 #include <QString>
 
+#include "reports/Reportnamen.h"
+
 // The pages of the form of a year: 4 for 2005 and from 2019, 3 from 2006 to 2018.
 int EURFormularSeiten(int formjahr);
-// "EÜR2024"; years outside 2005 … 2025 take the nearest form.
-QString EURFormularname(int jahr);
+// The form's name: EURFormularname (reports/Reportnamen.h).
 // The project file text of the form year (JSON, UTF-8 when written).
 QString EURFormularprojekt(int formjahr);

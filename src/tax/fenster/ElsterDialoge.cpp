@@ -41,6 +41,7 @@
 #include "tax/elster/ElsterUebertragung.h"
 #include "tax/fenster/mElsterVersion.h"
 #include "ui/Tabfolge.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ bool PdfExternOeffnen(const QString& datei)
 
 void PdfDateiDrucken(const QString& datei, QWidget* besitzer, bool dialogAnzeigen, int16_t kopien)
 {
-    const QString art = QStringLiteral("PDFAusgabeLL");
+    const QString art = Reportname::PDFAusgabe;
     Druckparameter& dp = DruckParameter();
     do {
         dp.AlleReportarten = false;

@@ -10,6 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "EURTestHilfe.h"
+#include "PdfBild.h"
+#include "core/Programmstatus.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
+#include "reports/Druckparameter.h"
+#include "reports/Reportauswahl.h"
+#include "reports/Standardreports.h"
+#include <QDir>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include "core/Passwort.h"
 #include "platform/ui/Testskript.h"
 #include "reports/statements/fenster/EURPruefen.h"
@@ -210,6 +220,53 @@ TEST_F(EURDialoge, CheckWindowRunsTheChosenCheckOnTheWorkingTable)
     EXPECT_EQ(p.Überschrift(), u("Prüfung für:  -> keine gefunden"));
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_FALSE(drucken->isEnabled());
+}
+
+TEST_F(EURDialoge, CheckPrintsItsResultThroughItsDeliveredList)
+{
+    // Printed after a card (the year overview): the print dialog still offers the check's list.
+    Programm().ReportVerzeichnis = dir.file(u("Report")) + u("/");
+    QDir().mkpath(Programm().ReportVerzeichnis);
+    ASSERT_GT(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + u("Report/")), 0);
+    Programm().AktuellesReportdatum = Date::fromYmd(2024, 12, 31);
+    DruckParameter() = Druckparameter{};
+    DruckParameter().Reportart = 3;
+    ReportfensterInstallieren();
+    auto jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+    QString maske, gewählt;
+    const QString pdf = dir.file(u("EURPruefung.pdf"));
+    auto dialogVorher = DruckdialogSetzen([&](Druckdialogzustand& z) {
+        maske = z.Rahmentitel;
+        z.Abbruch = z.Einträge.isEmpty();
+        if (z.Abbruch)
+            return;
+        gewählt = z.Eintrag = z.Einträge.first();
+        z.Knopf = 1;
+        z.Ausgabeoption = 3;
+        z.Format = 0;
+        z.Exportdatei = pdf;
+    });
+    Testskript s;
+    ArrayObjekt z = EURZuweisungstabelle(zeilen);
+    z.SetValue(EURVorauswahl(z, 17, 2), EURZuweisungsspalte::Wert, Variant(u("+4400")));
+    EURPruefen p;
+    p.Daten(z, QApplication::font());
+    p.show();
+    QApplication::processEvents();
+    p.findChild<QComboBox*>(u("Combo1"))->setCurrentIndex(1);   // the double assignments
+    Knopf(p, 1)->click();
+    QApplication::processEvents();
+    DruckdialogSetzen(std::move(dialogVorher));
+    DruckjobSetzen(std::move(jobVorher));
+    EXPECT_TRUE(maske.contains(u("EURPrüfung*."))) << maske.toStdString();
+    EXPECT_TRUE(gewählt.startsWith(u("EURPrüfung1.LST : "))) << gewählt.toStdString();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    const QString text = doc.getAllText(0).text();
+    for (const QString& w : {u("Prüfung für: Doppelzuweisungen -> 2 Fehler gefunden"), u("(Mandant 1)"), u("Stand 31.12.2024"), u("Konto"), u("Hinweis"),
+                             u("4400"), u("Miete"), u("Zeile/Spalte: 16/2"), u("Zeile/Spalte: 17/2")})
+        EXPECT_TRUE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
+    testutil::PdfSeiteFotografieren(doc, QSize(827, 1169), u("EURPruefung_Druck"));
 }
 
 }  // namespace

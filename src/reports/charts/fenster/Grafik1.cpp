@@ -19,6 +19,7 @@
 #include "ui/Fensterhilfen.h"
 #include "ui/Hauptfensterdienst.h"
 #include "ui/clsMenuBar.h"
+#include "reports/Reportnamen.h"
 
 const QString Grafik1::Menüdatei = QStringLiteral("MenuGrafik.cb2");
 
@@ -173,7 +174,7 @@ void Grafik1::optionen()
 void Grafik1::drucken()
 {
     QWidget* fokus = QApplication::focusWidget();
-    GrafikDrucken(QStringLiteral("Grafik"), windowTitle(),
+    GrafikDrucken(Reportname::Grafik, windowTitle(),
                   [this] { return Grafikbilder{{QStringLiteral("GrafikAllgemein.Grafik"), VtChart1->Bild()}}; });
     if (fokus)
         fokus->setFocus();

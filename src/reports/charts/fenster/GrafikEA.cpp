@@ -20,6 +20,7 @@
 #include "reports/charts/fenster/OptionenGrafik.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/clsMenuBar.h"
+#include "reports/Reportnamen.h"
 
 const QString GrafikEA::Menüdatei = QStringLiteral("MenuGrafikEA.cb2");
 
@@ -246,7 +247,7 @@ void GrafikEA::optionen()
 
 void GrafikEA::drucken()
 {
-    GrafikDrucken(QStringLiteral("EAGraf"), windowTitle(), [this] {
+    GrafikDrucken(Reportname::EAGrafik, windowTitle(), [this] {
         Grafikbilder b;
         for (int i = 1; i <= 4; ++i)
             b.emplace_back(QStringLiteral("GrafikAllgemein.Grafik") + QString::number(i), VtChart1[size_t(i - 1)]->Bild());

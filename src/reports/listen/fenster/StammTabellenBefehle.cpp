@@ -36,6 +36,7 @@
 #include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
 #include "ui/Hauptfensterdienst.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 
@@ -403,7 +404,7 @@ void StammTabellen::drucken()
         const int32_t ziel = dp.Ausgabeziel;
         // The official forms are laid out for the normal line spacing.
         std::optional<NormalerZeilenabstand> amtlich;
-        if (formular || z_.Reportname == QStringLiteral("ZMAmtlichesFormular"))
+        if (formular || z_.Reportname == Reportname::ZMFormular)
             amtlich.emplace();
         ReportDrucken(quelle.get(), projektart, d.NurMarkierte, d.Lesezeichen, designer, reportdatei, ziel, d.Variablen,
                       dp.Kopienanzahl, windowTitle(), tabelle, d.Sortierfolgen);
@@ -543,8 +544,7 @@ void StammTabellen::kontenNachweis()
         return;
     Druckparameter& dp = DruckParameter();
     const bool zeitraumvergleich = SSDBOptSet1[1]->Value() < 1;
-    const QString reportname = art == A::UStVA ? QStringLiteral("USTVAKNAF")
-                                               : QStringLiteral("BWAKN") + (zeitraumvergleich ? QStringLiteral("Z") : QStringLiteral("P"));
+    const QString reportname = art == A::UStVA ? Reportname::UStVAKontennachweis : BWAKontennachweisname(zeitraumvergleich);
     bool abgebrochen = false;
     do {
         dp.AlleReportarten = false;

@@ -40,6 +40,7 @@
 #include "ui/clsGrid.h"
 #include "ui/clsMenuBar.h"
 #include "ui/datsuche.h"
+#include "reports/Reportnamen.h"
 
 using listenfenster::IstJournal;
 using listenfenster::t;
@@ -463,7 +464,7 @@ void StammTabellen::wertGeändert(const QString& name)
     if ((a == Listenarten::GuV && name == QStringLiteral("Check1(0)")) || (a == Listenarten::UStVAJahreswerte && name.startsWith(QStringLiteral("Check1"))))
         z_.NeuAufbau = true;
     if (a == Listenarten::Anlagenliste && name == QStringLiteral("Check1(0)")) {
-        z_.Reportname = Check1[0]->isChecked() ? QStringLiteral("GAnlg") : QStringLiteral("Anlg");
+        z_.Reportname = Check1[0]->isChecked() ? Reportname::Anlagenspiegel : Reportname::Anlagenliste;
         return;
     }
     if (a == Listenarten::EGListe && name == QStringLiteral("Check1(0)")) {
@@ -475,9 +476,9 @@ void StammTabellen::wertGeändert(const QString& name)
         }
         const int g = Combo1[1]->currentIndex();
         if (Check1[0]->isChecked())
-            z_.Reportname = QStringLiteral("ZMAmtlichesFormular");
+            z_.Reportname = Reportname::ZMFormular;
         else if (g > 0)
-            z_.Reportname = u'G' + QString::number(g) + QStringLiteral("EG");
+            z_.Reportname = EGGruppierungReportname(g);
         Combo1[1]->setEnabled(!Check1[0]->isChecked());
         return;
     }

@@ -19,6 +19,7 @@
 #include "reports/Reportvariablen.h"
 #include "reports/fenster/Fensterhilfe.h"
 #include "reports/statements/EURZuweisung.h"
+#include "reports/Reportnamen.h"
 
 namespace {
 const QStringList Spaltentitel{QStringLiteral("KontoNr"), QStringLiteral("Bezeichnung"), QStringLiteral("Hinweis"),
@@ -119,15 +120,16 @@ void EURPruefen::Drucken()
     Druckparameter& dp = DruckParameter();
     do {
         dp.AlleReportarten = false;
-        dp.Projektart = 2;
+        dp.Reportart = dp.Projektart = Projektart::Liste;
         bool abbruch = false;
-        ReportAuswahl(QStringLiteral("EURPrüfung"), abbruch);
+        ReportAuswahl(Reportname::EURPrüfung, abbruch);
         if (abbruch)
             return;
         Variablenliste v(3);
         v[1] = {QStringLiteral("Allgemeines.AusgabeReportDatum"), Variant(InvarianteZahl(AusgabeReportDatum().toSerial())),
                 Reporttyp::Datum};
         v[2] = {QStringLiteral("Allgemeines.AusgabeTitel"), Variant(Überschrift()), Reporttyp::Text};
+        ReportMandantVariablen(v);
         Reportgitter gitter;
         for (const QString& s : Spaltentitel)
             gitter.Spalten.push_back({s, s, QString()});

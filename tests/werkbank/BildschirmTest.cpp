@@ -427,8 +427,10 @@ TEST_F(Bildschirm, TheEInvoiceWindowShowsItsCellCursorAndEscEndsAnEditFirst)
             const bool zellenweise = u(name) != u"TDBGrid1(2)";
             EXPECT_TRUE(ZellcursorSichtbar(*g, zellenweise)) << "no cell cursor";
             if (zellenweise) {
-                Taste(Qt::Key_Right);
-                EXPECT_TRUE(ZellcursorSichtbar(*g, true)) << "no cell cursor in the next column";
+                const int spalte = g->currentIndex().column();
+                Taste(Qt::Key_Tab);
+                ASSERT_NE(g->currentIndex().column(), spalte) << "Tab goes on to the next cell";
+                EXPECT_TRUE(ZellcursorSichtbar(*g, true)) << "no cell cursor in the next cell";
             }
             testutil::Bildschirmfoto(&d, u("bildschirm_erechnung_") + u(name).mid(9, 1));
         }

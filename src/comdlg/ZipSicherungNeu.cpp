@@ -914,7 +914,11 @@ void ZipSicherungNeu::TestenOderReparieren(bool reparieren)
 void ZipSicherungNeu::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        e->accept();   // Esc never closes the window
+        // Outside an action "Schließen" is the window's cancel button, before a run and after one
+        // alike; during an action Esc only asks it to stop (when the key is let go).
+        e->accept();
+        if (!aktionLäuft_ && commask[0]->isEnabled())
+            commask_Click(0);
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

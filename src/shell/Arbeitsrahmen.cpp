@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
 #include <QIcon>
@@ -29,12 +30,46 @@ public:
     {
         rahmen->installEventFilter(this);
         fenster->installEventFilter(this);
+        // The control of the window that had the focus last. The area changes the frame's state
+        // (a maximised frame shown normal when another one takes over) by hiding and showing it,
+        // which makes the window forget its focused control; so the frame keeps it itself.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* jetzt) {
+            if (!zustandswechsel_ && jetzt && fenster_ && fenster_->isAncestorOf(jetzt))
+                fokus_ = jetzt;
+        });
+        if (QMdiArea* bereich = rahmen->mdiArea())
+            connect(bereich, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* aktiv) {
+                if (aktiv && aktiv == rahmen_ && !RahmenGeschlossen(rahmen_))
+                    FokusZurückgeben();
+            });
+    }
+
+    // Gives the focus back to the control that had it last, unless a control of the window has it
+    // (or, `immer`, also then).
+    void FokusZurückgeben(bool immer = false)
+    {
+        QWidget* jetzt = QApplication::focusWidget();
+        if (!immer && fenster_ && jetzt && fenster_->isAncestorOf(jetzt))
+            return;
+        if (fokus_ && fokus_->isVisible() && fokus_->isEnabled() && fenster_ && fenster_->isAncestorOf(fokus_))
+            fokus_->setFocus(Qt::ActiveWindowFocusReason);
     }
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
         const QEvent::Type art = ereignis->type();
+        // While the frame changes its state it hides and shows itself, and the focus moves on to
+        // the next control: the control that had it gets it back once the change is done.
+        if (objekt == rahmen_ && art == QEvent::WindowStateChange && !zustandswechsel_) {
+            zustandswechsel_ = true;
+            QTimer::singleShot(0, this, [this] {
+                zustandswechsel_ = false;
+                QWidget* jetzt = QApplication::focusWidget();
+                if (rahmen_ && !RahmenGeschlossen(rahmen_) && fenster_ && jetzt && jetzt != fokus_ && fenster_->isAncestorOf(jetzt))
+                    FokusZurückgeben(true);
+            });
+        }
         if (objekt == rahmen_) {
             if (art == QEvent::Close)
                 merken(rahmenSchließt_);
@@ -65,12 +100,37 @@ private:
         if (!rahmen_ || rahmen_->property(geschlossen).toBool())
             return;
         rahmen_->setProperty(geschlossen, true);
+        const bool maximiert = rahmen_->isMaximized();
         rahmen_->hide();
+        if (maximiert)
+            MaximiertÜbergeben(rahmen_->mdiArea());
         rahmen_->deleteLater();
+    }
+
+    // The frame shown next takes over the maximised state of a frame that went, as it does when
+    // a frame closes by itself.
+    static void MaximiertÜbergeben(QMdiArea* bereich)
+    {
+        if (!bereich)
+            return;
+        auto* verbindung = new QMetaObject::Connection;
+        *verbindung = connect(bereich, &QMdiArea::subWindowActivated, bereich, [verbindung](QMdiSubWindow* neu) {
+            disconnect(*verbindung);
+            delete verbindung;
+            if (!neu || RahmenGeschlossen(neu) || neu->isMaximized())
+                return;
+            QMetaObject::invokeMethod(neu, [neu] {
+                if (RahmenGeschlossen(neu) || neu->isMaximized())
+                    return;
+                neu->showMaximized();
+            }, Qt::QueuedConnection);
+        });
     }
 
     QPointer<QMdiSubWindow> rahmen_;
     QPointer<QWidget> fenster_;
+    QPointer<QWidget> fokus_;
+    bool zustandswechsel_ = false;
     const QObject* fensterRoh_ = fenster_.data();
     bool rahmenSchließt_ = false;
     bool fensterSchließt_ = false;

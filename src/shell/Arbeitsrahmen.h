@@ -12,7 +12,9 @@ class QWidget;
 // picture when it set one, else `bild`. No frame reaches beyond the area: a window whose controls
 // need more room than the area offers, at once or when it builds them later, gets its content in a
 // scroll area (InhaltRollbar), and a frame placed or restored partly beyond the area comes back
-// inside it when it is shown.
+// inside it when it is shown. The frame keeps the control of its window that had the focus across
+// a change of its state and gives it back when it is activated again; a maximised frame that goes
+// hands its state to the frame shown next.
 QMdiSubWindow* ArbeitsrahmenAnlegen(QMdiArea* bereich, QWidget* fenster, const QIcon& bild);
 // Whether the frame was closed and only waits to be deleted: it counts as gone.
 bool RahmenGeschlossen(const QMdiSubWindow* rahmen);

@@ -427,7 +427,8 @@ bool JournalSichern(const QString& pfad, bool neu, const Auswahlbedingung& auswa
     return true;
 }
 
-bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonWert, const Variant& bisWert)
+bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonWert, const Variant& bisWert,
+                        const std::function<void()>& vorDemLauf)
 {
     Mandantstatus& m = OffenerMandant();
     if (!m.MandantDatenbank)
@@ -448,6 +449,8 @@ bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonW
                                         + QStringLiteral("Rücksicherung jetzt durchführen?");
     if (MsgBox(frage, vbYesNo | vbExclamation | vbDefaultButton2, QStringLiteral("Journal-RückSicherung")) != vbYes)
         return false;
+    if (vorDemLauf)
+        vorDemLauf();
 
     dao::Database& db = *m.MandantDatenbank;
     dao::Workspace& ws = ArbeitsbereichHolen();

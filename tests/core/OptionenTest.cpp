@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTest>
 
 #include "base/Codepage.h"
 #include "core/Einstellungsdatei.h"
@@ -353,6 +355,47 @@ TEST_F(OptionenTest, WorkWindowsRememberTheirGeometry)
     EXPECT_NEAR(unter->x(), (v.width() - unter->width()) / 2, 1);
     EXPECT_NEAR(unter->y(), (v.height() - unter->height()) / 2, 1);
     EXPECT_FALSE(unter->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
+// A work window restored while its MDI area has no size of its own yet (the main window not laid
+// out) keeps its stored size: it is not squeezed into the area's provisional size, and so that
+// size is not what it stores when it closes. Once the area has its size, a frame larger than it
+// still comes back inside.
+TEST_F(OptionenTest, AStoredWorkWindowSizeSurvivesAnAreaWithoutItsSize)
+{
+    const double tpp = TwipsProPixel();
+    auto twips = [tpp](int x, int y, int b, int h) {
+        return QStringLiteral("%1;%2;%3;%4").arg(qRound(x * tpp)).arg(qRound(y * tpp)).arg(qRound(b * tpp)).arg(qRound(h * tpp));
+    };
+    IniSchreiben(App, u("frmKonten"), u("Position"), Variant(twips(10, 20, 700, 500)));
+    IniSchreiben(App, u("frmKonten"), u("State"), Variant(u("0")));
+
+    QMainWindow haupt;
+    auto* fläche = new QMdiArea;
+    haupt.setCentralWidget(fläche);
+    auto* form = new QWidget;
+    form->setObjectName(u("frmKonten"));
+    QMdiSubWindow* unter = fläche->addSubWindow(form);
+    ASSERT_LT(fläche->viewport()->width(), 700) << "the area has a provisional size before it is shown";
+    FensterPosition(form, false, false, 0, false, false);
+    EXPECT_EQ(unter->geometry(), QRect(10, 20, 700, 500));
+
+    haupt.resize(1000, 800);
+    haupt.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&haupt));
+    unter->show();
+    QApplication::processEvents();
+    EXPECT_EQ(unter->geometry(), QRect(10, 20, 700, 500));
+    FensterPosition(form, true, false, 0, false, false);
+    EXPECT_EQ(lesen("frmKonten", "Position"), twips(10, 20, 700, 500));
+
+    // An area that has its size, smaller than the stored frame: the frame stays inside it.
+    haupt.resize(500, 400);
+    QApplication::processEvents();
+    const QSize v = fläche->viewport()->size();
+    ASSERT_LT(v.width(), 700);
+    FensterPosition(form, false, false, 0, false, false);
+    EXPECT_TRUE(QRect(QPoint(0, 0), v).contains(unter->geometry())) << unter->geometry().width() << "x" << unter->geometry().height();
 }
 
 TEST_F(OptionenTest, DialogsAndTheMainWindow)

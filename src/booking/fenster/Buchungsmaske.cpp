@@ -1233,6 +1233,12 @@ void Buchungsmaske::OptionenBearbeiten()
         MaskenlayoutSpeichern(true);
         MaskenlayoutAnwenden(true, true);
     }
+    // The view mode set again emptied the balance panels: the shown booking fills them again.
+    if (!Bearbeitungsmodus && Data1 && Data1->RecordCount() > 0) {
+        Data1_Reposition();
+        if (!SaldenAnzeigen)
+            KontenSaldenAnzeigen(true);
+    }
 }
 
 void Buchungsmaske::Neu(int registerkarte)

@@ -397,6 +397,10 @@ private:
     bool listeLädt_ = false;   // the list is being read: its row moves show no booking yet
     Variant ustSatz_ = Variant::null();   // the rate shown in UStProzentSatz
     QString ustSatzKonto_;                // the VAT account the rate belongs to
+    // The last key pressed and the modifiers held with it: a key that acts when it is let go acts
+    // with them, also when a modifier was let go before it (a quick Ctrl+F9).
+    int tasteUnten_ = 0;
+    int umschaltUnten_ = 0;
 };
 
 // What the window takes from the program's window register: the registration of a factory under a

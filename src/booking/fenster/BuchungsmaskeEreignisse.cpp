@@ -295,6 +295,10 @@ bool Buchungsmaske::TasteGedrückt(QWidget* w, QKeyEvent* k)
     l.Phase = Tastenphase::Unten;
     l.Taste = Tastencode(k);
     l.Umschalt = Umschaltzustand(k);
+    if (!k->isAutoRepeat() && k->key() != Qt::Key_Control && k->key() != Qt::Key_Shift && k->key() != Qt::Key_Alt) {
+        tasteUnten_ = l.Taste;
+        umschaltUnten_ = l.Umschalt;
+    }
     if (const Tastenentscheidung d = TasteAuswerten(l); d.Befehl != Tastenbefehl::Keiner) {
         TastenbefehlAusführen(d.Befehl);
         return d.Verschlucken;
@@ -350,7 +354,12 @@ bool Buchungsmaske::TasteLosgelassen(QWidget* w, QKeyEvent* k)
     if (k->isAutoRepeat())
         return false;
     const int taste = Tastencode(k);
-    const int umschalt = Umschaltzustand(k);
+    int umschalt = Umschaltzustand(k);
+    // The modifiers held when the key went down count, however quickly they were let go.
+    if (taste != 0 && taste == tasteUnten_) {
+        umschalt |= umschaltUnten_;
+        tasteUnten_ = 0;
+    }
     QWidget* s = Steuerelement(w);
     // Keys of single fields first.
     if (s == static_cast<QWidget*>(SSDBOptSet1[0]) && Bearbeitungsmodus) {

@@ -229,10 +229,12 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
                       inPixel(w.Geometrie->Höhe));
         if (w.Zustand)
             ziel->setWindowState(ziel->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-        if (unterfenster && unterfenster->mdiArea())
+        if (unterfenster && unterfenster->mdiArea() && unterfenster->mdiArea()->isVisible())
             // A frame stays inside its area, however large it was stored.
             ziel->setGeometry(FensterplatzBerechnen(r, QMargins(), {QRect(QPoint(0, 0), unterfenster->mdiArea()->viewport()->size())}).Außen);
         else if (unterfenster)
+            // An area not shown yet has no size of its own: the frame keeps the stored one, and
+            // the frame's guard brings it inside the area once both are shown.
             ziel->setGeometry(r);
         else
             AußenrechteckSetzen(ziel, r);   // position and size are the outer ones

@@ -1,5 +1,7 @@
 #include "documents/fenster/BelegDokuExtERg.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -337,6 +339,8 @@ void BelegDokuExtERg::gridsEinrichten()
     g0->Columns(3).Locked = true;
     g0->AllowUpdate = true;
     g0->TabAction = 1;
+    // The cells of the two grids that are edited cell by cell show which one has the focus.
+    g0->SetMarqueeStyle(2);
     zeilen_.ReDim(0, 29, 0, 3);
     g0->ArraySetzen(&zeilen_);
 
@@ -350,6 +354,7 @@ void BelegDokuExtERg::gridsEinrichten()
     g1->Columns(1).Alignment = 1;   // right, as the rates of the VAT lines beside it
     g1->AllowUpdate = true;
     g1->TabAction = 1;
+    g1->SetMarqueeStyle(2);
     zuweisungen_.ReDim(0, 6, 0, 3);
     g1->ArraySetzen(&zuweisungen_);
 
@@ -854,6 +859,8 @@ void BelegDokuExtERg::keyPressEvent(QKeyEvent* e)
     }
     // Esc closes the window when it is released, so that its release reaches no other window.
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (e->key() == Qt::Key_Escape && !e->isAutoRepeat())
+            escUnten_ = true;
         e->accept();
         return;
     }
@@ -867,7 +874,8 @@ void BelegDokuExtERg::keyReleaseEvent(QKeyEvent* e)
         return;
     }
     if (e->key() == Qt::Key_Escape) {
-        close();
+        if (std::exchange(escUnten_, false))
+            close();
         return;
     }
     if (e->key() == Qt::Key_K && (e->modifiers() & Qt::ControlModifier) && (e->modifiers() & Qt::ShiftModifier)) {
@@ -883,6 +891,14 @@ bool BelegDokuExtERg::eventFilter(QObject* o, QEvent* e)
         HilfeAnzeigen(Programm().Hilfedatei, Hilfeart::Thema, HilfeKontext);
         return true;
     }
+    if (e->type() == QEvent::KeyPress && isAncestorOf(qobject_cast<QWidget*>(o))) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool imGrid = false;
+        for (TDBGrid* g : TDBGrid1)
+            imGrid = imGrid || (g->EditActive() && (o == g || g->isAncestorOf(qobject_cast<QWidget*>(o))));
+        if (!k->isAutoRepeat() && k->key() == Qt::Key_Escape)
+            escUnten_ = !imGrid;
+    }
     if (e->type() == QEvent::KeyRelease && isAncestorOf(qobject_cast<QWidget*>(o))) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->isAutoRepeat() && k->key() == Qt::Key_K && (k->modifiers() & Qt::ControlModifier) && (k->modifiers() & Qt::ShiftModifier)) {
@@ -893,8 +909,9 @@ bool BelegDokuExtERg::eventFilter(QObject* o, QEvent* e)
         bool imGrid = false;
         for (TDBGrid* g : TDBGrid1)
             imGrid = imGrid || (g->EditActive() && (o == g || g->isAncestorOf(qobject_cast<QWidget*>(o))));
-        if (!k->isAutoRepeat() && k->key() == Qt::Key_Escape && !imGrid) {
-            close();
+        if (!k->isAutoRepeat() && k->key() == Qt::Key_Escape) {
+            if (std::exchange(escUnten_, false) && !imGrid)
+                close();
             return true;
         }
     }

@@ -122,6 +122,9 @@ private:
     QString eRechnungVerzeichnis_;
     bool umkopierMeldung_ = true;
     QString textBeimFokus_;
+    // Esc went down outside a cell in edit: its release closes the window. An Esc that ended the
+    // edit of a cell went to the cell's editor, and its release closes nothing.
+    bool escUnten_ = false;
     bool ersteAktivierungGelaufen_ = false;
     bool ladend_ = false;
     // The viewer named in the client settings, not yet confirmed by this user.

@@ -36,6 +36,7 @@
 #include "reports/fenster/Fensterhilfe.h"
 #include "reports/fenster/OptionenPDF.h"
 #include "ui/Fensterhilfen.h"
+#include "ui/Tabfolge.h"
 
 namespace {
 
@@ -201,6 +202,14 @@ DruckLL::DruckLL(QWidget* parent) : QDialog(parent)
     l->addWidget(Reportrahmen, 1);
     l->addWidget(Kontorahmen);
     l->addLayout(unten);
+
+    // Tab reads the dialog as it stands: the output with its copies, the file options from the
+    // format to the mail subject, the report files, the accounts, then the foot from the designer
+    // buttons to OK and Abbruch.
+    Tabfolge({Art[0], Art[1], Kopien, Art[3], Art[2], Art[4], DateiArt[0], DateiArt[1], DateiArt[2], DateiArt[3], commask[7],
+              Exportdatei, commask[4], EmailAusgabe, ZipArchiv, EMailAdresse, commask[5], EMailBetreff, commask[6], List1,
+              Option1[0], Option1[1], Option1[2], Kontenbereich, NurBebuchteKonten, commask[2], commask[3], Reportdatum, Währung,
+              commask[1], commask[0]});
 
     for (int i : {0, 1, 2, 3})
         connect(commask[size_t(i)], &QPushButton::clicked, this, [this, i] { KnopfGeklickt(i); });

@@ -1,16 +1,20 @@
 // The dialog "Buchungsjahr einstellen / Monatsabschluss".
 #include "yearend/fenster/BuchungsjahrWechsel.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -318,14 +322,21 @@ void BuchungsjahrWechsel::Aktivieren()
     FreigabeAnwenden();
     Commask[4]->setVisible(andere);
     Zählen();
-    Commask[0]->setFocus();
+    if (!std::exchange(nachBox_, false))
+        Commask[0]->setFocus();
 }
 
 void BuchungsjahrWechsel::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
         Aktivieren();
+    } else {
+        QWidget* oben = QApplication::activeModalWidget();
+        nachBox_ = oben && oben != this && (qobject_cast<QMessageBox*>(oben) || qobject_cast<QInputDialog*>(oben));
+    }
 }
 
 void BuchungsjahrWechsel::showEvent(QShowEvent* e)
@@ -463,6 +474,11 @@ void BuchungsjahrWechsel::Festschreiben()
     gewählterMonat_ = 0;
     JahresanzeigeAktualisieren();
     Zählen();
+    // The user goes on with the month the list now shows: its lock, else the choice of another.
+    if (Commask[3]->isEnabled())
+        Commask[3]->setFocus();
+    else
+        Combo1->setFocus();
 }
 
 void BuchungsjahrWechsel::AlleFensterSchließen()

@@ -63,6 +63,9 @@ private:
     int16_t gezeigtesJahr_ = 0;
     int16_t gewählterMonat_ = 0;
     bool fensterAktiviert_ = false;
+    // The window lost the activation to a message or input box it showed: coming back from the box
+    // is no new activation, and the focus stays where the window's work put it.
+    bool nachBox_ = false;
     bool bereit_ = false;
     bool schließen_ = false;
     bool entladen_ = false;

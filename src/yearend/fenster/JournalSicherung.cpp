@@ -405,13 +405,15 @@ void JournalSicherung::Ausführen()
     if (sichern_) {
         JournalSichern(pfad_, Option[0]->isChecked(), auswahl_);
     } else {
-        // The preview holds the file open; the restore reads it on its own.
-        TDBGrid1->DatenQuelleSetzen(nullptr);
-        if (dateiDb_) {
-            dateiDb_->Close();
-            dateiDb_.reset();
-        }
-        JournalRücksichern(pfad_, Option[0]->isChecked(), VonBisDatum[0]->Value(), VonBisDatum[1]->Value());
+        // The preview keeps its rows while the restore asks; it holds the file open, so it lets
+        // go of it once the user agreed, and the restore reads the file on its own.
+        JournalRücksichern(pfad_, Option[0]->isChecked(), VonBisDatum[0]->Value(), VonBisDatum[1]->Value(), [this] {
+            TDBGrid1->DatenQuelleSetzen(nullptr);
+            if (dateiDb_) {
+                dateiDb_->Close();
+                dateiDb_.reset();
+            }
+        });
         SicherungsdatenLaden();
     }
     Command1[0]->setFocus();

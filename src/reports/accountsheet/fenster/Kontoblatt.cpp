@@ -179,6 +179,12 @@ void Kontoblatt::Aufbauen()
     TDBGrid4->setVisible(false);
     raster->setColumnStretch(0, 1);
     raster->setColumnStretch(1, 1);
+    // The built-in shares of the lists' columns hold at every width the lists get (the window's
+    // content laid out late, a maximised or resized frame), until the user sizes a column himself.
+    for (TDBGrid* g : {TDBGrid1, TDBGrid2, TDBGrid3})
+        g->viewport()->installEventFilter(this);
+    connect(TDBGrid1, &TDBGrid::ColResize, this, [this] { kontenspaltenVerteilen_ = false; });
+    connect(TDBGrid2, &TDBGrid::ColResize, this, [this] { buchungsspaltenVerteilen_ = false; });
 
     connect(Zeitraum, &QComboBox::currentIndexChanged, this, [this] { Zeitraum_Click(); });
     connect(MonatsGruppierung, &QCheckBox::clicked, this, [this] {
@@ -359,6 +365,7 @@ void Kontoblatt::KontenlisteErmitteln()
         if (nichtGeladen) {
             GridSpaltenEinrichten(1, Data1, *TDBGrid1, KontenSortFeld, KontenSortRichtung, false, false);
             kontenspaltenVerteilen_ = true;
+            kontenBreite_ = -1;
         }
         TDBGrid1->AlternatingRowStyle = !Optionen().TabellenOhneZebramuster;
         TDBGrid1->SetMarqueeStyle(3);
@@ -477,6 +484,7 @@ void Kontoblatt::KontoBuchungenErmitteln()
         if (nichtGeladen) {
             GridSpaltenEinrichten(monate ? 902 : 901, Data2, *TDBGrid2, Sortierung.Feld, Sortierung.Richtung, false, false);
             buchungsspaltenVerteilen_ = true;
+            buchungsBreite_ = -1;
         }
         TDBGrid2->AlternatingRowStyle = !Optionen().TabellenOhneZebramuster;
         TDBGrid2->SetMarqueeStyle(3);
@@ -542,18 +550,18 @@ void Kontoblatt::KontoBuchungenErmitteln()
 
 void Kontoblatt::BuchungsspaltenVerteilen()
 {
-    // Built-in shares of the bookings columns, applied to the grid's present width; a stored
-    // layout keeps its own widths.
+    // Built-in shares of the columns, applied to each grid's present width whenever it changed; a
+    // stored layout, and a list whose columns the user sized, keep their own widths.
     // The balance block: each cell 0.248 of the grid's width.
     if (TDBGrid3->viewport()->width() >= 50) {
         for (int s = 0; s < TDBGrid3->SpaltenAnzahl(); ++s)
             TDBGrid3->Columns(s).Width = twips::AusPixel(TDBGrid3->viewport()->width()) * 0.248;
         TDBGrid3->SpaltenAnwenden();
     }
-    if (kontenspaltenVerteilen_ && TDBGrid1->viewport()->width() >= 50) {
-        kontenspaltenVerteilen_ = false;
+    if (kontenspaltenVerteilen_ && TDBGrid1->viewport()->width() >= 50 && TDBGrid1->viewport()->width() != kontenBreite_) {
+        kontenBreite_ = TDBGrid1->viewport()->width();
         const std::pair<const char*, double> konten[] = {
-            {"KontoNr", 0.16}, {"Bezeichnung", 0.4}, {"AutomatikUST", 0.12}, {"Kontoart", 0.18}, {"USTProzent", 0.1}};
+            {"KontoNr", 0.15}, {"Bezeichnung", 0.41}, {"AutomatikUST", 0.09}, {"Kontoart", 0.22}, {"USTProzent", 0.09}};
         const double breite = twips::AusPixel(TDBGrid1->viewport()->width() - 4);
         for (const auto& [feld, anteil] : konten)
             if (TDBSpalte* sp = TDBGrid1->Spalte(QString::fromLatin1(feld)))
@@ -565,9 +573,9 @@ void Kontoblatt::BuchungsspaltenVerteilen()
         if (!marke.isEmpty())
             TDBGrid1->SetBookmark(marke);
     }
-    if (!buchungsspaltenVerteilen_ || TDBGrid2->viewport()->width() < 50)
+    if (!buchungsspaltenVerteilen_ || TDBGrid2->viewport()->width() < 50 || TDBGrid2->viewport()->width() == buchungsBreite_)
         return;
-    buchungsspaltenVerteilen_ = false;
+    buchungsBreite_ = TDBGrid2->viewport()->width();
     const std::pair<const char*, double> einzeln[] = {{"Belegdatum", 0.12},  {"Gegenkonten", 0.14}, {"BuchungText", 0.33},
                                                       {"Belegnummer", 0.11}, {"Sollbetrag", 0.14},  {"Habenbetrag", 0.14}};
     const std::pair<const char*, double> monate[] = {{"Monat", 0.2}, {"Jahr", 0.2}, {"Sollbetrag", 0.28}, {"Habenbetrag", 0.28}};
@@ -693,6 +701,15 @@ void Kontoblatt::VonBisDatum_LostFocus(int i)
 
 bool Kontoblatt::eventFilter(QObject* objekt, QEvent* e)
 {
+    // A list got another width: its columns are shared out anew once the resize is done.
+    if (e->type() == QEvent::Resize && isVisible() && !verteilenGeplant_
+        && (objekt == TDBGrid1->viewport() || objekt == TDBGrid2->viewport() || objekt == TDBGrid3->viewport())) {
+        verteilenGeplant_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            verteilenGeplant_ = false;
+            BuchungsspaltenVerteilen();
+        }, Qt::QueuedConnection);
+    }
     for (int i = 0; i < 2; ++i)
         if (objekt == VonBisDatum[size_t(i)]) {
             if (e->type() == QEvent::FocusIn) {

@@ -141,6 +141,9 @@ private:
     void BuchungsspaltenVerteilen();
     bool buchungsspaltenVerteilen_ = false;
     bool kontenspaltenVerteilen_ = false;
+    int kontenBreite_ = -1;     // the account list's width its shares were last applied to
+    int buchungsBreite_ = -1;   // the same for the bookings
+    bool verteilenGeplant_ = false;
     bool laden_ = false;
     bool geschlossen_ = false;
 };

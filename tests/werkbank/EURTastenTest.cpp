@@ -181,3 +181,32 @@ TEST_F(EURTasten, TheChecksResultGridIsOneStopOfTheTabChain)
     EXPECT_TRUE(geprüft);
     EXPECT_EQ(QApplication::focusWidget(), knopf) << "the focus is on " << Fokusname().toStdString();
 }
+
+// Tab through the business data of the EÜR page: each field shows its hint in the status bar as
+// one line of plain text (the income kind's formatted tip too), and the status bar keeps its
+// height of one line.
+TEST_F(EURTasten, TheBusinessDataShowTheirHintsAsOneLineOfTheStatusBar)
+{
+    QPushButton* knopf = ZuweisungsknopfFokussieren();
+    ASSERT_TRUE(knopf);
+    QStatusBar* leiste = h->statusBar();
+    ASSERT_TRUE(leiste);
+    const int höhe = leiste->height();
+    auto* einkunft = fenster->findChild<QLineEdit*>(u("Betriebsangaben(3)"));
+    ASSERT_TRUE(einkunft);
+    for (int i = 0; i < 4; ++i) {
+        auto* feld = fenster->findChild<QLineEdit*>(u("Betriebsangaben(%1)").arg(i));
+        ASSERT_TRUE(feld);
+        feld->setFocus(Qt::BacktabFocusReason);
+        Ereignisse();
+        Taste(Qt::Key_Backtab, Qt::ShiftModifier);
+        Taste(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), feld);
+        const QString text = h->Hilfe();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(text.contains(u'<') || text.contains(u'\r') || text.contains(u'\n'));
+        EXPECT_EQ(leiste->height(), höhe) << "the status bar grew";
+    }
+    EXPECT_TRUE(h->Hilfe().startsWith(u("Einkunftsart Hier geben Sie die Zuordnung zur Einkunftsart an."))) << h->Hilfe().toStdString();
+    testutil::Bildschirmfoto(h, u("eur_betriebsangaben_status"));
+}

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -907,6 +909,15 @@ void GuvBilanz::KontextmenüZeigen()
     }
 }
 
+// A tool tip as the one line of the status bar: formatted tips as their plain text, line breaks
+// as blanks.
+static QString Statuszeile(const QString& tipp)
+{
+    QString t = Qt::mightBeRichText(tipp) ? QTextDocumentFragment::fromHtml(tipp).toPlainText() : tipp;
+    t.replace(QChar::ParagraphSeparator, u' ').replace(QChar::LineSeparator, u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+    return t.simplified();
+}
+
 // The status text of a control that gets the focus: its tool tip, or the text of its role.
 void GuvBilanz::FokusStatus(QObject* objekt)
 {
@@ -922,7 +933,7 @@ void GuvBilanz::FokusStatus(QObject* objekt)
     } else {
         for (QLineEdit* b : Betriebsangaben)
             if (w == b)
-                Statusanzeige(b->toolTip());
+                Statusanzeige(Statuszeile(b->toolTip()));
     }
 }
 

@@ -803,15 +803,8 @@ void GuvBilanz::Check1_Click(int index)
 
 void GuvBilanz::Command1_Click(int index)
 {
-    // After a modal window the window takes the focus back: to the control that opened it (the
-    // button, where a key or a click pressed it), else to the tab strip.
-    const QPointer<QWidget> vorher = QApplication::focusWidget();
-    auto fokusZurück = [this, &vorher] {
-        if (vorher && isAncestorOf(vorher) && vorher->isVisible() && vorher->isEnabled())
-            vorher->setFocus(Qt::ActiveWindowFocusReason);
-        else if (C1Tab1)
-            C1Tab1->setFocus(Qt::ActiveWindowFocusReason);
-    };
+    // A modal window opened here gives the focus back to the control that opened it when it
+    // closes (the application's rule): the window leaves it there.
     switch (index) {
     case 0:
         // The assignments belong to the whole form: the range is that of the form page.
@@ -819,7 +812,6 @@ void GuvBilanz::Command1_Click(int index)
         AuswertungBisMonat = 12;
         if (Seite3().ZuweisungenÄndern)
             Seite3().ZuweisungenÄndern(*this);
-        fokusZurück();
         FormularAnzeigen();
         break;
     case 1:
@@ -839,7 +831,6 @@ void GuvBilanz::Command1_Click(int index)
         } else {
             ProgrammteilFolgtMelden(QStringLiteral("Kategorien bearbeiten"));
         }
-        fokusZurück();
         TabBerechnet[4] = false;
         AnzeigeBerechnen();
         break;

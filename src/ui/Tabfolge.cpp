@@ -35,6 +35,15 @@ public:
         verteilen();
     }
 
+    // The stop moves right before `danach` (a window that places its band after the bar was made).
+    void Verlegen(QWidget* danach)
+    {
+        if (!danach || danach == danach_)
+            return;
+        danach_ = danach;
+        verteilen();
+    }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -151,7 +160,10 @@ private:
 
 void WerkzeugleisteAlsTabstopp(QToolBar* band, QWidget* danach)
 {
-    if (!band || band->findChild<Werkzeugstopp*>(QStringLiteral("Werkzeugstopp"), Qt::FindDirectChildrenOnly))
+    if (!band)
         return;
-    new Werkzeugstopp(band, danach);
+    if (auto* stopp = band->findChild<Werkzeugstopp*>(QStringLiteral("Werkzeugstopp"), Qt::FindDirectChildrenOnly))
+        stopp->Verlegen(danach);
+    else
+        new Werkzeugstopp(band, danach);
 }

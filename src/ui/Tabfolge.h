@@ -14,5 +14,7 @@ void Tabfolge(std::initializer_list<QWidget*> folge);
 // first the first shown, enabled one); Left and Right (Up and Down) move to the previous and next
 // tool, Home and End to the first and last; Enter and Space press the focused tool. A tool that is
 // hidden or disabled is passed over; when it held the stop, the first usable tool takes it. The
-// band keeps this when its tools change. Calling it again changes nothing.
+// band keeps this when its tools change. Calling it again moves the stop before the `danach` given
+// (without one it changes nothing). Every tool bar of a work window (clsMenuBar) is made such a
+// stop when it is filled.
 void WerkzeugleisteAlsTabstopp(QToolBar* band, QWidget* danach = nullptr);

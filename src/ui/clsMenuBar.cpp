@@ -1,4 +1,5 @@
 #include "ui/clsMenuBar.h"
+#include "ui/Tabfolge.h"
 #include "platform/ui/fenster/Bilder.h"
 
 #include <algorithm>
@@ -151,6 +152,8 @@ void clsMenuBar::theBar(const QString& mMenudatei, const QString& mMenutext, QTo
     pToolbar->setProperty("Entfernbar", o.IconFensterBefehleEntfernbar);
     pToolbar->setProperty("Schliessbar", o.IconFensterLeisteSchliessbar);
     pToolbar->toggleViewAction()->setEnabled(o.IconFensterLeisteSchliessbar);
+    // The tools are one stop of the window's Tab chain, moved through by the arrow keys.
+    WerkzeugleisteAlsTabstopp(pToolbar);
 }
 
 void clsMenuBar::füllen()

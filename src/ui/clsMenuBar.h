@@ -4,7 +4,9 @@
 // the user saved unless the options fix the tool bars, applies the tool-bar options (icon size,
 // caption position, removable tools, closable band) and offers the bar's context menu: caption
 // position, icon size, the caption editor, showing and hiding tools, reset. After every change
-// the tools "Löschen" and "Korrektur" are locked again when their locks are set.
+// the tools "Löschen" and "Korrektur" are locked again when their locks are set. The filled bar
+// is one stop of the window's Tab chain (WerkzeugleisteAlsTabstopp, ui/Tabfolge.h): the arrow keys
+// move from tool to tool, Enter and Space press the tool.
 //
 // Description: entries separated by "|", each with up to five fields separated by ";":
 //   name ; caption ("&" marks the access key; empty: the name) ; picture name (empty: the name) ;

@@ -20,6 +20,7 @@
 #include "reports/fenster/Fensterhilfe.h"
 #include "reports/statements/EURZuweisung.h"
 #include "reports/Reportnamen.h"
+#include "ui/Tabfolge.h"
 
 namespace {
 const QStringList Spaltentitel{QStringLiteral("KontoNr"), QStringLiteral("Bezeichnung"), QStringLiteral("Hinweis"),
@@ -45,6 +46,8 @@ EURPruefen::EURPruefen(QWidget* parent) : QDialog(parent)
     TDBGrid1->setHorizontalHeaderLabels(Spaltentitel);
     TDBGrid1->horizontalHeader()->setStretchLastSection(true);
     TDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list to read: one stop of the Tab chain, the arrow keys move inside it.
+    TDBGrid1->setTabKeyNavigation(false);
     TDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TDBGrid1->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);
     TDBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -66,6 +69,9 @@ EURPruefen::EURPruefen(QWidget* parent) : QDialog(parent)
     auto* außen = new QVBoxLayout(this);
     außen->setContentsMargins(0, 0, 0, 0);
     außen->addWidget(C1Elastic1);
+
+    // Tab in reading order: the choice, the result, "Drucken", "Abbruch".
+    Tabfolge({Combo1, TDBGrid1, Command1[1], Command1[0]});
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Prüfen(); });
     connect(Command1[0], &QPushButton::clicked, this, &QDialog::reject);

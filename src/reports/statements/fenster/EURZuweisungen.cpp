@@ -102,6 +102,8 @@ EURZuweisungen::EURZuweisungen(QWidget* parent) : QDialog(parent)
     TDBList1->setHorizontalHeaderLabels({QStringLiteral("+/-"), QStringLiteral("Konto-Nr"), QStringLiteral("Bezeichnung")});
     TDBList1->horizontalHeader()->setStretchLastSection(true);
     TDBList1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list to read: one stop of the Tab chain, the arrow keys move inside it.
+    TDBList1->setTabKeyNavigation(false);
     TDBList1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TDBList1->setSelectionMode(QAbstractItemView::SingleSelection);
     TDBList1->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -801,6 +803,8 @@ void GuvBilanz::Check1_Click(int index)
 
 void GuvBilanz::Command1_Click(int index)
 {
+    // A modal window opened here gives the focus back to the control that opened it when it
+    // closes (the application's rule): the window leaves it there.
     switch (index) {
     case 0:
         // The assignments belong to the whole form: the range is that of the form page.
@@ -808,7 +812,6 @@ void GuvBilanz::Command1_Click(int index)
         AuswertungBisMonat = 12;
         if (Seite3().ZuweisungenÄndern)
             Seite3().ZuweisungenÄndern(*this);
-        setFocus();
         FormularAnzeigen();
         break;
     case 1:
@@ -828,7 +831,6 @@ void GuvBilanz::Command1_Click(int index)
         } else {
             ProgrammteilFolgtMelden(QStringLiteral("Kategorien bearbeiten"));
         }
-        setFocus();
         TabBerechnet[4] = false;
         AnzeigeBerechnen();
         break;
@@ -898,6 +900,15 @@ void GuvBilanz::KontextmenüZeigen()
     }
 }
 
+// A tool tip as the one line of the status bar: formatted tips as their plain text, line breaks
+// as blanks.
+static QString Statuszeile(const QString& tipp)
+{
+    QString t = Qt::mightBeRichText(tipp) ? QTextDocumentFragment::fromHtml(tipp).toPlainText() : tipp;
+    t.replace(QChar::ParagraphSeparator, u' ').replace(QChar::LineSeparator, u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+    return t.simplified();
+}
+
 // The status text of a control that gets the focus: its tool tip, or the text of its role.
 void GuvBilanz::FokusStatus(QObject* objekt)
 {
@@ -913,7 +924,7 @@ void GuvBilanz::FokusStatus(QObject* objekt)
     } else {
         for (QLineEdit* b : Betriebsangaben)
             if (w == b)
-                Statusanzeige(b->toolTip());
+                Statusanzeige(Statuszeile(b->toolTip()));
     }
 }
 

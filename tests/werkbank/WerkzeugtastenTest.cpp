@@ -149,12 +149,14 @@ class Werkzeugtasten : public Werkbank {};
 TEST_F(Werkzeugtasten, EveryToolOfAWorkWindowIsReachedByTabAndTheArrowKeysAndPressedByEnter)
 {
     int fenster = 0, bänder = 0;
+    QStringList gesehen;
     for (const Arbeitsaufruf& a : Arbeitsfenster()) {
         QMdiSubWindow* s = Öffnen(a);
         if (!s)
             continue;
         ++fenster;
         QWidget* f = s->widget();
+        gesehen << f->property("Form").toString() << f->objectName();
         h->mdiArea()->setActiveSubWindow(s);
         Ereignisse();
         const std::string wo = a.Name.toStdString();
@@ -177,6 +179,9 @@ TEST_F(Werkzeugtasten, EveryToolOfAWorkWindowIsReachedByTabAndTheArrowKeysAndPre
     }
     EXPECT_GE(fenster, 30);
     EXPECT_GE(bänder, 20);
+    // Every work window of the register was walked.
+    for (const QString& form : RegistrierteFormen())
+        EXPECT_TRUE(gesehen.contains(form) || Dialoge.contains(form)) << form.toStdString();
 }
 
 // The GuV window on its later pages: "Konten" (the account proof) becomes a tool there, and the

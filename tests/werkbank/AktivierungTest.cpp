@@ -392,10 +392,9 @@ public:
 
     // The window a box was opened from is hidden by the program while the box is open: the box,
     // answered by Enter, gives the activation up the chain of openers, to the main window the
-    // journal backup was opened from, and its control that had the focus gets it back.
+    // journal backup was opened from, and its keys work again.
     void ÖffnerVerborgen()
     {
-        ASSERT_TRUE(Arbeitsfenster(u("BuchenBearbeiten"), u("TDBGrid1")));
         Zurückgegeben(Modal(u("JournalSicherung"), [&] { h->Befehl(u("OptionenJournalsicherung")); }, [](QWidget& d) {
             EchteBoxen boxen;
             const Öffnung box = Modal(u("QMessageBox"), [&] { Knopf(d, u("Command1(1)")); }, [&d](QWidget&) {

@@ -13,13 +13,11 @@
 
 namespace {
 
-// True once the child has ended with `code`; false when it is still waiting a minute later.
+// Waits until the child has ended and tells whether it ended with `code`. A child that is never
+// released is ended by the test's time limit of CTest, which fails the case.
 bool EndetMit(pid_t pid, int code)
 {
-    auto rc = std::make_shared<int>(-2);
-    if (!testutil::InnerhalbVon(60000, [pid, rc] { *rc = testutil::kindWarten(pid); }))
-        return false;
-    return *rc == code;
+    return testutil::kindWarten(pid) == code;
 }
 
 bool WartetNoch(pid_t pid)

@@ -368,14 +368,10 @@ TEST(ERechnungLesen, VieleAttributeEinesElementsWerdenRaschAbgelehnt)
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.was);
-        auto e = std::make_shared<ERechnungsdaten>();
-        auto geparst = std::make_shared<qint64>(-1);
-        const QByteArray daten = f.daten;
-        ASSERT_TRUE(testutil::InnerhalbVon(60000, [e, geparst, daten] {
-            const qint64 vorher = ERechnungGeparsteAttribute();
-            *e = ERechnungAusDaten(daten, QStringLiteral("attribute.xml"));
-            *geparst = ERechnungGeparsteAttribute() - vorher;
-        })) << "not answered within a minute";
+        // The count of this thread shows how much the parser did; no clock is needed.
+        const qint64 vorher = ERechnungGeparsteAttribute();
+        const auto e = std::make_shared<ERechnungsdaten>(ERechnungAusDaten(f.daten, QStringLiteral("attribute.xml")));
+        const auto geparst = std::make_shared<qint64>(ERechnungGeparsteAttribute() - vorher);
         EXPECT_EQ(e->ERechnungGelesen, f.gelesen) << e->Ablehnung.toStdString();
         if (f.gelesen) {
             EXPECT_EQ(e->ERechnungWerte[0].Text, QStringLiteral("R-1"));

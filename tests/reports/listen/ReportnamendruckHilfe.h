@@ -1,0 +1,230 @@
+#pragma once
+// The evaluation client set up for printing: the delivered report projects in the client's report
+// folder, the report engine writing PDFs, and the list window in a main window's MDI area, printed
+// through the print dialog. Also the names the program hands to the print dialog, gathered from
+// where it defines them, and readers of a printed PDF.
+#include <functional>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "../evaluation/AuswertungTestHilfe.h"
+#include "admin/Protokollarten.h"
+#include "core/Programmstatus.h"
+#include "masterdata/Stammarten.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBGrid.h"
+#include "PdfBild.h"
+#include "base/Format.h"
+#include "platform/report/Reportprojekt.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
+#include "reports/Druckparameter.h"
+#include "reports/fenster/DruckLL.h"
+#include <QListWidget>
+#include <QStyle>
+#include "reports/Reportauswahl.h"
+#include "reports/Reportnamen.h"
+#include "reports/Standardreports.h"
+#include "reports/listen/Listendruck.h"
+#include "reports/listen/Listentypen.h"
+#include "reports/listen/fenster/StammTabellen.h"
+#include "testutil.h"
+
+// A name and the kinds of project its print offers (0: every kind).
+struct Gefragt {
+    QString Name;
+    int32_t Projektart;
+};
+
+// Every report name of the program with the kind its print asks for.
+inline std::vector<Gefragt> AlleGefragtenNamen()
+{
+    std::vector<Gefragt> namen;
+    for (const Reportnameneintrag& e : Reportnamen())
+        namen.push_back({e.Name, e.Projektart});
+    // The list types: the name and kind a new window of the type hands to the print dialog.
+    for (const Listentyp& t : Listentypen()) {
+        Listenzustand z;
+        ListeDaten(z, t.Code);
+        const Druckvorgabe v = ListendruckVorgabe(z, ListeOptionen{});
+        if (!z.Reportname.isEmpty())
+            namen.push_back({z.Reportname, v.AlleReportarten ? 0 : v.Projektart});
+    }
+    // The master data: the card of one record and the list of all.
+    for (const Stammart& s : Stammarten()) {
+        if (!s.Druckprojekt.isEmpty())
+            namen.push_back({s.Druckprojekt, Projektart::Karte});
+        if (!s.Listenprojekt.isEmpty())
+            namen.push_back({s.Listenprojekt, 0});
+    }
+    for (int16_t art = 0; art <= 200; ++art)
+        if (const auto p = ProtokollartZu(art))
+            namen.push_back({ProtokollReportname(p->Protokolltabelle()), Projektart::Liste});
+    return namen;
+}
+
+class Reportnamen : public AuswertungUmgebung {
+protected:
+    void SetUp() override
+    {
+        AuswertungUmgebung::SetUp();
+        if (HasFatalFailure())
+            return;
+        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
+        db().Execute(u("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
+        Programm().ReportVerzeichnis = dir.file(u("Report")) + u("/");
+        QDir().mkpath(Programm().ReportVerzeichnis);
+        ASSERT_GE(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + u("Report/")), 3);
+        Programm().AktuellesReportdatum = Date::fromYmd(2024, 12, 31);
+        DruckParameter() = Druckparameter{};
+    }
+};
+
+// The list window on the evaluation client, printed through the print dialog into a PDF.
+class Reportnamendruck : public Reportnamen {
+protected:
+    void SetUp() override
+    {
+        Reportnamen::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The accounts of the VAT control list.
+        for (const char* k : {"1576", "1776", "8300", "8400"})
+            db().Execute(u("UPDATE Konten SET UStVoranmeldung = True WHERE KontoNr = ?"), dao::dbFailOnError, {Variant(u(k))});
+        ReportfensterInstallieren();
+        jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+        mdi = new QMdiArea;
+        hauptfenster.setCentralWidget(mdi);
+        hauptfenster.resize(1300, 800);
+        hauptfenster.show();
+        hauptfenster.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hauptfenster, 60000));
+    }
+
+    void TearDown() override
+    {
+        DruckdialogSetzen({});
+        DruckjobSetzen(std::move(jobVorher));
+        ReportausgabeSetzen({});
+        Reportnamen::TearDown();
+    }
+
+    StammTabellen* Öffnen(int16_t art)
+    {
+        auto* f = new StammTabellen;
+        f->Daten(art);
+        QMdiSubWindow* rahmen = mdi->addSubWindow(f);
+        rahmen->resize(1250, 720);
+        rahmen->show();
+        mdi->setActiveSubWindow(rahmen);
+        testutil::EreignisseAbarbeiten();
+        return f;
+    }
+
+    // Presses the tool; the print dialog takes the delivered project of the name it asks for and
+    // writes `datei` (PDF). Returns the name the dialog was asked for and the project file.
+    std::pair<QString, QString> Drucken(StammTabellen* f, const QString& werkzeug, const QString& datei)
+    {
+        QString name, projekt;
+        DruckdialogSetzen([&](Druckdialogzustand& z) {
+            static const QRegularExpression maske(u("Dateimaske: (.*)\\*\\."));
+            name = maske.match(z.Rahmentitel).captured(1);
+            z.Abbruch = true;
+            for (const QString& e : z.Einträge)
+                if (e.startsWith(name + u("1.")) && projekt.isEmpty()) {
+                    projekt = e.section(u(" : "), 0, 0);
+                    z.Abbruch = false;
+                    z.Knopf = 1;
+                    z.Eintrag = e;
+                }
+            z.Ausgabeoption = 3;
+            z.Format = 0;
+            z.Exportdatei = dir.file(datei);
+        });
+        Testskript s;
+        f->ActiveBar21_ToolClick(werkzeug);
+        testutil::EreignisseAbarbeiten();
+        DruckdialogSetzen({});
+        return {name, projekt};
+    }
+
+    QMainWindow hauptfenster;
+    QMdiArea* mdi = nullptr;
+    std::unique_ptr<Reportengine> jobVorher;
+};
+
+inline Currency Betrag(const Variant& v, bool* ok)
+{
+    *ok = false;
+    if (v.isNullOrEmpty())
+        return {};
+    if (v.type() == Variant::Type::Currency || v.type() == Variant::Type::Double) {
+        *ok = true;
+        return v.toCurrency();
+    }
+    return {};
+}
+
+inline QString PdfText(const QString& datei, int* seiten = nullptr)
+{
+    QPdfDocument doc;
+    if (doc.load(datei) != QPdfDocument::Error::None)
+        return {};
+    QString text;
+    for (int s = 0; s < doc.pageCount(); ++s)
+        text += doc.getAllText(s).text() + u'\n';
+    if (seiten)
+        *seiten = doc.pageCount();
+    return text;
+}
+
+// The first page of the PDF into the screenshots, upright or across as it is printed.
+inline void Fotografieren(const QString& datei, const QString& name)
+{
+    QPdfDocument doc;
+    if (doc.load(datei) != QPdfDocument::Error::None || doc.pageCount() < 1)
+        return;
+    const QSizeF p = doc.pagePointSize(0);
+    testutil::PdfSeiteFotografieren(doc, p.width() > p.height() ? QSize(1169, 827) : QSize(827, 1169), name);
+}
+
+// Every non-zero amount of the list's grid in a column the project prints stands in the PDF's text;
+// returns how many amounts were checked.
+inline int GitterbeträgeImText(StammTabellen* f, const QString& projektdatei, const QString& text)
+{
+    Reportprojekt p;
+    EXPECT_EQ(ProjektLesen(Programm().ReportVerzeichnis + projektdatei, p), 0);
+    QSet<QString> felder;
+    for (const Reportspalte& s : p.Spalten)
+        if (s.Format == u("#,##0.00"))
+            felder.insert(s.Feld);
+    TDBGrid* g = f->TDBGrid2->isVisible() ? f->TDBGrid2 : f->TDBGrid1;
+    int geprüft = 0;
+    for (int k = 0; k < g->SpaltenAnzahl(); ++k) {
+        const TDBSpalte& sp = g->Columns(k);
+        const QString feld = sp.DataField.isEmpty() ? sp.Caption : sp.DataField;
+        if (!felder.contains(feld) && !felder.contains(feld.section(u'.', -1)))
+            continue;
+        for (long r = 0; r < g->ZeilenAnzahl(); ++r) {
+            bool ok = false;
+            const Currency betrag = Betrag(g->CellValue(k, r), &ok);
+            if (!ok || betrag.isZero())
+                continue;
+            ++geprüft;
+            const QString wert = Format(Variant(betrag), u("#,##0.00"));
+            EXPECT_TRUE(text.contains(wert)) << feld.toStdString() << " Zeile " << r << ": " << wert.toStdString();
+        }
+    }
+    return geprüft;
+}

@@ -1,0 +1,259 @@
+// The cards ("Drucken") and lists ("Listen") of the master-data windows through their delivered
+// projects into PDFs: the window in a main window's work area, its tool pressed, the print dialog
+// taking the project of the name it is asked for. The PDF shows the client, the report date and
+// the record's or the list's figures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "MandantUmgebung.h"
+#include "PdfBild.h"
+#include "core/Kontenwerte.h"
+#include "masterdata/Stammarten.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
+#include "platform/ui/Testskript.h"
+#include "reports/Druckparameter.h"
+#include "reports/Reportauswahl.h"
+#include "reports/Standardreports.h"
+#include "testutil.h"
+
+namespace {
+
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+// The text of every page of a PDF.
+QString PdfText(const QString& datei, int* seiten = nullptr)
+{
+    QPdfDocument doc;
+    if (doc.load(datei) != QPdfDocument::Error::None)
+        return {};
+    QString text;
+    for (int s = 0; s < doc.pageCount(); ++s)
+        text += doc.getAllText(s).text() + u'\n';
+    if (seiten)
+        *seiten = doc.pageCount();
+    return text;
+}
+
+QString OhneZwischenraum(QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+class StammkartenDruck : public MandantUmgebung {
+protected:
+    void SetUp() override
+    {
+        MandantUmgebung::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1));
+        Füllen();
+        StammMaske::Befehlshandler() = nullptr;
+        DruckParameter() = Druckparameter{};
+        Programm().ReportVerzeichnis = dir.path() + QStringLiteral("/Report/");
+        QDir().mkpath(Programm().ReportVerzeichnis);
+        ASSERT_GT(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/")), 0);
+        Programm().AktuellesReportdatum = Date::fromYmd(2024, 12, 31);
+        ReportfensterInstallieren();
+        jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+        mdi = new QMdiArea;
+        hauptfenster.setCentralWidget(mdi);
+        hauptfenster.resize(1300, 800);
+        hauptfenster.show();
+        hauptfenster.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hauptfenster, 60000));
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* r : mdi ? mdi->subWindowList() : QList<QMdiSubWindow*>{})
+            r->close();
+        testutil::EreignisseAbarbeiten();
+        DruckdialogSetzen({});
+        DruckjobSetzen(std::move(jobVorher));
+        MandantUmgebung::TearDown();
+    }
+
+    void Sql(const QString& sql, const std::vector<Variant>& werte = {}) { db().Execute(sql, dao::dbFailOnError, werte); }
+
+    // A small client: accounts, templates, an asset, low-value assets, cost centres with an account
+    // budget and a year's budget, VAT codes and the client's own data.
+    void Füllen()
+    {
+        Sql(u("DELETE FROM Konten"));
+        Sql(u("DELETE FROM Kontenwerte"));
+        for (const auto& [nr, name, art] : std::vector<std::tuple<const char*, const char*, const char*>>{
+                 {"0420", "Büroeinrichtung", "B"}, {"1200", "Bank", "B"}, {"1576", "Vorsteuer 19 %", "B"},
+                 {"4210", "Miete", "A"}, {"4855", "Sofortabschreibung GWG", "A"}, {"8400", "Erlöse 19 %", "E"}})
+            Sql(u("INSERT INTO Konten (KontoNr, Bezeichnung, Kontoart) VALUES (?, ?, ?)"), {Variant(u(nr)), Variant(u(name)), Variant(u(art))});
+        Sql(u("UPDATE Konten SET AutomatikUST = '1576', USTProzent = 19, Kennziffer = 25 WHERE KontoNr = '4210'"));
+        // Every account has its values row of the booking year, as in a client kept by the program.
+        OffenerMandant().AbgeglicheneJahre.clear();
+        KontenwerteAbgleichen(2024);
+        Sql(u("DELETE FROM Buchungsvorlagen"));
+        Sql(u("INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, UStKonto, Brutto, Netto, UStBetrag, UStProzent, "
+              "Rechenart, EA, FreieBuchung) VALUES (6, 'Miete Büro', '4210', '1200', '1576', 1428, 1200, 228, 19, 'B', 0, 0)"));
+        Sql(u("INSERT INTO Buchungsvorlagen (Nr, Buchungstext, Ausgangskonto, Gegenkonto, Brutto, Rechenart, EA, FreieBuchung) "
+              "VALUES (7, 'Kontogebühr', '4970', '1200', 12.5, 'B', 0, 0)"));
+        Sql(u("DELETE FROM Anlagen"));
+        Sql(u("INSERT INTO Anlagen (Nr, Suchname, Bezeichnung1, Bezeichnung2, Ausgangskonto, Gegenkonto, Anschaffungsdatum, AfADauer, "
+              "AfAProzent, Anschaffungswert, Restwert, AfAArt) VALUES (2, 'Schreibtisch', 'Schreibtisch Eiche', 'mit Rollcontainer', "
+              "'0420', '4830', '2024-03-01', 13, 7.69, 2340.50, 2190.47, 'L')"));
+        Sql(u("INSERT INTO Anlagen (Nr, Suchname, Bezeichnung1, Ausgangskonto, Gegenkonto, Anschaffungsdatum, AfADauer, Anschaffungswert, "
+              "Restwert, AfAArt) VALUES (3, 'Regal', 'Regal Buche', '0420', '4830', '2024-06-15', 10, 860, 817, 'L')"));
+        Sql(u("DELETE FROM GWG"));
+        Sql(u("INSERT INTO GWG (Nr, Suchname, Bezeichnung, KontoNr, Anschaffungsdatum, Anschaffungswert) "
+              "VALUES (4, 'Drucker', 'Laserdrucker A4', '4855', '2024-05-02', 689.90)"));
+        Sql(u("INSERT INTO GWG (Nr, Suchname, Bezeichnung, KontoNr, Anschaffungsdatum, Anschaffungswert) "
+              "VALUES (5, 'Stuhl', 'Bürostuhl', '4855', '2024-09-20', 249)"));
+        Sql(u("DELETE FROM Kostenstellen"));
+        Sql(u("INSERT INTO Kostenstellen (Kostenstelle, Text, Saldovortrag, Budget) VALUES (10, 'Verwaltung', 150.25, 3000)"));
+        Sql(u("INSERT INTO Kostenstellen (Kostenstelle, Text, Saldovortrag, Budget) VALUES (20, 'Vertrieb', 0, 4800)"));
+        Sql(u("INSERT INTO KostenstellenKontenBudget (Kostenstelle, KontoNr, Budget) VALUES (20, '4210', 1750)"));
+        Sql(u("INSERT INTO KostenstellenPlanzahlen (Kostenstelle, Jahr, Budget) VALUES (20, 2024, 5250)"));
+        Sql(u("DELETE FROM UStKuerzel"));
+        Sql(u("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (1, 1, '1576', 19)"));
+        Sql(u("INSERT INTO UStKuerzel (LfdNr, Nr, UStKonto, UStProzent) VALUES (2, 2, '1571', 7)"));
+        Sql(u("UPDATE Mandant SET Suchname = 'Muster GmbH', Adresse1 = 'Muster GmbH', Adresse2 = 'Hauptstraße 5', "
+              "Adresse3 = '12345 Beispielstadt', SteuerNr = '123/456/78901', UStIdNr = 'DE123456789'"));
+    }
+
+    StammMaske* Öffnen(int16_t art)
+    {
+        auto* m = new StammMaske;
+        m->Daten(art);
+        QMdiSubWindow* rahmen = mdi->addSubWindow(m);
+        rahmen->resize(1200, 720);
+        rahmen->show();
+        mdi->setActiveSubWindow(rahmen);
+        testutil::EreignisseAbarbeiten();
+        return m;
+    }
+
+    // Presses the tool; the print dialog takes the delivered project "<name>1.…" of the name it is
+    // asked for and writes `datei` (PDF). Returns the name asked for, the entries offered and the
+    // project file.
+    struct Druck {
+        QString Name;
+        QStringList Einträge;
+        QString Projekt;
+    };
+    Druck Drucken(StammMaske* m, const QString& werkzeug, const QString& datei)
+    {
+        Druck d;
+        DruckdialogSetzen([&](Druckdialogzustand& z) {
+            static const QRegularExpression maske(QStringLiteral("Dateimaske: (.*)\\*\\."));
+            d.Name = maske.match(z.Rahmentitel).captured(1);
+            d.Einträge = z.Einträge;
+            z.Abbruch = true;
+            for (const QString& e : z.Einträge)
+                if (e.startsWith(d.Name + QStringLiteral("1.")) && d.Projekt.isEmpty()) {
+                    d.Projekt = e.section(QStringLiteral(" : "), 0, 0);
+                    z.Abbruch = false;
+                    z.Knopf = 1;
+                    z.Eintrag = e;
+                }
+            z.Ausgabeoption = 3;
+            z.Format = 0;
+            z.Exportdatei = dir.file(datei);
+        });
+        Testskript s;
+        m->ActiveBar21_ToolClick(werkzeug);
+        testutil::EreignisseAbarbeiten();
+        DruckdialogSetzen({});
+        EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u'|').toStdString();
+        return d;
+    }
+
+    QMainWindow hauptfenster;
+    QMdiArea* mdi = nullptr;
+    std::unique_ptr<Reportengine> jobVorher;
+};
+
+// Each card and list of the master-data windows: the record's or the rows' values, formatted as
+// the project gives them, under the client and the report date.
+TEST_F(StammkartenDruck, JedeKarteUndListeZeigtIhreWerte)
+{
+    const struct Fall {
+        int16_t art;
+        const char* werkzeug;
+        Variant schlüssel;            // the card's record
+        const char* projekt;          // the delivered project the dialog offers first
+        std::vector<const char*> zeigt;   // texts of the PDF, compared without white space
+        std::vector<const char*> nicht = {};   // texts that must not stand there
+    } fälle[] = {
+        {StammArtCode::Vorlagen, "Drucken", Variant(int16_t(6)), "Vorlage1.CRD",
+         {"Buchungsvorlage 6", "Buchungstext", "Miete Büro", "Ausgangskonto", "4210", "Gegenkonto", "1200", "USt-Konto", "1576",
+          "Brutto", "1.428,00", "Netto", "1.200,00", "USt-Betrag", "228,00"},
+         {"Kontogebühr"}},
+        {StammArtCode::Vorlagen, "Listen", Variant(), "Vorl1.LST",
+         {"Buchungsvorlagen", "Miete Büro", "4210", "1.428,00", "Kontogebühr", "4970", "12,50"}},
+        {StammArtCode::Anlagen, "Drucken", Variant(int16_t(2)), "Anlage1.CRD",
+         {"Anlage 2 Schreibtisch", "Schreibtisch Eiche", "mit Rollcontainer", "Bestandskonto", "0420", "AfA-Konto", "4830",
+          "Anschaffungsdatum", "01.03.2024", "AfA-Dauer", "13", "AfA-Prozent", "7,69", "Anschaffungswert", "2.340,50", "Restwert",
+          "2.190,47"},
+         {"Regal"}},
+        {StammArtCode::Anlagen, "Listen", Variant(), "Anlg1.LST",
+         {"Anlagenliste", "Schreibtisch Eiche", "01.03.2024", "2.340,50", "2.190,47", "Regal Buche", "15.06.2024", "860,00", "817,00",
+          "3.200,50", "3.007,47"}},
+        {StammArtCode::Kostenstellen, "Listen", Variant(), "Kostenstellenliste1.LST",
+         {"Kostenstellen", "10 Verwaltung 150,25 3.000,00", "20 Vertrieb 0,00 4.800,00 5.250,00 Miete 1.750,00"}},
+        {StammArtCode::UStKuerzel, "Listen", Variant(), "Umsatzsteuerkürzel1.LST", {"Umsatzsteuerkürzel", "1 1576 19,00", "2 1571 7,00"}, {"1900"}},
+        {StammArtCode::Mandant, "Drucken", Variant(int16_t(1)), "Mandant1.CRD",
+         {"Mandant 1 Muster GmbH", "Anschrift", "Hauptstraße 5", "12345 Beispielstadt", "Steuernummer", "123/456/78901", "USt-IdNr.",
+          "DE123456789", "Buchungsjahr", "2024", "Währung", "EUR"}},
+        {StammArtCode::GWG, "Drucken", Variant(int32_t(4)), "GWG1.CRD",
+         {"Geringwertiges Wirtschaftsgut 4 Drucker", "Laserdrucker A4", "Konto", "4855", "Anschaffungsdatum", "02.05.2024",
+          "Anschaffungswert", "689,90"},
+         {"Bürostuhl"}},
+        {StammArtCode::GWG, "Listen", Variant(), "ListeGWG1.LST",
+         {"Geringwertige Wirtschaftsgüter", "Zeitraum 01.01.2024 - 31.12.2024", "Laserdrucker A4", "02.05.2024", "689,90", "Bürostuhl",
+          "20.09.2024", "249,00", "938,90"}},
+        {StammArtCode::Konten, "Listen", Variant(), "Konto1.LST",
+         {"Kontenliste", "0420", "Büroeinrichtung", "4210", "Miete", "1576", "8400", "Erlöse 19 %"}},
+    };
+    for (const Fall& f : fälle) {
+        const QString projekt = u(f.projekt);
+        SCOPED_TRACE(projekt.toStdString());
+        StammMaske* m = Öffnen(f.art);
+        if (!f.schlüssel.isNullOrEmpty()) {
+            ASSERT_TRUE(m->AufSchlüsselSetzen(f.schlüssel));
+            testutil::EreignisseAbarbeiten();
+        }
+        const QString pdf = projekt.section(u'.', 0, 0) + QStringLiteral(".pdf");
+        const Druck d = Drucken(m, u(f.werkzeug), pdf);
+        EXPECT_TRUE(projekt.startsWith(d.Name + QStringLiteral("1."))) << d.Name.toStdString();
+        ASSERT_EQ(d.Projekt, projekt) << d.Einträge.join(u'|').toStdString();
+        // A card is offered card projects only.
+        if (projekt.endsWith(QStringLiteral(".CRD"))) {
+            for (const QString& e : d.Einträge)
+                EXPECT_TRUE(e.section(QStringLiteral(" : "), 0, 0).endsWith(QStringLiteral(".CRD"))) << e.toStdString();
+        }
+        int seiten = 0;
+        const QString text = PdfText(dir.file(pdf), &seiten);
+        ASSERT_EQ(seiten, 1) << text.toStdString();
+        const QString dicht = OhneZwischenraum(text);
+        for (const char* w : std::vector<const char*>{"Muster GmbH (Mandant 1)", "Stand 31.12.2024"})
+            EXPECT_TRUE(dicht.contains(OhneZwischenraum(u(w)))) << w << " in " << text.toStdString();
+        for (const char* w : f.zeigt)
+            EXPECT_TRUE(dicht.contains(OhneZwischenraum(u(w)))) << w << " in " << text.toStdString();
+        for (const char* w : f.nicht)
+            EXPECT_FALSE(dicht.contains(OhneZwischenraum(u(w)))) << w << " in " << text.toStdString();
+        QPdfDocument doc;
+        if (doc.load(dir.file(pdf)) == QPdfDocument::Error::None) {
+            const QSizeF p = doc.pagePointSize(0);
+            testutil::PdfSeiteFotografieren(doc, p.width() > p.height() ? QSize(1169, 827) : QSize(827, 1169),
+                                            QStringLiteral("Stammdruck_") + projekt.section(u'.', 0, 0));
+        }
+        m->parentWidget()->close();
+        testutil::EreignisseAbarbeiten();
+    }
+}
+
+}  // namespace

@@ -21,6 +21,14 @@
 #include "core/Protokoll.h"
 #include "reports/Mailserver.h"
 #include "reports/Reportauswahl.h"
+#include "reports/Druckparameter.h"
+#include "reports/Standardreports.h"
+#include "platform/report/Reportmaschine.h"
+#include "platform/report/fenster/Reportfenster.h"
+#include "PdfBild.h"
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QRegularExpression>
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/fenster/PopupTestskript.h"
 #include "xpbutton/QZXPButton.h"
@@ -309,6 +317,63 @@ TEST_F(OptionenFenster, AktionsprotokollDruckenAbgebrochen)
     });
     DruckdialogSetzen(vorher);
     EXPECT_EQ(gezeigt, 1);   // cancelled once: the loop ends without printing
+}
+
+// "Protokoll drucken" on the info page through the delivered project into a PDF: every action,
+// newest first, with its date and time and its note, under the client and the report date.
+TEST_F(OptionenFenster, AktionsprotokollMitDemMitgeliefertenProjekt)
+{
+    const struct {
+        Date zeit;
+        const char* aktion;
+        const char* hinweis;
+    } aktionen[] = {{Date::fromYmdHms(2025, 1, 2, 8, 15, 0), "Jahreswechsel", "2024 auf 2025"},
+                    {Date::fromYmdHms(2025, 2, 3, 17, 40, 0), "Datensicherung", "QZBU001.zip"},
+                    {Date::fromYmdHms(2025, 3, 4, 9, 5, 0), "Reparatur", ""}};
+    for (const auto& a : aktionen) {
+        uhr.reset();
+        uhr = std::make_unique<FesteUhr>(a.zeit);
+        AktionProtokollieren(QString::fromUtf8(a.aktion), QString::fromUtf8(a.hinweis));
+    }
+    db().Execute(QStringLiteral("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
+    DruckParameter() = Druckparameter{};
+    Programm().ReportVerzeichnis = Ordner(QStringLiteral("Report"));
+    Programm().AktuellesReportdatum = Date::fromYmd(2025, 3, 31);
+    ASSERT_GT(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/")), 0);
+    ReportfensterInstallieren();
+    std::unique_ptr<Reportengine> jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+    const QString pdf = Programm().ReportVerzeichnis + QStringLiteral("Aktionsprotokoll.pdf");
+    QString gewählt;
+    const Druckdialog vorher = DruckdialogSetzen([&](Druckdialogzustand& d) {
+        d.Abbruch = d.Einträge.isEmpty();
+        gewählt = d.Eintrag = d.Einträge.value(0);
+        d.Knopf = 1;
+        d.Ausgabeoption = 3;
+        d.Format = 0;
+        d.Exportdatei = pdf;
+    });
+    Testskript s;
+    Zeigen<OptionenAllgemeines>(QStringLiteral("OptionenAllgemeines"), [&](OptionenAllgemeines& w) {
+        Taste(Qt::Key_5, Qt::AltModifier);
+        Fokus(w.Commask1[22]);
+        Taste(Qt::Key_Return);
+        w.Commask1_Click(0);
+    });
+    DruckdialogSetzen(vorher);
+    DruckjobSetzen(std::move(jobVorher));
+    EXPECT_TRUE(gewählt.startsWith(QStringLiteral("Aktionsprotokoll1.LST : "))) << gewählt.toStdString();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QString text = doc.getAllText(0).text();
+    for (const char* w : {"Muster GmbH (Mandant 1)", "Aktionsprotokoll", "Stand 31.03.2025", "Datum", "Aktion", "Hinweis"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(w))) << w << " in " << text.toStdString();
+    // Newest first, each action on its row with its time and note.
+    static const QRegularExpression zeilen(QStringLiteral("04\\.03\\.2025 09:05\\s+Reparatur\\s.*03\\.02\\.2025 17:40\\s+Datensicherung\\s+"
+                                                          "QZBU001\\.zip\\s.*02\\.01\\.2025 08:15\\s+Jahreswechsel\\s+2024 auf 2025"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_TRUE(zeilen.match(text).hasMatch()) << text.toStdString();
+    testutil::PdfSeiteFotografieren(doc, QSize(827, 1169), QStringLiteral("Aktionsprotokoll_Druck"));
 }
 
 TEST_F(OptionenFenster, EMailEinstellungen)

@@ -2,6 +2,7 @@
 // master-data window opens it, driven by keys and mouse through the focused control.
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "PdfBild.h"
 #include "reports/Druckparameter.h"
 #include "reports/Reportauswahl.h"
+#include "reports/Reportnamen.h"
 #include "ui/GridAllgemein.h"
 
 namespace {
@@ -445,6 +447,105 @@ TEST_F(ProtokollFenster, DruckenMitDemMitgeliefertenProjekt)
     static const QRegularExpression zeit(QStringLiteral("\\b\\d\\d\\.\\d\\d\\.20\\d\\d \\d\\d:\\d\\d\\b"));
     EXPECT_TRUE(zeit.match(text).hasMatch()) << text.toStdString();
     testutil::PdfSeiteFotografieren(doc, QSize(1169, 827), QStringLiteral("Protokoll_Druck"));
+}
+
+// "Drucken" of every other kind through its delivered protocol list: the earlier versions of the
+// record, newest first, each with its time of change, its key and its values, amounts formatted,
+// under the client and the report date; another record's versions are not printed.
+TEST_F(ProtokollFenster, JedeArtDrucktIhreVersionenMitDemMitgeliefertenProjekt)
+{
+    struct Fall {
+        int16_t art;
+        const char* tabelle;
+        const char* feld;
+        const char* text;
+        Variant schlüssel;
+        const char* felder;   // further fields of the record, set before the first change
+        const char* titel;
+        std::vector<const char*> zeigt;   // texts of the older version's row, in their order
+    };
+    const Fall fälle[] = {
+        {3, "Buchungsvorlagen", "Nr", "Buchungstext", Variant(int16_t(17)),
+         "Ausgangskonto = '4210', Gegenkonto = '1200', Brutto = 1428.5", "Buchungsvorlagen", {"17", "alt", "4210", "1200", "1.428,50"}},
+        {4, "Anlagen", "Nr", "Suchname", Variant(int16_t(17)), "Ausgangskonto = '0420', Anschaffungsdatum = '2024-03-01', Anschaffungswert = 2340.5",
+         "Anlagen", {"17", "alt", "0420", "01.03.2024", "2.340,50"}},
+        {5, "Kostenstellen", "Kostenstelle", "Text", Variant(17.0), "Budget = 4800", "Kostenstellen", {"17", "alt", "4.800,00"}},
+        {108, "GWG", "Nr", "Suchname", Variant(int32_t(17)), "Anschaffungsdatum = '2024-05-02', Anschaffungswert = 689.9",
+         "Geringwertige Wirtschaftsgüter", {"17", "alt", "02.05.2024", "689,90"}},
+    };
+    db().Execute(QStringLiteral("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
+    DruckParameter() = Druckparameter{};
+    Programm().ReportVerzeichnis = Ordner(QStringLiteral("Report"));
+    Programm().AktuellesReportdatum = Date::fromYmd(2025, 3, 31);
+    ASSERT_GT(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/")), 0);
+    ReportfensterInstallieren();
+    std::unique_ptr<Reportengine> jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+    // Prints the protocol of `schlüssel` into `pdf` through the project the dialog offers first;
+    // gives the project's entry.
+    const auto drucken = [&](int16_t art, const QString& schlüssel, const QString& pdf) {
+        QString gewählt;
+        Druckdialog dialogVorher = DruckdialogSetzen([&](Druckdialogzustand& d) {
+            d.Abbruch = d.Einträge.isEmpty();
+            gewählt = d.Eintrag = d.Einträge.value(0);
+            d.Knopf = 1;
+            d.Ausgabeoption = 3;
+            d.Format = 0;
+            d.Exportdatei = pdf;
+        });
+        Testskript s;
+        Zeigen(art, schlüssel, [&](Protokollierung& w) {
+            Fokus(w.Command1[4]);
+            Taste(Qt::Key_Space);
+        });
+        DruckdialogSetzen(std::move(dialogVorher));
+        return gewählt;
+    };
+    const auto prüfen = [&](const QString& pdf, const QString& titel) {
+        QPdfDocument doc;
+        EXPECT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+        EXPECT_EQ(doc.pageCount(), 1);
+        const QString text = doc.getAllText(0).text();
+        for (const QString& w : {QStringLiteral("Muster GmbH (Mandant 1)"), QStringLiteral("Stand 31.03.2025"), S(u"Änderungsprotokoll ") + titel,
+                                 S(u"Geändert am")})
+            EXPECT_TRUE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
+        testutil::PdfSeiteFotografieren(doc, QSize(1169, 827), QStringLiteral("Protokoll_Druck_") + QFileInfo(pdf).completeBaseName());
+        return text;
+    };
+    for (const Fall& f : fälle) {
+        const QString tabelle = QString::fromLatin1(f.tabelle), feld = QString::fromLatin1(f.feld), text = QString::fromLatin1(f.text);
+        SCOPED_TRACE(f.tabelle);
+        Anlegen(tabelle, feld, text, f.schlüssel, QStringLiteral("alt"));
+        db().Execute(QStringLiteral("UPDATE ") + tabelle + QStringLiteral(" SET ") + QString::fromUtf8(f.felder), dao::dbFailOnError);
+        ASSERT_NO_FATAL_FAILURE(Ändern(f.art, feld, text, f.schlüssel, QStringLiteral("neu"), QStringLiteral("anna"),
+                                       Date::fromYmdHms(2025, 1, 10, 9, 0, 0)));
+        ASSERT_NO_FATAL_FAILURE(Ändern(f.art, feld, text, f.schlüssel, QStringLiteral("neuer"), QStringLiteral("bernd"),
+                                       Date::fromYmdHms(2025, 2, 10, 9, 0, 0)));
+        // Another record of the kind with a version of its own.
+        const Variant anderer = f.art == 5 ? Variant(18.0) : f.art == 108 ? Variant(int32_t(18)) : Variant(int16_t(18));
+        Anlegen(tabelle, feld, text, anderer, QStringLiteral("fremd"));
+        ASSERT_NO_FATAL_FAILURE(Ändern(f.art, feld, text, anderer, QStringLiteral("fremd neu"), QStringLiteral("anna"),
+                                       Date::fromYmdHms(2025, 1, 12, 9, 0, 0)));
+        const QString pdf = Programm().ReportVerzeichnis + tabelle + QStringLiteral(".pdf");
+        const QString projekt = ProtokollReportname(QStringLiteral("Protokoll") + tabelle) + QStringLiteral("1.LST");
+        EXPECT_TRUE(drucken(f.art, f.schlüssel.toString(), pdf).startsWith(projekt + QStringLiteral(" : ")));
+        const QString gedruckt = prüfen(pdf, QString::fromUtf8(f.titel));
+        // The two earlier versions, newest first: "neu" before "alt", with the values of each.
+        QString muster = QStringLiteral("\\b17\\s+neu\\s[^\\n]*\\n(?:[^\\n]*\\n)*?[^\\n]*");
+        for (const char* w : f.zeigt)
+            muster += QRegularExpression::escape(QString::fromUtf8(w)) + QStringLiteral("[^\\n]*?");
+        EXPECT_TRUE(QRegularExpression(muster).match(gedruckt).hasMatch()) << muster.toStdString() << "\n" << gedruckt.toStdString();
+        EXPECT_FALSE(gedruckt.contains(QStringLiteral("fremd"))) << gedruckt.toStdString();
+        EXPECT_FALSE(gedruckt.contains(QStringLiteral("neuer"))) << gedruckt.toStdString();
+    }
+    // Personal accounts: 10005's two versions with their balance, not another customer's.
+    ASSERT_NO_FATAL_FAILURE(PersonenkontenFüllen());
+    const QString pdf = Programm().ReportVerzeichnis + QStringLiteral("Personenkonten.pdf");
+    EXPECT_TRUE(drucken(6, QStringLiteral("10005"), pdf).startsWith(QStringLiteral("ProtokollPersonenkontenListe1.LST : ")));
+    const QString gedruckt = prüfen(pdf, QStringLiteral("Personenkonten"));
+    static const QRegularExpression versionen(S(u"10005\\s+Müller\\s+100,00\\s[^\\n]*\\n[^\\n]*10005\\s+Müller \"alt\""));
+    EXPECT_TRUE(versionen.match(gedruckt).hasMatch()) << gedruckt.toStdString();
+    EXPECT_FALSE(gedruckt.contains(QStringLiteral("Fremd"))) << gedruckt.toStdString();
+    DruckjobSetzen(std::move(jobVorher));
 }
 
 // The way a user reaches the window: the command "Protokoll" of the cost-centre window in the

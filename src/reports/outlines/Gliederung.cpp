@@ -33,11 +33,16 @@ int16_t Zahl(const dao::Recordset& rs, const char* feld)
     return ok ? z : 0;
 }
 
-std::vector<Gliederungszeile> ZeilenLesen(dao::Database& db, const QString& name)
+std::vector<Gliederungszeile> ZeilenLesen(dao::Database& db, const QString& name, std::optional<bool> guv)
 {
     std::vector<Gliederungszeile> zeilen;
-    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Gliederungstexte WHERE Name = ? ORDER BY Positionsart DESC, SortierNr ASC"),
-                                            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(name)});
+    std::vector<Variant> werte{Variant(name)};
+    if (guv)
+        werte.push_back(Variant(*guv));
+    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Gliederungstexte WHERE Name = ?") +
+                                                (guv ? QStringLiteral(" AND Gliederungsart = ?") : QString()) +
+                                                QStringLiteral(" ORDER BY Positionsart DESC, SortierNr ASC"),
+                                            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, werte);
     for (; !rs->Eof(); rs->MoveNext()) {
         Gliederungszeile z;
         z.SortierNr = Text(*rs, "SortierNr");
@@ -129,11 +134,12 @@ Currency GliederungFormelBerechnen(const QString& formel, const Gliederungsvaria
 }
 
 bool GliederungZeilenAuswerten(dao::Database& gdb, const QString& name, int16_t jahr, int16_t von, int16_t bis,
-                               const std::function<void(const Gliederungszeile&, const Gliederungswerte&, const Gliederungsvariablen&)>& aus)
+                               const std::function<void(const Gliederungszeile&, const Gliederungswerte&, const Gliederungsvariablen&)>& aus,
+                               std::optional<bool> guv)
 {
     std::vector<Gliederungszeile> zeilen;
     try {
-        zeilen = ZeilenLesen(gdb, name);
+        zeilen = ZeilenLesen(gdb, name, guv);
     } catch (const dao::Fehler& f) {
         MsgBox(QStringLiteral("Fehler beim Lesen der Gliederungsdaten!\r\r") + dao::Fehlerzeilen(f));
         return false;

@@ -62,9 +62,12 @@ Currency GliederungFormelBerechnen(const QString& formel, const Gliederungsvaria
 // numbers, "K" Kennziffern, "S" the user's condition over Konten, "V" a formula), its values and
 // the assignment of its variables; then `zeile` is called. False when the lines cannot be read
 // (the message "Fehler beim Lesen der Gliederungsdaten!" names the error).
+// `guv`: the outline's kind (true GuV, false Bilanz), for a GuV and a Bilanz outline may share a
+// name; none reads every line of the name.
 bool GliederungZeilenAuswerten(dao::Database& gliederungen, const QString& name, int16_t jahr, int16_t von, int16_t bis,
                                const std::function<void(const Gliederungszeile&, const Gliederungswerte&,
-                                                        const Gliederungsvariablen&)>& zeile);
+                                                        const Gliederungsvariablen&)>& zeile,
+                               std::optional<bool> guv = std::nullopt);
 
 // The inputs of the statements window's outline tab.
 struct Gliederungseingaben {
@@ -75,6 +78,7 @@ struct Gliederungseingaben {
     int16_t Einrückung = 0;           // blanks per level
     bool MitVorjahreswerten = false;  // Check1(3)
     bool MitRechenspalten = false;    // Check1(4)
+    std::optional<bool> GuV;          // the outline's kind; none: every line of the name
 };
 
 // The rows of the outline tab: columns 0 level (4 on breakdown rows), 1 text, 2 year, 3 previous
@@ -83,7 +87,7 @@ void GliederungAnzeigeBerechnen(const Gliederungseingaben& eingaben, Listenergeb
 
 // The account proof of an outline: one row per account of each line with a selection.
 void GliederungAuswerten(Listenergebnis& ergebnis, int16_t jahr, int16_t von, int16_t bis, const QString& name,
-                         dao::Database& gliederungen);
+                         dao::Database& gliederungen, std::optional<bool> guv = std::nullopt);
 
 // The names of the GuV outlines (art "TRUE"), the Bilanz outlines (any other art) or all (empty),
 // sorted; `auswahl` the entry to select (the one last used, else the first; -1 for none).

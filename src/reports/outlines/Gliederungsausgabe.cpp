@@ -159,10 +159,12 @@ void GliederungAnzeigeBerechnen(const Gliederungseingaben& ein, Listenergebnis& 
                     a.SetValue(b, 2, Variant(jahr));
                     a.SetValue(b, 3, Variant(vorjahr));
                 }
-        });
+        },
+        ein.GuV);
 }
 
-void GliederungAuswerten(Listenergebnis& e, int16_t jahr, int16_t von, int16_t bis, const QString& name, dao::Database& gdb)
+void GliederungAuswerten(Listenergebnis& e, int16_t jahr, int16_t von, int16_t bis, const QString& name, dao::Database& gdb,
+                         std::optional<bool> guv)
 {
     KontennachweisTabelleVorbereiten(e, {{QStringLiteral("Text"), {}, Arraytyp::String},
                                          {QStringLiteral("Variablenzuweisung"), {}, Arraytyp::String},
@@ -207,7 +209,7 @@ void GliederungAuswerten(Listenergebnis& e, int16_t jahr, int16_t von, int16_t b
                     a.SetValue(r, 3, OffenerMandant().KontenTabelle->Value(QStringLiteral("Bezeichnung")));
             }
         }
-    });
+    }, guv);
     if (gelesen)
         KontennachweisTabelleAnzeigen(e);
 }

@@ -228,3 +228,33 @@ inline int GitterbeträgeImText(StammTabellen* f, const QString& projektdatei, c
     }
     return geprüft;
 }
+
+// Every non-zero amount of a grid in a column the project prints (by the column's data field or
+// caption) stands in the PDF's text; returns how many amounts were checked. For the grids of
+// windows other than the list window.
+inline int GitterbeträgeImText(TDBGrid& g, const QString& projektdatei, const QString& text)
+{
+    Reportprojekt p;
+    EXPECT_EQ(ProjektLesen(Programm().ReportVerzeichnis + projektdatei, p), 0);
+    QSet<QString> felder;
+    for (const Reportspalte& s : p.Spalten)
+        if (s.Format == u("#,##0.00"))
+            felder.insert(s.Feld);
+    int geprüft = 0;
+    for (int k = 0; k < g.SpaltenAnzahl(); ++k) {
+        const TDBSpalte& sp = g.Columns(k);
+        const QString feld = sp.DataField.isEmpty() ? sp.Caption : sp.DataField;
+        if (!felder.contains(feld) && !felder.contains(feld.section(u'.', -1)))
+            continue;
+        for (long r = 0; r < g.ZeilenAnzahl(); ++r) {
+            bool ok = false;
+            const Currency betrag = Betrag(g.CellValue(k, r), &ok);
+            if (!ok || betrag.isZero())
+                continue;
+            ++geprüft;
+            const QString wert = Format(Variant(betrag), u("#,##0.00"));
+            EXPECT_TRUE(text.contains(wert)) << feld.toStdString() << " Zeile " << r << ": " << wert.toStdString();
+        }
+    }
+    return geprüft;
+}

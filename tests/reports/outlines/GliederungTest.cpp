@@ -185,6 +185,26 @@ TEST_F(Gliederungen, OutlineTabNumbersIndentsSuppressesAndBreaksDown)
     EXPECT_EQ(e.Spalten[1].Breite, 0.68);
 }
 
+// A GuV and a Bilanz outline may carry the same name: each kind evaluates its own lines only, on
+// the outline page and in its account proof.
+TEST_F(Gliederungen, AGuVAndABilanzOutlineOfOneNameStayApart)
+{
+    Schreiben(u"Gleich"_qs, {{"00001", "Erlöse", "8400", "N"}}, true);
+    Schreiben(u"Gleich"_qs, {{"00001", "Bank", "1200", "N"}}, false);
+    Testskript s;
+    for (const bool guv : {true, false}) {
+        SCOPED_TRACE(guv);
+        Listenergebnis e;
+        Gliederungseingaben ein{u"Gleich"_qs, g.get(), 2024, 1, 12, 1, 2, false, false};
+        ein.GuV = guv;
+        GliederungAnzeigeBerechnen(ein, e);
+        EXPECT_EQ(Spalte(e, 1).join(u'|'), guv ? u"  Erlöse"_qs : u"  Bank"_qs);
+        Listenergebnis nachweis;
+        GliederungAuswerten(nachweis, 2024, 1, 12, u"Gleich"_qs, *g, guv);
+        EXPECT_EQ(Spalte(nachweis, 2).join(u'|'), guv ? u"8400"_qs : u"1200"_qs);
+    }
+}
+
 }  // namespace
 
 namespace {

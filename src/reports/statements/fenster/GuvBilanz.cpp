@@ -702,6 +702,7 @@ void GuvBilanz::GliederungAnzeigen()
     g.Einrückung = int16_t(TDBNumber1[4]->Value().toDouble());
     g.MitVorjahreswerten = o.Option(Abschlussoption::MitVorjahreswerten);
     g.MitRechenspalten = o.Option(Abschlussoption::MitRechenspalten);
+    g.GuV = IstGuV;
     if (g.Gliederungen && !g.Name.isEmpty()) {
         GliederungAnzeigeBerechnen(g, Gliederung);
     } else {

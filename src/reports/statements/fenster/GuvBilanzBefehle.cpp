@@ -103,7 +103,7 @@ void GuvBilanz::KontenNachweis()
     case Abschlussseite::Gliederung:
         if (Gliederungsdatenbank)
             GliederungAuswerten(nachweis, Auswertungsjahr, AuswertungVonMonat, AuswertungBisMonat, GliederungName->currentText(),
-                                *Gliederungsdatenbank);
+                                *Gliederungsdatenbank, IstGuV);
         break;
     case Abschlussseite::EÜR:
         GliederungKontenAnzeigen(EURZeilentabelle, nachweis, Auswertungsjahr, AuswertungVonMonat);

@@ -336,7 +336,7 @@ Messung GuVGliederung()
     Listenergebnis e;
     Messung m;
     auto start = Uhrzeit::now();
-    GliederungAnzeigeBerechnen({QStringLiteral("GuV"), g.get(), 2024, 1, 12, 1, 2, true, true}, e);
+    GliederungAnzeigeBerechnen({QStringLiteral("GuV"), g.get(), 2024, 1, 12, 1, 2, true, true, true}, e);
     m.Liste = Sekunden(start);
     g->Close();
     start = Uhrzeit::now();
@@ -378,7 +378,7 @@ Messung BilanzMitAufteilung()
     Listenergebnis e;
     Messung m;
     auto start = Uhrzeit::now();
-    GliederungAnzeigeBerechnen({QStringLiteral("Bilanz"), g.get(), 2024, 1, 12, 1, 2, true, false}, e);
+    GliederungAnzeigeBerechnen({QStringLiteral("Bilanz"), g.get(), 2024, 1, 12, 1, 2, true, false, false}, e);
     m.Liste = Sekunden(start);
     g->Close();
     start = Uhrzeit::now();

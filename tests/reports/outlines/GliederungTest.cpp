@@ -156,7 +156,7 @@ TEST_F(Gliederungen, OutlineTabNumbersIndentsSuppressesAndBreaksDown)
                                                                            u"      A. g"_qs}}}) {
         Listenergebnis e;
         Testskript s;
-        GliederungAnzeigeBerechnen({u"Nummern"_qs, g.get(), 2024, 1, 12, folge, 3, true, true}, e);
+        GliederungAnzeigeBerechnen({u"Nummern"_qs, g.get(), 2024, 1, 12, folge, 3, true, true, true}, e);
         EXPECT_EQ(Spalte(e, 1), nummern) << folge;
         EXPECT_EQ(e.Spalten[1].Breite, 0.46);
         EXPECT_EQ(e.Spalten[5].Breite, 0.01);
@@ -173,14 +173,14 @@ TEST_F(Gliederungen, OutlineTabNumbersIndentsSuppressesAndBreaksDown)
     db().Execute(u"UPDATE Kontenwerte SET Monat02Soll = 0 WHERE KontoNr = '4210' AND Buchungsjahr = 2024"_qs, dao::dbFailOnError);
     Listenergebnis e;
     Testskript s;
-    GliederungAnzeigeBerechnen({u"Werte"_qs, g.get(), 2024, 1, 12, 1, 2, false, false}, e);
+    GliederungAnzeigeBerechnen({u"Werte"_qs, g.get(), 2024, 1, 12, 1, 2, false, false, true}, e);
     EXPECT_EQ(Zeilen(e.Auswertungsdaten), (QStringList{u"1|  Erlöse|1700|600|1100|"_qs, u"4|        8400 Erlöse 19 %|1400|600||"_qs,
                                                        u"4|        8300 Erlöse 7 %|300|0||"_qs, u"0|\u00a0|0|0||"_qs}));
     EXPECT_EQ(e.Spalten[1].Breite, 0.80);
     EXPECT_FALSE(e.Spalten[3].Visible);
     EXPECT_FALSE(e.Spalten[4].Visible);
     // With the previous year shown, the line with only a previous-year value appears.
-    GliederungAnzeigeBerechnen({u"Werte"_qs, g.get(), 2024, 1, 12, 1, 2, true, false}, e);
+    GliederungAnzeigeBerechnen({u"Werte"_qs, g.get(), 2024, 1, 12, 1, 2, true, false, true}, e);
     EXPECT_EQ(Spalte(e, 1).mid(3, 1), QStringList{u"  Nur Vorjahr"_qs});
     EXPECT_EQ(e.Spalten[1].Breite, 0.68);
 }
@@ -195,9 +195,7 @@ TEST_F(Gliederungen, AGuVAndABilanzOutlineOfOneNameStayApart)
     for (const bool guv : {true, false}) {
         SCOPED_TRACE(guv);
         Listenergebnis e;
-        Gliederungseingaben ein{u"Gleich"_qs, g.get(), 2024, 1, 12, 1, 2, false, false};
-        ein.GuV = guv;
-        GliederungAnzeigeBerechnen(ein, e);
+        GliederungAnzeigeBerechnen({u"Gleich"_qs, g.get(), 2024, 1, 12, 1, 2, false, false, guv}, e);
         EXPECT_EQ(Spalte(e, 1).join(u'|'), guv ? u"  Erlöse"_qs : u"  Bank"_qs);
         Listenergebnis nachweis;
         GliederungAuswerten(nachweis, 2024, 1, 12, u"Gleich"_qs, *g, guv);

@@ -186,6 +186,7 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
     } fälle[] = {
         {true, Abschlussseite::Schnellübersicht, "Drucken", "Jahreswerte", "JahreswerteGuVBilanz.CRD", "Jahresübersicht"},
         {true, Abschlussseite::Auflistung, "Drucken", "GuV", "GUV1.LST", "Gewinn- und Verlustrechnung"},
+        {true, Abschlussseite::Auflistung, "Drucken", "GuV", "GUVW1.LST", "Gewinn- und Verlustrechnung"},
         {true, Abschlussseite::Gliederung, "Drucken", "Gliedg", "Gliedg1.LST", "Gewinn- u. Verlustrechnung 2024", {}, "Aktivseite"},
         {true, Abschlussseite::Gliederung, "KontenNachweis", "GliederungKontennachweis", "GliederungKontennachweis1.LST",
          "Kontennachweis Gliederung Standard", {"8400", "8300", "4210"}, "1200"},
@@ -196,6 +197,7 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
          "Kontennachweis Kategorien", {"8400", "8300", "4210"}},
         {false, Abschlussseite::Schnellübersicht, "Drucken", "Jahreswerte", "JahreswerteGuVBilanz.CRD", "Bilanz 2024"},
         {false, Abschlussseite::Auflistung, "Drucken", "Bil", "BIL1.LST", "Bilanz"},
+        {false, Abschlussseite::Auflistung, "Drucken", "Bil", "BILW1.LST", "Bilanz"},
         {false, Abschlussseite::Gliederung, "Drucken", "Gliedg", "Gliedg1.LST", "Bilanz 2024", {}, "Umsatzerlöse"},
         {false, Abschlussseite::Gliederung, "KontenNachweis", "GliederungKontennachweis", "GliederungKontennachweis1.LST",
          "Kontennachweis Gliederung Standard", {"1200"}, "8400"},
@@ -241,11 +243,12 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
                     EXPECT_TRUE(text.contains(QRegularExpression(u("\\s") + QRegularExpression::escape(wert)))) << wert.toStdString();
                 }
                 EXPECT_GT(anteile, 0);
-            }
-            else if (c.konten.empty())
+            } else if (c.konten.empty()) {
                 EXPECT_GT(GitterbeträgeImText(gitter, projekt, text), 0) << text.toStdString();
-            if (c.nicht)
+            }
+            if (c.nicht) {
                 EXPECT_FALSE(text.contains(u(c.nicht))) << c.nicht << " in " << text.toStdString();
+            }
             for (const char* k : c.konten) {
                 ASSERT_TRUE(werte.contains(u(k))) << k;
                 const QRegularExpression zeile(u(k) + u("\\b[^\\n]*\\s") + QRegularExpression::escape(werte.value(u(k))) + u("\\b"));

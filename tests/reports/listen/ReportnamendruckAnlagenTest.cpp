@@ -124,27 +124,33 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
         int16_t art;
         std::function<void(StammTabellen*)> einstellen;
         std::vector<const char*> zeigt;   // texts of the list the PDF shows (hand-computed figures among them)
+        const char* summen = nullptr;     // the total row as it stands, no total under a column without figures
     } fälle[] = {
         {"Vorl", 402, nichts, {"Buchungsvorlagen", "Miete Lager", "Beratungshonorar", "1.428,00", "2.975,00"}},
-        {"Anlg", 403, häkchen(0, false), {"Anlagenliste", "Regalsystem", "Schreibtisch", "7.350,00", "4.260,00", "11.610,00", "10.140,00"}},
+        {"Anlg", 403, häkchen(0, false), {"Anlagenliste", "Regalsystem", "Schreibtisch", "7.350,00", "4.260,00"}, "11.610,00 10.140,00"},
         // A row per asset and year: the depreciation of the year and the value left after it.
         {"GAnlg", 403, häkchen(0, true), {"Anlagenliste mit AfA-Tabellen", "2023 1.470,00 5.880,00", "2024 1.470,00 4.410,00",
                                          "2024 852,00 3.408,00"}},
         // The schedule of 2024: the depreciation of the year (1 470,00 + 852,00) beside the
         // accumulated depreciation and the book values.
-        {"Anlag", 805, nichts, {"Anlagenspiegel", "Geschäftsjahr 2024", "Regalsystem", "Zugang", "2.322,00", "3.792,00", "7.818,00"}},
-        {"ListeGWG", 807, nichts, {"Geringwertige Wirtschaftsgüter", "Zeitraum 01.01.2024 - 31.12.2024", "Bürostuhl", "689,50"}},
-        {"BuchungsKontrolle", 802, nichts, {"Dauerbuchungen 2024", "Miete Lager", "15.03.2024", "15.09.2024", "2.400,00", "2.856,00", "456,00"}},
-        {"BuchungsKontrolle", 803, nichts, {"Abschreibungen 2024", "AfA-Buchung 2024 zu Anlagen-Nr: 1", "1.470,00", "852,00", "2.322,00"}},
-        {"Kostenkreuztabelle", 704, nichts, {"Von: 01.01.2024 Bis: 31.12.2024", "Verwaltung", "Vertrieb", "-1.100,00", "-1.400,00", "-900,00"}},
+        {"Anlag", 805, nichts, {"Anlagenspiegel", "Geschäftsjahr 2024", "Regalsystem", "Zugang", "2.322,00", "3.792,00", "7.818,00"},
+         "7.350,00 4.260,00 0,00 11.610,00 1.470,00 2.322,00 0,00 3.792,00 5.880,00 7.818,00"},
+        {"ListeGWG", 807, nichts, {"Geringwertige Wirtschaftsgüter", "Zeitraum 01.01.2024 - 31.12.2024", "Bürostuhl"}, "689,50"},
+        {"BuchungsKontrolle", 802, nichts, {"Dauerbuchungen 2024", "Miete Lager", "15.03.2024", "15.09.2024"}, "2.400,00 2.856,00 456,00"},
+        // Depreciation carries no VAT: the VAT column stays without a total.
+        {"BuchungsKontrolle", 803, nichts, {"Abschreibungen 2024", "AfA-Buchung 2024 zu Anlagen-Nr: 1", "1.470,00", "852,00"},
+         "2.322,00 2.322,00"},
+        // The four accounts and the sum; the columns the project has beyond them stay empty.
+        {"Kostenkreuztabelle", 704, nichts, {"Von: 01.01.2024 Bis: 31.12.2024", "Verwaltung", "Vertrieb", "-1.100,00"},
+         "500,00 100,00 -100,00 -1.400,00 -900,00"},
         // Rest and its share of the budget: 5 500,00 of 6 000,00 and 1 000,00 of 2 400,00.
         {"Budget", 709, und(häkchen(2, false), und(häkchen(3, false), häkchen(1, false))),
-         {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "91,67 %", "41,67 %"}},
+         {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "91,67 %", "41,67 %"}, "8.400,00 1.900,00 6.500,00"},
         {"2JahresBudget", 709, und(häkchen(2, false), und(häkchen(3, false), häkchen(1, true))),
-         {"Budgetauswertung 2-Jahresvergleich", "Januar - Dezember 2024", "8.400,00", "1.900,00", "4.800,00", "900,00"}},
+         {"Budgetauswertung 2-Jahresvergleich", "Januar - Dezember 2024", "6.000,00", "3.600,00"}, "8.400,00 1.900,00 4.800,00 900,00"},
         // The cost centres by their keys: 10 has spent 1 100,00 less than nothing (its revenue).
         {"KostenstellenBudget", 709, und(häkchen(1, false), häkchen(2, true)),
-         {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "173,33 %", "75,00 %", "3.200,00"}},
+         {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "173,33 %", "75,00 %"}, "2.300,00 -900,00 3.200,00"},
         // The months of every account (2 642,00 debit and credit, 220,17 a month), the revenue
         // against 2023 (1 700,00 against 600,00, 183,33 %) and the bookings with a cost centre.
         {"Jahreswerte", 701, nichts, {"Einzelkennziffer", "Geschäftsjahr 2024", "Monat", "Januar", "Summe 2.642,00 2.642,00", "220,17"}},
@@ -167,6 +173,13 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
         EXPECT_TRUE(text.contains(u("Stand 31.12.2024"))) << text.toStdString();
         for (const char* w : c.zeigt)
             EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
+        if (c.summen) {
+            static const QRegularExpression zeilenende(u("[\r\n]+"));
+            QStringList zeilen = text.split(zeilenende);
+            for (QString& z : zeilen)
+                z = z.trimmed();
+            EXPECT_TRUE(zeilen.contains(u(c.summen))) << c.summen << " in " << text.toStdString();
+        }
         const int geprüft = f->TDBGrid2->isVisible() ? GitterzellenImText(f, text) : GitterbeträgeImText(f, projektdatei, text);
         EXPECT_GT(geprüft, 0) << "keine Beträge der Liste im Projekt " << projektdatei.toStdString();
         Fotografieren(dir.file(pdf), u("Reportname_") + name + u("_") + QString::number(c.art));

@@ -125,6 +125,7 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
         std::function<void(StammTabellen*)> einstellen;
         std::vector<const char*> zeigt;   // texts of the list the PDF shows (hand-computed figures among them)
         const char* summen = nullptr;     // the total row as it stands, no total under a column without figures
+        const char* schlüssel = nullptr;  // the heading of the key column on screen
     } fälle[] = {
         {"Vorl", 402, nichts, {"Buchungsvorlagen", "Miete Lager", "Beratungshonorar", "1.428,00", "2.975,00"}},
         {"Anlg", 403, häkchen(0, false), {"Anlagenliste", "Regalsystem", "Schreibtisch", "7.350,00", "4.260,00"}, "11.610,00 10.140,00"},
@@ -145,12 +146,13 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
          "500,00 100,00 -100,00 -1.400,00 -900,00"},
         // Rest and its share of the budget: 5 500,00 of 6 000,00 and 1 000,00 of 2 400,00.
         {"Budget", 709, und(häkchen(2, false), und(häkchen(3, false), häkchen(1, false))),
-         {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "91,67 %", "41,67 %"}, "8.400,00 1.900,00 6.500,00"},
+         {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "91,67 %", "41,67 %"}, "8.400,00 1.900,00 6.500,00", "KontoNr"},
         {"2JahresBudget", 709, und(häkchen(2, false), und(häkchen(3, false), häkchen(1, true))),
          {"Budgetauswertung 2-Jahresvergleich", "Januar - Dezember 2024", "6.000,00", "3.600,00"}, "8.400,00 1.900,00 4.800,00 900,00"},
-        // The cost centres by their keys: 10 has spent 1 100,00 less than nothing (its revenue).
+        // The cost centres by their keys: 10 carries revenue, its balance of -1 100,00 leaves
+        // 2 600,00 of its budget of 1 500,00.
         {"KostenstellenBudget", 709, und(häkchen(1, false), häkchen(2, true)),
-         {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "173,33 %", "75,00 %"}, "2.300,00 -900,00 3.200,00"},
+         {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "173,33 %", "75,00 %"}, "2.300,00 -900,00 3.200,00", "Kostenstelle"},
         // The months of every account (2 642,00 debit and credit, 220,17 a month), the revenue
         // against 2023 (1 700,00 against 600,00, 183,33 %) and the bookings with a cost centre.
         {"Jahreswerte", 701, nichts, {"Einzelkennziffer", "Geschäftsjahr 2024", "Monat", "Januar", "Summe 2.642,00 2.642,00", "220,17"}},
@@ -173,6 +175,8 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
         EXPECT_TRUE(text.contains(u("Stand 31.12.2024"))) << text.toStdString();
         for (const char* w : c.zeigt)
             EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
+        if (c.schlüssel)
+            EXPECT_EQ(f->TDBGrid2->Columns(1).Caption, u(c.schlüssel));
         if (c.summen) {
             static const QRegularExpression zeilenende(u("[\r\n]+"));
             QStringList zeilen = text.split(zeilenende);

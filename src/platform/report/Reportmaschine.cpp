@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -129,6 +131,7 @@ struct Reportmaschine::Daten {
     QHash<QString, Wert> variablen, felder;
     QStringList variablenfolge, feldfolge;
     QHash<QString, double> summen;
+    QSet<QString> summenMitWert;   // the sums a printed row gave a number to
     QStringList sortierungen;
     std::map<int, int> optionen;
     std::map<int, QString> optionstexte, jobtexte;
@@ -673,7 +676,12 @@ int Reportmaschine::DefineFieldExt(const QString& name, const QString& wert, int
 
 int Reportmaschine::DefineSumVariable(const QString& name, const QString& wert)
 {
-    d_->summen.insert(name, ZahlLesen(wert).value_or(0));
+    const std::optional<double> z = ZahlLesen(wert);
+    d_->summen.insert(name, z.value_or(0));
+    if (z && *z != 0)
+        d_->summenMitWert.insert(name);
+    else
+        d_->summenMitWert.remove(name);
     return 0;
 }
 
@@ -696,6 +704,7 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
     d.gescheitert = false;
     d.OptionenGrundwerte();
     d.summen.clear();   // sums count from 0 in every print
+    d.summenMitWert.clear();
     d.gestartet = false;
     d.dokument = Reportdokument{};
     d.seiteOffen = d.seiteBenutzt = d.neueSeite = d.endeVerschoben = d.tabelleGeschlossen = false;
@@ -936,8 +945,12 @@ int Reportmaschine::PrintFields()
         zeile << t;
         zellen.push_back(Zelle(w, t, s.Format));
         x += s.Breite;
-        if (!s.Summe.isEmpty())
-            d.summen[s.Summe] += ZahlLesen(w.Text).value_or(0);
+        if (!s.Summe.isEmpty()) {
+            const std::optional<double> z = ZahlLesen(w.Text);
+            d.summen[s.Summe] += z.value_or(0);
+            if (z)
+                d.summenMitWert.insert(s.Summe);
+        }
     }
     d.ZahlenEinpassen(plätze);
     d.dokument.Zeilen.push_back(zeile);
@@ -979,7 +992,9 @@ int Reportmaschine::PrintFieldsEnd()
         for (const Reportspalte& s : d.projekt.Spalten) {
             auto& texte = d.dokument.Seiten.back().Texte;
             plätze.push_back({x, s.Breite - 1, 1, -1});
-            if (!s.Summe.isEmpty()) {
+            // A column none of whose rows held a number (a column the list leaves empty) gets no
+            // total: a "0,00" there would report a figure the list does not have.
+            if (!s.Summe.isEmpty() && d.summenMitWert.contains(s.Summe)) {
                 const double summe = d.summen.value(s.Summe);
                 Seitentext st{x, d.y, s.Breite - 1, d.zeile(), SummeText(summe), 1, true};
                 st.Zahl = true;
@@ -1016,6 +1031,7 @@ int Reportmaschine::PrintResetProjectState()
     // The next copy starts like the first: its sums count from 0.
     for (auto it = d_->summen.begin(); it != d_->summen.end(); ++it)
         it.value() = 0;
+    d_->summenMitWert.clear();
     d_->neueSeite = true;
     d_->tabellenkopf = false;
     d_->etikett = 0;

@@ -45,7 +45,8 @@ struct Reportspalte {
     double Breite = 30;
     int Ausrichtung = 0;   // 0 left, 1 right, 2 centre
     QString Format;
-    QString Summe;         // "@Summe01": the column's values add up into this sum variable
+    QString Summe;         // "@Summe01": the column's values add up into this sum variable; the
+                           // total row leaves it empty when no row gave the column a number
 };
 
 struct Reportelement {

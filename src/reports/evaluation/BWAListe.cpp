@@ -69,6 +69,10 @@ void SpaltenBeschriften(Auswertungslauf& l, const std::array<QString, 4>& titel,
     Listenergebnis& e = l.e;
     if (e.Spalten.size() < 7)
         SpaltenEinrichten(l, l.KostenstellenBudget);
+    // The key column follows the basis on every computation: the budget switched to cost centres
+    // shows and prints their keys, not the account column it was laid out with.
+    e.Spalten[1].Caption = l.KostenstellenBudget ? QStringLiteral("Kostenstelle") : QStringLiteral("KontoNr");
+    e.Spalten[1].DataField = l.KostenstellenBudget ? QStringLiteral("Kostenstelle") : QStringLiteral("Konto-Nr");
     e.Spalten[1].Filterausdruck = filter1;
     e.Spalten[2].Filterausdruck = filter2;
     for (int c = 3; c <= 6; ++c) {

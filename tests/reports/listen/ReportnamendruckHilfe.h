@@ -228,3 +228,39 @@ inline int GitterbeträgeImText(StammTabellen* f, const QString& projektdatei, c
     }
     return geprüft;
 }
+
+// The same for projects whose amount columns leave a zero blank ("#,##0.00;-#,##0.00; ") and for
+// grids filled from an array, whose columns the print names by their place: every non-zero amount
+// of the grid in a column the project prints with an amount format stands in the PDF's text;
+// returns how many amounts were checked.
+inline int GitterbeträgeJedesBetragsformatsImText(StammTabellen* f, const QString& projektdatei, const QString& text)
+{
+    Reportprojekt p;
+    EXPECT_EQ(ProjektLesen(Programm().ReportVerzeichnis + projektdatei, p), 0);
+    QSet<QString> felder;
+    for (const Reportspalte& s : p.Spalten)
+        if (s.Format.startsWith(u("#,##0.00")))
+            felder.insert(s.Feld);
+    TDBGrid* g = f->TDBGrid2->isVisible() ? f->TDBGrid2 : f->TDBGrid1;
+    int geprüft = 0;
+    for (int k = 0; k < g->SpaltenAnzahl(); ++k) {
+        const TDBSpalte& sp = g->Columns(k);
+        // A grid filled from an array names its columns by their place ("Spalteninhalt001").
+        const QString feld = !sp.DataField.isEmpty() ? sp.DataField
+                             : felder.contains(QStringLiteral("Spalteninhalt%1").arg(k + 1, 3, 10, QLatin1Char('0')))
+                                 ? QStringLiteral("Spalteninhalt%1").arg(k + 1, 3, 10, QLatin1Char('0'))
+                                 : sp.Caption;
+        if (!felder.contains(feld) && !felder.contains(feld.section(u'.', -1)))
+            continue;
+        for (long r = 0; r < g->ZeilenAnzahl(); ++r) {
+            bool ok = false;
+            const Currency betrag = Betrag(g->CellValue(k, r), &ok);
+            if (!ok || betrag.isZero())
+                continue;
+            ++geprüft;
+            const QString wert = Format(Variant(betrag), u("#,##0.00"));
+            EXPECT_TRUE(text.contains(wert)) << feld.toStdString() << " Zeile " << r << ": " << wert.toStdString();
+        }
+    }
+    return geprüft;
+}

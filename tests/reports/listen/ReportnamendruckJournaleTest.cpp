@@ -160,6 +160,8 @@ TEST_F(ReportnamendruckJournale, MainOverviewsPrintEveryColumnOfTheirLayout)
         {"GesamtübersichtM", 0, {"Jan 2024", "Jul 2024", "Dez 2024", "Summe"}, {"8400", "Erlöse 19 %", "1.000,00", "200,00", "200,00", "1.400,00"}},
         {"GesamtübersichtQ", 1, {"1. Quartal 2024", "4. Quartal 2024", "Summe"}, {"8400", "Erlöse 19 %", "1.200,00", "200,00", "1.400,00"}},
         {"GesamtübersichtN", 2, {"Jahreswert 2024"}, {"8400", "Erlöse 19 %", "1.400,00"}},
+        // Yearly values over three years: 2023 holds 8400 500,00 + 100,00.
+        {"GesamtübersichtN", 4, {"Jahreswert 2022", "Jahreswert 2023", "Jahreswert 2024"}, {"8400", "Erlöse 19 %", "600,00", "1.400,00"}},
     };
     for (const Fall& c : fälle) {
         SCOPED_TRACE(c.name);

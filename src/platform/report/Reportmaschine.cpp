@@ -410,6 +410,15 @@ struct Reportmaschine::Daten {
         std::vector<bool> einWort;
         for (const Reportspalte& s : projekt.Spalten) {
             const QString t = PlatzhalterErsetzen(s.Überschrift, [&](const QString& n) { return Wertetext(n); });
+            // A caption with line breaks of its own (a grid's "Jan" over "2024") keeps its lines.
+            if (t.contains(QLatin1Char('\n'))) {
+                QStringList teile;
+                for (const QString& teil : t.split(QLatin1Char('\n')))
+                    teile << teil.trimmed();
+                einWort.push_back(false);
+                köpfe.push_back(teile);
+                continue;
+            }
             einWort.push_back(!t.trimmed().contains(QLatin1Char(' ')));
             köpfe.push_back(Textbreite(t, projekt.Schriftgröße, true) <= s.Breite - 1 ? QStringList{t}
                                                                                        : Umbrechen(t, s.Breite - 1, projekt.Schriftgröße, true, 2));

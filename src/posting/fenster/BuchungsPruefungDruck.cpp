@@ -126,7 +126,9 @@ Reportgitter BuchungsPrüfung::Druckgitter(int seite) const
     const TDBGrid* grid = TDBGrid1[size_t(seite)];
     for (int i = 0; i < grid->SpaltenAnzahl(); ++i) {
         const TDBSpalte& s = grid->Columns(i);
-        g.Spalten.push_back({s.DataField, s.Kopftext(), s.NumberFormat});
+        // A column without a field name gives the report its caption as it stands ("Saldo\rKonto",
+        // the name the delivered projects use); the heading breaks the line.
+        g.Spalten.push_back({s.DataField.isEmpty() ? s.Caption : s.DataField, s.Kopftext(), s.NumberFormat});
     }
     g.Array = &rechner_.Ergebnisliste[size_t(seite)];
     return g;

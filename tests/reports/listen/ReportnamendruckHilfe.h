@@ -199,51 +199,24 @@ inline void Fotografieren(const QString& datei, const QString& name)
     testutil::PdfSeiteFotografieren(doc, p.width() > p.height() ? QSize(1169, 827) : QSize(827, 1169), name);
 }
 
-// Every non-zero amount of the list's grid in a column the project prints stands in the PDF's text;
-// returns how many amounts were checked.
-inline int GitterbeträgeImText(StammTabellen* f, const QString& projektdatei, const QString& text)
+// Every non-zero amount of a grid in a column the project prints stands in the PDF's text; returns
+// how many amounts were checked. A column is matched by its data field, else its caption; a grid
+// filled from an array, whose columns the print names by their place ("Spalteninhalt001"), by
+// that place. `jedesBetragsformat` also takes the amount columns that leave a zero blank
+// ("#,##0.00;-#,##0.00; "), besides those of the plain amount format.
+inline int GitterbeträgeImTextPrüfen(TDBGrid& g, const QString& projektdatei, const QString& text, bool jedesBetragsformat)
 {
     Reportprojekt p;
     EXPECT_EQ(ProjektLesen(Programm().ReportVerzeichnis + projektdatei, p), 0);
     QSet<QString> felder;
     for (const Reportspalte& s : p.Spalten)
-        if (s.Format == u("#,##0.00"))
-            felder.insert(s.Feld);
-    TDBGrid* g = f->TDBGrid2->isVisible() ? f->TDBGrid2 : f->TDBGrid1;
-    int geprüft = 0;
-    for (int k = 0; k < g->SpaltenAnzahl(); ++k) {
-        const TDBSpalte& sp = g->Columns(k);
-        const QString feld = sp.DataField.isEmpty() ? sp.Caption : sp.DataField;
-        if (!felder.contains(feld) && !felder.contains(feld.section(u'.', -1)))
-            continue;
-        for (long r = 0; r < g->ZeilenAnzahl(); ++r) {
-            bool ok = false;
-            const Currency betrag = Betrag(g->CellValue(k, r), &ok);
-            if (!ok || betrag.isZero())
-                continue;
-            ++geprüft;
-            const QString wert = Format(Variant(betrag), u("#,##0.00"));
-            EXPECT_TRUE(text.contains(wert)) << feld.toStdString() << " Zeile " << r << ": " << wert.toStdString();
-        }
-    }
-    return geprüft;
-}
-
-// Every non-zero amount of a grid in a column the project prints (by the column's data field or
-// caption) stands in the PDF's text; returns how many amounts were checked. For the grids of
-// windows other than the list window.
-inline int GitterbeträgeImText(TDBGrid& g, const QString& projektdatei, const QString& text)
-{
-    Reportprojekt p;
-    EXPECT_EQ(ProjektLesen(Programm().ReportVerzeichnis + projektdatei, p), 0);
-    QSet<QString> felder;
-    for (const Reportspalte& s : p.Spalten)
-        if (s.Format == u("#,##0.00"))
+        if (jedesBetragsformat ? s.Format.startsWith(u("#,##0.00")) : s.Format == u("#,##0.00"))
             felder.insert(s.Feld);
     int geprüft = 0;
     for (int k = 0; k < g.SpaltenAnzahl(); ++k) {
         const TDBSpalte& sp = g.Columns(k);
-        const QString feld = sp.DataField.isEmpty() ? sp.Caption : sp.DataField;
+        const QString platz = QStringLiteral("Spalteninhalt%1").arg(k + 1, 3, 10, QLatin1Char('0'));
+        const QString feld = !sp.DataField.isEmpty() ? sp.DataField : felder.contains(platz) ? platz : sp.Caption;
         if (!felder.contains(feld) && !felder.contains(feld.section(u'.', -1)))
             continue;
         for (long r = 0; r < g.ZeilenAnzahl(); ++r) {
@@ -257,4 +230,22 @@ inline int GitterbeträgeImText(TDBGrid& g, const QString& projektdatei, const Q
         }
     }
     return geprüft;
+}
+
+// The list window's visible grid, the plain amount format.
+inline int GitterbeträgeImText(StammTabellen* f, const QString& projektdatei, const QString& text)
+{
+    return GitterbeträgeImTextPrüfen(f->TDBGrid2->isVisible() ? *f->TDBGrid2 : *f->TDBGrid1, projektdatei, text, false);
+}
+
+// The grid of a window other than the list window.
+inline int GitterbeträgeImText(TDBGrid& g, const QString& projektdatei, const QString& text)
+{
+    return GitterbeträgeImTextPrüfen(g, projektdatei, text, false);
+}
+
+// The list window's visible grid, every amount format.
+inline int GitterbeträgeJedesBetragsformatsImText(StammTabellen* f, const QString& projektdatei, const QString& text)
+{
+    return GitterbeträgeImTextPrüfen(f->TDBGrid2->isVisible() ? *f->TDBGrid2 : *f->TDBGrid1, projektdatei, text, true);
 }

@@ -13,6 +13,7 @@
 
 #include "core/Benutzerrechte.h"
 #include "core/Einstellungen.h"
+#include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
@@ -557,7 +558,13 @@ void StammTabellen::kontenNachweis()
         }
         Variablenliste v;
         ReportMandantVariablen(v);
-        ReportZeitraumVariablen(v, z_.Jahr, z_.MonatVon, z_.MonatBis, Combo1[0]->currentText(), Combo1[1]->currentText());
+        if (art == A::UStVA) {
+            // One box chooses the period of the pre-return (a month, a quarter, the year): the
+            // texts name its first and last month, as the list's own print does.
+            ReportZeitraumVariablen(v, z_.Jahr, z_.MonatVon, z_.MonatBis, ZeitraumText(z_.MonatVon, true), ZeitraumText(z_.MonatBis, true));
+        } else {
+            ReportZeitraumVariablen(v, z_.Jahr, z_.MonatVon, z_.MonatBis, Combo1[0]->currentText(), Combo1[1]->currentText());
+        }
         if (art == A::BWA) {
             // The account proof: every account line broken down into its accounts.
             BWAAuswerten(!zeitraumvergleich, z_.BWAGliederungsname, e_, z_.Jahr, z_.MonatVon, false, true, false, false, false, 0);
@@ -572,7 +579,10 @@ void StammTabellen::kontenNachweis()
         QString sortierung = z_.SortierungVorgabe;
         if (!z_.ErwSortierung.isEmpty())
             sortierung += QLatin1Char(';') + z_.ErwSortierung;
-        const Reportgitter gitter = ListenReportgitter(e_);
+        // The fields carry the names of the grid's columns as the window shows them.
+        Reportgitter gitter = ListenReportgitter(e_);
+        for (int k = 0; k < TDBGrid2->SpaltenAnzahl() && size_t(k) < gitter.Spalten.size(); ++k)
+            gitter.Spalten[size_t(k)].Caption = TDBGrid2->Columns(k).Caption;
         ReportDrucken(Data1.get(), dp.Projektart, false, std::vector<QByteArray>(1), dp.DesignerAufrufen, dp.Reportdatei, dp.Ausgabeziel, v,
                       dp.Kopienanzahl, windowTitle(), &gitter, sortierung);
     } while (dp.DesignerAufrufen);

@@ -448,7 +448,8 @@ void StammTabellen::wertGeändert(const QString& name)
     const int16_t a = z_.Listenart;
     if (name == QStringLiteral("Combo1(1)") && (a == Listenarten::Journalliste || a == Listenarten::EGListe))
         z_.NeuAufbau = true;
-    if (name == QStringLiteral("Combo1(0)") && a == Listenarten::Journalhistorie)
+    // The overview's column layout and the history's kind change the columns of the list.
+    if (name.startsWith(QStringLiteral("Combo1(")) && (a == Listenarten::GuV || a == Listenarten::Journalhistorie))
         z_.NeuAufbau = true;
     if (a == Listenarten::Budget && (name == QStringLiteral("Check1(2)") || name == QStringLiteral("Check1(3)"))) {
         // At most one cost-centre basis.

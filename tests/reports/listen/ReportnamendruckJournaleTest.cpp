@@ -1,0 +1,321 @@
+// The journal lists of the list window printed through their delivered projects: the EU list with
+// its groupings and the official form, the cost-centre budget grouping of the journal, the account
+// proof of the VAT pre-return, the main closing overviews and the booking history. Each print goes
+// through the print dialog into a PDF whose text shows the client, the report date and the figures
+// of a small fixture worked out by hand.
+#include "ReportnamendruckHilfe.h"
+
+#include "core/Protokoll.h"
+#include "reports/accountsheet/fenster/Kontoblatt.h"
+
+namespace {
+
+// The amounts of `werte` stand in `text` in this order, only blanks between them.
+bool InFolge(const QString& text, const QStringList& werte)
+{
+    QStringList teile;
+    for (const QString& w : werte)
+        teile << QRegularExpression::escape(w);
+    return QRegularExpression(teile.join(u("\\s+"))).match(text).hasMatch();
+}
+
+class ReportnamendruckJournale : public Reportnamendruck {
+protected:
+    // The window's choice of a drop-down by its text, as the user picks it.
+    static void Wählen(QComboBox* c, const QString& text)
+    {
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        c->setCurrentIndex(i);
+        testutil::EreignisseAbarbeiten();
+    }
+
+    // Prints through the tool and checks what every print of the client shows; returns the text.
+    QString DruckenUndLesen(StammTabellen* f, const QString& werkzeug, const QString& erwartet, QString* projekt = nullptr)
+    {
+        const QString pdf = erwartet + u(".pdf");
+        const auto [name, projektdatei] = Drucken(f, werkzeug, pdf);
+        EXPECT_EQ(name, erwartet);
+        EXPECT_TRUE(bekannt().contains(name)) << name.toStdString();
+        EXPECT_EQ(projektdatei, erwartet + u("1.LST"));
+        if (projekt)
+            *projekt = projektdatei;
+        int seiten = 0;
+        const QString text = PdfText(dir.file(pdf), &seiten);
+        EXPECT_GE(seiten, 1);
+        EXPECT_TRUE(text.contains(u("Muster GmbH"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u("Stand 31.12.2024"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u("«"))) << "a variable the print does not fill: " << text.toStdString();
+        Fotografieren(dir.file(pdf), u("Reportname_") + erwartet);
+        return text;
+    }
+
+    static QSet<QString> bekannt()
+    {
+        QSet<QString> b;
+        for (const Gefragt& g : AlleGefragtenNamen())
+            b.insert(g.Name);
+        return b;
+    }
+
+    void Schließen(StammTabellen* f)
+    {
+        f->parentWidget()->close();
+        testutil::EreignisseAbarbeiten();
+    }
+};
+
+TEST_F(ReportnamendruckJournale, EuListItsGroupingsAndTheOfficialFormPrintTheirFigures)
+{
+    // Two supplies to an Austrian customer (January 1 000,00 + 190,00 VAT, December 200,00 + 38,00)
+    // and a French supplier's invoice (February 500,00 + 95,00).
+    db().Execute(u("UPDATE Journal SET UStIdNr = 'ATU12345678' WHERE LfdNr IN (1, 6)"), dao::dbFailOnError);
+    db().Execute(u("UPDATE Journal SET UStIdNr = 'FR12345678901' WHERE LfdNr = 2"), dao::dbFailOnError);
+    const struct Fall {
+        const char* name;
+        int gruppierung;      // index of the grouping; -1 the official form
+        QStringList zeigt;    // texts of the print, amounts in their row's order
+        QStringList summen;   // the total row
+    } fälle[] = {
+        {"EGJour", 0, {"ATU12345678", "15.01.2024", "31.12.2024", "FR12345678901", "10.02.2024"}, {}},
+        {"G1EG", 1, {"ATU12345678", "1.200,00", "228,00", "FR12345678901", "500,00", "95,00"}, {"500,00", "1.200,00"}},
+        {"G2EG", 2, {"ATU12345678", "15.01.2024", "31.12.2024", "FR12345678901", "10.02.2024"}, {}},
+        {"ZMAmtlichesFormular", -1, {"Zusammenfassende Meldung", "ATU12345678", "1.200,00", "FR12345678901", "500,00"},
+         {"500,00", "1.200,00"}},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.name);
+        StammTabellen* f = Öffnen(405);
+        if (f->Check1[0]->isChecked() != (c.gruppierung < 0))
+            f->Check1[0]->click();
+        testutil::EreignisseAbarbeiten();
+        if (c.gruppierung >= 0)
+            f->Combo1[1]->setCurrentIndex(c.gruppierung);
+        testutil::EreignisseAbarbeiten();
+        QString projekt;
+        const QString text = DruckenUndLesen(f, u("Drucken"), u(c.name), &projekt);
+        for (const QString& w : c.zeigt)
+            EXPECT_TRUE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
+        if (!c.summen.isEmpty()) {
+            EXPECT_TRUE(InFolge(text, c.summen)) << text.toStdString();
+        }
+        EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+        // Bookings without a VAT number stay out.
+        EXPECT_FALSE(text.contains(u("05.03.2024"))) << text.toStdString();
+        Schließen(f);
+    }
+}
+
+TEST_F(ReportnamendruckJournale, CostCentreBudgetGroupingPrintsBudgetAndPostedAmounts)
+{
+    // Budgets: cost centre 10 on 8400 (income 1 000,00 in January, the split's 200,00 in March)
+    // and on 4930 (expense 100,00 in July); cost centre 20 on 4210 (expense 500,00 in February).
+    for (const auto& [kst, konto, budget] : {std::tuple{10, "8400", 1500.0}, {10, "4930", 250.0}, {20, "4210", 800.0}})
+        testutil::ZeileEinfügen(db(), u("KostenstellenKontenBudget"),
+                                {{u("Kostenstelle"), Variant(double(kst))}, {u("KontoNr"), Variant(u(konto))}, {u("Budget"), Variant(Euro(budget))}});
+    StammTabellen* f = Öffnen(404);
+    f->Combo1[1]->setCurrentIndex(7);
+    testutil::EreignisseAbarbeiten();
+    QString projekt;
+    const QString text = DruckenUndLesen(f, u("Drucken"), u("G7Jour"), &projekt);
+    for (const char* w : {"Journal nach Kostenstellen", "Verwaltung", "Vertrieb", "8400", "Erlöse 19 %", "4930", "Bürobedarf", "4210",
+                          "Miete"})
+        EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
+    // Each row: budget, debit, credit.
+    EXPECT_TRUE(InFolge(text, {"10", "Verwaltung", "8400", "Erlöse 19 %", "1.500,00", "0,00", "1.200,00"})) << text.toStdString();
+    EXPECT_TRUE(InFolge(text, {"10", "Verwaltung", "4930", "Bürobedarf", "250,00", "100,00", "0,00"})) << text.toStdString();
+    EXPECT_TRUE(InFolge(text, {"20", "Vertrieb", "4210", "Miete", "800,00", "500,00", "0,00"})) << text.toStdString();
+    EXPECT_TRUE(InFolge(text, {"600,00", "1.200,00"})) << "the totals of debit and credit: " << text.toStdString();
+    EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+}
+
+TEST_F(ReportnamendruckJournale, VatAccountProofPrintsTheAccountsBehindTheForm)
+{
+    // The form of the first quarter of 2024: input VAT 1576 95,00 (February) under Kennziffer 66,
+    // output VAT 1776 190,00 (January) under 81.
+    StammTabellen* f = Öffnen(710);
+    f->SSDBOptSet1[0]->SetValue(1);
+    emit f->SSDBOptSet1[0]->Click(1);
+    Wählen(f->Combo1[0], u("1. Quartal"));
+    QString projekt;
+    const QString text = DruckenUndLesen(f, u("KontenNachweis"), u("USTVAKNAF"), &projekt);
+    EXPECT_TRUE(text.contains(u("Kontennachweis USt-Voranmeldung")));
+    EXPECT_TRUE(text.contains(u("Januar - März 2024"))) << text.toStdString();
+    for (const QStringList& z : {QStringList{"66", "Vorsteuer"}, QStringList{"1576", "Vorsteuer 19 %", "95,00", "0,00", "95,00"},
+                                 QStringList{"81", "Steuerpflichtige"}, QStringList{"1776", "Umsatzsteuer 19 %", "0,00", "190,00", "-190,00"}})
+        EXPECT_TRUE(InFolge(text, z)) << z.join(u' ').toStdString() << " in " << text.toStdString();
+    EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+}
+
+TEST_F(ReportnamendruckJournale, MainOverviewsPrintEveryColumnOfTheirLayout)
+{
+    // Revenue 8400: 1 000,00 in January, 200,00 in March and December; 8300 300,00 in March;
+    // expenses 4210 500,00 in February, 4930 100,00 in July. A month without values stays blank.
+    const struct Fall {
+        const char* name;
+        int anzeige;   // index of the display form
+        QStringList köpfe;
+        QStringList zeile8400;   // the row of account 8400 as printed
+    } fälle[] = {
+        {"GesamtübersichtM", 0, {"Jan 2024", "Jul 2024", "Dez 2024", "Summe"}, {"8400", "Erlöse 19 %", "1.000,00", "200,00", "200,00", "1.400,00"}},
+        {"GesamtübersichtQ", 1, {"1. Quartal 2024", "4. Quartal 2024", "Summe"}, {"8400", "Erlöse 19 %", "1.200,00", "200,00", "1.400,00"}},
+        {"GesamtübersichtN", 2, {"Jahreswert 2024"}, {"8400", "Erlöse 19 %", "1.400,00"}},
+        // Yearly values over three years: 2023 holds 8400 500,00 + 100,00.
+        {"GesamtübersichtN", 4, {"Jahreswert 2022", "Jahreswert 2023", "Jahreswert 2024"}, {"8400", "Erlöse 19 %", "600,00", "1.400,00"}},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.name);
+        StammTabellen* f = Öffnen(411);
+        f->Combo1[0]->setCurrentIndex(c.anzeige);
+        testutil::EreignisseAbarbeiten();
+        QString projekt;
+        const QString text = DruckenUndLesen(f, u("Drucken"), u(c.name), &projekt);
+        // The headings are those of the layout chosen, not of the one the window opened with.
+        for (const QString& w : c.köpfe)
+            EXPECT_TRUE(InFolge(text, w.split(u' '))) << w.toStdString() << " in " << text.toStdString();
+        EXPECT_TRUE(InFolge(text, c.zeile8400)) << text.toStdString();
+        static const QRegularExpression null(u("(^|\\s)0,00(\\s|$)"));
+        EXPECT_FALSE(null.match(text).hasMatch()) << "a zero is printed: " << text.toStdString();
+        EXPECT_GT(GitterbeträgeJedesBetragsformatsImText(f, projekt, text), 0);
+        Schließen(f);
+    }
+}
+
+TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
+{
+    // Every booking keeps its versions: the text of booking 3 is changed, booking 5 is deleted.
+    OffenerMandant().GoBDProtokollmodus = 2;
+    auto auf = [this](int32_t nr) {
+        dao::RecordsetPtr rs = db().OpenRecordset(u("Journal"), dao::RecordsetTyp::Table);
+        rs->SetIndex(u("PrimaryKey"));
+        rs->Seek(u("="), {Variant(nr)});
+        EXPECT_FALSE(rs->NoMatch());
+        return rs;
+    };
+    {
+        dao::RecordsetPtr rs = auf(3);
+        std::vector<Variant> alt;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            alt.push_back(rs->Value(i));
+        rs->Edit();
+        rs->SetValue(u("Buchungstext"), Variant(u("Honorar Beratung")));
+        rs->Update();
+        Testskript s;
+        ASSERT_TRUE(JournalHistorieSchreiben(alt, *rs, false, {}, false));
+    }
+    {
+        dao::RecordsetPtr rs = auf(5);
+        Testskript s;
+        ASSERT_TRUE(JournalHistorieSchreiben({Variant()}, *rs, true, {}, false));
+        rs->Delete();
+    }
+    const struct Fall {
+        const char* name;
+        int auswahl;
+        std::vector<QStringList> zeigt;   // texts in this order
+        QStringList fehlt;
+    } fälle[] = {
+        // The initial version keeps the entry day, the changed one the day of the change.
+        {"HistorieJournalÄnderungen", 0, {{"Honorar Beratung"}, {"31.12.2024", "05.03.2024", "B3"}, {"8300", "200,00", "200,00"}},
+         {"31.07.2024"}},
+        // The deleted booking under the day of its deletion.
+        {"HistorieJournalLöschungen", 1, {{"31.12.2024", "31.07.2024", "B5", "4930", "1200", "100,00", "119,00"}}, {"Honorar Beratung"}},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.name);
+        StammTabellen* f = Öffnen(7002);
+        f->Combo1[0]->setCurrentIndex(c.auswahl);
+        testutil::EreignisseAbarbeiten();
+        QString projekt;
+        const QString text = DruckenUndLesen(f, u("Drucken"), u(c.name), &projekt);
+        for (const QStringList& w : c.zeigt)
+            EXPECT_TRUE(InFolge(text, w)) << w.join(u' ').toStdString() << " in " << text.toStdString();
+        for (const QString& w : c.fehlt)
+            EXPECT_FALSE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
+        EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+        Schließen(f);
+    }
+}
+
+TEST_F(ReportnamendruckJournale, AccountSheetPrintsThroughEachOfItsFourProjects)
+{
+    // Account 1200 in 2024: opening balance 5 000,00 debit; debit 1 190,00 (15.01.), 200,00 (05.03.),
+    // 300,00 (20.03., split), 238,00 (31.12.); credit 595,00 (10.02.), 119,00 (31.07.). Debit
+    // 1 928,00, credit 714,00, balance 6 214,00.
+    const struct Fall {
+        const char* name;
+        bool monate, endlos;
+        std::vector<QStringList> zeilen;   // rows as printed
+        QStringList zeigt;
+    } fälle[] = {
+        {"Kontenblatt", false, false,
+         {{"15.01.2024", "B1", "8400,1776", "1.190,00", "0,00"}, {"10.02.2024", "B2", "4210,1576", "0,00", "595,00"},
+          {"31.07.2024", "B5", "4930,1576", "0,00", "119,00"}, {"Summe", "Soll", "1.928,00", "/", "Haben", "714,00"}},
+         {"Eröffnung Soll 5.000,00"}},
+        {"G1Kontenblatt", true, false,
+         {{"01", "2024", "1.190,00", "0,00"}, {"02", "2024", "0,00", "595,00"}, {"03", "2024", "500,00", "0,00"},
+          {"07", "2024", "0,00", "119,00"}, {"12", "2024", "238,00", "0,00"}, {"Summe", "Soll", "1.928,00", "/", "Haben", "714,00"}},
+         {"Eröffnung Soll 5.000,00"}},
+        {"EndlosKontenblatt", false, true,
+         {{"1200", "15.01.2024", "B1", "1.190,00", "0,00"}, {"1200", "10.02.2024", "B2", "0,00", "595,00"}}, {}},
+        {"EndlosG1Kontenblatt", true, true, {{"1200", "01", "2024", "1.190,00", "0,00"}, {"1200", "03", "2024", "500,00", "0,00"}}, {}},
+    };
+    OffenerMandant().AktuellerZeitraum = 0;
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.name);
+        auto* f = new Kontoblatt;
+        f->SuchAngaben(u("1200"), 2024);
+        f->Laden();
+        QMdiSubWindow* rahmen = mdi->addSubWindow(f);
+        rahmen->resize(1200, 720);
+        rahmen->show();
+        mdi->setActiveSubWindow(rahmen);
+        testutil::EreignisseAbarbeiten();
+        if (f->MonatsGruppierung->isChecked() != c.monate)
+            f->MonatsGruppierung->click();
+        if (f->Endlosdruck->isChecked() != c.endlos)
+            f->Endlosdruck->click();
+        testutil::EreignisseAbarbeiten();
+        const QString pdf = u(c.name) + u(".pdf");
+        QString name, projekt;
+        DruckdialogSetzen([&](Druckdialogzustand& z) {
+            static const QRegularExpression maske(u("Dateimaske: (.*)\\*\\."));
+            name = maske.match(z.Rahmentitel).captured(1);
+            z.Abbruch = true;
+            for (const QString& e : z.Einträge)
+                if (e.startsWith(name + u("1.")) && projekt.isEmpty()) {
+                    projekt = e.section(u(" : "), 0, 0);
+                    z.Abbruch = false;
+                    z.Knopf = 1;
+                    z.Eintrag = e;
+                }
+            z.Ausgabeoption = 3;
+            z.Format = 0;
+            z.Exportdatei = dir.file(pdf);
+        });
+        {
+            Testskript s;
+            f->ActiveBar21_ToolClick(u("Drucken"));
+            testutil::EreignisseAbarbeiten();
+        }
+        DruckdialogSetzen({});
+        EXPECT_EQ(name, u(c.name));
+        EXPECT_TRUE(bekannt().contains(name));
+        EXPECT_EQ(projekt, u(c.name) + u("1.LST"));
+        int seiten = 0;
+        const QString text = PdfText(dir.file(pdf), &seiten);
+        ASSERT_GE(seiten, 1);
+        for (const char* w : {"Muster GmbH", "1200", "Stand 31.12.2024"})
+            EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
+        for (const QStringList& z : c.zeilen)
+            EXPECT_TRUE(InFolge(text, z)) << z.join(u' ').toStdString() << " in " << text.toStdString();
+        for (const QString& w : c.zeigt)
+            EXPECT_TRUE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
+        EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
+        Fotografieren(dir.file(pdf), u("Reportname_") + name);
+        f->parentWidget()->close();
+        testutil::EreignisseAbarbeiten();
+    }
+}
+
+}  // namespace

@@ -135,6 +135,17 @@ private:
     std::vector<Aufbau> aufbau_;
 };
 
+// Puts the run's folder of delivered files back after each case, so that a case that names a
+// folder of its own does not hand it to the cases after it when one process runs them all.
+class ShareZurücksetzen : public ::testing::EmptyTestEventListener {
+public:
+    explicit ShareZurücksetzen(QByteArray ordner) : ordner_(std::move(ordner)) {}
+    void OnTestEnd(const ::testing::TestInfo&) override { qputenv("QZBUCH_SHARE", ordner_); }
+
+private:
+    QByteArray ordner_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,5 +184,7 @@ int main(int argc, char** argv)
         app.SchleifeLäuft(QStringLiteral("das Meldungsfenster \"%1\" (%2)").arg(titel, QString(text).replace(u'\r', u' ')));
     });
     ::testing::InitGoogleTest(&argc, argv);
+    if (lauf)
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ShareZurücksetzen(qgetenv("QZBUCH_SHARE")));
     return RUN_ALL_TESTS();
 }

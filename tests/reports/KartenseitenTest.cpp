@@ -215,7 +215,8 @@ TEST_F(PdfUmgebung, DeliveredYearOverviewOfTheStatementsPrintsTheMonthTable)
                       {u("Auswertung.Wert1Monat"), u("Erlös"), QString()},
                       {u("Auswertung.Wert2Monat"), u("Aufwand"), QString()},
                       {u("Auswertung.Wert3Monat"), u("Ergebnis"), QString()},
-                      {u("Auswertung.Wert4Monat"), u("Prozent"), QString()}};
+                      // The share as the window holds it, a fraction shown with a percent format.
+                      {u("Auswertung.Wert4Monat"), u("Prozent"), u("0.00%")}};
     gitter.Array = &monate;
     Variablenliste v(7);
     v[1] = {u("Auswertung.Titel"), Variant(u("Gewinn- u. Verlustrechnung 2025")), Reporttyp::Text};

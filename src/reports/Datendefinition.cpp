@@ -76,6 +76,9 @@ QString ZellenDruckwert(const Variant& zelle, int16_t spaltentyp, const QString&
     switch (SpaltenTypcode(spaltentyp)) {
     case Reporttyp::Zahl:
         if (zahlenformat.contains(QLatin1Char('%'))) {
+            // A cell without a value (no change to compute) prints nothing, never "0 %".
+            if (zelle.isNullOrEmpty() || zelle.toString().trimmed().isEmpty())
+                return {};
             bool ok = false;
             const double d = zelle.toDouble(&ok);
             return ok ? DoubleText(d * 100) : zelle.toString();

@@ -21,6 +21,8 @@ int32_t SpaltenTypcode(int16_t spaltentyp);
 QString FeldDruckwert(const dao::Field& f);
 // The print value of a field's value of the engine type `typcode` (FeldTypcode).
 QString FeldDruckwert(const Variant& wert, int32_t typcode);
+// A cell of a percent column (its format holds "%") prints as the percentage number (the fraction
+// times 100, without the sign); an empty cell prints as the empty text.
 QString ZellenDruckwert(const Variant& zelle, int16_t spaltentyp, const QString& zahlenformat);
 // The sample value of a name of a kind.
 QString Musterwert(const QString& name, int32_t typcode);

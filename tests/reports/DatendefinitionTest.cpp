@@ -44,6 +44,10 @@ TEST(Zellenwerte, PercentDatesAndTexts)
 {
     EXPECT_EQ(ZellenDruckwert(Variant(0.125), Arraytyp::Double, u("0.0%")), u("12,5"));
     EXPECT_EQ(ZellenDruckwert(Variant(0.125), Arraytyp::Double, u("#,##0.00")), u("0,125"));
+    // A percentage of 0 prints as 0; a cell without one prints nothing.
+    EXPECT_EQ(ZellenDruckwert(Variant(Currency()), Arraytyp::Currency, u("0.00 %")), u("0"));
+    EXPECT_EQ(ZellenDruckwert(Variant(), Arraytyp::Currency, u("0.00 %")), QString());
+    EXPECT_EQ(ZellenDruckwert(Variant::null(), Arraytyp::Currency, u("0.00 %")), QString());
     EXPECT_EQ(ZellenDruckwert(Variant(Date::fromYmd(2025, 1, 1)), Arraytyp::Date, QString()), u(" 45658"));
     EXPECT_EQ(ZellenDruckwert(Variant(Date::fromYmdHms(2025, 12, 31, 13, 0, 0)), Arraytyp::Date, QString()), u(" 46022"));
     EXPECT_EQ(ZellenDruckwert(Variant(u("  ")), Arraytyp::Date, QString()), u(" 1E+100"));

@@ -12,8 +12,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QTabWidget>
+#include <QTableWidget>
+
 #include "Werkbank.h"
 #include "masterdata/fenster/StammMaske.h"
+#include "reports/fenster/HistorieEinstellungen.h"
+#include "reports/outlines/BWA.h"
+#include "reports/outlines/Gliederungsdatenbank.h"
+#include "tax/fenster/ElsterDialoge.h"
 #include "platform/controls/Gruppen.h"
 #include "yearend/Kontenplaene.h"
 
@@ -379,4 +386,173 @@ TEST_F(Dialogtasten, EscTakesBackTheCellInEditOfTheYearGrid)
     Meldungsskript still;
     delete s;
     Ereignisse();
+}
+
+// The tables of the dialogs, each as the user meets it: shown on its page with a row to read (the
+// client's categories and an outline line with accounts; an empty list of a dialog gets two rows).
+// A table that is only read is one stop of the Tab chain: from its first cell Tab leaves it for
+// the next control and Shift+Tab comes back to the cell it left. A table whose cells the user
+// edits keeps Tab for its cells: Tab goes on to the next cell.
+TEST_F(Dialogtasten, ReadOnlyTablesAreOneStopOfTheTabChain)
+{
+    // Two categories of each kind with two accounts each.
+    const char* const kategorien[][3] = {{"GA", "4210", "4930"}, {"GE", "8400", "8300"}, {"BP", "0800", "1776"}, {"BA", "1200", "1576"}};
+    for (const auto& k : kategorien)
+        for (int n = 1; n <= 2; ++n) {
+            db().Execute(u("INSERT INTO KategorienDefinition (Text, Art, Position) VALUES (?, ?, ?)"), dao::dbFailOnError,
+                         {Variant(QStringLiteral("Kategorie %1").arg(n)), Variant(u(k[0])), Variant(int32_t(n))});
+            dao::RecordsetPtr rs = db().OpenRecordset(u("SELECT Max(LfdNr) FROM KategorienDefinition"), dao::RecordsetTyp::Snapshot);
+            const int32_t nr = int32_t(rs->Value(0).toLong());
+            rs->Close();
+            for (int i = 1; i <= 2; ++i)
+                db().Execute(u("INSERT INTO KategorienKontoNr (KategorieNr, KontoNr) VALUES (?, ?)"), dao::dbFailOnError,
+                             {Variant(nr), Variant(u(k[i]))});
+        }
+    // The default outline with accounts on its revenue line (its second line).
+    {
+        ArrayObjekt zeilen;
+        StandardBWAAnlegen(zeilen, u("Standard"));
+        dao::DatabasePtr g;
+        Meldungsskript still;
+        ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
+        for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r) {
+            auto feld = [&](int c) { return zeilen.Value(r, c).isNullOrEmpty() ? Variant(QString()) : zeilen.Value(r, c); };
+            g->Execute(u("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, KontoSelektion, Variablen, Zeilenart, Rechenart,"
+                         " Gliederungsname) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       dao::dbFailOnError,
+                       {Variant(int32_t(r)), feld(BWASpalte::Zeilentext), Variant(r == 2 ? u("8400,8300") : QString()),
+                        feld(BWASpalte::Variablen), feld(BWASpalte::Zeilenart), feld(BWASpalte::Rechenart), Variant(u("Standard"))});
+        }
+        g->Close();
+    }
+
+    // Runs `schritte` in the modal window `öffnen` shows once it is active with a focused control,
+    // and closes it afterwards. False when none showed.
+    auto modal = [](const std::function<void()>& öffnen, const std::function<void(QWidget&)>& schritte) {
+        bool gelaufen = false;
+        QTimer wache;
+        wache.setInterval(50);
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            QPointer<QWidget> w = QApplication::activeModalWidget();
+            if (!w || gelaufen)
+                return;
+            wache.stop();
+            gelaufen = true;
+            if (QTest::qWaitFor([&] { return !w || (w->isActiveWindow() && QApplication::focusWidget()); }, 60000) && w) {
+                Ereignisse();
+                schritte(*w);
+            } else {
+                ADD_FAILURE() << "the window did not become active with a focused control";
+            }
+            Meldungsskript still;
+            if (auto* d = qobject_cast<QDialog*>(w.data()))
+                d->done(QDialog::Rejected);
+            else if (w)
+                w->close();
+        });
+        wache.start();
+        {
+            Meldungsskript still;
+            öffnen();
+        }
+        wache.stop();
+        Ereignisse();
+        return gelaufen;
+    };
+    // The outline editor, as the BWA list opens it.
+    const auto bwa = [] {
+        Listenergebnis e;
+        BWAAuswerten(false, u("Standard"), e, 2024, 1, true, false, false, false, false, 0);
+    };
+    const struct Fall {
+        const char* fenster;
+        std::function<void()> öffnen;
+        QStringList lesen, bearbeiten;          // the tables, by name
+        std::function<void(QWidget&)> vorher = {};   // steps before the tables
+    } fälle[] = {
+        {"ImportQZProg", [this] { h->Befehl(u("ImportQZ-Kasse")); }, {u("TDBGrid1")}, {u("TDBGrid2")}},
+        {"ImportKontoauszug", [this] { h->Befehl(u("ImportKontoauszug")); }, {}, {u("TDBGrid2")}},
+        {"DatenLWEinstellen", [this] { h->Befehl(u("OptionenDatenlaufwerk")); }, {u("TDBGrid1"), u("TDBGrid2")}, {}},
+        {"KategorienBearbeiten",
+         [this] {
+             // As the GuV window opens its category list.
+             std::unique_ptr<QWidget> w(Fensterfabrik_(u("KategorienBearbeiten"))(Fensteraufruf(u("KategorienBearbeiten"), true, QString(), h)));
+             if (auto* d = qobject_cast<QDialog*>(w.get()))
+                 d->exec();
+         },
+         {u("TDBGrid1(0)"), u("TDBGrid1(1)")}, {}},
+        {"mElsterVersion", [this] { ElsterVersionZeigen(h); }, {u("TDBGrid1")}, {}},
+        {"HistorieEinstellungen", [this] { HistorieEinstellungen w(h); w.exec(); }, {u("TDBGrid1")}, {}},
+        {"BWAGliederungstexte", bwa, {u("TDBGrid1")}, {}},
+        // Changing the revenue line (its second): its account lists take part.
+        {"BWAGliederungstexte", bwa, {u("TDBGrid2(0)"), u("TDBGrid2(1)")}, {},
+         [](QWidget& w) {
+             auto* zeilen = w.findChild<QWidget*>(u("TDBGrid1"));
+             ASSERT_TRUE(zeilen && testutil::FokusSetzen(zeilen));
+             Taste(Qt::Key_Home, Qt::ControlModifier);
+             Taste(Qt::Key_Down);
+             Taste(Qt::Key_Return);
+         }},
+    };
+    // Shows the table's page and gives an empty list of the dialog rows to read.
+    auto vorbereiten = [](QTableView* t) {
+        for (QWidget* w = t; w && !w->isWindow(); w = w->parentWidget())
+            for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+                if (auto* seiten = qobject_cast<QTabWidget*>(p); seiten && seiten->indexOf(w) >= 0)
+                    seiten->setCurrentWidget(w);
+        if (auto* tw = qobject_cast<QTableWidget*>(t); tw && tw->rowCount() == 0) {
+            tw->setColumnCount(std::max(tw->columnCount(), 2));
+            tw->setRowCount(2);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < tw->columnCount(); ++c)
+                    tw->setItem(r, c, new QTableWidgetItem(QStringLiteral("Zeile %1").arg(r + 1)));
+        }
+        Ereignisse();
+    };
+    auto imGitter = [](QWidget* t) { return QApplication::focusWidget() && (QApplication::focusWidget() == t || t->isAncestorOf(QApplication::focusWidget())); };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.fenster);
+        int geprüft = 0;
+        const bool gezeigt = modal(f.öffnen, [&](QWidget& d) {
+            EXPECT_EQ(d.objectName(), u(f.fenster));
+            if (f.vorher)
+                f.vorher(d);
+            for (const QString& name : f.lesen + f.bearbeiten) {
+                SCOPED_TRACE(name.toStdString());
+                const bool lesen = f.lesen.contains(name);
+                auto* t = d.findChild<QTableView*>(name);
+                ASSERT_TRUE(t);
+                vorbereiten(t);
+                ASSERT_TRUE(t->isVisible());
+                if (!t->model() || t->model()->rowCount() < 1 || t->model()->columnCount() < 2) {
+                    ADD_FAILURE() << "no row to read";
+                    continue;
+                }
+                // The first cell of a shown column.
+                int spalte = 0;
+                while (spalte < t->model()->columnCount() && t->isColumnHidden(spalte))
+                    ++spalte;
+                ASSERT_TRUE(testutil::FokusSetzen(t));
+                t->setCurrentIndex(t->model()->index(0, spalte));
+                Ereignisse();
+                Taste(Qt::Key_Tab);
+                if (!lesen) {
+                    EXPECT_TRUE(imGitter(t)) << "Tab left the table that is edited: " << Fokusname().toStdString();
+                    EXPECT_NE(t->currentIndex().column(), spalte) << "Tab did not go on to the next cell";
+                    ++geprüft;
+                    continue;
+                }
+                EXPECT_FALSE(imGitter(t)) << "Tab stayed in the table (column " << t->currentIndex().column() << ")";
+                EXPECT_TRUE(QApplication::focusWidget() && d.isAncestorOf(QApplication::focusWidget())) << Fokusname().toStdString();
+                Taste(Qt::Key_Backtab, Qt::ShiftModifier);
+                EXPECT_TRUE(imGitter(t)) << "Shift+Tab did not come back: " << Fokusname().toStdString();
+                EXPECT_EQ(t->currentIndex().row(), 0);
+                EXPECT_EQ(t->currentIndex().column(), spalte);
+                ++geprüft;
+            }
+            testutil::Bildschirmfoto(&d, u("lesetabelle_") + u(f.fenster));
+        });
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(geprüft, int(f.lesen.size() + f.bearbeiten.size()));
+    }
 }

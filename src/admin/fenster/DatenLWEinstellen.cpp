@@ -59,6 +59,8 @@ void TabelleEinrichten(QTableWidget* t, const QStringList& köpfe)
     t->setColumnCount(int(köpfe.size()));
     t->setHorizontalHeaderLabels(köpfe);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list to read: one stop of the Tab chain, the arrow keys move inside it.
+    t->setTabKeyNavigation(false);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);

@@ -154,6 +154,8 @@ ImportQZProg::ImportQZProg(int daten, QWidget* parent)
     TDBGrid1 = new QTableWidget(this);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list to read: one stop of the Tab chain, the arrow keys move inside it.
+    TDBGrid1->setTabKeyNavigation(false);
     TDBGrid1->setAlternatingRowColors(true);
     TDBGrid1->verticalHeader()->setDefaultSectionSize(22);
     haupt->addWidget(TDBGrid1, 1);

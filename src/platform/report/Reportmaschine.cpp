@@ -398,53 +398,75 @@ struct Reportmaschine::Daten {
             y += zeile() * 0.5;
     }
 
+    // The lines of a column heading: the heading keeps its own line breaks, and a line wider than
+    // the column goes on to further lines at its blanks and hyphens. A word wider than the column
+    // first takes a smaller font for the whole heading, down to the floor of numbers, and only
+    // below that floor is it broken by characters. `punkt` gets the size (0: the document's).
+    QStringList Kopfzeilen(const QString& text, double breite, double& punkt) const
+    {
+        const double größe = projekt.Schriftgröße;
+        const double boden = std::max(5.0, größe * 0.7);
+        QString t = text;
+        const QStringList teile = t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                      .split(QLatin1Char('\n'));
+        double p = größe;
+        for (const QString& teil : teile) {
+            // The pieces that no line break may divide: the whole part when it has no blank (a
+            // word shrinks to stay on one line), else its words and the pieces after hyphens.
+            QStringList stücke;
+            if (!teil.trimmed().contains(QLatin1Char(' '))) {
+                stücke << teil.trimmed();
+            } else {
+                QString w;
+                for (const QChar c : teil) {
+                    if (c != QLatin1Char(' '))
+                        w += c;
+                    if ((c == QLatin1Char(' ') || c == QLatin1Char('-')) && !w.isEmpty()) {
+                        stücke << w;
+                        w.clear();
+                    }
+                }
+                if (!w.isEmpty())
+                    stücke << w;
+            }
+            for (const QString& stück : stücke) {
+                const double nötig = Textbreite(stück, größe, true) * 1.04;
+                if (nötig > breite)
+                    p = std::min(p, std::max(boden, größe * breite / nötig));
+            }
+        }
+        punkt = p < größe ? p : 0;
+        QStringList zeilen;
+        for (const QString& teil : teile) {
+            const QString z = teil.trimmed();
+            if (z.isEmpty() && teile.size() > 1)
+                continue;
+            if (Textbreite(z, p, true) * 1.02 <= breite)
+                zeilen << z;
+            else
+                zeilen << Umbrechen(z, breite / 1.02, p, true);
+        }
+        return zeilen;
+    }
+
     void Tabellenkopf()
     {
         if (tabellenkopf || projekt.Spalten.empty())
             return;
-        // A caption wider than its column goes on to a second line before it is shortened.
         double x = links();
         int zeilen = 1;
-        std::vector<QStringList> köpfe;
-        köpfe.reserve(projekt.Spalten.size());
-        std::vector<bool> einWort;
         for (const Reportspalte& s : projekt.Spalten) {
             const QString t = PlatzhalterErsetzen(s.Überschrift, [&](const QString& n) { return Wertetext(n); });
-            // A caption with line breaks of its own (a grid's "Jan" over "2024") keeps its lines.
-            if (t.contains(QLatin1Char('\n'))) {
-                QStringList teile;
-                for (const QString& teil : t.split(QLatin1Char('\n')))
-                    teile << teil.trimmed();
-                einWort.push_back(false);
-                köpfe.push_back(teile);
-                continue;
-            }
-            einWort.push_back(!t.trimmed().contains(QLatin1Char(' ')));
-            köpfe.push_back(Textbreite(t, projekt.Schriftgröße, true) <= s.Breite - 1 ? QStringList{t}
-                                                                                       : Umbrechen(t, s.Breite - 1, projekt.Schriftgröße, true, 2));
-        }
-        for (size_t i = 0; i < projekt.Spalten.size(); ++i) {
-            const Reportspalte& s = projekt.Spalten[i];
-            // One word that does not fit takes a smaller font, down to the floor of numbers, before
-            // it is broken.
             double größe = 0;
-            const QString ganz = köpfe[i].join(QString());
-            if (köpfe[i].size() > 1 && einWort[i]) {
-                const double nötig = Textbreite(ganz, projekt.Schriftgröße, true) * 1.04;
-                if (projekt.Schriftgröße * (s.Breite - 1) / nötig >= std::max(5.0, projekt.Schriftgröße * 0.7)) {
-                    größe = projekt.Schriftgröße * (s.Breite - 1) / nötig;
-                    köpfe[i] = QStringList{ganz};
-                }
+            const QStringList kopf = Kopfzeilen(t, s.Breite - 1, größe);
+            for (int z = 0; z < kopf.size(); ++z) {
+                Seitentext st{x, y + z * zeile(), s.Breite - 1, zeile(), kopf.at(z), s.Ausrichtung, true};
+                st.Schriftgröße = größe;
+                dokument.Seiten.back().Texte.push_back(st);
             }
-            for (int z = 0; z < köpfe[i].size(); ++z) {
-                Seitentext t{x, y + z * zeile(), s.Breite - 1, zeile(), köpfe[i].at(z), s.Ausrichtung, true};
-                t.Schriftgröße = größe;
-                dokument.Seiten.back().Texte.push_back(t);
-            }
+            zeilen = std::max(zeilen, int(kopf.size()));
             x += s.Breite;
         }
-        for (const QStringList& k : köpfe)
-            zeilen = std::max(zeilen, int(k.size()));
         y += zeile() * zeilen;
         dokument.Seiten.back().Linien.push_back({links(), y, std::min(x, rechts())});
         y += zeile() * 0.2;

@@ -43,6 +43,8 @@ HistorieEinstellungen::HistorieEinstellungen(QWidget* parent) : QDialog(parent)
     TDBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     TDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list to read: one stop of the Tab chain, the arrow keys move inside it.
+    TDBGrid1->setTabKeyNavigation(false);
     TDBGrid1->setAlternatingRowColors(!Optionen().TabellenOhneZebramuster);
     rl->addWidget(TDBGrid1);
     Command1 = new QPushButton(QStringLiteral("Schließen"), this);

@@ -23,6 +23,8 @@ mElsterVersion::mElsterVersion(QWidget* parent) : QDialog(parent)
     TDBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     TDBGrid1->verticalHeader()->hide();
     TDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list to read: one stop of the Tab chain, the arrow keys move inside it.
+    TDBGrid1->setTabKeyNavigation(false);
     Command1[0] = new QPushButton(QStringLiteral("Schließen"), this);
     Command1[0]->setObjectName(QStringLiteral("Command1(0)"));
     connect(Command1[0], &QPushButton::clicked, this, &QDialog::accept);

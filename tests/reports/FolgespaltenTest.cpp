@@ -166,6 +166,8 @@ TEST_F(Folgespalten, EveryValueColumnOfTheDataIsPrintedOnFurtherPages)
     EXPECT_EQ(orte.count(u("Spalte 12")), 0u);
     // The data formats get every column of every row, and every total.
     ASSERT_EQ(d.Spaltenköpfe.size(), 13);
+    // Every heading as the page shows it: the project's own columns with their placeholders' values.
+    EXPECT_EQ(d.Spaltenköpfe.mid(0, 5), QStringList({u("Konto"), u("Bezeichnung"), u("Spalte 1"), u("Spalte 2"), u("Spalte 3")}));
     EXPECT_EQ(d.Spaltenköpfe.at(12), u("Spalte 11"));
     ASSERT_EQ(d.Zeilen.size(), 60u);
     for (const QStringList& z : d.Zeilen)

@@ -1274,6 +1274,10 @@ int Reportmaschine::PrintEnd(int)
         return Ergebnis::Dateifehler;
     d.FolgespaltenDrucken();
     d.SeiteSchließen();
+    // The data formats name a column as its page does, with the values of its heading's placeholders.
+    for (size_t i = 0; i < d.projekt.Spalten.size() && i < size_t(d.dokument.Spaltenköpfe.size()); ++i)
+        if (const QString& kopf = d.projekt.Spalten[i].Überschrift; kopf.contains(QChar(0x00AB)))
+            d.dokument.Spaltenköpfe[qsizetype(i)] = PlatzhalterErsetzen(kopf, [&](const QString& n) { return d.Wertetext(n); });
     d.dokument.Titel = d.Titel();
     d.dokument.Reportdatum = d.Reportdatum();
     d.dokument.GanzeSeiten = d.joboptionen[Reportoption::KomprimierteVorschau] != 0;

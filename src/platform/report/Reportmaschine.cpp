@@ -149,6 +149,20 @@ struct Reportmaschine::Daten {
     QString projektpfad;
     QString drucker;   // the project's printer from its printer file; empty: the default printer
     Reportprojekt projekt;
+    // The columns of the table as it is laid out now: the project's, on the pages of further
+    // columns the repeated ones and those of the page.
+    std::vector<Reportspalte> spalten;
+    // The further columns of the pattern (number Von first) and what the table's rows gave them.
+    struct Folgezeile {
+        size_t Seite = 0;              // the page the row stands on among the project's columns
+        size_t Zeile = 0;              // its place among the document's rows
+        std::vector<Wert> Schlüssel;   // the values of the repeated columns
+        std::vector<Wert> Werte;       // the values of the further columns
+    };
+    std::vector<Reportspalte> folgespalten;
+    std::vector<Folgezeile> folgezeilen;
+    bool folgesumme = false;   // the table's total row stands under the project's columns
+    size_t summenseite = 0;
     QSet<QString> benutzt;
     Reportdokument dokument;
     bool seiteOffen = false, seiteBenutzt = false, neueSeite = false, endeVerschoben = false;
@@ -488,11 +502,11 @@ struct Reportmaschine::Daten {
 
     void Tabellenkopf()
     {
-        if (tabellenkopf || projekt.Spalten.empty())
+        if (tabellenkopf || spalten.empty())
             return;
         double x = links();
         int zeilen = 1;
-        for (const Reportspalte& s : projekt.Spalten) {
+        for (const Reportspalte& s : spalten) {
             const QString t = PlatzhalterErsetzen(s.Überschrift, [&](const QString& n) { return Wertetext(n); });
             double größe = 0;
             const QStringList kopf = Kopfzeilen(t, s.Breite - 1, größe);
@@ -525,6 +539,223 @@ struct Reportmaschine::Daten {
         std::swap(felder, gruppenfelder);
         if (!projekt.Gruppenfuß.isEmpty())
             y += zeile() * 0.5;
+    }
+
+    // Takes the project's columns for the table and lays out the pattern of its further ones.
+    void SpaltenEinrichten()
+    {
+        spalten = projekt.Spalten;
+        folgespalten.clear();
+        folgezeilen.clear();
+        folgesumme = false;
+        const Reportfolgespalten& f = projekt.Folgespalten;
+        if (f.Vorhanden() && !projekt.Spalten.empty())
+            for (int n = f.Von; n <= f.Bis; ++n)
+                folgespalten.push_back(f.Spalte(n));
+    }
+
+    // Places one row under the columns `sp`, one value each; gives the texts and cells of the row.
+    void ZeileSetzen(const std::vector<Reportspalte>& sp, const std::vector<Wert>& werte, QStringList& zeilentexte,
+                     std::vector<Tabellenzelle>& zellen)
+    {
+        double x = links();
+        std::vector<Platz> plätze;
+        for (size_t i = 0; i < sp.size(); ++i) {
+            const Reportspalte& s = sp[i];
+            const Wert& w = werte[i];
+            const QString t = Anzeige(w, s.Format);
+            auto& texte = dokument.Seiten.back().Texte;
+            Seitentext st{x, y, s.Breite - 1, zeile(), t, s.Ausrichtung, false};
+            st.Zahl = IstZahlOderDatum(w.Typ);
+            plätze.push_back({x, s.Breite - 1, s.Ausrichtung, int(texte.size())});
+            texte.push_back(st);
+            zeilentexte << t;
+            zellen.push_back(Zelle(w, t, s.Format));
+            x += s.Breite;
+        }
+        ZahlenEinpassen(plätze);
+        y += zeile();
+    }
+
+    // The value of a row in a column with a sum adds up into it.
+    void Summieren(const Reportspalte& s, const Wert& w)
+    {
+        if (!s.Summiert())
+            return;
+        const std::optional<double> z = ZahlLesen(w.Text);
+        summen[s.Summe] += z.value_or(0);
+        if (z)
+            summenMitWert.insert(s.Summe);
+    }
+
+    // The total row under the columns `sp`, its line from the left margin to `linienende`; gives its
+    // texts and cells.
+    void SummenzeileSetzen(const std::vector<Reportspalte>& sp, double linienende, QStringList& summentexte,
+                           std::vector<Tabellenzelle>& zellen)
+    {
+        double x = links();
+        dokument.Seiten.back().Linien.push_back({links(), y + zeile() * 0.1, linienende});
+        y += zeile() * 0.3;
+        std::vector<Platz> plätze;
+        for (const Reportspalte& s : sp) {
+            auto& texte = dokument.Seiten.back().Texte;
+            plätze.push_back({x, s.Breite - 1, 1, -1});
+            // A column none of whose rows held a number (a column the list leaves empty) gets no
+            // total: a "0,00" there would report a figure the list does not have.
+            if (s.Summiert() && summenMitWert.contains(s.Summe)) {
+                const double summe = summen.value(s.Summe);
+                Seitentext st{x, y, s.Breite - 1, zeile(), SummeText(summe), 1, true};
+                st.Zahl = true;
+                plätze.back().Text = int(texte.size());
+                texte.push_back(st);
+                summentexte << st.Text;
+                zellen.push_back({Tabellenzelle::Zahl, summe, st.Text, QStringLiteral("#,##0.00")});
+            } else if (!s.Summe.isEmpty() && !s.Summiert()) {
+                // A total the print hands over, set like the column's values.
+                const QString t = PlatzhalterErsetzen(s.Summe, [&](const QString& n) { return Wertetext(n); });
+                Seitentext st{x, y, s.Breite - 1, zeile(), t, s.Ausrichtung, true};
+                st.Zahl = s.Ausrichtung == 1;
+                plätze.back().Ausrichtung = s.Ausrichtung;
+                plätze.back().Text = int(texte.size());
+                texte.push_back(st);
+                summentexte << t;
+                zellen.push_back(t.isEmpty() ? Tabellenzelle{} : Tabellenzelle{Tabellenzelle::Text, 0, t, QString()});
+            } else {
+                summentexte << QString();
+                zellen.push_back({});
+            }
+            x += s.Breite;
+        }
+        ZahlenEinpassen(plätze);
+        y += zeile();
+    }
+
+    // The table's row of the project's columns was placed: the values of its further columns are
+    // kept for their pages and add up into their sums.
+    void FolgezeileMerken()
+    {
+        if (folgespalten.empty())
+            return;
+        Folgezeile z;
+        z.Seite = dokument.Seiten.size();
+        z.Zeile = dokument.Zeilen.size() - 1;
+        const int schlüssel = projekt.Folgespalten.Schlüsselspalten;
+        for (int i = 0; i < schlüssel; ++i)
+            z.Schlüssel.push_back(felder.value(projekt.Spalten[size_t(i)].Feld));
+        for (const Reportspalte& s : folgespalten) {
+            z.Werte.push_back(felder.value(s.Feld));
+            Summieren(s, z.Werte.back());
+        }
+        folgezeilen.push_back(std::move(z));
+    }
+
+    // After the table's end: the further columns that are there go on to pages of their own, as
+    // many to a page as the table's width holds, beside the repeated columns; the rows break into
+    // pages where they broke under the project's columns (or earlier, where a higher heading
+    // leaves less room), the total row closes each. The data formats get them as columns of the
+    // same rows.
+    void FolgespaltenDrucken()
+    {
+        std::vector<Folgezeile> zeilen_;
+        zeilen_.swap(folgezeilen);
+        const bool mitSumme = folgesumme;
+        folgesumme = false;
+        if (folgespalten.empty() || (zeilen_.empty() && !mitSumme))
+            return;
+        std::vector<size_t> da;   // the further columns that are there
+        for (size_t k = 0; k < folgespalten.size(); ++k) {
+            const QString kopf = PlatzhalterErsetzen(folgespalten[k].Überschrift, [&](const QString& n) { return Wertetext(n); });
+            bool gefüllt = !kopf.trimmed().isEmpty();
+            for (size_t r = 0; r < zeilen_.size() && !gefüllt; ++r)
+                gefüllt = !zeilen_[r].Werte[k].Text.trimmed().isEmpty();
+            if (gefüllt)
+                da.push_back(k);
+        }
+        if (da.empty())
+            return;
+        // The data formats: the further columns beside the others, in their rows.
+        for (size_t k : da) {
+            const Reportspalte& s = folgespalten[k];
+            dokument.Spaltenköpfe << PlatzhalterErsetzen(s.Überschrift, [&](const QString& n) { return Wertetext(n); });
+            for (const Folgezeile& z : zeilen_) {
+                if (z.Zeile >= dokument.Zeilen.size() || z.Zeile >= dokument.Zellen.size())
+                    continue;
+                const QString t = Anzeige(z.Werte[k], s.Format);
+                dokument.Zeilen[z.Zeile] << t;
+                dokument.Zellen[z.Zeile].push_back(Zelle(z.Werte[k], t, s.Format));
+            }
+            if (mitSumme && s.Summiert() && summenMitWert.contains(s.Summe)) {
+                const double summe = summen.value(s.Summe);
+                dokument.Summen << SummeText(summe);
+                dokument.Summenzellen.push_back({Tabellenzelle::Zahl, summe, SummeText(summe), QStringLiteral("#,##0.00")});
+            } else if (mitSumme) {
+                dokument.Summen << QString();
+                dokument.Summenzellen.push_back({});
+            }
+        }
+        const int anzahl = projekt.Folgespalten.Schlüsselspalten;
+        const std::vector<Reportspalte> schlüssel(projekt.Spalten.begin(), projekt.Spalten.begin() + anzahl);
+        double breite = 0, schlüsselbreite = 0;
+        for (size_t i = 0; i < projekt.Spalten.size(); ++i) {
+            breite += projekt.Spalten[i].Breite;
+            if (int(i) < anzahl)
+                schlüsselbreite += projekt.Spalten[i].Breite;
+        }
+        // As wide as the page holds, or as the project's own table where that is wider.
+        const double raum = std::max(rechts() - links(), breite) - schlüsselbreite + 1e-6;
+        size_t a = 0;
+        while (a < da.size()) {
+            // The columns of this page: at least one, then as many as the room holds.
+            std::vector<size_t> seite{da[a]};
+            double belegt = folgespalten[da[a]].Breite;
+            for (++a; a < da.size() && belegt + folgespalten[da[a]].Breite <= raum; ++a) {
+                belegt += folgespalten[da[a]].Breite;
+                seite.push_back(da[a]);
+            }
+            spalten = schlüssel;
+            for (size_t k : seite)
+                spalten.push_back(folgespalten[k]);
+            SeiteBeginnen();
+            Tabellenkopf();
+            size_t vorige = zeilen_.empty() ? 0 : zeilen_.front().Seite;
+            for (const Folgezeile& z : zeilen_) {
+                if (z.Seite != vorige || (!Passt(zeile()) && seiteBenutzt)) {
+                    SeiteBeginnen();
+                    Tabellenkopf();
+                }
+                vorige = z.Seite;
+                std::vector<Wert> werte = z.Schlüssel;
+                for (size_t k : seite)
+                    werte.push_back(z.Werte[k]);
+                QStringList texte;
+                std::vector<Tabellenzelle> zellen;
+                ZeileSetzen(spalten, werte, texte, zellen);
+                seiteBenutzt = true;
+            }
+            if (mitSumme) {
+                bool summiert = false;
+                for (size_t k : seite)
+                    summiert = summiert || !folgespalten[k].Summe.isEmpty();
+                if (summiert) {
+                    if ((summenseite != vorige && !zeilen_.empty()) || (!Passt(zeile() * 1.3) && seiteBenutzt)) {
+                        SeiteBeginnen();
+                        Tabellenkopf();
+                    }
+                    // The line under the table of this page only.
+                    double ende = links();
+                    for (const Reportspalte& s : spalten)
+                        ende += s.Breite;
+                    QStringList texte;
+                    std::vector<Tabellenzelle> zellen;
+                    SummenzeileSetzen(spalten, std::min(ende, rechts()), texte, zellen);
+                }
+                seiteBenutzt = true;
+            }
+        }
+        spalten = projekt.Spalten;
+        tabelleGeschlossen = true;
+        // Whatever follows starts on a page of its own, under its own heading.
+        neueSeite = true;
     }
 
     // Exports of a file need a writable folder; checked before the first row so that the print
@@ -815,6 +1046,7 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
         d.projekt.Projektart = projektart;
         d.benutzt.clear();
     }
+    d.SpaltenEinrichten();
     d.gestartet = true;
     d.dokument.Titel = titel;
     d.dokument.Breite = d.projekt.Seitenbreite;
@@ -847,6 +1079,7 @@ int Reportmaschine::DefineLayout(const QString& titel, int projektart, const QSt
         d.projekt = p;
         d.benutzt = p.BenutzteNamen();
         d.optionen[Reportoption::Formular] = p.Formular ? 1 : 0;
+        d.SpaltenEinrichten();
         d.dokument.Spaltenköpfe.clear();
         for (const Reportspalte& s : p.Spalten)
             d.dokument.Spaltenköpfe << (s.Überschrift.isEmpty() ? s.Feld : s.Überschrift);
@@ -1027,34 +1260,19 @@ int Reportmaschine::PrintFields()
         d.gruppeOffen = true;
         d.gruppenwert = gruppenwert;
     }
-    double x = d.links();
     QStringList zeile;
     std::vector<Tabellenzelle> zellen;
-    std::vector<Daten::Platz> plätze;
-    for (const Reportspalte& s : d.projekt.Spalten) {
-        const Wert w = d.felder.value(s.Feld);
-        const QString t = Anzeige(w, s.Format);
-        auto& texte = d.dokument.Seiten.back().Texte;
-        Seitentext st{x, d.y, s.Breite - 1, d.zeile(), t, s.Ausrichtung, false};
-        st.Zahl = IstZahlOderDatum(w.Typ);
-        plätze.push_back({x, s.Breite - 1, s.Ausrichtung, int(texte.size())});
-        texte.push_back(st);
-        zeile << t;
-        zellen.push_back(Zelle(w, t, s.Format));
-        x += s.Breite;
-        if (s.Summiert()) {
-            const std::optional<double> z = ZahlLesen(w.Text);
-            d.summen[s.Summe] += z.value_or(0);
-            if (z)
-                d.summenMitWert.insert(s.Summe);
-        }
+    std::vector<Wert> werte;
+    for (const Reportspalte& s : d.spalten) {
+        werte.push_back(d.felder.value(s.Feld));
+        d.Summieren(s, werte.back());
     }
-    d.ZahlenEinpassen(plätze);
+    d.ZeileSetzen(d.spalten, werte, zeile, zellen);
     d.dokument.Zeilen.push_back(zeile);
     d.dokument.Zellen.push_back(std::move(zellen));
-    d.y += d.zeile();
     if (gruppen)
         d.gruppenfelder = d.felder;
+    d.FolgezeileMerken();
     d.seiteBenutzt = true;
     d.tabelleGeschlossen = false;
     return 0;
@@ -1074,7 +1292,9 @@ int Reportmaschine::PrintFieldsEnd()
     d.endeVerschoben = false;
     d.Tabellenkopf();
     bool summen = false;
-    for (const Reportspalte& s : d.projekt.Spalten)
+    for (const Reportspalte& s : d.spalten)
+        summen = summen || !s.Summe.isEmpty();
+    for (const Reportspalte& s : d.folgespalten)
         summen = summen || !s.Summe.isEmpty();
     const double gruppenfuß = d.gruppeOffen ? d.zeile() * double(d.projekt.Gruppenfuß.size()) : 0;
     if ((summen || d.gruppeOffen) && !d.Passt((summen ? d.zeile() * 1.3 : 0) + gruppenfuß) && d.seiteBenutzt) {
@@ -1083,51 +1303,22 @@ int Reportmaschine::PrintFieldsEnd()
     }
     d.GruppeSchließen();
     if (summen) {
-        double x = d.links();
-        d.dokument.Seiten.back().Linien.push_back({d.links(), d.y + d.zeile() * 0.1, d.rechts()});
-        d.y += d.zeile() * 0.3;
-        std::vector<Daten::Platz> plätze;
         d.dokument.Summen.clear();
         d.dokument.Summenzellen.clear();
-        for (const Reportspalte& s : d.projekt.Spalten) {
-            auto& texte = d.dokument.Seiten.back().Texte;
-            plätze.push_back({x, s.Breite - 1, 1, -1});
-            // A column none of whose rows held a number (a column the list leaves empty) gets no
-            // total: a "0,00" there would report a figure the list does not have.
-            if (s.Summiert() && d.summenMitWert.contains(s.Summe)) {
-                const double summe = d.summen.value(s.Summe);
-                Seitentext st{x, d.y, s.Breite - 1, d.zeile(), SummeText(summe), 1, true};
-                st.Zahl = true;
-                plätze.back().Text = int(texte.size());
-                texte.push_back(st);
-                d.dokument.Summen << st.Text;
-                d.dokument.Summenzellen.push_back({Tabellenzelle::Zahl, summe, st.Text, QStringLiteral("#,##0.00")});
-            } else if (!s.Summe.isEmpty() && !s.Summiert()) {
-                // A total the print hands over, set like the column's values.
-                const QString t = PlatzhalterErsetzen(s.Summe, [&](const QString& n) { return d.Wertetext(n); });
-                Seitentext st{x, d.y, s.Breite - 1, d.zeile(), t, s.Ausrichtung, true};
-                st.Zahl = s.Ausrichtung == 1;
-                plätze.back().Ausrichtung = s.Ausrichtung;
-                plätze.back().Text = int(texte.size());
-                texte.push_back(st);
-                d.dokument.Summen << t;
-                d.dokument.Summenzellen.push_back(t.isEmpty() ? Tabellenzelle{} : Tabellenzelle{Tabellenzelle::Text, 0, t, QString()});
-            } else {
-                d.dokument.Summen << QString();
-                d.dokument.Summenzellen.push_back({});
-            }
-            x += s.Breite;
-        }
-        d.ZahlenEinpassen(plätze);
-        d.y += d.zeile();
+        d.SummenzeileSetzen(d.spalten, d.rechts(), d.dokument.Summen, d.dokument.Summenzellen);
+        d.folgesumme = true;
+        d.summenseite = d.dokument.Seiten.size();
     }
     d.seiteBenutzt = true;
     d.tabelleGeschlossen = true;
+    d.FolgespaltenDrucken();
     return 0;
 }
 
 int Reportmaschine::PrintResetObjectStates()
 {
+    // A table that ended without its end still prints its further columns.
+    d_->FolgespaltenDrucken();
     // The page ends here: its footer shows the sums as they stand now, before the next
     // account sets them back.
     d_->SeiteSchließen();
@@ -1161,6 +1352,7 @@ int Reportmaschine::PrintEnd(int)
         return Ergebnis::Abbruch;
     if (d.gescheitert)
         return Ergebnis::Dateifehler;
+    d.FolgespaltenDrucken();
     d.SeiteSchließen();
     d.dokument.Titel = d.Titel();
     d.dokument.Reportdatum = d.Reportdatum();

@@ -7,8 +7,10 @@
 // Lists: Print starts a page (header lines, column captions) unless the current one is still
 // unused; PrintFields places one row and answers -998 when it does not fit above the footer, the
 // caller then calls Print and PrintFields again; PrintFieldsEnd places the sum line and answers
-// -998 when it does not fit, and on the next call puts it on a new page. Cards: each Print is one
-// page. Labels: each Print fills the next label of the page grid.
+// -998 when it does not fit, and on the next call puts it on a new page. A list with further
+// columns (Reportfolgespalten) keeps each row's values of them; at the table's end (PrintFieldsEnd,
+// else the next reset or PrintEnd) they follow on pages of their own, beside the repeated key
+// columns. Cards: each Print is one page. Labels: each Print fills the next label of the page grid.
 #include <map>
 #include <memory>
 

@@ -35,6 +35,30 @@ QStringList TexteAusArray(const QJsonValue& v)
     return l;
 }
 
+QJsonObject SpalteAlsJson(const Reportspalte& s)
+{
+    return QJsonObject{{QStringLiteral("Feld"), s.Feld},
+                       {QStringLiteral("Überschrift"), s.Überschrift},
+                       {QStringLiteral("Breite"), s.Breite},
+                       {QStringLiteral("Ausrichtung"), AusrichtungText(s.Ausrichtung)},
+                       {QStringLiteral("Format"), s.Format},
+                       {QStringLiteral("Summe"), s.Summe}};
+}
+
+Reportspalte SpalteAusJson(const QJsonObject& s)
+{
+    Reportspalte sp;
+    sp.Feld = s.value(QStringLiteral("Feld")).toString();
+    sp.Überschrift = s.value(QStringLiteral("Überschrift")).toString();
+    sp.Breite = qBound(1.0, s.value(QStringLiteral("Breite")).toDouble(30), 2000.0);
+    sp.Ausrichtung = AusrichtungAusText(s.value(QStringLiteral("Ausrichtung")).toString());
+    sp.Format = s.value(QStringLiteral("Format")).toString();
+    sp.Summe = s.value(QStringLiteral("Summe")).toString();
+    return sp;
+}
+
+const QString Nummernplatz = QStringLiteral("{n}");
+
 }  // namespace
 
 std::vector<Rechenglied> Rechenglieder(const QString& ausdruck)
@@ -78,6 +102,16 @@ QStringList Platzhalter(const QString& text)
     return namen;
 }
 
+Reportspalte Reportfolgespalten::Spalte(int n) const
+{
+    const QString nummer = QStringLiteral("%1").arg(n, std::clamp(Stellen, 1, 4), 10, QLatin1Char('0'));
+    Reportspalte s = Muster;
+    s.Feld.replace(Nummernplatz, nummer);
+    s.Überschrift.replace(Nummernplatz, nummer);
+    s.Summe.replace(Nummernplatz, nummer);
+    return s;
+}
+
 QSet<QString> Reportprojekt::BenutzteNamen() const
 {
     QSet<QString> namen;
@@ -102,6 +136,13 @@ QSet<QString> Reportprojekt::BenutzteNamen() const
         aus(t);
     for (const QString& t : Gruppenfuß)
         aus(t);
+    if (Folgespalten.Vorhanden())
+        for (int n = Folgespalten.Von; n <= Folgespalten.Bis; ++n) {
+            const Reportspalte s = Folgespalten.Spalte(n);
+            if (!s.Feld.isEmpty())
+                namen.insert(s.Feld);
+            aus(s.Überschrift);
+        }
     for (const Reportelement& e : Elemente)
         aus(e.Text);
     return namen;
@@ -131,13 +172,16 @@ QByteArray Reportprojekt::AlsJson() const
     o[QStringLiteral("Fuß")] = QJsonArray::fromStringList(Fuß);
     QJsonArray spalten;
     for (const Reportspalte& s : Spalten)
-        spalten.append(QJsonObject{{QStringLiteral("Feld"), s.Feld},
-                                   {QStringLiteral("Überschrift"), s.Überschrift},
-                                   {QStringLiteral("Breite"), s.Breite},
-                                   {QStringLiteral("Ausrichtung"), AusrichtungText(s.Ausrichtung)},
-                                   {QStringLiteral("Format"), s.Format},
-                                   {QStringLiteral("Summe"), s.Summe}});
+        spalten.append(SpalteAlsJson(s));
     o[QStringLiteral("Spalten")] = spalten;
+    if (Folgespalten.Vorhanden()) {
+        QJsonObject f = SpalteAlsJson(Folgespalten.Muster);
+        f[QStringLiteral("Schlüsselspalten")] = Folgespalten.Schlüsselspalten;
+        f[QStringLiteral("Von")] = Folgespalten.Von;
+        f[QStringLiteral("Bis")] = Folgespalten.Bis;
+        f[QStringLiteral("Stellen")] = Folgespalten.Stellen;
+        o[QStringLiteral("Folgespalten")] = f;
+    }
     QJsonArray elemente;
     for (const Reportelement& e : Elemente) {
         QJsonObject element{{QStringLiteral("Text"), e.Text},
@@ -221,16 +265,18 @@ int ProjektLesen(const QString& pfad, Reportprojekt& p)
     p.Schriftgröße = qBound(4.0, schrift.value(QStringLiteral("Größe")).toDouble(9), 72.0);
     p.Kopf = TexteAusArray(o.value(QStringLiteral("Kopf")));
     p.Fuß = TexteAusArray(o.value(QStringLiteral("Fuß")));
-    for (const QJsonValue& v : o.value(QStringLiteral("Spalten")).toArray()) {
-        const QJsonObject s = v.toObject();
-        Reportspalte sp;
-        sp.Feld = s.value(QStringLiteral("Feld")).toString();
-        sp.Überschrift = s.value(QStringLiteral("Überschrift")).toString();
-        sp.Breite = qBound(1.0, s.value(QStringLiteral("Breite")).toDouble(30), 2000.0);
-        sp.Ausrichtung = AusrichtungAusText(s.value(QStringLiteral("Ausrichtung")).toString());
-        sp.Format = s.value(QStringLiteral("Format")).toString();
-        sp.Summe = s.value(QStringLiteral("Summe")).toString();
-        p.Spalten.push_back(sp);
+    for (const QJsonValue& v : o.value(QStringLiteral("Spalten")).toArray())
+        p.Spalten.push_back(SpalteAusJson(v.toObject()));
+    if (o.value(QStringLiteral("Folgespalten")).isObject() && !p.Spalten.empty()) {
+        // A pattern beyond the limits counts as far as they reach. It continues the project's
+        // columns: a project without any has none.
+        const QJsonObject f = o.value(QStringLiteral("Folgespalten")).toObject();
+        Reportfolgespalten& fs = p.Folgespalten;
+        fs.Muster = SpalteAusJson(f);
+        fs.Von = qBound(0, f.value(QStringLiteral("Von")).toInt(0), HöchsteFolgespalte);
+        fs.Bis = qBound(-1, f.value(QStringLiteral("Bis")).toInt(-1), std::min(HöchsteFolgespalte, fs.Von + MeisteFolgespalten - 1));
+        fs.Stellen = qBound(1, f.value(QStringLiteral("Stellen")).toInt(1), 4);
+        fs.Schlüsselspalten = qBound(0, f.value(QStringLiteral("Schlüsselspalten")).toInt(0), int(p.Spalten.size()));
     }
     for (const QJsonValue& v : o.value(QStringLiteral("Elemente")).toArray()) {
         const QJsonObject s = v.toObject();

@@ -16,6 +16,9 @@
 //     "Elemente": [ { "Text": "«Konto01»", "X": 10, "Y": 20, "Breite": 60, "Höhe": 5,
 //                     "Ausrichtung": "links", "Fett": false, "Bild": false, "Seite": 2,
 //                     "PdfDatei": false } ],
+//     "Folgespalten": { "Schlüsselspalten": 2, "Von": 11, "Bis": 256, "Stellen": 3,
+//                       "Feld": "Spalteninhalt{n}", "Überschrift": "«Tabelle.Spaltentitel{n}»", "Breite": 25,
+//                       "Ausrichtung": "rechts", "Format": "#,##0.00", "Summe": "@Spaltensumme{n}" },
 //     "Formular": true,
 //     "Gruppe": { "Feld": "Konten.KontoNr", "Kopf": [ "Konto «Konten.KontoNr»" ], "Fuß": [ … ] },
 //     "Etikett": { "Spalten": 2, "Zeilen": 8 },
@@ -33,6 +36,15 @@
 // table shows the group's footer lines (with the fields of the group's last row) and then its
 // header lines (with the fields of the new row's); the first row opens the first group, the end
 // of the table closes the last one.
+//
+// Further columns ("Folgespalten"): a list whose data has more value columns than its page holds
+// names them by a pattern, column n (Von ≤ n ≤ Bis) with "{n}" in its field, heading and sum name
+// replaced by n, written with at least "Stellen" digits. The project's own columns make the first
+// page as they stand; the pattern's columns that the print fills go on to further pages after the
+// table's end, as many to a page as its width holds, each page with the header lines and the first
+// "Schlüsselspalten" columns of the project repeated, its rows broken into pages as on the first,
+// and the total row under them. A pattern column whose heading is empty and which no row fills is
+// not there (the layout chosen has fewer columns).
 //
 // A list project without columns prints its elements once for each record, each record on a page
 // of its own (the PDF print of a protocol: one record, the file's pages).
@@ -63,6 +75,22 @@ struct Reportspalte {
     bool Summiert() const { return Summe.startsWith(QLatin1Char('@')); }
 };
 
+// The pattern of the further columns of a list (see above).
+struct Reportfolgespalten {
+    int Schlüsselspalten = 0;
+    int Von = 0, Bis = -1;   // Bis < Von: the project has none
+    int Stellen = 1;
+    Reportspalte Muster;
+
+    bool Vorhanden() const { return Von >= 1 && Bis >= Von; }
+    // The column of number n: the pattern with "{n}" replaced.
+    Reportspalte Spalte(int n) const;
+};
+
+// Highest number a pattern of further columns may reach, and most columns it may name.
+inline constexpr int HöchsteFolgespalte = 9999;
+inline constexpr int MeisteFolgespalten = 1000;
+
 struct Reportelement {
     QString Text;
     double X = 0, Y = 0, Breite = 50, Höhe = 5;
@@ -88,6 +116,7 @@ struct Reportprojekt {
     double Schriftgröße = 9;
     QStringList Kopf, Fuß;
     std::vector<Reportspalte> Spalten;
+    Reportfolgespalten Folgespalten;
     std::vector<Reportelement> Elemente;
     int EtikettSpalten = 2, EtikettZeilen = 8;
     QStringList Sortierungen;
@@ -97,7 +126,8 @@ struct Reportprojekt {
 
     // The highest page an element names (1 when none names one).
     int Kartenseiten() const;
-    // Every name the project shows: the fields of its columns and every «Name» of its texts.
+    // Every name the project shows: the fields of its columns (the further ones included) and every
+    // «Name» of its texts.
     QSet<QString> BenutzteNamen() const;
     QByteArray AlsJson() const;
 };

@@ -37,6 +37,11 @@ struct Druckparameter {
     QString ExportVerzeichnis;     // with trailing "/"
     int16_t SeitenJeDatensatz = 0;
     bool ExportZip = false;
+    // A print that shares its report name with others' projects names its own (a file name,
+    // "Jahreswerte1.CRD"): the print dialog preselects it until the user chooses another, and
+    // keeps that print's last choice apart ("VorgabeRPTJahreswerte1"). Taken and emptied by the
+    // report choice.
+    QString Vorgabeprojekt;
 };
 
 // The one record of the program run.

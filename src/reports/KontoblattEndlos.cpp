@@ -64,6 +64,7 @@ void KontoblattEndlosdruck(dao::Recordset& kontenliste, Endlostabelle& tabelle, 
     spalte(QStringLiteral("Kontoblatt.Leerzeile"), Arraytyp::Boolean);
     const int buchungsbeginn = int(tabelle.Spalten.size());
     bool buchungsspalten = false;
+    bool buchungstypen = false;   // the booking columns' types come from a statement with rows
 
     std::vector<std::vector<Variant>> zeilen;
     const QString filter = dp.Journalfilter.trimmed().isEmpty() ? QStringLiteral("True") : dp.Journalfilter;
@@ -97,6 +98,14 @@ void KontoblattEndlosdruck(dao::Recordset& kontenliste, Endlostabelle& tabelle, 
                     spalte(name, ArraytypVonFeld(f.Type()));
                 }
                 buchungsspalten = true;
+            }
+            // The computed columns of a statement without rows have no type of their own: the
+            // amounts would print as plain numbers. The first account with rows gives the types.
+            if (buchungen && !buchungstypen && !buchungen->Eof()) {
+                for (int i = 0; i < buchungen->FieldCount() && buchungsbeginn + i < int(typen.size()); ++i)
+                    if (const int16_t typ = ArraytypVonFeld(buchungen->Fields(i).Type()); typ != 0)
+                        typen[size_t(buchungsbeginn + i)] = typ;
+                buchungstypen = true;
             }
             Kontosummen s;
             KontoSummenErmitteln(konto, dp.KontoblattVon, dp.KontoblattBis, s, false, bedingung, filter);

@@ -108,7 +108,15 @@ void ReportAuswahl(const QString& reportname, bool& abbruch)
 
     Druckdialogzustand z;
     z.Rahmentitel = QStringLiteral("Reportdateien  (Dateimaske: ") + reportname + QStringLiteral("*.)");
-    const QString vorgabe = EinstellungLesen(QStringLiteral("VorgabeRPT") + reportname, QString()).toUpper();
+    // The last choice for the report name; a print with a project of its own among others' of the
+    // same name keeps its last choice under that project's name and preselects the project until
+    // the user chooses another.
+    const QString eigenes = dp.Vorgabeprojekt.trimmed();
+    dp.Vorgabeprojekt.clear();
+    const QString schlüssel = QStringLiteral("VorgabeRPT") + (eigenes.isEmpty() ? reportname : eigenes.section(QLatin1Char('.'), 0, 0));
+    QString vorgabe = EinstellungLesen(schlüssel, QString()).toUpper();
+    if (vorgabe.isEmpty() && !eigenes.isEmpty())
+        vorgabe = eigenes + QStringLiteral(" : ");
     z.Einträge = ReportEinträge(reportname, dp.AlleReportarten, dp.Reportart);
     if (!z.Einträge.isEmpty() && !vorgabe.isEmpty())
         for (int i = 0; i < z.Einträge.size(); ++i)
@@ -177,7 +185,7 @@ void ReportAuswahl(const QString& reportname, bool& abbruch)
             ++n;
         name = reportname + QString::number(n) + endung;
     }
-    EinstellungSchreiben(QStringLiteral("VorgabeRPT") + reportname, name);
+    EinstellungSchreiben(schlüssel, name);
     dp.Reportdatei = Programm().ReportVerzeichnis + name;
     const QString ende = name.right(4).toUpper();
     if (ende == QStringLiteral(".LST"))

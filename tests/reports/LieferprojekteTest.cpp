@@ -21,7 +21,7 @@ QMap<QString, QString> NamenMitFormat(const Reportprojekt& p)
 {
     QMap<QString, QString> namen;
     static const QRegularExpression platz(QStringLiteral("«([^«»|]+)(?:\\|([^«»]*))?»"));
-    QStringList texte = p.Kopf + p.Fuß;
+    QStringList texte = p.Kopf + p.Fuß + p.Gruppenkopf + p.Gruppenfuß;
     for (const Reportelement& e : p.Elemente)
         texte << e.Text;
     for (const Reportspalte& s : p.Spalten) {
@@ -31,6 +31,14 @@ QMap<QString, QString> NamenMitFormat(const Reportprojekt& p)
     for (const QString& t : texte)
         for (auto it = platz.globalMatch(t); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
+            // A sum («= A - B|…») shows no name's own value: its names are defined, not looked for
+            // in the text (the format "=" is none of a number).
+            if (m.captured(1).startsWith(u'=')) {
+                for (const Rechenglied& g : Rechenglieder(m.captured(1)))
+                    if (!g.Name.isEmpty() && !namen.contains(g.Name))
+                        namen.insert(g.Name, QStringLiteral("="));
+                continue;
+            }
             namen.insert(m.captured(1), m.captured(2));
         }
     return namen;

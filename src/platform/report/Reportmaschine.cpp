@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "base/Currency.h"
 #include "base/Date.h"
 #include "base/Format.h"
 #include "base/Uhr.h"
@@ -167,6 +168,12 @@ struct Reportmaschine::Daten {
     bool seiteOffen = false, seiteBenutzt = false, neueSeite = false, endeVerschoben = false;
     bool tabelleGeschlossen = false;   // PrintFieldsEnd placed the table's end; a second one adds nothing
     bool tabellenkopf = false;
+    // The open group of the table: its field's value and the fields of its last row.
+    bool gruppeOffen = false;
+    QString gruppenwert;
+    QHash<QString, Wert> gruppenfelder;
+    // A group's lines belong to its rows: a field of the row wins over a variable of its name.
+    bool felderZuerst = false;
     double y = 0;
     int etikett = 0;
     QString fehler, exportdatei;
@@ -194,17 +201,45 @@ struct Reportmaschine::Daten {
     double unten() const { return projekt.Seitenhöhe - projekt.Ränder[3]; }
     double fußhöhe() const { return projekt.Fuß.isEmpty() ? 0 : (projekt.Fuß.size() + 0.5) * zeile(); }
 
+    // The value of a name: a variable or a field (in a group's lines a field first).
+    Wert Benannt(const QString& name) const
+    {
+        if (felderZuerst && felder.contains(name))
+            return felder.value(name);
+        return variablen.contains(name) ? variablen.value(name) : felder.value(name);
+    }
+
+    // The number a name holds: a sum, a variable or a field; none when it holds no number.
+    std::optional<double> Zahlwert(const QString& name) const
+    {
+        if (name.startsWith(QLatin1Char('@')) && summen.contains(name))
+            return summen.value(name);
+        return ZahlLesen(Benannt(name).Text);
+    }
+
+    // «= A + B - C»: the sum of its terms in ten-thousandths, as the amounts are kept.
+    Wert Rechenwert(const QString& ausdruck) const
+    {
+        Currency summe;
+        for (const Rechenglied& g : Rechenglieder(ausdruck)) {
+            const Currency c = Currency::fromDouble(g.Name.isEmpty() ? g.Zahl : Zahlwert(g.Name).value_or(0));
+            summe = g.Vorzeichen < 0 ? summe - c : summe + c;
+        }
+        return Wert{DoubleText(summe.toDouble()), Reporttyp::Zahl};
+    }
+
     // «Name» or «Name|Format»: the value, under the format when one is given.
     QString Wertetext(const QString& platzhalter)
     {
         const qsizetype strich = platzhalter.indexOf(QLatin1Char('|'));
         const QString name = strich < 0 ? platzhalter : platzhalter.left(strich);
         const QString format = strich < 0 ? QString() : platzhalter.mid(strich + 1);
+        if (name.startsWith(QLatin1Char('=')))
+            return Anzeige(Rechenwert(name), format.isEmpty() ? QStringLiteral("#,##0.00") : format);
         if (!format.isEmpty() && name != QStringLiteral("Seite")) {
             const Wert w = name.startsWith(QLatin1Char('@')) && summen.contains(name)
                                ? Wert{DoubleText(summen.value(name)), Reporttyp::Zahl}
-                           : variablen.contains(name) ? variablen.value(name)
-                                                      : felder.value(name);
+                               : Benannt(name);
             return Anzeige(w, format);
         }
         if (name == QStringLiteral("Seite"))
@@ -213,6 +248,8 @@ struct Reportmaschine::Daten {
             return SummeText(summen.value(name));
         // Page texts show variables first: a journal field may carry the same name as the
         // account variable of an account sheet ("KontoNr").
+        if (felderZuerst && felder.contains(name))
+            return Anzeige(felder.value(name));
         if (variablen.contains(name))
             return Anzeige(variablen.value(name));
         if (felder.contains(name))
@@ -489,6 +526,21 @@ struct Reportmaschine::Daten {
 
     bool Passt(double höhe) const { return y + höhe <= unten() - fußhöhe() + 1e-9; }
 
+    // Closes the open group: its footer lines with the fields of its last row.
+    void GruppeSchließen()
+    {
+        if (!gruppeOffen)
+            return;
+        gruppeOffen = false;
+        std::swap(felder, gruppenfelder);
+        felderZuerst = true;
+        Textzeilen(projekt.Gruppenfuß, y, false);
+        felderZuerst = false;
+        std::swap(felder, gruppenfelder);
+        if (!projekt.Gruppenfuß.isEmpty())
+            y += zeile() * 0.5;
+    }
+
     // Takes the project's columns for the table and lays out the pattern of its further ones.
     void SpaltenEinrichten()
     {
@@ -528,7 +580,7 @@ struct Reportmaschine::Daten {
     // The value of a row in a column with a sum adds up into it.
     void Summieren(const Reportspalte& s, const Wert& w)
     {
-        if (s.Summe.isEmpty())
+        if (!s.Summiert())
             return;
         const std::optional<double> z = ZahlLesen(w.Text);
         summen[s.Summe] += z.value_or(0);
@@ -550,7 +602,7 @@ struct Reportmaschine::Daten {
             plätze.push_back({x, s.Breite - 1, 1, -1});
             // A column none of whose rows held a number (a column the list leaves empty) gets no
             // total: a "0,00" there would report a figure the list does not have.
-            if (!s.Summe.isEmpty() && summenMitWert.contains(s.Summe)) {
+            if (s.Summiert() && summenMitWert.contains(s.Summe)) {
                 const double summe = summen.value(s.Summe);
                 Seitentext st{x, y, s.Breite - 1, zeile(), SummeText(summe), 1, true};
                 st.Zahl = true;
@@ -558,6 +610,16 @@ struct Reportmaschine::Daten {
                 texte.push_back(st);
                 summentexte << st.Text;
                 zellen.push_back({Tabellenzelle::Zahl, summe, st.Text, QStringLiteral("#,##0.00")});
+            } else if (!s.Summe.isEmpty() && !s.Summiert()) {
+                // A total the print hands over, set like the column's values.
+                const QString t = PlatzhalterErsetzen(s.Summe, [&](const QString& n) { return Wertetext(n); });
+                Seitentext st{x, y, s.Breite - 1, zeile(), t, s.Ausrichtung, true};
+                st.Zahl = s.Ausrichtung == 1;
+                plätze.back().Ausrichtung = s.Ausrichtung;
+                plätze.back().Text = int(texte.size());
+                texte.push_back(st);
+                summentexte << t;
+                zellen.push_back(t.isEmpty() ? Tabellenzelle{} : Tabellenzelle{Tabellenzelle::Text, 0, t, QString()});
             } else {
                 summentexte << QString();
                 zellen.push_back({});
@@ -622,7 +684,7 @@ struct Reportmaschine::Daten {
                 dokument.Zeilen[z.Zeile] << t;
                 dokument.Zellen[z.Zeile].push_back(Zelle(z.Werte[k], t, s.Format));
             }
-            if (mitSumme && !s.Summe.isEmpty() && summenMitWert.contains(s.Summe)) {
+            if (mitSumme && s.Summiert() && summenMitWert.contains(s.Summe)) {
                 const double summe = summen.value(s.Summe);
                 dokument.Summen << SummeText(summe);
                 dokument.Summenzellen.push_back({Tabellenzelle::Zahl, summe, SummeText(summe), QStringLiteral("#,##0.00")});
@@ -959,7 +1021,7 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
     d.summenMitWert.clear();
     d.gestartet = false;
     d.dokument = Reportdokument{};
-    d.seiteOffen = d.seiteBenutzt = d.neueSeite = d.endeVerschoben = d.tabelleGeschlossen = false;
+    d.seiteOffen = d.seiteBenutzt = d.neueSeite = d.endeVerschoben = d.tabelleGeschlossen = d.gruppeOffen = false;
     d.etikett = 0;
     d.fehler.clear();
     d.exportdatei.clear();
@@ -1182,8 +1244,22 @@ int Reportmaschine::PrintFields()
     if (!d.seiteOffen || d.neueSeite)
         d.SeiteBeginnen();
     d.Tabellenkopf();
-    if (!d.Passt(d.zeile()) && d.seiteBenutzt)
+    // A row of another group closes the open one and opens its own, all on one page.
+    const bool gruppen = !d.projekt.Gruppenfeld.isEmpty();
+    const QString gruppenwert = gruppen ? d.felder.value(d.projekt.Gruppenfeld).Text : QString();
+    const bool wechsel = gruppen && (!d.gruppeOffen || gruppenwert != d.gruppenwert);
+    const double gruppenzeilen =
+        wechsel ? double((d.gruppeOffen ? d.projekt.Gruppenfuß.size() + 0.5 : 0) + d.projekt.Gruppenkopf.size()) : 0;
+    if (!d.Passt(d.zeile() * (1 + gruppenzeilen)) && d.seiteBenutzt)
         return Ergebnis::NeueSeite;
+    if (wechsel) {
+        d.GruppeSchließen();
+        d.felderZuerst = true;
+        d.Textzeilen(d.projekt.Gruppenkopf, d.y, true);
+        d.felderZuerst = false;
+        d.gruppeOffen = true;
+        d.gruppenwert = gruppenwert;
+    }
     QStringList zeile;
     std::vector<Tabellenzelle> zellen;
     std::vector<Wert> werte;
@@ -1194,6 +1270,8 @@ int Reportmaschine::PrintFields()
     d.ZeileSetzen(d.spalten, werte, zeile, zellen);
     d.dokument.Zeilen.push_back(zeile);
     d.dokument.Zellen.push_back(std::move(zellen));
+    if (gruppen)
+        d.gruppenfelder = d.felder;
     d.FolgezeileMerken();
     d.seiteBenutzt = true;
     d.tabelleGeschlossen = false;
@@ -1218,12 +1296,13 @@ int Reportmaschine::PrintFieldsEnd()
         summen = summen || !s.Summe.isEmpty();
     for (const Reportspalte& s : d.folgespalten)
         summen = summen || !s.Summe.isEmpty();
+    const double gruppenfuß = d.gruppeOffen ? d.zeile() * double(d.projekt.Gruppenfuß.size()) : 0;
+    if ((summen || d.gruppeOffen) && !d.Passt((summen ? d.zeile() * 1.3 : 0) + gruppenfuß) && d.seiteBenutzt) {
+        d.endeVerschoben = true;
+        return Ergebnis::NeueSeite;
+    }
+    d.GruppeSchließen();
     if (summen) {
-        const double höhe = d.zeile() * 1.3;
-        if (!d.Passt(höhe) && d.seiteBenutzt) {
-            d.endeVerschoben = true;
-            return Ergebnis::NeueSeite;
-        }
         d.dokument.Summen.clear();
         d.dokument.Summenzellen.clear();
         d.SummenzeileSetzen(d.spalten, d.rechts(), d.dokument.Summen, d.dokument.Summenzellen);
@@ -1254,6 +1333,7 @@ int Reportmaschine::PrintResetProjectState()
     for (auto it = d_->summen.begin(); it != d_->summen.end(); ++it)
         it.value() = 0;
     d_->summenMitWert.clear();
+    d_->gruppeOffen = false;
     d_->neueSeite = true;
     d_->tabellenkopf = false;
     d_->etikett = 0;

@@ -61,11 +61,42 @@ const QString Nummernplatz = QStringLiteral("{n}");
 
 }  // namespace
 
+std::vector<Rechenglied> Rechenglieder(const QString& ausdruck)
+{
+    std::vector<Rechenglied> glieder;
+    QString rest = ausdruck.trimmed();
+    if (rest.startsWith(QLatin1Char('=')))
+        rest = rest.mid(1);
+    const QStringList teile = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int vorzeichen = 1;
+    for (const QString& t : teile) {
+        if (t == QStringLiteral("+") || t == QStringLiteral("-")) {
+            vorzeichen = t == QStringLiteral("-") ? -1 : 1;
+            continue;
+        }
+        Rechenglied g;
+        g.Vorzeichen = vorzeichen;
+        bool zahl = false;
+        g.Zahl = t.toDouble(&zahl);
+        if (!zahl)
+            g.Name = t;
+        glieder.push_back(g);
+        vorzeichen = 1;
+    }
+    return glieder;
+}
+
 QStringList Platzhalter(const QString& text)
 {
     QStringList namen;
     PlatzhalterErsetzen(text, [&](const QString& n) {
-        namen << n.section(QLatin1Char('|'), 0, 0);
+        const QString name = n.section(QLatin1Char('|'), 0, 0);
+        if (!name.startsWith(QLatin1Char('=')))
+            namen << name;
+        else
+            for (const Rechenglied& g : Rechenglieder(name))
+                if (!g.Name.isEmpty())
+                    namen << g.Name;
         return QString();
     });
     return namen;
@@ -96,7 +127,15 @@ QSet<QString> Reportprojekt::BenutzteNamen() const
         if (!s.Feld.isEmpty())
             namen.insert(s.Feld);
         aus(s.Überschrift);
+        if (!s.Summiert())
+            aus(s.Summe);
     }
+    if (!Gruppenfeld.isEmpty())
+        namen.insert(Gruppenfeld);
+    for (const QString& t : Gruppenkopf)
+        aus(t);
+    for (const QString& t : Gruppenfuß)
+        aus(t);
     if (Folgespalten.Vorhanden())
         for (int n = Folgespalten.Von; n <= Folgespalten.Bis; ++n) {
             const Reportspalte s = Folgespalten.Spalte(n);
@@ -165,6 +204,10 @@ QByteArray Reportprojekt::AlsJson() const
     o[QStringLiteral("Sortierungen")] = QJsonArray::fromStringList(Sortierungen);
     if (Formular)
         o[QStringLiteral("Formular")] = true;
+    if (!Gruppenfeld.isEmpty())
+        o[QStringLiteral("Gruppe")] = QJsonObject{{QStringLiteral("Feld"), Gruppenfeld},
+                                                  {QStringLiteral("Kopf"), QJsonArray::fromStringList(Gruppenkopf)},
+                                                  {QStringLiteral("Fuß"), QJsonArray::fromStringList(Gruppenfuß)}};
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -255,6 +298,10 @@ int ProjektLesen(const QString& pfad, Reportprojekt& p)
     p.EtikettZeilen = qBound(1, et.value(QStringLiteral("Zeilen")).toInt(8), 50);
     p.Sortierungen = TexteAusArray(o.value(QStringLiteral("Sortierungen")));
     p.Formular = o.value(QStringLiteral("Formular")).toBool();
+    const QJsonObject gruppe = o.value(QStringLiteral("Gruppe")).toObject();
+    p.Gruppenfeld = gruppe.value(QStringLiteral("Feld")).toString().trimmed();
+    p.Gruppenkopf = TexteAusArray(gruppe.value(QStringLiteral("Kopf")));
+    p.Gruppenfuß = TexteAusArray(gruppe.value(QStringLiteral("Fuß")));
     return 0;
 }
 

@@ -20,10 +20,22 @@
 //                       "Feld": "Spalteninhalt{n}", "Überschrift": "«Tabelle.Spaltentitel{n}»", "Breite": 25,
 //                       "Ausrichtung": "rechts", "Format": "#,##0.00", "Summe": "@Spaltensumme{n}" },
 //     "Formular": true,
+//     "Gruppe": { "Feld": "Konten.KontoNr", "Kopf": [ "Konto «Konten.KontoNr»" ], "Fuß": [ … ] },
 //     "Etikett": { "Spalten": 2, "Zeilen": 8 },
 //     "Sortierungen": [ "Journal.Belegdatum ASC" ] }
 // «Name» stands for the variable or field of that name, «Seite» for the page number; «Name|Format»
-// shows a number or date under a format ("«Kontoblatt.ABSoll|#,##0.00»").
+// shows a number or date under a format ("«Kontoblatt.ABSoll|#,##0.00»"). «= A + B - C|Format»
+// adds and subtracts the numbers of names (variables, fields, sums) or plain numbers, each term
+// set off by blanks around its sign; a name that holds no number counts 0.
+//
+// A column's "Summe" is either a sum variable ("@Summe01"), into which the column's values add up,
+// or a text that the total row shows under the column as it stands, its «Name»s replaced (a total
+// the print hands over: "«BWA.Fußtext3»").
+//
+// A list's group: where the value of the group's field changes from one row to the next, the
+// table shows the group's footer lines (with the fields of the group's last row) and then its
+// header lines (with the fields of the new row's); the first row opens the first group, the end
+// of the table closes the last one.
 //
 // Further columns ("Folgespalten"): a list whose data has more value columns than its page holds
 // names them by a pattern, column n (Von ≤ n ≤ Bis) with "{n}" in its field, heading and sum name
@@ -58,7 +70,9 @@ struct Reportspalte {
     int Ausrichtung = 0;   // 0 left, 1 right, 2 centre
     QString Format;
     QString Summe;         // "@Summe01": the column's values add up into this sum variable; the
-                           // total row leaves it empty when no row gave the column a number
+                           // total row leaves it empty when no row gave the column a number.
+                           // Any other text: the total row shows it, «Name»s replaced.
+    bool Summiert() const { return Summe.startsWith(QLatin1Char('@')); }
 };
 
 // The pattern of the further columns of a list (see above).
@@ -107,6 +121,8 @@ struct Reportprojekt {
     int EtikettSpalten = 2, EtikettZeilen = 8;
     QStringList Sortierungen;
     bool Formular = false;
+    QString Gruppenfeld;                    // empty: the table has no groups
+    QStringList Gruppenkopf, Gruppenfuß;
 
     // The highest page an element names (1 when none names one).
     int Kartenseiten() const;
@@ -139,7 +155,15 @@ QString ProjektBeschreibung(const QString& pfad);
 Reportprojekt StandardprojektErzeugen(int projektart, const QString& titel, const QStringList& felder,
                                       const QStringList& variablen);
 
-// «Name» placeholders of a text (names without their format).
+// The terms of an «= …» sum: a name, or a plain number when the name is empty.
+struct Rechenglied {
+    int Vorzeichen = 1;
+    QString Name;
+    double Zahl = 0;
+};
+std::vector<Rechenglied> Rechenglieder(const QString& ausdruck);
+
+// «Name» placeholders of a text (names without their format; the names of an «= …» sum each).
 QStringList Platzhalter(const QString& text);
 // Replaces each «Name» by wert(Name).
 template <typename F>

@@ -259,6 +259,7 @@ void GridArraySpaltenSummen(Listenergebnis& e, bool mitFarbe)
         if (k >= e.Spalten.size())
             break;
         Listenspalte& s = e.Spalten[k];
+        s.FooterWert.reset();
         if (a.DefaultColumnType(c) != Arraytyp::Currency) {
             s.FooterText.clear();
             continue;
@@ -267,6 +268,8 @@ void GridArraySpaltenSummen(Listenergebnis& e, bool mitFarbe)
         for (int r = a.LowerBound(1); r <= a.UpperBound(1); ++r)
             summe += Zelle(a, r, c);
         s.FooterText = summe.isZero() && !mitFarbe ? QString() : Format(Variant(summe), s.NumberFormat);
+        if (!s.FooterText.isEmpty())
+            s.FooterWert = summe;
     }
     if (mitFarbe && !e.Spalten.empty())
         e.Spalten.back().FooterBackColor = Listenfarbe::Hellgrün;

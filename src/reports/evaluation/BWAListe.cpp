@@ -81,6 +81,7 @@ void SpaltenBeschriften(Auswertungslauf& l, const std::array<QString, 4>& titel,
         s.DataField = felder[size_t(c - 3)];
         s.NumberFormat = Zahlenformat(prozent[size_t(c - 3)] ? 3 : 2);
         s.FooterText.clear();
+        s.FooterWert.reset();
         s.FooterBackColor = Listenfarbe::Keine;
     }
     for (int c = 0; c <= 6; ++c)
@@ -275,8 +276,13 @@ void BWANachSchleife(Auswertungslauf& l)
         e.Spalten[3].FooterText = Format(Variant(r), e.Spalten[3].NumberFormat);
         e.Spalten[4].FooterText = Format(Variant(p), e.Spalten[4].NumberFormat);
         e.Spalten[5].FooterText = Format(Variant(r - p), e.Spalten[5].NumberFormat);
+        e.Spalten[3].FooterWert = r;
+        e.Spalten[4].FooterWert = p;
+        e.Spalten[5].FooterWert = r - p;
         const Variant pr = Prozent(r - p, p, true);
         e.Spalten[6].FooterText = pr.isNullOrEmpty() ? QString() : Format(pr, e.Spalten[6].NumberFormat);
+        if (!pr.isNullOrEmpty())
+            e.Spalten[6].FooterWert = WertAlsBetrag(pr);
         e.Spalten[6].FooterBackColor = WertAlsBetrag(pr) < Currency() ? Listenfarbe::Hellrot : Listenfarbe::Hellgrün;
         return;
     }
@@ -290,11 +296,15 @@ void BWANachSchleife(Auswertungslauf& l)
         }
         const Variant pr = Prozent(c, p, true);
         e.Spalten[6].FooterText = pr.isNullOrEmpty() ? QString() : Format(pr, e.Spalten[6].NumberFormat);
+        if (!pr.isNullOrEmpty())
+            e.Spalten[6].FooterWert = WertAlsBetrag(pr);
         e.Spalten[6].FooterBackColor = Listenfarbe::Hellgrün;
         return;
     }
     e.Spalten[4].FooterText.clear();
     e.Spalten[6].FooterText.clear();
+    e.Spalten[4].FooterWert.reset();
+    e.Spalten[6].FooterWert.reset();
     e.Spalten[6].FooterBackColor = Listenfarbe::Gelb;
     Currency erlös, aufwand;
     for (int r = a.LowerBound(1); r <= a.UpperBound(1); ++r) {

@@ -140,6 +140,21 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
     case A::BWA:
     case A::Budget:
         ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
+        // The BWA of the accounts totals its rows by their side: with all accounts the footer row
+        // shows the result (revenue less expense), which no sum over the rows gives. The print
+        // shows the footer row as the window shows it: each footer's text, and its amount as a
+        // number (a percentage as its number, 266.67 for 266,67 %), empty where it shows none.
+        if (art == A::BWA)
+            for (int k = 0; k < spalten; ++k) {
+                const Listenspalte* s = Spalte(g, k);
+                const bool gezeigt = s && s->Visible && !s->FooterText.isEmpty();
+                Anfügen(v, QStringLiteral("BWA.Fußtext") + QString::number(k), Reporttyp::Text,
+                        Variant(gezeigt ? s->FooterText : QString()));
+                Variant wert{QString()};
+                if (gezeigt && s->FooterWert)
+                    wert = s->NumberFormat.contains(QLatin1Char('%')) ? Variant(*s->FooterWert * int64_t(100)) : Variant(*s->FooterWert);
+                Anfügen(v, QStringLiteral("BWA.Fußwert") + QString::number(k), Reporttyp::Zahl, wert);
+            }
         if (o.Check1[2] == 1)
             for (int j = 1; j <= spalten - 2; ++j) {
                 const Listenspalte* s = Spalte(g, j);
@@ -247,6 +262,9 @@ Druckvorgabe ListendruckVorgabe(Listenzustand& z, const ListeOptionen& o)
     case A::Jahresumsatz:
     case A::Kostenstellen:
         v.Projektart = 3;
+        // The booking check prints under the same name with cards of its own ("Jahreswerte.CRD"),
+        // which come first: the month lists take their card.
+        v.Vorgabeprojekt = z.Reportname + QStringLiteral("1.CRD");
         break;
     case A::UStVA:
         if (o.SSDBOptSet1[0] < 1) {

@@ -63,6 +63,7 @@ struct Listendruckauftrag {
 struct Druckvorgabe {
     bool AlleReportarten = false;
     int32_t Projektart = 2;
+    QString Vorgabeprojekt;   // preselected while the user has chosen none (Druckparameter)
 };
 Druckvorgabe ListendruckVorgabe(Listenzustand& zustand, const ListeOptionen& optionen);
 

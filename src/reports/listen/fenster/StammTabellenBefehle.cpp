@@ -280,6 +280,7 @@ void StammTabellen::drucken()
         dp.AlleReportarten = vorgabe.AlleReportarten;
         dp.Reportart = vorgabe.Projektart;
         dp.Projektart = vorgabe.Projektart;
+        dp.Vorgabeprojekt = vorgabe.Vorgabeprojekt;
 
         // The official VAT form: the period is checked before the print dialog.
         const bool formular = art == A::UStVA && o.SSDBOptSet1[0] >= 1;

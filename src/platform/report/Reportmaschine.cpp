@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -590,6 +591,23 @@ struct Reportmaschine::Daten {
 
     // The total row under the columns `sp`, its line from the left margin to `linienende`; gives its
     // texts and cells.
+    // The data formats' cell of a total the print hands over: a number when the total is one
+    // placeholder of a number ("«BWA.Fußwert3|#,##0.00»"), else the text as it is shown.
+    Tabellenzelle ÜbergebeneSumme(const QString& vorlage, const QString& angezeigt) const
+    {
+        static const QRegularExpression einzeln(QStringLiteral("^\\s*\u00AB([^\u00AB\u00BB|=]+)(?:\\|([^\u00AB\u00BB]*))?\u00BB\\s*$"));
+        const QRegularExpressionMatch m = einzeln.match(vorlage);
+        if (m.hasMatch()) {
+            const QString name = m.captured(1).trimmed();
+            const Wert w = name.startsWith(QLatin1Char('@')) && summen.contains(name) ? Wert{DoubleText(summen.value(name)), Reporttyp::Zahl}
+                                                                                      : Benannt(name);
+            const Tabellenzelle z = Zelle(w, angezeigt, m.captured(2).isEmpty() ? QStringLiteral("#,##0.00") : m.captured(2));
+            if (z.Typ == Tabellenzelle::Zahl)
+                return z;
+        }
+        return {Tabellenzelle::Text, 0, angezeigt, QString()};
+    }
+
     void SummenzeileSetzen(const std::vector<Reportspalte>& sp, double linienende, QStringList& summentexte,
                            std::vector<Tabellenzelle>& zellen)
     {
@@ -619,7 +637,7 @@ struct Reportmaschine::Daten {
                 plätze.back().Text = int(texte.size());
                 texte.push_back(st);
                 summentexte << t;
-                zellen.push_back(t.isEmpty() ? Tabellenzelle{} : Tabellenzelle{Tabellenzelle::Text, 0, t, QString()});
+                zellen.push_back(t.isEmpty() ? Tabellenzelle{} : ÜbergebeneSumme(s.Summe, t));
             } else {
                 summentexte << QString();
                 zellen.push_back({});

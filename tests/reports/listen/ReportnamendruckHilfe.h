@@ -91,6 +91,26 @@ protected:
     }
 };
 
+// The print dialog's answer in the print tests: it takes the delivered project "<name>1.…" of the
+// name the print asks for and writes it as PDF into `pdf`; without such a project it cancels.
+// `name` and `projekt` receive the name asked for and the project's file.
+inline void MitgeliefertesProjektWählen(Druckdialogzustand& z, QString& name, QString& projekt, const QString& pdf)
+{
+    static const QRegularExpression maske(u("Dateimaske: (.*)\\*\\."));
+    name = maske.match(z.Rahmentitel).captured(1);
+    z.Abbruch = true;
+    for (const QString& e : z.Einträge)
+        if (e.startsWith(name + u("1.")) && projekt.isEmpty()) {
+            projekt = e.section(u(" : "), 0, 0);
+            z.Abbruch = false;
+            z.Knopf = 1;
+            z.Eintrag = e;
+        }
+    z.Ausgabeoption = 3;
+    z.Format = 0;
+    z.Exportdatei = pdf;
+}
+
 // The list window on the evaluation client, printed through the print dialog into a PDF.
 class Reportnamendruck : public Reportnamen {
 protected:
@@ -138,19 +158,7 @@ protected:
     {
         QString name, projekt;
         DruckdialogSetzen([&](Druckdialogzustand& z) {
-            static const QRegularExpression maske(u("Dateimaske: (.*)\\*\\."));
-            name = maske.match(z.Rahmentitel).captured(1);
-            z.Abbruch = true;
-            for (const QString& e : z.Einträge)
-                if (e.startsWith(name + u("1.")) && projekt.isEmpty()) {
-                    projekt = e.section(u(" : "), 0, 0);
-                    z.Abbruch = false;
-                    z.Knopf = 1;
-                    z.Eintrag = e;
-                }
-            z.Ausgabeoption = 3;
-            z.Format = 0;
-            z.Exportdatei = dir.file(datei);
+            MitgeliefertesProjektWählen(z, name, projekt, dir.file(datei));
         });
         Testskript s;
         f->ActiveBar21_ToolClick(werkzeug);

@@ -279,19 +279,7 @@ TEST_F(ReportnamendruckJournale, AccountSheetPrintsThroughEachOfItsFourProjects)
         const QString pdf = u(c.name) + u(".pdf");
         QString name, projekt;
         DruckdialogSetzen([&](Druckdialogzustand& z) {
-            static const QRegularExpression maske(u("Dateimaske: (.*)\\*\\."));
-            name = maske.match(z.Rahmentitel).captured(1);
-            z.Abbruch = true;
-            for (const QString& e : z.Einträge)
-                if (e.startsWith(name + u("1.")) && projekt.isEmpty()) {
-                    projekt = e.section(u(" : "), 0, 0);
-                    z.Abbruch = false;
-                    z.Knopf = 1;
-                    z.Eintrag = e;
-                }
-            z.Ausgabeoption = 3;
-            z.Format = 0;
-            z.Exportdatei = dir.file(pdf);
+            MitgeliefertesProjektWählen(z, name, projekt, dir.file(pdf));
         });
         {
             Testskript s;

@@ -15,6 +15,7 @@
 #include "reports/ReportDrucken.h"
 #include "reports/Reportauswahl.h"
 #include "reports/Standardreports.h"
+#include "Druckdialogantwort.h"
 #include "testutil.h"
 
 namespace {
@@ -81,21 +82,7 @@ TEST_F(BuchungsHistorieDruck, VersionsOfTheBookingPrintWithTheirAmounts)
                                  {u("UStBetrag"), Variant(Eur(f.ust))}});
     const QString pdf = dir.file(u("Historie.pdf"));
     QString name, projekt;
-    DruckdialogSetzen([&](Druckdialogzustand& z) {
-        static const QRegularExpression maske(u("Dateimaske: (.*)\\*\\."));
-        name = maske.match(z.Rahmentitel).captured(1);
-        z.Abbruch = true;
-        for (const QString& e : z.Einträge)
-            if (e.startsWith(name + u("1.")) && z.Abbruch) {
-                projekt = e.section(u(" : "), 0, 0);
-                z.Abbruch = false;
-                z.Knopf = 1;
-                z.Eintrag = e;
-            }
-        z.Ausgabeoption = 3;
-        z.Format = 0;
-        z.Exportdatei = pdf;
-    });
+    DruckdialogSetzen([&](Druckdialogzustand& z) { MitgeliefertesProjektWählen(z, name, projekt, pdf); });
     BuchungsHistorie h;
     h.Daten(12, QApplication::font());
     h.show();

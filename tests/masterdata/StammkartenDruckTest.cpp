@@ -25,6 +25,7 @@
 #include "reports/Druckparameter.h"
 #include "reports/Reportauswahl.h"
 #include "reports/Standardreports.h"
+#include "Druckdialogantwort.h"
 #include "testutil.h"
 
 namespace {
@@ -148,20 +149,8 @@ protected:
     {
         Druck d;
         DruckdialogSetzen([&](Druckdialogzustand& z) {
-            static const QRegularExpression maske(QStringLiteral("Dateimaske: (.*)\\*\\."));
-            d.Name = maske.match(z.Rahmentitel).captured(1);
             d.Einträge = z.Einträge;
-            z.Abbruch = true;
-            for (const QString& e : z.Einträge)
-                if (e.startsWith(d.Name + QStringLiteral("1.")) && d.Projekt.isEmpty()) {
-                    d.Projekt = e.section(QStringLiteral(" : "), 0, 0);
-                    z.Abbruch = false;
-                    z.Knopf = 1;
-                    z.Eintrag = e;
-                }
-            z.Ausgabeoption = 3;
-            z.Format = 0;
-            z.Exportdatei = dir.file(datei);
+            MitgeliefertesProjektWählen(z, d.Name, d.Projekt, dir.file(datei));
         });
         Testskript s;
         m->ActiveBar21_ToolClick(werkzeug);

@@ -39,6 +39,7 @@
 #include "reports/listen/Listendruck.h"
 #include "reports/listen/Listentypen.h"
 #include "reports/listen/fenster/StammTabellen.h"
+#include "Druckdialogantwort.h"
 #include "testutil.h"
 
 // A name and the kinds of project its print offers (0: every kind).
@@ -90,26 +91,6 @@ protected:
         DruckParameter() = Druckparameter{};
     }
 };
-
-// The print dialog's answer in the print tests: it takes the delivered project "<name>1.…" of the
-// name the print asks for and writes it as PDF into `pdf`; without such a project it cancels.
-// `name` and `projekt` receive the name asked for and the project's file.
-inline void MitgeliefertesProjektWählen(Druckdialogzustand& z, QString& name, QString& projekt, const QString& pdf)
-{
-    static const QRegularExpression maske(u("Dateimaske: (.*)\\*\\."));
-    name = maske.match(z.Rahmentitel).captured(1);
-    z.Abbruch = true;
-    for (const QString& e : z.Einträge)
-        if (e.startsWith(name + u("1.")) && projekt.isEmpty()) {
-            projekt = e.section(u(" : "), 0, 0);
-            z.Abbruch = false;
-            z.Knopf = 1;
-            z.Eintrag = e;
-        }
-    z.Ausgabeoption = 3;
-    z.Format = 0;
-    z.Exportdatei = pdf;
-}
 
 // The list window on the evaluation client, printed through the print dialog into a PDF.
 class Reportnamendruck : public Reportnamen {

@@ -23,59 +23,37 @@ TEST_F(Reportnamendruck, EveryListPrintsItsFiguresThroughItsDeliveredProject)
     QSet<QString> bekannt;
     for (const Gefragt& g : AlleGefragtenNamen())
         bekannt.insert(g.Name);
-    auto nichts = [](StammTabellen*) {};
-    // The window keeps its options from one opening to the next: each case sets what it needs.
-    auto häkchen = [](int i, bool an = true) {
-        return [i, an](StammTabellen* f) {
-            if (f->Check1[size_t(i)]->isChecked() != an)
-                f->Check1[size_t(i)]->click();
-            testutil::EreignisseAbarbeiten();
-        };
-    };
-    auto auswahl = [](int c, int i) {
-        return [c, i](StammTabellen* f) { f->Combo1[size_t(c)]->setCurrentIndex(i); testutil::EreignisseAbarbeiten(); };
-    };
-    auto option = [](int c, int i) {
-        return [c, i](StammTabellen* f) {
-            f->SSDBOptSet1[size_t(c)]->SetValue(i);
-            emit f->SSDBOptSet1[size_t(c)]->Click(i);
-            testutil::EreignisseAbarbeiten();
-        };
-    };
-    auto und = [](std::function<void(StammTabellen*)> a, std::function<void(StammTabellen*)> b) {
-        return [a, b](StammTabellen* f) { a(f); b(f); };
-    };
     const struct Fall {
         const char* name;   // the name the print asks for
         int16_t art;
-        std::function<void(StammTabellen*)> einstellen;
+        Einstellung einstellen;
         const char* werkzeug;
         const char* zeigt = nullptr;   // a text of the list the PDF shows
         bool beträge = true;           // the list has amounts (the outlines of this client stay 0)
     } fälle[] = {
-        {"UStVor", 710, nichts, "Drucken"},
-        {"KtoKz", 707, option(0, 0), "Drucken"},
-        {"KtoUSt", 707, option(0, 1), "Drucken"},
-        {"SuSa", 706, option(0, 0), "Drucken"},
-        {"MonatswertSuSa", 706, option(0, 1), "Drucken"},
-        {"BWAZ", 705, und(häkchen(2, false), option(1, 0)), "Drucken"},
-        {"BWAP", 705, und(häkchen(2, false), option(1, 1)), "Drucken"},
-        {"BWAGZ", 705, und(und(option(1, 0), häkchen(2)), auswahl(2, 0)), "Drucken", "Vorläufiges Ergebnis", false},
-        {"BWAGP", 705, und(option(1, 1), häkchen(2)), "Drucken", "Vorläufiges Ergebnis", false},
-        {"BWAGQ", 705, und(und(option(1, 0), häkchen(2)), auswahl(2, 1)), "Drucken", "Vorläufiges Ergebnis", false},
-        {"BWAGM", 705, und(und(option(1, 0), häkchen(2)), auswahl(2, 2)), "Drucken", "Vorläufiges Ergebnis", false},
-        {"BWAGS", 705, und(und(option(1, 0), häkchen(2)), auswahl(2, 3)), "Drucken", "Vorläufiges Ergebnis", false},
-        {"BWAGV3Jahre", 705, und(und(option(1, 0), häkchen(2)), auswahl(2, 4)), "Drucken", "Vorläufiges Ergebnis", false},
-        {"BWAGV8Jahre", 705, und(und(option(1, 0), häkchen(2)), auswahl(2, 9)), "Drucken", "Vorläufiges Ergebnis", false},
-        {"BWAKNZ", 705, und(option(1, 0), häkchen(2)), "KontenNachweis", "Kontennachweis BWA", false},
-        {"G1Jour", 404, auswahl(1, 1), "Drucken"},
-        {"G2Jour", 404, auswahl(1, 2), "Drucken"},
-        {"G3Jour", 404, auswahl(1, 3), "Drucken"},
-        {"G4Jour", 404, auswahl(1, 4), "Drucken"},
-        {"G5Jour", 404, auswahl(1, 5), "Drucken"},
-        {"G6Jour", 404, auswahl(1, 6), "Drucken"},
-        {"UStJahr", 711, nichts, "Drucken"},
-        {"Konto", 401, nichts, "Drucken", "Erlöse 19 %", false},
+        {"UStVor", 710, Nichts(), "Drucken"},
+        {"KtoKz", 707, Option(0, 0), "Drucken"},
+        {"KtoUSt", 707, Option(0, 1), "Drucken"},
+        {"SuSa", 706, Option(0, 0), "Drucken"},
+        {"MonatswertSuSa", 706, Option(0, 1), "Drucken"},
+        {"BWAZ", 705, Und(Häkchen(2, false), Option(1, 0)), "Drucken"},
+        {"BWAP", 705, Und(Häkchen(2, false), Option(1, 1)), "Drucken"},
+        {"BWAGZ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 0)), "Drucken", "Vorläufiges Ergebnis", false},
+        {"BWAGP", 705, Und(Option(1, 1), Häkchen(2)), "Drucken", "Vorläufiges Ergebnis", false},
+        {"BWAGQ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 1)), "Drucken", "Vorläufiges Ergebnis", false},
+        {"BWAGM", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 2)), "Drucken", "Vorläufiges Ergebnis", false},
+        {"BWAGS", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 3)), "Drucken", "Vorläufiges Ergebnis", false},
+        {"BWAGV3Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 4)), "Drucken", "Vorläufiges Ergebnis", false},
+        {"BWAGV8Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 9)), "Drucken", "Vorläufiges Ergebnis", false},
+        {"BWAKNZ", 705, Und(Option(1, 0), Häkchen(2)), "KontenNachweis", "Kontennachweis BWA", false},
+        {"G1Jour", 404, Auswahl(1, 1), "Drucken"},
+        {"G2Jour", 404, Auswahl(1, 2), "Drucken"},
+        {"G3Jour", 404, Auswahl(1, 3), "Drucken"},
+        {"G4Jour", 404, Auswahl(1, 4), "Drucken"},
+        {"G5Jour", 404, Auswahl(1, 5), "Drucken"},
+        {"G6Jour", 404, Auswahl(1, 6), "Drucken"},
+        {"UStJahr", 711, Nichts(), "Drucken"},
+        {"Konto", 401, Nichts(), "Drucken", "Erlöse 19 %", false},
     };
     for (const Fall& c : fälle) {
         SCOPED_TRACE(c.name);

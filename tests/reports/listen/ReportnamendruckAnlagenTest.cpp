@@ -107,57 +107,45 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
     QSet<QString> bekannt;
     for (const Gefragt& g : AlleGefragtenNamen())
         bekannt.insert(g.Name);
-    auto nichts = [](StammTabellen*) {};
-    // The window keeps its options from one opening to the next: each case sets what it needs.
-    auto häkchen = [](int i, bool an = true) {
-        return [i, an](StammTabellen* f) {
-            if (f->Check1[size_t(i)]->isChecked() != an)
-                f->Check1[size_t(i)]->click();
-            testutil::EreignisseAbarbeiten();
-        };
-    };
-    auto und = [](std::function<void(StammTabellen*)> a, std::function<void(StammTabellen*)> b) {
-        return [a, b](StammTabellen* f) { a(f); b(f); };
-    };
     const struct Fall {
         const char* name;      // the name the print asks for
         int16_t art;
-        std::function<void(StammTabellen*)> einstellen;
+        Einstellung einstellen;
         std::vector<const char*> zeigt;   // texts of the list the PDF shows (hand-computed figures among them)
         const char* summen = nullptr;     // the total row as it stands, no total under a column without figures
         const char* schlüssel = nullptr;  // the heading of the key column on screen
     } fälle[] = {
-        {"Vorl", 402, nichts, {"Buchungsvorlagen", "Miete Lager", "Beratungshonorar", "1.428,00", "2.975,00"}},
-        {"Anlg", 403, häkchen(0, false), {"Anlagenliste", "Regalsystem", "Schreibtisch", "7.350,00", "4.260,00"}, "11.610,00 10.140,00"},
+        {"Vorl", 402, Nichts(), {"Buchungsvorlagen", "Miete Lager", "Beratungshonorar", "1.428,00", "2.975,00"}},
+        {"Anlg", 403, Häkchen(0, false), {"Anlagenliste", "Regalsystem", "Schreibtisch", "7.350,00", "4.260,00"}, "11.610,00 10.140,00"},
         // A row per asset and year: the depreciation of the year and the value left after it.
-        {"GAnlg", 403, häkchen(0, true), {"Anlagenliste mit AfA-Tabellen", "2023 1.470,00 5.880,00", "2024 1.470,00 4.410,00",
+        {"GAnlg", 403, Häkchen(0, true), {"Anlagenliste mit AfA-Tabellen", "2023 1.470,00 5.880,00", "2024 1.470,00 4.410,00",
                                          "2024 852,00 3.408,00"}},
         // The schedule of 2024: the depreciation of the year (1 470,00 + 852,00) beside the
         // accumulated depreciation and the book values.
-        {"Anlag", 805, nichts, {"Anlagenspiegel", "Geschäftsjahr 2024", "Regalsystem", "Zugang", "2.322,00", "3.792,00", "7.818,00"},
+        {"Anlag", 805, Nichts(), {"Anlagenspiegel", "Geschäftsjahr 2024", "Regalsystem", "Zugang", "2.322,00", "3.792,00", "7.818,00"},
          "7.350,00 4.260,00 0,00 11.610,00 1.470,00 2.322,00 0,00 3.792,00 5.880,00 7.818,00"},
-        {"ListeGWG", 807, nichts, {"Geringwertige Wirtschaftsgüter", "Zeitraum 01.01.2024 - 31.12.2024", "Bürostuhl"}, "689,50"},
-        {"BuchungsKontrolle", 802, nichts, {"Dauerbuchungen 2024", "Miete Lager", "15.03.2024", "15.09.2024"}, "2.400,00 2.856,00 456,00"},
+        {"ListeGWG", 807, Nichts(), {"Geringwertige Wirtschaftsgüter", "Zeitraum 01.01.2024 - 31.12.2024", "Bürostuhl"}, "689,50"},
+        {"BuchungsKontrolle", 802, Nichts(), {"Dauerbuchungen 2024", "Miete Lager", "15.03.2024", "15.09.2024"}, "2.400,00 2.856,00 456,00"},
         // Depreciation carries no VAT: the VAT column stays without a total.
-        {"BuchungsKontrolle", 803, nichts, {"Abschreibungen 2024", "AfA-Buchung 2024 zu Anlagen-Nr: 1", "1.470,00", "852,00"},
+        {"BuchungsKontrolle", 803, Nichts(), {"Abschreibungen 2024", "AfA-Buchung 2024 zu Anlagen-Nr: 1", "1.470,00", "852,00"},
          "2.322,00 2.322,00"},
         // The four accounts and the sum; the columns the project has beyond them stay empty.
-        {"Kostenkreuztabelle", 704, nichts, {"Von: 01.01.2024 Bis: 31.12.2024", "Verwaltung", "Vertrieb", "-1.100,00"},
+        {"Kostenkreuztabelle", 704, Nichts(), {"Von: 01.01.2024 Bis: 31.12.2024", "Verwaltung", "Vertrieb", "-1.100,00"},
          "500,00 100,00 -100,00 -1.400,00 -900,00"},
         // Rest and its share of the budget: 5 500,00 of 6 000,00 and 1 000,00 of 2 400,00.
-        {"Budget", 709, und(häkchen(2, false), und(häkchen(3, false), häkchen(1, false))),
+        {"Budget", 709, Und(Häkchen(2, false), Und(Häkchen(3, false), Häkchen(1, false))),
          {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "91,67 %", "41,67 %"}, "8.400,00 1.900,00 6.500,00", "KontoNr"},
-        {"2JahresBudget", 709, und(häkchen(2, false), und(häkchen(3, false), häkchen(1, true))),
+        {"2JahresBudget", 709, Und(Häkchen(2, false), Und(Häkchen(3, false), Häkchen(1, true))),
          {"Budgetauswertung 2-Jahresvergleich", "Januar - Dezember 2024", "6.000,00", "3.600,00"}, "8.400,00 1.900,00 4.800,00 900,00"},
         // The cost centres by their keys: 10 carries revenue, its balance of -1 100,00 leaves
         // 2 600,00 of its budget of 1 500,00.
-        {"KostenstellenBudget", 709, und(häkchen(1, false), häkchen(2, true)),
+        {"KostenstellenBudget", 709, Und(Häkchen(1, false), Häkchen(2, true)),
          {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "173,33 %", "75,00 %"}, "2.300,00 -900,00 3.200,00", "Kostenstelle"},
         // The months of every account (2 642,00 debit and credit, 220,17 a month), the revenue
         // against 2023 (1 700,00 against 600,00, 183,33 %) and the bookings with a cost centre.
-        {"Jahreswerte", 701, nichts, {"Einzelkennziffer", "Geschäftsjahr 2024", "Monat", "Januar", "Summe 2.642,00 2.642,00", "220,17"}},
-        {"Jahreswerte", 702, nichts, {"Jahresvergleich mit 2023", "Geschäftsjahr 2024", "Summe 1.700,00 600,00 1.100,00 183,33"}},
-        {"Jahreswerte", 703, nichts, {"Für alle Kostenstellen", "Geschäftsjahr 2024", "Summe 600,00 1.500,00 -900,00"}},
+        {"Jahreswerte", 701, Nichts(), {"Einzelkennziffer", "Geschäftsjahr 2024", "Monat", "Januar", "Summe 2.642,00 2.642,00", "220,17"}},
+        {"Jahreswerte", 702, Nichts(), {"Jahresvergleich mit 2023", "Geschäftsjahr 2024", "Summe 1.700,00 600,00 1.100,00 183,33"}},
+        {"Jahreswerte", 703, Nichts(), {"Für alle Kostenstellen", "Geschäftsjahr 2024", "Summe 600,00 1.500,00 -900,00"}},
     };
     for (const Fall& c : fälle) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.art));

@@ -92,6 +92,46 @@ protected:
     }
 };
 
+// What a case sets in the list window before it prints. The window keeps its options from one
+// opening to the next, so each case sets what it needs.
+using Einstellung = std::function<void(StammTabellen*)>;
+
+inline Einstellung Nichts()
+{
+    return [](StammTabellen*) {};
+}
+
+// Ticks or clears check box `i`.
+inline Einstellung Häkchen(int i, bool an = true)
+{
+    return [i, an](StammTabellen* f) {
+        if (f->Check1[size_t(i)]->isChecked() != an)
+            f->Check1[size_t(i)]->click();
+        testutil::EreignisseAbarbeiten();
+    };
+}
+
+// Picks entry `i` of drop-down `c`.
+inline Einstellung Auswahl(int c, int i)
+{
+    return [c, i](StammTabellen* f) { f->Combo1[size_t(c)]->setCurrentIndex(i); testutil::EreignisseAbarbeiten(); };
+}
+
+// Clicks option `i` of option group `c`.
+inline Einstellung Option(int c, int i)
+{
+    return [c, i](StammTabellen* f) {
+        f->SSDBOptSet1[size_t(c)]->SetValue(i);
+        emit f->SSDBOptSet1[size_t(c)]->Click(i);
+        testutil::EreignisseAbarbeiten();
+    };
+}
+
+inline Einstellung Und(Einstellung a, Einstellung b)
+{
+    return [a, b](StammTabellen* f) { a(f); b(f); };
+}
+
 // The list window on the evaluation client, printed through the print dialog into a PDF.
 class Reportnamendruck : public Reportnamen {
 protected:

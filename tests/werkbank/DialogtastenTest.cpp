@@ -470,7 +470,9 @@ TEST_F(Dialogtasten, ReadOnlyTablesAreOneStopOfTheTabChain)
         QStringList lesen, bearbeiten;          // the tables, by name
         std::function<void(QWidget&)> vorher = {};   // steps before the tables
     } fälle[] = {
-        {"ImportQZProg", [this] { h->Befehl(u("ImportQZ-Kasse")); }, {u("TDBGrid1")}, {u("TDBGrid2")}},
+        {"ImportQZProg", [this] { h->Befehl(u("ImportQZ-Kasse")); }, {u("TDBGrid1")}, {}},
+        // The account assignment of the payments, on their own page.
+        {"ImportQZProg", [this] { h->Befehl(u("ImportQZ-DTA")); }, {u("TDBGrid1")}, {u("TDBGrid2")}},
         {"ImportKontoauszug", [this] { h->Befehl(u("ImportKontoauszug")); }, {}, {u("TDBGrid2")}},
         {"DatenLWEinstellen", [this] { h->Befehl(u("OptionenDatenlaufwerk")); }, {u("TDBGrid1"), u("TDBGrid2")}, {}},
         {"KategorienBearbeiten",

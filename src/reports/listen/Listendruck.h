@@ -73,6 +73,11 @@ Druckvorgabe ListendruckVorgabe(Listenzustand& zustand, const ListeOptionen& opt
 // that show no period (accounts, templates).
 QString DruckzeitraumText(const Listenzustand& zustand, const Listenangaben& angaben);
 
+// The fiscal months the BWA evaluates, first and last: in the outline view the months up to the
+// month chosen (the month and the months up to it; the quarters up to its quarter; the whole year
+// for the month development and the year comparison), otherwise the months chosen.
+std::pair<int16_t, int16_t> BWAAuswertungsmonate(const Listenzustand& zustand, const ListeOptionen& optionen);
+
 // The report letter of the overview's column layout and the number of years it compares.
 QString GesamtübersichtReportname(int16_t index);
 int16_t GesamtübersichtVergleichsjahre(int16_t index);

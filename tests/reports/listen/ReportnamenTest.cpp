@@ -69,7 +69,7 @@ TEST_F(Reportnamendruck, EveryListPrintsItsFiguresThroughItsDeliveredProject)
         ASSERT_GE(seiten, 1);
         EXPECT_TRUE(text.contains(u("Muster GmbH"))) << text.toStdString();
         EXPECT_TRUE(text.contains(u("Stand 31.12.2024"))) << text.toStdString();
-        const int geprüft = GitterbeträgeImText(f, projektdatei, text);
+        const int geprüft = GitterbeträgeJedesBetragsformatsImText(f, projektdatei, text);
         if (c.zeigt)
             EXPECT_TRUE(text.contains(u(c.zeigt))) << c.zeigt << " in " << text.toStdString();
         if (c.beträge)

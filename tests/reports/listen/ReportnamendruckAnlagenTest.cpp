@@ -164,8 +164,9 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
         EXPECT_TRUE(text.contains(u("Stand 31.12.2024"))) << text.toStdString();
         for (const char* w : c.zeigt)
             EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
-        if (c.schlüssel)
+        if (c.schlüssel) {
             EXPECT_EQ(f->TDBGrid2->Columns(1).Caption, u(c.schlüssel));
+        }
         if (c.summen) {
             static const QRegularExpression zeilenende(u("[\r\n]+"));
             QStringList zeilen = text.split(zeilenende);

@@ -234,8 +234,9 @@ TEST_F(ReportnamendruckBWA, EveryOutlineFormPrintsItsFiguresAndHeadingsWhole)
         EXPECT_TRUE(Zeilenmuster(c.zeile).match(text).hasMatch()) << c.zeile.join(u(" ")).toStdString() << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QChar(0x2026))) << "gekürzt: " << text.toStdString();
         KöpfePassen(projektdatei, titel);
-        if (!nachweis)
+        if (!nachweis) {
             EXPECT_GT(WerteImText(f, projektdatei, text), 0);
+        }
         Fotografieren(dir.file(pdf), u("ReportnameBWA_") + name);
         f->parentWidget()->close();
         testutil::EreignisseAbarbeiten();

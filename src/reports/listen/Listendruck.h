@@ -6,6 +6,7 @@
 // lets the user choose in the print dialog and hands the resulting Listendruckauftrag to ReportDrucken.
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>

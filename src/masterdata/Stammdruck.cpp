@@ -100,7 +100,7 @@ QString StammdruckFehlertext(const Stammdruckabfrage& a, const dao::Fehler& f)
 }
 
 Variablenliste StammDruckvariablen(int16_t stammArt, bool liste, int16_t werteJahr, bool saldoForm,
-                                   const std::array<Variant, 12>& salden)
+                                   const std::array<Variant, 12>& salden, const Kontojahressummen& summen)
 {
     Variablenliste v(1);
     v.push_back({QStringLiteral("Allgemeines.AusgabeJahr"), Variant(InvarianteZahl(werteJahr)), Reporttyp::Zahl});
@@ -116,6 +116,14 @@ Variablenliste StammDruckvariablen(int16_t stammArt, bool liste, int16_t werteJa
             }
             v.push_back({QStringLiteral("Allgemeines.Saldowert%1").arg(m, 2, 10, QLatin1Char('0')), wert, Reporttyp::Zahl});
         }
+        const std::pair<const char*, const Variant*> jahr[] = {{"SummeSoll", &summen.SummeSoll},
+                                                               {"SummeHaben", &summen.SummeHaben},
+                                                               {"SummeSaldo", &summen.SummeSaldo},
+                                                               {"EndsaldoSoll", &summen.EndsaldoSoll},
+                                                               {"EndsaldoHaben", &summen.EndsaldoHaben}};
+        for (const auto& [name, wert] : jahr)
+            v.push_back({QStringLiteral("Allgemeines.") + QString::fromUtf8(name),
+                         Variant(liste || wert->isNullOrEmpty() ? QString() : wert->toString()), Reporttyp::Zahl});
     }
     if (stammArt == StammArtCode::GWG && liste)
         ReportDatumVariablen(v, Variant(OffenerMandant().ZeitraumVon), Variant(OffenerMandant().ZeitraumBis), S(u"Jahr"));

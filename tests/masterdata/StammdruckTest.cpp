@@ -388,9 +388,10 @@ TEST_F(Stammdruck, KontokarteMitDemMitgeliefertenProjekt)
     // The card's text as the PDF reader gives it back, without the breaks it puts between letters.
     auto ohneZwischenraum = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
     const QString text = ohneZwischenraum(doc.getAllText(0).text());
-    // The balance of each month: 100 in January, -30 in February, nothing later.
+    // The balance of each month with its side, as the year page shows it: 100 in January, -30 in
+    // February, nothing later.
     for (const QString& w : {QStringLiteral("Konto 1200 Bank"), QStringLiteral("Kontoart"), QStringLiteral("Saldo Monat 1"),
-                             QStringLiteral("100,00"), QStringLiteral("Saldo Monat 2"), QStringLiteral("-30,00"),
+                             QStringLiteral("100,00 S"), QStringLiteral("Saldo Monat 2"), QStringLiteral("30,00 H"),
                              QStringLiteral("Saldo Monat 12")})
         EXPECT_TRUE(text.contains(ohneZwischenraum(w))) << w.toStdString() << " in " << text.toStdString();
     testutil::PdfSeiteFotografieren(doc, QSize(827, 1169), QStringLiteral("Kontokarte_Druck"));

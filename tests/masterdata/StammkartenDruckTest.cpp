@@ -17,6 +17,9 @@
 #include "MandantUmgebung.h"
 #include "PdfBild.h"
 #include "core/Kontenwerte.h"
+#include "core/Optionen.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBGrid.h"
 #include "masterdata/Stammarten.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/report/Reportmaschine.h"
@@ -240,6 +243,64 @@ TEST_F(StammkartenDruck, JedeKarteUndListeZeigtIhreWerte)
             testutil::PdfSeiteFotografieren(doc, p.width() > p.height() ? QSize(1169, 827) : QSize(827, 1169),
                                             QStringLiteral("Stammdruck_") + projekt.section(u'.', 0, 0));
         }
+        m->parentWidget()->close();
+        testutil::EreignisseAbarbeiten();
+    }
+}
+
+// The account card shows the year page's figures as the window shows them: each month's balance
+// with its side, the year's sums and the closing balance; a Kennziffer, USt-Kennziffer or VAT rate
+// the account does not have stays blank. Amounts with cents.
+TEST_F(StammkartenDruck, KontokarteZeigtJahressummenUndEndsaldoWieDieJahresseite)
+{
+    // 1200: opening 5 000,00 S, January S 1 190,50, February H 654,50, March S 0,25 and H 0,25.
+    Sql(u("UPDATE Kontenwerte SET ABSoll = 5000, Monat01Soll = 1190.5, Monat02Haben = 654.5, Monat03Soll = 0.25, "
+          "Monat03Haben = 0.25 WHERE KontoNr = '1200' AND Buchungsjahr = 2024"));
+    Sql(u("UPDATE Kontenwerte SET Monat04Soll = 1200.75 WHERE KontoNr = '4210' AND Buchungsjahr = 2024"));
+    // Each month's own balance, with its side.
+    Optionen().KontenSaldoForm = false;
+    const struct Fall {
+        const char* konto;
+        std::vector<const char*> zeigt;   // worked out by hand
+        std::vector<const char*> nicht;
+    } fälle[] = {
+        {"1200", {"Kontoart B", "USt-Automatik USt-Prozent Kennziffer USt-Kennziffer Eröffnung Soll 5.000,00", "Summe Soll 6.190,75",
+                  "Summe Haben 654,75", "Saldo 5.536,00 S", "Endsaldo Soll 5.536,00 Endsaldo Haben"},
+         {"Kennziffer 0", "USt-Prozent 0", "-654,50"}},
+        {"4210", {"USt-Automatik 1576 USt-Prozent 19,00 Kennziffer 25 USt-Kennziffer Eröffnung", "Summe Soll 1.200,75", "Summe Haben 0,00",
+                  "Saldo 1.200,75 S", "Endsaldo Soll 1.200,75"},
+         {"USt-Kennziffer 0"}},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.konto);
+        StammMaske* m = Öffnen(StammArtCode::Konten);
+        ASSERT_TRUE(m->AufSchlüsselSetzen(Variant(u(f.konto))));
+        testutil::EreignisseAbarbeiten();
+        const QString pdf = QStringLiteral("KontoKarte%1.pdf").arg(u(f.konto));
+        const Druck d = Drucken(m, u("Drucken"), pdf);
+        ASSERT_EQ(d.Projekt, u("KontoKarte1.CRD"));
+        const QString text = PdfText(dir.file(pdf));
+        const QString dicht = OhneZwischenraum(text);
+        // The year page: the month balances (column "Saldo"), the rows "Summe" and "Endsaldo".
+        TDBGrid& jahr = *m->TDBGrid2[0];
+        QStringList seite;
+        for (int r = 0; r < 12; ++r)
+            seite << QStringLiteral("Saldo Monat %1 ").arg(r + 1) + jahr.CellText(3, jahr.ZeilenBookmark(r));
+        seite << u("Summe Soll ") + jahr.CellText(1, jahr.ZeilenBookmark(12)) << u("Summe Haben ") + jahr.CellText(2, jahr.ZeilenBookmark(12))
+              << u("Saldo ") + jahr.CellText(3, jahr.ZeilenBookmark(12)) << u("Endsaldo Soll ") + jahr.CellText(1, jahr.ZeilenBookmark(13))
+              << u("Endsaldo Haben ") + jahr.CellText(2, jahr.ZeilenBookmark(13));
+        for (const QString& w : seite)
+            EXPECT_TRUE(dicht.contains(OhneZwischenraum(w))) << w.toStdString() << " in " << text.toStdString();
+        for (const char* w : f.zeigt)
+            EXPECT_TRUE(dicht.contains(OhneZwischenraum(u(w)))) << w << " in " << text.toStdString();
+        for (const char* w : f.nicht)
+            EXPECT_FALSE(dicht.contains(OhneZwischenraum(u(w)))) << w << " in " << text.toStdString();
+        QPdfDocument doc;
+        if (doc.load(dir.file(pdf)) == QPdfDocument::Error::None)
+            testutil::PdfSeiteFotografieren(doc, QSize(827, 1169), QStringLiteral("Stammdruck_KontoKarte") + u(f.konto));
+        m->TabOne1->setCurrentIndex(1);
+        testutil::EreignisseAbarbeiten();
+        testutil::Bildschirmfoto(m, QStringLiteral("Stammdruck_KontoKarte_Fenster") + u(f.konto));
         m->parentWidget()->close();
         testutil::EreignisseAbarbeiten();
     }

@@ -232,9 +232,13 @@ TEST_F(PdfUmgebung, DeliveredYearOverviewOfTheStatementsPrintsTheMonthTable)
     Drucken(nullptr, &gitter, v);
     const std::vector<QStringList> seiten = Seitentexte(maschine->Dokument());
     ASSERT_EQ(seiten.size(), 1u);
-    for (const char* w : {"Jahresübersicht", "Gewinn- u. Verlustrechnung 2025", "Prozent", "Monat 1", "1.000,00", "250,00", "8,33%", "Summe",
+    // The share with its sign, as the window shows it; the sum and the average have none and show
+    // nothing in its place.
+    for (const char* w : {"Jahresübersicht", "Gewinn- u. Verlustrechnung 2025", "Prozent", "Monat 1", "1.000,00", "250,00", "+8,33%", "Summe",
                           "12.000,00", "3.000,00", "Durchschnitt"})
         EXPECT_TRUE(seiten[0].contains(u(w))) << w << " in " << seiten[0].join(u(" | ")).toStdString();
+    for (const QString& t : seiten[0])
+        EXPECT_FALSE(t.contains(u("%")) && !t.contains(u("8,33%"))) << t.toStdString();
     EXPECT_EQ(testutil::PdfBild(dir.file(u("Jahreswerte.pdf")), u("Report_Jahreswerte_GuV")), 1);
 }
 

@@ -59,7 +59,10 @@ void StammMaske::drucken(bool liste)
             salden[size_t(m - 1)] = JahreswerteTabelle.Value(m, 3);
         if (liste && StammArt == StammArtCode::GWG)
             GeschäftsjahrZeitraumSetzen(OffenerMandant().AktuellesBuchungsjahr);
-        const Variablenliste variablen = StammDruckvariablen(StammArt, liste, WerteJahr, Optionen().KontenSaldoForm, salden);
+        // The totals and the closing balance of the year page, rows "Summe" and "Endsaldo".
+        const Kontojahressummen summen{JahreswerteTabelle.Value(13, 1), JahreswerteTabelle.Value(13, 2), JahreswerteTabelle.Value(13, 3),
+                                       JahreswerteTabelle.Value(14, 1), JahreswerteTabelle.Value(14, 2)};
+        const Variablenliste variablen = StammDruckvariablen(StammArt, liste, WerteJahr, Optionen().KontenSaldoForm, salden, summen);
 
         Stammdruckabfrage abfrage;
         if (liste)

@@ -430,8 +430,9 @@ void KontoblattSummenEinsetzen(Variablenliste& liste, const Kontosummen& s)
     if (liste.size() < 7)
         return;
     const Currency werte[] = {s.ABSoll, s.ABHaben, s.VorSoll, s.VorHaben, s.ZeitraumSoll, s.ZeitraumHaben};
+    // In the German form the engine reads ("654,5"), as the print of an account range hands them.
     for (int i = 0; i < 6; ++i)
-        liste[size_t(i + 1)].Variablenwert = Variant(werte[i].toPlainString());
+        liste[size_t(i + 1)].Variablenwert = Variant(CurrencyText(werte[i]));
 }
 
 // ----- account range ------------------------------------------------------------------------

@@ -212,8 +212,10 @@ void NachSchleife(Auswertungslauf& l)
 {
     Listenergebnis& e = l.e;
     ArrayObjekt& a = e.Auswertungsdaten;
-    for (Listenspalte& s : e.Spalten)
+    for (Listenspalte& s : e.Spalten) {
         s.FooterText.clear();
+        s.FooterWert.reset();
+    }
     const int16_t auswahl = l.o.SSDBOptSet1[0];
     if (auswahl == 1 || auswahl == 2) {
         GridArraySpaltenSummen(e, false);
@@ -253,8 +255,10 @@ void NachSchleife(Auswertungslauf& l)
             sp.FooterText = QStringLiteral("III. Ergebnis");
         else if (c == 2)
             sp.FooterText = QStringLiteral("Erlös - Aufwand");
-        else if (c >= 3)
+        else if (c >= 3) {
             sp.FooterText = Format(Variant(ergebnis[c]), sp.NumberFormat);
+            sp.FooterWert = ergebnis[c];
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 #include "reports/listen/Listendruck.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
+#include "base/Format.h"
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "platform/report/Reportengine.h"
@@ -116,6 +119,15 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
                     Variant(k - 1 < spalten ? QStringLiteral("1") : QString()));
         for (int m = 1; m <= 12; ++m)
             Anfügen(v, QStringLiteral("Tabelle.Monatsname") + Zweistellig(m), Reporttyp::Text, Variant(ZeitraumText(int16_t(m), false)));
+        // The footer row as the window shows it (the column totals of revenue only or expense
+        // only, the result of both): each column's text, and its amount as a number.
+        for (int k = 1; k <= 100; ++k) {
+            const Listenspalte* s = Spalte(g, k - 1);
+            const bool gezeigt = s && s->Visible && !s->FooterText.trimmed().isEmpty();
+            Anfügen(v, QStringLiteral("Tabelle.Fußtext") + Dreistellig(k), Reporttyp::Text, Variant(gezeigt ? s->FooterText : QString()));
+            Anfügen(v, QStringLiteral("Tabelle.Fußwert") + Dreistellig(k), Reporttyp::Zahl,
+                    gezeigt && s->FooterWert ? Variant(*s->FooterWert) : Variant(QString()));
+        }
         d.FelderAusTabelle = true;
         break;
     }
@@ -126,6 +138,18 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
             Anfügen(v, QStringLiteral("Auswertung.Spaltentitel") + QString::number(i), Reporttyp::Text, Variant(Caption(g, i)));
         Anfügen(v, QStringLiteral("Auswertung.Titel"), Reporttyp::Text, Variant(g.Caption));
         Anfügen(v, QStringLiteral("Auswertung.TitelZusatz"), Reporttyp::Text, Variant(Titelzusatz(z, a)));
+        // Each value cell as the grid shows it under its column's format ("1.234,56 H", "+25,00%",
+        // nothing for a zero the format leaves blank): the three lists share one card, whose
+        // columns have a format of their own in each list.
+        if (const ArrayObjekt* daten = a.Auswertungsdaten)
+            for (int r = daten->LowerBound(1); r <= daten->UpperBound(1); ++r)
+                for (int i = 1; i <= 4; ++i) {
+                    const Listenspalte* s = Spalte(g, i);
+                    const Variant wert = daten->Value(r, i);
+                    const QString text = wert.isNullOrEmpty() ? QString() : s && !s->NumberFormat.isEmpty() ? Format(wert, s->NumberFormat)
+                                                                                                             : wert.toString();
+                    Anfügen(v, QStringLiteral("Auswertung.Text%1Monat%2").arg(i).arg(Zweistellig(r)), Reporttyp::Text, Variant(text));
+                }
         break;
     case A::Kostenkreuztabelle: {
         d.OhneSortierfolgen = true;
@@ -139,7 +163,13 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
     }
     case A::BWA:
     case A::Budget:
-        ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
+        if (art == A::BWA && o.Check1[2] == 1) {
+            // The outline view evaluates its own months: the period printed is that one.
+            const auto [von, bis] = BWAAuswertungsmonate(z, o);
+            ReportZeitraumVariablen(v, z.Jahr, von, bis, ZeitraumText(von, true), ZeitraumText(bis, true));
+        } else {
+            ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
+        }
         // The BWA of the accounts totals its rows by their side: with all accounts the footer row
         // shows the result (revenue less expense), which no sum over the rows gives. The print
         // shows the footer row as the window shows it: each footer's text, and its amount as a
@@ -172,8 +202,12 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
             Anfügen(v, QStringLiteral("UStVA.Zahllast"), Reporttyp::Zahl, Variant(s && s->FooterWert ? *s->FooterWert : Currency()));
         }
         break;
-    case A::UStVAJahreswerte:
+    case A::UStVAJahreswerte: {
         Anfügen(v, QStringLiteral("Allgemeines.AusgabeJahr"), Reporttyp::Zahl, Variant(int32_t(z.Jahr)));
+        // The footer row's label as the window shows it: none when no month's return could be
+        // worked out.
+        const Listenspalte* titel = Spalte(g, 1);
+        Anfügen(v, QStringLiteral("Allgemeines.ZahllastText"), Reporttyp::Text, Variant(titel ? titel->FooterText : QString()));
         // The payable amount of each month is the amount the month's footer shows, taken as a
         // number, not read back from its text.
         for (int m = 1; m <= 12; ++m) {
@@ -182,6 +216,7 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
             Anfügen(v, QStringLiteral("Allgemeines.ZahllastMonat") + Zweistellig(m), Reporttyp::Zahl, Variant(betrag));
         }
         break;
+    }
     case A::Dauerbuchungen:
     case A::Abschreibungen:
         Anfügen(v, QStringLiteral("Allgemeines.ReportTitel"), Reporttyp::Text, Variant(a.Fenstertitel));
@@ -216,6 +251,25 @@ QString DruckzeitraumText(const Listenzustand& z, const Listenangaben& a)
     if (z.MonatVon == z.MonatBis)
         return ZeitraumText(z.MonatVon, true) + QLatin1Char(' ') + jahr;
     return ZeitraumText(z.MonatVon, true) + QStringLiteral(" - ") + ZeitraumText(z.MonatBis, true) + QLatin1Char(' ') + jahr;
+}
+
+std::pair<int16_t, int16_t> BWAAuswertungsmonate(const Listenzustand& z, const ListeOptionen& o)
+{
+    if (z.Listenart != A::BWA || o.Check1[2] != 1)
+        return {z.MonatVon, z.MonatBis};
+    const int16_t monat = int16_t(std::clamp<int>(z.MonatVon, 1, 12));
+    if (o.SSDBOptSet1[1] != 0)
+        return {1, monat};   // the percent distribution: the month and the months up to it
+    switch (o.Combo1[2].ListIndex) {
+    case 1:   // the quarters up to the month's
+        return {1, int16_t((monat + 2) / 3 * 3)};
+    case 2:   // the month development
+        return {1, 12};
+    default:
+        // the normal view and the plan figures: the month and the months up to it; the year
+        // comparison: whole years
+        return {1, o.Combo1[2].ListIndex >= 4 ? int16_t(12) : monat};
+    }
 }
 
 QString GesamtübersichtReportname(int16_t index)

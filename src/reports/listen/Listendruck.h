@@ -6,6 +6,7 @@
 // lets the user choose in the print dialog and hands the resulting Listendruckauftrag to ReportDrucken.
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -72,6 +73,11 @@ Druckvorgabe ListendruckVorgabe(Listenzustand& zustand, const ListeOptionen& opt
 // booking year ("Januar - März 2024"; the whole year "Geschäftsjahr 2024"); empty for the lists
 // that show no period (accounts, templates).
 QString DruckzeitraumText(const Listenzustand& zustand, const Listenangaben& angaben);
+
+// The fiscal months the BWA evaluates, first and last: in the outline view the months up to the
+// month chosen (the month and the months up to it; the quarters up to its quarter; the whole year
+// for the month development and the year comparison), otherwise the months chosen.
+std::pair<int16_t, int16_t> BWAAuswertungsmonate(const Listenzustand& zustand, const ListeOptionen& optionen);
 
 // The report letter of the overview's column layout and the number of years it compares.
 QString GesamtübersichtReportname(int16_t index);

@@ -133,6 +133,62 @@ int Druckgitter(int seite)
     return seite >= 0 && seite <= 4 ? gitter[seite] : 0;
 }
 
+ArrayObjekt Seitendruckzeilen(const ArrayObjekt& liste, const std::array<Seitenliste, 2>& seiten, const Abschlussergebnis& ergebnis,
+                              bool istGuV, bool mitVorjahr, int text, int wert, int seite)
+{
+    const int links = liste.LowerBound(2), rechts = liste.UpperBound(2);
+    ArrayObjekt d(1, 0, links, rechts);
+    std::vector<int16_t> typen;
+    for (int c = links; c <= rechts; ++c)
+        typen.push_back(liste.DefaultColumnType(c));
+    d.SetColumnTypes(typen);
+    if (text < links || text > rechts || seite < links || seite > rechts || wert < links || wert + 1 > rechts)
+        return d;
+    auto betrag = [](const Variant& v) { return v.isNullOrEmpty() ? Currency() : v.toCurrency(); };
+    auto summenzeile = [&](const QString& t, const QString& kürzel, const std::optional<Currency>& jahr,
+                           const std::optional<Currency>& vorjahr) {
+        const int r = d.AppendRow();
+        d.SetValue(r, text, Variant(t));
+        d.SetValue(r, seite, Variant(kürzel));
+        d.SetValue(r, wert, jahr ? Variant(*jahr) : Variant::null());
+        d.SetValue(r, wert + 1, mitVorjahr && vorjahr ? Variant(*vorjahr) : Variant::null());
+    };
+    auto nichtNull = [](Currency c) { return c.isZero() ? std::optional<Currency>() : std::optional<Currency>(c); };
+    std::vector<bool> gedruckt(size_t(std::max(0, liste.Count(1))), false);
+    for (int s = 0; s < 2; ++s) {
+        const QString kürzel = Seitenkürzel(istGuV, s);
+        Currency jahr, vorjahr;
+        for (int r = liste.LowerBound(1); r <= liste.UpperBound(1); ++r) {
+            if (liste.Value(r, seite).toString().compare(kürzel, Qt::CaseInsensitive) != 0)
+                continue;
+            gedruckt[size_t(r - liste.LowerBound(1))] = true;
+            const int z = d.AppendRow();
+            for (int c = links; c <= rechts; ++c)
+                d.SetValue(z, c, liste.Value(r, c));
+            if (!mitVorjahr)
+                d.SetValue(z, wert + 1, Variant::null());
+            jahr += betrag(liste.Value(r, wert));
+            vorjahr += betrag(liste.Value(r, wert + 1));
+        }
+        summenzeile(QStringLiteral("Summe ") + seiten[size_t(Seitentabelle(kürzel))].Titel, kürzel, nichtNull(jahr), nichtNull(vorjahr));
+    }
+    // A row of no side stays in the list, after the sides.
+    for (int r = liste.LowerBound(1); r <= liste.UpperBound(1); ++r)
+        if (!gedruckt[size_t(r - liste.LowerBound(1))]) {
+            const int z = d.AppendRow();
+            for (int c = links; c <= rechts; ++c)
+                d.SetValue(z, c, liste.Value(r, c));
+            if (!mitVorjahr)
+                d.SetValue(z, wert + 1, Variant::null());
+        }
+    // The result is the side added less the side taken off, as the window's result box shows it.
+    const int plus = istGuV ? 1 : 0;
+    summenzeile(QStringLiteral("Ergebnis (") + seiten[size_t(plus)].Titel + QStringLiteral(" - ") + seiten[size_t(1 - plus)].Titel
+                    + u')',
+                QString(), ergebnis.Jahr, ergebnis.Vorjahr);
+    return d;
+}
+
 QString EURReportname(int16_t jahr)
 {
     return EURFormularname(jahr);
@@ -183,10 +239,20 @@ Reportlauf DruckauftragErmitteln(int seite, const Druckangaben& a)
             Anfügen(l.Seitenvariablen, QStringLiteral("Auswertung.Spaltentitel%1").arg(i + 1), Reporttyp::Text,
                     Variant(a.Spaltentitel[size_t(i)]));
         break;
-    case Abschlussseite::Auflistung:
+    case Abschlussseite::Auflistung: {
         l.Reportname = a.IstGuV ? Reportname::GuV : Reportname::Bilanz;
         l.Vorjahreshinweis = !a.MitVorjahreswerten;
+        // The change against the previous year, as the window's box shows it: only with the
+        // previous year's figures.
+        const bool vj = a.MitVorjahreswerten;
+        Anfügen(l.Seitenvariablen, QStringLiteral("Auswertung.ÄnderungText"), Reporttyp::Text,
+                Variant(vj ? QStringLiteral("Änderung zum Vorjahr") : QString()));
+        Anfügen(l.Seitenvariablen, QStringLiteral("Auswertung.Änderung"), Reporttyp::Zahl,
+                vj && a.Ergebnis.Änderung ? Variant(*a.Ergebnis.Änderung) : Variant(QString()));
+        Anfügen(l.Seitenvariablen, QStringLiteral("Auswertung.ÄnderungProzent"), Reporttyp::Zahl,
+                vj && a.Ergebnis.Prozent ? Variant(Currency::fromDouble(*a.Ergebnis.Prozent)) : Variant(QString()));
         break;
+    }
     case Abschlussseite::Gliederung:
         l.Reportname = Reportname::Gliederung;
         Anfügen(l.Seitenvariablen, QStringLiteral("Gliederung.Titel"), Reporttyp::Text, Variant(a.Fenstertitel));

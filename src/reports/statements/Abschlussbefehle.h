@@ -12,6 +12,7 @@
 
 #include "base/ArrayObjekt.h"
 #include "reports/Druckparameter.h"
+#include "reports/statements/Abschluss.h"
 #include "reports/charts/Grafikdaten.h"
 #include "reports/listen/Listenergebnis.h"
 
@@ -24,6 +25,14 @@ Reportgitter AbschlussReportgitter(const std::vector<Listenspalte>& spalten, con
 // The grid a page prints and exports: 0, 3 (the full account list), 4, 5, 6 (the full category list).
 int Druckgitter(int seite);
 
+// The rows the listing and the categories page print: their full list side by side, each side
+// closed by a row of its total as the side's grid shows it in its footer ("Summe Erlös"), and a
+// row of the result last ("Ergebnis (Erlös - Aufwand)"); a total of 0 and every previous year's
+// figure without `mitVorjahr` stay empty, as in the window. Columns of `liste`: `text` the row's
+// text, `wert` the year and the next one the previous year, `seite` the side's code.
+ArrayObjekt Seitendruckzeilen(const ArrayObjekt& liste, const std::array<Seitenliste, 2>& seiten, const Abschlussergebnis& ergebnis,
+                              bool istGuV, bool mitVorjahr, int text, int wert, int seite);
+
 // What the window holds that a print reads.
 struct Druckangaben {
     bool IstGuV = true;
@@ -35,6 +44,7 @@ struct Druckangaben {
     QString Gliederungsname;
     bool MitVorjahreswerten = false;
     int32_t NachweisKategorieNr = -1;
+    Abschlussergebnis Ergebnis;   // of the listing page
 };
 
 // One run of the print passes.

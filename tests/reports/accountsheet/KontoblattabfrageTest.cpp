@@ -320,8 +320,9 @@ TEST(Kontoblattdruck, ZehnVariablenUndDieSummenDesFensters)
     s.VorHaben = Euro(12.5);
     s.ZeitraumSoll = Euro(-3);
     KontoblattSummenEinsetzen(l, s);
+    // In the German form the engine reads: a point there would group thousands.
     EXPECT_EQ(l[1].Variablenwert.toString(), u("5000"));
-    EXPECT_EQ(l[4].Variablenwert.toString(), u("12.5"));
+    EXPECT_EQ(l[4].Variablenwert.toString(), u("12,5"));
     EXPECT_EQ(l[5].Variablenwert.toString(), u("-3"));
 }
 

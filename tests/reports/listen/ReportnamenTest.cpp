@@ -69,11 +69,13 @@ TEST_F(Reportnamendruck, EveryListPrintsItsFiguresThroughItsDeliveredProject)
         ASSERT_GE(seiten, 1);
         EXPECT_TRUE(text.contains(u("Muster GmbH"))) << text.toStdString();
         EXPECT_TRUE(text.contains(u("Stand 31.12.2024"))) << text.toStdString();
-        const int geprüft = GitterbeträgeImText(f, projektdatei, text);
-        if (c.zeigt)
+        const int geprüft = GitterbeträgeJedesBetragsformatsImText(f, projektdatei, text);
+        if (c.zeigt) {
             EXPECT_TRUE(text.contains(u(c.zeigt))) << c.zeigt << " in " << text.toStdString();
-        if (c.beträge)
+        }
+        if (c.beträge) {
             EXPECT_GT(geprüft, 0) << "keine Beträge der Liste im Projekt " << projektdatei.toStdString();
+        }
         Fotografieren(dir.file(pdf), u("Reportname_") + name);
         f->parentWidget()->close();
         testutil::EreignisseAbarbeiten();

@@ -78,7 +78,7 @@ protected:
     }
 };
 
-// Every non-zero amount of the computed list's grid stands in the text, matched by its value (the
+// Every non-zero amount of the computed list's grid stands in the text as the grid shows it (the
 // print takes the grid's columns under their report names, a card by its rows); the percentages
 // are left out. Returns how many amounts were checked.
 int GitterzellenImText(StammTabellen* f, const QString& text)
@@ -93,7 +93,7 @@ int GitterzellenImText(StammTabellen* f, const QString& text)
             if (v.type() != Variant::Type::Currency || v.toCurrency().isZero())
                 continue;
             ++geprüft;
-            const QString wert = Format(v, u("#,##0.00"));
+            const QString wert = Format(v, g->Columns(k).NumberFormat);
             EXPECT_TRUE(text.contains(wert)) << g->Columns(k).Caption.toStdString() << " Zeile " << r << ": " << wert.toStdString();
         }
     }
@@ -134,18 +134,19 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
          "500,00 100,00 -100,00 -1.400,00 -900,00"},
         // Rest and its share of the budget: 5 500,00 of 6 000,00 and 1 000,00 of 2 400,00.
         {"Budget", 709, Und(Häkchen(2, false), Und(Häkchen(3, false), Häkchen(1, false))),
-         {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "91,67 %", "41,67 %"}, "8.400,00 1.900,00 6.500,00", "KontoNr"},
+         {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "+91,67%", "+41,67%"}, "8.400,00 1.900,00 6.500,00", "KontoNr"},
         {"2JahresBudget", 709, Und(Häkchen(2, false), Und(Häkchen(3, false), Häkchen(1, true))),
          {"Budgetauswertung 2-Jahresvergleich", "Januar - Dezember 2024", "6.000,00", "3.600,00"}, "8.400,00 1.900,00 4.800,00 900,00"},
         // The cost centres by their keys: 10 carries revenue, its balance of -1 100,00 leaves
         // 2 600,00 of its budget of 1 500,00.
         {"KostenstellenBudget", 709, Und(Häkchen(1, false), Häkchen(2, true)),
-         {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "173,33 %", "75,00 %"}, "2.300,00 -900,00 3.200,00", "Kostenstelle"},
+         {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "+173,33%", "+75,00%"}, "2.300,00 -900,00 3.200,00", "Kostenstelle"},
         // The months of every account (2 642,00 debit and credit, 220,17 a month), the revenue
-        // against 2023 (1 700,00 against 600,00, 183,33 %) and the bookings with a cost centre.
+        // against 2023 (1 700,00 against 600,00, +183,33%) and the bookings with a cost centre,
+        // each balance with its side.
         {"Jahreswerte", 701, Nichts(), {"Einzelkennziffer", "Geschäftsjahr 2024", "Monat", "Januar", "Summe 2.642,00 2.642,00", "220,17"}},
-        {"Jahreswerte", 702, Nichts(), {"Jahresvergleich mit 2023", "Geschäftsjahr 2024", "Summe 1.700,00 600,00 1.100,00 183,33"}},
-        {"Jahreswerte", 703, Nichts(), {"Für alle Kostenstellen", "Geschäftsjahr 2024", "Summe 600,00 1.500,00 -900,00"}},
+        {"Jahreswerte", 702, Nichts(), {"Jahresvergleich mit 2023", "Geschäftsjahr 2024", "Summe 1.700,00 600,00 1.100,00 +183,33%"}},
+        {"Jahreswerte", 703, Nichts(), {"Für alle Kostenstellen", "Geschäftsjahr 2024", "Summe 600,00 1.500,00 900,00 H"}},
     };
     for (const Fall& c : fälle) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.art));
@@ -163,8 +164,9 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
         EXPECT_TRUE(text.contains(u("Stand 31.12.2024"))) << text.toStdString();
         for (const char* w : c.zeigt)
             EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
-        if (c.schlüssel)
+        if (c.schlüssel) {
             EXPECT_EQ(f->TDBGrid2->Columns(1).Caption, u(c.schlüssel));
+        }
         if (c.summen) {
             static const QRegularExpression zeilenende(u("[\r\n]+"));
             QStringList zeilen = text.split(zeilenende);

@@ -118,9 +118,9 @@ protected:
     }
 
     // Every value of the window's result in a column the project prints stands in the PDF's
-    // text: each amount other than 0, and each percentage as the window shows it. A percent cell
-    // without a value prints nothing, so "0,00 %" stands exactly as often as the result holds a
-    // percentage of 0. Returns how many values were checked.
+    // text: each amount other than 0, and each percentage as the window shows it, with its sign.
+    // A cell of 0 prints nothing, as in the window: no "0,00" and no "0,00%" stands in the text.
+    // Returns how many values were checked.
     int WerteImText(StammTabellen* f, const QString& projektdatei, const QString& text)
     {
         Reportprojekt p;
@@ -130,7 +130,7 @@ protected:
             (s.Format.contains(QLatin1Char('%')) ? prozente : beträge).insert(s.Feld);
         const Listenergebnis& e = f->Ergebnis();
         const ArrayObjekt& a = e.Auswertungsdaten;
-        int geprüft = 0, nullen = 0;
+        int geprüft = 0;
         for (int k = 0; k < int(e.Spalten.size()); ++k) {
             const QString& feld = e.Spalten[size_t(k)].DataField;
             const bool prozent = prozente.contains(feld);
@@ -139,19 +139,15 @@ protected:
             for (int r = a.LowerBound(1); r <= a.UpperBound(1); ++r) {
                 bool ok = false;
                 const Currency w = Betrag(a.Value(r, a.LowerBound(2) + k), &ok);
-                if (!ok || (w.isZero() && !prozent))
+                if (!ok || w.isZero())
                     continue;
-                if (w.isZero()) {
-                    ++nullen;
-                    continue;
-                }
                 ++geprüft;
-                const QString soll = Format(Variant(w), prozent ? u("0.00 %") : u("#,##0.00"));
+                const QString soll = Format(Variant(w), prozent ? u("+0.00%;-0.00%") : u("#,##0.00"));
                 EXPECT_TRUE(text.contains(soll)) << feld.toStdString() << " Zeile " << r << ": " << soll.toStdString();
             }
         }
-        static const QRegularExpression null(u("(?<![\\d.,])0,00 %"));
-        EXPECT_EQ(int(text.count(null)), nullen) << "\"0,00 %\" im Text";
+        static const QRegularExpression null(u("(?<![\\d.,])[-+]?0,00(?![\\d])"));
+        EXPECT_EQ(int(text.count(null)), 0) << "\"0,00\" im Text: " << text.toStdString();
         return geprüft;
     }
 
@@ -189,29 +185,29 @@ TEST_F(ReportnamendruckBWA, EveryOutlineFormPrintsItsFiguresAndHeadingsWhole)
         QHash<QString, QString> titel = {};   // the account proof's captions (the other prints take the grid's)
     } fälle[] = {
         {"BWAGZ", 0, 0, "Drucken",
-         {u("Vorläufiges Ergebnis"), u("200,00"), u("0,00"), u("200,00"), u("100,00 %"), u("1.100,00"), u("300,00"), u("800,00"),
-          u("266,67 %")}},
+         {u("Vorläufiges Ergebnis"), u("200,00"), u("200,00"), u("+100,00%"), u("1.100,00"), u("300,00"), u("800,00"),
+          u("+266,67%")}},
         {"BWAGP", 0, 1, "Drucken",
-         {u("Vorläufiges Ergebnis"), u("200,00"), u("100,00 %"), u("100,00 %"), u("100,00 %"), u("1.100,00"), u("78,57 %"),
-          u("183,33 %"), u("100,00 %"), u("100,00 %")}},
+         {u("Vorläufiges Ergebnis"), u("200,00"), u("+100,00%"), u("+100,00%"), u("+100,00%"), u("1.100,00"), u("+78,57%"),
+          u("+183,33%"), u("+100,00%"), u("+100,00%")}},
         {"BWAGQ", 1, 0, "Drucken",
-         {u("Vorläufiges Ergebnis"), u("1.000,00"), u("600,00"), u("400,00"), u("0,00"), u("-300,00"), u("300,00"), u("-100,00"),
-          u("0,00"), u("-100,00"), u("200,00"), u("0,00"), u("200,00"), u("1.100,00"), u("300,00"), u("800,00")}},
+         {u("Vorläufiges Ergebnis"), u("1.000,00"), u("600,00"), u("400,00"), u("-300,00"), u("300,00"), u("-100,00"),
+          u("-100,00"), u("200,00"), u("200,00"), u("1.100,00"), u("300,00"), u("800,00")}},
         {"BWAGM", 2, 0, "Drucken",
-         {u("Vorläufiges Ergebnis"), u("1.000,00"), u("-500,00"), u("500,00"), u("0,00"), u("0,00"), u("0,00"), u("-100,00"),
-          u("0,00"), u("0,00"), u("0,00"), u("0,00"), u("200,00"), u("1.100,00")}},
+         {u("Vorläufiges Ergebnis"), u("1.000,00"), u("-500,00"), u("500,00"), u("-100,00"),
+          u("200,00"), u("1.100,00")}},
         {"BWAGS", 3, 0, "Drucken",
-         {u("Vorläufiges Ergebnis"), u("50,00"), u("200,00"), u("-150,00"), u("-75,00 %"), u("600,00"), u("1.100,00"), u("-500,00"),
-          u("-45,45 %")}},
-        {"BWAGV3Jahre", 4, 0, "Drucken", {u("Vorläufiges Ergebnis"), u("0,00"), u("300,00"), u("1.100,00")}},
-        {"BWAGV4Jahre", 5, 0, "Drucken", {u("Vorläufiges Ergebnis"), u("0,00"), u("0,00"), u("300,00"), u("1.100,00")}},
-        {"BWAGV5Jahre", 6, 0, "Drucken", {u("Vorläufiges Ergebnis"), u("0,00"), u("0,00"), u("0,00"), u("300,00"), u("1.100,00")}},
+         {u("Vorläufiges Ergebnis"), u("50,00"), u("200,00"), u("-150,00"), u("-75,00%"), u("600,00"), u("1.100,00"), u("-500,00"),
+          u("-45,45%")}},
+        {"BWAGV3Jahre", 4, 0, "Drucken", {u("Vorläufiges Ergebnis"), u("300,00"), u("1.100,00")}},
+        {"BWAGV4Jahre", 5, 0, "Drucken", {u("Vorläufiges Ergebnis"), u("300,00"), u("1.100,00")}},
+        {"BWAGV5Jahre", 6, 0, "Drucken", {u("Vorläufiges Ergebnis"), u("300,00"), u("1.100,00")}},
         {"BWAGV6Jahre", 7, 0, "Drucken",
-         {u("Vorläufiges Ergebnis"), u("0,00"), u("0,00"), u("0,00"), u("0,00"), u("300,00"), u("1.100,00")}},
+         {u("Vorläufiges Ergebnis"), u("300,00"), u("1.100,00")}},
         {"BWAGV7Jahre", 8, 0, "Drucken",
-         {u("Vorläufiges Ergebnis"), u("0,00"), u("0,00"), u("0,00"), u("0,00"), u("0,00"), u("300,00"), u("1.100,00")}},
+         {u("Vorläufiges Ergebnis"), u("300,00"), u("1.100,00")}},
         {"BWAGV8Jahre", 9, 0, "Drucken",
-         {u("Vorläufiges Ergebnis"), u("0,00"), u("0,00"), u("0,00"), u("0,00"), u("0,00"), u("0,00"), u("300,00"), u("1.100,00")}},
+         {u("Vorläufiges Ergebnis"), u("300,00"), u("1.100,00")}},
         {"BWAKNZ", 0, 0, "KontenNachweis",
          {u("Umsatzerlöse"), u("8400"), u("Erlöse 19 %"), u("200,00"), u("1.400,00"), u("0,00"), u("600,00")},
          {{u("MonatswertAktuellesJahr"), u("Dezember\r\n2024")}, {u("JahreswertAktuellesJahr"), u("Jan - Dez\r\n2024")},
@@ -238,9 +234,59 @@ TEST_F(ReportnamendruckBWA, EveryOutlineFormPrintsItsFiguresAndHeadingsWhole)
         EXPECT_TRUE(Zeilenmuster(c.zeile).match(text).hasMatch()) << c.zeile.join(u(" ")).toStdString() << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QChar(0x2026))) << "gekürzt: " << text.toStdString();
         KöpfePassen(projektdatei, titel);
-        if (!nachweis)
+        if (!nachweis) {
             EXPECT_GT(WerteImText(f, projektdatei, text), 0);
+        }
         Fotografieren(dir.file(pdf), u("ReportnameBWA_") + name);
+        f->parentWidget()->close();
+        testutil::EreignisseAbarbeiten();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The outline view evaluates its own months from the month chosen: the print names that period,
+// not the months of the account view's boxes.
+TEST_F(ReportnamendruckBWA, OutlinePrintsThePeriodItEvaluates)
+{
+    const struct Fall {
+        const char* name;
+        int monat;          // index of the month chosen (0 January)
+        int darstellung;    // the display form (0 normal, 1 quarters, 2 month development)
+        int auswertung;     // 0 period comparison, 1 percent distribution
+        const char* werkzeug;
+        const char* zeitraum;
+    } fälle[] = {
+        {"BWAGZ", 0, 0, 0, "Drucken", "Januar - Januar 2024"},
+        {"BWAGZ", 4, 0, 0, "Drucken", "Januar - Mai 2024"},
+        {"BWAGP", 4, 0, 1, "Drucken", "Januar - Mai 2024"},
+        {"BWAGQ", 4, 1, 0, "Drucken", "Januar - Juni 2024"},
+        {"BWAGM", 4, 2, 0, "Drucken", "Januar - Dezember 2024"},
+        {"BWAKNZ", 4, 0, 0, "KontenNachweis", "Januar - Mai 2024"},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.monat));
+        StammTabellen* f = Öffnen(705);
+        f->Combo1[0]->setCurrentIndex(c.monat);
+        f->Combo1[1]->setCurrentIndex(11);
+        f->SSDBOptSet1[1]->SetValue(c.auswertung);
+        emit f->SSDBOptSet1[1]->Click(c.auswertung);
+        if (!f->Check1[2]->isChecked())
+            f->Check1[2]->click();
+        if (c.auswertung == 0)
+            f->Combo1[2]->setCurrentIndex(c.darstellung);
+        testutil::EreignisseAbarbeiten();
+        const QString pdf = u(c.name) + u("_") + QString::number(c.monat) + u(".pdf");
+        const auto [name, projektdatei] = Drucken(f, u(c.werkzeug), pdf);
+        EXPECT_EQ(name, u(c.name));
+        const QString text = PdfText(dir.file(pdf));
+        EXPECT_TRUE(text.contains(u(c.zeitraum))) << c.zeitraum << " in " << text.toStdString();
+        // Not the months of the account view's boxes (to December).
+        if (!u(c.zeitraum).endsWith(u("Dezember 2024"))) {
+            EXPECT_FALSE(text.contains(u("Dezember 2024"))) << text.toStdString();
+        }
         f->parentWidget()->close();
         testutil::EreignisseAbarbeiten();
     }

@@ -4,6 +4,7 @@
 #include "ReportnamendruckHilfe.h"
 
 #include "reports/accountsheet/fenster/Kontoblatt.h"
+#include "tax/UStVAAusgabe.h"
 
 namespace {
 
@@ -78,13 +79,13 @@ TEST_F(ReportnamendruckSalden, BwaOfTheAccountsPrintsTheFooterRowOfTheWindow)
         int kontoart;       // 0 all accounts, 1 revenue only
         int auswertung;     // 0 period comparison, 1 percent distribution
         QStringList fenster; // the window's footer row
-        QStringList summen;  // the total row as printed, percentages as the rows print them
+        QStringList summen;  // the total row as printed: as the window shows it
         QStringList nicht;   // figures the total row must not show
     } fälle[] = {
         {"BWAZ", 0, 0, {u("Ergebnis (Erlös - Aufwand)"), u("1.100,00"), u("300,00"), u("800,00"), u("+266,67%")},
-         {u("Ergebnis (Erlös - Aufwand)"), u("1.100,00"), u("300,00"), u("800,00"), u("266,67 %")}, {u("2.300,00"), u("900,00")}},
+         {u("Ergebnis (Erlös - Aufwand)"), u("1.100,00"), u("300,00"), u("800,00"), u("+266,67%")}, {u("2.300,00"), u("900,00")}},
         {"BWAZ", 1, 0, {u("1.700,00"), u("600,00"), u("1.100,00"), u("+183,33%")},
-         {u("1.700,00"), u("600,00"), u("1.100,00"), u("183,33 %")}, {}},
+         {u("1.700,00"), u("600,00"), u("1.100,00"), u("+183,33%")}, {}},
         {"BWAP", 0, 1, {u("1.700,00"), u("600,00")}, {u("1.700,00"), u("600,00")}, {u("2.300,00")}},
     };
     for (const Fall& c : fälle) {
@@ -119,7 +120,10 @@ TEST_F(ReportnamendruckSalden, BwaOfTheAccountsPrintsTheFooterRowOfTheWindow)
         EXPECT_TRUE(ende.trimmed().endsWith(c.summen.last())) << text.toStdString();
         for (const QString& w : c.nicht)
             EXPECT_FALSE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
-        EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+        EXPECT_GT(GitterbeträgeJedesBetragsformatsImText(f, projekt, text), 0);
+        // Both ways: the rows and the footer row as the window shows them (the year before's zeros
+        // and a change without percentage blank), nothing else.
+        EXPECT_GT(BeträgeBeiderseits(text, GitterTexte(*f->TDBGrid2)), 0);
         Fotografieren(dir.file(pdf), u("ReportnameSalden_") + name + QString::number(c.kontoart));
         f->parentWidget()->close();
         testutil::EreignisseAbarbeiten();
@@ -128,19 +132,23 @@ TEST_F(ReportnamendruckSalden, BwaOfTheAccountsPrintsTheFooterRowOfTheWindow)
 
 TEST_F(ReportnamendruckSalden, AccountSheetsPrintOpeningAndClosingBalance)
 {
-    // March to December 2024. 1200: opening 5 000,00 S, January S 1 190,00 and February H 595,00
-    // before the period: 5 595,00 S; in it S 200,00 + 300,00 + 238,00 = 738,00 and H 119,00:
-    // 6 214,00 S. 8400: January H 1 000,00 before, H 200,00 + 200,00 in it: 1 000,00 H to
-    // 1 400,00 H. 4930: nothing before (0,00 ±), S 100,00 in July: 100,00 S.
+    // March to December 2024, with cents before and inside the period: an expense of 59,50 (4930
+    // 50,00, VAT 9,50) on 20.02. and a revenue of 35,88 (8400 30,15, VAT 5,73) on 15.05.
+    // 1200: opening 5 000,00 S, January S 1 190,00 and February H 595,00 + 59,50 before the period:
+    // 5 535,50 S; in it S 200,00 + 300,00 + 35,88 + 238,00 = 773,88 and H 119,00: 6 190,38 S.
+    // 8400: January H 1 000,00 before, H 200,00 + 30,15 + 200,00 in it: 1 000,00 H to 1 430,15 H.
+    // 4930: S 50,00 before, S 100,00 in July: 150,00 S.
+    Buchen(Testbuchung{10, Date::fromYmd(2024, 2, 20), true, "1200", "4930", "1576", Euro(59.5), Euro(50), Euro(9.5), false}, 0);
+    Buchen(Testbuchung{11, Date::fromYmd(2024, 5, 15), false, "1200", "8400", "1776", Euro(35.88), Euro(30.15), Euro(5.73), false}, 0);
     const struct Fall {
         const char* konto;
         const char* vorsaldo;
         QStringList summen;   // debit and credit of the period
         const char* saldo;
     } fälle[] = {
-        {"1200", "5.595,00 S", {u("738,00"), u("119,00")}, "6.214,00 S"},
-        {"8400", "1.000,00 H", {u("0,00"), u("400,00")}, "1.400,00 H"},
-        {"4930", "0,00 ±", {u("100,00"), u("0,00")}, "100,00 S"},
+        {"1200", "5.535,50 S", {u("773,88"), u("119,00")}, "6.190,38 S"},
+        {"8400", "1.000,00 H", {u("0,00"), u("430,15")}, "1.430,15 H"},
+        {"4930", "50,00 S", {u("100,00"), u("0,00")}, "150,00 S"},
     };
     OffenerMandant().AktuellerZeitraum = 0;
     for (const char* projekt : {"Kontenblatt", "G1Kontenblatt", "EndlosKontenblatt", "EndlosG1Kontenblatt"})
@@ -159,6 +167,10 @@ TEST_F(ReportnamendruckSalden, AccountSheetsPrintOpeningAndClosingBalance)
             EXPECT_TRUE(InFolge(text, {u("Summe"), u("Soll"), c.summen[0], u("/"), u("Haben"), c.summen[1]})) << text.toStdString();
             EXPECT_TRUE(InFolge(text, {u("Saldo"), u(c.saldo)})) << text.toStdString();
             EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
+            // The sheet of one account shows the year before the period: credit 595,00 + 59,50.
+            if (u(c.konto) == u("1200") && !p.startsWith(u("Endlos"))) {
+                EXPECT_TRUE(InFolge(text, {u("Haben"), u("654,50")})) << text.toStdString();
+            }
         }
 }
 
@@ -189,6 +201,117 @@ TEST_F(ReportnamendruckSalden, ContinuousAccountSheetsCloseEachAccountWithItsBal
         // 4210 has no booking in the period and stays out; 0800 has none at all.
         EXPECT_FALSE(text.contains(u("Miete"))) << text.toStdString();
         EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
+    }
+}
+
+TEST_F(ReportnamendruckSalden, VatYearOverviewPrintsTheWindowsFooterRow)
+{
+    // Amounts with cents in May and June: a revenue of 35,88 (VAT 5,73 on 1776) and an expense of
+    // 59,50 (input VAT 9,50 on 1576). The window's footer row is the payable amount of each month
+    // (Kennziffer 83); the balances of the rows do not add up to it.
+    Buchen(Testbuchung{10, Date::fromYmd(2024, 5, 15), false, "1200", "8400", "1776", Euro(35.88), Euro(30.15), Euro(5.73), false}, 0);
+    Buchen(Testbuchung{11, Date::fromYmd(2024, 6, 20), true, "1200", "4930", "1576", Euro(59.5), Euro(50), Euro(9.5), false}, 0);
+    UStVAZahllastInstallieren();
+    StammTabellen* f = Öffnen(711);
+    TDBGrid& g = *f->TDBGrid2;
+    ASSERT_EQ(g.Columns(1).FooterText, u("Zahllast (Kennziffer 83)"));
+    QStringList fuß{g.Columns(1).FooterText};
+    for (int m = 1; m <= 12; ++m)
+        if (!g.Columns(m + 3).FooterText.trimmed().isEmpty())
+            fuß << g.Columns(m + 3).FooterText;
+    // January, February, May, June, July and December have a payable amount; the others show none.
+    ASSERT_EQ(fuß.size(), 7) << fuß.join(u(" | ")).toStdString();
+    const auto [name, projekt] = Drucken(f, u("Drucken"), u("UStJahr.pdf"));
+    EXPECT_EQ(name, u("UStJahr"));
+    ASSERT_EQ(projekt, u("UStJahr1.LST"));
+    const QString text = PdfText(dir.file(u("UStJahr.pdf")));
+    // The total row closes the table: the window's footer row, label and months in order.
+    static const QRegularExpression rest(u("\\s+Seite \\d+\\s*$"));
+    const QString ende = QString(text).remove(rest);
+    EXPECT_TRUE(InFolge(ende, fuß)) << fuß.join(u(" | ")).toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(ende.trimmed().endsWith(fuß.last())) << text.toStdString();
+    // Every balance of the window with its side, every amount printed one the window shows.
+    EXPECT_GT(BeträgeBeiderseits(text, GitterTexte(g)), 10);
+    Fotografieren(dir.file(u("UStJahr.pdf")), u("ReportnameSalden_UStJahr"));
+}
+
+TEST_F(ReportnamendruckSalden, OverviewOfOneSidePrintsTheWindowsColumnTotals)
+{
+    // A receipt in May and a payment in June with cents; each side's overview shows its column
+    // totals in the footer row, the overview of both its result.
+    Buchen(Testbuchung{10, Date::fromYmd(2024, 5, 15), false, "1200", "8400", "1776", Euro(35.88), Euro(30.15), Euro(5.73), false}, 0);
+    Buchen(Testbuchung{11, Date::fromYmd(2024, 6, 20), true, "1200", "4930", "1576", Euro(59.5), Euro(50.25), Euro(9.25), false}, 0);
+    const struct Fall {
+        int seite;                // 0 both, 1 revenue only, 2 expense only
+        const char* titel;        // the footer's text
+        const char* summe;        // the year's total, worked out by hand
+    } fälle[] = {
+        // The receipts with their VAT: 1 190,00 + 500,00 (200,00 + the split 300,00) + 35,88 + 238,00
+        {1, "Summe Erlös", "1.963,88"},
+        // The payments: 595,00 + 59,50 + 119,00
+        {2, "Summe Aufwand", "773,50"},
+        {0, "III. Ergebnis", "1.190,38"},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.titel);
+        StammTabellen* f = Öffnen(411);
+        f->Combo1[0]->setCurrentIndex(0);
+        testutil::EreignisseAbarbeiten();
+        f->SSDBOptSet1[0]->SetValue(c.seite);
+        emit f->SSDBOptSet1[0]->Click(c.seite);
+        testutil::EreignisseAbarbeiten();
+        TDBGrid& g = *f->TDBGrid2;
+        QStringList fuß;
+        for (int k = 0; k < g.SpaltenAnzahl(); ++k)
+            if (!g.Columns(k).FooterText.trimmed().isEmpty())
+                fuß << g.Columns(k).FooterText;
+        ASSERT_FALSE(fuß.isEmpty());
+        EXPECT_EQ(fuß.first(), u(c.titel));
+        EXPECT_EQ(fuß.last(), u(c.summe));
+        const QString pdf = u("Gesamt") + QString::number(c.seite) + u(".pdf");
+        const auto [name, projekt] = Drucken(f, u("Drucken"), pdf);
+        ASSERT_EQ(projekt, u("GesamtübersichtM1.LST"));
+        const QString text = PdfText(dir.file(pdf));
+        static const QRegularExpression rest(u("\\s+Seite \\d+\\s*$"));
+        const QString ende = QString(text).remove(rest);
+        EXPECT_TRUE(InFolge(ende, fuß)) << fuß.join(u(" | ")).toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(ende.trimmed().endsWith(fuß.last())) << text.toStdString();
+        EXPECT_GT(BeträgeBeiderseits(text, GitterTexte(g)), 0);
+        Fotografieren(dir.file(pdf), u("ReportnameSalden_Gesamt") + QString::number(c.seite));
+        f->parentWidget()->close();
+        testutil::EreignisseAbarbeiten();
+    }
+}
+
+TEST_F(ReportnamendruckSalden, MonthCardsShowEachCellAsTheWindowDoes)
+{
+    // The three month lists share one card; each shows its columns in a format of its own: the
+    // balances with their side (701), the change against the year before in percent with its sign,
+    // and nothing where the window leaves a cell blank (702). Amounts with cents in May.
+    Buchen(Testbuchung{10, Date::fromYmd(2024, 5, 15), false, "1200", "8400", "1776", Euro(35.88), Euro(30.15), Euro(5.73), false}, 0);
+    for (int16_t art : {int16_t(701), int16_t(702), int16_t(703)}) {
+        SCOPED_TRACE(art);
+        StammTabellen* f = Öffnen(art);
+        testutil::EreignisseAbarbeiten();
+        const QString pdf = QStringLiteral("Monatskarte%1.pdf").arg(art);
+        QString name, projekt;
+        DruckdialogSetzen([&](Druckdialogzustand& z) { MitgeliefertesProjektWählen(z, name, projekt, dir.file(pdf)); });
+        {
+            Testskript s;
+            f->ActiveBar21_ToolClick(u("Drucken"));
+            testutil::EreignisseAbarbeiten();
+        }
+        DruckdialogSetzen({});
+        ASSERT_EQ(projekt, u("Jahreswerte1.CRD"));
+        const QString text = PdfText(dir.file(pdf));
+        EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
+        // The card shows the twelve months and their sum; the average of the fourth column is none.
+        TDBGrid& g = *f->TDBGrid2;
+        QSet<QString> fenster = GitterTexte(g);
+        EXPECT_GT(BeträgeBeiderseits(text, fenster), 10);
+        Fotografieren(dir.file(pdf), u("ReportnameSalden_Monatskarte") + QString::number(art));
+        f->parentWidget()->close();
+        testutil::EreignisseAbarbeiten();
     }
 }
 

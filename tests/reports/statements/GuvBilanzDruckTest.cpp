@@ -9,6 +9,7 @@
 #include "../listen/ReportnamendruckHilfe.h"
 #include "AbschlussTestHilfe.h"
 #include "core/Einstellungen.h"
+#include "platform/controls/Eingabefelder.h"
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
 #include "reports/statements/Abschlussbefehle.h"
@@ -231,7 +232,9 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
             TDBGrid& gitter = *f->TDBGrid1[size_t(Druckgitter(c.seite))];
             if (c.seite == Abschlussseite::Schnellübersicht) {
                 EXPECT_GT(BeträgeImText(gitter, text), 0) << text.toStdString();
-                // The share of each month as the window shows it, a hundredth as 1 %.
+                // The share of each month as the window shows it, with its sign ("+45,45%"), a
+                // hundredth as 1 %; a month without a share, the sum and the average show none, not
+                // even a lone "%".
                 int anteile = 0;
                 for (long r = 0; r < gitter.ZeilenAnzahl(); ++r) {
                     bool ok = false;
@@ -239,12 +242,19 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
                     if (!ok || anteil == 0)
                         continue;
                     ++anteile;
-                    const QString wert = Format(Variant(anteil * 100), u("0.00")) + u("%");
-                    EXPECT_TRUE(text.contains(QRegularExpression(u("\\s") + QRegularExpression::escape(wert)))) << wert.toStdString();
+                    const QString wert = gitter.CellText(4, gitter.ZeilenBookmark(r));
+                    EXPECT_TRUE(wert.startsWith(QLatin1Char('+')) || wert.startsWith(QLatin1Char('-'))) << wert.toStdString();
+                    EXPECT_TRUE(text.contains(QRegularExpression(u("(?<![\\d,.])") + QRegularExpression::escape(wert)))) << wert.toStdString();
                 }
                 EXPECT_GT(anteile, 0);
+                EXPECT_EQ(int(text.count(QLatin1Char('%'))), anteile) << text.toStdString();
             } else if (c.konten.empty()) {
-                EXPECT_GT(GitterbeträgeImText(gitter, projekt, text), 0) << text.toStdString();
+                EXPECT_GT(GitterbeträgeImTextPrüfen(gitter, projekt, text, true), 0) << text.toStdString();
+            }
+            // The outline as the window shows it, both ways: its sum and result lines, a zero as
+            // blank as on the screen.
+            if (c.seite == Abschlussseite::Gliederung && u(c.werkzeug) == u("Drucken")) {
+                EXPECT_GT(BeträgeBeiderseits(text, GitterTexte(gitter)), 0);
             }
             if (c.nicht) {
                 EXPECT_FALSE(text.contains(u(c.nicht))) << c.nicht << " in " << text.toStdString();
@@ -256,6 +266,110 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
             }
             Fotografieren(dir.file(pdf), u("GuvBilanzDruck_") + pdf.section(u'.', 0, 0));
         }
+        f->parentWidget()->close();
+        testutil::EreignisseAbarbeiten();
+    }
+}
+
+// The listing and the categories page print their sides with the totals the side grids show in
+// their footers and the result of the window's result box, with the previous year's figures or
+// without them; amounts with cents in both years. Every amount of the page stands in the print,
+// every amount printed is one the page shows.
+TEST_F(GuvBilanzDruck, ListingAndCategoriesPrintTheirSidesTotalsAndResult)
+{
+    // 2024: a revenue of 35,88 (8400 30,15) in May, an expense of 59,50 (4210 50,25) in June;
+    // 2023: an expense of 14,68 (4210 12,34) in August.
+    Buchen(Testbuchung{10, Date::fromYmd(2024, 5, 15), false, "1200", "8400", "1776", Euro(35.88), Euro(30.15), Euro(5.73), false}, 0);
+    Buchen(Testbuchung{11, Date::fromYmd(2024, 6, 20), true, "1200", "4210", "1576", Euro(59.5), Euro(50.25), Euro(9.25), false}, 0);
+    Buchen(Testbuchung{12, Date::fromYmd(2023, 8, 10), true, "1200", "4210", "1576", Euro(14.68), Euro(12.34), Euro(2.34), false}, 0);
+    const struct Fall {
+        bool guv;
+        int seite;
+        const char* projekt;
+        bool vorjahr;
+        std::array<int, 2> gitter;   // the side grids
+        std::array<int, 2> ergebnis; // the result fields: year, previous year
+        const char* ergebnistext;
+    } fälle[] = {
+        {true, Abschlussseite::Auflistung, "GUV1.LST", true, {1, 2}, {1, 0}, "Ergebnis (Erlös - Aufwand)"},
+        {true, Abschlussseite::Auflistung, "GUVW1.LST", false, {1, 2}, {1, 0}, "Ergebnis (Erlös - Aufwand)"},
+        {true, Abschlussseite::Kategorien, "KategorienGuV1.LST", true, {7, 8}, {6, 5}, "Ergebnis (Erlös - Aufwand)"},
+        {false, Abschlussseite::Auflistung, "BIL1.LST", true, {1, 2}, {1, 0}, "Ergebnis (Aktiva - Passiva)"},
+        {false, Abschlussseite::Auflistung, "BILW1.LST", false, {1, 2}, {1, 0}, "Ergebnis (Aktiva - Passiva)"},
+        {false, Abschlussseite::Kategorien, "KategorienBil1.LST", false, {7, 8}, {6, 5}, "Ergebnis (Aktiva - Passiva)"},
+    };
+    for (const Fall& c : fälle) {
+        const QString projekt = u(c.projekt);
+        SCOPED_TRACE(projekt.toStdString() + (c.vorjahr ? " mit Vorjahr" : ""));
+        GuvBilanz* f = Öffnen(c.guv);
+        if (f->Check1[3]->isChecked() != c.vorjahr)
+            f->Check1[3]->click();
+        f->C1Tab1->setCurrentIndex(c.seite);
+        testutil::EreignisseAbarbeiten();
+        ASSERT_EQ(f->Check1[3]->isChecked(), c.vorjahr);
+        // What the page shows: its side grids with their footers, the result box and, with the
+        // previous year, the change.
+        QSet<QString> fenster;
+        QStringList folge;
+        // The print takes the sides in their order: revenue before expense, assets before
+        // liabilities.
+        std::array<int, 2> gitterfolge = c.gitter;
+        if (f->TDBGrid1[size_t(gitterfolge[0])]->Caption() != u(c.guv ? "Erlös" : "Aktiva"))
+            std::swap(gitterfolge[0], gitterfolge[1]);
+        for (int g : gitterfolge) {
+            TDBGrid& gitter = *f->TDBGrid1[size_t(g)];
+            fenster += GitterTexte(gitter);
+            const TDBSpalte& wert = gitter.Columns(c.seite == Abschlussseite::Kategorien ? 1 : 2);
+            const TDBSpalte& vorjahr = gitter.Columns(c.seite == Abschlussseite::Kategorien ? 2 : 3);
+            folge << u("Summe ") + gitter.Caption();
+            for (const TDBSpalte* sp : {&wert, &vorjahr})
+                if (sp->Visible && !sp->FooterText.isEmpty())
+                    folge << sp->FooterText;
+            EXPECT_EQ(vorjahr.Visible, c.vorjahr);
+        }
+        folge << u(c.ergebnistext) << f->TDBNumber1[size_t(c.ergebnis[0])]->text();
+        if (c.vorjahr)
+            folge << f->TDBNumber1[size_t(c.ergebnis[1])]->text();
+        EXPECT_EQ(f->TDBNumber1[size_t(c.ergebnis[1])]->isVisible(), c.vorjahr);
+        for (int n : {c.ergebnis[0], c.ergebnis[1], 2, 3})
+            if (f->TDBNumber1[size_t(n)]->isVisible())
+                fenster.insert(f->TDBNumber1[size_t(n)]->text());
+        if (c.vorjahr && c.seite == Abschlussseite::Auflistung)
+            folge << u("Änderung zum Vorjahr") << f->TDBNumber1[2]->text() << f->TDBNumber1[3]->text();
+        const QString pdf = (c.guv ? u("GuV_") : u("Bilanz_")) + projekt.section(u'.', 0, 0) + (c.vorjahr ? u("_VJ") : u("")) + u(".pdf");
+        QString gewählt;
+        DruckdialogSetzen([&](Druckdialogzustand& z) {
+            z.Abbruch = true;
+            for (const QString& e : z.Einträge)
+                if (gewählt.isEmpty() && e.section(u(" : "), 0, 0) == projekt) {
+                    gewählt = projekt;
+                    z.Abbruch = false;
+                    z.Knopf = 1;
+                    z.Eintrag = e;
+                }
+            z.Ausgabeoption = 3;
+            z.Format = 0;
+            z.Exportdatei = dir.file(pdf);
+        });
+        {
+            // Without the previous year the lists made for it say so first.
+            Testskript s(!c.vorjahr && c.seite == Abschlussseite::Auflistung ? std::vector<int>{vbOK} : std::vector<int>{});
+            f->ActiveBar21_ToolClick(u("Drucken"));
+            testutil::EreignisseAbarbeiten();
+        }
+        DruckdialogSetzen({});
+        ASSERT_EQ(gewählt, projekt);
+        const QString text = PdfText(dir.file(pdf));
+        static const QRegularExpression rest(u("\\s+Stand \\d\\d\\.\\d\\d\\.\\d{4}\\s+Seite \\d+\\s*$"));
+        const QString ende = QString(text).remove(rest);
+        QStringList teile;
+        for (const QString& w : folge)
+            teile << QRegularExpression::escape(w);
+        EXPECT_TRUE(QRegularExpression(teile.join(u("[\\s\\S]*?"))).match(text).hasMatch())
+            << folge.join(u(" | ")).toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(ende.trimmed().endsWith(folge.last())) << text.toStdString();
+        EXPECT_GT(BeträgeBeiderseits(text, fenster), 2);
+        Fotografieren(dir.file(pdf), u("GuvBilanzDruck_Summen_") + pdf.section(u'.', 0, 0));
         f->parentWidget()->close();
         testutil::EreignisseAbarbeiten();
     }

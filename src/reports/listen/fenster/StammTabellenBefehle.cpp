@@ -564,7 +564,9 @@ void StammTabellen::kontenNachweis()
             // texts name its first and last month, as the list's own print does.
             ReportZeitraumVariablen(v, z_.Jahr, z_.MonatVon, z_.MonatBis, ZeitraumText(z_.MonatVon, true), ZeitraumText(z_.MonatBis, true));
         } else {
-            ReportZeitraumVariablen(v, z_.Jahr, z_.MonatVon, z_.MonatBis, Combo1[0]->currentText(), Combo1[1]->currentText());
+            // The proof shows the month chosen and the months up to it: the period printed.
+            const int16_t monat = z_.MonatVon;
+            ReportZeitraumVariablen(v, z_.Jahr, 1, monat, ZeitraumText(1, true), ZeitraumText(monat, true));
         }
         if (art == A::BWA) {
             // The account proof: every account line broken down into its accounts.

@@ -81,6 +81,7 @@ Druckangaben GuvBilanz::DruckangabenLesen() const
     a.Gliederungsname = GliederungName->currentText();
     a.MitVorjahreswerten = Check1[3]->isChecked();
     a.NachweisKategorieNr = NachweisKategorieNr;
+    a.Ergebnis = Auflistung.Ergebnis;
     return a;
 }
 
@@ -88,7 +89,20 @@ void GuvBilanz::Drucken()
 {
     const int seite = C1Tab1->currentIndex();
     const Gitterquelle quelle(*Seitengitter(seite));
-    ReportlaufAusführen(DruckauftragErmitteln(seite, DruckangabenLesen()), quelle.Report(), Zeitraumangaben(), windowTitle());
+    // The listing and the categories print their sides with the totals and the result the page
+    // shows beside its grids.
+    Reportgitter gitter = quelle.Report();
+    ArrayObjekt zeilen;
+    const bool vj = Check1[3]->isChecked();
+    if (seite == Abschlussseite::Auflistung && gitter.Array) {
+        const int k = LetztesKontenfeld;
+        zeilen = Seitendruckzeilen(*gitter.Array, Auflistung.Seiten, Auflistung.Ergebnis, IstGuV, vj, k + 2, k + 3, k + 5);
+        gitter.Array = &zeilen;
+    } else if (seite == Abschlussseite::Kategorien && gitter.Array) {
+        zeilen = Seitendruckzeilen(*gitter.Array, Kategorien.Seiten, Kategorien.Ergebnis, IstGuV, vj, 0, 1, 3);
+        gitter.Array = &zeilen;
+    }
+    ReportlaufAusführen(DruckauftragErmitteln(seite, DruckangabenLesen()), gitter, Zeitraumangaben(), windowTitle());
     C1Tab1->setFocus();
 }
 

@@ -17,6 +17,7 @@
 #include "base/Currency.h"
 #include "base/Date.h"
 #include "base/Format.h"
+#include "base/Laufzeitfehler.h"
 #include "base/Uhr.h"
 #include "base/Variant.h"
 #include "base/Zahltext.h"
@@ -24,6 +25,7 @@
 #include "platform/report/Reportmail.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/report/Reportbilder.h"
+#include "platform/report/Reportsatz.h"
 #include "platform/zip/Zip.h"
 
 namespace {
@@ -52,17 +54,46 @@ std::optional<double> ZahlLesen(const QString& text)
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
+// The serial number of a date value, read the same way for the page and the spreadsheet: it comes
+// in the invariant form (" 45667.375" with its time of day), whose point is no thousands
+// separator. None for an empty date (" 1E+100") and for what is no date.
+std::optional<double> Datumswert(const QString& text)
+{
+    bool invariant = false;
+    const double serial = text.trimmed().toDouble(&invariant);
+    const auto z = invariant ? std::optional<double>(serial) : ZahlLesen(text);
+    if (!z || !std::isfinite(*z) || *z > 1e90 || *z < -1e6)
+        return std::nullopt;
+    return z;
+}
+
+// A date format that shows the time of day ("dd.mm.yyyy hh:nn").
+bool MitUhrzeit(const QString& format)
+{
+    return format.contains(QLatin1Char('h'), Qt::CaseInsensitive);
+}
+
+// The spreadsheet's code of a date format that shows the time: minutes are "mm" after the hours.
+QString TabellenDatumsformat(const QString& format)
+{
+    QString f = format;
+    return f.replace(QStringLiteral("nn"), QStringLiteral("mm"), Qt::CaseInsensitive);
+}
+
+// A number as an amount: none when it is no finite number or lies beyond the amounts.
+std::optional<Currency> BetragAusZahl(double z)
+{
+    const auto d = decimalFromDouble(z);
+    return d ? BetragAusDezimal(*d) : std::nullopt;
+}
+
 // The text a value shows, under the column's format when one is given.
 QString Anzeige(const Wert& w, const QString& format = {})
 {
     const int32_t art = w.Typ & 0x7F000000;
     if (art == (Reporttyp::Datum & 0x7F000000)) {
-        // A date comes as its serial number in the invariant form (" 45667.375" with its time of
-        // day), whose point is no thousands separator.
-        bool invariant = false;
-        const double serial = w.Text.trimmed().toDouble(&invariant);
-        const auto z = invariant ? std::optional<double>(serial) : ZahlLesen(w.Text);
-        if (!z || *z > 1e90 || *z < -1e6)
+        const auto z = Datumswert(w.Text);
+        if (!z)
             return {};
         const Date d = Date::fromSerial(*z);
         return format.isEmpty() ? d.dateOnly().toGerman() : Format(Variant(d), format);
@@ -84,11 +115,6 @@ QString Anzeige(const Wert& w, const QString& format = {})
     return w.Text;
 }
 
-QString SummeText(double s)
-{
-    return Format(Variant(s), QStringLiteral("#,##0.00"));
-}
-
 bool IstZahlOderDatum(int32_t typ)
 {
     const int32_t art = typ & 0x7F000000;
@@ -102,13 +128,15 @@ Tabellenzelle Zelle(const Wert& w, const QString& angezeigt, const QString& form
     const int32_t art = w.Typ & 0x7F000000;
     Tabellenzelle z;
     if (art == (Reporttyp::Zahl & 0x7F000000) || art == (Reporttyp::Datum & 0x7F000000)) {
-        const auto zahl = ZahlLesen(w.Text);
         const bool datum = art == (Reporttyp::Datum & 0x7F000000);
-        if (zahl && (!datum || (*zahl < 1e90 && *zahl > -1e6))) {
+        const auto zahl = datum ? Datumswert(w.Text) : ZahlLesen(w.Text);
+        if (zahl) {
+            // A date keeps its time of day where the column's format shows one.
+            const bool uhrzeit = datum && MitUhrzeit(format);
             z.Typ = datum ? Tabellenzelle::Datum : Tabellenzelle::Zahl;
-            z.Wert = datum ? std::floor(*zahl) : *zahl;
+            z.Wert = datum && !uhrzeit ? std::floor(*zahl) : *zahl;
             z.Anzeige = angezeigt;
-            z.Format = datum ? QString() : format;
+            z.Format = !datum ? format : uhrzeit ? TabellenDatumsformat(format) : QString();
             return z;
         }
         if (datum || w.Text.trimmed().isEmpty())
@@ -121,6 +149,10 @@ Tabellenzelle Zelle(const Wert& w, const QString& angezeigt, const QString& form
     return z;
 }
 
+// Lines a column heading takes at most, and a text in a row.
+constexpr int HöchsteKopfzeilen = 4;
+constexpr int HöchsteZellenzeilen = 4;
+
 // Known endings of export files: a typed name that ends in one of another kind gets the ending of
 // its content instead.
 const QStringList Exportendungen = {QStringLiteral("pdf"), QStringLiteral("xml"), QStringLiteral("rtf"), QStringLiteral("xls"),
@@ -132,8 +164,11 @@ struct Reportmaschine::Daten {
     // Definitions.
     QHash<QString, Wert> variablen, felder;
     QStringList variablenfolge, feldfolge;
-    QHash<QString, double> summen;
+    // The sums in ten-thousandths, as the amounts are kept: a column's total is exact however
+    // many rows it adds up.
+    QHash<QString, Currency> summen;
     QSet<QString> summenMitWert;   // the sums a printed row gave a number to
+    QSet<QString> summenÜberlauf;  // the sums that went beyond the amounts
     QStringList sortierungen;
     std::map<int, int> optionen;
     std::map<int, QString> optionstexte, jobtexte;
@@ -162,6 +197,12 @@ struct Reportmaschine::Daten {
     };
     std::vector<Reportspalte> folgespalten;
     std::vector<Folgezeile> folgezeilen;
+    // The further column (its place in the pattern) → its column in the data formats: each is
+    // named once, and the rows of every table put their values under it.
+    std::map<size_t, qsizetype> folgedatenspalte;
+    // The numbers beyond the pattern's last one that a row of the table filled: columns of the
+    // data that the project cannot print.
+    QSet<int> folgeÜberzahl;
     bool folgesumme = false;   // the table's total row stands under the project's columns
     size_t summenseite = 0;
     QSet<QString> benutzt;
@@ -173,6 +214,14 @@ struct Reportmaschine::Daten {
     bool gruppeOffen = false;
     QString gruppenwert;
     QHash<QString, Wert> gruppenfelder;
+    // The group's lines still to be placed (see GruppenzeilenSetzen), and how many of them are.
+    struct Gruppenzeile {
+        QString Vorlage;
+        bool Fuß = false;       // with the fields of the group's last row
+        bool Abstand = false;   // the gap after a footer
+    };
+    std::vector<Gruppenzeile> gruppenzeilen;
+    size_t gruppenzeilenGesetzt = 0;
     // A group's lines belong to its rows: a field of the row wins over a variable of its name.
     bool felderZuerst = false;
     double y = 0;
@@ -180,8 +229,9 @@ struct Reportmaschine::Daten {
     QString fehler, exportdatei;
     // The user cancelled (progress box or output dialog): the print ends without any output.
     bool abgebrochen = false;
-    // A file the report shows could not be read: the print ends without any output.
-    bool gescheitert = false;
+    // The print failed (a file the report shows could not be read, a failure while laying out
+    // the pages): the print ends without any output and the calls answer this result.
+    int fehlercode = 0;
     std::unique_ptr<Fortschrittsbox> box;
     QString boxtitel;
 
@@ -210,23 +260,68 @@ struct Reportmaschine::Daten {
         return variablen.contains(name) ? variablen.value(name) : felder.value(name);
     }
 
-    // The number a name holds: a sum, a variable or a field; none when it holds no number.
-    std::optional<double> Zahlwert(const QString& name) const
+    // The sum a name names: a sum the print defined or one a column of the project adds up into.
+    bool IstSumme(const QString& name) const { return name.startsWith(QLatin1Char('@')) && summen.contains(name); }
+
+    // The amount a name holds for a sum «= …»: a sum, a variable or a field (a name that holds no
+    // number counts 0); `Gliedart::Ungültig` for a name the print does not know, `Außerhalb` for
+    // a value beyond the amounts.
+    Gliedart Namensbetrag(const QString& name, Currency& betrag) const
     {
-        if (name.startsWith(QLatin1Char('@')) && summen.contains(name))
-            return summen.value(name);
-        return ZahlLesen(Benannt(name).Text);
+        betrag = Currency();
+        if (IstSumme(name)) {
+            if (summenÜberlauf.contains(name))
+                return Gliedart::Außerhalb;
+            betrag = summen.value(name);
+            return Gliedart::Zahl;
+        }
+        if (!variablen.contains(name) && !felder.contains(name))
+            return Gliedart::Ungültig;
+        const std::optional<double> z = ZahlLesen(Benannt(name).Text);
+        if (!z)
+            return Gliedart::Zahl;
+        const std::optional<Currency> c = BetragAusZahl(*z);
+        if (!c)
+            return Gliedart::Außerhalb;
+        betrag = *c;
+        return Gliedart::Zahl;
     }
 
-    // «= A + B - C»: the sum of its terms in ten-thousandths, as the amounts are kept.
-    Wert Rechenwert(const QString& ausdruck) const
+    // «= A + B - C»: the sum of its terms in ten-thousandths, as the amounts are kept; its mark
+    // (`Rechenfehler`, `Zahlfehler`) in `marke` when a term is none or lies beyond the amounts.
+    Currency Rechenwert(const QString& ausdruck, QString& marke) const
     {
+        marke.clear();
         Currency summe;
+        bool außerhalb = false;
         for (const Rechenglied& g : Rechenglieder(ausdruck)) {
-            const Currency c = Currency::fromDouble(g.Name.isEmpty() ? g.Zahl : Zahlwert(g.Name).value_or(0));
-            summe = g.Vorzeichen < 0 ? summe - c : summe + c;
+            Currency c = g.Zahl;
+            const Gliedart art = g.Art == Gliedart::Name ? Namensbetrag(g.Name, c) : g.Art;
+            if (art == Gliedart::Ungültig) {
+                marke = Rechenfehler;
+                return {};
+            }
+            if (art == Gliedart::Außerhalb || außerhalb) {
+                außerhalb = true;
+                continue;
+            }
+            try {
+                summe = g.Vorzeichen < 0 ? summe - c : summe + c;
+            } catch (const Laufzeitfehler&) {
+                außerhalb = true;
+            }
         }
-        return Wert{DoubleText(summe.toDouble()), Reporttyp::Zahl};
+        if (außerhalb)
+            marke = Zahlfehler;
+        return summe;
+    }
+
+    // The text of a sum variable: its total, or the mark of a total beyond the amounts.
+    QString Summentext(const QString& name, const QString& format = QStringLiteral("#,##0.00")) const
+    {
+        if (summenÜberlauf.contains(name))
+            return Zahlfehler;
+        return ::Format(Variant(summen.value(name)), format);
     }
 
     // «Name» or «Name|Format»: the value, under the format when one is given.
@@ -235,18 +330,18 @@ struct Reportmaschine::Daten {
         const qsizetype strich = platzhalter.indexOf(QLatin1Char('|'));
         const QString name = strich < 0 ? platzhalter : platzhalter.left(strich);
         const QString format = strich < 0 ? QString() : platzhalter.mid(strich + 1);
-        if (name.startsWith(QLatin1Char('=')))
-            return Anzeige(Rechenwert(name), format.isEmpty() ? QStringLiteral("#,##0.00") : format);
-        if (!format.isEmpty() && name != QStringLiteral("Seite")) {
-            const Wert w = name.startsWith(QLatin1Char('@')) && summen.contains(name)
-                               ? Wert{DoubleText(summen.value(name)), Reporttyp::Zahl}
-                               : Benannt(name);
-            return Anzeige(w, format);
+        if (name.startsWith(QLatin1Char('='))) {
+            QString marke;
+            const Currency summe = Rechenwert(name, marke);
+            // The amount itself under the format: every digit of the ten-thousandths.
+            return marke.isEmpty() ? ::Format(Variant(summe), format.isEmpty() ? QStringLiteral("#,##0.00") : format) : marke;
         }
+        if (!format.isEmpty() && name != QStringLiteral("Seite"))
+            return IstSumme(name) ? Summentext(name, format) : Anzeige(Benannt(name), format);
         if (name == QStringLiteral("Seite"))
             return QString::number(std::max<size_t>(1, dokument.Seiten.size()));
-        if (name.startsWith(QLatin1Char('@')) && summen.contains(name))
-            return SummeText(summen.value(name));
+        if (IstSumme(name))
+            return Summentext(name);
         // Page texts show variables first: a journal field may carry the same name as the
         // account variable of an account sheet ("KontoNr").
         if (felderZuerst && felder.contains(name))
@@ -259,59 +354,20 @@ struct Reportmaschine::Daten {
     }
 
     // Width of a text in millimetres: measured by the installed output, else estimated (a digit
-    // of the fonts in use is at most 0.64 em wide, bold ones a tenth more).
+    // of the fonts in use is at most 0.64 em wide, bold ones a tenth more). A value's bound blanks
+    // and hyphens are as wide as they print.
     double Textbreite(const QString& t, double punkt, bool fett) const
     {
         if (const auto& maß = ReportausgabeHolen().Textbreite)
-            return maß(t, projekt.Schriftname, punkt, fett);
+            return maß(Gelöst(t), projekt.Schriftname, punkt, fett);
         return double(t.size()) * punkt * 0.3528 * 0.64 * (fett ? 1.1 : 1.0);
     }
-
-    // Breaks a text into lines of at most `breite` millimetres: at blanks and after hyphens, a
-    // word longer than a line by characters. More than `höchstens` lines: the rest stays on the
-    // last one (which the painting shortens with "…").
-    QStringList Umbrechen(const QString& text, double breite, double punkt, bool fett, int höchstens = 1000) const
+    Textmaß Maß() const
     {
-        QStringList wörter;
-        QString w;
-        for (const QChar c : text) {
-            w += c;
-            if (c == QLatin1Char(' ') || c == QLatin1Char('-')) {
-                wörter << w;
-                w.clear();
-            }
-        }
-        if (!w.isEmpty())
-            wörter << w;
-        QStringList zeilen;
-        QString zeile;
-        for (QString wort : wörter) {
-            if (zeilen.size() == höchstens - 1) {
-                zeile += wort;
-                continue;
-            }
-            if (Textbreite((zeile + wort).trimmed(), punkt, fett) <= breite) {
-                zeile += wort;
-                continue;
-            }
-            if (!zeile.trimmed().isEmpty()) {
-                zeilen << zeile.trimmed();
-                zeile.clear();
-            }
-            // A word wider than the line is cut by characters.
-            while (Textbreite(wort.trimmed(), punkt, fett) > breite && wort.size() > 1 && zeilen.size() < höchstens - 1) {
-                int n = int(wort.size()) - 1;
-                while (n > 1 && Textbreite(wort.left(n), punkt, fett) > breite)
-                    --n;
-                zeilen << wort.left(n);
-                wort = wort.mid(n);
-            }
-            zeile = wort;
-        }
-        if (!zeile.trimmed().isEmpty() || zeilen.isEmpty())
-            zeilen << zeile.trimmed();
-        return zeilen;
+        return [this](const QString& t, double punkt, bool fett) { return Textbreite(t, punkt, fett); };
     }
+    // The smallest size a text takes to fit its room.
+    double Schriftboden() const { return std::max(5.0, projekt.Schriftgröße * 0.7); }
 
     // One cell of a line of the table for the fitting of numbers: where it may stand and the text
     // placed in it (-1: nothing).
@@ -383,31 +439,140 @@ struct Reportmaschine::Daten {
         }
     }
 
-    // `umbrechen`: a line whose values hold line breaks prints as several lines, and so does a
-    // line of one part that is wider than the page (page headers, which grow downwards; a footer
-    // keeps the height it reserved).
+    // A line's parts left, centre and right, each in a room of its own so that none runs into
+    // another: the centre part between the margins where both sides leave it room, else between the
+    // other two. Where the three do not fit on one line a page header (`umbrechen`) sets the left
+    // and right part on one line and the centre part under them (each part broken into at most
+    // four lines where it is wider than the page); a footer or group line keeps its one line and
+    // takes a smaller font, down to the floor.
+    void TeileSetzen(const QString& l, const QString& c, const QString& r, double& yy, bool fett, bool umbrechen)
+    {
+        const double b = rechts() - links();
+        const double lücke = 2;
+        auto setzen = [&](const QString& t, double x, double w, int ausrichtung, double punkt) {
+            if (t.isEmpty())
+                return;
+            Seitentext st{x, yy, std::max(1.0, w), zeile(), Gelöst(t), ausrichtung, fett};
+            st.Schriftgröße = punkt < projekt.Schriftgröße ? punkt : 0;
+            dokument.Seiten.back().Texte.push_back(st);
+        };
+        auto breite = [&](const QString& t, double punkt) { return t.isEmpty() ? 0.0 : Textbreite(t, punkt, fett) * 1.02; };
+        // One line at size `punkt`: false when the parts do not fit beside each other.
+        auto eineZeile = [&](double punkt, bool erzwingen) {
+            const double wl = breite(l, punkt), wc = breite(c, punkt), wr = breite(r, punkt);
+            const double seite = (b - wc) / 2;
+            if (c.isEmpty() ? wl + wr + lücke <= b : std::max(wl, wr) + lücke <= seite) {
+                if (c.isEmpty()) {
+                    setzen(l, links(), b - wr - lücke, 0, punkt);
+                    setzen(r, links() + wl + lücke, b - wl - lücke, 1, punkt);
+                } else {
+                    setzen(l, links(), seite - lücke / 2, 0, punkt);
+                    setzen(c, links() + seite - lücke / 2, wc + lücke, 2, punkt);
+                    setzen(r, rechts() - seite + lücke / 2, seite - lücke / 2, 1, punkt);
+                }
+            } else if (wl + wc + wr + 2 * lücke <= b || erzwingen) {
+                // Each part its share of the line where even that is too little.
+                const double teil = wl + wc + wr + 2 * lücke <= b ? 1.0 : (b - 2 * lücke) / std::max(1.0, wl + wc + wr);
+                const double bl = wl * teil, br = wr * teil;
+                setzen(l, links(), bl + lücke / 2, 0, punkt);
+                setzen(c, links() + bl + lücke, b - bl - br - 2 * lücke, 2, punkt);
+                setzen(r, rechts() - br - lücke / 2, br + lücke / 2, 1, punkt);
+            } else {
+                return false;
+            }
+            yy += zeile();
+            return true;
+        };
+        const double größe = projekt.Schriftgröße;
+        if (eineZeile(größe, false))
+            return;
+        if (!umbrechen) {
+            const double nötig = breite(l, größe) + breite(c, größe) + breite(r, größe);
+            const double punkt = std::max(Schriftboden(), größe * (b - 2 * lücke) / std::max(1.0, nötig) * 0.98);
+            eineZeile(punkt, true);
+            return;
+        }
+        auto zeilenSetzen = [&](const QString& t, int ausrichtung, double raum) {
+            if (t.isEmpty())
+                return;
+            for (const QString& z : Umbrechen(t, raum / 1.02, größe, fett, Maß(), 4)) {
+                setzen(z, links(), raum, ausrichtung, größe);
+                yy += zeile();
+            }
+        };
+        // The right part (the page number) keeps the first line: the left part beside it, broken
+        // into lines as wide as the room it leaves; the centre part under them.
+        const double wr = breite(r, größe);
+        if (!l.isEmpty() && !r.isEmpty() && b - wr - lücke >= b / 2) {
+            setzen(r, rechts() - wr - lücke / 2, wr + lücke / 2, 1, größe);
+            zeilenSetzen(l, 0, b - wr - lücke);
+            zeilenSetzen(c, 2, b);
+            return;
+        }
+        zeilenSetzen(l, 0, b);
+        zeilenSetzen(c, 2, b);
+        zeilenSetzen(r, 1, b);
+    }
+
+    // A placeholder that shows a figure: a number or date, a sum, the page number.
+    bool Zahlplatzhalter(const QString& platzhalter) const
+    {
+        const QString name = platzhalter.section(QLatin1Char('|'), 0, 0);
+        return name.startsWith(QLatin1Char('=')) || name == QStringLiteral("Seite") || IstSumme(name) || IstZahlOderDatum(Benannt(name).Typ);
+    }
+
+    // A line's text with its «Name»s replaced: a figure with its mark ("5.535,50 S"), and with the
+    // word before it where a single blank joins them ("Vorsaldo 5.535,50 S"), stays on one line.
+    QString Zeilentext(const QString& vorlage)
+    {
+        QString aus;
+        qsizetype i = 0;
+        while (i < vorlage.size()) {
+            const qsizetype a = vorlage.indexOf(QChar(0x00AB), i);
+            const qsizetype e = a < 0 ? -1 : vorlage.indexOf(QChar(0x00BB), a + 1);
+            if (a < 0 || e < 0) {
+                aus += vorlage.mid(i);
+                break;
+            }
+            aus += vorlage.mid(i, a - i);
+            const QString platzhalter = vorlage.mid(a + 1, e - a - 1);
+            const QString wert = Wertetext(platzhalter);
+            if (Zahlplatzhalter(platzhalter)) {
+                if (aus.size() >= 2 && aus.endsWith(QLatin1Char(' ')) && aus.at(aus.size() - 2) != QLatin1Char(' '))
+                    aus = aus.left(aus.size() - 1) + Gebunden(QStringLiteral(" "));
+                aus += Gebunden(wert);
+            } else {
+                aus += wert;
+            }
+            i = e + 1;
+        }
+        return aus;
+    }
+
+    // `umbrechen`: page headers, which grow downwards: a line whose values hold line breaks prints
+    // as several lines, and a part wider than the page goes on to further lines. A footer keeps the
+    // height it reserved.
     void Textzeilen(const QStringList& zeilen, double& yy, bool fett, bool umbrechen = false)
     {
         const double b = rechts() - links();
         for (const QString& z : zeilen) {
-            QString text = PlatzhalterErsetzen(z, [&](const QString& n) { return Wertetext(n); });
+            QString text = Zeilentext(z);
             QStringList unterzeilen{text};
-            if (umbrechen) {
-                unterzeilen.clear();
-                for (const QString& u : text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'))) {
-                    if (!u.contains(QLatin1Char('\t')) && Textbreite(u, projekt.Schriftgröße, fett) > b)
-                        unterzeilen << Umbrechen(u, b, projekt.Schriftgröße, fett);
-                    else
-                        unterzeilen << u;
-                }
-            }
+            if (umbrechen)
+                unterzeilen = text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
             for (const QString& u : unterzeilen) {
                 const QStringList teile = u.split(QLatin1Char('\t'));
-                for (int i = 0; i < teile.size() && i < 3; ++i)
-                    if (!teile.at(i).isEmpty())
-                        dokument.Seiten.back().Texte.push_back(
-                            {links(), yy, b, zeile(), teile.at(i), teile.size() == 1 ? 0 : (i == 0 ? 0 : i == 1 ? 2 : 1), fett});
-                yy += zeile();
+                if (teile.size() > 1) {
+                    TeileSetzen(teile.at(0), teile.at(1), teile.value(2), yy, fett, umbrechen);
+                    continue;
+                }
+                const QStringList stücke =
+                    umbrechen && Textbreite(u, projekt.Schriftgröße, fett) > b ? Umbrechen(u, b, projekt.Schriftgröße, fett, Maß(), 4) : QStringList{u};
+                for (const QString& stück : stücke) {
+                    if (!stück.isEmpty())
+                        dokument.Seiten.back().Texte.push_back({links(), yy, b, zeile(), Gelöst(stück), 0, fett});
+                    yy += zeile();
+                }
             }
         }
     }
@@ -419,6 +584,29 @@ struct Reportmaschine::Daten {
         double yy = unten() - projekt.Fuß.size() * zeile();
         Textzeilen(projekt.Fuß, yy, false);
         seiteOffen = false;
+    }
+
+    // The first page's header lines as the data formats name the report: the client, the period
+    // and what else the header shows, without the page number and the title (which they show on
+    // their own).
+    void KopfangabenMerken()
+    {
+        static const QRegularExpression seitenzahl(QStringLiteral("\u00AB([^\u00AB\u00BB|]*\\.)?Seite(\\|[^\u00BB]*)?\u00BB"));
+        dokument.Kopfangaben.clear();
+        const QString titel = Titel();
+        for (const QString& z : projekt.Kopf) {
+            QStringList teile;
+            for (const QString& teil : z.split(QLatin1Char('\t'))) {
+                if (seitenzahl.match(teil).hasMatch())
+                    continue;
+                QString t = PlatzhalterErsetzen(teil, [&](const QString& n) { return Wertetext(n); });
+                t = t.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+                if (!t.isEmpty() && t != titel)
+                    teile << t;
+            }
+            if (!teile.isEmpty())
+                dokument.Kopfangaben << teile.join(QStringLiteral("   "));
+        }
     }
 
     void SeiteBeginnen()
@@ -445,60 +633,19 @@ struct Reportmaschine::Daten {
                     dokument.Kopfzeilen.last() += QStringLiteral("   ") + t.Text;
                 zy = t.Y;
             }
+            KopfangabenMerken();
         }
         if (!projekt.Kopf.isEmpty())
             y += zeile() * 0.5;
     }
 
-    // The lines of a column heading: the heading keeps its own line breaks, and a line wider than
-    // the column goes on to further lines at its blanks and hyphens. A word wider than the column
-    // first takes a smaller font for the whole heading, down to the floor of numbers, and only
-    // below that floor is it broken by characters. `punkt` gets the size (0: the document's).
+    // The lines of a column heading: its own line breaks, then its blanks and hyphens; a word wider
+    // than the column takes a smaller font for the whole heading down to the floor, then is broken
+    // by characters; at most four lines, the last marked where the heading is cut. `punkt` gets
+    // the size (0: the document's).
     QStringList Kopfzeilen(const QString& text, double breite, double& punkt) const
     {
-        const double größe = projekt.Schriftgröße;
-        const double boden = std::max(5.0, größe * 0.7);
-        QString t = text;
-        const QStringList teile = t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'))
-                                      .split(QLatin1Char('\n'));
-        double p = größe;
-        for (const QString& teil : teile) {
-            // The pieces that no line break may divide: the whole part when it has no blank (a
-            // word shrinks to stay on one line), else its words and the pieces after hyphens.
-            QStringList stücke;
-            if (!teil.trimmed().contains(QLatin1Char(' '))) {
-                stücke << teil.trimmed();
-            } else {
-                QString w;
-                for (const QChar c : teil) {
-                    if (c != QLatin1Char(' '))
-                        w += c;
-                    if ((c == QLatin1Char(' ') || c == QLatin1Char('-')) && !w.isEmpty()) {
-                        stücke << w;
-                        w.clear();
-                    }
-                }
-                if (!w.isEmpty())
-                    stücke << w;
-            }
-            for (const QString& stück : stücke) {
-                const double nötig = Textbreite(stück, größe, true) * 1.04;
-                if (nötig > breite)
-                    p = std::min(p, std::max(boden, größe * breite / nötig));
-            }
-        }
-        punkt = p < größe ? p : 0;
-        QStringList zeilen;
-        for (const QString& teil : teile) {
-            const QString z = teil.trimmed();
-            if (z.isEmpty() && teile.size() > 1)
-                continue;
-            if (Textbreite(z, p, true) * 1.02 <= breite)
-                zeilen << z;
-            else
-                zeilen << Umbrechen(z, breite / 1.02, p, true);
-        }
-        return zeilen;
+        return Zellenzeilen(text, breite, projekt.Schriftgröße, Schriftboden(), true, Maß(), HöchsteKopfzeilen, true, punkt);
     }
 
     void Tabellenkopf()
@@ -527,22 +674,69 @@ struct Reportmaschine::Daten {
 
     bool Passt(double höhe) const { return y + höhe <= unten() - fußhöhe() + 1e-9; }
 
-    // Closes the open group: its footer lines with the fields of its last row.
+    // The group's lines the table waits for: the footer of the group that ends (with the fields
+    // of its last row), the gap after it, the header of the group that begins.
+    void GruppenfußVormerken()
+    {
+        for (const QString& z : projekt.Gruppenfuß)
+            gruppenzeilen.push_back({z, true, false});
+        if (!projekt.Gruppenfuß.isEmpty())
+            gruppenzeilen.push_back({QString(), true, true});
+    }
+    void GruppenwechselVormerken(const QString& wert)
+    {
+        if (gruppeOffen)
+            GruppenfußVormerken();
+        for (const QString& z : projekt.Gruppenkopf)
+            gruppenzeilen.push_back({z, false, false});
+        gruppeOffen = true;
+        gruppenwert = wert;
+    }
+
+    // Places the group's lines that wait, one by one, as rows are placed: false when the page is
+    // full before the last one, which then go on on the next page.
+    bool GruppenzeilenSetzen()
+    {
+        for (; gruppenzeilenGesetzt < gruppenzeilen.size(); ++gruppenzeilenGesetzt) {
+            const Gruppenzeile& g = gruppenzeilen[gruppenzeilenGesetzt];
+            if (g.Abstand) {
+                // A gap at the top of a page is none.
+                if (seiteBenutzt)
+                    y = std::min(y + zeile() * 0.5, unten() - fußhöhe());
+                continue;
+            }
+            if (!Passt(zeile()) && seiteBenutzt)
+                return false;
+            if (g.Fuß)
+                std::swap(felder, gruppenfelder);
+            felderZuerst = true;
+            Textzeilen({g.Vorlage}, y, !g.Fuß);
+            felderZuerst = false;
+            if (g.Fuß)
+                std::swap(felder, gruppenfelder);
+            seiteBenutzt = true;
+        }
+        gruppenzeilen.clear();
+        gruppenzeilenGesetzt = 0;
+        return true;
+    }
+
+    // Closes the open group at the table's end: its footer lines with the fields of its last row,
+    // on further pages where they do not fit on this one.
     void GruppeSchließen()
     {
         if (!gruppeOffen)
             return;
         gruppeOffen = false;
-        std::swap(felder, gruppenfelder);
-        felderZuerst = true;
-        Textzeilen(projekt.Gruppenfuß, y, false);
-        felderZuerst = false;
-        std::swap(felder, gruppenfelder);
-        if (!projekt.Gruppenfuß.isEmpty())
-            y += zeile() * 0.5;
+        GruppenfußVormerken();
+        while (!GruppenzeilenSetzen()) {
+            SeiteBeginnen();
+            Tabellenkopf();
+        }
     }
 
     // Takes the project's columns for the table and lays out the pattern of its further ones.
+    // Every sum a column adds up into counts from 0: a sum «= …» may name it before any row.
     void SpaltenEinrichten()
     {
         spalten = projekt.Spalten;
@@ -553,29 +747,75 @@ struct Reportmaschine::Daten {
         if (f.Vorhanden() && !projekt.Spalten.empty())
             for (int n = f.Von; n <= f.Bis; ++n)
                 folgespalten.push_back(f.Spalte(n));
+        for (const auto* liste : {&projekt.Spalten, &folgespalten})
+            for (const Reportspalte& s : *liste)
+                if (s.Summiert() && !summen.contains(s.Summe))
+                    summen.insert(s.Summe, Currency());
     }
 
-    // Places one row under the columns `sp`, one value each; gives the texts and cells of the row.
-    void ZeileSetzen(const std::vector<Reportspalte>& sp, const std::vector<Wert>& werte, QStringList& zeilentexte,
-                     std::vector<Tabellenzelle>& zellen)
+    // The lines of each cell of a row: a number or a date stays on its line (it takes a smaller
+    // font, see ZahlenEinpassen), a text wider than its column breaks at its blanks and hyphens
+    // and shrinks a word that does not fit, up to four lines, the last marked where it is cut.
+    struct Zeilensatz {
+        std::vector<QString> Texte;        // as printed, whole (the data formats take them)
+        std::vector<QStringList> Zeilen;   // on the page
+        std::vector<double> Punkt;         // the size of a text that shrank (0: the document's)
+        int Höhe = 1;                      // in lines
+    };
+    Zeilensatz ZeileVorbereiten(const std::vector<Reportspalte>& sp, const std::vector<Wert>& werte) const
+    {
+        Zeilensatz z;
+        const double größe = projekt.Schriftgröße;
+        for (size_t i = 0; i < sp.size(); ++i) {
+            const QString t = Anzeige(werte[i], sp[i].Format);
+            const double breite = sp[i].Breite - 1;
+            double punkt = 0;
+            QStringList zeilen{t};
+            // No character of the fonts in use is wider than 1 em: a text that fits by that count
+            // needs no measuring.
+            const bool umbruch = t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+            if (!IstZahlOderDatum(werte[i].Typ) && !t.isEmpty() &&
+                (umbruch || (double(t.size()) * größe * 0.3528 > breite && Textbreite(t, größe, false) * 1.02 > breite)))
+                zeilen = Zellenzeilen(t, breite, größe, Schriftboden(), false, Maß(), HöchsteZellenzeilen, false, punkt);
+            z.Höhe = std::max(z.Höhe, int(zeilen.size()));
+            z.Texte.push_back(t);
+            z.Zeilen.push_back(zeilen);
+            z.Punkt.push_back(punkt);
+        }
+        return z;
+    }
+
+    // Places one row under the columns `sp`, one value each, as `satz` lays it out; gives the
+    // texts and cells of the row.
+    void ZeileSetzen(const std::vector<Reportspalte>& sp, const std::vector<Wert>& werte, const Zeilensatz& satz,
+                     QStringList& zeilentexte, std::vector<Tabellenzelle>& zellen)
     {
         double x = links();
         std::vector<Platz> plätze;
         for (size_t i = 0; i < sp.size(); ++i) {
             const Reportspalte& s = sp[i];
             const Wert& w = werte[i];
-            const QString t = Anzeige(w, s.Format);
             auto& texte = dokument.Seiten.back().Texte;
-            Seitentext st{x, y, s.Breite - 1, zeile(), t, s.Ausrichtung, false};
-            st.Zahl = IstZahlOderDatum(w.Typ);
-            plätze.push_back({x, s.Breite - 1, s.Ausrichtung, int(texte.size())});
-            texte.push_back(st);
-            zeilentexte << t;
-            zellen.push_back(Zelle(w, t, s.Format));
+            // The number fitting sees the cell's widest line.
+            int breiteste = -1;
+            qsizetype länge = -1;
+            for (int k = 0; k < satz.Zeilen[i].size(); ++k) {
+                Seitentext st{x, y + k * zeile(), s.Breite - 1, zeile(), satz.Zeilen[i].at(k), s.Ausrichtung, false};
+                st.Zahl = IstZahlOderDatum(w.Typ);
+                st.Schriftgröße = satz.Punkt[i];
+                if (st.Text.size() > länge) {
+                    länge = st.Text.size();
+                    breiteste = int(texte.size());
+                }
+                texte.push_back(st);
+            }
+            plätze.push_back({x, s.Breite - 1, s.Ausrichtung, breiteste});
+            zeilentexte << satz.Texte[i];
+            zellen.push_back(Zelle(w, satz.Texte[i], s.Format));
             x += s.Breite;
         }
         ZahlenEinpassen(plätze);
-        y += zeile();
+        y += zeile() * satz.Höhe;
     }
 
     // The value of a row in a column with a sum adds up into it.
@@ -584,9 +824,30 @@ struct Reportmaschine::Daten {
         if (!s.Summiert())
             return;
         const std::optional<double> z = ZahlLesen(w.Text);
-        summen[s.Summe] += z.value_or(0);
-        if (z)
-            summenMitWert.insert(s.Summe);
+        Currency& summe = summen[s.Summe];
+        if (!z)
+            return;
+        summenMitWert.insert(s.Summe);
+        const std::optional<Currency> betrag = BetragAusZahl(*z);
+        if (!betrag) {
+            summenÜberlauf.insert(s.Summe);
+            return;
+        }
+        try {
+            summe += *betrag;
+        } catch (const Laufzeitfehler&) {
+            summenÜberlauf.insert(s.Summe);
+        }
+    }
+
+    // The data formats' cell of a sum variable's total: its amount, or the mark of a total beyond
+    // the amounts as text.
+    Tabellenzelle Summenzelle(const QString& name) const
+    {
+        const QString text = Summentext(name);
+        if (summenÜberlauf.contains(name))
+            return {Tabellenzelle::Text, 0, text, QString()};
+        return {Tabellenzelle::Zahl, summen.value(name).toDouble(), text, QStringLiteral("#,##0.00")};
     }
 
     // The total row under the columns `sp`, its line from the left margin to `linienende`; gives its
@@ -599,8 +860,9 @@ struct Reportmaschine::Daten {
         const QRegularExpressionMatch m = einzeln.match(vorlage);
         if (m.hasMatch()) {
             const QString name = m.captured(1).trimmed();
-            const Wert w = name.startsWith(QLatin1Char('@')) && summen.contains(name) ? Wert{DoubleText(summen.value(name)), Reporttyp::Zahl}
-                                                                                      : Benannt(name);
+            if (IstSumme(name))
+                return Summenzelle(name);
+            const Wert w = Benannt(name);
             const Tabellenzelle z = Zelle(w, angezeigt, m.captured(2).isEmpty() ? QStringLiteral("#,##0.00") : m.captured(2));
             if (z.Typ == Tabellenzelle::Zahl)
                 return z;
@@ -621,13 +883,12 @@ struct Reportmaschine::Daten {
             // A column none of whose rows held a number (a column the list leaves empty) gets no
             // total: a "0,00" there would report a figure the list does not have.
             if (s.Summiert() && summenMitWert.contains(s.Summe)) {
-                const double summe = summen.value(s.Summe);
-                Seitentext st{x, y, s.Breite - 1, zeile(), SummeText(summe), 1, true};
+                Seitentext st{x, y, s.Breite - 1, zeile(), Summentext(s.Summe), 1, true};
                 st.Zahl = true;
                 plätze.back().Text = int(texte.size());
                 texte.push_back(st);
                 summentexte << st.Text;
-                zellen.push_back({Tabellenzelle::Zahl, summe, st.Text, QStringLiteral("#,##0.00")});
+                zellen.push_back(Summenzelle(s.Summe));
             } else if (!s.Summe.isEmpty() && !s.Summiert()) {
                 // A total the print hands over, set like the column's values.
                 const QString t = PlatzhalterErsetzen(s.Summe, [&](const QString& n) { return Wertetext(n); });
@@ -649,7 +910,8 @@ struct Reportmaschine::Daten {
     }
 
     // The table's row of the project's columns was placed: the values of its further columns are
-    // kept for their pages and add up into their sums.
+    // kept for their pages and add up into their sums. A field of the pattern beyond its last
+    // number that holds a value is a column the project cannot print.
     void FolgezeileMerken()
     {
         if (folgespalten.empty())
@@ -665,20 +927,59 @@ struct Reportmaschine::Daten {
             Summieren(s, z.Werte.back());
         }
         folgezeilen.push_back(std::move(z));
+        const Reportfolgespalten& f = projekt.Folgespalten;
+        for (int n = f.Bis + 1; n <= HöchsteFolgespalte; ++n) {
+            const QString feld = f.Spalte(n).Feld;
+            if (feld == f.Muster.Feld || !felder.contains(feld))
+                break;
+            if (!felder.value(feld).Text.trimmed().isEmpty())
+                folgeÜberzahl.insert(n);
+        }
+    }
+
+    // The further columns' sums count from 0 in the next table.
+    void FolgesummenZurücksetzen()
+    {
+        for (const Reportspalte& s : folgespalten)
+            if (s.Summiert()) {
+                summen.insert(s.Summe, Currency());
+                summenMitWert.remove(s.Summe);
+                summenÜberlauf.remove(s.Summe);
+            }
+    }
+
+    // The data formats' column of a further column: named once, at its first table.
+    qsizetype Folgedatenspalte(size_t k)
+    {
+        const auto it = folgedatenspalte.find(k);
+        if (it != folgedatenspalte.end())
+            return it->second;
+        const qsizetype spalte = dokument.Spaltenköpfe.size();
+        dokument.Spaltenköpfe << PlatzhalterErsetzen(folgespalten[k].Überschrift, [&](const QString& n) { return Wertetext(n); });
+        folgedatenspalte.emplace(k, spalte);
+        return spalte;
     }
 
     // After the table's end: the further columns that are there go on to pages of their own, as
     // many to a page as the table's width holds, beside the repeated columns; the rows break into
     // pages where they broke under the project's columns (or earlier, where a higher heading
     // leaves less room), the total row closes each. The data formats get them as columns of the
-    // same rows.
+    // same rows. A note under the last one names the columns of the data beyond the pattern.
     void FolgespaltenDrucken()
     {
         std::vector<Folgezeile> zeilen_;
         zeilen_.swap(folgezeilen);
         const bool mitSumme = folgesumme;
         folgesumme = false;
-        if (folgespalten.empty() || (zeilen_.empty() && !mitSumme))
+        const int überzahl = int(folgeÜberzahl.size());
+        folgeÜberzahl.clear();
+        if (folgespalten.empty())
+            return;
+        struct Zurücksetzen {
+            Daten& d;
+            ~Zurücksetzen() { d.FolgesummenZurücksetzen(); }
+        } zurücksetzen{*this};
+        if (zeilen_.empty() && !mitSumme)
             return;
         std::vector<size_t> da;   // the further columns that are there
         for (size_t k = 0; k < folgespalten.size(); ++k) {
@@ -694,21 +995,28 @@ struct Reportmaschine::Daten {
         // The data formats: the further columns beside the others, in their rows.
         for (size_t k : da) {
             const Reportspalte& s = folgespalten[k];
-            dokument.Spaltenköpfe << PlatzhalterErsetzen(s.Überschrift, [&](const QString& n) { return Wertetext(n); });
+            const qsizetype spalte = Folgedatenspalte(k);
             for (const Folgezeile& z : zeilen_) {
                 if (z.Zeile >= dokument.Zeilen.size() || z.Zeile >= dokument.Zellen.size())
                     continue;
                 const QString t = Anzeige(z.Werte[k], s.Format);
-                dokument.Zeilen[z.Zeile] << t;
-                dokument.Zellen[z.Zeile].push_back(Zelle(z.Werte[k], t, s.Format));
+                QStringList& texte = dokument.Zeilen[z.Zeile];
+                std::vector<Tabellenzelle>& zellen = dokument.Zellen[z.Zeile];
+                while (texte.size() <= spalte)
+                    texte << QString();
+                if (zellen.size() <= size_t(spalte))
+                    zellen.resize(size_t(spalte) + 1);
+                texte[spalte] = t;
+                zellen[size_t(spalte)] = Zelle(z.Werte[k], t, s.Format);
             }
-            if (mitSumme && s.Summiert() && summenMitWert.contains(s.Summe)) {
-                const double summe = summen.value(s.Summe);
-                dokument.Summen << SummeText(summe);
-                dokument.Summenzellen.push_back({Tabellenzelle::Zahl, summe, SummeText(summe), QStringLiteral("#,##0.00")});
-            } else if (mitSumme) {
-                dokument.Summen << QString();
-                dokument.Summenzellen.push_back({});
+            if (mitSumme) {
+                while (dokument.Summen.size() <= spalte)
+                    dokument.Summen << QString();
+                if (dokument.Summenzellen.size() <= size_t(spalte))
+                    dokument.Summenzellen.resize(size_t(spalte) + 1);
+                const bool summiert = s.Summiert() && summenMitWert.contains(s.Summe);
+                dokument.Summen[spalte] = summiert ? Summentext(s.Summe) : QString();
+                dokument.Summenzellen[size_t(spalte)] = summiert ? Summenzelle(s.Summe) : Tabellenzelle{};
             }
         }
         const int anzahl = projekt.Folgespalten.Schlüsselspalten;
@@ -737,17 +1045,18 @@ struct Reportmaschine::Daten {
             Tabellenkopf();
             size_t vorige = zeilen_.empty() ? 0 : zeilen_.front().Seite;
             for (const Folgezeile& z : zeilen_) {
-                if (z.Seite != vorige || (!Passt(zeile()) && seiteBenutzt)) {
+                std::vector<Wert> werte = z.Schlüssel;
+                for (size_t k : seite)
+                    werte.push_back(z.Werte[k]);
+                const Zeilensatz satz = ZeileVorbereiten(spalten, werte);
+                if (z.Seite != vorige || (!Passt(zeile() * satz.Höhe) && seiteBenutzt)) {
                     SeiteBeginnen();
                     Tabellenkopf();
                 }
                 vorige = z.Seite;
-                std::vector<Wert> werte = z.Schlüssel;
-                for (size_t k : seite)
-                    werte.push_back(z.Werte[k]);
                 QStringList texte;
                 std::vector<Tabellenzelle> zellen;
-                ZeileSetzen(spalten, werte, texte, zellen);
+                ZeileSetzen(spalten, werte, satz, texte, zellen);
                 seiteBenutzt = true;
             }
             if (mitSumme) {
@@ -768,6 +1077,22 @@ struct Reportmaschine::Daten {
                     SummenzeileSetzen(spalten, std::min(ende, rechts()), texte, zellen);
                 }
                 seiteBenutzt = true;
+            }
+        }
+        if (überzahl > 0) {
+            if (!Passt(zeile() * 1.5) && seiteBenutzt)
+                SeiteBeginnen();
+            y += zeile() * 0.5;
+            const QString hinweis =
+                überzahl == 1 ? QStringLiteral("Die Liste hat 1 weitere Spalte, die dieser Report nicht druckt: er druckt Spalten bis zur Nummer %1.")
+                                    .arg(projekt.Folgespalten.Bis)
+                              : QStringLiteral("Die Liste hat %1 weitere Spalten, die dieser Report nicht druckt: er druckt Spalten bis zur Nummer %2.")
+                                    .arg(überzahl)
+                                    .arg(projekt.Folgespalten.Bis);
+            const QStringList zeilen = Umbrechen(hinweis, rechts() - links(), projekt.Schriftgröße, true, Maß(), 4);
+            for (const QString& z : zeilen) {
+                dokument.Seiten.back().Texte.push_back({links(), y, rechts() - links(), zeile(), z, 0, true});
+                y += zeile();
             }
         }
         spalten = projekt.Spalten;
@@ -865,7 +1190,7 @@ struct Reportmaschine::Daten {
                 const auto& zählen = ReportausgabeHolen().PdfSeiten;
                 const int seiten = datei.isEmpty() || !zählen ? 0 : zählen(datei);
                 if (seiten <= 0) {
-                    gescheitert = true;
+                    fehlercode = Ergebnis::Dateifehler;
                     fehler = datei.isEmpty() ? QStringLiteral("Der Report nennt keine PDF-Datei.")
                                              : QStringLiteral("Die PDF-Datei \"%1\" kann nicht gelesen werden.").arg(datei);
                     return false;
@@ -882,6 +1207,29 @@ struct Reportmaschine::Daten {
             dokument.Seiten.back().Pdfseiten.push_back(p);
         }
         return true;
+    }
+
+    // A failure while the engine lays out or writes the print (a value beyond its type, a failure
+    // of the output): the print ends without output, and the calls answer Ergebnis::Reportfehler
+    // with the reason in `fehler`, for the print job's message.
+    int Scheitern(const QString& grund)
+    {
+        fehlercode = Ergebnis::Reportfehler;
+        fehler = grund.trimmed().isEmpty() ? QString() : QStringLiteral("Ursache: ") + grund.trimmed();
+        return fehlercode;
+    }
+    template <typename F>
+    int Geschützt(F&& f)
+    {
+        try {
+            return f();
+        } catch (const Laufzeitfehler& e) {
+            return Scheitern(e.Beschreibung);
+        } catch (const std::exception& e) {
+            return Scheitern(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            return Scheitern(QString());
+        }
     }
 
     int Exportieren();
@@ -1009,7 +1357,12 @@ int Reportmaschine::DefineFieldExt(const QString& name, const QString& wert, int
 int Reportmaschine::DefineSumVariable(const QString& name, const QString& wert)
 {
     const std::optional<double> z = ZahlLesen(wert);
-    d_->summen.insert(name, z.value_or(0));
+    const std::optional<Currency> betrag = z ? BetragAusZahl(*z) : std::optional<Currency>(Currency());
+    d_->summen.insert(name, betrag.value_or(Currency()));
+    if (betrag)
+        d_->summenÜberlauf.remove(name);
+    else
+        d_->summenÜberlauf.insert(name);
     if (z && *z != 0)
         d_->summenMitWert.insert(name);
     else
@@ -1027,16 +1380,26 @@ int Reportmaschine::PrintIsVariableUsed(const QString& name)
     return d_->benutzt.contains(name) ? 1 : 0;
 }
 
-int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, int, const QString& titel)
+int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int optionen, int boxtyp, const QString& titel)
+{
+    return d_->Geschützt([&] { return Starten(projektart, pfad, optionen, boxtyp, titel); });
+}
+
+int Reportmaschine::Starten(int projektart, const QString& pfad, int, int, const QString& titel)
 {
     Daten& d = *d_;
     d.box.reset();   // a box left by a print that did not end
     d.boxtitel = titel;
     d.abgebrochen = false;
-    d.gescheitert = false;
+    d.fehlercode = 0;
     d.OptionenGrundwerte();
     d.summen.clear();   // sums count from 0 in every print
     d.summenMitWert.clear();
+    d.summenÜberlauf.clear();
+    d.folgedatenspalte.clear();
+    d.folgeÜberzahl.clear();
+    d.gruppenzeilen.clear();
+    d.gruppenzeilenGesetzt = 0;
     d.gestartet = false;
     d.dokument = Reportdokument{};
     d.seiteOffen = d.seiteBenutzt = d.neueSeite = d.endeVerschoben = d.tabelleGeschlossen = d.gruppeOffen = false;
@@ -1078,6 +1441,11 @@ int Reportmaschine::PrintWithBoxStart(int projektart, const QString& pfad, int, 
 
 int Reportmaschine::DefineLayout(const QString& titel, int projektart, const QString& pfad)
 {
+    return d_->Geschützt([&] { return Entwerfen(titel, projektart, pfad); });
+}
+
+int Reportmaschine::Entwerfen(const QString& titel, int projektart, const QString& pfad)
+{
     Daten& d = *d_;
     auto paare = [](const QStringList& folge, const QHash<QString, Wert>& werte) {
         std::vector<std::pair<QString, QString>> v;
@@ -1098,6 +1466,7 @@ int Reportmaschine::DefineLayout(const QString& titel, int projektart, const QSt
         d.benutzt = p.BenutzteNamen();
         d.optionen[Reportoption::Formular] = p.Formular ? 1 : 0;
         d.SpaltenEinrichten();
+        d.folgedatenspalte.clear();
         d.dokument.Spaltenköpfe.clear();
         for (const Reportspalte& s : p.Spalten)
             d.dokument.Spaltenköpfe << (s.Überschrift.isEmpty() ? s.Feld : s.Überschrift);
@@ -1192,6 +1561,14 @@ int Reportmaschine::Print()
         return d.startfehler;
     if (d.abgebrochen)
         return Ergebnis::Abbruch;
+    if (d.fehlercode != 0)
+        return d.fehlercode;
+    return d.Geschützt([&] { return Seite(); });
+}
+
+int Reportmaschine::Seite()
+{
+    Daten& d = *d_;
     const int ziel = d.optionen[Reportoption::Ausgabeziel];
     if (ziel == Ausgabeziel::Fax)
         return Ergebnis::DruckerFehlt;
@@ -1232,7 +1609,7 @@ int Reportmaschine::Print()
         y0 = d.y;
     }
     if (!d.ElementeSetzen(x0, y0, seite))
-        return Ergebnis::Dateifehler;
+        return d.fehlercode;
     d.seiteBenutzt = true;
     return 0;
 }
@@ -1244,6 +1621,14 @@ int Reportmaschine::PrintFields()
         return d.startfehler;
     if (d.abgebrochen)
         return Ergebnis::Abbruch;
+    if (d.fehlercode != 0)
+        return d.fehlercode;
+    return d.Geschützt([&] { return Felder(); });
+}
+
+int Reportmaschine::Felder()
+{
+    Daten& d = *d_;
     if (d.optionen[Reportoption::Ausgabeziel] == Ausgabeziel::Fax)
         return Ergebnis::DruckerFehlt;
     if (!d.ExportMöglich())
@@ -1255,37 +1640,36 @@ int Reportmaschine::PrintFields()
         if (!d.seiteOffen || d.neueSeite || d.seiteBenutzt)
             d.SeiteBeginnen();
         if (!d.ElementeSetzen(d.links(), d.y, 1))
-            return Ergebnis::Dateifehler;
+            return d.fehlercode;
         d.seiteBenutzt = true;
         return 0;
     }
     if (!d.seiteOffen || d.neueSeite)
         d.SeiteBeginnen();
     d.Tabellenkopf();
-    // A row of another group closes the open one and opens its own, all on one page.
+    std::vector<Wert> werte;
+    for (const Reportspalte& s : d.spalten)
+        werte.push_back(d.felder.value(s.Feld));
+    const Daten::Zeilensatz satz = d.ZeileVorbereiten(d.spalten, werte);
+    const double höhe = d.zeile() * satz.Höhe;
+    // A row of another group closes the open one and opens its own, all on one page where they
+    // fit on one; the group's lines that do not go on on the next page, like rows.
     const bool gruppen = !d.projekt.Gruppenfeld.isEmpty();
     const QString gruppenwert = gruppen ? d.felder.value(d.projekt.Gruppenfeld).Text : QString();
-    const bool wechsel = gruppen && (!d.gruppeOffen || gruppenwert != d.gruppenwert);
-    const double gruppenzeilen =
-        wechsel ? double((d.gruppeOffen ? d.projekt.Gruppenfuß.size() + 0.5 : 0) + d.projekt.Gruppenkopf.size()) : 0;
-    if (!d.Passt(d.zeile() * (1 + gruppenzeilen)) && d.seiteBenutzt)
-        return Ergebnis::NeueSeite;
+    const bool wechsel = gruppen && d.gruppenzeilen.empty() && (!d.gruppeOffen || gruppenwert != d.gruppenwert);
     if (wechsel) {
-        d.GruppeSchließen();
-        d.felderZuerst = true;
-        d.Textzeilen(d.projekt.Gruppenkopf, d.y, true);
-        d.felderZuerst = false;
-        d.gruppeOffen = true;
-        d.gruppenwert = gruppenwert;
+        const double gruppenzeilen = double((d.gruppeOffen ? d.projekt.Gruppenfuß.size() + 0.5 : 0) + d.projekt.Gruppenkopf.size());
+        if (!d.Passt(d.zeile() * gruppenzeilen + höhe) && d.seiteBenutzt)
+            return Ergebnis::NeueSeite;
+        d.GruppenwechselVormerken(gruppenwert);
     }
+    if (!d.GruppenzeilenSetzen() || (!d.Passt(höhe) && d.seiteBenutzt))
+        return Ergebnis::NeueSeite;
     QStringList zeile;
     std::vector<Tabellenzelle> zellen;
-    std::vector<Wert> werte;
-    for (const Reportspalte& s : d.spalten) {
-        werte.push_back(d.felder.value(s.Feld));
-        d.Summieren(s, werte.back());
-    }
-    d.ZeileSetzen(d.spalten, werte, zeile, zellen);
+    for (size_t i = 0; i < d.spalten.size(); ++i)
+        d.Summieren(d.spalten[i], werte[i]);
+    d.ZeileSetzen(d.spalten, werte, satz, zeile, zellen);
     d.dokument.Zeilen.push_back(zeile);
     d.dokument.Zellen.push_back(std::move(zellen));
     if (gruppen)
@@ -1301,6 +1685,14 @@ int Reportmaschine::PrintFieldsEnd()
     Daten& d = *d_;
     if (!d.gestartet)
         return d.startfehler;
+    if (d.fehlercode != 0)
+        return d.fehlercode;
+    return d.Geschützt([&] { return Tabellenende(); });
+}
+
+int Reportmaschine::Tabellenende()
+{
+    Daten& d = *d_;
     if (d.projekt.Spalten.empty())
         return d.projekt.Elemente.empty() ? Ergebnis::KeinListenobjekt : 0;
     if (d.tabelleGeschlossen && !d.endeVerschoben)
@@ -1319,8 +1711,18 @@ int Reportmaschine::PrintFieldsEnd()
         d.endeVerschoben = true;
         return Ergebnis::NeueSeite;
     }
+    // A group's lines still waiting (a print that ends before the row that asked for them) and the
+    // footer of the open group, on further pages where they do not fit.
+    while (!d.GruppenzeilenSetzen()) {
+        d.SeiteBeginnen();
+        d.Tabellenkopf();
+    }
     d.GruppeSchließen();
     if (summen) {
+        if (!d.Passt(d.zeile() * 1.3) && d.seiteBenutzt) {
+            d.SeiteBeginnen();
+            d.Tabellenkopf();
+        }
         d.dokument.Summen.clear();
         d.dokument.Summenzellen.clear();
         d.SummenzeileSetzen(d.spalten, d.rechts(), d.dokument.Summen, d.dokument.Summenzellen);
@@ -1335,23 +1737,28 @@ int Reportmaschine::PrintFieldsEnd()
 
 int Reportmaschine::PrintResetObjectStates()
 {
-    // A table that ended without its end still prints its further columns.
-    d_->FolgespaltenDrucken();
-    // The page ends here: its footer shows the sums as they stand now, before the next
-    // account sets them back.
-    d_->SeiteSchließen();
-    d_->neueSeite = true;
-    d_->tabellenkopf = false;
-    return 0;
+    return d_->Geschützt([&] {
+        // A table that ended without its end still prints its further columns.
+        d_->FolgespaltenDrucken();
+        // The page ends here: its footer shows the sums as they stand now, before the next
+        // account sets them back.
+        d_->SeiteSchließen();
+        d_->neueSeite = true;
+        d_->tabellenkopf = false;
+        return 0;
+    });
 }
 
 int Reportmaschine::PrintResetProjectState()
 {
     // The next copy starts like the first: its sums count from 0.
     for (auto it = d_->summen.begin(); it != d_->summen.end(); ++it)
-        it.value() = 0;
+        it.value() = Currency();
     d_->summenMitWert.clear();
+    d_->summenÜberlauf.clear();
     d_->gruppeOffen = false;
+    d_->gruppenzeilen.clear();
+    d_->gruppenzeilenGesetzt = 0;
     d_->neueSeite = true;
     d_->tabellenkopf = false;
     d_->etikett = 0;
@@ -1368,10 +1775,31 @@ int Reportmaschine::PrintEnd(int)
     // A cancelled print sends nothing to the printer and writes no file.
     if (d.abgebrochen)
         return Ergebnis::Abbruch;
-    if (d.gescheitert)
-        return Ergebnis::Dateifehler;
+    if (d.fehlercode != 0)
+        return d.fehlercode;
+    return d.Geschützt([&] { return Beenden(); });
+}
+
+int Reportmaschine::Beenden()
+{
+    Daten& d = *d_;
     d.FolgespaltenDrucken();
     d.SeiteSchließen();
+    // Every row has a text and a cell under each column the data formats name (the further
+    // columns of one table stand empty in the rows of another).
+    const qsizetype spalten = d.dokument.Spaltenköpfe.size();
+    for (size_t r = 0; r < d.dokument.Zeilen.size(); ++r) {
+        while (d.dokument.Zeilen[r].size() < spalten)
+            d.dokument.Zeilen[r] << QString();
+        if (r < d.dokument.Zellen.size() && d.dokument.Zellen[r].size() < size_t(spalten))
+            d.dokument.Zellen[r].resize(size_t(spalten));
+    }
+    if (!d.dokument.Summen.isEmpty()) {
+        while (d.dokument.Summen.size() < spalten)
+            d.dokument.Summen << QString();
+        if (d.dokument.Summenzellen.size() < size_t(spalten))
+            d.dokument.Summenzellen.resize(size_t(spalten));
+    }
     // The data formats name a column as its page does, with the values of its heading's placeholders.
     for (size_t i = 0; i < d.projekt.Spalten.size() && i < size_t(d.dokument.Spaltenköpfe.size()); ++i)
         if (const QString& kopf = d.projekt.Spalten[i].Überschrift; kopf.contains(QChar(0x00AB)))
@@ -1396,9 +1824,11 @@ int Reportmaschine::PrintEnd(int)
 
 int Reportmaschine::PreviewDisplay(const QString&, const QString&)
 {
-    if (const auto& vorschau = ReportausgabeHolen().Vorschau)
-        return vorschau(d_->dokument, d_->dokument.Titel);
-    return 0;
+    return d_->Geschützt([&] {
+        if (const auto& vorschau = ReportausgabeHolen().Vorschau)
+            return vorschau(d_->dokument, d_->dokument.Titel);
+        return 0;
+    });
 }
 
 int Reportmaschine::PreviewDeleteFiles(const QString&, const QString&)
@@ -1433,7 +1863,13 @@ bool Reportmaschine::Daten::Schreiben(const QString& format, const QString& pfad
         return RtfSchreiben(dokument, pfad, fehler);
     Tabellenblatt blatt;
     blatt.Name = QFileInfo(pfad).completeBaseName();
-    blatt.Titelzeilen << dokument.Titel << QStringLiteral("Stand: ") + dokument.Reportdatum;
+    // The title, the client and the period as the header names them, the report date.
+    blatt.Titelzeilen << dokument.Titel << dokument.Kopfangaben;
+    bool mitDatum = false;
+    for (const QString& z : dokument.Kopfangaben)
+        mitDatum = mitDatum || z.contains(dokument.Reportdatum);
+    if (!mitDatum)
+        blatt.Titelzeilen << QStringLiteral("Stand: ") + dokument.Reportdatum;
     blatt.Spaltenköpfe = dokument.Spaltenköpfe;
     blatt.Zeilen = dokument.Zellen;
     blatt.Summen = dokument.Summenzellen;
@@ -1483,7 +1919,9 @@ int Reportmaschine::Daten::Exportieren()
     } else {
         pfad = QDir(Exportordner()).filePath(datei);
     }
-    // The file bears the ending of its content: "liste.xls" holding a workbook becomes "liste.xlsx".
+    // The file bears the ending of its content: "liste.xls" holding a workbook becomes "liste.xlsx",
+    // and the user is told where it went.
+    const QString genannt = pfad;
     {
         const QFileInfo fi(pfad);
         const QString alt = fi.suffix();
@@ -1525,8 +1963,9 @@ int Reportmaschine::Daten::Exportieren()
             return Ergebnis::Exportfehler;
         exportdatei = pfad;
     }
-    if (Parameter(QStringLiteral("Export.SendAsMail")) == QStringLiteral("1")
-        && Parameter(QStringLiteral("Export.Mail.Provider")) == QStringLiteral("SMTP")) {
+    const bool mail = Parameter(QStringLiteral("Export.SendAsMail")) == QStringLiteral("1");
+    bool gezeigt = false;   // a message showed where the file lies
+    if (mail && Parameter(QStringLiteral("Export.Mail.Provider")) == QStringLiteral("SMTP")) {
         // The file is written; a message that does not go out is reported here, with where the
         // file lies, and the export itself stands.
         QString f;
@@ -1538,15 +1977,23 @@ int Reportmaschine::Daten::Exportieren()
             MsgBox(QStringLiteral("Die E-Mail konnte nicht gesendet werden!\r\r") + f
                        + QStringLiteral("\r\rDie Exportdatei wurde gespeichert:\r") + exportdatei,
                    vbOKOnly | vbExclamation);
+            gezeigt = true;
         }
-    } else if (Parameter(QStringLiteral("Export.SendAsMail")) == QStringLiteral("1")) {
+    } else if (mail) {
         if (!MailSenden(Parameter(QStringLiteral("Export.Mail.To")), Parameter(QStringLiteral("Export.Mail.Subject")),
                         Parameter(QStringLiteral("Export.Mail.Body")), exportdatei)) {
             MsgBox(QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden!\r\rDie Exportdatei wurde gespeichert:\r") +
                        exportdatei,
                    vbOKOnly | vbExclamation);
+            gezeigt = true;
         }
-    } else if (gefragt) {
+    }
+    if (!gezeigt && pfad != genannt) {
+        // A name typed with the ending of another format is not taken silently.
+        MsgBox(QStringLiteral("Die Exportdatei trägt die Endung ihres Formats: \"%1\".\r\rSie wurde gespeichert:\r%2")
+                   .arg(QFileInfo(pfad).fileName(), exportdatei),
+               vbOKOnly | vbInformation);
+    } else if (!gezeigt && gefragt && !mail) {
         MsgBox(QStringLiteral("Die Exportdatei wurde gespeichert:\r") + exportdatei, vbOKOnly | vbInformation);
     }
     return 0;

@@ -71,6 +71,15 @@ public:
     QString LetzteExportdatei() const;
 
 private:
+    // The work of the calls of the same names; no exception leaves the engine: a failure ends the
+    // print with Ergebnis::Reportfehler (see LetzterFehler for its reason).
+    int Starten(int projektart, const QString& pfad, int optionen, int boxtyp, const QString& titel);
+    int Entwerfen(const QString& titel, int projektart, const QString& pfad);
+    int Seite();
+    int Felder();
+    int Tabellenende();
+    int Beenden();
+
     struct Daten;
     std::unique_ptr<Daten> d_;
 };

@@ -26,7 +26,9 @@
 // «Name» stands for the variable or field of that name, «Seite» for the page number; «Name|Format»
 // shows a number or date under a format ("«Kontoblatt.ABSoll|#,##0.00»"). «= A + B - C|Format»
 // adds and subtracts the numbers of names (variables, fields, sums) or plain numbers, each term
-// set off by blanks around its sign; a name that holds no number counts 0.
+// set off by blanks around its sign, exactly in ten-thousandths; a name that holds no number
+// counts 0. A term that is neither a name of the print nor a number prints "#WERT!" in place of
+// the sum, a term or result beyond the amounts "#ZAHL!".
 //
 // A column's "Summe" is either a sum variable ("@Summe01"), into which the column's values add up,
 // or a text that the total row shows under the column as it stands, its «Name»s replaced (a total
@@ -62,6 +64,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include "base/Currency.h"
 
 struct Reportspalte {
     QString Feld;
@@ -155,13 +159,28 @@ QString ProjektBeschreibung(const QString& pfad);
 Reportprojekt StandardprojektErzeugen(int projektart, const QString& titel, const QStringList& felder,
                                       const QStringList& variablen);
 
-// The terms of an «= …» sum: a name, or a plain number when the name is empty.
+// The terms of an «= …» sum, each set off by blanks around its sign ("A + B - 1,5"): a name (it
+// begins with a letter, "@" or "_"), or a number in the invariant form ("1.5", "-2", "1e3") or
+// the German one ("1,5", "1.234,56"). Anything else ("/", "*", a sign glued to a name as in "-B",
+// a sign without a term) is no term.
+enum class Gliedart : uint8_t {
+    Name,
+    Zahl,        // `Zahl` holds its value
+    Außerhalb,   // a number beyond the amounts the program keeps ("1e15", "inf", "nan")
+    Ungültig,    // no term
+};
 struct Rechenglied {
+    Gliedart Art = Gliedart::Name;
     int Vorzeichen = 1;
-    QString Name;
-    double Zahl = 0;
+    QString Name;   // the name of a term that is one, else empty
+    Currency Zahl;
 };
 std::vector<Rechenglied> Rechenglieder(const QString& ausdruck);
+// What a sum shows in place of its value: a term that is no name of the print and no number
+// (`Rechenfehler`), or a term or result beyond the amounts the program keeps (`Zahlfehler`). The
+// rest of the print goes on.
+inline const QString Rechenfehler = QStringLiteral("#WERT!");
+inline const QString Zahlfehler = QStringLiteral("#ZAHL!");
 
 // «Name» placeholders of a text (names without their format; the names of an «= …» sum each).
 QStringList Platzhalter(const QString& text);

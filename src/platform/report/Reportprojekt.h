@@ -37,7 +37,14 @@
 // A list's group: where the value of the group's field changes from one row to the next, the
 // table shows the group's footer lines (with the fields of the group's last row) and then its
 // header lines (with the fields of the new row's); the first row opens the first group, the end
-// of the table closes the last one.
+// of the table closes the last one. The lines of a group stay on one page with the row after them
+// where they fit on one; lines taller than a page go on to the next page, like rows.
+//
+// Texts keep apart: a header or footer line's three parts each get a room of their own (in a page
+// header the centre part goes under the others where the three do not fit on one line), a text
+// wider than its room breaks at its blanks and hyphens (a figure and its mark never), a word that
+// does not fit shrinks; a column heading and a text in a row take at most four lines, the last
+// one marked with "…" where the text is cut.
 //
 // Further columns ("Folgespalten"): a list whose data has more value columns than its page holds
 // names them by a pattern, column n (Von ≤ n ≤ Bis) with "{n}" in its field, heading and sum name
@@ -46,7 +53,10 @@
 // table's end, as many to a page as its width holds, each page with the header lines and the first
 // "Schlüsselspalten" columns of the project repeated, its rows broken into pages as on the first,
 // and the total row under them. A pattern column whose heading is empty and which no row fills is
-// not there (the layout chosen has fewer columns).
+// not there (the layout chosen has fewer columns). The sums of the further columns count each
+// table's rows alone (an account sheet starts a table per account), and the data formats name
+// each further column once, with every table's values under it. Where the print fills fields of
+// the pattern beyond its last number, a note under the table says how many columns it leaves out.
 //
 // A list project without columns prints its elements once for each record, each record on a page
 // of its own (the PDF print of a protocol: one record, the file's pages).

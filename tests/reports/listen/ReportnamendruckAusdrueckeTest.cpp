@@ -82,7 +82,7 @@ TEST_F(ReportnamendruckAusdruecke, HostileSumsPrintTheirMarkAndThePrintGoesOn)
     Fotografieren(dir.file(u("Ausdruecke.pdf")), u("Reportname_SuSa_Ausdruecke"));
 }
 
-// An exception inside the engine (here: of its output while it measures the client's name) ends
+// An exception inside the engine (here: of its output while it measures a column's heading) ends
 // the print with the German message and writes nothing; the window prints again afterwards.
 TEST_F(ReportnamendruckAusdruecke, AFailureInsideTheEngineEndsThePrintWithAMessage)
 {
@@ -90,7 +90,7 @@ TEST_F(ReportnamendruckAusdruecke, AFailureInsideTheEngineEndsThePrintWithAMessa
     const Reportausgabe vorher = ReportausgabeHolen();
     Reportausgabe scheiternd = vorher;
     scheiternd.Textbreite = [messen = vorher.Textbreite](const QString& t, const QString& schrift, double punkt, bool fett) -> double {
-        if (t.contains(u("Muster GmbH")))
+        if (t.contains(u("Bezeichnung")))
             throw Laufzeitfehler(Laufzeitfehlernummer::Ueberlauf, u("Überlauf"));
         return messen(t, schrift, punkt, fett);
     };

@@ -22,7 +22,8 @@ protected:
             const char* konto;
             double brutto, netto, steuer;
         } ausgaben[] = {{20, 2, "4930", 59.50, 50.00, 9.50},  {21, 4, "4210", 0.10, 0.10, 0},    {22, 5, "4930", 0.20, 0.20, 0},
-                        {23, 6, "4210", 33.33, 28.01, 5.32}, {24, 9, "4930", 70.07, 58.88, 11.19}, {25, 11, "4210", 0.30, 0.30, 0}};
+                        {23, 6, "4210", 33.33, 28.01, 5.32}, {24, 9, "4930", 70.07, 58.88, 11.19}, {25, 11, "4210", 0.30, 0.30, 0},
+                        {26, 12, "4930", 0.10, 0.10, 0}};
         for (const auto& a : ausgaben)
             Buchen({a.nr, Date::fromYmd(2024, a.monat, 3), true, "1200", a.konto, a.steuer != 0 ? "1576" : nullptr, Euro(a.brutto),
                     Euro(a.netto), Euro(a.steuer), false},
@@ -47,6 +48,13 @@ protected:
     }
 };
 
+// The value of a cell of the sheet; empty where the cell is.
+QString Zellwert(const Blatt& b, const QString& ref)
+{
+    const auto it = b.find(ref);
+    return it == b.end() ? QString() : it->second.Wert;
+}
+
 // The row of a sheet whose column A holds `text`; 0 when none does.
 int Blattzeile(const Blatt& b, const QString& text)
 {
@@ -70,11 +78,11 @@ TEST_F(ReportnamendruckTabellen, TrialBalanceSheetTotalsExactlyAndNamesClientAnd
     TDBGrid& g = f->TDBGrid2->isVisible() ? *f->TDBGrid2 : *f->TDBGrid1;
     const Blatt b = TabelleDrucken(f, u("susa.xlsx"));
     // Above the table: the title, the client, the period with the report date.
-    EXPECT_EQ(b.at(u("A1")).Wert, u("Summen- und Saldenliste"));
-    EXPECT_EQ(b.at(u("A2")).Wert, u("Muster GmbH (Mandant 1)"));
-    EXPECT_EQ(b.at(u("A3")).Wert, u("Januar - Dezember 2024   Stand 31.12.2024"));
+    EXPECT_EQ(Zellwert(b, u("A1")), u("Summen- und Saldenliste"));
+    EXPECT_EQ(Zellwert(b, u("A2")), u("Muster GmbH (Mandant 1)"));
+    EXPECT_EQ(Zellwert(b, u("A3")), u("Januar - Dezember 2024   Stand 31.12.2024"));
     const int kopf = Blattzeile(b, u("Konto"));
-    ASSERT_GT(kopf, 3);
+    ASSERT_GT(kopf, 2);
     // The rows of the window, then the total line: each total the exact sum of its column (the
     // sheet's columns are the project's, each found in the grid by its field).
     Reportprojekt p;

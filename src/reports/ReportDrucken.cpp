@@ -71,6 +71,8 @@ QString ReportProblemtext(int ergebnis)
         return QStringLiteral("Die Reportdatei ist defekt oder hat ein falsches Format.");
     case -30:
         return QStringLiteral("Eine Datei, die der Report zeigen soll, konnte nicht gelesen werden.");
+    case -40:
+        return QStringLiteral("Der Report konnte nicht aufbereitet werden; es wurde nichts ausgegeben.");
     default:
         return QStringLiteral("Der Fehler Nummer: %1 ist aufgetreten!").arg(ergebnis);
     }

@@ -25,6 +25,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include "PdfBild.h"
+#include "XlsxBlatt.h"
 #include "reports/Druckparameter.h"
 #include "reports/Reportauswahl.h"
 #include "reports/Reportnamen.h"
@@ -546,6 +547,60 @@ TEST_F(ProtokollFenster, JedeArtDrucktIhreVersionenMitDemMitgeliefertenProjekt)
     EXPECT_TRUE(versionen.match(gedruckt).hasMatch()) << gedruckt.toStdString();
     EXPECT_FALSE(gedruckt.contains(QStringLiteral("Fremd"))) << gedruckt.toStdString();
     DruckjobSetzen(std::move(jobVorher));
+}
+
+// "Drucken" into a spreadsheet: the time of a change is a date with its time of day in its cell,
+// read as the page reads it ("10.01.2025 09:00"), under a format that shows both.
+TEST_F(ProtokollFenster, TabelleHaeltDieZeitJederAenderung)
+{
+    db().Execute(QStringLiteral("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
+    DruckParameter() = Druckparameter{};
+    Programm().ReportVerzeichnis = Ordner(QStringLiteral("Report"));
+    Programm().AktuellesReportdatum = Date::fromYmd(2025, 3, 31);
+    ASSERT_GT(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/")), 0);
+    ReportfensterInstallieren();
+    std::unique_ptr<Reportengine> jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
+    const QString k = QStringLiteral("Kostenstellen"), nr = QStringLiteral("Kostenstelle"), text = QStringLiteral("Text");
+    Anlegen(k, nr, text, Variant(17.0), QStringLiteral("alt"));
+    ASSERT_NO_FATAL_FAILURE(Ändern(5, nr, text, Variant(17.0), QStringLiteral("neu"), QStringLiteral("anna"),
+                                   Date::fromYmdHms(2025, 1, 10, 9, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(Ändern(5, nr, text, Variant(17.0), QStringLiteral("neuer"), QStringLiteral("bernd"),
+                                   Date::fromYmdHms(2025, 2, 10, 9, 0, 0)));
+    const QString datei = Programm().ReportVerzeichnis + QStringLiteral("Protokoll.xlsx");
+    Druckdialog dialogVorher = DruckdialogSetzen([&](Druckdialogzustand& d) {
+        d.Abbruch = d.Einträge.isEmpty();
+        d.Eintrag = d.Einträge.value(0);
+        d.Knopf = 1;
+        d.Ausgabeoption = 3;
+        d.Format = 3;
+        d.Exportdatei = datei;
+    });
+    {
+        Testskript s;
+        Zeigen(5, QStringLiteral("17"), [&](Protokollierung& w) {
+            Fokus(w.Command1[4]);
+            Taste(Qt::Key_Space);
+        });
+    }
+    DruckdialogSetzen(std::move(dialogVorher));
+    DruckjobSetzen(std::move(jobVorher));
+    ASSERT_TRUE(QFile::exists(datei));
+    const Blatt b = XlsxLesen(datei);
+    // The column headed "Geändert am" and its first row: the version "neu", changed on 10.01.2025
+    // at 09:00.
+    QString spalte;
+    int kopf = 0;
+    for (const auto& [ref, z] : b)
+        if (z.Wert == S(u"Geändert am")) {
+            spalte = ref.left(1);
+            kopf = ref.mid(1).toInt();
+        }
+    ASSERT_FALSE(spalte.isEmpty());
+    ASSERT_TRUE(b.count(spalte + QString::number(kopf + 1)));
+    const Blattzelle& z = b.at(spalte + QString::number(kopf + 1));
+    EXPECT_EQ(z.Typ, QStringLiteral("n"));
+    EXPECT_EQ(z.Wert, QStringLiteral("45667.375"));
+    EXPECT_EQ(z.Format, QStringLiteral("dd.mm.yyyy hh:mm"));
 }
 
 // The way a user reaches the window: the command "Protokoll" of the cost-centre window in the

@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include "PdfBild.h"
+#include "XlsxBlatt.h"
 #include "ReportPdfUmgebung.h"
 #include "core/Einstellungen.h"
 #include "platform/report/Druckerdatei.h"
@@ -42,69 +43,6 @@ QString PdfText(const QString& pfad)
     for (int i = 0; i < doc.pageCount(); ++i)
         text += doc.getAllText(i).text() + QLatin1Char('\n');
     return text;
-}
-
-// One cell of a sheet read back from an XLSX file: "n" number, "s" text, and the format code of
-// its style.
-struct Blattzelle {
-    QString Typ, Wert, Format;
-};
-using Blatt = std::map<QString, Blattzelle>;   // by reference ("B5")
-
-Blatt XlsxLesen(const QString& datei)
-{
-    testutil::TempDir aus;
-    EXPECT_TRUE(Zip::Entpacken(datei, aus.path()).ok());
-    auto lesen = [&](const QString& name) {
-        QFile f(aus.file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    QStringList texte;
-    {
-        QXmlStreamReader x(lesen(u("xl/sharedStrings.xml")));
-        while (!x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u("t"))
-                texte << x.readElementText();
-    }
-    // numFmtId → code: the built-in ones and those of the file.
-    std::map<QString, QString> codes{{u("0"), u("General")}, {u("1"), u("0")}, {u("2"), u("0.00")}, {u("3"), u("#,##0")}, {u("4"), u("#,##0.00")}};
-    QStringList stile;                  // cellXfs index → code
-    {
-        QXmlStreamReader x(lesen(u("xl/styles.xml")));
-        bool inXfs = false;
-        while (!x.atEnd()) {
-            const auto t = x.readNext();
-            if (t == QXmlStreamReader::StartElement && x.name() == u("numFmt"))
-                codes[x.attributes().value(u("numFmtId")).toString()] = x.attributes().value(u("formatCode")).toString();
-            if (t == QXmlStreamReader::StartElement && x.name() == u("cellXfs"))
-                inXfs = true;
-            if (t == QXmlStreamReader::EndElement && x.name() == u("cellXfs"))
-                inXfs = false;
-            if (t == QXmlStreamReader::StartElement && inXfs && x.name() == u("xf")) {
-                const QString id = x.attributes().value(u("numFmtId")).toString();
-                stile << (codes.count(id) ? codes[id] : id);
-            }
-        }
-    }
-    Blatt b;
-    QXmlStreamReader x(lesen(u("xl/worksheets/sheet1.xml")));
-    QString ref;
-    Blattzelle z;
-    while (!x.atEnd()) {
-        const auto t = x.readNext();
-        if (t == QXmlStreamReader::StartElement && x.name() == u("c")) {
-            ref = x.attributes().value(u("r")).toString();
-            z = {x.attributes().value(u("t")).toString(), QString(), stile.value(x.attributes().value(u("s")).toInt())};
-            if (z.Typ.isEmpty())
-                z.Typ = u("n");
-        } else if (t == QXmlStreamReader::StartElement && x.name() == u("v")) {
-            z.Wert = x.readElementText();
-            if (z.Typ == u("s"))
-                z.Wert = texte.value(z.Wert.toInt());
-            b[ref] = z;
-        }
-    }
-    return b;
 }
 
 }  // namespace
@@ -397,34 +335,43 @@ TEST_F(PdfUmgebung, DeliveredAccountSheetShowsTenMillionsWhole)
     EXPECT_EQ(testutil::PdfBild(dir.file(u("Kontoblatt.pdf")), u("Report_Kontoblatt_Millionen")), 1);
 }
 
-// The report's spreadsheet: title and report date above the table, numbers as numbers under the
-// column's format, dates as dates, texts as texts, the sum line; a typed "liste.xls" becomes
-// "liste.xlsx". The data export writes dates as dates too.
+// The report's spreadsheet: title, the client and the period of the header and the report date
+// above the table, numbers as numbers under the column's format, dates as dates, texts as texts,
+// the sum line; a typed "liste.xls" becomes "liste.xlsx", and the user is told. The data export
+// writes dates as dates too.
 TEST_F(PdfUmgebung, SpreadsheetsGetNumbersAndDates)
 {
-    ListenprojektSchreiben(u("Liste"), Journalspalten());
+    db().Execute(u("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
+    ListenprojektSchreiben(u("Liste"), Journalspalten(),
+                           {u("«Mandant.Suchname»\tListe\tSeite «Seite»"), u("\t«Allgemeines.AusgabeZeitraum»\t")});
     DruckParameter().Reportdatei = dir.file(u("Liste.LST"));
     AusgabeReportDatum() = Date::fromYmd(2025, 3, 31);
     Variablenliste v;
     ReportMandantVariablen(v);
+    ReportDatumVariablen(v, Variant(Date::fromYmd(2025, 1, 1)), Variant(Date::fromYmd(2025, 3, 31)), u("Januar - März 2025"));
     dao::RecordsetPtr rs = Datentabelle(2);
     Exportieren(u("XLS"), u("liste.xls"), dir.path());
-    Testskript s;
+    Testskript s({vbOK});
     Drucken(rs.get(), nullptr, v);
+    ASSERT_EQ(s.texte().size(), 1);
+    EXPECT_EQ(s.texte().first(), u("Die Exportdatei trägt die Endung ihres Formats: \"liste.xlsx\".\r\rSie wurde gespeichert:\r") +
+                                     dir.file(u("liste.xlsx")));
     EXPECT_FALSE(QFile::exists(dir.file(u("liste.xls"))));
     ASSERT_TRUE(QFile::exists(dir.file(u("liste.xlsx"))));
     Blatt b = XlsxLesen(dir.file(u("liste.xlsx")));
     EXPECT_EQ(b[u("A1")].Wert, u("Liste"));
-    EXPECT_EQ(b[u("A2")].Wert, u("Stand: 31.03.2025"));
-    EXPECT_EQ(b[u("C4")].Wert, u("Buchungstext"));
+    EXPECT_EQ(b[u("A2")].Wert, u("Muster GmbH"));
+    EXPECT_EQ(b[u("A3")].Wert, u("Januar - März 2025"));
+    EXPECT_EQ(b[u("A4")].Wert, u("Stand: 31.03.2025"));
+    EXPECT_EQ(b[u("C6")].Wert, u("Buchungstext"));
     struct Erwartet {
         const char* zelle;
         const char* typ;
         const char* wert;
         const char* format;
     };
-    const Erwartet erwartet[] = {{"A5", "n", "1", "0"},          {"B5", "n", "45659", "dd.mm.yyyy"}, {"C5", "s", "Zeile 1", "General"},
-                                 {"D5", "n", "1.5", "#,##0.00"}, {"D6", "n", "2.5", "#,##0.00"},      {"D7", "n", "4", "#,##0.00"}};
+    const Erwartet erwartet[] = {{"A7", "n", "1", "0"},          {"B7", "n", "45659", "dd.mm.yyyy"}, {"C7", "s", "Zeile 1", "General"},
+                                 {"D7", "n", "1.5", "#,##0.00"}, {"D8", "n", "2.5", "#,##0.00"},      {"D9", "n", "4", "#,##0.00"}};
     for (const Erwartet& e : erwartet) {
         SCOPED_TRACE(e.zelle);
         const Blattzelle& z = b[u(e.zelle)];

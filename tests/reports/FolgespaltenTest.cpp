@@ -212,7 +212,8 @@ TEST_F(Folgespalten, ColumnsThatAreThereAndThoseThatAreNot)
         {"passt", 50, 3, 1000, 1, {1, 2, 3}, {4}},
         // A column with a figure prints even without its heading; one with neither does not.
         {"ohne Kopf", 50, 5, 5, 2, {1, 2, 3, 4, 5}, {6}},
-        // The pattern ends at its last number: nothing beyond it is asked for or printed.
+        // The pattern ends at its last number: nothing beyond it is asked for or printed, and a
+        // note under the last columns says how many the list has beyond.
         {"Ende des Musters", 6, 9, 1000, 2, {1, 2, 3, 4, 5, 6}, {7, 8, 9}},
     };
     for (const Fall& f : fälle) {
@@ -229,6 +230,13 @@ TEST_F(Folgespalten, ColumnsThatAreThereAndThoseThatAreNot)
             EXPECT_EQ(orte.count(Betragstext(Betrag(1, n))), 0u) << n;
         EXPECT_EQ(m.PrintIsFieldUsed(QStringLiteral("Wert%1").arg(f.bis, 2, 10, QLatin1Char('0'))), 1);
         EXPECT_EQ(m.PrintIsFieldUsed(QStringLiteral("Wert%1").arg(f.bis + 1, 2, 10, QLatin1Char('0'))), 0);
+        const int mehr = std::max(0, f.wertspalten - f.bis);
+        const QString hinweis =
+            QStringLiteral("Die Liste hat %1 weitere Spalten, die dieser Report nicht druckt: er druckt Spalten bis zur Nummer %2.").arg(mehr).arg(f.bis);
+        EXPECT_EQ(orte.count(hinweis), mehr > 0 ? 1u : 0u);
+        if (mehr > 0) {
+            EXPECT_EQ(orte.find(hinweis)->second.Seite, d.Seiten.size() - 1);
+        }
     }
 }
 
@@ -268,4 +276,70 @@ TEST(Reportprojekte, FurtherColumnsAreKeptInTheFileWithinTheirLimits)
     ASSERT_TRUE(ProjektSchreiben(dir.file(u("Breit.LST")), p));
     ASSERT_EQ(ProjektLesen(dir.file(u("Breit.LST")), gelesen), 0);
     EXPECT_FALSE(gelesen.Folgespalten.Vorhanden());
+}
+
+// An account sheet starts a new table for each account (its end, then the reset of the page): the
+// further columns' totals count each table's rows alone, and the data formats name each further
+// column once, every table's values under it.
+TEST_F(Folgespalten, EachTableTotalsItsOwnFurtherColumns)
+{
+    Testskript s;
+    Reportmaschine m;
+    Reportprojekt p = Breitprojekt(50);
+    ASSERT_TRUE(ProjektSchreiben(dir.file(u("Breit.LST")), p));
+    ASSERT_EQ(m.PrintWithBoxStart(Projektart::Liste, dir.file(u("Breit.LST")), 0, 0, u("Breit")), 0);
+    m.DefineVariableExt(u("Mandant.Suchname"), u("Muster GmbH"), Reporttyp::Text);
+    for (int n = 1; n <= 60; ++n)
+        m.DefineVariableExt(QStringLiteral("Titel%1").arg(n, 2, 10, QLatin1Char('0')), n <= 6 ? QStringLiteral("Spalte %1").arg(n) : QString(), Reporttyp::Text);
+    m.PrintSetOption(Reportoption::Ausgabeziel, Ausgabeziel::Vorschau);
+    // Two tables of two rows: the first fills the value columns 1 to 5, the second 1 to 6.
+    const struct Tabelle {
+        std::vector<int> zeilen;
+        int wertspalten;
+    } tabellen[] = {{{1, 2}, 5}, {{3, 4}, 6}};
+    for (const Tabelle& t : tabellen) {
+        ASSERT_EQ(m.Print(), 0);
+        for (int r : t.zeilen) {
+            m.DefineFieldExt(u("Schlüssel"), QString::number(1000 + r), Reporttyp::Text);
+            m.DefineFieldExt(u("Name"), QStringLiteral("Konto %1").arg(r), Reporttyp::Text);
+            for (int n = 1; n <= 60; ++n)
+                m.DefineFieldExt(QStringLiteral("Wert%1").arg(n, 2, 10, QLatin1Char('0')),
+                                 n <= t.wertspalten ? QString::number(Betrag(r, n), 'f', 2).replace(u'.', u',') : QString(),
+                                 Reporttyp::Zahl);
+            ASSERT_EQ(m.PrintFields(), 0);
+        }
+        ASSERT_EQ(m.PrintFieldsEnd(), 0);
+        ASSERT_EQ(m.PrintResetObjectStates(), 0);
+    }
+    ASSERT_EQ(m.PrintEnd(0), 0);
+    const Reportdokument& d = m.Dokument();
+    const auto orte = Platzierungen(d);
+    // Each table's total of the further columns 4 and 5 and the second's of 6: its rows alone.
+    for (const Tabelle& t : tabellen)
+        for (int n = 4; n <= t.wertspalten; ++n) {
+            double summe = 0;
+            for (int r : t.zeilen)
+                summe += Betrag(r, n);
+            EXPECT_EQ(orte.count(Betragstext(summe)), 1u) << n << " " << Betragstext(summe).toStdString();
+        }
+    EXPECT_EQ(orte.count(Betragstext(Betrag(1, 4) + Betrag(2, 4) + Betrag(3, 4) + Betrag(4, 4))), 0u) << "no total over both tables";
+    // The data formats: every heading once, each row's value under its column, blank where the
+    // row's table has none.
+    EXPECT_EQ(d.Spaltenköpfe, QStringList({u("Konto"), u("Bezeichnung"), u("Spalte 1"), u("Spalte 2"), u("Spalte 3"), u("Spalte 4"),
+                                           u("Spalte 5"), u("Spalte 6")}));
+    ASSERT_EQ(d.Zeilen.size(), 4u);
+    for (int r = 1; r <= 4; ++r) {
+        SCOPED_TRACE(r);
+        const QStringList& z = d.Zeilen[size_t(r - 1)];
+        ASSERT_EQ(z.size(), 8);
+        EXPECT_EQ(z.at(0), QString::number(1000 + r));
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(z.at(n + 1), n <= (r <= 2 ? 5 : 6) ? Betragstext(Betrag(r, n)) : QString()) << n;
+        ASSERT_EQ(d.Zellen[size_t(r - 1)].size(), 8u);
+        EXPECT_EQ(d.Zellen[size_t(r - 1)][7].Typ, r <= 2 ? Tabellenzelle::Leer : Tabellenzelle::Zahl);
+    }
+    // The sum line of the data formats is the last table's.
+    ASSERT_EQ(d.Summen.size(), 8);
+    EXPECT_EQ(d.Summen.at(7), Betragstext(Betrag(3, 6) + Betrag(4, 6)));
+    EXPECT_EQ(d.Summen.at(5), Betragstext(Betrag(3, 4) + Betrag(4, 4)));
 }

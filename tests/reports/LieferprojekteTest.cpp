@@ -35,7 +35,7 @@ QMap<QString, QString> NamenMitFormat(const Reportprojekt& p)
             // in the text (the format "=" is none of a number).
             if (m.captured(1).startsWith(u'=')) {
                 for (const Rechenglied& g : Rechenglieder(m.captured(1)))
-                    if (!g.Name.isEmpty() && !namen.contains(g.Name))
+                    if (g.Art == Gliedart::Name && !namen.contains(g.Name))
                         namen.insert(g.Name, QStringLiteral("="));
                 continue;
             }
@@ -179,5 +179,71 @@ TEST(Lieferprojekte, CardItemsKeepApartOnTheirPage)
                 EXPECT_FALSE(r.width() > 0.05 && r.height() > 0.05) << a.Text.toStdString() << " / " << b.Text.toStdString();
             }
         }
+    }
+}
+
+// Every delivered list printed with long texts and large amounts: a long client name, a long
+// title and "Seite 1" on one header line, a header line wider than the page with figures and their
+// marks, account names wider than their column. No text stands over another or beyond the page,
+// and no mark stands apart from its figure.
+TEST_F(PdfUmgebung, LongTextsOfEveryDeliveredListKeepApart)
+{
+    const QDir ordner(QStringLiteral(QZ_SHARE_QUELLE) + u("Report/"));
+    const QStringList dateien = ordner.entryList({u("*.LST")}, QDir::Files, QDir::Name);
+    ASSERT_GE(dateien.size(), 40);
+    for (const QString& datei : dateien) {
+        SCOPED_TRACE(datei.toStdString());
+        Reportprojekt p;
+        ASSERT_EQ(ProjektLesen(ordner.filePath(datei), p), 0);
+        // The list that shows a PDF file has no texts of its own to set.
+        if (std::any_of(p.Elemente.begin(), p.Elemente.end(), [](const Reportelement& e) { return e.PdfDatei; }))
+            continue;
+        const QMap<QString, QString> namen = NamenMitFormat(p);
+        Reportmaschine m;
+        m.DefineFieldStart();
+        m.DefineVariableStart();
+        for (auto it = namen.cbegin(); it != namen.cend(); ++it) {
+            if (it.key() == u"Seite" || it.key().startsWith(u'@'))
+                continue;
+            const QString& n = it.key();
+            // A name under a number format, or one of a sum «= …», holds an amount.
+            if (it.value() == u"=" || (Zahlenformat(it.value()) && !it.value().isEmpty())) {
+                m.DefineVariableExt(n, u("1234567,89"), Reporttyp::Zahl);
+                m.DefineFieldExt(n, u("1234567,89"), Reporttyp::Zahl);
+            } else {
+                const QString text = n.startsWith(u("Mandant.")) ? u("Muster Beratungsgesellschaft für Steuern und Finanzen mbH & Co. KG")
+                                     : n.contains(u("Titel"))   ? u("Einnahmen-Überschuss-Rechnung: Prüfung der Konten und ihrer Zuordnung")
+                                                                : u("Laufende Kfz-Betriebskosten");
+                m.DefineVariableExt(n, text, Reporttyp::Text);
+                m.DefineFieldExt(n, text, Reporttyp::Text);
+            }
+        }
+        ASSERT_EQ(m.PrintWithBoxStart(p.Projektart, ordner.filePath(datei), Reportoption::Startoptionen, 0, u("Reportausgabe")), 0);
+        const QString ziel = QFileInfo(datei).completeBaseName() + u("_lang.pdf");
+        m.PrintSetOption(Reportoption::Ausgabeziel, Ausgabeziel::Datei);
+        m.PrintSetOptionString(Reportoption::Exportformat, u("PDF"));
+        m.XSetParameter(1, u("PDF"), u("Export.Path"), dir.path());
+        m.XSetParameter(1, u("PDF"), u("Export.File"), ziel);
+        ASSERT_EQ(m.Print(), 0);
+        for (int zeile = 0; zeile < 3; ++zeile) {
+            int r = m.PrintFields();
+            if (r == Ergebnis::NeueSeite) {
+                m.Print();
+                r = m.PrintFields();
+            }
+            ASSERT_GE(r, 0) << zeile;
+        }
+        int r = m.PrintFieldsEnd();
+        if (r == Ergebnis::NeueSeite)
+            r = m.PrintFieldsEnd();
+        ASSERT_GE(r, 0);
+        ASSERT_EQ(m.PrintEnd(0), 0) << m.LetzterFehlertext().toStdString();
+        const QStringList fehler = Satzfehler(m.Dokument(), p.Ränder);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.mid(0, 8).join(u("\n")).toStdString();
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(dir.file(ziel)), QPdfDocument::Error::None);
+        testutil::PdfSeiteFotografieren(doc, p.Seitenbreite > p.Seitenhöhe ? QSize(1169, 827) : QSize(827, 1169),
+                                        u("Lieferprojekt_Lang_") + QFileInfo(datei).completeBaseName());
+        QFile::remove(dir.file(ziel));
     }
 }

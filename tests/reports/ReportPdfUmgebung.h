@@ -59,6 +59,48 @@ protected:
     QStringList mails;
 };
 
+// Where a text of a page is drawn: its box, narrowed by its alignment to the width the installed
+// output measures (the painting cuts a longer text to its box).
+inline QRectF Gezeichnet(const Reportdokument& d, const Seitentext& t)
+{
+    const double punkt = t.Schriftgröße > 0 ? t.Schriftgröße : d.Schriftgröße;
+    const double w = std::min(t.Breite, ReportausgabeHolen().Textbreite(t.Text, d.Schriftname, punkt, t.Fett));
+    const double x = t.Ausrichtung == 1 ? t.X + t.Breite - w : t.Ausrichtung == 2 ? t.X + (t.Breite - w) / 2 : t.X;
+    return QRectF(x, t.Y, w, t.Höhe);
+}
+
+// The problems of a document's layout, one text each: a text drawn over another on its page, a
+// text beyond the page's printable area (`ränder` left, top, right, bottom), a mark ("S", "H",
+// "%") alone on a line of its own, away from its figure.
+inline QStringList Satzfehler(const Reportdokument& d, const double ränder[4])
+{
+    QStringList fehler;
+    for (size_t s = 0; s < d.Seiten.size(); ++s) {
+        const auto& texte = d.Seiten[s].Texte;
+        std::vector<QRectF> orte;
+        for (const Seitentext& t : texte)
+            orte.push_back(t.Text.isEmpty() ? QRectF() : Gezeichnet(d, t));
+        const QRectF seite(ränder[0] - 0.01, ränder[1] - 0.01, d.Breite - ränder[0] - ränder[2] + 0.02, d.Höhe - ränder[1] - ränder[3] + 0.02);
+        for (size_t i = 0; i < texte.size(); ++i) {
+            if (texte[i].Text.isEmpty())
+                continue;
+            const QString wo = QStringLiteral("Seite %1: \"%2\"").arg(s + 1).arg(texte[i].Text);
+            if (!seite.contains(orte[i]))
+                fehler << wo + QStringLiteral(" steht außerhalb der Seite");
+            // A line that a mark begins alone at the margin: the rest of a line broken before it.
+            if (QStringList{u("S"), u("H"), u("%"), u("±"), u("€")}.contains(texte[i].Text.trimmed()) &&
+                std::abs(texte[i].X - ränder[0]) < 0.01)
+                fehler << wo + QStringLiteral(" steht ohne seinen Betrag");
+            for (size_t j = i + 1; j < texte.size(); ++j) {
+                const QRectF r = orte[i].intersected(orte[j]);
+                if (!texte[j].Text.isEmpty() && r.width() > 0.1 && r.height() > 0.1)
+                    fehler << wo + QStringLiteral(" über \"%1\"").arg(texte[j].Text);
+            }
+        }
+    }
+    return fehler;
+}
+
 inline std::vector<Reportspalte> Journalspalten()
 {
     return {{u("Nr"), u("Nr."), 15, 1, QString(), QString()},

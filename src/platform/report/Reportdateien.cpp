@@ -95,7 +95,15 @@ bool DateiErsetzen(const QString& pfad, const std::function<bool(const QString& 
     }
     const QString tmp = ziel.absolutePath() + QStringLiteral("/.") + ziel.fileName() + QStringLiteral(".neu~");
     QFile::remove(tmp);
-    if (!schreiber(tmp, fehler)) {
+    bool geschrieben = false;
+    try {
+        geschrieben = schreiber(tmp, fehler);
+    } catch (...) {
+        // The writer failed half way: nothing of it stays, the caller reports the failure.
+        QFile::remove(tmp);
+        throw;
+    }
+    if (!geschrieben) {
         QFile::remove(tmp);
         if (fehler.isEmpty())
             fehler = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(pfad);
@@ -280,7 +288,18 @@ bool XlsxSchreiben(const Tabellenblatt& blatt, const QString& pfad, QString& feh
             format_set_bold(fett);
             lxw_format* datum = workbook_add_format(mappe);
             format_set_num_format(datum, "dd.mm.yyyy");
-            QHash<QString, lxw_format*> zahlformate;
+            QHash<QString, lxw_format*> zahlformate, datumsformate;
+            // A date with its time of day under the cell's own format.
+            auto datumsformat = [&](const Tabellenzelle& z) {
+                if (z.Format.isEmpty())
+                    return datum;
+                lxw_format*& fmt = datumsformate[z.Format];
+                if (!fmt) {
+                    fmt = workbook_add_format(mappe);
+                    format_set_num_format(fmt, z.Format.toUtf8().constData());
+                }
+                return fmt;
+            };
             auto zahlformat = [&](const Tabellenzelle& z, bool istFett) {
                 const QString code = (z.Format.isEmpty() ? ZahlformatAusText(z.Anzeige) : z.Format) + (istFett ? QStringLiteral("|b") : QString());
                 lxw_format*& fmt = zahlformate[code];
@@ -302,8 +321,8 @@ bool XlsxSchreiben(const Tabellenblatt& blatt, const QString& pfad, QString& feh
                     breiten[c] = std::max(breiten[c], int(z.Anzeige.size()) + 2);
                     break;
                 case Tabellenzelle::Datum:
-                    worksheet_write_number(b, r, c, z.Wert, datum);
-                    breiten[c] = std::max(breiten[c], 11);
+                    worksheet_write_number(b, r, c, z.Wert, datumsformat(z));
+                    breiten[c] = std::max(breiten[c], z.Format.isEmpty() ? 11 : int(z.Format.size()) + 2);
                     break;
                 case Tabellenzelle::Text:
                     worksheet_write_string(b, r, c, z.Anzeige.toUtf8().constData(), istFett ? fett : nullptr);

@@ -51,19 +51,24 @@ struct Reportseite {
 };
 
 // A cell of the printed table as the spreadsheet takes it: a number (with the column's format), a
-// date (serial day number) or a text.
+// date (serial day number, with its time of day where the column's format shows one) or a text.
 struct Tabellenzelle {
     enum Art : uint8_t { Leer, Text, Zahl, Datum };
     Art Typ = Leer;
     double Wert = 0;
     QString Anzeige;  // a text cell's text; for numbers and dates the text as printed
-    QString Format;   // number format of the column ("#,##0.00"); empty: from the printed text
+    QString Format;   // number format of the column ("#,##0.00"), empty: from the printed text; of
+                      // a date with its time the spreadsheet's format ("dd.mm.yyyy hh:mm"), empty:
+                      // the day alone ("dd.mm.yyyy")
 };
 
 struct Reportdokument {
     QString Titel;
     QString Reportdatum;        // as printed ("31.12.2025")
     QStringList Kopfzeilen;     // the header lines of the first page as printed
+    // The same without the page number and the title: what names the client and the period above
+    // a spreadsheet's table.
+    QStringList Kopfangaben;
     double Breite = 210, Höhe = 297;
     QString Schriftname = QStringLiteral("DejaVu Sans");
     double Schriftgröße = 9;
@@ -151,7 +156,7 @@ bool XmlSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler)
 bool RtfSchreiben(const Reportdokument& d, const QString& pfad, QString& fehler);
 // A spreadsheet of one sheet: lines of title above the table (bold), the column captions, the rows
 // and an optional sum line. Numbers go in as numbers under their format, dates as dates
-// ("dd.mm.yyyy"), texts as texts.
+// ("dd.mm.yyyy", with the time where the cell's format shows one), texts as texts.
 struct Tabellenblatt {
     QString Name;               // cut to 31 characters, without []:*?/\ .
     QStringList Titelzeilen;

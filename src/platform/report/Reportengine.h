@@ -26,6 +26,7 @@ inline constexpr int Exportfehler = -13;
 inline constexpr int KeinListenobjekt = -21;
 inline constexpr int Dateifehler = -30;       // a file the report shows (a PDF) cannot be read
 inline constexpr int KeinDruck = -1;          // a call outside a started print
+inline constexpr int Reportfehler = -40;      // the engine failed while laying out or writing the print
 }  // namespace Ergebnis
 
 // Type codes of fields and variables.

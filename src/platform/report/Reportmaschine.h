@@ -5,9 +5,11 @@
 // mails an export when asked to.
 //
 // Lists: Print starts a page (header lines, column captions) unless the current one is still
-// unused; PrintFields places one row and answers -998 when it does not fit above the footer, the
-// caller then calls Print and PrintFields again; PrintFieldsEnd places the sum line and answers
-// -998 when it does not fit, and on the next call puts it on a new page. A list with further
+// unused; PrintFields places one row (with the group lines before it) and answers -998 when it
+// does not fit above the footer, the caller then calls Print and PrintFields again, and a row's
+// group lines taller than a page go on where the last page left them; PrintFieldsEnd places the
+// open group's footer and the sum line and answers -998 when they do not fit, and on the next
+// call puts them on a new page (a footer taller than a page on as many as it takes). A list with further
 // columns (Reportfolgespalten) keeps each row's values of them; at the table's end (PrintFieldsEnd,
 // else the next reset or PrintEnd) they follow on pages of their own, beside the repeated key
 // columns. Cards: each Print is one page. Labels: each Print fills the next label of the page grid.
@@ -71,6 +73,15 @@ public:
     QString LetzteExportdatei() const;
 
 private:
+    // The work of the calls of the same names; no exception leaves the engine: a failure ends the
+    // print with Ergebnis::Reportfehler (see LetzterFehler for its reason).
+    int Starten(int projektart, const QString& pfad, int optionen, int boxtyp, const QString& titel);
+    int Entwerfen(const QString& titel, int projektart, const QString& pfad);
+    int Seite();
+    int Felder();
+    int Tabellenende();
+    int Beenden();
+
     struct Daten;
     std::unique_ptr<Daten> d_;
 };

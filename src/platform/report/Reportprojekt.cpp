@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -61,6 +62,40 @@ const QString Nummernplatz = QStringLiteral("{n}");
 
 }  // namespace
 
+namespace {
+
+// A number term: the invariant form first (as the terms were always read: "1.5" is one and a
+// half), then the German one with its decimal comma and groups of three digits.
+Rechenglied Zahlglied(const QString& t)
+{
+    static const QRegularExpression invariant(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression deutsch(QStringLiteral("^[+-]?(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d+)?([eE][+-]?\\d+)?$"));
+    static const QRegularExpression unendlich(QStringLiteral("^[+-]?(inf|infinity|nan)$"), QRegularExpression::CaseInsensitiveOption);
+    Rechenglied g;
+    g.Art = Gliedart::Ungültig;
+    std::optional<Currency> wert;
+    if (invariant.match(t).hasMatch())
+        wert = Currency::parseDot(t);
+    else if (deutsch.match(t).hasMatch())
+        wert = Currency::parseGerman(t);
+    else if (unendlich.match(t).hasMatch()) {
+        g.Art = Gliedart::Außerhalb;
+        return g;
+    } else
+        return g;
+    // A number of the right form that gives no amount lies beyond the amounts.
+    g.Art = wert ? Gliedart::Zahl : Gliedart::Außerhalb;
+    g.Zahl = wert.value_or(Currency());
+    return g;
+}
+
+bool Namensanfang(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('@') || c == QLatin1Char('_');
+}
+
+}  // namespace
+
 std::vector<Rechenglied> Rechenglieder(const QString& ausdruck)
 {
     std::vector<Rechenglied> glieder;
@@ -68,21 +103,36 @@ std::vector<Rechenglied> Rechenglieder(const QString& ausdruck)
     if (rest.startsWith(QLatin1Char('=')))
         rest = rest.mid(1);
     const QStringList teile = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    Rechenglied ungültig;
+    ungültig.Art = Gliedart::Ungültig;
     int vorzeichen = 1;
+    bool zeichen = false;   // a sign waits for its term
     for (const QString& t : teile) {
         if (t == QStringLiteral("+") || t == QStringLiteral("-")) {
+            // Two signs in a row: the first has no term.
+            if (zeichen)
+                glieder.push_back(ungültig);
             vorzeichen = t == QStringLiteral("-") ? -1 : 1;
+            zeichen = true;
             continue;
         }
-        Rechenglied g;
-        g.Vorzeichen = vorzeichen;
-        bool zahl = false;
-        g.Zahl = t.toDouble(&zahl);
-        if (!zahl)
+        // Terms follow each other only with a sign between them ("A B" is no sum).
+        if (!zeichen && !glieder.empty())
+            glieder.push_back(ungültig);
+        // "inf" and "nan" are numbers beyond the amounts, not names.
+        Rechenglied g = Zahlglied(t);
+        if (g.Art == Gliedart::Ungültig && Namensanfang(t.at(0))) {
+            g.Art = Gliedart::Name;
             g.Name = t;
+        }
+        g.Vorzeichen = vorzeichen;
         glieder.push_back(g);
         vorzeichen = 1;
+        zeichen = false;
     }
+    // A sign at the end, or no term at all.
+    if (zeichen || glieder.empty())
+        glieder.push_back(ungültig);
     return glieder;
 }
 
@@ -95,7 +145,7 @@ QStringList Platzhalter(const QString& text)
             namen << name;
         else
             for (const Rechenglied& g : Rechenglieder(name))
-                if (!g.Name.isEmpty())
+                if (g.Art == Gliedart::Name)
                     namen << g.Name;
         return QString();
     });

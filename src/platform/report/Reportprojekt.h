@@ -26,7 +26,9 @@
 // «Name» stands for the variable or field of that name, «Seite» for the page number; «Name|Format»
 // shows a number or date under a format ("«Kontoblatt.ABSoll|#,##0.00»"). «= A + B - C|Format»
 // adds and subtracts the numbers of names (variables, fields, sums) or plain numbers, each term
-// set off by blanks around its sign; a name that holds no number counts 0.
+// set off by blanks around its sign, exactly in ten-thousandths; a name that holds no number
+// counts 0. A term that is neither a name of the print nor a number prints "#WERT!" in place of
+// the sum, a term or result beyond the amounts "#ZAHL!".
 //
 // A column's "Summe" is either a sum variable ("@Summe01"), into which the column's values add up,
 // or a text that the total row shows under the column as it stands, its «Name»s replaced (a total
@@ -35,7 +37,14 @@
 // A list's group: where the value of the group's field changes from one row to the next, the
 // table shows the group's footer lines (with the fields of the group's last row) and then its
 // header lines (with the fields of the new row's); the first row opens the first group, the end
-// of the table closes the last one.
+// of the table closes the last one. The lines of a group stay on one page with the row after them
+// where they fit on one; lines taller than a page go on to the next page, like rows.
+//
+// Texts keep apart: a header or footer line's three parts each get a room of their own (in a page
+// header the centre part goes under the others where the three do not fit on one line), a text
+// wider than its room breaks at its blanks and hyphens (a figure and its mark never), a word that
+// does not fit shrinks; a column heading and a text in a row take at most four lines, the last
+// one marked with "…" where the text is cut.
 //
 // Further columns ("Folgespalten"): a list whose data has more value columns than its page holds
 // names them by a pattern, column n (Von ≤ n ≤ Bis) with "{n}" in its field, heading and sum name
@@ -44,7 +53,10 @@
 // table's end, as many to a page as its width holds, each page with the header lines and the first
 // "Schlüsselspalten" columns of the project repeated, its rows broken into pages as on the first,
 // and the total row under them. A pattern column whose heading is empty and which no row fills is
-// not there (the layout chosen has fewer columns).
+// not there (the layout chosen has fewer columns). The sums of the further columns count each
+// table's rows alone (an account sheet starts a table per account), and the data formats name
+// each further column once, with every table's values under it. Where the print fills fields of
+// the pattern beyond its last number, a note under the table says how many columns it leaves out.
 //
 // A list project without columns prints its elements once for each record, each record on a page
 // of its own (the PDF print of a protocol: one record, the file's pages).
@@ -62,6 +74,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include "base/Currency.h"
 
 struct Reportspalte {
     QString Feld;
@@ -155,13 +169,28 @@ QString ProjektBeschreibung(const QString& pfad);
 Reportprojekt StandardprojektErzeugen(int projektart, const QString& titel, const QStringList& felder,
                                       const QStringList& variablen);
 
-// The terms of an «= …» sum: a name, or a plain number when the name is empty.
+// The terms of an «= …» sum, each set off by blanks around its sign ("A + B - 1,5"): a name (it
+// begins with a letter, "@" or "_"), or a number in the invariant form ("1.5", "-2", "1e3") or
+// the German one ("1,5", "1.234,56"). Anything else ("/", "*", a sign glued to a name as in "-B",
+// a sign without a term) is no term.
+enum class Gliedart : uint8_t {
+    Name,
+    Zahl,        // `Zahl` holds its value
+    Außerhalb,   // a number beyond the amounts the program keeps ("1e15", "inf", "nan")
+    Ungültig,    // no term
+};
 struct Rechenglied {
+    Gliedart Art = Gliedart::Name;
     int Vorzeichen = 1;
-    QString Name;
-    double Zahl = 0;
+    QString Name;   // the name of a term that is one, else empty
+    Currency Zahl;
 };
 std::vector<Rechenglied> Rechenglieder(const QString& ausdruck);
+// What a sum shows in place of its value: a term that is no name of the print and no number
+// (`Rechenfehler`), or a term or result beyond the amounts the program keeps (`Zahlfehler`). The
+// rest of the print goes on.
+inline const QString Rechenfehler = QStringLiteral("#WERT!");
+inline const QString Zahlfehler = QStringLiteral("#ZAHL!");
 
 // «Name» placeholders of a text (names without their format; the names of an «= …» sum each).
 QStringList Platzhalter(const QString& text);

@@ -155,7 +155,8 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
         d.OhneSortierfolgen = true;
         d.FelderAusTabelle = true;
         const int ober = a.Auswertungsdaten && a.Auswertungsdaten->Count(2) > 0 ? a.Auswertungsdaten->UpperBound(2) : -1;
-        for (int k = 1; k <= 256; ++k)
+        // The caption of every column the table has, the first 256 always (a project names them).
+        for (int k = 1; k <= std::max(256, ober + 1); ++k)
             Anfügen(v, QStringLiteral("Tabelle.Spaltentitel") + Dreistellig(k), Reporttyp::Text,
                     Variant(k - 1 <= ober ? Caption(g, k - 1) : QString()));
         Anfügen(v, QStringLiteral("Tabelle.HauptTitel"), Reporttyp::Text, Variant(a.Fenstertitel));

@@ -151,6 +151,44 @@ TEST_F(ReportnamendruckSpalten, CrossTableOfTwelveAccountsPrintsEveryAccountAndT
     Schließen(f);
 }
 
+// 264 accounts: every one prints, eight to a further page, and so do the sum column and its total;
+// no note of columns left out.
+TEST_F(ReportnamendruckSpalten, CrossTableOfMoreThan256AccountsPrintsEveryAccountAndTheSum)
+{
+    // 252 more expense accounts, each booked once with a cost centre: 1,00, 1,01, … 3,51.
+    for (int i = 0; i < 252; ++i) {
+        const QByteArray nr = QByteArray::number(5000 + i);
+        const QByteArray name = "Aufwand " + nr;
+        KontoAnlegen({nr.constData(), name.constData(), "A", "G", "A", 0, 0});
+    }
+    OffenerMandant().AbgeglicheneJahre.clear();
+    KontenwerteAbgleichen(2024);
+    for (int i = 0; i < 252; ++i) {
+        const QByteArray nr = QByteArray::number(5000 + i);
+        const Currency betrag = Currency::fromRaw(10'000 + 100 * i);
+        Buchen({100 + i, Date::fromYmd(2024, i % 12 + 1, 20), true, "1200", nr.constData(), nullptr, betrag, betrag, Currency(), false},
+               i % 2 == 0 ? 10 : 20);
+    }
+    StammTabellen* f = Öffnen(704);
+    TDBGrid& g = *f->TDBGrid2;
+    ASSERT_EQ(g.SpaltenAnzahl(), 267);
+    EXPECT_EQ(g.Columns(265).Caption, u("8400"));
+    EXPECT_EQ(g.Columns(266).Caption, u("Summe"));
+    const QStringList seiten = DruckenUndLesen(f, u("Kostenkreuztabelle"), u("Kreuztabelle264.pdf"));
+    // The project's eight accounts on the first page, the other 256 and the sum eight to a page.
+    std::vector<std::pair<int, int>> spalten{{2, 9}};
+    for (int a = 10; a <= 266; a += 8)
+        spalten.emplace_back(a, std::min(a + 7, 266));
+    EXPECT_GT(SeitenPrüfen(f, seiten, spalten, 1, true), 264);
+    ASSERT_EQ(seiten.size(), 34);
+    // Worked out by hand: 3 099,60 of the twelve accounts and 252,00 + 3,16 * … = 568,26 more.
+    EXPECT_TRUE(InFolge(seiten.last(), {u("3.667,86")})) << seiten.last().toStdString();
+    EXPECT_TRUE(seiten.last().contains(u("Summe"))) << seiten.last().toStdString();
+    for (const QString& s : seiten)
+        EXPECT_FALSE(s.contains(u("weitere Spalte"))) << s.toStdString();
+    Schließen(f);
+}
+
 TEST_F(ReportnamendruckSpalten, MainOverviewsOverSeveralYearsPrintEveryColumn)
 {
     // The value columns: four years of months and their sum take 49, six years of quarters 25, ten

@@ -28,6 +28,7 @@
 #include "core/Programmstatus.h"
 #include "core/Verzeichnisse.h"
 #include "platform/report/Reportengine.h"
+#include "reports/Standardreports.h"
 #include "platform/ui/Meldungen.h"
 #include "shell/Beenden.h"
 #include "core/fenster/Fensterposition.h"
@@ -247,6 +248,9 @@ bool Startablauf(const QString& befehlszeile)
     p.AktuellesReportdatum = Heute();
     p.VorgabeWährung = Heute().year() <= 2001 ? QStringLiteral("DM") : QStringLiteral("EUR");
     OptionenLesen();
+    // The delivered report projects: the missing ones, and the new version of each one the user
+    // has left as an earlier version delivered it.
+    StandardreportsBereitstellen();
     p.OhneMenülayout = OhneMenülayoutVerlangt(befehlszeile);
 
     // 11: main window.

@@ -734,7 +734,10 @@ QString UStVAVorauswahl(const UStVADruckdaten& d, const QString& gespeichert)
     }
     amtlich << Sondervorauszahlungsformular(LetztesFormularjahr + 1);
     const QString name = gewählt.endsWith(QStringLiteral(".CRD"), Qt::CaseInsensitive) ? gewählt.chopped(4) : gewählt;
-    if (!gewählt.isEmpty() && (diesesJahr.contains(name, Qt::CaseInsensitive) || !amtlich.contains(name, Qt::CaseInsensitive)))
+    if (diesesJahr.contains(name, Qt::CaseInsensitive))
+        return gewählt;
+    // A project of the user's own, while it is there.
+    if (!gewählt.isEmpty() && !amtlich.contains(name, Qt::CaseInsensitive) && DateiVorhanden(Programm().ReportVerzeichnis + gewählt))
         return gewählt;
     return diesesJahr.first() + QStringLiteral(".CRD");
 }

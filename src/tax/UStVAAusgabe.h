@@ -76,8 +76,8 @@ void UStVADruckVorbereiten(UStVADruckdaten& d);
 
 // The project the print dialog preselects for a pre-return whose checks `d` has passed (its
 // Formularjahr known): the last choice `gespeichert` (a file name) while it is a form of that year
-// or no official form (a project of the user's own), else the full form of the year (for the
-// special prepayment its form), with ".CRD". A year without forms keeps the last choice.
+// or a project of the user's own still in the report folder, else the full form of the year (for
+// the special prepayment its form), with ".CRD". A year without forms keeps the last choice.
 QString UStVAVorauswahl(const UStVADruckdaten& d, const QString& gespeichert);
 
 // The pages each record of the chosen form prints (for DruckParameter().SeitenJeDatensatz of the

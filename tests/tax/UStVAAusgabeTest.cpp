@@ -198,6 +198,7 @@ TEST_F(UStVAAusgabe, FormChoiceByValuesAndYear)
 // the last choice while that is a form of the year or a project of the user's own.
 TEST_F(UStVAAusgabe, ThePrintDialogOffersTheFormOfThePeriodsYear)
 {
+    ASSERT_NO_FATAL_FAILURE(Projekt("USTVAMein"));
     const ArrayObjekt z = Zeilen({{81, 0, 1000}});
     constexpr int16_t normal = UStVAAusgabeart::Normal, sonder = UStVAAusgabeart::Sondervorauszahlung;
     const struct {
@@ -212,6 +213,7 @@ TEST_F(UStVAAusgabe, ThePrintDialogOffersTheFormOfThePeriodsYear)
         {"the one-page form of the year", 1, 3, 2024, normal, "ustva2021_1.crd", "ustva2021_1.crd"},
         {"the full form of the year", 1, 3, 2022, normal, "USTVA2021.CRD", "USTVA2021.CRD"},
         {"a project of the user's own", 1, 3, 2024, normal, "USTVAMein.CRD", "USTVAMein.CRD"},
+        {"a project of the user's own no longer there", 1, 3, 2024, normal, "USTVAWeg.CRD", "USTVA2023.CRD"},
         {"an older year", 1, 3, 2006, normal, "USTVA2023.CRD", "USTVA2005.CRD"},
         {"the special prepayment", 1, 1, 2024, sonder, "USTVA2023.CRD", "USTVA6_3.CRD"},
         {"fiscal year from July: its January is in the next calendar year", 7, 7, 2022, normal, "", "USTVA2023.CRD"},

@@ -248,9 +248,6 @@ bool Startablauf(const QString& befehlszeile)
     p.AktuellesReportdatum = Heute();
     p.VorgabeWährung = Heute().year() <= 2001 ? QStringLiteral("DM") : QStringLiteral("EUR");
     OptionenLesen();
-    // The delivered report projects: the missing ones, and the new version of each one the user
-    // has left as an earlier version delivered it.
-    StandardreportsBereitstellen();
     p.OhneMenülayout = OhneMenülayoutVerlangt(befehlszeile);
 
     // 11: main window.
@@ -380,6 +377,11 @@ bool Startablauf(const QString& befehlszeile)
     }
     if (m.AktuellerMandant != gewünscht && !ersterStart)
         MsgBox(QStringLiteral("Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: %1 aktiviert!").arg(m.AktuellerMandant));
+
+    // The delivered report projects: the missing ones, and the new version of each one the user
+    // has left as an earlier version delivered it; only once the start goes on, as a cancelled
+    // start writes nothing.
+    StandardreportsBereitstellen();
 
     // 24.
     Sanduhr(false);

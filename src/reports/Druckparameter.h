@@ -42,6 +42,10 @@ struct Druckparameter {
     // keeps that print's last choice apart ("VorgabeRPTJahreswerte1"). Taken and emptied by the
     // report choice.
     QString Vorgabeprojekt;
+    // A print that knows the fitting project better than the last choice (the pre-return's form of
+    // the period's year) names it (a file name): the print dialog preselects it, and the choice is
+    // kept under the report name as ever. Taken and emptied by the report choice.
+    QString Vorauswahl;
 };
 
 // The one record of the program run.

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/Dateien.h"
 #include "core/Einstellungen.h"
@@ -110,14 +112,31 @@ void ReportAuswahl(const QString& reportname, bool& abbruch)
     z.Rahmentitel = QStringLiteral("Reportdateien  (Dateimaske: ") + reportname + QStringLiteral("*.)");
     // The last choice for the report name; a print with a project of its own among others' of the
     // same name keeps its last choice under that project's name and preselects the project until
-    // the user chooses another.
+    // the user chooses another. A print that knows the fitting project better than the last choice
+    // names it as the preselection.
     const QString eigenes = dp.Vorgabeprojekt.trimmed();
+    const QString vorauswahl = dp.Vorauswahl.trimmed();
     dp.Vorgabeprojekt.clear();
+    dp.Vorauswahl.clear();
     const QString schlüssel = QStringLiteral("VorgabeRPT") + (eigenes.isEmpty() ? reportname : eigenes.section(QLatin1Char('.'), 0, 0));
     QString vorgabe = EinstellungLesen(schlüssel, QString()).toUpper();
-    if (vorgabe.isEmpty() && !eigenes.isEmpty())
-        vorgabe = eigenes + QStringLiteral(" : ");
     z.Einträge = ReportEinträge(reportname, dp.AlleReportarten, dp.Reportart);
+    if (vorgabe.isEmpty() && !eigenes.isEmpty()) {
+        // Before it had a choice of its own, the print shared the report name's with the other
+        // prints of the name: that choice still counts while it names a project of the print's own
+        // kind offered here, numbered as the print's own project and those made in this dialog are
+        // ("Jahreswerte2.CRD"), never another print's ("Jahreswerte.CRD").
+        const QString geteilt = EinstellungLesen(QStringLiteral("VorgabeRPT") + reportname, QString()).trimmed();
+        const QRegularExpression eigeneArt(QStringLiteral("^") + QRegularExpression::escape(reportname) + QStringLiteral("\\d+")
+                                               + QRegularExpression::escape(QLatin1Char('.') + QFileInfo(eigenes).suffix()) + QLatin1Char('$'),
+                                           QRegularExpression::CaseInsensitiveOption);
+        bool angeboten = false;
+        for (const QString& e : z.Einträge)
+            angeboten = angeboten || e.section(QLatin1Char(':'), 0, 0).trimmed().compare(geteilt, Qt::CaseInsensitive) == 0;
+        vorgabe = angeboten && eigeneArt.match(geteilt).hasMatch() ? geteilt.toUpper() + QStringLiteral(" : ") : eigenes + QStringLiteral(" : ");
+    }
+    if (!vorauswahl.isEmpty())
+        vorgabe = vorauswahl + QStringLiteral(" : ");
     if (!z.Einträge.isEmpty() && !vorgabe.isEmpty())
         for (int i = 0; i < z.Einträge.size(); ++i)
             if (z.Einträge.at(i).left(vorgabe.size()).compare(vorgabe, Qt::CaseInsensitive) == 0) {

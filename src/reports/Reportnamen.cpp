@@ -4,12 +4,6 @@
 
 #include "platform/report/Reportengine.h"
 
-namespace {
-
-constexpr int ErstesEURFormular = 2005, LetztesEURFormular = 2025;
-
-}  // namespace
-
 QString BWAReportname(bool gliederung, bool zeitraumvergleich, int anzeige)
 {
     if (gliederung && zeitraumvergleich) {
@@ -54,7 +48,7 @@ QString KontenblattReportname(bool monatssummen, bool endlos)
 
 QString EURFormularname(int jahr)
 {
-    return QStringLiteral("EÜR") + QString::number(std::clamp(jahr, ErstesEURFormular, LetztesEURFormular));
+    return QStringLiteral("EÜR") + QString::number(std::clamp(jahr, int(EURErstesFormularjahr), int(EURLetztesFormularjahr)));
 }
 
 QString ProtokollReportname(const QString& protokolltabelle)
@@ -93,7 +87,7 @@ const std::vector<Reportnameneintrag>& Reportnamen()
         for (bool endlos : {false, true})
             for (bool monate : {false, true})
                 n.push_back({KontenblattReportname(monate, endlos), L});
-        for (int jahr = ErstesEURFormular; jahr <= LetztesEURFormular; ++jahr)
+        for (int jahr = EURErstesFormularjahr; jahr <= EURLetztesFormularjahr; ++jahr)
             n.push_back({EURFormularname(jahr), K});
         return n;
     }();

@@ -67,7 +67,11 @@ QString EGGruppierungReportname(int index);
 QString Gesamtübersichtname(QChar buchstabe);
 // The account sheet: "Endlos" for the continuous print, "G1" with month sums.
 QString KontenblattReportname(bool monatssummen, bool endlos);
-// The EÜR form of a year ("EÜR2024"): years outside 2005 … 2025 take the nearest form.
+// The first and the last year of an EÜR form with a layout of its own (the form projects, the
+// form's line table); a year outside takes the nearest.
+inline constexpr int16_t EURErstesFormularjahr = 2005;
+inline constexpr int16_t EURLetztesFormularjahr = 2025;
+// The EÜR form of a year ("EÜR2024"): years outside the form years take the nearest form.
 QString EURFormularname(int jahr);
 // The change protocol of a master table ("ProtokollKontenListe" for "ProtokollKonten").
 QString ProtokollReportname(const QString& protokolltabelle);

@@ -108,15 +108,12 @@ private:
     }
 
     // The frame shown next takes over the maximised state of a frame that went, as it does when
-    // a frame closes by itself.
+    // a frame closes by itself. The connection serves one activation and goes with the area.
     static void MaximiertÜbergeben(QMdiArea* bereich)
     {
         if (!bereich)
             return;
-        auto* verbindung = new QMetaObject::Connection;
-        *verbindung = connect(bereich, &QMdiArea::subWindowActivated, bereich, [verbindung](QMdiSubWindow* neu) {
-            disconnect(*verbindung);
-            delete verbindung;
+        connect(bereich, &QMdiArea::subWindowActivated, bereich, [](QMdiSubWindow* neu) {
             if (!neu || RahmenGeschlossen(neu) || neu->isMaximized())
                 return;
             QMetaObject::invokeMethod(neu, [neu] {
@@ -124,7 +121,7 @@ private:
                     return;
                 neu->showMaximized();
             }, Qt::QueuedConnection);
-        });
+        }, Qt::SingleShotConnection);
     }
 
     QPointer<QMdiSubWindow> rahmen_;

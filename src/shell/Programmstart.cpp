@@ -28,6 +28,7 @@
 #include "core/Programmstatus.h"
 #include "core/Verzeichnisse.h"
 #include "platform/report/Reportengine.h"
+#include "reports/Standardreports.h"
 #include "platform/ui/Meldungen.h"
 #include "shell/Beenden.h"
 #include "core/fenster/Fensterposition.h"
@@ -376,6 +377,11 @@ bool Startablauf(const QString& befehlszeile)
     }
     if (m.AktuellerMandant != gewünscht && !ersterStart)
         MsgBox(QStringLiteral("Anstelle des zuletzt benutzten Mandanten wurde der Mandant-Nr: %1 aktiviert!").arg(m.AktuellerMandant));
+
+    // The delivered report projects: the missing ones, and the new version of each one the user
+    // has left as an earlier version delivered it; only once the start goes on, as a cancelled
+    // start writes nothing.
+    StandardreportsBereitstellen();
 
     // 24.
     Sanduhr(false);

@@ -714,6 +714,34 @@ void Sondervorauszahlungslauf(Lauf& l)
 
 }  // namespace
 
+QString UStVAVorauswahl(const UStVADruckdaten& d, const QString& gespeichert)
+{
+    const QString gewählt = gespeichert.trimmed();
+    const Formularangabe* f = Formularangaben(d.Formularjahr);
+    if (!f)
+        return gewählt;
+    const bool sonder = d.Ausgabeart == UStVAAusgabeart::Sondervorauszahlung;
+    QStringList diesesJahr;
+    if (sonder)
+        diesesJahr << Sondervorauszahlungsformular(d.Formularjahr);
+    else
+        diesesJahr << QString::fromLatin1(f->voll) << QString::fromLatin1(f->einseitig);
+    // Every official form of every year: another year's form is no choice for this one.
+    QStringList amtlich;
+    for (int16_t jahr = ErstesFormularjahr; jahr <= LetztesFormularjahr; ++jahr) {
+        const Formularangabe* g = Formularangaben(jahr);
+        amtlich << QString::fromLatin1(g->voll) << QString::fromLatin1(g->einseitig) << Sondervorauszahlungsformular(jahr);
+    }
+    amtlich << Sondervorauszahlungsformular(LetztesFormularjahr + 1);
+    const QString name = gewählt.endsWith(QStringLiteral(".CRD"), Qt::CaseInsensitive) ? gewählt.chopped(4) : gewählt;
+    if (diesesJahr.contains(name, Qt::CaseInsensitive))
+        return gewählt;
+    // A project of the user's own, while it is there.
+    if (!gewählt.isEmpty() && !amtlich.contains(name, Qt::CaseInsensitive) && DateiVorhanden(Programm().ReportVerzeichnis + gewählt))
+        return gewählt;
+    return diesesJahr.first() + QStringLiteral(".CRD");
+}
+
 QString Ordnungsangaben(const QString& steuerNr, int16_t formularjahr, const QString& zeitraumcode, bool bundesland9)
 {
     QString o(32, QLatin1Char(' '));

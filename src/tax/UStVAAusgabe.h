@@ -74,6 +74,12 @@ struct UStVADruckdaten {
 // the ELSTER years 2004 to 2026.
 void UStVADruckVorbereiten(UStVADruckdaten& d);
 
+// The project the print dialog preselects for a pre-return whose checks `d` has passed (its
+// Formularjahr known): the last choice `gespeichert` (a file name) while it is a form of that year
+// or a project of the user's own still in the report folder, else the full form of the year (for
+// the special prepayment its form), with ".CRD". A year without forms keeps the last choice.
+QString UStVAVorauswahl(const UStVADruckdaten& d, const QString& gespeichert);
+
 // The pages each record of the chosen form prints (for DruckParameter().SeitenJeDatensatz of the
 // print that follows): the page count of a full form from 2023, two for a full form up to 2022,
 // 0 (one page) for the one-page and the special-prepayment forms.

@@ -20,6 +20,7 @@
 
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
+#include "testutil.h"
 
 namespace {
 
@@ -146,6 +147,13 @@ private:
     QByteArray ordner_;
 };
 
+// A box put off until the event loop runs again (MeldungenNachher) and still waiting when a case
+// ends fails the case: the user would see it after the case's last step, where no script answers.
+class AufgeschobeneMeldungenMelden : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { testutil::AufgeschobeneMeldungenPrüfen(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,5 +194,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (lauf)
         ::testing::UnitTest::GetInstance()->listeners().Append(new ShareZurücksetzen(qgetenv("QZBUCH_SHARE")));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AufgeschobeneMeldungenMelden);
     return RUN_ALL_TESTS();
 }

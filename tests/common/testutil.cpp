@@ -25,6 +25,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "platform/ui/Meldungen.h"
+
 namespace testutil {
 
 TempDir::TempDir() : dir_(QDir::tempPath() + "/qzbuch-test-XXXXXX") {}
@@ -61,6 +63,13 @@ void EreignisseAbarbeiten()
     QCoreApplication::processEvents(QEventLoop::AllEvents, 60000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 60000);
+}
+
+void AufgeschobeneMeldungenPrüfen()
+{
+    for (const QString& text : AufgeschobeneMeldungen())
+        ADD_FAILURE() << "a box put off was never shown (run the event loop under the case's script before it ends): "
+                      << QString(text).replace(u'\r', u' ').toStdString();
 }
 
 bool FokusSetzen(QWidget* w)

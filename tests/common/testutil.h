@@ -43,6 +43,12 @@ void Zeigen(QWidget* fenster);
 // without waiting for anything (no timer with a time, no other thread or process).
 void EreignisseAbarbeiten();
 
+// Fails the running case for every box put off (MeldungenNachher) that the event loop has not shown
+// yet: a user would still see it, and a script of answers has not. The test main checks it at the
+// end of every case; a case that ends right after such a box runs the loop first
+// (EreignisseAbarbeiten) under its script.
+void AufgeschobeneMeldungenPrüfen();
+
 // Puts the focus on `w` and waits until it stays there once the pending events have run (a window's
 // activation may still move it), however long a busy machine takes, at most 60 s: false when it
 // never does.

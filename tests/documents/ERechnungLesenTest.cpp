@@ -349,22 +349,33 @@ TEST(ERechnungLesen, VieleAttributeEinesElementsWerdenRaschAbgelehnt)
                               " xmlns:cbc=\"" QZ_UBL_XSD "CommonBasicComponents-2\">\n")
                    + einschub + QStringLiteral("\n<cbc:ID") + a + QStringLiteral(">R-1</cbc:ID></Invoice>");
     };
+    // The first element of the file overfull: nothing before it that the parser could hand over.
+    const auto wurzel = [](int attribute) {
+        QString a;
+        for (int i = 0; i < attribute; ++i)
+            a += QStringLiteral(" a%1=\"%1\"").arg(i);
+        return QStringLiteral("<?xml version=\"1.0\"?>\n<Invoice") + a + QStringLiteral(" xmlns=\"" QZ_UBL_XSD "Invoice-2\"\n"
+                                                                                   " xmlns:cbc=\"" QZ_UBL_XSD "CommonBasicComponents-2\">\n"
+                                                                                   "<cbc:ID>R-1</cbc:ID></Invoice>");
+    };
     struct Fall {
         const char* was;
         QByteArray daten;
         bool gelesen;
+        int zeile;   // of the element refused
     };
     const QString gleich = QStringLiteral("=").repeated(5000);
     const Fall fälle[] = {
-        {"100 000 Attribute", rechnung(100000, {}).toUtf8(), false},
-        {"257 Attribute", rechnung(257, {}).toUtf8(), false},
-        {"256 Attribute", rechnung(256, {}).toUtf8(), true},
+        {"257 Attribute am ersten Element", wurzel(257).toUtf8(), false, 2},
+        {"100 000 Attribute", rechnung(100000, {}).toUtf8(), false, 5},
+        {"257 Attribute", rechnung(257, {}).toUtf8(), false, 5},
+        {"256 Attribute", rechnung(256, {}).toUtf8(), true, 0},
         {"Gleichheitszeichen außerhalb von Tags",
          rechnung(1, QStringLiteral("<!--") + gleich + QStringLiteral("--><?pi ") + gleich + QStringLiteral("?><cbc:Note b=\"")
                          + gleich + QStringLiteral(">\" c='>'><![CDATA[<x ") + gleich + QStringLiteral("]]>") + gleich
                          + QStringLiteral("</cbc:Note>"))
              .toUtf8(),
-         true},
+         true, 0},
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.was);
@@ -381,7 +392,7 @@ TEST(ERechnungLesen, VieleAttributeEinesElementsWerdenRaschAbgelehnt)
         // Refused before the parser's work that the limit spares, not after it.
         ASSERT_EQ(*geparst, 0) << "attributes the XML parser read before the refusal";
         EXPECT_TRUE(e->Ablehnung.contains(QStringLiteral("keine E-Rechnung"))) << e->Ablehnung.toStdString();
-        EXPECT_TRUE(e->Ablehnung.contains(QStringLiteral("Ein Element in Zeile 5 hat mehr als 256 Attribute.")))
+        EXPECT_TRUE(e->Ablehnung.contains(QStringLiteral("Ein Element in Zeile %1 hat mehr als 256 Attribute.").arg(f.zeile)))
             << e->Ablehnung.toStdString();
         EXPECT_TRUE(e->ERechnungWerte[0].Text.isEmpty());
     }

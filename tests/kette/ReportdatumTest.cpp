@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "Auswertungsmandant.h"
+#include "UStVADruck.h"
 #include "ImDialog.h"
 #include "Tastenfolge.h"
 #include "app/Programmfenster.h"
@@ -39,72 +39,7 @@ QString u(const char* t)
     return QString::fromUtf8(t);
 }
 
-void Ereignisse()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-class Reportdatum : public Auswertungsmandant {
-protected:
-    void SetUp() override
-    {
-        qputenv("QZBUCH_SHARE", QZ_LIEFERORDNER);
-        Auswertungsmandant::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_NO_FATAL_FAILURE(Füllen());
-        // The program starts at 23:55 on the last day of the year.
-        jetzt = Date::fromYmdHms(2024, 12, 31, 23, 55, 0);
-        UhrSetzen([this] { return jetzt; });
-        Programm().ReportVerzeichnis = QStringLiteral(QZ_LIEFERORDNER) + u("Report/");
-        Programm().DruckmodulVersion = ReportengineVersion;
-        DruckParameter() = Druckparameter{};
-        // What the program's start sets: the report date is the day it starts on.
-        Programm().AktuellesReportdatum = Heute();
-        ProgrammfensterRegistrieren();
-        Optionen().AutoSichernProgEnde = false;
-        // The program's own print dialog; only where the output goes is set beforehand.
-        dialog = DruckdialogSetzen({});
-        DruckdialogSetzen([this](Druckdialogzustand& z) {
-            z.Ausgabeoption = 3;   // file
-            z.Format = 0;          // PDF
-            z.Exportdatei = pdfDatei;
-            dialog(z);
-        });
-        jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
-        h = new MDIForm1;
-        h->MDIForm_Load();
-        h->resize(1280, 900);
-        h->show();
-        h->activateWindow();
-        QApplication::setActiveWindow(h);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(h, 60000));
-        Ereignisse();
-    }
-
-    void TearDown() override
-    {
-        if (h) {
-            Meldungsskript still;
-            h->close();
-            delete h.data();
-        }
-        FensterregisterLeeren();
-        DruckdialogSetzen({});
-        DruckjobSetzen(std::move(jobVorher));
-        Auswertungsmandant::TearDown();
-        qunsetenv("QZBUCH_SHARE");
-    }
-
-    Date jetzt;
-    QPointer<MDIForm1> h;
-    QString pdfDatei;
-    Druckdialog dialog;
-    std::unique_ptr<Reportengine> jobVorher;
-};
+class Reportdatum : public UStVADruck {};
 
 struct Druckfall {
     const char* name;

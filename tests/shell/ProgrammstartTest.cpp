@@ -135,6 +135,24 @@ TEST_F(Startumgebung, FirstStartOffersTheSettingsOfThe16BitVersion)
     EXPECT_TRUE(s.gezeigt().empty());
 }
 
+// An installation of the program before: its account sheet is the one an earlier version
+// delivered (without Vorsaldo and Saldo), its GuV the user's own. The start brings the account
+// sheet up to date, adds the projects missing and leaves the user's GuV alone.
+TEST_F(Startumgebung, TheStartBringsUnchangedEarlierReportProjectsUpToDate)
+{
+    const QString quelle = QStringLiteral(QZBUCH_SHARE_QUELLE) + u("Report/");
+    QDir().mkpath(Daten(""));
+    ASSERT_TRUE(QFile::copy(testutil::fixture(u("report/Kontenblatt1.LST")), Daten("Kontenblatt1.LST")));
+    ASSERT_NE(testutil::readFile(Daten("Kontenblatt1.LST")), testutil::readFile(quelle + u("Kontenblatt1.LST")));
+    ASSERT_TRUE(testutil::writeFile(Daten("GUV1.LST"), "eigen"));
+    Testskript s;
+    ASSERT_TRUE(Startablauf(QString()));
+    ASSERT_EQ(Programm().ReportVerzeichnis, Daten(""));
+    EXPECT_EQ(testutil::readFile(Daten("Kontenblatt1.LST")), testutil::readFile(quelle + u("Kontenblatt1.LST")));
+    EXPECT_EQ(testutil::readFile(Daten("GUV1.LST")), QByteArray("eigen"));
+    EXPECT_EQ(testutil::readFile(Daten("Journal1.LST")), testutil::readFile(quelle + u("Journal1.LST")));
+}
+
 TEST_F(Startumgebung, TheStatusBarSaysTheDataAreReadUntilTheStartIsDone)
 {
     QStringList gesehen;

@@ -194,6 +194,46 @@ TEST_F(UStVAAusgabe, FormChoiceByValuesAndYear)
     EXPECT_FALSE(Ausgabe(3, 3, Zeilen({{62, 50, 0}}), {}, UStVAAusgabeart::Normal, true).Abbruch);
 }
 
+// The print dialog offers first the form of the year the period belongs to: the full form, or
+// the last choice while that is a form of the year or a project of the user's own.
+TEST_F(UStVAAusgabe, ThePrintDialogOffersTheFormOfThePeriodsYear)
+{
+    ASSERT_NO_FATAL_FAILURE(Projekt("USTVAMein"));
+    const ArrayObjekt z = Zeilen({{81, 0, 1000}});
+    constexpr int16_t normal = UStVAAusgabeart::Normal, sonder = UStVAAusgabeart::Sondervorauszahlung;
+    const struct {
+        const char* fall;
+        int16_t geschäftsjahr, monat, jahr, art;
+        const char* gespeichert;
+        const char* vorauswahl;
+    } fälle[] = {
+        {"nothing chosen yet", 1, 3, 2024, normal, "", "USTVA2023.CRD"},
+        {"the first form of the list", 1, 3, 2024, normal, "USTVA1.CRD", "USTVA2023.CRD"},
+        {"the full form of another year", 1, 3, 2025, normal, "USTVA2023.CRD", "USTVA2025.CRD"},
+        {"the one-page form of the year", 1, 3, 2024, normal, "ustva2021_1.crd", "ustva2021_1.crd"},
+        {"the full form of the year", 1, 3, 2022, normal, "USTVA2021.CRD", "USTVA2021.CRD"},
+        {"a project of the user's own", 1, 3, 2024, normal, "USTVAMein.CRD", "USTVAMein.CRD"},
+        {"a project of the user's own no longer there", 1, 3, 2024, normal, "USTVAWeg.CRD", "USTVA2023.CRD"},
+        {"an older year", 1, 3, 2006, normal, "USTVA2023.CRD", "USTVA2005.CRD"},
+        {"the special prepayment", 1, 1, 2024, sonder, "USTVA2023.CRD", "USTVA6_3.CRD"},
+        {"fiscal year from July: its January is in the next calendar year", 7, 7, 2022, normal, "", "USTVA2023.CRD"},
+    };
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(f.fall);
+        Geschäftsjahr(f.geschäftsjahr);
+        UStVADruckdaten d;
+        d.VonMonat = d.BisMonat = f.monat;
+        d.Jahr = f.jahr;
+        d.Ausgabeart = f.art;
+        d.NurPrüfen = true;
+        d.UStVAZeilen = &z;
+        Testskript s;
+        UStVADruckVorbereiten(d);
+        ASSERT_FALSE(d.Abbruch);
+        EXPECT_EQ(UStVAVorauswahl(d, u(f.gespeichert)), u(f.vorauswahl));
+    }
+}
+
 TEST_F(UStVAAusgabe, WithdrawnKennzifferIsConvertedAfterAsking)
 {
     ASSERT_NO_FATAL_FAILURE(Projekt("USTVA2019"));

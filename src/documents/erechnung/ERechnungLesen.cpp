@@ -165,6 +165,28 @@ qsizetype ÜberfülltesElement(const QString& text, int grenze)
 
 thread_local qint64 geparsteAttribute = 0;
 
+// The parser's next token. The attributes of a start tag are counted as the parser hands them
+// over, before the reader looks at the tag: a check of the tag comes too late to leave them out.
+QXmlStreamReader::TokenType Nächstes(QXmlStreamReader& r)
+{
+    const QXmlStreamReader::TokenType t = r.readNext();
+    if (t == QXmlStreamReader::StartElement)
+        geparsteAttribute += r.attributes().size() + r.namespaceDeclarations().size();
+    return t;
+}
+
+// Passes over the rest of the element just begun, every tag of it counted as Nächstes counts it.
+void ElementÜberspringen(QXmlStreamReader& r)
+{
+    for (int tiefe = 1; tiefe > 0 && !r.atEnd();) {
+        const QXmlStreamReader::TokenType t = Nächstes(r);
+        if (t == QXmlStreamReader::StartElement)
+            ++tiefe;
+        else if (t == QXmlStreamReader::EndElement)
+            --tiefe;
+    }
+}
+
 // Builds the tree; an error text when the file is refused.
 QString BaumLesen(const QByteArray& daten, const QString& name, Baum& b)
 {
@@ -177,15 +199,14 @@ QString BaumLesen(const QByteArray& daten, const QString& name, Baum& b)
     QXmlStreamReader r(text);
     std::vector<int> stapel;
     while (!r.atEnd()) {
-        const auto t = r.readNext();
+        const auto t = Nächstes(r);
         if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
             return DateiAblehnung(QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DOCTYPE) und wird aus "
                                                  "Sicherheitsgründen nicht gelesen:"),
                                   name);
         if (t == QXmlStreamReader::StartElement) {
-            geparsteAttribute += r.attributes().size() + r.namespaceDeclarations().size();
             if (Zeilenelement(r.namespaceUri(), r.name())) {
-                r.skipCurrentElement();
+                ElementÜberspringen(r);
                 continue;
             }
             Knoten k;

@@ -71,9 +71,10 @@ inline constexpr int ERechnungHöchstattribute = 256;
 ERechnungsdaten ERechnungLesen(const QString& pfad);
 // Reads the bytes of a file; `name` is only used in the messages.
 ERechnungsdaten ERechnungAusDaten(const QByteArray& daten, const QString& name);
-// The attributes (namespace declarations included) of the start tags the reader has taken from
-// the XML parser on this thread so far, over every file read. A file refused before it is parsed
-// (an element with too many attributes) adds none.
+// The attributes (namespace declarations included) of every start tag the XML parser has handed
+// over on this thread so far, over every file read, those of skipped elements included; counted
+// as the parser hands each tag over, before the reader looks at it. A file refused before it is
+// parsed (an element with too many attributes) adds none.
 qint64 ERechnungGeparsteAttribute();
 
 // The number at the start of a text: blanks skipped, an optional sign, digits with "." as the

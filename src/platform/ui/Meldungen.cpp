@@ -16,6 +16,7 @@ Meldungsanzeige g_anzeige;
 std::function<void(const QString&, const QString&)> g_beobachter;
 
 int g_nachher = 0;   // open MeldungenNachher scopes
+QStringList g_aufgeschoben;   // texts of the boxes put off and not yet shown, in order
 
 void beobachten(const QString& text, const QString& titel)
 {
@@ -91,7 +92,11 @@ int MsgBox(const QString& text, int flags, const QString& titel)
 {
     if (g_nachher > 0 && (flags & 7) == vbOKOnly) {
         if (QCoreApplication* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(app, [text, flags, titel] { MsgBox(text, flags, titel); }, Qt::QueuedConnection);
+            g_aufgeschoben << text;
+            QMetaObject::invokeMethod(app, [text, flags, titel] {
+                g_aufgeschoben.removeOne(text);
+                MsgBox(text, flags, titel);
+            }, Qt::QueuedConnection);
             return vbOK;
         }
     }
@@ -191,6 +196,8 @@ QString KennwortBox(const QString& aufforderung, const QString& titel)
 MeldungenNachher::MeldungenNachher() { ++g_nachher; }
 
 MeldungenNachher::~MeldungenNachher() { --g_nachher; }
+
+QStringList AufgeschobeneMeldungen() { return g_aufgeschoben; }
 
 void Sanduhr(bool an)
 {

@@ -96,6 +96,8 @@ public:
     MeldungenNachher(const MeldungenNachher&) = delete;
     MeldungenNachher& operator=(const MeldungenNachher&) = delete;
 };
+// The texts of the boxes put off that the event loop has not shown yet, in order.
+QStringList AufgeschobeneMeldungen();
 
 // Busy cursor: on shows the hourglass for the whole application, off takes it away again.
 // Switching it on twice and off once leaves it off.

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -407,6 +408,10 @@ void DruckLL::KnopfGeklickt(int knopf)
         knopf_ = 0;
         return;
     }
+    if (knopf == 1 && !ExportordnerPrüfen()) {
+        knopf_ = 0;
+        return;
+    }
     if (!Reportdatum->Value().isNull())
         AusgabeReportDatum() = Reportdatum->Value().toDate();
     if (dp.Kontenauswahl) {
@@ -421,6 +426,26 @@ void DruckLL::KnopfGeklickt(int knopf)
     }
     hide();
     done(QDialog::Accepted);
+}
+
+bool DruckLL::ExportordnerPrüfen()
+{
+    const QString datei = Exportdatei->text().trimmed();
+    // A bare name goes into the data folder.
+    if (ziel_ != 3 || !(datei.contains(QLatin1Char('/')) || datei.contains(QLatin1Char('\\'))))
+        return true;
+    const QString ordner = VerzeichnisErmitteln(datei, Programm().Datenverzeichnis);
+    const QFileInfo fi(ordner);
+    QString fehler;
+    if (!fi.isDir())
+        fehler = QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(ordner);
+    else if (!fi.isWritable())
+        fehler = QStringLiteral("Der Ordner \"%1\" ist nicht beschreibbar.").arg(ordner);
+    if (fehler.isEmpty())
+        return true;
+    MsgBox(fehler + QStringLiteral("\r\rBitte geben Sie für die Exportdatei einen vorhandenen Ordner an."), vbExclamation);
+    Exportdatei->setFocus();
+    return false;
 }
 
 void DruckLL::Dateiwahl()

@@ -63,6 +63,9 @@ private:
     void MailtextVerbergen();
     bool eventFilter(QObject* o, QEvent* e) override;
     void Dateiwahl();
+    // With output to a file: a name in a folder that does not exist or cannot be written is named,
+    // the focus goes to the name for the correction; false then.
+    bool ExportordnerPrüfen();
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

@@ -13,6 +13,7 @@
 
 #include "base/ArrayObjekt.h"
 #include "base/Currency.h"
+#include "reports/Reportnamen.h"
 
 // Columns of the line table (rows 1 to N, one per form line).
 namespace EURSpalte {
@@ -26,9 +27,8 @@ inline constexpr int Kontenliste1 = 6;    // accounts of column 1: "+4400|-4500"
 inline constexpr int Kontenliste2 = 7;
 }  // namespace EURSpalte
 
-// The first and the last form year with a layout of their own; a year outside takes the nearest.
-inline constexpr int16_t EURErstesFormularjahr = 2005;
-inline constexpr int16_t EURLetztesFormularjahr = 2025;
+// The form years with a layout of their own: EURErstesFormularjahr … EURLetztesFormularjahr
+// (reports/Reportnamen.h); a year outside takes the nearest.
 
 // Number of form lines of the year: 67 up to 2006 … 132 from 2025.
 int EURZeilenanzahl(int jahr);

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Meldungsfenster.h"
 #include "platform/ui/Testskript.h"
+#include "testutil.h"
 
 namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -151,6 +153,22 @@ TEST(Meldungen, InformingBoxesOfAScopeFollowOnceTheLoopRunsQuestionsAtOnce)
     MsgBox(u("Sofort"));
     EXPECT_EQ(skript.texte().back(), u("Sofort"));
     MeldungsbeobachterSetzen(vorher);
+}
+
+// A box put off and still waiting when a case ends is one the user would see after the case's last
+// step: the test main's check fails the case, naming the box, until the loop has shown it.
+TEST(Meldungen, ABoxStillPutOffWhenTheCaseEndsFailsTheCase)
+{
+    {
+        const MeldungenNachher nachher;
+        EXPECT_EQ(MsgBox(u("Die Datei fehlt.\rBitte prüfen.")), vbOK);
+    }
+    EXPECT_EQ(AufgeschobeneMeldungen(), QStringList{u("Die Datei fehlt.\rBitte prüfen.")});
+    EXPECT_NONFATAL_FAILURE(testutil::AufgeschobeneMeldungenPrüfen(), "Die Datei fehlt. Bitte prüfen.");
+    Testskript skript({vbOK});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(skript.texte(), QStringList{u("Die Datei fehlt.\rBitte prüfen.")});
+    EXPECT_TRUE(AufgeschobeneMeldungen().isEmpty());
 }
 
 TEST(Meldungen, RealBoxHasGermanButtonsDefaultAndEscape)

@@ -310,6 +310,9 @@ void StammTabellen::drucken()
                 TDBGrid2->setFocus();
                 return;
             }
+            // The dialog offers the form of the period's year first, unless the last choice is one.
+            if (!elster)
+                dp.Vorauswahl = UStVAVorauswahl(u, EinstellungLesen(QStringLiteral("VorgabeRPT") + z_.Reportname, QString()));
         }
         if (!elster) {
             bool abbruch = false;

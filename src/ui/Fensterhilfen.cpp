@@ -280,8 +280,13 @@ QString EingabeBereichText(const TDBFeld& feld)
     // A date field's text that is no date at all is named as such, not as out of range.
     auto* datum = qobject_cast<const TDBDate*>(&feld);
     const bool keinDatum = datum && !feld.text().trimmed().isEmpty() && !Date::parseGerman(feld.text().trimmed());
-    QString t = (keinDatum ? QStringLiteral("Sie haben kein gültiges Datum eingegeben!")
-                           : QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!"))
+    // So is a number field's text that is no number.
+    auto* zahlfeld = qobject_cast<const TDBNumber*>(&feld);
+    const bool keineZahl = zahlfeld && !feld.text().trimmed().isEmpty()
+                           && !TDBNumber::TextLesen(feld.text(), zahlfeld->DecimalPoint, zahlfeld->Separator);
+    QString t = (keinDatum    ? QStringLiteral("Sie haben kein gültiges Datum eingegeben!")
+                 : keineZahl ? QStringLiteral("Sie haben keine gültige Zahl eingegeben!")
+                             : QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!"))
                 + cr + cr;
     if (!feld.Tag.isEmpty()) {
         t += QStringLiteral("Eingabefeld: ") + (feld.Tag.startsWith(QLatin1Char('\\')) ? feld.Tag.mid(2) : feld.Tag);
@@ -290,7 +295,9 @@ QString EingabeBereichText(const TDBFeld& feld)
         t += QStringLiteral("Eingabefeld: ") + feld.DataField;
     }
     t += cr + QStringLiteral("Ihre Eingabe: ") + feld.text() + cr + cr;
-    if (auto* zahl = qobject_cast<const TDBNumber*>(&feld)) {
+    if (keineZahl) {
+        t += QStringLiteral("Bitte korrigieren Sie die Eingabe!");
+    } else if (auto* zahl = qobject_cast<const TDBNumber*>(&feld)) {
         t += QStringLiteral("Minimalwert: ") + DoubleText(zahl->MinValue) + cr + QStringLiteral("Maximalwert: ")
              + DoubleText(zahl->MaxValue) + cr + cr + QStringLiteral("Bitte korrigieren Sie die Eingabe!");
     } else if (keinDatum) {

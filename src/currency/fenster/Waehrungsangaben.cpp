@@ -30,6 +30,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
@@ -575,6 +576,9 @@ bool Währungsangaben::eventFilter(QObject* o, QEvent* e)
 
 void Währungsangaben::done(int r)
 {
+    // A rate row still being typed is not dropped without a word: the user decides.
+    if (!geschlossen_ && !OffeneZeileVorDemSchließen(*TDBGrid1, windowTitle()))
+        return;
     schließen();
     QDialog::done(r);
 }
@@ -584,7 +588,7 @@ void Währungsangaben::schließen()
     if (geschlossen_)
         return;
     geschlossen_ = true;
-    // Unsaved edits of the grid are dropped.
+    // What is left unsaved in the grid (the user chose to drop it) goes.
     TDBGrid1->CancelUpdate();
     Mandantstatus& m = OffenerMandant();
     TDBNumber1[0]->Übernehmen();

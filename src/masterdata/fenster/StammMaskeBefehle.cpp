@@ -24,6 +24,7 @@
 #include "platform/ui/Meldungen.h"
 #include "posting/Nummern.h"
 #include "ui/Datensteuerung.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Hauptfensterdienst.h"
 #include "ui/clsTDBCombo.h"
 
@@ -322,11 +323,12 @@ bool StammMaske::befehlSpeichern(bool entladen)
 {
     Werkzeugsperre sperre(entladen ? nullptr : Werkzeug(QStringLiteral("Neu")));
     SpeicherungErfolgt = false;
-    // A number or date still being typed counts (the tool bar takes no focus).
-    if (auto* n = qobject_cast<TDBNumber*>(QApplication::focusWidget()))
-        n->Übernehmen();
-    else if (auto* d = qobject_cast<TDBDate*>(QApplication::focusWidget()))
-        d->Übernehmen();
+    // The field still being typed in counts as if it had been left (the tool bar takes no focus);
+    // a value it refuses stops the save with its message.
+    if (!EingabeAbschließen(this)) {
+        NeuKopieren = false;
+        return false;
+    }
     // A detail row still in edit is taken first; a row its checks refuse keeps the input open.
     if (!detailzeilenÜbernehmen()) {
         NeuKopieren = false;
@@ -572,6 +574,9 @@ bool StammMaske::entladenFragen()
 {
     if (!Eingabemodus)
         return true;
+    // What is being typed counts as typed: it is asked for like every other change.
+    if (!EingabeAbschließen(this))
+        return false;
     // Nothing of the record changed (detail rows in input count as changes): an account's year
     // values edited on their own are written or dropped by their own question; the input ends.
     if (!Neueingabe && Data1->GeänderteFelder().isEmpty() && !detailzeilenGeändert()) {

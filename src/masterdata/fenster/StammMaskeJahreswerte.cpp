@@ -107,7 +107,8 @@ void StammMaske::jahreswerteVerbinden()
 {
     for (TDBNumber* feld : {ABWert[0], ABWert[1], Budget})
         connect(feld, &QLineEdit::editingFinished, this, [this, feld] {
-            if (StammArt != StammArtCode::Konten || !Eingabemodus)
+            // Only what was typed changes the year values (passing through the field does not).
+            if (StammArt != StammArtCode::Konten || !Eingabemodus || !feld->isModified())
                 return;
             feld->Übernehmen();
             jahreswerteGeändert_ = true;

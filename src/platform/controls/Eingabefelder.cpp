@@ -168,6 +168,14 @@ bool TDBNumber::Übernehmen(bool melden)
     return true;
 }
 
+bool TDBNumber::TextAnnehmbar() const
+{
+    if (text().trimmed().isEmpty())
+        return true;
+    const std::optional<double> d = TextLesen(text(), DecimalPoint, Separator);
+    return d && *d >= MinValue && *d <= MaxValue;
+}
+
 void TDBNumber::focusInEvent(QFocusEvent* e)
 {
     // Shown in the edit format first: the selection of a field entered by keyboard covers it.
@@ -237,6 +245,15 @@ bool TDBDate::Übernehmen(bool melden)
     }
     wert_ = Variant(*d);
     return true;
+}
+
+bool TDBDate::TextAnnehmbar() const
+{
+    const QString t = text().trimmed();
+    if (t.isEmpty())
+        return true;
+    const auto d = Date::parseGerman(t);
+    return d && *d >= MinDate && *d <= MaxDate;
 }
 
 void TDBDate::focusInEvent(QFocusEvent* e)

@@ -55,6 +55,10 @@ public:
     void DropDownKnopfZeigen(bool zeigen);
     QToolButton* DropDownKnopf() const { return knopf_; }
     void DropDownÖffnen();
+    // Whether the text standing in the field now would be taken as its value (a number or date
+    // field refuses a text that is no number or date, or lies outside the range); the check
+    // changes nothing and reports nothing.
+    virtual bool TextAnnehmbar() const { return true; }
 
 signals:
     void InvalidRange();
@@ -104,6 +108,7 @@ public:
                                            QChar trenner = QLatin1Char('.'));
     // Shows the value in the display or edit format (after a change of the formats).
     void Anzeigen();
+    bool TextAnnehmbar() const override;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -134,6 +139,7 @@ public:
     // being typed: "15.03.20" on the way to "15.03.2024" must not be reported).
     bool Übernehmen(bool melden = true);
     void Anzeigen();
+    bool TextAnnehmbar() const override;
     // The calendar of the drop-down ("<name>.Kalender"), while it is open; else null.
     QCalendarWidget* Kalender() const { return kalender_; }
     // The size the drop-down calendar opens at, in pixels (never below what it needs to show a

@@ -306,6 +306,12 @@ public:
     bool ZelleGeändert(int spalte) const;   // the cell was changed in this edit of its row
     long PufferZeile() const;               // the row in edit, -1 without one
     bool Update();                          // writes the pending row; false when refused
+    // Ends the grid's input as leaving the grid does: an open cell editor is taken and closed, and
+    // the row in edit is written. False when a check refused the cell (its editor stays open with
+    // what was typed) or the row (it stays in edit).
+    bool EingabeAbschließen();
+    // A cell editor is open, or a row holds changes not yet written.
+    bool EingabeOffen() const;
     void CancelUpdate();
     // A cell of the current row as the buffer holds it (the row's value without an edit), and
     // setting one without events (starts the edit of the current row).

@@ -158,9 +158,10 @@ protected:
     // A key released in an open cell reaches the grid's KeyUp once.
     bool eventFilter(QObject* editor, QEvent* e) override;
 
-private:
     // The text an editor was opened with (a property of the editor).
     static constexpr const char* Anfangstext = "qzZellenAnfangstext";
+
+private:
     TDBGrid* grid_;
 };
 

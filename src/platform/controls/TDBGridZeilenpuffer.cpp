@@ -170,9 +170,16 @@ bool TDBGrid::Update()
         return true;
     // An open editor is taken first: its cell belongs to the row (the first cell typed into a row
     // starts the row's edit only now).
+    // A cell its check refuses keeps its editor, and the row is not written.
     if (Zeilenpuffer && state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_)
-        if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
+        if (QLineEdit* e = Zelleneditor(*this, currentIndex())) {
             commitData(e);
+            if (std::exchange(zelleAbgelehnt_, false)) {
+                e->setFocus();
+                e->selectAll();
+                return false;
+            }
+        }
     if (!puffer_)
         return true;
     bool cancel = false;
@@ -317,6 +324,34 @@ bool TDBGrid::pufferTaste(QKeyEvent* e)
         return true;
     }
     return false;
+}
+
+bool TDBGrid::EingabeAbschließen()
+{
+    if (state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_) {
+        if (QLineEdit* e = Zelleneditor(*this, currentIndex())) {
+            commitData(e);
+            if (std::exchange(zelleAbgelehnt_, false)) {
+                e->setFocus();
+                e->selectAll();
+                return false;
+            }
+            const bool hatteFokus = e->hasFocus();
+            QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
+            if (hatteFokus)
+                setFocus(Qt::OtherFocusReason);
+        }
+    }
+    return !Zeilenpuffer || !puffer_ || Update();
+}
+
+bool TDBGrid::EingabeOffen() const
+{
+    if (puffer_)
+        return true;
+    // An editor only opened, with nothing typed into it, holds no input.
+    const QLineEdit* e = state() == QAbstractItemView::EditingState ? Zelleneditor(*this, currentIndex()) : nullptr;
+    return e && (e->isModified() || e->property(GridZellenDelegat::Anfangstext).toString() != e->text());
 }
 
 bool TDBGrid::EditActive() const

@@ -265,4 +265,49 @@ TEST_F(WährungsangabenFenster, SeiteHauptwaehrungSpeichertDieOffeneZeileUndPrue
     });
 }
 
+// A rate row typed in full and not left when the window closes by "Schließen": the window asks
+// whether to save it. "Ja" saves it, "Nein" drops it, "Abbrechen" keeps the window open with the
+// row still in edit.
+TEST_F(WährungsangabenFenster, ClosingWithARowInEditAsksWhetherToSaveIt)
+{
+    struct Fall {
+        const char* name;
+        int antwort;
+        long kurseDanach;
+        bool offen;
+    };
+    for (const Fall& f : {Fall{"Ja", vbYes, 2, false}, Fall{"Nein", vbNo, 1, false}, Fall{"Abbrechen", vbCancel, 1, true}}) {
+        SCOPED_TRACE(f.name);
+        db().Execute(QStringLiteral("DELETE FROM Wechselkurse WHERE Währung <> Hauptwährung"));
+        ASSERT_EQ(Kurse(), 1);
+        Zeigen<Währungsangaben>(QStringLiteral("Währungsangaben"), [&](Währungsangaben& w) {
+            TDBGrid& g = *w.TDBGrid1;
+            NeueZeile(w);
+            Tippen(QStringLiteral("1"));
+            Tippen(QStringLiteral("USD"));
+            Tippen(QStringLiteral("0,9"));
+            Tippen(QStringLiteral("EUR"));
+            // The last cell is typed and not left.
+            for (const QChar c : QStringLiteral("01.01.2024"))
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QApplication::processEvents();
+            ASSERT_TRUE(g.EditActive());
+            Meldungsskript skript({f.antwort});
+            QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(skript.gezeigt().size(), 1u);
+            EXPECT_TRUE(skript.gezeigt()[0].text.startsWith(QStringLiteral("Die Eingabe in der Tabelle ist noch nicht gespeichert.")));
+            EXPECT_EQ(Kurse(), f.kurseDanach);
+            EXPECT_EQ(w.isVisible(), f.offen);
+            if (w.isVisible()) {
+                EXPECT_TRUE(g.EingabeOffen()) << "the row in edit was lost";
+                testutil::Bildschirmfoto(&w, QStringLiteral("Waehrungsangaben_Schliessen_Abbrechen"));
+                Meldungsskript nein({vbNo});
+                w.Command1_Click(0);
+            }
+        });
+        EXPECT_EQ(Kurse(), f.kurseDanach);
+    }
+}
+
 } // namespace

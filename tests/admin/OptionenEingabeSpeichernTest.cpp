@@ -20,12 +20,12 @@ using OptionenEingabeSpeichern = Fensterumgebung;
 
 constexpr const char* Korrektur = "Bitte korrigieren Sie die Eingabe!";
 
-// Types `text` over the field's contents, as after a click into it and selecting all.
+// Types `text` over the field's contents, the field entered by Tab (which selects its text).
 void Überschreiben(TDBNumber* feld, const QString& text)
 {
-    feld->setFocus(Qt::MouseFocusReason);
+    feld->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    feld->selectAll();
+    ASSERT_EQ(feld->selectedText(), feld->text());
     for (const QChar c : text)
         QTest::keyClicks(feld, QString(c));
 }
@@ -65,7 +65,6 @@ TEST_F(OptionenEingabeSpeichern, AllgemeineEinstellungenVerzoegerung)
 
 TEST_F(OptionenEingabeSpeichern, VariableStrukturenLaenge)
 {
-    MandantSchließen();
     const struct {
         const char* getippt;
         std::vector<int> antworten;
@@ -77,6 +76,7 @@ TEST_F(OptionenEingabeSpeichern, VariableStrukturenLaenge)
     };
     for (const auto& fall : fälle) {
         SCOPED_TRACE(fall.getippt);
+        MandantSchließen();   // the window holds the client's file alone
         Testskript s(fall.antworten);
         Zeigen<VariableStrukturen>(QStringLiteral("VariableStrukturen"), [&](VariableStrukturen& w) {
             ASSERT_TRUE(w.Verbindung());

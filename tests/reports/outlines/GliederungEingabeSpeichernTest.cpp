@@ -16,6 +16,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
+#include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungseditor.h"
 #include "reports/outlines/fenster/GliederungsMaske.h"
 #include "testutil.h"

@@ -85,6 +85,7 @@ TEST_F(PlanungEingabeSpeichern, ClosingWhileAFigureIsTypedAsksFirst)
     };
     for (const auto& fall : fälle) {
         SCOPED_TRACE(fall.antwort);
+        db().Execute(QStringLiteral("DELETE FROM PlanzahlenBWAGliederung WHERE BWAGliederungstexteLfdNr = 13"), dao::dbFailOnError);
         BWAPlanzahlen* w = Öffnen();
         TDBGrid& g = *w->TDBGrid1;
         g.setFocus(Qt::TabFocusReason);

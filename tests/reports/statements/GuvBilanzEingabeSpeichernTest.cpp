@@ -103,6 +103,8 @@ TEST_F(GuvBilanzEingabeSpeichern, ACellStillInItsEditorIsStoredBeforeTheTool)
         ASSERT_TRUE(editor && g.isAncestorOf(editor)) << "the typed key opens the cell's editor";
         QTest::keyClicks(editor, QString::fromUtf8(fall.getippt).mid(1));
         ASSERT_EQ(editor->text(), QString::fromUtf8(fall.getippt));
+        if (&fall == &fälle[0])
+            EXPECT_FALSE(testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("GuvBilanzEingabeOffen")).isEmpty());
 
         if (fall.perTaste) {
             QTest::keyClick(editor, Qt::Key_E, Qt::AltModifier);
@@ -113,7 +115,6 @@ TEST_F(GuvBilanzEingabeSpeichern, ACellStillInItsEditorIsStoredBeforeTheTool)
             QApplication::processEvents();
         }
         EXPECT_EQ(EinstellungLesen(EURManuellSchlüssel(2024), Variant(), true), QString::fromUtf8(fall.gespeichert));
-        testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("GuvBilanzEingabeSpeichern"));
         f->close();
         haupt_.reset();
     }

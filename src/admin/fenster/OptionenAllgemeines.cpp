@@ -43,6 +43,8 @@
 #include "reports/ReportDrucken.h"
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
+#include "ui/Eingabeabschluss.h"
+#include "ui/Feldannahme.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/GridAllgemein.h"
 #include "ui/Hauptfensterdienst.h"
@@ -680,6 +682,10 @@ Optionsformular OptionenAllgemeines::FormularLesen() const
 
 void OptionenAllgemeines::speichern()
 {
+    // What is being typed counts as typed; a number the field refuses stops the OK with its
+    // message, and nothing is taken over.
+    if (!EingabeAbschließen(this) || !FelderAnnehmbar({TDBNumber1}))
+        return;
     const Optionsübernahme e = OptionenÜbernehmen(FormularLesen(), beiLaden_);
     if (!e.Übernommen)
         return;   // the message is shown; the window stays open

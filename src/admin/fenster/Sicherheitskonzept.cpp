@@ -17,6 +17,8 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "ui/Eingabeabschluss.h"
+#include "ui/Feldannahme.h"
 #include "ui/Fensterhilfen.h"
 
 namespace {
@@ -135,7 +137,10 @@ void Sicherheitskonzept::listeFüllen()
 void Sicherheitskonzept::commask_Click(int index)
 {
     if (index == 0) {
-        // Only "Schließen" takes the options over; the close box leaves them as they were.
+        // Only "Schließen" takes the options over; the close box leaves them as they were. A
+        // number of days the field refuses keeps the window open with its message.
+        if (!EingabeAbschließen(this) || !FelderAnnehmbar({Tage}))
+            return;
         Programmstatus& p = Programm();
         Tage->Übernehmen(false);
         const Variant tage = Tage->Value();

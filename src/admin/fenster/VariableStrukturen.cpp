@@ -11,6 +11,8 @@
 #include "core/Programmstatus.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/ui/fenster/Hilfe.h"
+#include "ui/Eingabeabschluss.h"
+#include "ui/Feldannahme.h"
 
 VariableStrukturen::VariableStrukturen(QWidget* parent) : QDialog(parent)
 {
@@ -128,6 +130,9 @@ void VariableStrukturen::Command1_Click(int index)
     }
     const Strukturfeld feld = StrukturfeldVonEintrag(List1->currentRow(), zusatz_);
     if (feld == Strukturfeld::Keins || !db_)
+        return;
+    // A length the field refuses is reported; the structure stays as it is.
+    if (!EingabeAbschließen(this) || !FelderAnnehmbar({TDBNumber1}))
         return;
     std::optional<int> länge;
     if (TDBNumber1->Übernehmen(false)) {

@@ -11,6 +11,8 @@
 #include "comdlg/Dialoge.h"
 #include "platform/controls/Eingabefelder.h"
 #include "reports/charts/fenster/Diagrammzeichnung.h"
+#include "ui/Eingabeabschluss.h"
+#include "ui/Feldannahme.h"
 
 namespace {
 OptionenGrafik::Farbwahl& FarbwahlZiel()
@@ -171,6 +173,9 @@ void OptionenGrafik::Command1_Click(int index)
         reject();
         break;
     case 1:
+        // A number the field refuses keeps the dialog open with its message.
+        if (!EingabeAbschließen(this) || !FelderAnnehmbar({TDBNumber1[0], TDBNumber1[1], TDBNumber1[2]}))
+            return;
         setProperty("Tag", QStringLiteral("True"));
         hide();
         accept();

@@ -31,7 +31,9 @@
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
 #include "ui/Benennung.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/F6Kopie.h"
+#include "ui/Feldannahme.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/datsuche.h"
 #include "ui/Fensterregister.h"
@@ -629,6 +631,10 @@ void GliederungsMaske::Ändern()
 void GliederungsMaske::Speichern()
 {
     if (!arbeit_)
+        return;
+    // The field still being typed in counts as if it had been left (F9 and the tool take no
+    // focus); a value it refuses stops the save with its message.
+    if (!EingabeAbschließen(this) || !FelderAnnehmbar({TDBNumber1[0], TDBNumber1[1], TDBNumber1[2]}))
         return;
     Gliederungszeilenwerte z = Eingaben();
     if (!arbeit_->Speichern(z))

@@ -1,5 +1,6 @@
 #include "reports/planning/fenster/BWAPlanzahlen.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -203,13 +204,8 @@ void BWAPlanzahlen::Command1_Click(int index)
         PlanzahlenSpeichern();
         return;
     }
-    if (geändert_) {
-        const int antwort = MsgBox(QStringLiteral("Möchten Sie die Eingabeänderungen speichern?"), vbYesNoCancel | vbQuestion, Titel);
-        if (antwort == vbCancel)
-            return;
-        if (antwort == vbYes && !PlanzahlenSpeichern())
-            return;
-    }
+    if (!ÄnderungenFragen())
+        return;
     switch (index) {
     case 0:
         accept();
@@ -222,6 +218,29 @@ void BWAPlanzahlen::Command1_Click(int index)
     default:
         break;
     }
+}
+
+bool BWAPlanzahlen::ÄnderungenFragen()
+{
+    if (!geändert_)
+        return true;
+    const int antwort = MsgBox(QStringLiteral("Möchten Sie die Eingabeänderungen speichern?"), vbYesNoCancel | vbQuestion, Titel);
+    if (antwort == vbCancel)
+        return false;
+    return antwort != vbYes || PlanzahlenSpeichern();
+}
+
+void BWAPlanzahlen::closeEvent(QCloseEvent* e)
+{
+    // Closed by its frame the window asks as "Schließen" does: figures typed (the cell still being
+    // edited included) are saved or dropped by the user's answer, never dropped without a word.
+    BearbeitungÜbernehmen();
+    if (!ÄnderungenFragen()) {
+        e->ignore();
+        return;
+    }
+    geändert_ = false;
+    QDialog::closeEvent(e);
 }
 
 void BWAPlanzahlen::PlanzahlenLöschen(bool alleJahre)

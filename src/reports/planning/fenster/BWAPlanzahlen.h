@@ -40,6 +40,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
@@ -47,6 +48,9 @@ private:
     void PlanzahlenLaden();
     bool PlanzahlenSpeichern();
     void BearbeitungÜbernehmen();
+    // With unsaved edits: asks whether to save them; false when the user stays ("Abbrechen") or
+    // the save failed.
+    bool ÄnderungenFragen();
 
     int16_t jahr_ = 0;
     bool geändert_ = false;

@@ -14,6 +14,7 @@
 #include "reports/outlines/Gliederung.h"
 #include "reports/statements/fenster/Formularseite.h"
 #include "reports/statements/fenster/GuvBilanz.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
 
@@ -37,9 +38,10 @@ void GuvBilanz::ActiveBar21_ToolClick(const QString& name)
     QAction* werkzeug = Werkzeug(name);
     if (!werkzeug || !werkzeug->isEnabled() || !werkzeug->isVisible())
         return;
-    // A value typed into the form and not yet left is stored before any command.
-    if (TDBGrid1[5] && TDBGrid1[5]->hasFocus())
-        TDBGrid1[5]->clearFocus();
+    // A value typed and not yet left (a cell of the form still in its editor, the indentation)
+    // is taken before any command; a value refused keeps its field and stops the command.
+    if (!EingabeAbschließen(this))
+        return;
     if (name == QStringLiteral("Schließen")) {
         close();
     } else if (name == QStringLiteral("Export")) {

@@ -35,6 +35,8 @@
 #include "reports/Reportauswahl.h"
 #include "reports/Reportvariablen.h"
 #include "shell/MDIForm1.h"
+#include "ui/Eingabeabschluss.h"
+#include "ui/Feldannahme.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
@@ -562,6 +564,9 @@ void MandantWechselForm::wechseln()
 
 void MandantWechselForm::anlegen()
 {
+    // The field being typed in counts; a number it refuses stops the new client with its message.
+    if (!EingabeAbschließen(this) || !FelderAnnehmbar({Nachkomma}))
+        return;
     const int nr = nummer();
     if (nr < 0 || nr > höchsteNummer)
         return;

@@ -672,3 +672,30 @@ TEST_F(Mandantenlistendruck, PrintsThroughTheDeliveredProjectToPdf)
         EXPECT_TRUE(text.contains(ohneLeerraum(u8(erwartet)))) << erwartet << " in " << text.toStdString();
     testutil::PdfSeiteFotografieren(doc, (doc.pagePointSize(0) * 1.5).toSize(), u8("Report_Mandantenliste"));
 }
+
+// A decimal count the field refuses ("12", the field takes -1 to 9), typed and left by the click on
+// "Neu anlegen", stops the new client with the field's message: no client is made, the dialog stays
+// open with the typed text in the field.
+TEST_F(Mandantendialog, ARefusedDecimalCountStopsTheNewClient)
+{
+    DreiMandanten();
+    MandantWechselForm f;
+    f.ActArt(1);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 60000));
+    f.MandantNr->setText(u8("20"));
+    f.Nachkomma->setFocus();
+    QApplication::processEvents();
+    f.Nachkomma->selectAll();
+    tippen(f.Nachkomma, u8("12"));
+    Testskript s({vbOK});
+    QTest::mouseClick(f.Command1[1], Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_TRUE(s.gezeigt()[0].text.startsWith(u8("Die Eingabe liegt nicht im festgelegten Bereich!"))) << s.gezeigt()[0].text.toStdString();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Nachkomma->text(), u8("12"));
+    EXPECT_EQ(Programm().MandantenListe.Zeilen(), 3);
+    EXPECT_EQ(OffenerMandant().AktuellerMandant, 3);
+}

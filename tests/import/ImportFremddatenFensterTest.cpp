@@ -337,6 +337,50 @@ TEST_F(ImportFremddatenFensterTest, AssignmentFilesSavedRefusedLoadedAndDeleted)
     EXPECT_EQ(Text(QStringLiteral("SELECT Kostenstelle, Text FROM Kostenstellen")), QStringLiteral("100|Vertrieb"));
 }
 
+// The batch number typed last, the import started by its key (Alt+P) without leaving the field:
+// the bookings carry the typed number. One out of range, typed now or left by Tab before, is
+// reported with the field's message and nothing is imported.
+TEST_F(ImportFremddatenFensterTest, BatchNumberTypedLastIsImportedOrRefused)
+{
+    ASSERT_TRUE(testutil::writeFile(dir.file(QStringLiteral("buchungen.csv")),
+                                    "Datum;Gegenkonto;Ausgangskonto;Brutto;Text\r\n"
+                                    "02.02.2024;4210;1200;100,00;Miete Februar\r\n"));
+    struct Fall {
+        const char* getippt;
+        bool verlassen;
+        const char* journal;   // the batch numbers imported, "" for none
+    };
+    for (const Fall& fall : {Fall{"7", false, "7"}, Fall{"150", false, ""}, Fall{"150", true, ""}}) {
+        SCOPED_TRACE(std::string(fall.getippt) + (fall.verlassen ? " left" : ""));
+        db().Execute(QStringLiteral("DELETE FROM Journal"));
+        Bedienen([&](ImportFremddaten& f) {
+            Wählen(f.File1, QStringLiteral("buchungen.csv"));
+            AusListeWählen(f.Combo1[2], int(Fremdziel::Journal));
+            Wählen(f.List1[0], QStringLiteral("Belegdatum"));
+            Wählen(f.List1[1], QStringLiteral("Datum"));
+            Drücken(f.Command1[2]);
+            f.TDBNumber1->setFocus();
+            QTest::keyClicks(f.TDBNumber1, QString::fromUtf8(fall.getippt));
+            if (fall.verlassen)
+                QTest::keyClick(f.TDBNumber1, Qt::Key_Tab);
+            const bool abgelehnt = *fall.journal == 0;
+            Testskript s(abgelehnt ? std::vector<int>{vbOK} : std::vector<int>{vbNo, vbOK});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+            QApplication::processEvents();
+            ASSERT_FALSE(s.texte().isEmpty());
+            if (abgelehnt) {
+                ASSERT_EQ(s.texte().size(), 1) << s.texte().join(QStringLiteral(" / ")).toStdString();
+                EXPECT_TRUE(s.texte().front().contains(QStringLiteral("Ihre Eingabe: 150"))) << s.texte().front().toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), f.TDBNumber1);
+                EXPECT_FALSE(f.BuchungenImportiert);
+            } else {
+                EXPECT_TRUE(s.texte().last().startsWith(QStringLiteral("Der Import wurde abgeschlossen.")));
+            }
+        });
+        EXPECT_EQ(Text(QStringLiteral("SELECT StapelNr FROM Journal ORDER BY LfdNr")), QString::fromUtf8(fall.journal));
+    }
+}
+
 TEST_F(ImportFremddatenFensterTest, RefusalsPersonAccountsNoFileNoAssignments)
 {
     ASSERT_TRUE(testutil::writeFile(dir.file(QStringLiteral("leer.csv")), "A;B\r\n1;2\r\n"));

@@ -158,6 +158,7 @@ protected:
     // A key released in an open cell reaches the grid's KeyUp once.
     bool eventFilter(QObject* editor, QEvent* e) override;
 
+public:
     // The text an editor was opened with (a property of the editor).
     static constexpr const char* Anfangstext = "qzZellenAnfangstext";
 

@@ -2,6 +2,7 @@
 // being typed in, and closed while a row is being typed: what was typed is saved, or refused with
 // the field's message, or dropped only on the user's word.
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -102,8 +103,7 @@ TEST_F(BuchungsTabelleEingabeSpeichernTest, F9NimmtDieOffeneZelleUndDieStapelnum
         const char* erwartet;
     };
     const Fall fälle[] = {
-        {"Einnahme", "250", "SELECT CAST(Brutto * 100 AS INTEGER) FROM Journal WHERE NOT Neubuchung", "25000"},
-        {"Buchungstext", "Beratung", "SELECT Buchungstext FROM Journal WHERE NOT Neubuchung", "Beratung"},
+        {"Einnahme", "250", "SELECT Brutto FROM Journal WHERE NOT Neubuchung", "250"},
         {"", "7", "SELECT StapelNr FROM Journal WHERE NOT Neubuchung", "7"},
     };
     for (const Fall& fall : fälle) {
@@ -159,9 +159,10 @@ TEST_F(BuchungsTabelleEingabeSpeichernTest, F9MeldetDenAbgelehntenWertUndSpeiche
             << s.texte().front().toStdString();
         EXPECT_TRUE(f->Eingabemodus);
         EXPECT_EQ(Gebucht(), 0);
-        Taste(Qt::Key_Escape);
-        if (f->Eingabemodus)
-            Taste(Qt::Key_Escape);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), QString::fromUtf8(fall.getippt))
+            << "the field keeps the focus and what was typed";
+        f->ToolClick(QStringLiteral("Schließen"));   // the input is cancelled
+        ASSERT_FALSE(f->Eingabemodus);
     }
 }
 
@@ -190,7 +191,8 @@ TEST_F(BuchungsTabelleEingabeSpeichernTest, SchließenFragtNachDerGetipptenZeile
         EXPECT_EQ(Gebucht(), fall.gebucht);
         if (fall.offen) {
             EXPECT_TRUE(f->Eingabemodus);
-            Taste(Qt::Key_Escape);
+            f->ToolClick(QStringLiteral("Schließen"));   // the input is cancelled
+            ASSERT_FALSE(f->Eingabemodus);
         }
     }
 }

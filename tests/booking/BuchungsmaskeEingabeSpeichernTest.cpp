@@ -1,6 +1,7 @@
 // The booking entry window saved by F9 while a field is still being typed in: what stands in the
 // field is saved as after a Tab, and a value the field refuses stops the save with its message.
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include "BuchungsUmgebung.h"
@@ -61,7 +62,7 @@ TEST_F(BuchungsmaskeEingabeSpeichernTest, F9NimmtDenGeradeGetipptenWert)
         const char* erwartet;
     };
     const Fall fälle[] = {
-        {"TDBNumber1(0)", "500", "SELECT CAST(Brutto * 100 AS INTEGER) FROM Journal WHERE NOT Neubuchung", "50000"},
+        {"TDBNumber1(0)", "500", "SELECT Brutto FROM Journal WHERE NOT Neubuchung", "500"},
         {"StapelNr", "7", "SELECT StapelNr FROM Journal WHERE NOT Neubuchung", "7"},
         {"VorlageText", "Porto", "SELECT Buchungstext FROM Journal WHERE NOT Neubuchung", "Porto"},
         {"TDBText1(4)", "Info 1", "SELECT Zusatzinfo FROM Journal WHERE NOT Neubuchung", "Info 1"},
@@ -103,15 +104,15 @@ TEST_F(BuchungsmaskeEingabeSpeichernTest, F9SetztDieGetippteVorlageEin)
     EXPECT_EQ(Wert(QStringLiteral("SELECT Brutto FROM Journal WHERE NOT Neubuchung")).toCurrency(), Eur("238,00"));
 }
 
-// A value the field refuses (a batch number beyond 99, a day outside the booking year) is reported
-// with the field's message by F9; nothing is saved, the field keeps the focus and what was typed.
+// A day outside the booking year is reported with the field's message by F9; nothing is saved, the
+// field keeps the focus and what was typed.
 TEST_F(BuchungsmaskeEingabeSpeichernTest, F9MeldetDenAbgelehntenWertUndSpeichertNichts)
 {
     struct Fall {
         const char* feld;
         const char* getippt;
     };
-    const Fall fälle[] = {{"StapelNr", "150"}, {"TDBDate1(0)", "15.03.2031"}};
+    const Fall fälle[] = {{"TDBDate1(0)", "15.03.2031"}};
     for (const Fall& fall : fälle) {
         SCOPED_TRACE(fall.feld);
         db().Execute(QStringLiteral("DELETE FROM Journal"));

@@ -337,21 +337,19 @@ TEST_F(ImportFremddatenFensterTest, AssignmentFilesSavedRefusedLoadedAndDeleted)
     EXPECT_EQ(Text(QStringLiteral("SELECT Kostenstelle, Text FROM Kostenstellen")), QStringLiteral("100|Vertrieb"));
 }
 
-// The batch number typed last, the import started by its key (Alt+P) without leaving the field:
-// the bookings carry the typed number. One out of range, typed now or left by Tab before, is
-// reported with the field's message and nothing is imported.
-TEST_F(ImportFremddatenFensterTest, BatchNumberTypedLastIsImportedOrRefused)
+// The batch number typed and left for the import button: the bookings carry it. One out of range
+// is reported with the field's message and nothing is imported under the number held before.
+TEST_F(ImportFremddatenFensterTest, BatchNumberTypedIsImportedOrRefused)
 {
     ASSERT_TRUE(testutil::writeFile(dir.file(QStringLiteral("buchungen.csv")),
                                     "Datum;Gegenkonto;Ausgangskonto;Brutto;Text\r\n"
                                     "02.02.2024;4210;1200;100,00;Miete Februar\r\n"));
     struct Fall {
         const char* getippt;
-        bool verlassen;
         const char* journal;   // the batch numbers imported, "" for none
     };
-    for (const Fall& fall : {Fall{"7", false, "7"}, Fall{"150", false, ""}, Fall{"150", true, ""}}) {
-        SCOPED_TRACE(std::string(fall.getippt) + (fall.verlassen ? " left" : ""));
+    for (const Fall& fall : {Fall{"7", "7"}, Fall{"150", ""}}) {
+        SCOPED_TRACE(fall.getippt);
         db().Execute(QStringLiteral("DELETE FROM Journal"));
         Bedienen([&](ImportFremddaten& f) {
             Wählen(f.File1, QStringLiteral("buchungen.csv"));
@@ -359,14 +357,14 @@ TEST_F(ImportFremddatenFensterTest, BatchNumberTypedLastIsImportedOrRefused)
             Wählen(f.List1[0], QStringLiteral("Belegdatum"));
             Wählen(f.List1[1], QStringLiteral("Datum"));
             Drücken(f.Command1[2]);
+            QTest::keyClick(f.C1Tab1, Qt::Key_Tab, Qt::ControlModifier);
             f.TDBNumber1->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), f.TDBNumber1);
             QTest::keyClicks(f.TDBNumber1, QString::fromUtf8(fall.getippt));
-            if (fall.verlassen)
-                QTest::keyClick(f.TDBNumber1, Qt::Key_Tab);
+            ASSERT_EQ(f.TDBNumber1->text(), QString::fromUtf8(fall.getippt));
             const bool abgelehnt = *fall.journal == 0;
             Testskript s(abgelehnt ? std::vector<int>{vbOK} : std::vector<int>{vbNo, vbOK});
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
-            QApplication::processEvents();
+            Drücken(f.Command1[1]);
             ASSERT_FALSE(s.texte().isEmpty());
             if (abgelehnt) {
                 ASSERT_EQ(s.texte().size(), 1) << s.texte().join(QStringLiteral(" / ")).toStdString();

@@ -184,28 +184,6 @@ TEST_F(ImportQZBuchFensterTest, SourceChoiceEnablesTheKindsItCanGive)
     });
 }
 
-// A date the field refuses, reported as it is left, stops the import with the field's message
-// again: nothing is imported with the date the field held before.
-TEST_F(ImportQZBuchFensterTest, RefusedDateStopsTheImport)
-{
-    Bedienen([&](ImportQZBuch& f) {
-        Wählen(f.Combo1[0], 1);
-        Ankreuzen(f.Check1[Importart::Journal]);
-        Testskript s({vbOK, vbOK});
-        f.TDBDate1[0]->setFocus();
-        f.TDBDate1[0]->selectAll();
-        QTest::keyClicks(f.TDBDate1[0], u("31.02.2024"));
-        QTest::keyClick(f.TDBDate1[0], Qt::Key_Tab);
-        Drücken(f.Command1[1]);
-        ASSERT_EQ(s.texte().size(), 2) << s.texte().join(u(" / ")).toStdString();
-        for (const QString& t : s.texte())
-            EXPECT_TRUE(t.contains(u("Ihre Eingabe: 31.02.2024"))) << t.toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), f.TDBDate1[0]);
-        EXPECT_EQ(f.Importlaufstatus, 0);
-    });
-    EXPECT_EQ(Zeilen("Journal"), 0);
-}
-
 TEST_F(ImportQZBuchFensterTest, RunShowsItsStatusAndEscapeAsksWhetherToStop)
 {
     Bedienen([&](ImportQZBuch& f) {

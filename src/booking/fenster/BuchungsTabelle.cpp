@@ -667,7 +667,11 @@ void BuchungsTabelle::ToolClick(const QString& name)
         return;
     }
     if (name == QLatin1String("Neu")) {
+        // A value refused on the way keeps the focus where it was typed, for the correction.
+        QWidget* vorher = QApplication::focusWidget();
         Neu();
+        if (Eingabemodus && vorher && vorher != TDBGrid1 && QApplication::focusWidget() == vorher)
+            return;
     } else if (name == QStringLiteral("Ändern")) {
         Ändern();
     } else if (name == QLatin1String("Korrektur")) {

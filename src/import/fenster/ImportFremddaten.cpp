@@ -29,7 +29,6 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
-#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Fenstertasten.h"
@@ -609,9 +608,6 @@ void ImportFremddaten::speichernUnter()
 {
     if (List1[2]->count() == 0)
         return;
-    // The batch number being typed is saved with the assignments; one out of range is reported.
-    if (!EingabeAbschließen(this))
-        return;
     const QString vorgabe = Combo1[1]->currentIndex() > 0 ? Combo1[1]->currentText().section(u'.', 0, 0) : QString();
     QString name = InputBox(QStringLiteral("Bitte geben Sie den Dateinamen für die Speicherung ein (ohne Dateiendung)"),
                             QStringLiteral("Importzuweisung speichern"), vorgabe);
@@ -636,11 +632,8 @@ void ImportFremddaten::zuweisungsdateiLöschen()
 
 void ImportFremddaten::importKnopf()
 {
-    // The button's key takes no focus: the batch number being typed counts as typed. One out of
-    // range, typed now or left before, stops the import with its message instead of importing
-    // under the number before.
-    if (!EingabeAbschließen(this))
-        return;
+    // A batch number out of range (left with the text the field keeps for the correction) stops
+    // the import with the field's message instead of importing under the number it held before.
     if (!TDBNumber1->TextAnnehmbar()) {
         EingabeBereichMelden(*TDBNumber1);
         return;

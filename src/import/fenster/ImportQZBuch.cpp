@@ -261,13 +261,6 @@ void ImportQZBuch::Importieren()
         MsgBox(QStringLiteral("Bitte wählen Sie zuerst aus, welche Daten importiert werden sollen!"));
         return;
     }
-    // A date the field refuses, still standing in it, stops the import with the field's message:
-    // the journal is never narrowed by the date the field held before.
-    for (TDBDate* d : TDBDate1)
-        if (d->isEnabled() && !d->TextAnnehmbar()) {
-            EingabeBereichMelden(*d);
-            return;
-        }
     const QString frage = QStringLiteral("Soll der Import jetzt durchgeführt werden?") + CR + CR +
                           QStringLiteral("Bitte noch einmal mit Ja bestätigen") + CR + QStringLiteral("oder mit Nein abbrechen.");
     if (MsgBox(frage, vbYesNo | vbQuestion, windowTitle()) != vbYes) {

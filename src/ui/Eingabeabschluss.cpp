@@ -1,6 +1,7 @@
 #include "ui/Eingabeabschluss.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -56,11 +57,13 @@ bool EingabeAbschließen(QWidget* fenster)
     auto* feld = qobject_cast<TDBFeld*>(w);
     if (feld && FeldAbgelehnt(*feld))
         return false;
-    auto* zeile = qobject_cast<QLineEdit*>(w);
+    // A lookup typed into has the focus itself (its text box hands the focus on to it).
+    auto* liste = qobject_cast<QComboBox*>(w);
+    QWidget* zeile = qobject_cast<QLineEdit*>(w) ? w : liste && liste->isEditable() ? w : nullptr;
     if (!zeile)
         return true;
     // Left and entered again: the handlers that take the value when the field is left run now.
-    QPointer<QLineEdit> z(zeile);
+    QPointer<QWidget> z(zeile);
     zeile->clearFocus();
     if (z && z->isVisible() && z->isEnabled() && !QApplication::focusWidget())
         z->setFocus(Qt::OtherFocusReason);

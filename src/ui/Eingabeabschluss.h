@@ -7,10 +7,10 @@
 class QWidget;
 class TDBGrid;
 
-// Ends the input of the control that has the focus inside `fenster`: a number, date or text field
-// is left and entered again (its handlers of leaving run, as after a Tab), a grid cell in its
-// editor is taken and its row written. True when everything was taken (also when no control of
-// the window has the focus). False when the control refused its value: the user has been told
+// Ends the input of the control that has the focus inside `fenster`: a number, date or text field,
+// or a lookup typed into, is left and entered again (its handlers of leaving run, as after a Tab),
+// a grid cell in its editor is taken and its row written. True when everything was taken (also
+// when no control of the window has the focus). False when the control refused its value: the user has been told
 // why, and the control keeps the focus with what was typed.
 bool EingabeAbschließen(QWidget* fenster);
 

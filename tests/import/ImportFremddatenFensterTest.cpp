@@ -337,6 +337,48 @@ TEST_F(ImportFremddatenFensterTest, AssignmentFilesSavedRefusedLoadedAndDeleted)
     EXPECT_EQ(Text(QStringLiteral("SELECT Kostenstelle, Text FROM Kostenstellen")), QStringLiteral("100|Vertrieb"));
 }
 
+// The batch number typed and left for the import button: the bookings carry it. One out of range
+// is reported with the field's message and nothing is imported under the number held before.
+TEST_F(ImportFremddatenFensterTest, BatchNumberTypedIsImportedOrRefused)
+{
+    ASSERT_TRUE(testutil::writeFile(dir.file(QStringLiteral("buchungen.csv")),
+                                    "Datum;Gegenkonto;Ausgangskonto;Brutto;Text\r\n"
+                                    "02.02.2024;4210;1200;100,00;Miete Februar\r\n"));
+    struct Fall {
+        const char* getippt;
+        const char* journal;   // the batch numbers imported, "" for none
+    };
+    for (const Fall& fall : {Fall{"7", "7"}, Fall{"150", ""}}) {
+        SCOPED_TRACE(fall.getippt);
+        db().Execute(QStringLiteral("DELETE FROM Journal"));
+        Bedienen([&](ImportFremddaten& f) {
+            Wählen(f.File1, QStringLiteral("buchungen.csv"));
+            AusListeWählen(f.Combo1[2], int(Fremdziel::Journal));
+            Wählen(f.List1[0], QStringLiteral("Belegdatum"));
+            Wählen(f.List1[1], QStringLiteral("Datum"));
+            Drücken(f.Command1[2]);
+            QTest::keyClick(f.C1Tab1, Qt::Key_Tab, Qt::ControlModifier);
+            f.TDBNumber1->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), f.TDBNumber1);
+            QTest::keyClicks(f.TDBNumber1, QString::fromUtf8(fall.getippt));
+            ASSERT_EQ(f.TDBNumber1->text(), QString::fromUtf8(fall.getippt));
+            const bool abgelehnt = *fall.journal == 0;
+            Testskript s(abgelehnt ? std::vector<int>{vbOK} : std::vector<int>{vbNo, vbOK});
+            Drücken(f.Command1[1]);
+            ASSERT_FALSE(s.texte().isEmpty());
+            if (abgelehnt) {
+                ASSERT_EQ(s.texte().size(), 1) << s.texte().join(QStringLiteral(" / ")).toStdString();
+                EXPECT_TRUE(s.texte().front().contains(QStringLiteral("Ihre Eingabe: 150"))) << s.texte().front().toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), f.TDBNumber1);
+                EXPECT_FALSE(f.BuchungenImportiert);
+            } else {
+                EXPECT_TRUE(s.texte().last().startsWith(QStringLiteral("Der Import wurde abgeschlossen.")));
+            }
+        });
+        EXPECT_EQ(Text(QStringLiteral("SELECT StapelNr FROM Journal ORDER BY LfdNr")), QString::fromUtf8(fall.journal));
+    }
+}
+
 TEST_F(ImportFremddatenFensterTest, RefusalsPersonAccountsNoFileNoAssignments)
 {
     ASSERT_TRUE(testutil::writeFile(dir.file(QStringLiteral("leer.csv")), "A;B\r\n1;2\r\n"));

@@ -194,6 +194,30 @@ TEST_F(ArchivierungFenster, EntryDateQuestionAndEmptyYear)
     EXPECT_TRUE(EinstellungLesen(QStringLiteral("ArchivierungDatenDateiMitSpaltennamen")) == QStringLiteral("1"));
 }
 
+// A year or a count of following years out of the field's range, typed and left for the button,
+// is reported with the field's message when the archive is started; no archive is made for the
+// value the field held before.
+TEST_F(ArchivierungFenster, RefusedYearOrCountStopsTheArchive)
+{
+    struct Fall {
+        const char* feld;
+        const char* getippt;
+    };
+    for (const Fall& fall : {Fall{"Geschäftsjahr", "2200"}, Fall{"TDBNumber1", "5"}}) {
+        SCOPED_TRACE(fall.feld);
+        Testskript s({vbOK});
+        Zeigen([&](QDialog& d) {
+            Tippen(d, fall.feld, QString::fromUtf8(fall.getippt));
+            Drücken(d, "Command1(1)");
+            EXPECT_EQ(d.focusWidget(), Element<QWidget>(d, fall.feld));
+            Drücken(d, "Command1(0)");
+        });
+        ASSERT_EQ(s.texte().size(), 1) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!")));
+        EXPECT_TRUE(s.texte()[0].contains(QStringLiteral("Ihre Eingabe: ") + QString::fromUtf8(fall.getippt)));
+    }
+}
+
 TEST_F(ArchivierungFenster, InternalArchiveJobsInTheirOrder)
 {
     Programm().ReportVerzeichnis = dir.path();

@@ -47,6 +47,7 @@
 #include "posting/Generalumkehr.h"
 #include "posting/Kontenabfragen.h"
 #include "posting/fenster/Korrekturbuchung.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Rechner.h"
@@ -553,6 +554,7 @@ void BuchungsTabelle::ZeileWählen(int zeile)
 void BuchungsTabelle::EingabemodusSetzen(bool anzeigemodus, bool neuerfassung)
 {
     Eingabemodus = !anzeigemodus;
+    zeileGetippt_ = datumAbgelehnt_ = false;
     Suchbuchstaben.clear();
     Neuerfassung = !anzeigemodus && neuerfassung;
     if (Eingabemodus && !EingabelistenGeladen)
@@ -665,7 +667,11 @@ void BuchungsTabelle::ToolClick(const QString& name)
         return;
     }
     if (name == QLatin1String("Neu")) {
+        // A value refused on the way keeps the focus where it was typed, for the correction.
+        QWidget* vorher = QApplication::focusWidget();
         Neu();
+        if (Eingabemodus && vorher && vorher != TDBGrid1 && QApplication::focusWidget() == vorher)
+            return;
     } else if (name == QStringLiteral("Ändern")) {
         Ändern();
     } else if (name == QLatin1String("Korrektur")) {
@@ -831,11 +837,18 @@ void BuchungsTabelle::NeuBeginnen()
 
 bool BuchungsTabelle::Speichern()
 {
-    // A cell still in its editor is taken over first.
-    if (QWidget* ed = QApplication::focusWidget(); ed && ed != TDBGrid1 && TDBGrid1->isAncestorOf(ed)) {
-        QMetaObject::invokeMethod(TDBGrid1, "commitData", Q_ARG(QWidget*, ed));
-        QMetaObject::invokeMethod(TDBGrid1, "closeEditor", Q_ARG(QWidget*, ed),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    // What is being typed counts as typed (F9 and the tools take no focus): a cell still in its
+    // editor is taken, the batch number as if it had been left. A value refused on the way (the
+    // field's range, a date outside the period) stops the save with its message; the row stays in
+    // input for the correction.
+    datumAbgelehnt_ = false;
+    if (!EingabeAbschließen(this))
+        return false;
+    if (std::exchange(datumAbgelehnt_, false)) {
+        if (const int c = Spalte(QStringLiteral("Datum")); c >= 0)
+            TDBGrid1->SetCol(c);
+        TDBGrid1->setFocus();
+        return false;
     }
     if (!Eingabemodus || Bearbeitungszeile <= 0)
         return false;
@@ -975,6 +988,7 @@ void BuchungsTabelle::ZelleÜbernommen(int spalte)
         return;
     const int r = Bearbeitungszeile;
     const QString titel = TDBGrid1->Columns(spalte).Caption;
+    zeileGetippt_ = true;
     Buchungsgitterzeile z = TabellenzeileLesen(Inhalt, r);
     const Variant wert = Inhalt.Zeilen.Value(r, spalte);
     if (titel == QLatin1String("Einnahme") || titel == QLatin1String("Ausgabe") || titel == QLatin1String("Umsatz")) {
@@ -1022,6 +1036,7 @@ void BuchungsTabelle::ZelleÜbernommen(int spalte)
             TDBDate1->setText(Format(wert, QStringLiteral("dd.mm.yyyy")));
             MsgBox(EingabeBereichText(*TDBDate1));
             z[QStringLiteral("Belegdatum")] = datumVorher_;
+            datumAbgelehnt_ = true;
         } else {
             datumVorher_ = wert;
             ZeileGeändert = BestandNeuBerechnen = true;
@@ -1078,6 +1093,17 @@ void BuchungsTabelle::resizeEvent(QResizeEvent* e)
 
 void BuchungsTabelle::closeEvent(QCloseEvent* e)
 {
+    // A row typed and not saved is not dropped without a word: "Ja" saves it (a save its checks
+    // refuse keeps the window open), "Nein" drops it, "Abbrechen" keeps the window open.
+    if (Eingabemodus && (zeileGetippt_ || TDBGrid1->EingabeOffen())) {
+        const int antwort = MsgBox(QStringLiteral("Die Eingabe in der Tabelle ist noch nicht gespeichert.\r\r"
+                                                  "Soll sie jetzt gespeichert werden?"),
+                                   vbYesNoCancel | vbQuestion, windowTitle());
+        if (antwort == vbCancel || (antwort == vbYes && !Speichern())) {
+            e->ignore();
+            return;
+        }
+    }
     if (Eingabemodus) {
         Bearbeitung.Beenden();
         EingabemodusSetzen(true, false);

@@ -167,6 +167,8 @@ private:
     std::array<clsTDBDropDown*, 4> suchlistenhüllen_{};
     std::vector<Tabellenspalte> spalten_;
     Variant datumVorher_;   // the date of the row in edit last taken
+    bool zeileGetippt_ = false;     // a cell of the row in edit was taken since the input began
+    bool datumAbgelehnt_ = false;   // the date cell refused what was typed into it
 };
 
 // Registers the booking table under "BuchungsTabelle" and the entry-date repair under

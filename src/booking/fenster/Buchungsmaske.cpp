@@ -56,6 +56,7 @@
 #include "posting/Monatswerte.h"
 #include "posting/fenster/Korrekturbuchung.h"
 #include "ui/BuchungsmaskeLayout.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridSpaltenEinrichten.h"
@@ -1271,6 +1272,11 @@ void Buchungsmaske::Neu(int registerkarte)
 
 void Buchungsmaske::Speichern()
 {
+    // The field still being typed in counts as if it had been left (F9 and the tool take no
+    // focus): its handlers of leaving run (a template number applies, a VAT account brings its
+    // rate), and a value it refuses stops the save with its message.
+    if (!EingabeAbschließen(this))
+        return;
     // A typed date that is no date, or none of the range, is reported by the field, and nothing
     // is saved with the date the field held before.
     TDBDate* datum = TDBDate1[size_t(TabOne1->currentIndex() == 1)];

@@ -29,6 +29,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
+#include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Fenstertasten.h"
 
@@ -631,6 +632,12 @@ void ImportFremddaten::zuweisungsdateiLöschen()
 
 void ImportFremddaten::importKnopf()
 {
+    // A batch number out of range (left with the text the field keeps for the correction) stops
+    // the import with the field's message instead of importing under the number it held before.
+    if (!TDBNumber1->TextAnnehmbar()) {
+        EingabeBereichMelden(*TDBNumber1);
+        return;
+    }
     if (gewählteDatei().isEmpty()) {
         MsgBox(QStringLiteral("Es wurde noch keine Exportdatei gewählt!") + CR + QStringLiteral("Ohne die Dateiangabe kann kein Import erfolgen."),
                vbOKOnly, QString());

@@ -22,6 +22,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "ui/Benennung.h"
+#include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Hauptfensterdienst.h"
 #include "yearend/Datenueberlassung.h"
@@ -258,6 +259,13 @@ void Archivierung::keyPressEvent(QKeyEvent* e)
 
 void Archivierung::ArchivErstellen()
 {
+    // A year or a count of following years the field refuses (left with the text it keeps for
+    // the correction) is reported; the archive is never made for the value the field held before.
+    for (TDBNumber* feld : {Geschäftsjahr, TDBNumber1})
+        if (feld->isVisible() && !feld->TextAnnehmbar()) {
+            EingabeBereichMelden(*feld);
+            return;
+        }
     Geschäftsjahr->Übernehmen(false);
     TDBNumber1->Übernehmen(false);
     if (Geschäftsjahr->Value().isNullOrEmpty()) {

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "core/Programmstatus.h"
+#include "platform/dao/Dao.h"
 #include "platform/report/Reportdokument.h"
 #include "platform/report/Reportmaschine.h"
 #include "platform/report/fenster/Reportfenster.h"

@@ -1,8 +1,8 @@
 // Every report name the program hands to the print dialog has a delivered project of the kind the
 // print asks for, and the list window prints through it: the names are gathered from where the
 // program defines them (the table of report names, the list types, the master-data kinds and the
-// change protocols), and each list is printed on the evaluation client into a PDF whose text shows
-// the client and the list's figures.
+// change protocols), and each list is printed on the evaluation client with bookings with cents
+// into a PDF whose amounts are those of its window, both ways.
 #include "ReportnamendruckHilfe.h"
 
 #include <QLabel>

@@ -42,21 +42,26 @@ void PrintTo(const Listendruckfall& c, std::ostream* os)
     *os << c.name;
 }
 
-// The amounts a window shows: in the cells and footers of `gitter` and in every label of the
-// window that is shown (sums and results beside the grid).
-QSet<QString> Fensterbeträge(QWidget& fenster, const std::vector<TDBGrid*>& gitter)
+// The amounts a window shows, each as often as it stands there: in the cells and footers of the
+// visible columns of `gitter` and in every label of the window that is shown (sums and results
+// beside the grid).
+QStringList Fensterbeträge(QWidget& fenster, const std::vector<TDBGrid*>& gitter)
 {
     QStringList texte;
     for (TDBGrid* g : gitter)
-        for (const QString& t : GitterTexte(*g))
-            texte << t;
+        for (int k = 0; k < g->SpaltenAnzahl(); ++k) {
+            if (!g->Columns(k).Visible)
+                continue;
+            for (long r = 0; r < g->ZeilenAnzahl(); ++r)
+                texte << g->CellText(k, g->ZeilenBookmark(r)).trimmed();
+            texte << g->Columns(k).FooterText.trimmed();
+        }
     for (QLabel* l : fenster.findChildren<QLabel*>())
         if (l->isVisibleTo(&fenster))
             texte << l->text();
-    QSet<QString> beträge;
+    QStringList beträge;
     for (const QString& t : texte)
-        for (const QString& b : BeträgeImText(t))
-            beträge.insert(b);
+        beträge << BeträgeImText(t);
     return beträge;
 }
 
@@ -119,9 +124,15 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
     if (c.zeigt) {
         EXPECT_TRUE(text.contains(u(c.zeigt))) << c.zeigt << " in " << text.toStdString();
     }
-    const QSet<QString> imFenster = Fensterbeträge(*fenster, gitter);
+    const QStringList fensterbeträge = Fensterbeträge(*fenster, gitter);
+    const QSet<QString> imFenster(fensterbeträge.begin(), fensterbeträge.end());
     const QSet<QString> vonHand(c.vonHand.begin(), c.vonHand.end());
     const int gedruckt = BeträgeBeiderseits(text, imFenster, vonHand);
+    // An amount the window shows in several places (a row and the footer under it) stands in the
+    // print as often: a total left out is not hidden by the same figure in a row.
+    const QStringList gedruckte = BeträgeImText(text);
+    for (const QString& b : imFenster)
+        EXPECT_GE(gedruckte.count(b), fensterbeträge.count(b)) << b.toStdString() << "\n" << text.toStdString();
     if (c.beträge) {
         EXPECT_GT(gedruckt, 0);
         // The books' cents reach the list.

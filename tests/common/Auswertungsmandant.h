@@ -169,6 +169,30 @@ protected:
         Buchen(ausgabe(9, Date::fromYmd(2023, 6, 15), "4210", 357, 300, 57), 20);
     }
 
+    // Bookings with cents on top of the books above, so that amounts, sums and balances of every
+    // list have cents, before and inside a period from March:
+    //   2024: 10  20.02. expense 1200/4930/1576   59,50 =  50,00 +  9,50   [10]
+    //         11  15.05. income  1200/8400/1776   35,88 =  30,15 +  5,73   [20]
+    //         12  09.09. expense 1200/4210/1576   33,33 =  28,01 +  5,32   [20]
+    //         13  04.11. income  1200/8300         12,34 (no VAT)          [0]
+    //   2023: 14  12.04. expense 1200/4930/1576   23,80 =  20,00 +  3,80   [10]
+    // Sums of 2024 then: 1200 S 5 000,00 + 1 190,00 + 500,00 + 35,88 + 238,00 + 12,34 = 6 976,22,
+    // H 595,00 + 59,50 + 119,00 + 33,33 = 806,83, balance 6 169,39 S; 8400 H 1 430,15; 8300 H
+    // 312,34; 4210 S 528,01; 4930 S 150,00; 1576 S 95,00 + 9,50 + 19,00 + 5,32 = 128,82; 1776 H
+    // 190,00 + 5,73 + 38,00 = 233,73. 2023: 4930 S 20,00, 1576 S 60,80, 1200 H 357,00 + 23,80.
+    void BuchungenMitCent()
+    {
+        auto buchung = [](int32_t nr, Date d, bool ausgabe, const char* gegen, const char* ust, double brutto, double netto,
+                          double steuer) {
+            return Testbuchung{nr, d, ausgabe, "1200", gegen, ust, Euro(brutto), Euro(netto), Euro(steuer), false};
+        };
+        Buchen(buchung(10, Date::fromYmd(2024, 2, 20), true, "4930", "1576", 59.50, 50.00, 9.50), 10);
+        Buchen(buchung(11, Date::fromYmd(2024, 5, 15), false, "8400", "1776", 35.88, 30.15, 5.73), 20);
+        Buchen(buchung(12, Date::fromYmd(2024, 9, 9), true, "4210", "1576", 33.33, 28.01, 5.32), 20);
+        Buchen(buchung(13, Date::fromYmd(2024, 11, 4), false, "8300", nullptr, 12.34, 12.34, 0), 0);
+        Buchen(buchung(14, Date::fromYmd(2023, 4, 12), true, "4930", "1576", 23.80, 20.00, 3.80), 10);
+    }
+
     // Type of the cost-centre fields of the client made in SetUp (10: text keys).
     int16_t kostenstellenFeldtyp = 0;
 };

@@ -5,15 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPdfDocument>
-#include <QPdfSelection>
 #include <QRegularExpression>
-#include <QTest>
 
+#include "Druckumgebung.h"
 #include "MandantUmgebung.h"
 #include "PdfBild.h"
 #include "core/Kontenwerte.h"
@@ -22,36 +16,15 @@
 #include "platform/controls/TDBGrid.h"
 #include "masterdata/Stammarten.h"
 #include "masterdata/fenster/StammMaske.h"
-#include "platform/report/Reportmaschine.h"
-#include "platform/report/fenster/Reportfenster.h"
-#include "platform/ui/Testskript.h"
-#include "reports/Druckparameter.h"
-#include "reports/Reportauswahl.h"
-#include "reports/Standardreports.h"
-#include "Druckdialogantwort.h"
 #include "testutil.h"
 
 namespace {
 
 QString u(const char* t) { return QString::fromUtf8(t); }
 
-// The text of every page of a PDF.
-QString PdfText(const QString& datei, int* seiten = nullptr)
-{
-    QPdfDocument doc;
-    if (doc.load(datei) != QPdfDocument::Error::None)
-        return {};
-    QString text;
-    for (int s = 0; s < doc.pageCount(); ++s)
-        text += doc.getAllText(s).text() + u'\n';
-    if (seiten)
-        *seiten = doc.pageCount();
-    return text;
-}
-
 QString OhneZwischenraum(QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
-class StammkartenDruck : public MandantUmgebung {
+class StammkartenDruck : public Druckumgebung<MandantUmgebung> {
 protected:
     void SetUp() override
     {
@@ -59,29 +32,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AnlegenUndÖffnen(1));
         Füllen();
         StammMaske::Befehlshandler() = nullptr;
-        DruckParameter() = Druckparameter{};
-        Programm().ReportVerzeichnis = dir.path() + QStringLiteral("/Report/");
-        QDir().mkpath(Programm().ReportVerzeichnis);
-        ASSERT_GT(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + QStringLiteral("Report/")), 0);
-        Programm().AktuellesReportdatum = Date::fromYmd(2024, 12, 31);
-        ReportfensterInstallieren();
-        jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
-        mdi = new QMdiArea;
-        hauptfenster.setCentralWidget(mdi);
-        hauptfenster.resize(1300, 800);
-        hauptfenster.show();
-        hauptfenster.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&hauptfenster, 60000));
-    }
-
-    void TearDown() override
-    {
-        for (QMdiSubWindow* r : mdi ? mdi->subWindowList() : QList<QMdiSubWindow*>{})
-            r->close();
-        testutil::EreignisseAbarbeiten();
-        DruckdialogSetzen({});
-        DruckjobSetzen(std::move(jobVorher));
-        MandantUmgebung::TearDown();
+        DruckplatzEinrichten();
     }
 
     void Sql(const QString& sql, const std::vector<Variant>& werte = {}) { db().Execute(sql, dao::dbFailOnError, werte); }
@@ -132,40 +83,19 @@ protected:
     {
         auto* m = new StammMaske;
         m->Daten(art);
-        QMdiSubWindow* rahmen = mdi->addSubWindow(m);
-        rahmen->resize(1200, 720);
-        rahmen->show();
-        mdi->setActiveSubWindow(rahmen);
-        testutil::EreignisseAbarbeiten();
-        return m;
+        return Zeigen(m, QSize(1200, 720));
     }
+
+    using Druckumgebung::Drucken;
 
     // Presses the tool; the print dialog takes the delivered project "<name>1.…" of the name it is
-    // asked for and writes `datei` (PDF). Returns the name asked for, the entries offered and the
-    // project file.
-    struct Druck {
-        QString Name;
-        QStringList Einträge;
-        QString Projekt;
-    };
+    // asked for and writes `datei` (PDF). No message comes up.
     Druck Drucken(StammMaske* m, const QString& werkzeug, const QString& datei)
     {
-        Druck d;
-        DruckdialogSetzen([&](Druckdialogzustand& z) {
-            d.Einträge = z.Einträge;
-            MitgeliefertesProjektWählen(z, d.Name, d.Projekt, dir.file(datei));
-        });
-        Testskript s;
-        m->ActiveBar21_ToolClick(werkzeug);
-        testutil::EreignisseAbarbeiten();
-        DruckdialogSetzen({});
-        EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(u'|').toStdString();
+        Druck d = Drucken([&] { m->ActiveBar21_ToolClick(werkzeug); }, datei);
+        EXPECT_TRUE(d.Meldungen.isEmpty()) << d.Meldungen.join(u'|').toStdString();
         return d;
     }
-
-    QMainWindow hauptfenster;
-    QMdiArea* mdi = nullptr;
-    std::unique_ptr<Reportengine> jobVorher;
 };
 
 // Each card and list of the master-data windows: the record's or the rows' values, formatted as

@@ -268,7 +268,13 @@ struct Reportmaschine::Daten {
 
     // The data formats' cell of a sum variable's total: its amount, or the mark of a total beyond
     // the amounts as text.
-    Tabellenzelle Summenzelle(const QString& name) const;
+    Tabellenzelle Summenzelle(const QString& name, const QString& format = QStringLiteral("#,##0.00")) const;
+    // The format of a column's total: the amount format, a balance column's own format with its
+    // side ("1.742,49 H", "0,00 ±"), as the balance stands in the rows above it.
+    static QString Summenformat(const Reportspalte& s)
+    {
+        return s.Format.contains(QStringLiteral("\\S")) ? s.Format : QStringLiteral("#,##0.00");
+    }
 
     // The data formats' cell of a total the print hands over: a number when the total is one
     // placeholder of a number ("«BWA.Fußwert3|#,##0.00»"), else the text as it is shown.

@@ -444,12 +444,12 @@ void Reportmaschine::Daten::ZeileSetzen(const std::vector<Reportspalte>& sp, con
 
 // The data formats' cell of a sum variable's total: its amount, or the mark of a total beyond
 // the amounts as text.
-Tabellenzelle Reportmaschine::Daten::Summenzelle(const QString& name) const
+Tabellenzelle Reportmaschine::Daten::Summenzelle(const QString& name, const QString& format) const
 {
-    const QString text = Summentext(name);
+    const QString text = Summentext(name, format);
     if (summenÜberlauf.contains(name))
         return {Tabellenzelle::Text, 0, text, QString()};
-    return {Tabellenzelle::Zahl, summen.value(name).toDouble(), text, QStringLiteral("#,##0.00")};
+    return {Tabellenzelle::Zahl, summen.value(name).toDouble(), text, format};
 }
 
 // The data formats' cell of a total the print hands over: a number when the total is one
@@ -483,12 +483,12 @@ void Reportmaschine::Daten::SummenzeileSetzen(const std::vector<Reportspalte>& s
         // A column none of whose rows held a number (a column the list leaves empty) gets no
         // total: a "0,00" there would report a figure the list does not have.
         if (s.Summiert() && summenMitWert.contains(s.Summe)) {
-            Seitentext st{x, y, s.Breite - 1, zeile(), Summentext(s.Summe), 1, true};
+            Seitentext st{x, y, s.Breite - 1, zeile(), Summentext(s.Summe, Summenformat(s)), 1, true};
             st.Zahl = true;
             plätze.back().Text = int(texte.size());
             texte.push_back(st);
             summentexte << st.Text;
-            zellen.push_back(Summenzelle(s.Summe));
+            zellen.push_back(Summenzelle(s.Summe, Summenformat(s)));
         } else if (!s.Summe.isEmpty() && !s.Summiert()) {
             // A total the print hands over, set like the column's values.
             const QString t = PlatzhalterErsetzen(s.Summe, [&](const QString& n) { return Wertetext(n); });
@@ -615,8 +615,8 @@ void Reportmaschine::Daten::FolgespaltenDrucken()
             if (dokument.Summenzellen.size() <= size_t(spalte))
                 dokument.Summenzellen.resize(size_t(spalte) + 1);
             const bool summiert = s.Summiert() && summenMitWert.contains(s.Summe);
-            dokument.Summen[spalte] = summiert ? Summentext(s.Summe) : QString();
-            dokument.Summenzellen[size_t(spalte)] = summiert ? Summenzelle(s.Summe) : Tabellenzelle{};
+            dokument.Summen[spalte] = summiert ? Summentext(s.Summe, Summenformat(s)) : QString();
+            dokument.Summenzellen[size_t(spalte)] = summiert ? Summenzelle(s.Summe, Summenformat(s)) : Tabellenzelle{};
         }
     }
     const int anzahl = projekt.Folgespalten.Schlüsselspalten;

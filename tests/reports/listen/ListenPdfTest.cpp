@@ -3,27 +3,18 @@
 // period, the total row and columns that keep their gaps, and the reports of the main closing
 // overview, the trial balance and the journal with their heading, page numbers and totals.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTest>
 
 #include "../evaluation/AuswertungTestHilfe.h"
+#include "Druckumgebung.h"
 #include "PdfBild.h"
 #include "core/Programmstatus.h"
 #include "platform/controls/TDBGrid.h"
-#include "platform/report/Reportmaschine.h"
-#include "platform/report/fenster/Reportfenster.h"
-#include "reports/Druckparameter.h"
-#include "reports/Reportauswahl.h"
-#include "reports/Standardreports.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "testutil.h"
 #include "ui/GridAllgemein.h"
@@ -42,48 +33,14 @@ Currency Betrag(const Variant& v)
 
 }  // namespace
 
-class ListenPdf : public AuswertungUmgebung {
+class ListenPdf : public Druckumgebung<AuswertungUmgebung> {
 protected:
-    void SetUp() override
-    {
-        AuswertungUmgebung::SetUp();
-        if (HasFatalFailure())
-            return;
-        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
-        db().Execute(u("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
-        Programm().ReportVerzeichnis = dir.file(u("Report")) + u("/");
-        QDir().mkpath(Programm().ReportVerzeichnis);
-        ASSERT_GE(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + u("Report/")), 3);
-        Programm().AktuellesReportdatum = Date::fromYmd(2024, 12, 31);
-        DruckParameter() = Druckparameter{};
-        ReportfensterInstallieren();
-        jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
-        mdi = new QMdiArea;
-        hauptfenster.setCentralWidget(mdi);
-        hauptfenster.resize(1300, 800);
-        hauptfenster.show();
-        hauptfenster.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&hauptfenster, 60000));
-    }
-
-    void TearDown() override
-    {
-        DruckdialogSetzen({});
-        DruckjobSetzen(std::move(jobVorher));
-        ReportausgabeSetzen({});
-        AuswertungUmgebung::TearDown();
-    }
-
     // Opens the list in the MDI area with the focus on its grid.
     StammTabellen* Öffnen(int16_t art)
     {
         auto* f = new StammTabellen;
         f->Daten(art);
-        QMdiSubWindow* rahmen = mdi->addSubWindow(f);
-        rahmen->resize(1250, 720);
-        rahmen->show();
-        mdi->setActiveSubWindow(rahmen);
-        QApplication::processEvents();
+        Zeigen(f);
         TDBGrid* g = f->TDBGrid1->isVisible() ? f->TDBGrid1 : f->TDBGrid2;
         g->setFocus();
         QApplication::processEvents();
@@ -119,23 +76,8 @@ protected:
     // dialog offers the list's projects; it takes the one named `projekt`.
     QString ReportDrucken(StammTabellen* f, const QString& projekt, const QString& datei)
     {
-        QStringList angeboten;
-        DruckdialogSetzen([&](Druckdialogzustand& z) {
-            angeboten = z.Einträge;
-            z.Abbruch = true;
-            for (const QString& e : z.Einträge)
-                if (e.startsWith(projekt + u(" : "))) {
-                    z.Abbruch = false;
-                    z.Knopf = 1;
-                    z.Eintrag = e;
-                }
-            z.Ausgabeoption = 3;
-            z.Format = 0;
-            z.Exportdatei = dir.file(datei);
-        });
-        f->ActiveBar21_ToolClick(u("Drucken"));
-        QApplication::processEvents();
-        EXPECT_TRUE(QFile::exists(dir.file(datei))) << "angeboten: " << angeboten.join(u(" | ")).toStdString();
+        const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(u("Drucken")); }, datei, projekt);
+        EXPECT_TRUE(QFile::exists(dir.file(datei))) << "angeboten: " << d.Einträge.join(u(" | ")).toStdString();
         return dir.file(datei);
     }
 
@@ -171,9 +113,6 @@ protected:
         }
     }
 
-    QMainWindow hauptfenster;
-    QMdiArea* mdi = nullptr;
-    std::unique_ptr<Reportengine> jobVorher;
 };
 
 TEST_F(ListenPdf, TotalRowsShowTheSumsOfTheirColumns)

@@ -39,7 +39,7 @@
 #include "reports/listen/Listendruck.h"
 #include "reports/listen/Listentypen.h"
 #include "reports/listen/fenster/StammTabellen.h"
-#include "Druckdialogantwort.h"
+#include "Druckumgebung.h"
 #include "testutil.h"
 
 // A name and the kinds of project its print offers (0: every kind).
@@ -75,22 +75,8 @@ inline std::vector<Gefragt> AlleGefragtenNamen()
     return namen;
 }
 
-class Reportnamen : public AuswertungUmgebung {
-protected:
-    void SetUp() override
-    {
-        AuswertungUmgebung::SetUp();
-        if (HasFatalFailure())
-            return;
-        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
-        db().Execute(u("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
-        Programm().ReportVerzeichnis = dir.file(u("Report")) + u("/");
-        QDir().mkpath(Programm().ReportVerzeichnis);
-        ASSERT_GE(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + u("Report/")), 3);
-        Programm().AktuellesReportdatum = Date::fromYmd(2024, 12, 31);
-        DruckParameter() = Druckparameter{};
-    }
-};
+// The evaluation client with the delivered projects and the main window of the print tests.
+class Reportnamen : public Druckumgebung<AuswertungUmgebung> {};
 
 // What a case sets in the list window before it prints. The window keeps its options from one
 // opening to the next, so each case sets what it needs.
@@ -143,54 +129,24 @@ protected:
         // The accounts of the VAT control list.
         for (const char* k : {"1576", "1776", "8300", "8400"})
             db().Execute(u("UPDATE Konten SET UStVoranmeldung = True WHERE KontoNr = ?"), dao::dbFailOnError, {Variant(u(k))});
-        ReportfensterInstallieren();
-        jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
-        mdi = new QMdiArea;
-        hauptfenster.setCentralWidget(mdi);
-        hauptfenster.resize(1300, 800);
-        hauptfenster.show();
-        hauptfenster.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&hauptfenster, 60000));
-    }
-
-    void TearDown() override
-    {
-        DruckdialogSetzen({});
-        DruckjobSetzen(std::move(jobVorher));
-        ReportausgabeSetzen({});
-        Reportnamen::TearDown();
     }
 
     StammTabellen* Öffnen(int16_t art)
     {
         auto* f = new StammTabellen;
         f->Daten(art);
-        QMdiSubWindow* rahmen = mdi->addSubWindow(f);
-        rahmen->resize(1250, 720);
-        rahmen->show();
-        mdi->setActiveSubWindow(rahmen);
-        testutil::EreignisseAbarbeiten();
-        return f;
+        return Zeigen(f);
     }
+
+    using Reportnamen::Drucken;
 
     // Presses the tool; the print dialog takes the delivered project of the name it asks for and
     // writes `datei` (PDF). Returns the name the dialog was asked for and the project file.
     std::pair<QString, QString> Drucken(StammTabellen* f, const QString& werkzeug, const QString& datei)
     {
-        QString name, projekt;
-        DruckdialogSetzen([&](Druckdialogzustand& z) {
-            MitgeliefertesProjektWählen(z, name, projekt, dir.file(datei));
-        });
-        Testskript s;
-        f->ActiveBar21_ToolClick(werkzeug);
-        testutil::EreignisseAbarbeiten();
-        DruckdialogSetzen({});
-        return {name, projekt};
+        const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(werkzeug); }, datei);
+        return {d.Name, d.Projekt};
     }
-
-    QMainWindow hauptfenster;
-    QMdiArea* mdi = nullptr;
-    std::unique_ptr<Reportengine> jobVorher;
 };
 
 inline Currency Betrag(const Variant& v, bool* ok)
@@ -203,19 +159,6 @@ inline Currency Betrag(const Variant& v, bool* ok)
         return v.toCurrency();
     }
     return {};
-}
-
-inline QString PdfText(const QString& datei, int* seiten = nullptr)
-{
-    QPdfDocument doc;
-    if (doc.load(datei) != QPdfDocument::Error::None)
-        return {};
-    QString text;
-    for (int s = 0; s < doc.pageCount(); ++s)
-        text += doc.getAllText(s).text() + u'\n';
-    if (seiten)
-        *seiten = doc.pageCount();
-    return text;
 }
 
 // The first page of the PDF into the screenshots, upright or across as it is printed.

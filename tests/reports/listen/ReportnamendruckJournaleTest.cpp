@@ -266,27 +266,16 @@ TEST_F(ReportnamendruckJournale, AccountSheetPrintsThroughEachOfItsFourProjects)
         auto* f = new Kontoblatt;
         f->SuchAngaben(u("1200"), 2024);
         f->Laden();
-        QMdiSubWindow* rahmen = mdi->addSubWindow(f);
-        rahmen->resize(1200, 720);
-        rahmen->show();
-        mdi->setActiveSubWindow(rahmen);
-        testutil::EreignisseAbarbeiten();
+        Zeigen(f, QSize(1200, 720));
         if (f->MonatsGruppierung->isChecked() != c.monate)
             f->MonatsGruppierung->click();
         if (f->Endlosdruck->isChecked() != c.endlos)
             f->Endlosdruck->click();
         testutil::EreignisseAbarbeiten();
         const QString pdf = u(c.name) + u(".pdf");
-        QString name, projekt;
-        DruckdialogSetzen([&](Druckdialogzustand& z) {
-            MitgeliefertesProjektWählen(z, name, projekt, dir.file(pdf));
-        });
-        {
-            Testskript s;
-            f->ActiveBar21_ToolClick(u("Drucken"));
-            testutil::EreignisseAbarbeiten();
-        }
-        DruckdialogSetzen({});
+        const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(u("Drucken")); }, pdf);
+        const QString& name = d.Name;
+        const QString& projekt = d.Projekt;
         EXPECT_EQ(name, u(c.name));
         EXPECT_TRUE(bekannt().contains(name));
         EXPECT_EQ(projekt, u(c.name) + u("1.LST"));

@@ -29,11 +29,7 @@ protected:
         f->SuchAngaben(konto, 2024);
         f->SuchMonate(von, bis);
         f->Laden();
-        QMdiSubWindow* rahmen = mdi->addSubWindow(f);
-        rahmen->resize(1200, 720);
-        rahmen->show();
-        mdi->setActiveSubWindow(rahmen);
-        testutil::EreignisseAbarbeiten();
+        Zeigen(f, QSize(1200, 720));
         if (f->MonatsGruppierung->isChecked() != monate)
             f->MonatsGruppierung->click();
         if (f->Endlosdruck->isChecked() != endlos)
@@ -294,15 +290,8 @@ TEST_F(ReportnamendruckSalden, MonthCardsShowEachCellAsTheWindowDoes)
         StammTabellen* f = Öffnen(art);
         testutil::EreignisseAbarbeiten();
         const QString pdf = QStringLiteral("Monatskarte%1.pdf").arg(art);
-        QString name, projekt;
-        DruckdialogSetzen([&](Druckdialogzustand& z) { MitgeliefertesProjektWählen(z, name, projekt, dir.file(pdf)); });
-        {
-            Testskript s;
-            f->ActiveBar21_ToolClick(u("Drucken"));
-            testutil::EreignisseAbarbeiten();
-        }
-        DruckdialogSetzen({});
-        ASSERT_EQ(projekt, u("Jahreswerte1.CRD"));
+        const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(u("Drucken")); }, pdf);
+        ASSERT_EQ(d.Projekt, u("Jahreswerte1.CRD"));
         const QString text = PdfText(dir.file(pdf));
         EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
         // The card shows the twelve months and their sum; the average of the fourth column is none.

@@ -20,20 +20,13 @@
 
 namespace {
 
-class GuvBilanzDruck : public AbschlussUmgebung {
+class GuvBilanzDruck : public Druckumgebung<AbschlussUmgebung> {
 protected:
     void SetUp() override
     {
-        AbschlussUmgebung::SetUp();
+        Druckumgebung::SetUp();
         if (HasFatalFailure())
             return;
-        qputenv("QZBUCH_SHARE", QZ_SHARE_QUELLE);
-        db().Execute(u("UPDATE Mandant SET Suchname = 'Muster GmbH'"), dao::dbFailOnError);
-        Programm().ReportVerzeichnis = dir.file(u("Report")) + u("/");
-        QDir().mkpath(Programm().ReportVerzeichnis);
-        ASSERT_GE(StandardreportsBereitstellen(QStringLiteral(QZ_SHARE_QUELLE) + u("Report/")), 3);
-        Programm().AktuellesReportdatum = Date::fromYmd(2024, 12, 31);
-        DruckParameter() = Druckparameter{};
         // Categories of both statements, a GuV and a Bilanz outline of the same name.
         Kategorie("Umsätze", "GE", 1, {"8400", "8300"});
         Kategorie("Raumkosten", "GA", 1, {"4210"});
@@ -56,14 +49,6 @@ protected:
             ASSERT_TRUE(EinstellungSchreiben(u("GliederungNameBilanz"), u("Standard")));
         }
         EURSeiteInstallieren();
-        ReportfensterInstallieren();
-        jobVorher = DruckjobSetzen(std::make_unique<Reportmaschine>());
-        mdi = new QMdiArea;
-        hauptfenster.setCentralWidget(mdi);
-        hauptfenster.resize(1300, 800);
-        hauptfenster.show();
-        hauptfenster.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&hauptfenster, 60000));
     }
 
     void TearDown() override
@@ -72,11 +57,8 @@ protected:
             for (QMdiSubWindow* r : mdi->subWindowList())
                 r->close();
         testutil::EreignisseAbarbeiten();
-        DruckdialogSetzen({});
-        DruckjobSetzen(std::move(jobVorher));
         FormularseiteAnschließen({});
-        qunsetenv("QZBUCH_SHARE");
-        AbschlussUmgebung::TearDown();
+        Druckumgebung::TearDown();
     }
 
     GuvBilanz* Öffnen(bool guv)
@@ -84,41 +66,17 @@ protected:
         auto* f = new GuvBilanz;
         f->Daten(guv);
         f->Laden();
-        QMdiSubWindow* rahmen = mdi->addSubWindow(f);
-        rahmen->resize(1250, 740);
-        rahmen->show();
-        mdi->setActiveSubWindow(rahmen);
-        testutil::EreignisseAbarbeiten();
-        return f;
+        return Zeigen(f, QSize(1250, 740));
     }
+
+    using Druckumgebung::Drucken;
 
     // Presses the tool; the print dialog takes the delivered project `wahl` when it offers it and
     // writes `datei` (PDF). Returns the name asked for and the project taken.
     std::pair<QString, QString> Drucken(GuvBilanz* f, const QString& werkzeug, const QString& wahl, const QString& datei)
     {
-        QString name, projekt;
-        DruckdialogSetzen([&](Druckdialogzustand& z) {
-            static const QRegularExpression maske(u("Dateimaske: (.*)\\*\\."));
-            name = maske.match(z.Rahmentitel).captured(1);
-            z.Abbruch = true;
-            for (const QString& e : z.Einträge) {
-                const QString datei = e.section(u(" : "), 0, 0);
-                if (projekt.isEmpty() && datei == wahl) {
-                    projekt = datei;
-                    z.Abbruch = false;
-                    z.Knopf = 1;
-                    z.Eintrag = e;
-                }
-            }
-            z.Ausgabeoption = 3;
-            z.Format = 0;
-            z.Exportdatei = dir.file(datei);
-        });
-        Testskript s;
-        f->ActiveBar21_ToolClick(werkzeug);
-        testutil::EreignisseAbarbeiten();
-        DruckdialogSetzen({});
-        return {name, projekt};
+        const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(werkzeug); }, datei, wahl);
+        return {d.Name, d.Projekt};
     }
 
     // The accounts' year values as the account page prints them: account number → amount.
@@ -164,10 +122,6 @@ protected:
             }
         return geprüft;
     }
-
-    QMainWindow hauptfenster;
-    QMdiArea* mdi = nullptr;
-    std::unique_ptr<Reportengine> jobVorher;
 };
 
 // Each page's list and account proof of the GuV and the Bilanz: the list prints every amount of
@@ -337,27 +291,10 @@ TEST_F(GuvBilanzDruck, ListingAndCategoriesPrintTheirSidesTotalsAndResult)
         if (c.vorjahr && c.seite == Abschlussseite::Auflistung)
             folge << u("Änderung zum Vorjahr") << f->TDBNumber1[2]->text() << f->TDBNumber1[3]->text();
         const QString pdf = (c.guv ? u("GuV_") : u("Bilanz_")) + projekt.section(u'.', 0, 0) + (c.vorjahr ? u("_VJ") : u("")) + u(".pdf");
-        QString gewählt;
-        DruckdialogSetzen([&](Druckdialogzustand& z) {
-            z.Abbruch = true;
-            for (const QString& e : z.Einträge)
-                if (gewählt.isEmpty() && e.section(u(" : "), 0, 0) == projekt) {
-                    gewählt = projekt;
-                    z.Abbruch = false;
-                    z.Knopf = 1;
-                    z.Eintrag = e;
-                }
-            z.Ausgabeoption = 3;
-            z.Format = 0;
-            z.Exportdatei = dir.file(pdf);
-        });
-        {
-            // Without the previous year the lists made for it say so first.
-            Testskript s(!c.vorjahr && c.seite == Abschlussseite::Auflistung ? std::vector<int>{vbOK} : std::vector<int>{});
-            f->ActiveBar21_ToolClick(u("Drucken"));
-            testutil::EreignisseAbarbeiten();
-        }
-        DruckdialogSetzen({});
+        // Without the previous year the lists made for it say so first.
+        const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(u("Drucken")); }, pdf, projekt,
+                                !c.vorjahr && c.seite == Abschlussseite::Auflistung ? std::vector<int>{vbOK} : std::vector<int>{});
+        const QString& gewählt = d.Projekt;
         ASSERT_EQ(gewählt, projekt);
         const QString text = PdfText(dir.file(pdf));
         static const QRegularExpression rest(u("\\s+Stand \\d\\d\\.\\d\\d\\.\\d{4}\\s+Seite \\d+\\s*$"));

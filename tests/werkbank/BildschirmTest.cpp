@@ -223,6 +223,61 @@ TEST_F(Bildschirm, TheAccountSheetsAccountColumnsFillTheListAtEveryOpeningAndSiz
 
 namespace {
 
+// The columns of the header row of `g` in which the heading of column `spalte` left ink (dark
+// pixels of its text), as x within the section; the sort mark at the section's right is left out.
+QList<int> Kopftinte(TDBGrid& g, int spalte)
+{
+    QHeaderView* kopf = g.horizontalHeader();
+    const QImage bild = kopf->viewport()->grab().toImage();
+    const int links = kopf->sectionViewportPosition(spalte);
+    const int breite = kopf->sectionSize(spalte);
+    const TDBStil* stil = g.Styles(g.Columns(spalte).HeadingStyle);
+    const int bildbreite = stil && !stil->Picture.isNull() ? stil->Picture.width() + 4 : 0;
+    QList<int> tinte;
+    for (int x = 0; x < breite - bildbreite - 2; ++x)
+        for (int y = 2; y < bild.height() - 2; ++y)
+            if (qGray(bild.pixel(links + x, y)) < 100) {
+                tinte << x;
+                break;
+            }
+    return tinte;
+}
+
+}  // namespace
+
+// The account sheet in a frame the user made narrow (952 pixels on a screen of 1366 × 768), its
+// accounts sorted by KontoNr: a heading that does not fit its column keeps its beginning (it is
+// shortened at its end) and is drawn beside the sort mark, not under it.
+TEST_F(Bildschirm, ANarrowAccountSheetsHeadingsKeepTheirBeginning)
+{
+    h->resize(1366, 768);
+    Ereignisse();
+    QMdiSubWindow* s = Befehlsfenster("AuswertenKontoblatt");
+    ASSERT_TRUE(s);
+    s->showNormal();
+    s->resize(952, s->height());
+    Ereignisse();
+    auto* konten = s->widget()->findChild<TDBGrid*>(u("TDBGrid1"));
+    ASSERT_TRUE(konten);
+    testutil::Bildschirmfoto(h, u("bildschirm_kontoblatt_952"));
+    QHeaderView* kopf = konten->horizontalHeader();
+    int geprüft = 0;
+    for (int i = 0; i < konten->SpaltenAnzahl(); ++i) {
+        if (kopf->isSectionHidden(i))
+            continue;
+        SCOPED_TRACE(konten->Columns(i).Kopftext().toStdString());
+        const QList<int> tinte = Kopftinte(*konten, i);
+        ASSERT_FALSE(tinte.isEmpty()) << "no heading drawn";
+        EXPECT_GE(tinte.first(), 3) << "the heading is cut at its beginning";
+        ++geprüft;
+    }
+    EXPECT_GE(geprüft, 3);
+    Meldungsskript still;
+    s->close();
+}
+
+namespace {
+
 // What the booking window shows of the current booking beside its fields: the two account panels
 // (caption, Vorsaldo and Neusaldo in debit and credit) and the three balance displays.
 QStringList Saldenanzeige(Buchungsmaske& f)
@@ -304,7 +359,7 @@ TEST_F(Bildschirm, CtrlF9OpensTheDocumentWindowAlsoAsAQuickChord)
 
 // The journal restore over a backup of the client's journal: while it asks whether to restore, its
 // list still shows the backup's rows under the heading that counts them; answered "Nein", nothing
-// changes.
+// changes. Answered "Ja", the rows stay behind every later question and the closing message.
 TEST_F(Bildschirm, TheJournalRestoreKeepsItsRowsWhileItAsks)
 {
     ASSERT_TRUE(Modal(u("JournalSicherung"), [&] { h->Befehl(u("OptionenJournalsicherung")); }, [](QWidget& d) {
@@ -329,6 +384,31 @@ TEST_F(Bildschirm, TheJournalRestoreKeepsItsRowsWhileItAsks)
         }));
         ASSERT_EQ(boxen.texte.size(), 1) << boxen.texte.join(u(" / ")).toStdString();
         EXPECT_TRUE(boxen.texte.first().startsWith(u("Achtung! Bei dieser Rücksicherung"))) << boxen.texte.first().toStdString();
+        EXPECT_EQ(liste->ZeilenAnzahl(), zeilen);
+
+        // Answered "Ja": behind every later box (the check of the split bookings, the closing
+        // message) the list still shows the backup's rows under its heading.
+        boxen.texte.clear();
+        QStringList leerHinter;
+        {
+            Boxantworten antworten([&](QMessageBox& box) {
+                if (liste->ZeilenAnzahl() != zeilen || liste->Caption() != kopf
+                    || liste->CellText(0, liste->ZeilenBookmark(0)) != erste)
+                    leerHinter << box.text();
+                if (box.text().startsWith(u"Soll die Verbindung"))
+                    testutil::Bildschirmfoto(&d, u("bildschirm_journalruecksicherung_splittfrage"));
+                // The restore's own question is answered "Ja", the others with their default.
+                if (box.text().startsWith(u"Achtung! Bei dieser Rücksicherung"))
+                    Taste(Qt::Key_Left);
+            });
+            Knopf(d, u("Command1(1)"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &d; }, 60000));
+            Ereignisse();
+        }
+        ASSERT_GE(boxen.texte.size(), 3) << boxen.texte.join(u(" / ")).toStdString();
+        EXPECT_TRUE(boxen.texte[1].startsWith(u("Soll die Verbindung Normal- zu Splittbuchungen"))) << boxen.texte[1].toStdString();
+        EXPECT_EQ(boxen.texte.last(), u("Die Journalrücksicherung ist beendet!"));
+        EXPECT_TRUE(leerHinter.isEmpty()) << "the list changed behind: " << leerHinter.join(u(" / ")).toStdString();
         EXPECT_EQ(liste->ZeilenAnzahl(), zeilen);
         Taste(Qt::Key_Escape);
     }));
@@ -361,6 +441,40 @@ TEST_F(Bildschirm, AfterALockTheFocusIsWhereTheUserGoesOn)
         EXPECT_FALSE(knopf->isEnabled());
         EXPECT_EQ(Fokusname(), u("Combo1"));
         testutil::Bildschirmfoto(&d, u("bildschirm_festschreiben"));
+        Knopf(d, u("Commask(0)"));
+    }));
+}
+
+// "Festschreiben + Monatsabschluss" of January by keys: January is then a locked month, and the
+// month list goes on to the first month that is not locked, February, with the focus where the
+// user goes on. Esc leaves the window open (it closes only through "Schließen").
+TEST_F(Bildschirm, AfterAMonthClosingTheListGoesOnToTheNextMonth)
+{
+    ASSERT_TRUE(Modal(u("BuchungsjahrWechsel"), [&] { h->Befehl(u("BuchenBuchungsjahr")); }, [](QWidget& d) {
+        ASSERT_NO_FATAL_FAILURE(Fokus(d, u("Combo1")));
+        auto* monat = d.findChild<QComboBox*>(u("Combo1"));
+        ASSERT_EQ(monat->currentIndex(), 1) << "the list starts at the first month that is not locked";
+        ASSERT_NO_FATAL_FAILURE(Fokus(d, u("Option1(1)")));
+        Taste(Qt::Key_Space);
+        ASSERT_TRUE(d.findChild<QRadioButton*>(u("Option1(1)"))->isChecked());
+        auto* knopf = d.findChild<QPushButton*>(u("Commask(3)"));
+        ASSERT_TRUE(knopf->isEnabled()) << "January has open bookings";
+        EchteBoxen boxen;
+        {
+            Boxantworten antworten;
+            Knopf(d, u("Commask(3)"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return antworten.Beantwortet == 2 && QApplication::activeModalWidget() == &d; }, 60000));
+            Ereignisse();
+        }
+        ASSERT_EQ(boxen.texte.size(), 2) << boxen.texte.join(u(" / ")).toStdString();
+        EXPECT_TRUE(boxen.texte[0].contains(u("- den Monat Januar abschließen"))) << boxen.texte[0].toStdString();
+        EXPECT_TRUE(d.findChild<QCheckBox*>(u("Monat(0)"))->isChecked());
+        EXPECT_EQ(monat->currentIndex(), 2);
+        EXPECT_EQ(monat->currentText(), u("Februar"));
+        EXPECT_EQ(Fokusname(), knopf->isEnabled() ? u("Commask(3)") : u("Combo1"));
+        testutil::Bildschirmfoto(&d, u("bildschirm_monatsabschluss"));
+        Taste(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activeModalWidget(), &d) << "Esc closed the window";
         Knopf(d, u("Commask(0)"));
     }));
 }

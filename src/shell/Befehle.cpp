@@ -86,10 +86,13 @@ QMdiSubWindow* MDIForm1::Arbeitsfenster(QWidget* fenster)
         if (ziel.isValid() && !ziel.isEmpty())
             s->resize(ziel + rahmen);
         s->show();
-        // The place the window was closed at, or its own rule; it opens in normal state.
-        ArbeitsfensterPlatzieren(fenster);
-        if (s->isMaximized() || s->isMinimized())
-            s->showNormal();
+        // The place the window was closed at, or its own rule; it opens in normal state, unless
+        // the area shows it maximised beside a maximised frame.
+        if (!s->isMaximized()) {
+            ArbeitsfensterPlatzieren(fenster);
+            if (s->isMaximized() || s->isMinimized())
+                s->showNormal();
+        }
     }
     mdi_->setActiveSubWindow(s);
     // The control the window gave the focus to keeps it (the keys go there, Esc included); only a

@@ -2,9 +2,11 @@
 // whose columns fill them with their headings whole, balances and rows that stay while a window
 // asks, sizes that survive another window, keys typed as one quick chord, a visible cell cursor,
 // and Esc and the focus where a keyboard user expects them.
+#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 #include "Werkbank.h"
@@ -223,8 +225,8 @@ TEST_F(Bildschirm, TheAccountSheetsAccountColumnsFillTheListAtEveryOpeningAndSiz
 
 namespace {
 
-// The columns of the header row of `g` in which the heading of column `spalte` left ink (dark
-// pixels of its text), as x within the section; the sort mark at the section's right is left out.
+// The columns of the header of `g` in which the heading of column `spalte` left ink (dark pixels of
+// its text), as x within the section; the sort mark at the section's right is left out.
 QList<int> Kopftinte(TDBGrid& g, int spalte)
 {
     QHeaderView* kopf = g.horizontalHeader();
@@ -233,9 +235,13 @@ QList<int> Kopftinte(TDBGrid& g, int spalte)
     const int breite = kopf->sectionSize(spalte);
     const TDBStil* stil = g.Styles(g.Columns(spalte).HeadingStyle);
     const int bildbreite = stil && !stil->Picture.isNull() ? stil->Picture.width() + 4 : 0;
+    // The band of the headings, between the caption bar and the filter bar.
+    const int zeile = kopf->fontMetrics().height() + 8;
+    const int oben = g.Caption().isEmpty() ? 0 : zeile;
+    const int unten = bild.height() - (g.FilterBar() ? zeile : 0);
     QList<int> tinte;
     for (int x = 0; x < breite - bildbreite - 2; ++x)
-        for (int y = 2; y < bild.height() - 2; ++y)
+        for (int y = oben + 2; y < unten - 2; ++y)
             if (qGray(bild.pixel(links + x, y)) < 100) {
                 tinte << x;
                 break;

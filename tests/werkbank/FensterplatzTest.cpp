@@ -56,12 +56,13 @@ TEST_F(Fensterplatz, EveryWorkWindowComesBackWhereTheUserLeftIt)
             QMdiSubWindow* s = Öffnen(aufruf);
             if (!s)
                 continue;
-            // Each window starts from nothing stored.
+            // Each window starts from nothing stored (a window of the same name may have left
+            // its place before).
             const QString sektion = s->widget()->objectName();
             ASSERT_FALSE(sektion.isEmpty());
+            Schließen(s);
             IniLöschen(sektion, u("Position"));
             IniLöschen(sektion, u("State"));
-            Schließen(s);
             s = Öffnen(aufruf);
             ASSERT_TRUE(s);
             const QRect vorgabe = s->geometry();
@@ -105,7 +106,8 @@ TEST_F(Fensterplatz, ThePlaceIsKeptInTheSettingsFile)
         QMdiSubWindow* s = Öffnen(aufruf);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->widget()->objectName(), sektion);
-        s->setGeometry(QRect(21, 17, 700, 480));
+        // A size the user can drag the frame to: not below what the window needs.
+        s->setGeometry(QRect(QPoint(21, 17), QSize(700, 480).expandedTo(s->minimumSizeHint() + QSize(31, 23))));
         Ereignisse();
         const QRect g = s->geometry();
         Schließen(s);

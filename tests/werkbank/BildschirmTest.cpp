@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -225,28 +226,59 @@ TEST_F(Bildschirm, TheAccountSheetsAccountColumnsFillTheListAtEveryOpeningAndSiz
 
 namespace {
 
-// The columns of the header of `g` in which the heading of column `spalte` left ink (dark pixels of
-// its text), as x within the section; the sort mark at the section's right is left out.
-QList<int> Kopftinte(TDBGrid& g, int spalte)
+// Dark pixels (text) per pixel column of `bild` within rows `oben` … `unten`, from `links` on for
+// `breite` columns.
+QList<int> Tinte(const QImage& bild, int links, int breite, int oben, int unten)
+{
+    QList<int> t;
+    for (int x = links; x < links + breite && x < bild.width(); ++x) {
+        int n = 0;
+        for (int y = oben; y < unten; ++y)
+            n += qGray(bild.pixel(x, y)) < 100;
+        t << n;
+    }
+    return t;
+}
+
+// Whether the heading of column `spalte` of `g` begins on screen as its text begins: the ink of its
+// first letter, where the section's ink starts, matches that letter drawn alone in the header's
+// font (the sort mark at the section's right is left out). A centred heading wider than its column
+// shows a later letter first.
+bool KopfBeginntRichtig(TDBGrid& g, int spalte, std::string& warum)
 {
     QHeaderView* kopf = g.horizontalHeader();
     const QImage bild = kopf->viewport()->grab().toImage();
-    const int links = kopf->sectionViewportPosition(spalte);
-    const int breite = kopf->sectionSize(spalte);
-    const TDBStil* stil = g.Styles(g.Columns(spalte).HeadingStyle);
-    const int bildbreite = stil && !stil->Picture.isNull() ? stil->Picture.width() + 4 : 0;
     // The band of the headings, between the caption bar and the filter bar.
     const int zeile = kopf->fontMetrics().height() + 8;
-    const int oben = g.Caption().isEmpty() ? 0 : zeile;
-    const int unten = bild.height() - (g.FilterBar() ? zeile : 0);
-    QList<int> tinte;
-    for (int x = 0; x < breite - bildbreite - 2; ++x)
-        for (int y = oben + 2; y < unten - 2; ++y)
-            if (qGray(bild.pixel(links + x, y)) < 100) {
-                tinte << x;
-                break;
-            }
-    return tinte;
+    const int oben = (g.Caption().isEmpty() ? 0 : zeile) + 2;
+    const int unten = bild.height() - (g.FilterBar() ? zeile : 0) - 2;
+    const TDBStil* stil = g.Styles(g.Columns(spalte).HeadingStyle);
+    const int bildbreite = stil && !stil->Picture.isNull() ? stil->Picture.width() + 4 : 0;
+    const QList<int> abschnitt = Tinte(bild, kopf->sectionViewportPosition(spalte) + 1, kopf->sectionSize(spalte) - bildbreite - 3, oben, unten);
+    const QString text = g.Columns(spalte).Kopftext();
+    QImage muster(kopf->fontMetrics().horizontalAdvance(text) + 20, unten - oben, QImage::Format_RGB32);
+    muster.fill(Qt::white);
+    {
+        QPainter p(&muster);
+        p.setFont(kopf->font());
+        p.setPen(Qt::black);
+        p.drawText(muster.rect().adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    const QList<int> buchstabe = Tinte(muster, 0, muster.width(), 0, muster.height());
+    const auto erste = [](const QList<int>& t) { return int(std::find_if(t.begin(), t.end(), [](int n) { return n > 0; }) - t.begin()); };
+    const int a = erste(abschnitt), b = erste(buchstabe);
+    const int breite = kopf->fontMetrics().horizontalAdvance(text.left(1)) - 1;
+    if (a >= abschnitt.size() || b + breite > buchstabe.size()) {
+        warum = "no heading drawn";
+        return false;
+    }
+    int abweichung = 0, summe = 0;
+    for (int x = 0; x < breite; ++x) {
+        abweichung += std::abs(abschnitt.value(a + x) - buchstabe[b + x]);
+        summe += buchstabe[b + x];
+    }
+    warum = "the first letter's ink differs by " + std::to_string(abweichung) + " of " + std::to_string(summe) + " pixels";
+    return abweichung * 3 <= summe;
 }
 
 }  // namespace
@@ -269,12 +301,13 @@ TEST_F(Bildschirm, ANarrowAccountSheetsHeadingsKeepTheirBeginning)
     QHeaderView* kopf = konten->horizontalHeader();
     int geprüft = 0;
     for (int i = 0; i < konten->SpaltenAnzahl(); ++i) {
-        if (kopf->isSectionHidden(i))
+        // The headings of one line (one that wraps, as "Auto-USt", shows its lines centred).
+        static const QRegularExpression umbruch(QStringLiteral("[\\s-]"));
+        if (kopf->isSectionHidden(i) || konten->Columns(i).Kopftext().contains(umbruch))
             continue;
         SCOPED_TRACE(konten->Columns(i).Kopftext().toStdString());
-        const QList<int> tinte = Kopftinte(*konten, i);
-        ASSERT_FALSE(tinte.isEmpty()) << "no heading drawn";
-        EXPECT_GE(tinte.first(), 3) << "the heading is cut at its beginning";
+        std::string warum;
+        EXPECT_TRUE(KopfBeginntRichtig(*konten, i, warum)) << "the heading is cut at its beginning: " << warum;
         ++geprüft;
     }
     EXPECT_GE(geprüft, 3);

@@ -747,7 +747,9 @@ void GridKopf::paintSection(QPainter* p, const QRect& rect, int logicalIndex) co
         QString text = s.Kopftext();
         int ausrichtung = int(opt.textAlignment) | Qt::TextWordWrap;
         const QFontMetrics fm(p->font());
-        if (fm.boundingRect(textRect, ausrichtung, text).width() > textRect.width()) {
+        // A centred heading may reach three pixels into the margin on either side.
+        const int rand = (ausrichtung & Qt::AlignHCenter) ? 6 : 0;
+        if (fm.boundingRect(textRect, ausrichtung, text).width() > textRect.width() + rand) {
             // A heading wider than its column is shortened at its end ("Konto…"), whatever its
             // alignment: centred, it would lose its first letters as well as its last.
             text = fm.elidedText(text.replace(u'\n', u' '), Qt::ElideRight, textRect.width());

@@ -73,8 +73,10 @@ protected:
         if (objekt == rahmen_) {
             if (art == QEvent::Close)
                 merken(rahmenSchließt_);
-            else if (art == QEvent::Hide && rahmenSchließt_)
+            else if (art == QEvent::Hide && rahmenSchließt_ && !rahmen_->property(geschlossen).toBool()) {
+                platzSpeichern();
                 rahmen_->setProperty(geschlossen, true);
+            }
             // A window deleted by its owner takes the frame along as well (a frame that is
             // deleted itself removes its children without this event).
             else if (art == QEvent::ChildRemoved && static_cast<QChildEvent*>(ereignis)->child() == fensterRoh_)
@@ -99,12 +101,20 @@ private:
     {
         if (!rahmen_ || rahmen_->property(geschlossen).toBool())
             return;
+        platzSpeichern();
         rahmen_->setProperty(geschlossen, true);
         const bool maximiert = rahmen_->isMaximized();
         rahmen_->hide();
         if (maximiert)
             MaximiertÜbergeben(rahmen_->mdiArea());
         rahmen_->deleteLater();
+    }
+
+    // The place of a window that goes with its frame, kept for its next opening.
+    void platzSpeichern()
+    {
+        if (fenster_ && fenster_->parentWidget() == rahmen_)
+            ArbeitsfensterPlatzSpeichern(fenster_);
     }
 
     // The frame shown next takes over the maximised state of a frame that went, as it does when

@@ -15,6 +15,7 @@
 #include "core/Optionen.h"
 #include "core/Passwort.h"
 #include "core/Programmstatus.h"
+#include "core/fenster/Fensterposition.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
@@ -85,6 +86,13 @@ QMdiSubWindow* MDIForm1::Arbeitsfenster(QWidget* fenster)
         if (ziel.isValid() && !ziel.isEmpty())
             s->resize(ziel + rahmen);
         s->show();
+        // The place the window was closed at, or its own rule; it opens in normal state, unless
+        // the area shows it maximised beside a maximised frame.
+        if (!s->isMaximized()) {
+            ArbeitsfensterPlatzieren(fenster);
+            if (s->isMaximized() || s->isMinimized())
+                s->showNormal();
+        }
     }
     mdi_->setActiveSubWindow(s);
     // The control the window gave the focus to keeps it (the keys go there, Esc included); only a

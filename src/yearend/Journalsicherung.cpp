@@ -427,8 +427,7 @@ bool JournalSichern(const QString& pfad, bool neu, const Auswahlbedingung& auswa
     return true;
 }
 
-bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonWert, const Variant& bisWert,
-                        const std::function<void()>& vorDemLauf)
+bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonWert, const Variant& bisWert)
 {
     Mandantstatus& m = OffenerMandant();
     if (!m.MandantDatenbank)
@@ -449,8 +448,6 @@ bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& vonW
                                         + QStringLiteral("Rücksicherung jetzt durchführen?");
     if (MsgBox(frage, vbYesNo | vbExclamation | vbDefaultButton2, QStringLiteral("Journal-RückSicherung")) != vbYes)
         return false;
-    if (vorDemLauf)
-        vorDemLauf();
 
     dao::Database& db = *m.MandantDatenbank;
     dao::Workspace& ws = ArbeitsbereichHolen();

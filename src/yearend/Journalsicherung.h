@@ -7,7 +7,6 @@
 // range, dates) go into the statements as bound values; a saved search and the data search are
 // the user's own SQL and run only as the user's statement over the journal's tables.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,8 +74,6 @@ bool JournalSichern(const QString& pfad, bool neu, const Auswahlbedingung& auswa
 // under new running numbers with their split lines, and the current booking year is posted again,
 // all in one transaction. Asks first; refuses with a message and changes nothing
 // when a date is missing, the file or its tables cannot be read, or (with `löschen`) the range
-// holds locked bookings or a locked month. Returns whether the restore ran. `vorDemLauf` runs once
-// the user agreed, before the file is opened (a window closes its own view of the file there, and
-// keeps showing it while it asks).
-bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& von, const Variant& bis,
-                        const std::function<void()>& vorDemLauf = {});
+// holds locked bookings or a locked month. Returns whether the restore ran. The file is read
+// through a read-only connection of its own, so a window may keep its own view of the file open.
+bool JournalRücksichern(const QString& pfad, bool löschen, const Variant& von, const Variant& bis);

@@ -2,9 +2,12 @@
 // whose columns fill them with their headings whole, balances and rows that stay while a window
 // asks, sizes that survive another window, keys typed as one quick chord, a visible cell cursor,
 // and Esc and the focus where a keyboard user expects them.
+#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPainter>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 #include "Werkbank.h"
@@ -223,6 +226,97 @@ TEST_F(Bildschirm, TheAccountSheetsAccountColumnsFillTheListAtEveryOpeningAndSiz
 
 namespace {
 
+// Dark pixels (text) per pixel column of `bild` within rows `oben` … `unten`, from `links` on for
+// `breite` columns.
+QList<int> Tinte(const QImage& bild, int links, int breite, int oben, int unten)
+{
+    QList<int> t;
+    for (int x = links; x < links + breite && x < bild.width(); ++x) {
+        int n = 0;
+        for (int y = oben; y < unten; ++y)
+            n += qGray(bild.pixel(x, y)) < 100;
+        t << n;
+    }
+    return t;
+}
+
+// Whether the heading of column `spalte` of `g` begins on screen as its text begins: the ink of its
+// first letter, where the section's ink starts, matches that letter drawn alone in the header's
+// font (the sort mark at the section's right is left out). A centred heading wider than its column
+// shows a later letter first.
+bool KopfBeginntRichtig(TDBGrid& g, int spalte, std::string& warum)
+{
+    QHeaderView* kopf = g.horizontalHeader();
+    const QImage bild = kopf->viewport()->grab().toImage();
+    // The band of the headings, between the caption bar and the filter bar.
+    const int zeile = kopf->fontMetrics().height() + 8;
+    const int oben = (g.Caption().isEmpty() ? 0 : zeile) + 2;
+    const int unten = bild.height() - (g.FilterBar() ? zeile : 0) - 2;
+    const TDBStil* stil = g.Styles(g.Columns(spalte).HeadingStyle);
+    const int bildbreite = stil && !stil->Picture.isNull() ? stil->Picture.width() + 4 : 0;
+    const QList<int> abschnitt = Tinte(bild, kopf->sectionViewportPosition(spalte) + 1, kopf->sectionSize(spalte) - bildbreite - 3, oben, unten);
+    const QString text = g.Columns(spalte).Kopftext();
+    QImage muster(kopf->fontMetrics().horizontalAdvance(text) + 20, unten - oben, QImage::Format_RGB32);
+    muster.fill(Qt::white);
+    {
+        QPainter p(&muster);
+        p.setFont(kopf->font());
+        p.setPen(Qt::black);
+        p.drawText(muster.rect().adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    const QList<int> buchstabe = Tinte(muster, 0, muster.width(), 0, muster.height());
+    const auto erste = [](const QList<int>& t) { return int(std::find_if(t.begin(), t.end(), [](int n) { return n > 0; }) - t.begin()); };
+    const int a = erste(abschnitt), b = erste(buchstabe);
+    const int breite = kopf->fontMetrics().horizontalAdvance(text.left(1)) - 1;
+    if (a >= abschnitt.size() || b + breite > buchstabe.size()) {
+        warum = "no heading drawn";
+        return false;
+    }
+    int abweichung = 0, summe = 0;
+    for (int x = 0; x < breite; ++x) {
+        abweichung += std::abs(abschnitt.value(a + x) - buchstabe[b + x]);
+        summe += buchstabe[b + x];
+    }
+    warum = "the first letter's ink differs by " + std::to_string(abweichung) + " of " + std::to_string(summe) + " pixels";
+    return abweichung * 3 <= summe;
+}
+
+}  // namespace
+
+// The account sheet in a frame the user made narrow (952 pixels on a screen of 1366 × 768), its
+// accounts sorted by KontoNr: a heading that does not fit its column keeps its beginning (it is
+// shortened at its end) and is drawn beside the sort mark, not under it.
+TEST_F(Bildschirm, ANarrowAccountSheetsHeadingsKeepTheirBeginning)
+{
+    h->resize(1366, 768);
+    Ereignisse();
+    QMdiSubWindow* s = Befehlsfenster("AuswertenKontoblatt");
+    ASSERT_TRUE(s);
+    s->showNormal();
+    s->resize(952, s->height());
+    Ereignisse();
+    auto* konten = s->widget()->findChild<TDBGrid*>(u("TDBGrid1"));
+    ASSERT_TRUE(konten);
+    testutil::Bildschirmfoto(h, u("bildschirm_kontoblatt_952"));
+    QHeaderView* kopf = konten->horizontalHeader();
+    int geprüft = 0;
+    for (int i = 0; i < konten->SpaltenAnzahl(); ++i) {
+        // The headings of one line (one that wraps, as "Auto-USt", shows its lines centred).
+        static const QRegularExpression umbruch(QStringLiteral("[\\s-]"));
+        if (kopf->isSectionHidden(i) || konten->Columns(i).Kopftext().contains(umbruch))
+            continue;
+        SCOPED_TRACE(konten->Columns(i).Kopftext().toStdString());
+        std::string warum;
+        EXPECT_TRUE(KopfBeginntRichtig(*konten, i, warum)) << "the heading is cut at its beginning: " << warum;
+        ++geprüft;
+    }
+    EXPECT_GE(geprüft, 3);
+    Meldungsskript still;
+    s->close();
+}
+
+namespace {
+
 // What the booking window shows of the current booking beside its fields: the two account panels
 // (caption, Vorsaldo and Neusaldo in debit and credit) and the three balance displays.
 QStringList Saldenanzeige(Buchungsmaske& f)
@@ -304,7 +398,7 @@ TEST_F(Bildschirm, CtrlF9OpensTheDocumentWindowAlsoAsAQuickChord)
 
 // The journal restore over a backup of the client's journal: while it asks whether to restore, its
 // list still shows the backup's rows under the heading that counts them; answered "Nein", nothing
-// changes.
+// changes. Answered "Ja", the rows stay behind every later question and the closing message.
 TEST_F(Bildschirm, TheJournalRestoreKeepsItsRowsWhileItAsks)
 {
     ASSERT_TRUE(Modal(u("JournalSicherung"), [&] { h->Befehl(u("OptionenJournalsicherung")); }, [](QWidget& d) {
@@ -329,6 +423,31 @@ TEST_F(Bildschirm, TheJournalRestoreKeepsItsRowsWhileItAsks)
         }));
         ASSERT_EQ(boxen.texte.size(), 1) << boxen.texte.join(u(" / ")).toStdString();
         EXPECT_TRUE(boxen.texte.first().startsWith(u("Achtung! Bei dieser Rücksicherung"))) << boxen.texte.first().toStdString();
+        EXPECT_EQ(liste->ZeilenAnzahl(), zeilen);
+
+        // Answered "Ja": behind every later box (the check of the split bookings, the closing
+        // message) the list still shows the backup's rows under its heading.
+        boxen.texte.clear();
+        QStringList leerHinter;
+        {
+            Boxantworten antworten([&](QMessageBox& box) {
+                if (liste->ZeilenAnzahl() != zeilen || liste->Caption() != kopf
+                    || liste->CellText(0, liste->ZeilenBookmark(0)) != erste)
+                    leerHinter << box.text();
+                if (box.text().startsWith(u"Soll die Verbindung"))
+                    testutil::Bildschirmfoto(&d, u("bildschirm_journalruecksicherung_splittfrage"));
+                // The restore's own question is answered "Ja", the others with their default.
+                if (box.text().startsWith(u"Achtung! Bei dieser Rücksicherung"))
+                    Taste(Qt::Key_Left);
+            });
+            Knopf(d, u("Command1(1)"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &d; }, 60000));
+            Ereignisse();
+        }
+        ASSERT_GE(boxen.texte.size(), 3) << boxen.texte.join(u(" / ")).toStdString();
+        EXPECT_TRUE(boxen.texte[1].startsWith(u("Soll die Verbindung Normal- zu Splittbuchungen"))) << boxen.texte[1].toStdString();
+        EXPECT_EQ(boxen.texte.last(), u("Die Journalrücksicherung ist beendet!"));
+        EXPECT_TRUE(leerHinter.isEmpty()) << "the list changed behind: " << leerHinter.join(u(" / ")).toStdString();
         EXPECT_EQ(liste->ZeilenAnzahl(), zeilen);
         Taste(Qt::Key_Escape);
     }));
@@ -361,6 +480,40 @@ TEST_F(Bildschirm, AfterALockTheFocusIsWhereTheUserGoesOn)
         EXPECT_FALSE(knopf->isEnabled());
         EXPECT_EQ(Fokusname(), u("Combo1"));
         testutil::Bildschirmfoto(&d, u("bildschirm_festschreiben"));
+        Knopf(d, u("Commask(0)"));
+    }));
+}
+
+// "Festschreiben + Monatsabschluss" of January by keys: January is then a locked month, and the
+// month list goes on to the first month that is not locked, February, with the focus where the
+// user goes on. Esc leaves the window open (it closes only through "Schließen").
+TEST_F(Bildschirm, AfterAMonthClosingTheListGoesOnToTheNextMonth)
+{
+    ASSERT_TRUE(Modal(u("BuchungsjahrWechsel"), [&] { h->Befehl(u("BuchenBuchungsjahr")); }, [](QWidget& d) {
+        ASSERT_NO_FATAL_FAILURE(Fokus(d, u("Combo1")));
+        auto* monat = d.findChild<QComboBox*>(u("Combo1"));
+        ASSERT_EQ(monat->currentIndex(), 1) << "the list starts at the first month that is not locked";
+        ASSERT_NO_FATAL_FAILURE(Fokus(d, u("Option1(1)")));
+        Taste(Qt::Key_Space);
+        ASSERT_TRUE(d.findChild<QRadioButton*>(u("Option1(1)"))->isChecked());
+        auto* knopf = d.findChild<QPushButton*>(u("Commask(3)"));
+        ASSERT_TRUE(knopf->isEnabled()) << "January has open bookings";
+        EchteBoxen boxen;
+        {
+            Boxantworten antworten;
+            Knopf(d, u("Commask(3)"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return antworten.Beantwortet == 2 && QApplication::activeModalWidget() == &d; }, 60000));
+            Ereignisse();
+        }
+        ASSERT_EQ(boxen.texte.size(), 2) << boxen.texte.join(u(" / ")).toStdString();
+        EXPECT_TRUE(boxen.texte[0].contains(u("- den Monat Januar abschließen"))) << boxen.texte[0].toStdString();
+        EXPECT_TRUE(d.findChild<QCheckBox*>(u("Monat(0)"))->isChecked());
+        EXPECT_EQ(monat->currentIndex(), 2);
+        EXPECT_EQ(monat->currentText(), u("Februar"));
+        EXPECT_EQ(Fokusname(), knopf->isEnabled() ? u("Commask(3)") : u("Combo1"));
+        testutil::Bildschirmfoto(&d, u("bildschirm_monatsabschluss"));
+        Taste(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activeModalWidget(), &d) << "Esc closed the window";
         Knopf(d, u("Commask(0)"));
     }));
 }

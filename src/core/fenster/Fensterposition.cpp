@@ -19,6 +19,9 @@ namespace {
 
 const QString App = QStringLiteral("QZ-Buch für Windows");
 
+// The arguments of a window's own restoring call, kept on the window for its frame.
+const char* const eigeneRegel = "FensterpositionRegel";
+
 int32_t inTwips(int pixel) { return int32_t(std::lround(pixel * TwipsProPixel())); }
 int inPixel(int32_t twips) { return int(std::lround(twips / TwipsProPixel())); }
 
@@ -205,6 +208,8 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
         return;
     }
 
+    fenster->setProperty(eigeneRegel, QVariantList{nachTitel, int(prozent), schmal, niedrig});
+
     Fenstergeometrie haupt;
     if (unterfenster && unterfenster->mdiArea()) {
         const QSize fläche = unterfenster->mdiArea()->viewport()->size();
@@ -247,4 +252,27 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
             s |= Qt::WindowMaximized;
         ziel->setWindowState(s);
     }
+}
+
+void ArbeitsfensterPlatzieren(QWidget* fenster)
+{
+    if (!fenster || !qobject_cast<QMdiSubWindow*>(fenster->parentWidget()))
+        return;
+    const QVariantList regel = fenster->property(eigeneRegel).toList();
+    if (regel.size() == 4) {
+        FensterPosition(fenster, false, regel[0].toBool(), int16_t(regel[1].toInt()), regel[2].toBool(), regel[3].toBool());
+        return;
+    }
+    if (IniLesen(App, FensterpositionSektion(fenster, false), QStringLiteral("State"), QString()).isEmpty())
+        return;
+    FensterPosition(fenster, false, false, 0, false, false);
+    // Placed by the frame, not by a rule of its own: its close saves it again.
+    fenster->setProperty(eigeneRegel, QVariant());
+}
+
+void ArbeitsfensterPlatzSpeichern(QWidget* fenster)
+{
+    if (!fenster || !qobject_cast<QMdiSubWindow*>(fenster->parentWidget()) || fenster->property(eigeneRegel).isValid())
+        return;
+    FensterPosition(fenster, true, false, 0, false, false);
 }

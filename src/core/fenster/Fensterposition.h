@@ -30,6 +30,17 @@ QString FensterpositionSektion(const QWidget* fenster, bool nachTitel);
 // only "State" = "2"; minimised removes both, so that the next opening uses the default geometry.
 void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t prozent, bool schmal, bool niedrig);
 
+// A work window in its frame of the MDI area (shown), placed by its own rule: a window that
+// restored itself with FensterPosition when it loaded is placed again by that call's arguments,
+// now that the area stands in for the main window. A window without a rule of its own passes no
+// default size: it takes the place it was closed at, whatever "ModaleFensterPositionen" says; on
+// its first opening (nothing stored) the area's placement stands.
+void ArbeitsfensterPlatzieren(QWidget* fenster);
+// Saves the place of a work window whose frame closes, for a window without a rule of its own
+// (one with its own rule saves itself, or not, as its unload says). Nothing once the window has
+// left its frame.
+void ArbeitsfensterPlatzSpeichern(QWidget* fenster);
+
 // Where a top-level window goes so that its outer rectangle (frame included), as it was saved,
 // comes back unchanged: `Position` is the outer top-left (what QWidget::move takes for a window),
 // `Innengröße` the size without the window manager's frame `rahmen`. The rectangle is kept on the

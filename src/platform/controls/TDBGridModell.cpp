@@ -744,7 +744,18 @@ void GridKopf::paintSection(QPainter* p, const QRect& rect, int logicalIndex) co
             textRect.adjust(0, 0, -bild.width() - 4, 0);
         }
         p->setPen(vorn.isValid() ? vorn : palette().color(QPalette::ButtonText));
-        p->drawText(textRect, int(opt.textAlignment) | Qt::TextWordWrap, s.Kopftext());
+        QString text = s.Kopftext();
+        int ausrichtung = int(opt.textAlignment) | Qt::TextWordWrap;
+        const QFontMetrics fm(p->font());
+        // A centred heading may reach three pixels into the margin on either side.
+        const int rand = (ausrichtung & Qt::AlignHCenter) ? 6 : 0;
+        if (fm.boundingRect(textRect, ausrichtung, text).width() > textRect.width() + rand) {
+            // A heading wider than its column is shortened at its end ("Konto…"), whatever its
+            // alignment: centred, it would lose its first letters as well as its last.
+            text = fm.elidedText(text.replace(u'\n', u' '), Qt::ElideRight, textRect.width());
+            ausrichtung = (ausrichtung & ~int(Qt::AlignHorizontal_Mask)) | Qt::AlignLeft;
+        }
+        p->drawText(textRect, ausrichtung, text);
     } else {
         style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
     }

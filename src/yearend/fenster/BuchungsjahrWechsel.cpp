@@ -298,16 +298,18 @@ void BuchungsjahrWechsel::MonatGewählt(int index)
 
 void BuchungsjahrWechsel::Zählen()
 {
-    Commask[3]->setEnabled(false);
-    if (gewählterMonat_ == 0)
-        return;
-    const std::optional<Buchungszahlen> z = BuchungenZählen(gewählterMonat_);
-    if (!z)
-        return;
-    AnzBuchg[1]->setText(QString::number(z->Gesamt));
-    AnzBuchg[2]->setText(QString::number(z->Festgeschrieben));
-    AnzBuchg[3]->setText(QString::number(z->Offen));
-    Commask[3]->setEnabled(z->Offen > 0);
+    // The lock button is set once, never switched off on the way: a button that has the focus (or
+    // is to get it back when a box closes) and goes off for a moment would pass the focus on.
+    bool offen = false;
+    if (gewählterMonat_ != 0) {
+        if (const std::optional<Buchungszahlen> z = BuchungenZählen(gewählterMonat_)) {
+            AnzBuchg[1]->setText(QString::number(z->Gesamt));
+            AnzBuchg[2]->setText(QString::number(z->Festgeschrieben));
+            AnzBuchg[3]->setText(QString::number(z->Offen));
+            offen = z->Offen > 0;
+        }
+    }
+    Commask[3]->setEnabled(offen);
 }
 
 void BuchungsjahrWechsel::Aktivieren()

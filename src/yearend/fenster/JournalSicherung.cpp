@@ -405,15 +405,10 @@ void JournalSicherung::Ausführen()
     if (sichern_) {
         JournalSichern(pfad_, Option[0]->isChecked(), auswahl_);
     } else {
-        // The preview keeps its rows while the restore asks; it holds the file open, so it lets
-        // go of it once the user agreed, and the restore reads the file on its own.
-        JournalRücksichern(pfad_, Option[0]->isChecked(), VonBisDatum[0]->Value(), VonBisDatum[1]->Value(), [this] {
-            TDBGrid1->DatenQuelleSetzen(nullptr);
-            if (dateiDb_) {
-                dateiDb_->Close();
-                dateiDb_.reset();
-            }
-        });
+        // The preview keeps its rows for as long as the restore asks (its questions and its
+        // closing message): its view of the file is a read-only connection of its own beside the
+        // restore's, and it is read anew once the restore is over.
+        JournalRücksichern(pfad_, Option[0]->isChecked(), VonBisDatum[0]->Value(), VonBisDatum[1]->Value());
         SicherungsdatenLaden();
     }
     Command1[0]->setFocus();

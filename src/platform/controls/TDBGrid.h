@@ -464,6 +464,9 @@ private:
     bool zellePuffern(long zeile, int spalte, const QString& text, Variant wert);
     bool pufferZeileVerlassen(const QModelIndex& aktuell, const QModelIndex& vorher);
     bool pufferTaste(QKeyEvent* e);
+    // Takes the open editor's text into its cell; false when the cell's check refused it (the
+    // editor stays open with the text selected).
+    bool offeneZelleNehmen(QLineEdit* editor);
     struct Puffer {
         long zeile = -1;
         std::vector<Variant> werte;

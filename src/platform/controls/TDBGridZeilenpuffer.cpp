@@ -172,14 +172,8 @@ bool TDBGrid::Update()
     // starts the row's edit only now).
     // A cell its check refuses keeps its editor, and the row is not written.
     if (Zeilenpuffer && state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_)
-        if (QLineEdit* e = Zelleneditor(*this, currentIndex())) {
-            commitData(e);
-            if (std::exchange(zelleAbgelehnt_, false)) {
-                e->setFocus();
-                e->selectAll();
-                return false;
-            }
-        }
+        if (QLineEdit* e = Zelleneditor(*this, currentIndex()); e && !offeneZelleNehmen(e))
+            return false;
     if (!puffer_)
         return true;
     bool cancel = false;
@@ -326,16 +320,22 @@ bool TDBGrid::pufferTaste(QKeyEvent* e)
     return false;
 }
 
+bool TDBGrid::offeneZelleNehmen(QLineEdit* editor)
+{
+    commitData(editor);
+    if (!std::exchange(zelleAbgelehnt_, false))
+        return true;
+    editor->setFocus();
+    editor->selectAll();
+    return false;
+}
+
 bool TDBGrid::EingabeAbschließen()
 {
     if (state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_) {
         if (QLineEdit* e = Zelleneditor(*this, currentIndex())) {
-            commitData(e);
-            if (std::exchange(zelleAbgelehnt_, false)) {
-                e->setFocus();
-                e->selectAll();
+            if (!offeneZelleNehmen(e))
                 return false;
-            }
             const bool hatteFokus = e->hasFocus();
             QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
             if (hatteFokus)

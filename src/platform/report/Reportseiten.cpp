@@ -91,7 +91,7 @@ void Reportmaschine::Daten::TeileSetzen(const QString& l, const QString& c, cons
         dokument.Seiten.back().Texte.push_back(st);
     };
     auto breite = [&](const QString& t, double punkt) { return t.isEmpty() ? 0.0 : Textbreite(t, punkt, fett) * 1.02; };
-    // One line at size `punkt`: false when the parts do not fit beside each other.
+    // One line at size `punkt`: false when the left, centre and right texts do not fit beside each other.
     auto eineZeile = [&](double punkt, bool erzwingen) {
         const double wl = breite(l, punkt), wc = breite(c, punkt), wr = breite(r, punkt);
         const double seite = (b - wc) / 2;

@@ -273,8 +273,9 @@ void kontenlisten(int16_t art, std::vector<S>& v)
         const bool monate = SusaMonatswerteAnzeigen;
         S kopf = Steuerung();
         kopf.HeadLines = monate ? 2 : 1;
-        S soll = Sp("MonatswertSoll").Sicht(monate).Gesperrt().Ausdr("MonatswertSoll");
-        S haben = Sp("MonatswertHaben").Sicht(monate).Gesperrt().Ausdr("MonatswertHaben");
+        // The month's debit and credit are amounts like the cumulated ones beside them.
+        S soll = Sp("MonatswertSoll").Sicht(monate).ZFmt(0).Gesperrt().Ausdr("MonatswertSoll");
+        S haben = Sp("MonatswertHaben").Sicht(monate).ZFmt(0).Gesperrt().Ausdr("MonatswertHaben");
         if (monate) {
             soll.Pos(3);
             haben.Pos(4);
@@ -355,6 +356,7 @@ void kostenstellen(int16_t art, std::vector<S>& v)
             Sp("Kontenbezeichnung")
                 .Ausdr("(SELECT Bezeichnung FROM Konten WHERE Konten.KontoNr = KostenstellenKontenBudget.KontoNr)")
                 .Gesperrt(),
+            Sp("KostenstellenKontenBudget").Pos(4).Cap("Budget").Br(0.1).ZFmt(2).Ausdr(QString()).Gesperrt(),
             Sp("Sollbetrag").Ausdr(QString()).Gesperrt(),
             Sp("Habenbetrag").Ausdr(QString()).Gesperrt(),
         });
@@ -387,8 +389,9 @@ QString Feldliste(int16_t art)
     case 602: return Liste405;
     case 501: return QStringLiteral("KostenNr,KostenKonto,Monat,Jahr,SollBetrag,HabenBetrag,Kostenbezeichnung,Kontenbezeichnung");
     case 502:
-    case 504:
-    case 507: return Liste502;
+    case 504: return Liste502;
+    // The account budgets' list shows each budget beside the sums it is held against.
+    case 507: return Liste502 + QStringLiteral(",KostenstellenKontenBudget");
     case 503: return QStringLiteral("KostenNr,Monat,Jahr,SollBetrag,HabenBetrag,Kostenbezeichnung");
     case 505:
     case 506: return Liste505;

@@ -193,6 +193,21 @@ protected:
         Buchen(buchung(14, Date::fromYmd(2023, 4, 12), true, "4930", "1576", 23.80, 20.00, 3.80), 10);
     }
 
+    // Budgets with cents for 2024: of two accounts for the year, of a cost centre, and of an
+    // account of each cost centre.
+    void BudgetsMitCent()
+    {
+        db().Execute(QStringLiteral("UPDATE Kostenstellen SET Budget = 900.90 WHERE Kostenstelle = ?"), dao::dbFailOnError, {Ks(10)});
+        db().Execute(QStringLiteral("UPDATE Kontenwerte SET Budget = 250.55 WHERE KontoNr = '4930' AND Buchungsjahr = 2024"),
+                     dao::dbFailOnError);
+        db().Execute(QStringLiteral("UPDATE Kontenwerte SET Budget = 1800.40 WHERE KontoNr = '8400' AND Buchungsjahr = 2024"),
+                     dao::dbFailOnError);
+        for (const auto& [ks, konto, budget] : {std::tuple{10.0, "4930", 600.25}, std::tuple{20.0, "8400", 1500.75}})
+            testutil::ZeileEinfügen(db(), QStringLiteral("KostenstellenKontenBudget"),
+                                    {{QStringLiteral("Kostenstelle"), Ks(ks)}, {QStringLiteral("KontoNr"), Variant(QString::fromLatin1(konto))},
+                                     {QStringLiteral("Budget"), Variant(Euro(budget))}});
+    }
+
     // Type of the cost-centre fields of the client made in SetUp (10: text keys).
     int16_t kostenstellenFeldtyp = 0;
 };

@@ -270,10 +270,16 @@ struct Reportmaschine::Daten {
     // the amounts as text.
     Tabellenzelle Summenzelle(const QString& name, const QString& format = QStringLiteral("#,##0.00")) const;
     // The format of a column's total: the amount format, a balance column's own format with its
-    // side ("1.742,49 H", "0,00 ±"), as the balance stands in the rows above it.
+    // side ("1.742,49 H", "0,00 ±"), as the balance stands in the rows above it. A column whose
+    // format leaves a zero blank leaves a zero total blank as well, as its rows do.
     static QString Summenformat(const Reportspalte& s)
     {
-        return s.Format.contains(QStringLiteral("\\S")) ? s.Format : QStringLiteral("#,##0.00");
+        if (s.Format.contains(QStringLiteral("\\S")))
+            return s.Format;
+        const QStringList teile = s.Format.split(QLatin1Char(';'));
+        if (teile.size() == 3 && teile[2].trimmed().isEmpty())
+            return QStringLiteral("#,##0.00;-#,##0.00; ");
+        return QStringLiteral("#,##0.00");
     }
 
     // The data formats' cell of a total the print hands over: a number when the total is one

@@ -515,6 +515,11 @@ void BudgetNachSchleife(Auswertungslauf& l)
     }
     const Variant p = Prozent(r, b);
     e.Spalten[6].FooterText = p.isNullOrEmpty() ? QString() : Format(p, e.Spalten[6].NumberFormat);
+    // The footer's value is the percentage it shows, not the sum of the rows' percentages.
+    if (p.isNullOrEmpty())
+        e.Spalten[6].FooterWert.reset();
+    else
+        e.Spalten[6].FooterWert = WertAlsBetrag(p);
     e.Spalten[6].FooterBackColor = r < Currency() ? Listenfarbe::Hellrot : Listenfarbe::Hellgrün;
 }
 

@@ -151,6 +151,13 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
                     Anfügen(v, QStringLiteral("Auswertung.Text%1Monat%2").arg(i).arg(Zweistellig(r)), Reporttyp::Text, Variant(text));
                 }
         break;
+    case A::HAB:
+        // The summary panel below the grid as the window shows it: the totals of assets and
+        // liabilities, expense and revenue, the profit or loss each side yields, and the word
+        // whether both sides agree.
+        for (size_t k = 0; k < a.Summenfelder.size(); ++k)
+            Anfügen(v, QStringLiteral("HAB.Summe") + Zweistellig(int(k)), Reporttyp::Text, Variant(a.Summenfelder[k]));
+        break;
     case A::Kostenkreuztabelle: {
         d.OhneSortierfolgen = true;
         d.FelderAusTabelle = true;
@@ -172,10 +179,11 @@ void Auswertungsvariablen(Listenzustand& z, const Listenangaben& a, Listendrucka
             ReportZeitraumVariablen(v, z.Jahr, z.MonatVon, z.MonatBis, o.Combo1[0].Text, o.Combo1[1].Text);
         }
         // The BWA of the accounts totals its rows by their side: with all accounts the footer row
-        // shows the result (revenue less expense), which no sum over the rows gives. The print
-        // shows the footer row as the window shows it: each footer's text, and its amount as a
-        // number (a percentage as its number, 266.67 for 266,67 %), empty where it shows none.
-        if (art == A::BWA)
+        // shows the result (revenue less expense), which no sum over the rows gives; the budget
+        // list's footer shows the rest in percent of the budget. The print shows the footer row
+        // as the window shows it: each footer's text, and its amount as a number (a percentage as
+        // its number, 266.67 for 266,67 %), empty where it shows none.
+        if (art == A::BWA || art == A::Budget)
             for (int k = 0; k < spalten; ++k) {
                 const Listenspalte* s = Spalte(g, k);
                 const bool gezeigt = s && s->Visible && !s->FooterText.isEmpty();

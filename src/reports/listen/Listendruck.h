@@ -40,6 +40,7 @@ struct Listenangaben {
     long Datensätze = 0;                       // rows of the record list
     Listengitter Gitter;
     const ArrayObjekt* Auswertungsdaten = nullptr;
+    std::array<QString, 13> Summenfelder;      // the summary panel below the grid (HAB), as shown
 };
 
 // Where the printed rows come from.

@@ -76,6 +76,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_NO_FATAL_FAILURE(BuchungenMitCent());
+        ASSERT_NO_FATAL_FAILURE(BudgetsMitCent());
     }
 };
 
@@ -112,7 +113,7 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
         gitter = {f->TDBGrid2, f->TDBGrid3};
         d = Drucken([&] { f->ActiveBar21_ToolClick(u(c.werkzeug)); }, pdf);
     }
-    EXPECT_EQ(d.Name, u(c.name));
+    EXPECT_EQ(d.Name, u(c.name)) << d.Meldungen.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(bekannt.contains(d.Name)) << d.Name.toStdString();
     ASSERT_FALSE(d.Projekt.isEmpty()) << "kein Projekt für " << d.Name.toStdString();
     int seiten = 0;
@@ -147,6 +148,12 @@ const Listendruckfall listendrucke[] = {
     {"KtoKz", 707, Option(0, 0)},
     {"KtoUSt", 707, Option(0, 1)},
     {"SuSa", 706, Option(0, 0)},
+    {"MonatswertSuSa", 706, Option(0, 1)},
+    {"HAB", 804},
+    {"Kontenblatt", 0},
+    {"G1Kontenblatt", 0, Nichts(), "Drucken", nullptr, true, {}, true},
+    {"EndlosKontenblatt", 0, Nichts(), "Drucken", nullptr, true, {}, false, true},
+    {"EndlosG1Kontenblatt", 0, Nichts(), "Drucken", nullptr, true, {}, true, true},
     {"BWAZ", 705, Und(Häkchen(2, false), Option(1, 0))},
     {"BWAP", 705, Und(Häkchen(2, false), Option(1, 1))},
     {"BWAGZ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 0)), "Drucken", "Vorläufiges Ergebnis", false},
@@ -163,6 +170,11 @@ const Listendruckfall listendrucke[] = {
     {"G4Jour", 404, Auswahl(1, 4)},
     {"G5Jour", 404, Auswahl(1, 5)},
     {"G6Jour", 404, Auswahl(1, 6)},
+    {"G7Jour", 404, Auswahl(1, 7)},
+    {"Budget", 709},
+    {"2JahresBudget", 709, Häkchen(1)},
+    {"KostenstellenBudget", 709, Häkchen(2)},
+    {"USTVAKNAF", 710, Und(Option(0, 1), Auswahl(0, 12)), "KontenNachweis"},
     {"UStJahr", 711},
     {"Konto", 401, Nichts(), "Drucken", "Erlöse 19 %", false},
     {"Jour", 404, Auswahl(1, 0)},
@@ -178,17 +190,6 @@ const Listendruckfall listendrucke[] = {
     {"GesamtübersichtM", 411, Auswahl(0, 18)},
     {"GesamtübersichtQ", 411, Auswahl(0, 16)},
     {"GesamtübersichtN", 411, Auswahl(0, 11)},
-    // Not yet in the table, their prints still differ from the window:
-    // - "MonatswertSuSa" prints the month's debit and credit (December: 1200 238,00, 1776 38,00,
-    //   8400 200,00), which the window's grid does not show;
-    // - "HAB" leaves out the result of the window's panel beside the grid (1.064,48) and prints
-    //   "0,00" under the columns whose footer the window leaves blank;
-    // - the four account sheets ("Kontenblatt", "G1Kontenblatt", "EndlosKontenblatt",
-    //   "EndlosG1Kontenblatt", whose window the test opens for `art` 0) print the opening debit and
-    //   credit and the carry-forward debit and credit (5.000,00 / 0,00, 1.190,00 / 654,50) where
-    //   the window's balance block shows "AB Saldo" 5.000,00 S and "Vorsaldo" with their side,
-    //   leave out its "Umsatz" (633,89 S), and print "0,00" where a booking's debit or credit
-    //   cell of the window is blank.
 };
 
 // A case is named by its print; a print of several cases by its place in the table as well.

@@ -132,15 +132,18 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
         // The four accounts and the sum; the columns the project has beyond them stay empty.
         {"Kostenkreuztabelle", 704, Nichts(), {"Von: 01.01.2024 Bis: 31.12.2024", "Verwaltung", "Vertrieb", "-1.100,00"},
          "500,00 100,00 -100,00 -1.400,00 -900,00"},
-        // Rest and its share of the budget: 5 500,00 of 6 000,00 and 1 000,00 of 2 400,00.
+        // Rest and its share of the budget: 5 500,00 of 6 000,00 and 1 000,00 of 2 400,00; in the
+        // total row 6 500,00 of 8 400,00.
         {"Budget", 709, Und(Häkchen(2, false), Und(Häkchen(3, false), Häkchen(1, false))),
-         {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "+91,67%", "+41,67%"}, "8.400,00 1.900,00 6.500,00", "KontoNr"},
+         {"Budgetauswertung", "Januar - Dezember 2024", "Miete", "5.500,00", "+91,67%", "+41,67%"}, "8.400,00 1.900,00 6.500,00 +77,38%",
+         "KontoNr"},
         {"2JahresBudget", 709, Und(Häkchen(2, false), Und(Häkchen(3, false), Häkchen(1, true))),
          {"Budgetauswertung 2-Jahresvergleich", "Januar - Dezember 2024", "6.000,00", "3.600,00"}, "8.400,00 1.900,00 4.800,00 900,00"},
         // The cost centres by their keys: 10 carries revenue, its balance of -1 100,00 leaves
-        // 2 600,00 of its budget of 1 500,00.
+        // 2 600,00 of its budget of 1 500,00; in the total row 3 200,00 of 2 300,00.
         {"KostenstellenBudget", 709, Und(Häkchen(1, false), Häkchen(2, true)),
-         {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "+173,33%", "+75,00%"}, "2.300,00 -900,00 3.200,00", "Kostenstelle"},
+         {"Budgetauswertung Kostenstellen", "10 Verwaltung", "20 Vertrieb", "+173,33%", "+75,00%"}, "2.300,00 -900,00 3.200,00 +139,13%",
+         "Kostenstelle"},
         // The months of every account (2 642,00 debit and credit, 220,17 a month), the revenue
         // against 2023 (1 700,00 against 600,00, +183,33%) and the bookings with a cost centre,
         // each balance with its side.

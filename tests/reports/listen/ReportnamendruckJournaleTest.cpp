@@ -121,12 +121,13 @@ TEST_F(ReportnamendruckJournale, CostCentreBudgetGroupingPrintsBudgetAndPostedAm
     for (const char* w : {"Journal nach Kostenstellen", "Verwaltung", "Vertrieb", "8400", "Erlöse 19 %", "4930", "Bürobedarf", "4210",
                           "Miete"})
         EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
-    // Each row: budget, debit, credit.
-    EXPECT_TRUE(InFolge(text, {"10", "Verwaltung", "8400", "Erlöse 19 %", "1.500,00", "0,00", "1.200,00"})) << text.toStdString();
-    EXPECT_TRUE(InFolge(text, {"10", "Verwaltung", "4930", "Bürobedarf", "250,00", "100,00", "0,00"})) << text.toStdString();
-    EXPECT_TRUE(InFolge(text, {"20", "Vertrieb", "4210", "Miete", "800,00", "500,00", "0,00"})) << text.toStdString();
-    EXPECT_TRUE(InFolge(text, {"600,00", "1.200,00"})) << "the totals of debit and credit: " << text.toStdString();
-    EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+    // Each row: budget, debit, credit; a zero stays blank, as in the window.
+    EXPECT_TRUE(InFolge(text, {"10", "Verwaltung", "8400", "Erlöse 19 %", "1.500,00", "1.200,00"})) << text.toStdString();
+    EXPECT_TRUE(InFolge(text, {"10", "Verwaltung", "4930", "Bürobedarf", "250,00", "100,00"})) << text.toStdString();
+    EXPECT_TRUE(InFolge(text, {"20", "Vertrieb", "4210", "Miete", "800,00", "500,00"})) << text.toStdString();
+    EXPECT_FALSE(BeträgeImText(text).contains(u("0,00"))) << text.toStdString();
+    EXPECT_TRUE(InFolge(text, {"2.550,00", "600,00", "1.200,00"})) << "the totals of budget, debit and credit: " << text.toStdString();
+    EXPECT_GT(GitterbeträgeJedesBetragsformatsImText(f, projekt, text), 0);
 }
 
 TEST_F(ReportnamendruckJournale, VatAccountProofPrintsTheAccountsBehindTheForm)
@@ -141,10 +142,11 @@ TEST_F(ReportnamendruckJournale, VatAccountProofPrintsTheAccountsBehindTheForm)
     const QString text = DruckenUndLesen(f, u("KontenNachweis"), u("USTVAKNAF"), &projekt);
     EXPECT_TRUE(text.contains(u("Kontennachweis USt-Voranmeldung")));
     EXPECT_TRUE(text.contains(u("Januar - März 2024"))) << text.toStdString();
-    for (const QStringList& z : {QStringList{"66", "Vorsteuer"}, QStringList{"1576", "Vorsteuer 19 %", "95,00", "0,00", "95,00"},
-                                 QStringList{"81", "Steuerpflichtige"}, QStringList{"1776", "Umsatzsteuer 19 %", "0,00", "190,00", "-190,00"}})
+    // A zero movement stays blank, the balance shows its side.
+    for (const QStringList& z : {QStringList{"66", "Vorsteuer"}, QStringList{"1576", "Vorsteuer 19 %", "95,00", "95,00 S"},
+                                 QStringList{"81", "Steuerpflichtige"}, QStringList{"1776", "Umsatzsteuer 19 %", "190,00", "190,00 H"}})
         EXPECT_TRUE(InFolge(text, z)) << z.join(u' ').toStdString() << " in " << text.toStdString();
-    EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+    EXPECT_GT(GitterbeträgeJedesBetragsformatsImText(f, projekt, text), 0);
 }
 
 TEST_F(ReportnamendruckJournale, MainOverviewsPrintEveryColumnOfTheirLayout)
@@ -241,7 +243,8 @@ TEST_F(ReportnamendruckJournale, AccountSheetPrintsThroughEachOfItsFourProjects)
 {
     // Account 1200 in 2024: opening balance 5 000,00 debit; debit 1 190,00 (15.01.), 200,00 (05.03.),
     // 300,00 (20.03., split), 238,00 (31.12.); credit 595,00 (10.02.), 119,00 (31.07.). Debit
-    // 1 928,00, credit 714,00, balance 6 214,00.
+    // 1 928,00, credit 714,00, balance 6 214,00. A zero stays blank, as in the window; the
+    // balance block names the opening balance and the movement with their sides.
     const struct Fall {
         const char* name;
         bool monate, endlos;
@@ -249,16 +252,17 @@ TEST_F(ReportnamendruckJournale, AccountSheetPrintsThroughEachOfItsFourProjects)
         QStringList zeigt;
     } fälle[] = {
         {"Kontenblatt", false, false,
-         {{"15.01.2024", "B1", "8400,1776", "1.190,00", "0,00"}, {"10.02.2024", "B2", "4210,1576", "0,00", "595,00"},
-          {"31.07.2024", "B5", "4930,1576", "0,00", "119,00"}, {"Summe", "Soll", "1.928,00", "/", "Haben", "714,00"}},
-         {"Eröffnung Soll 5.000,00"}},
+         {{"15.01.2024", "B1", "8400,1776", "1.190,00"}, {"10.02.2024", "B2", "4210,1576", "595,00"},
+          {"31.07.2024", "B5", "4930,1576", "119,00"}, {"Umsatz", "1.214,00 S", "Summe", "Soll", "1.928,00", "/", "Haben", "714,00"}},
+         {"AB Saldo 5.000,00 S", "Neusaldo 6.214,00 S"}},
         {"G1Kontenblatt", true, false,
-         {{"01", "2024", "1.190,00", "0,00"}, {"02", "2024", "0,00", "595,00"}, {"03", "2024", "500,00", "0,00"},
-          {"07", "2024", "0,00", "119,00"}, {"12", "2024", "238,00", "0,00"}, {"Summe", "Soll", "1.928,00", "/", "Haben", "714,00"}},
-         {"Eröffnung Soll 5.000,00"}},
+         {{"01", "2024", "1.190,00"}, {"02", "2024", "595,00"}, {"03", "2024", "500,00"}, {"07", "2024", "119,00"},
+          {"12", "2024", "238,00"}, {"Umsatz", "1.214,00 S", "Summe", "Soll", "1.928,00", "/", "Haben", "714,00"}},
+         {"AB Saldo 5.000,00 S", "Neusaldo 6.214,00 S"}},
         {"EndlosKontenblatt", false, true,
-         {{"1200", "15.01.2024", "B1", "1.190,00", "0,00"}, {"1200", "10.02.2024", "B2", "0,00", "595,00"}}, {}},
-        {"EndlosG1Kontenblatt", true, true, {{"1200", "01", "2024", "1.190,00", "0,00"}, {"1200", "03", "2024", "500,00", "0,00"}}, {}},
+         {{"1200", "15.01.2024", "B1", "1.190,00"}, {"1200", "10.02.2024", "B2", "595,00"}}, {"AB Saldo 5.000,00 S", "Umsatz 1.214,00 S"}},
+        {"EndlosG1Kontenblatt", true, true, {{"1200", "01", "2024", "1.190,00"}, {"1200", "03", "2024", "500,00"}},
+         {"AB Saldo 5.000,00 S", "Neusaldo 6.214,00 S"}},
     };
     OffenerMandant().AktuellerZeitraum = 0;
     for (const Fall& c : fälle) {
@@ -289,6 +293,7 @@ TEST_F(ReportnamendruckJournale, AccountSheetPrintsThroughEachOfItsFourProjects)
         for (const QString& w : c.zeigt)
             EXPECT_TRUE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
         EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
+        EXPECT_FALSE(BeträgeImText(text).contains(u("0,00"))) << text.toStdString();
         Fotografieren(dir.file(pdf), u("Reportname_") + name);
         f->parentWidget()->close();
         testutil::EreignisseAbarbeiten();

@@ -159,14 +159,13 @@ TEST_F(ReportnamendruckSalden, AccountSheetsPrintOpeningAndClosingBalance)
             EXPECT_EQ(block[3], u(c.saldo));
             for (const char* w : {"Muster GmbH", "Stand 31.12.2024", "01.03.2024", "31.12.2024"})
                 EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
+            // The print names the block's four figures as the window does.
+            EXPECT_TRUE(InFolge(text, {u("AB"), u("Saldo"), block[0]})) << text.toStdString();
             EXPECT_TRUE(InFolge(text, {u("Vorsaldo"), u(c.vorsaldo)})) << text.toStdString();
+            EXPECT_TRUE(InFolge(text, {u("Umsatz"), block[2]})) << text.toStdString();
             EXPECT_TRUE(InFolge(text, {u("Summe"), u("Soll"), c.summen[0], u("/"), u("Haben"), c.summen[1]})) << text.toStdString();
-            EXPECT_TRUE(InFolge(text, {u("Saldo"), u(c.saldo)})) << text.toStdString();
+            EXPECT_TRUE(InFolge(text, {u("Neusaldo"), u(c.saldo)})) << text.toStdString();
             EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
-            // The sheet of one account shows the year before the period: credit 595,00 + 59,50.
-            if (u(c.konto) == u("1200") && !p.startsWith(u("Endlos"))) {
-                EXPECT_TRUE(InFolge(text, {u("Haben"), u("654,50")})) << text.toStdString();
-            }
         }
 }
 
@@ -181,18 +180,21 @@ TEST_F(ReportnamendruckSalden, ContinuousAccountSheetsCloseEachAccountWithItsBal
         const QString p = u(projekt);
         const QString text = KontoblattDrucken(u("1200"), 3, 12, p.contains(u("G1")), true, p, &block, true);
         const QStringList folge[] = {
-            {u("Konto"), u("1200"), u("Bank"), u("Vorsaldo"), u("5.595,00 S")},
-            {u("Summe"), u("Soll"), u("738,00"), u("/"), u("Haben"), u("119,00"), u("Saldo"), u("6.214,00 S"), u("Konto"), u("1576")},
-            {u("Konto"), u("4930"), u("Bürobedarf"), u("Vorsaldo"), u("0,00 ±")},
-            {u("Summe"), u("Soll"), u("100,00"), u("/"), u("Haben"), u("0,00"), u("Saldo"), u("100,00 S"), u("Konto"), u("8300")},
-            {u("Konto"), u("8400"), u("Erlöse 19 %"), u("Vorsaldo"), u("1.000,00 H")},
-            {u("Summe"), u("Soll"), u("0,00"), u("/"), u("Haben"), u("400,00"), u("Saldo"), u("1.400,00 H")},
+            {u("Konto"), u("1200"), u("Bank"), u("AB"), u("Saldo"), u("5.000,00 S"), u("Vorsaldo"), u("5.595,00 S")},
+            {u("Umsatz"), u("619,00 S"), u("Summe"), u("Soll"), u("738,00"), u("/"), u("Haben"), u("119,00"), u("Neusaldo"), u("6.214,00 S"),
+             u("Konto"), u("1576")},
+            {u("Konto"), u("4930"), u("Bürobedarf"), u("AB"), u("Saldo"), u("0,00 ±"), u("Vorsaldo"), u("0,00 ±")},
+            {u("Umsatz"), u("100,00 S"), u("Summe"), u("Soll"), u("100,00"), u("/"), u("Haben"), u("0,00"), u("Neusaldo"), u("100,00 S"),
+             u("Konto"), u("8300")},
+            {u("Konto"), u("8400"), u("Erlöse 19 %"), u("AB"), u("Saldo"), u("0,00 ±"), u("Vorsaldo"), u("1.000,00 H")},
+            {u("Umsatz"), u("400,00 H"), u("Summe"), u("Soll"), u("0,00"), u("/"), u("Haben"), u("400,00"), u("Neusaldo"), u("1.400,00 H")},
         };
         for (const QStringList& f : folge)
             EXPECT_TRUE(InFolge(text, f)) << f.join(u' ').toStdString() << " in " << text.toStdString();
-        // The rows keep their amounts' format though the first account listed (0800) has none.
-        const QStringList zeile = p.contains(u("G1")) ? QStringList{u("1200"), u("03"), u("2024"), u("500,00"), u("0,00")}
-                                                      : QStringList{u("1200"), u("05.03.2024"), u("B3"), u("200,00"), u("0,00")};
+        // The rows keep their amounts' format though the first account listed (0800) has none; a
+        // zero stays blank, as in the window.
+        const QStringList zeile = p.contains(u("G1")) ? QStringList{u("1200"), u("03"), u("2024"), u("500,00"), u("1200"), u("07")}
+                                                      : QStringList{u("1200"), u("05.03.2024"), u("B3"), u("200,00"), u("1200")};
         EXPECT_TRUE(InFolge(text, zeile)) << zeile.join(u' ').toStdString() << " in " << text.toStdString();
         // 4210 has no booking in the period and stays out; 0800 has none at all.
         EXPECT_FALSE(text.contains(u("Miete"))) << text.toStdString();

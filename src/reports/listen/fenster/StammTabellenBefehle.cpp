@@ -266,6 +266,8 @@ Listenangaben StammTabellen::druckangaben(const ListeOptionen& o) const
     }
     a.Gitter = gitterLesen();
     a.Auswertungsdaten = &e_.Auswertungsdaten;
+    if (z_.Listenart == A::HAB)
+        a.Summenfelder = e_.C1Summen;
     return a;
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "reports/accountsheet/fenster/Kontoblatt.h"
+#include "tax/UStVAAusgabe.h"
 
 TEST_F(Reportnamen, EveryNameHasADeliveredProjectOfItsKind)
 {
@@ -35,6 +36,9 @@ struct Listendruckfall {
     bool beträge = true;           // the list has amounts (the outlines of this client stay 0)
     QStringList vonHand = {};
     bool monate = false, endlos = false;   // the account sheet's month sums and continuous print
+    // The print breaks the window's rows into other rows (an asset for each year of its
+    // depreciation table): the window's totals have no place in it, only its amounts are checked.
+    bool andereZeilen = false;
 };
 
 void PrintTo(const Listendruckfall& c, std::ostream* os)
@@ -77,6 +81,53 @@ protected:
             return;
         ASSERT_NO_FATAL_FAILURE(BuchungenMitCent());
         ASSERT_NO_FATAL_FAILURE(BudgetsMitCent());
+        ASSERT_NO_FATAL_FAILURE(StammdatenMitCent());
+        // The VAT lists show the payable amount as in the program.
+        UStVAZahllastInstallieren();
+    }
+
+    // Two templates with cents (the first due in March and September), an asset bought in 2023
+    // for 7 350,45 (1 470,09 a year over five years) and a low-value asset of 689,55.
+    void StammdatenMitCent()
+    {
+        using testutil::ZeileEinfügen;
+        for (const Kontoangabe& k : {Kontoangabe{"0420", "Büroeinrichtung", "B", "B", "A", 0, 0},
+                                     Kontoangabe{"0480", "Geringwertige Wirtschaftsgüter", "B", "B", "A", 0, 0},
+                                     Kontoangabe{"4830", "Abschreibungen auf Sachanlagen", "A", "G", "A", 0, 0}})
+            KontoAnlegen(k);
+        OffenerMandant().AbgeglicheneJahre.clear();
+        KontenwerteAbgleichen(2023);
+        KontenwerteAbgleichen(2024);
+        auto vorlage = [&](int16_t nr, const char* text, bool ea, const char* gegen, const char* ust, double brutto, double netto,
+                           double steuer) {
+            ZeileEinfügen(db(), u("Buchungsvorlagen"),
+                          {{u("Nr"), Variant(nr)}, {u("Buchungstext"), Variant(u(text))}, {u("Dauerbuchung"), Variant(true)},
+                           {u("EA"), Variant(ea)}, {u("Ausgangskonto"), Variant(u("1200"))}, {u("Gegenkonto"), Variant(u(gegen))},
+                           {u("UStKonto"), Konto(ust)}, {u("Brutto"), Variant(Euro(brutto))}, {u("Netto"), Variant(Euro(netto))},
+                           {u("UStBetrag"), Variant(Euro(steuer))}, {u("UStProzent"), Variant(19.0)}, {u("Rechenart"), Variant(u("B"))}});
+        };
+        vorlage(1, "Miete Lager", true, "4210", "1576", 1428.57, 1200.48, 228.09);
+        vorlage(2, "Beratungshonorar", false, "8400", "1776", 297.50, 250.00, 47.50);
+        for (int16_t monat : {3, 9})
+            ZeileEinfügen(db(), u("Dauerbuchungen"),
+                          {{u("VorlagenNr"), Variant(int16_t(1))}, {u("Monat"), Variant(monat)}, {u("Tag"), Variant(int16_t(15))},
+                           {u("Status"), Variant(false)}});
+        ZeileEinfügen(db(), u("Anlagen"),
+                      {{u("Nr"), Variant(int16_t(1))}, {u("Suchname"), Variant(u("Regalsystem"))},
+                       {u("Bezeichnung1"), Variant(u("Regalsystem Büro"))}, {u("Ausgangskonto"), Variant(u("0420"))},
+                       {u("Gegenkonto"), Variant(u("4830"))}, {u("Anschaffungsdatum"), Variant(Date::fromYmd(2023, 1, 16))},
+                       {u("AfADauer"), Variant(int16_t(5))}, {u("AfAArt"), Variant(u("L"))}, {u("AfAProzent"), Variant(20.0)},
+                       {u("Anschaffungswert"), Variant(Euro(7350.45))}, {u("Restwert"), Variant(Euro(5880.36))},
+                       {u("Aufteilungsart"), Variant(u("J"))}, {u("LetztesAfAJahr"), Variant(int16_t(2023))},
+                       {u("Anlagenspiegel"), Variant(true)}});
+        for (const auto& [jahr, rest] : {std::pair{int16_t(2023), 5880.36}, std::pair{int16_t(2024), 4410.27}})
+            ZeileEinfügen(db(), u("AFATabellen"),
+                          {{u("AnlageNr"), Variant(int16_t(1))}, {u("Jahr"), Variant(jahr)}, {u("Wert"), Variant(Euro(1470.09))},
+                           {u("Restwert"), Variant(Euro(rest))}, {u("Status"), Variant(jahr < 2024)}});
+        ZeileEinfügen(db(), u("GWG"),
+                      {{u("Suchname"), Variant(u("Bürostuhl"))}, {u("Bezeichnung"), Variant(u("Bürostuhl ergonomisch"))},
+                       {u("KontoNr"), Variant(u("0480"))}, {u("Anschaffungsdatum"), Variant(Date::fromYmd(2024, 4, 22))},
+                       {u("Anschaffungswert"), Variant(Euro(689.55))}});
     }
 };
 
@@ -133,7 +184,8 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
     // print as often: a total left out is not hidden by the same figure in a row.
     const QStringList gedruckte = BeträgeImText(text);
     for (const QString& b : imFenster)
-        EXPECT_GE(gedruckte.count(b), fensterbeträge.count(b)) << b.toStdString() << "\n" << text.toStdString();
+        if (!c.andereZeilen)
+            EXPECT_GE(gedruckte.count(b), fensterbeträge.count(b)) << b.toStdString() << "\n" << text.toStdString();
     if (c.beträge) {
         EXPECT_GT(gedruckt, 0);
         // The books' cents reach the list.
@@ -176,6 +228,15 @@ const Listendruckfall listendrucke[] = {
     {"KostenstellenBudget", 709, Häkchen(2)},
     {"USTVAKNAF", 710, Und(Option(0, 1), Auswahl(0, 12)), "KontenNachweis"},
     {"UStJahr", 711},
+    {"Vorl", 402},
+    {"Anlg", 403, Häkchen(0, false)},
+    // The print "with the depreciation table" adds each year's depreciation and the value left
+    // after it: 7 350,45 / 5 = 1 470,09 in 2023 and 2024, leaving 5 880,36 and 4 410,27.
+    {"GAnlg", 403, Häkchen(0, true), "Drucken", nullptr, true, {"1.470,09", "5.880,36", "4.410,27"}, false, false, true},
+    {"Anlag", 805},
+    {"ListeGWG", 807},
+    {"BuchungsKontrolle", 802},
+    {"BuchungsKontrolle", 803},
     {"Konto", 401, Nichts(), "Drucken", "Erlöse 19 %", false},
     {"Jour", 404, Auswahl(1, 0)},
     {"BWAKNP", 705, Und(Option(1, 1), Häkchen(2)), "KontenNachweis", "Kontennachweis BWA", false},
@@ -198,7 +259,8 @@ std::string Fallname(const ::testing::TestParamInfo<Listendruckfall>& i)
     const QString name = u(i.param.name);
     const auto gleich = [&](const Listendruckfall& c) { return u(c.name) == name; };
     QString n = name;
-    n.replace(u("ü"), u("ue"));
+    for (const auto& [umlaut, ersatz] : {std::pair{"ä", "ae"}, {"ö", "oe"}, {"ü", "ue"}, {"Ä", "Ae"}, {"Ö", "Oe"}, {"Ü", "Ue"}, {"ß", "ss"}})
+        n.replace(u(umlaut), u(ersatz));
     if (std::count_if(std::begin(listendrucke), std::end(listendrucke), gleich) > 1)
         n += u("_") + QString::number(i.index);
     return n.toStdString();

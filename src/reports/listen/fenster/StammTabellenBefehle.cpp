@@ -568,6 +568,13 @@ void StammTabellen::kontenNachweis()
             // One box chooses the period of the pre-return (a month, a quarter, the year): the
             // texts name its first and last month, as the list's own print does.
             ReportZeitraumVariablen(v, z_.Jahr, z_.MonatVon, z_.MonatBis, ZeitraumText(z_.MonatVon, true), ZeitraumText(z_.MonatBis, true));
+            // The form's footer row as the window shows it (the payable amount of Kennziffer 83,
+            // or the advance payment and its special payment), column by column.
+            for (int k = 0; k < TDBGrid2->SpaltenAnzahl(); ++k) {
+                const TDBSpalte& s = TDBGrid2->Columns(k);
+                v.push_back(ReportVariable{QStringLiteral("Tabelle.Fußtext%1").arg(k + 1, 3, 10, QLatin1Char('0')),
+                                           Variant(s.Visible ? s.FooterText : QString()), Reporttyp::Text});
+            }
         } else {
             // The proof shows the month chosen and the months up to it: the period printed.
             const int16_t monat = z_.MonatVon;

@@ -208,6 +208,73 @@ protected:
                                      {QStringLiteral("Budget"), Variant(Euro(budget))}});
     }
 
+    // The accounts of fixed assets and their depreciation (0420, 0480 for low-value assets, 4830),
+    // with their values of 2023 and 2024.
+    void AnlagenkontenAnlegen()
+    {
+        for (const Kontoangabe& k : {Kontoangabe{"0420", "Büroeinrichtung", "B", "B", "A", 0, 0},
+                                     Kontoangabe{"0480", "Geringwertige Wirtschaftsgüter", "B", "B", "A", 0, 0},
+                                     Kontoangabe{"4830", "Abschreibungen auf Sachanlagen", "A", "G", "A", 0, 0}})
+            KontoAnlegen(k);
+        OffenerMandant().AbgeglicheneJahre.clear();
+        KontenwerteAbgleichen(2023);
+        KontenwerteAbgleichen(2024);
+    }
+
+    // A recurring template on 1200 (19 % VAT where it has VAT), due on the 15th of `monate`.
+    void VorlageAnlegen(int16_t nr, const char* text, bool ea, const char* gegen, const char* ust, double brutto, double netto,
+                        double steuer, std::initializer_list<int16_t> monate = {})
+    {
+        auto t = [](const char* x) { return Variant(QString::fromUtf8(x)); };
+        testutil::ZeileEinfügen(db(), QStringLiteral("Buchungsvorlagen"),
+                                {{QStringLiteral("Nr"), Variant(nr)}, {QStringLiteral("Buchungstext"), t(text)},
+                                 {QStringLiteral("Dauerbuchung"), Variant(true)}, {QStringLiteral("EA"), Variant(ea)},
+                                 {QStringLiteral("Ausgangskonto"), t("1200")}, {QStringLiteral("Gegenkonto"), t(gegen)},
+                                 {QStringLiteral("UStKonto"), Konto(ust)}, {QStringLiteral("Brutto"), Variant(Euro(brutto))},
+                                 {QStringLiteral("Netto"), Variant(Euro(netto))}, {QStringLiteral("UStBetrag"), Variant(Euro(steuer))},
+                                 {QStringLiteral("UStProzent"), Variant(steuer == 0 ? 0.0 : 19.0)},
+                                 {QStringLiteral("Rechenart"), t("B")}});
+        for (int16_t monat : monate)
+            testutil::ZeileEinfügen(db(), QStringLiteral("Dauerbuchungen"),
+                                    {{QStringLiteral("VorlagenNr"), Variant(nr)}, {QStringLiteral("Monat"), Variant(monat)},
+                                     {QStringLiteral("Tag"), Variant(int16_t(15))}, {QStringLiteral("Status"), Variant(false)}});
+    }
+
+    // An asset on 0420, depreciated on 4830 over five years (20 %, straight line, booked up to 2023),
+    // with its depreciation table: per year the depreciation and the value left after it.
+    void AnlageAnlegen(int16_t nr, const char* name, Date anschaffung, double wert, double restwert,
+                       std::initializer_list<std::tuple<int16_t, double, double>> jahre)
+    {
+        auto t = [](const QString& x) { return Variant(x); };
+        const QString n = QString::fromUtf8(name);
+        testutil::ZeileEinfügen(db(), QStringLiteral("Anlagen"),
+                                {{QStringLiteral("Nr"), Variant(nr)}, {QStringLiteral("Suchname"), t(n)},
+                                 {QStringLiteral("Bezeichnung1"), t(n + QStringLiteral(" Büro"))},
+                                 {QStringLiteral("Ausgangskonto"), t(QStringLiteral("0420"))},
+                                 {QStringLiteral("Gegenkonto"), t(QStringLiteral("4830"))},
+                                 {QStringLiteral("Anschaffungsdatum"), Variant(anschaffung)}, {QStringLiteral("AfADauer"), Variant(int16_t(5))},
+                                 {QStringLiteral("AfAArt"), t(QStringLiteral("L"))}, {QStringLiteral("AfAProzent"), Variant(20.0)},
+                                 {QStringLiteral("Anschaffungswert"), Variant(Euro(wert))}, {QStringLiteral("Restwert"), Variant(Euro(restwert))},
+                                 {QStringLiteral("Aufteilungsart"), t(QStringLiteral("J"))},
+                                 {QStringLiteral("LetztesAfAJahr"), Variant(int16_t(2023))}, {QStringLiteral("Anlagenspiegel"), Variant(true)}});
+        for (const auto& [jahr, afa, rest] : jahre)
+            testutil::ZeileEinfügen(db(), QStringLiteral("AFATabellen"),
+                                    {{QStringLiteral("AnlageNr"), Variant(nr)}, {QStringLiteral("Jahr"), Variant(jahr)},
+                                     {QStringLiteral("Wert"), Variant(Euro(afa))}, {QStringLiteral("Restwert"), Variant(Euro(rest))},
+                                     {QStringLiteral("Status"), Variant(jahr < 2024)}});
+    }
+
+    // A low-value office chair on 0480, bought on 22.04.2024.
+    void GWGAnlegen(double wert)
+    {
+        testutil::ZeileEinfügen(db(), QStringLiteral("GWG"),
+                                {{QStringLiteral("Suchname"), Variant(QStringLiteral("Bürostuhl"))},
+                                 {QStringLiteral("Bezeichnung"), Variant(QStringLiteral("Bürostuhl ergonomisch"))},
+                                 {QStringLiteral("KontoNr"), Variant(QStringLiteral("0480"))},
+                                 {QStringLiteral("Anschaffungsdatum"), Variant(Date::fromYmd(2024, 4, 22))},
+                                 {QStringLiteral("Anschaffungswert"), Variant(Euro(wert))}});
+    }
+
     // Type of the cost-centre fields of the client made in SetUp (10: text keys).
     int16_t kostenstellenFeldtyp = 0;
 };

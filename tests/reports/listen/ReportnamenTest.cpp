@@ -7,7 +7,6 @@
 
 #include <QLabel>
 
-#include "reports/accountsheet/fenster/Kontoblatt.h"
 #include "tax/UStVAAusgabe.h"
 
 TEST_F(Reportnamen, EveryNameHasADeliveredProjectOfItsKind)
@@ -90,44 +89,11 @@ protected:
     // for 7 350,45 (1 470,09 a year over five years) and a low-value asset of 689,55.
     void StammdatenMitCent()
     {
-        using testutil::ZeileEinfügen;
-        for (const Kontoangabe& k : {Kontoangabe{"0420", "Büroeinrichtung", "B", "B", "A", 0, 0},
-                                     Kontoangabe{"0480", "Geringwertige Wirtschaftsgüter", "B", "B", "A", 0, 0},
-                                     Kontoangabe{"4830", "Abschreibungen auf Sachanlagen", "A", "G", "A", 0, 0}})
-            KontoAnlegen(k);
-        OffenerMandant().AbgeglicheneJahre.clear();
-        KontenwerteAbgleichen(2023);
-        KontenwerteAbgleichen(2024);
-        auto vorlage = [&](int16_t nr, const char* text, bool ea, const char* gegen, const char* ust, double brutto, double netto,
-                           double steuer) {
-            ZeileEinfügen(db(), u("Buchungsvorlagen"),
-                          {{u("Nr"), Variant(nr)}, {u("Buchungstext"), Variant(u(text))}, {u("Dauerbuchung"), Variant(true)},
-                           {u("EA"), Variant(ea)}, {u("Ausgangskonto"), Variant(u("1200"))}, {u("Gegenkonto"), Variant(u(gegen))},
-                           {u("UStKonto"), Konto(ust)}, {u("Brutto"), Variant(Euro(brutto))}, {u("Netto"), Variant(Euro(netto))},
-                           {u("UStBetrag"), Variant(Euro(steuer))}, {u("UStProzent"), Variant(19.0)}, {u("Rechenart"), Variant(u("B"))}});
-        };
-        vorlage(1, "Miete Lager", true, "4210", "1576", 1428.57, 1200.48, 228.09);
-        vorlage(2, "Beratungshonorar", false, "8400", "1776", 297.50, 250.00, 47.50);
-        for (int16_t monat : {3, 9})
-            ZeileEinfügen(db(), u("Dauerbuchungen"),
-                          {{u("VorlagenNr"), Variant(int16_t(1))}, {u("Monat"), Variant(monat)}, {u("Tag"), Variant(int16_t(15))},
-                           {u("Status"), Variant(false)}});
-        ZeileEinfügen(db(), u("Anlagen"),
-                      {{u("Nr"), Variant(int16_t(1))}, {u("Suchname"), Variant(u("Regalsystem"))},
-                       {u("Bezeichnung1"), Variant(u("Regalsystem Büro"))}, {u("Ausgangskonto"), Variant(u("0420"))},
-                       {u("Gegenkonto"), Variant(u("4830"))}, {u("Anschaffungsdatum"), Variant(Date::fromYmd(2023, 1, 16))},
-                       {u("AfADauer"), Variant(int16_t(5))}, {u("AfAArt"), Variant(u("L"))}, {u("AfAProzent"), Variant(20.0)},
-                       {u("Anschaffungswert"), Variant(Euro(7350.45))}, {u("Restwert"), Variant(Euro(5880.36))},
-                       {u("Aufteilungsart"), Variant(u("J"))}, {u("LetztesAfAJahr"), Variant(int16_t(2023))},
-                       {u("Anlagenspiegel"), Variant(true)}});
-        for (const auto& [jahr, rest] : {std::pair{int16_t(2023), 5880.36}, std::pair{int16_t(2024), 4410.27}})
-            ZeileEinfügen(db(), u("AFATabellen"),
-                          {{u("AnlageNr"), Variant(int16_t(1))}, {u("Jahr"), Variant(jahr)}, {u("Wert"), Variant(Euro(1470.09))},
-                           {u("Restwert"), Variant(Euro(rest))}, {u("Status"), Variant(jahr < 2024)}});
-        ZeileEinfügen(db(), u("GWG"),
-                      {{u("Suchname"), Variant(u("Bürostuhl"))}, {u("Bezeichnung"), Variant(u("Bürostuhl ergonomisch"))},
-                       {u("KontoNr"), Variant(u("0480"))}, {u("Anschaffungsdatum"), Variant(Date::fromYmd(2024, 4, 22))},
-                       {u("Anschaffungswert"), Variant(Euro(689.55))}});
+        AnlagenkontenAnlegen();
+        VorlageAnlegen(1, "Miete Lager", true, "4210", "1576", 1428.57, 1200.48, 228.09, {3, 9});
+        VorlageAnlegen(2, "Beratungshonorar", false, "8400", "1776", 297.50, 250.00, 47.50);
+        AnlageAnlegen(1, "Regalsystem", Date::fromYmd(2023, 1, 16), 7350.45, 5880.36, {{2023, 1470.09, 5880.36}, {2024, 1470.09, 4410.27}});
+        GWGAnlegen(689.55);
     }
 };
 
@@ -148,16 +114,7 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
         gitter = {f->TDBGrid2->isVisible() ? f->TDBGrid2 : f->TDBGrid1};
         d = Drucken([&] { f->ActiveBar21_ToolClick(u(c.werkzeug)); }, pdf);
     } else {
-        auto* f = new Kontoblatt;
-        f->SuchAngaben(u("1200"), 2024);
-        f->SuchMonate(3, 12);
-        f->Laden();
-        Zeigen(f, QSize(1200, 720));
-        if (f->MonatsGruppierung->isChecked() != c.monate)
-            f->MonatsGruppierung->click();
-        if (f->Endlosdruck->isChecked() != c.endlos)
-            f->Endlosdruck->click();
-        testutil::EreignisseAbarbeiten();
+        Kontoblatt* f = KontoblattÖffnen(u("1200"), 3, 12, c.monate, c.endlos);
         fenster = f;
         // The bookings or month sums and the balance block; the accounts to choose from beside
         // them are not the sheet's figures.
@@ -193,6 +150,7 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
             << QStringList(imFenster.begin(), imFenster.end()).join(u' ').toStdString();
     }
     Fotografieren(dir.file(pdf), u("Reportname_") + d.Name + u("_") + QString::number(c.art));
+    testutil::Bildschirmfoto(fenster, u("Listenfenster_") + d.Name + u("_") + QString::number(c.art));
 }
 
 const Listendruckfall listendrucke[] = {

@@ -21,50 +21,13 @@ protected:
     // centres.
     void StammdatenAnlegen()
     {
-        using testutil::ZeileEinfügen;
-        for (const Kontoangabe& k : {Kontoangabe{"0420", "Büroeinrichtung", "B", "B", "A", 0, 0},
-                                     Kontoangabe{"0480", "Geringwertige Wirtschaftsgüter", "B", "B", "A", 0, 0},
-                                     Kontoangabe{"4830", "Abschreibungen auf Sachanlagen", "A", "G", "A", 0, 0}})
-            KontoAnlegen(k);
-        OffenerMandant().AbgeglicheneJahre.clear();
-        KontenwerteAbgleichen(2023);
-        KontenwerteAbgleichen(2024);
-        auto vorlage = [&](int16_t nr, const char* text, bool ea, const char* gegen, const char* ust, double brutto, double netto,
-                           double steuer) {
-            ZeileEinfügen(db(), u("Buchungsvorlagen"),
-                          {{u("Nr"), Variant(nr)}, {u("Buchungstext"), Variant(u(text))}, {u("Dauerbuchung"), Variant(true)},
-                           {u("EA"), Variant(ea)}, {u("Ausgangskonto"), Variant(u("1200"))}, {u("Gegenkonto"), Variant(u(gegen))},
-                           {u("UStKonto"), Konto(ust)}, {u("Brutto"), Variant(Euro(brutto))}, {u("Netto"), Variant(Euro(netto))},
-                           {u("UStBetrag"), Variant(Euro(steuer))}, {u("UStProzent"), Variant(steuer == 0 ? 0.0 : 19.0)},
-                           {u("Rechenart"), Variant(u("B"))}});
-        };
-        vorlage(1, "Miete Lager", true, "4210", "1576", 1428, 1200, 228);
-        vorlage(2, "Beratungshonorar", false, "8400", "1776", 2975, 2500, 475);
-        for (int16_t monat : {3, 9})
-            ZeileEinfügen(db(), u("Dauerbuchungen"),
-                          {{u("VorlagenNr"), Variant(int16_t(1))}, {u("Monat"), Variant(monat)}, {u("Tag"), Variant(int16_t(15))},
-                           {u("Status"), Variant(false)}});
-        auto anlage = [&](int16_t nr, const char* name, Date anschaffung, double wert, double restwert,
-                          std::vector<std::pair<int16_t, std::pair<double, double>>> jahre) {
-            ZeileEinfügen(db(), u("Anlagen"),
-                          {{u("Nr"), Variant(nr)}, {u("Suchname"), Variant(u(name))}, {u("Bezeichnung1"), Variant(u(name) + u(" Büro"))},
-                           {u("Ausgangskonto"), Variant(u("0420"))}, {u("Gegenkonto"), Variant(u("4830"))},
-                           {u("Anschaffungsdatum"), Variant(anschaffung)}, {u("AfADauer"), Variant(int16_t(5))},
-                           {u("AfAArt"), Variant(u("L"))}, {u("AfAProzent"), Variant(20.0)}, {u("Anschaffungswert"), Variant(Euro(wert))},
-                           {u("Restwert"), Variant(Euro(restwert))}, {u("Aufteilungsart"), Variant(u("J"))},
-                           {u("LetztesAfAJahr"), Variant(int16_t(2023))}, {u("Anlagenspiegel"), Variant(true)}});
-            for (const auto& [jahr, werte] : jahre)
-                ZeileEinfügen(db(), u("AFATabellen"),
-                              {{u("AnlageNr"), Variant(nr)}, {u("Jahr"), Variant(jahr)}, {u("Wert"), Variant(Euro(werte.first))},
-                               {u("Restwert"), Variant(Euro(werte.second))}, {u("Status"), Variant(jahr < 2024)}});
-        };
+        AnlagenkontenAnlegen();
+        VorlageAnlegen(1, "Miete Lager", true, "4210", "1576", 1428, 1200, 228, {3, 9});
+        VorlageAnlegen(2, "Beratungshonorar", false, "8400", "1776", 2975, 2500, 475);
         // Bought in 2023 for 7 350,00: 1 470,00 a year; bought in 2024 for 4 260,00: 852,00 a year.
-        anlage(1, "Regalsystem", Date::fromYmd(2023, 1, 16), 7350, 5880, {{2023, {1470, 5880}}, {2024, {1470, 4410}}});
-        anlage(2, "Schreibtisch", Date::fromYmd(2024, 1, 8), 4260, 4260, {{2024, {852, 3408}}});
-        ZeileEinfügen(db(), u("GWG"),
-                      {{u("Suchname"), Variant(u("Bürostuhl"))}, {u("Bezeichnung"), Variant(u("Bürostuhl ergonomisch"))},
-                       {u("KontoNr"), Variant(u("0480"))}, {u("Anschaffungsdatum"), Variant(Date::fromYmd(2024, 4, 22))},
-                       {u("Anschaffungswert"), Variant(Euro(689.50))}});
+        AnlageAnlegen(1, "Regalsystem", Date::fromYmd(2023, 1, 16), 7350, 5880, {{2023, 1470, 5880}, {2024, 1470, 4410}});
+        AnlageAnlegen(2, "Schreibtisch", Date::fromYmd(2024, 1, 8), 4260, 4260, {{2024, 852, 3408}});
+        GWGAnlegen(689.50);
         auto budget = [&](const char* konto, int16_t jahr, double betrag) {
             db().Execute(u("UPDATE Kontenwerte SET Budget = ? WHERE KontoNr = ? AND Buchungsjahr = ?"), dao::dbFailOnError,
                          {Variant(Euro(betrag)), Variant(u(konto)), Variant(jahr)});

@@ -28,6 +28,7 @@
 #include "base/Format.h"
 #include "platform/report/Reportprojekt.h"
 #include "platform/report/Reportmaschine.h"
+#include "reports/accountsheet/fenster/Kontoblatt.h"
 #include "platform/report/fenster/Reportfenster.h"
 #include "reports/Druckparameter.h"
 #include "reports/fenster/DruckLL.h"
@@ -136,6 +137,24 @@ protected:
         auto* f = new StammTabellen;
         f->Daten(art);
         return Zeigen(f);
+    }
+
+    // The account sheet of `konto` for 2024 in the main window's work area, over the fiscal months
+    // `von` to `bis` (0: the sheet's own choice), with month sums and continuous print as asked.
+    Kontoblatt* KontoblattÖffnen(const QString& konto, int16_t von, int16_t bis, bool monate, bool endlos)
+    {
+        auto* f = new Kontoblatt;
+        f->SuchAngaben(konto, 2024);
+        if (von > 0)
+            f->SuchMonate(von, bis);
+        f->Laden();
+        Zeigen(f, QSize(1200, 720));
+        if (f->MonatsGruppierung->isChecked() != monate)
+            f->MonatsGruppierung->click();
+        if (f->Endlosdruck->isChecked() != endlos)
+            f->Endlosdruck->click();
+        testutil::EreignisseAbarbeiten();
+        return f;
     }
 
     using Reportnamen::Drucken;

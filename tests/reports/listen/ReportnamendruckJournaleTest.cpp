@@ -6,7 +6,6 @@
 #include "ReportnamendruckHilfe.h"
 
 #include "core/Protokoll.h"
-#include "reports/accountsheet/fenster/Kontoblatt.h"
 
 namespace {
 
@@ -267,15 +266,7 @@ TEST_F(ReportnamendruckJournale, AccountSheetPrintsThroughEachOfItsFourProjects)
     OffenerMandant().AktuellerZeitraum = 0;
     for (const Fall& c : fälle) {
         SCOPED_TRACE(c.name);
-        auto* f = new Kontoblatt;
-        f->SuchAngaben(u("1200"), 2024);
-        f->Laden();
-        Zeigen(f, QSize(1200, 720));
-        if (f->MonatsGruppierung->isChecked() != c.monate)
-            f->MonatsGruppierung->click();
-        if (f->Endlosdruck->isChecked() != c.endlos)
-            f->Endlosdruck->click();
-        testutil::EreignisseAbarbeiten();
+        Kontoblatt* f = KontoblattÖffnen(u("1200"), 0, 0, c.monate, c.endlos);
         const QString pdf = u(c.name) + u(".pdf");
         const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(u("Drucken")); }, pdf);
         const QString& name = d.Name;

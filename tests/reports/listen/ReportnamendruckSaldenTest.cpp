@@ -3,7 +3,6 @@
 // of the account sheets, and the card the month lists' print preselects.
 #include "ReportnamendruckHilfe.h"
 
-#include "reports/accountsheet/fenster/Kontoblatt.h"
 #include "tax/UStVAAusgabe.h"
 
 namespace {
@@ -25,16 +24,7 @@ protected:
     QString KontoblattDrucken(const QString& konto, int16_t von, int16_t bis, bool monate, bool endlos, const QString& erwartet,
                               QStringList* saldenblock, bool alleKonten = false)
     {
-        auto* f = new Kontoblatt;
-        f->SuchAngaben(konto, 2024);
-        f->SuchMonate(von, bis);
-        f->Laden();
-        Zeigen(f, QSize(1200, 720));
-        if (f->MonatsGruppierung->isChecked() != monate)
-            f->MonatsGruppierung->click();
-        if (f->Endlosdruck->isChecked() != endlos)
-            f->Endlosdruck->click();
-        testutil::EreignisseAbarbeiten();
+        Kontoblatt* f = KontoblattÖffnen(konto, von, bis, monate, endlos);
         for (int k = 0; k < 4; ++k)
             saldenblock->append(f->TDBGrid3->CellText(k, f->TDBGrid3->ZeilenBookmark(0)));
         const QString pdf = erwartet + u("_") + konto + u(".pdf");

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "base/Eingabezahl.h"
 #include "base/Uhr.h"
 #include "core/Dateien.h"
 #include "core/Programmstatus.h"
@@ -29,11 +30,10 @@ std::optional<Variant> schlüsselwert(const QString& text, bool schlüsselIstTex
 {
     if (schlüsselIstText)
         return Variant(text);
-    bool ok = false;
-    const double d = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-    if (!ok)
+    const auto d = GetippteZahl(text);
+    if (!d)
         return std::nullopt;
-    return Variant(d);
+    return Variant(*d);
 }
 
 bool gleicherSchlüssel(const Variant& a, const Variant& b, bool schlüsselIstText)

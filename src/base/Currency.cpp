@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Eingabezahl.h"
 #include "base/Laufzeitfehler.h"
 
 namespace {
@@ -56,9 +57,8 @@ std::optional<int64_t> toRaw(__int128 mantissa, int exp10)
     return static_cast<int64_t>(v);
 }
 
-// Parses digits with an optional fraction and exponent. `point` is the decimal point, `group`
-// a thousands separator that is skipped (0 for none).
-std::optional<Currency> parseNumber(const QString& textIn, QChar point, QChar group)
+// Parses digits with an optional fraction and exponent. `point` is the decimal point.
+std::optional<Currency> parseNumber(const QString& textIn, QChar point)
 {
     QString text = textIn.trimmed();
     if (text.isEmpty())
@@ -86,8 +86,6 @@ std::optional<Currency> parseNumber(const QString& textIn, QChar point, QChar gr
             ++digits;
         } else if (c == point && !inFrac) {
             inFrac = true;
-        } else if (group != QChar(0) && c == group && !inFrac) {
-            continue;
         } else {
             break;
         }
@@ -220,12 +218,12 @@ Currency Currency::fromDouble(double value)
 
 std::optional<Currency> Currency::parseDot(const QString& text)
 {
-    return parseNumber(text, u'.', QChar(0));
+    return parseNumber(text, u'.');
 }
 
 std::optional<Currency> Currency::parseGerman(const QString& text)
 {
-    return parseNumber(text, u',', u'.');
+    return GetippterBetrag(text);
 }
 
 QString Currency::toDotString() const

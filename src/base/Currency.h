@@ -23,7 +23,9 @@ public:
     // Text in "." notation: "-1234.5678", "12", ".5", "1e3". Blanks around are ignored.
     // More than four decimals are rounded half away from zero. Empty or malformed → nullopt.
     static std::optional<Currency> parseDot(const QString& text);
-    // Text in German notation: "1.234,56", "-12,5", "1234". "." groups thousands.
+    // Text in German notation: "1.234,56", "-12,5", "1234", read as a typed number is
+    // (GetippterBetrag, base/Eingabezahl.h): a "." groups thousands only in groups of three
+    // ("1.234"), otherwise a single one is the decimal point ("150.75").
     static std::optional<Currency> parseGerman(const QString& text);
 
     constexpr int64_t raw() const { return raw_; }

@@ -1,5 +1,6 @@
 #include "base/Variant.h"
 
+#include "base/Eingabezahl.h"
 #include "base/Laufzeitfehler.h"
 
 #include <cmath>
@@ -58,34 +59,6 @@ void setOk(bool* ok, bool v)
 {
     if (ok)
         *ok = v;
-}
-
-// German number text: "1.234,56", "-12,5", "1e3"; also accepts a leading "+" and blanks around.
-std::optional<double> parseGermanDouble(const QString& textIn)
-{
-    QString t = textIn.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    QString plain;
-    plain.reserve(t.size());
-    bool seenComma = false;
-    for (QChar c : t) {
-        if (c == u'.' && !seenComma)
-            continue;  // thousands separator
-        if (c == u',') {
-            if (seenComma)
-                return std::nullopt;
-            seenComma = true;
-            plain += u'.';
-            continue;
-        }
-        plain += c;
-    }
-    bool ok = false;
-    double d = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
 }
 
 } // namespace
@@ -150,7 +123,7 @@ double Variant::toDouble(bool* ok) const
     case Type::Date:
         return std::get<Date>(v_).toSerial();
     case Type::String: {
-        auto d = parseGermanDouble(stringRef());
+        auto d = GetippteZahl(stringRef());
         if (!d) {
             setOk(ok, false);
             return 0;

@@ -38,7 +38,8 @@ public:
     bool isBool() const { return type_ == Type::Boolean; }
     // Integer, Long, Single, Double or Currency.
     bool isNumber() const;
-    // IsNumeric: a number, a Boolean, Empty, or a text that reads as a German number.
+    // IsNumeric: a number, a Boolean, Empty, or a text that reads as a number (German first, read
+    // as a typed number is: GetippteZahl, base/Eingabezahl.h; "150.75" is 150,75, "1.234" 1234).
     bool isNumeric() const;
     // IsDate: a date, or a text that reads as a date.
     bool isDateLike() const;

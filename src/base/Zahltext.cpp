@@ -137,6 +137,12 @@ std::optional<double> ZahlAusText(const QString& text)
     auto d = DezimalAusText(text);
     if (!d)
         return std::nullopt;
+    return DoubleAusDezimal(*d);
+}
+
+std::optional<double> DoubleAusDezimal(const Decimal& dezimal)
+{
+    const Decimal* d = &dezimal;
     if (d->mantissa == 0)
         return 0.0;
     // Mantissa and power of ten both exact as doubles: one IEEE operation rounds correctly.

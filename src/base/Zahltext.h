@@ -21,6 +21,10 @@ std::optional<double> ZahlAusText(const QString& text);
 // value does not fit the amount type.
 std::optional<Currency> BetragAusText(const QString& text);
 
+// A decimal value as double, correctly rounded; a value below the doubles gives 0, one beyond
+// them nullopt.
+std::optional<double> DoubleAusDezimal(const Decimal& d);
+
 // Brings a decimal value to an amount (ten-thousandths, rounded half away from zero);
 // nullopt when it does not fit.
 std::optional<Currency> BetragAusDezimal(const Decimal& d);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/Format.h"
-#include "base/Zahltext.h"
+#include "base/Eingabezahl.h"
 #include "booking/Stammdaten.h"
 #include "core/Benutzerrechte.h"
 #include "core/Kalender.h"
@@ -101,7 +101,7 @@ Variant Feldwert(const Ersetzungsfeld& f)
         return d ? Variant(*d) : Variant(f.Neu);
     }
     if (f.Typ == dao::dbInteger || f.Typ == dao::dbLong || f.Typ == dao::dbDouble || f.Typ == dao::dbSingle) {
-        const auto z = ZahlAusText(f.Neu);
+        const auto z = GetippteZahl(f.Neu);
         if (!z)
             return Variant(f.Neu);
         if (f.Typ == dao::dbInteger)
@@ -230,7 +230,7 @@ std::optional<QString> ErsetzungsinhaltPrüfen(const Ersetzungsfeld& f, const QS
         return neu;
     }
     if ((f.Typ == dao::dbInteger || f.Typ == dao::dbDouble) && f.Feld == QLatin1String("Kostenstelle")) {
-        const auto z = ZahlAusText(neu);
+        const auto z = GetippteZahl(neu);
         if (!z)
             return QString();
         if (f.Typ == dao::dbInteger) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Eingabezahl.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/Transaktion.h"
 #include "core/Programmstatus.h"
@@ -132,19 +133,17 @@ Zellenprüfung ZellePrüfen(Kursfeld feld, const QString& text, Variant& wert)
     switch (feld) {
     case Kursfeld::Einheit:
     case Kursfeld::Kurs: {
-        bool ok = false;
-        const double d = Variant(t).toDouble(&ok);
-        if (!ok || !std::isfinite(d))
+        const auto d = GetippteZahl(t);
+        if (!d)
             return Zellenprüfung::Abweisen;
-        wert = Variant(d);
+        wert = Variant(*d);
         return Zellenprüfung::Übernehmen;
     }
     case Kursfeld::Nachkommastellen: {
-        bool ok = false;
-        const double d = Variant(t).toDouble(&ok);
-        if (!ok || !std::isfinite(d) || d < std::numeric_limits<int16_t>::min() || d > std::numeric_limits<int16_t>::max())
+        const auto d = GetippteZahl(t);
+        if (!d || *d < std::numeric_limits<int16_t>::min() || *d > std::numeric_limits<int16_t>::max())
             return Zellenprüfung::Abweisen;
-        wert = Variant(Variant(d).toInt16());
+        wert = Variant(Variant(*d).toInt16());
         return Zellenprüfung::Übernehmen;
     }
     case Kursfeld::Von:

@@ -284,24 +284,18 @@ QString EingabeBereichText(const TDBFeld& feld)
     auto* zahlfeld = qobject_cast<const TDBNumber*>(&feld);
     const bool keineZahl = zahlfeld && !feld.text().trimmed().isEmpty()
                            && !TDBNumber::TextLesen(feld.text(), zahlfeld->DecimalPoint, zahlfeld->Separator);
-    QString t = (keinDatum    ? QStringLiteral("Sie haben kein gültiges Datum eingegeben!")
-                 : keineZahl ? QStringLiteral("Sie haben keine gültige Zahl eingegeben!")
-                             : QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!"))
-                + cr + cr;
-    if (!feld.Tag.isEmpty()) {
-        t += QStringLiteral("Eingabefeld: ") + (feld.Tag.startsWith(QLatin1Char('\\')) ? feld.Tag.mid(2) : feld.Tag);
-        t.remove(QLatin1Char('&'));
-    } else if (!feld.DataField.isEmpty()) {
-        t += QStringLiteral("Eingabefeld: ") + feld.DataField;
-    }
+    QString name = !feld.Tag.isEmpty() ? (feld.Tag.startsWith(QLatin1Char('\\')) ? feld.Tag.mid(2) : feld.Tag) : feld.DataField;
+    if (!feld.Tag.isEmpty())
+        name.remove(QLatin1Char('&'));
+    if (keinDatum || keineZahl)
+        return EingabefehlerText(keinDatum, name, feld.text());
+    QString t = QStringLiteral("Die Eingabe liegt nicht im festgelegten Bereich!") + cr + cr;
+    if (!name.isEmpty())
+        t += QStringLiteral("Eingabefeld: ") + name;
     t += cr + QStringLiteral("Ihre Eingabe: ") + feld.text() + cr + cr;
-    if (keineZahl) {
-        t += QStringLiteral("Bitte korrigieren Sie die Eingabe!");
-    } else if (auto* zahl = qobject_cast<const TDBNumber*>(&feld)) {
+    if (auto* zahl = qobject_cast<const TDBNumber*>(&feld)) {
         t += QStringLiteral("Minimalwert: ") + DoubleText(zahl->MinValue) + cr + QStringLiteral("Maximalwert: ")
              + DoubleText(zahl->MaxValue) + cr + cr + QStringLiteral("Bitte korrigieren Sie die Eingabe!");
-    } else if (keinDatum) {
-        t += QStringLiteral("Bitte korrigieren Sie die Eingabe!");
     } else if (datum) {
         t += QStringLiteral("Minimalwert: ") + Format(Variant(datum->MinDate), QStringLiteral("dd.mm.yyyy")) + cr
              + QStringLiteral("Maximalwert: ") + Format(Variant(datum->MaxDate), QStringLiteral("dd.mm.yyyy")) + cr + cr

@@ -3,12 +3,41 @@
 #include <QLocale>
 
 #include "base/Date.h"
+#include "base/Eingabezahl.h"
 #include "base/Zahltext.h"
 #include "core/Benutzerabfrage.h"
 
 namespace {
 
 bool istZahltyp(int16_t typ) { return typ >= 2 && typ <= 7; }
+
+// A number typed as a search value, read as every typed number is (base/Eingabezahl.h); as the
+// lists show amounts, a "€" and a sign behind ("12,50-") or parentheses around ("(12,50)") are
+// taken too.
+std::optional<Decimal> Suchzahl(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(QChar(0x20AC));
+    t = t.trimmed();
+    bool negativ = false;
+    if (t.size() > 2 && t.startsWith(u'(') && t.endsWith(u')')) {
+        negativ = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    } else if (t.size() > 1 && (t.endsWith(u'-') || t.endsWith(u'+')) && t.front().isDigit()) {
+        negativ = t.endsWith(u'-');
+        t = t.chopped(1).trimmed();
+    }
+    auto d = GetippteDezimalzahl(t);
+    if (d && negativ)
+        d->mantissa = -d->mantissa;
+    return d;
+}
+
+std::optional<double> Suchdouble(const QString& text)
+{
+    const auto d = Suchzahl(text);
+    return d ? DoubleAusDezimal(*d) : std::nullopt;
+}
 
 std::optional<bool> wahrheitswert(const QString& text)
 {
@@ -17,7 +46,7 @@ std::optional<bool> wahrheitswert(const QString& text)
         return true;
     if (t == u"falsch" || t == u"false" || t == u"nein")
         return false;
-    if (const auto d = ZahlAusText(t))
+    if (const auto d = Suchdouble(t))
         return *d != 0;
     return std::nullopt;
 }
@@ -95,12 +124,15 @@ void VonBisLesen(const QString& text, std::vector<VonBisZeile>& zeilen)
 
 std::optional<Variant> SuchzahlLesen(const QString& text, int16_t typ)
 {
+    const auto z = Suchzahl(text);
+    if (!z)
+        return std::nullopt;
     if (typ == dao::dbCurrency) {
-        if (const auto b = BetragAusText(text))
+        if (const auto b = BetragAusDezimal(*z))
             return Variant(*b);
         return std::nullopt;
     }
-    if (const auto d = ZahlAusText(text))
+    if (const auto d = DoubleAusDezimal(*z))
         return Variant(*d);
     return std::nullopt;
 }
@@ -168,7 +200,7 @@ QString SuchbegriffBauen(const Suchfeld& feld, const QString& relation, const QS
     case dao::dbCurrency:
     case dao::dbSingle:
     case dao::dbDouble: {
-        const auto d = ZahlAusText(wert);
+        const auto d = Suchdouble(wert);
         literal = d ? QString::number(*d, 'g', QLocale::FloatingPointShortest) : QStringLiteral("0");
         break;
     }

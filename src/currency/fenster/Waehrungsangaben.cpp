@@ -231,10 +231,15 @@ void Währungsangaben::aufbauen()
     }
     TDBGrid1->ArraySetzen(&Gitterdaten);
     TDBGrid1->SpaltenAnwenden();
-    TDBGrid1->BeforeColUpdate = [](int spalte, Variant& wert, bool& cancel) {
+    TDBGrid1->BeforeColUpdate = [this](int spalte, Variant& wert, bool& cancel) {
         Variant neu;
-        const Zellenprüfung p = ZellePrüfen(Kursfeld(spalte), wert.isNullOrEmpty() ? QString() : wert.toString(), neu);
+        const QString text = wert.isNullOrEmpty() ? QString() : wert.toString();
+        const Zellenprüfung p = ZellePrüfen(Kursfeld(spalte), text, neu);
         if (p == Zellenprüfung::Abweisen) {
+            // A number or date that cannot be read is named; the cell keeps what was typed.
+            const Kursfeld feld = Kursfeld(spalte);
+            if (feld == Kursfeld::Einheit || feld == Kursfeld::Kurs || feld == Kursfeld::Nachkommastellen || feld == Kursfeld::Von)
+                TDBGrid1->ZelleAblehnen(spalte, text, feld == Kursfeld::Von);
             cancel = true;
             return;
         }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVariantList>
 
+#include "base/Eingabezahl.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
 #include "core/Werte.h"
@@ -129,8 +130,13 @@ void StammMaske::jahreswerteVerbinden()
     g->BeforeColUpdate = [this, g](int spalte, Variant& wert, bool& cancel) {
         const long zeile = g->PufferZeile() >= 0 ? g->PufferZeile() : g->Row();
         const QString text = wert.toString().trimmed();
-        const std::optional<Currency> c = Currency::parseGerman(text);
-        if (StammArt != StammArtCode::Konten || zeile >= 12 || spalte != 4 || (!text.isEmpty() && !c)) {
+        const std::optional<Currency> c = GetippterBetrag(text);
+        if (StammArt != StammArtCode::Konten || zeile >= 12 || spalte != 4) {
+            cancel = true;
+            return;
+        }
+        if (!text.isEmpty() && !c) {
+            g->ZelleAblehnen(spalte, text);
             cancel = true;
             return;
         }

@@ -10,10 +10,21 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "base/Eingabezahl.h"
 #include "base/Format.h"
 #include "platform/controls/TDBGrid.h"
 
 // ----- common ---------------------------------------------------------------------------------
+
+QString EingabefehlerText(bool datum, const QString& feldname, const QString& eingabe)
+{
+    const QString cr = QStringLiteral("\r");
+    QString t = (datum ? QStringLiteral("Sie haben kein gültiges Datum eingegeben!") : QStringLiteral("Sie haben keine gültige Zahl eingegeben!"))
+                + cr + cr;
+    if (!feldname.isEmpty())
+        t += QStringLiteral("Eingabefeld: ") + feldname;
+    return t + cr + QStringLiteral("Ihre Eingabe: ") + eingabe + cr + cr + QStringLiteral("Bitte korrigieren Sie die Eingabe!");
+}
 
 TDBFeld::TDBFeld(QWidget* parent) : QLineEdit(parent)
 {
@@ -116,6 +127,7 @@ bool TDBNumber::zeichenErlaubt(QChar c) const
 void TDBNumber::SetValue(const Variant& wert)
 {
     wert_ = wert.isNullOrEmpty() ? Variant::null() : Variant(wert.toDouble());
+    AblehnungMerken(false);
     Anzeigen();
 }
 
@@ -131,40 +143,39 @@ void TDBNumber::Anzeigen()
 
 std::optional<double> TDBNumber::TextLesen(const QString& text, QChar dezimal, QChar trenner)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty() || (!trenner.isNull() && t.contains(trenner) && t.contains(dezimal) && t.lastIndexOf(trenner) > t.indexOf(dezimal)))
-        return std::nullopt;   // a separator after the decimal point
-    if (!trenner.isNull() && !t.contains(dezimal)) {
-        const qsizetype letzter = t.lastIndexOf(trenner);
-        const qsizetype rest = letzter < 0 ? 0 : t.size() - letzter - 1;
-        if (letzter >= 0 && (rest == 1 || rest == 2) && t.at(t.size() - 1).isDigit() && (rest == 1 || t.at(t.size() - 2).isDigit()))
-            t[letzter] = dezimal;
+    if (dezimal == QLatin1Char(',') && (trenner == QLatin1Char('.') || trenner.isNull()))
+        return GetippteZahl(text);
+    // Other signs of the client's number format stand for the German ones; a "," or "." that is
+    // neither of them is no part of a number.
+    QString t = text;
+    for (QChar& c : t) {
+        if (c == dezimal)
+            c = QLatin1Char(',');
+        else if (!trenner.isNull() && c == trenner)
+            c = QLatin1Char('.');
+        else if (c == QLatin1Char(',') || (c == QLatin1Char('.') && !trenner.isNull()))
+            return std::nullopt;
     }
-    if (!trenner.isNull())
-        t.remove(trenner);
-    t.replace(dezimal, QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
+    return GetippteZahl(t);
 }
 
 bool TDBNumber::Übernehmen(bool melden)
 {
     if (text().trimmed().isEmpty()) {
         wert_ = Variant::null();
+        AblehnungMerken(false);
         return true;
     }
+    // A text that is no number is refused as a number outside the range is.
     const std::optional<double> d = TextLesen(text(), DecimalPoint, Separator);
-    if (!d)
-        return false;
-    if (*d < MinValue || *d > MaxValue) {
+    if (!d || *d < MinValue || *d > MaxValue) {
+        AblehnungMerken(true);
         if (melden)
             emit InvalidRange();
         return false;
     }
     wert_ = Variant(*d);
+    AblehnungMerken(false);
     return true;
 }
 
@@ -178,8 +189,10 @@ bool TDBNumber::TextAnnehmbar() const
 
 void TDBNumber::focusInEvent(QFocusEvent* e)
 {
-    // Shown in the edit format first: the selection of a field entered by keyboard covers it.
-    Anzeigen();
+    // Shown in the edit format first: the selection of a field entered by keyboard covers it. A
+    // text the field refused stays for the correction.
+    if (!ZeigtAbgelehntenText())
+        Anzeigen();
     TDBFeld::focusInEvent(e);
 }
 
@@ -220,6 +233,7 @@ bool TDBDate::zeichenErlaubt(QChar c) const
 void TDBDate::SetValue(const Variant& wert)
 {
     wert_ = wert.isNullOrEmpty() ? Variant::null() : Variant(wert.toDate());
+    AblehnungMerken(false);
     Anzeigen();
 }
 
@@ -234,16 +248,19 @@ bool TDBDate::Übernehmen(bool melden)
     const QString t = text().trimmed();
     if (t.isEmpty()) {
         wert_ = Variant::null();
+        AblehnungMerken(false);
         return true;
     }
     // A text that is no date ("31.02.2026" included) is refused as a date outside the range is.
     const auto d = Date::parseGerman(t);
     if (!d || *d < MinDate || *d > MaxDate) {
+        AblehnungMerken(true);
         if (melden)
             emit InvalidRange();
         return false;
     }
     wert_ = Variant(*d);
+    AblehnungMerken(false);
     return true;
 }
 
@@ -258,7 +275,8 @@ bool TDBDate::TextAnnehmbar() const
 
 void TDBDate::focusInEvent(QFocusEvent* e)
 {
-    Anzeigen();
+    if (!ZeigtAbgelehntenText())
+        Anzeigen();
     TDBFeld::focusInEvent(e);
 }
 

@@ -5,6 +5,8 @@
 // the edit format; a value outside MinValue/MaxValue (MinDate/MaxDate), and in a date field a text
 // that is no date at all ("31.02.2026"), is not taken: the field keeps the typed text and raises
 // InvalidRange, from which the window reports it (EingabeBereichText names which of the two it is).
+// A number field refuses a text that is no number the same way. A field entered again while it
+// still shows the text it refused keeps that text (the focus comes back after the message).
 // Enter on a date field whose text is refused goes no further than the field.
 #include <optional>
 #include <vector>
@@ -24,6 +26,11 @@
 class QLabel;
 class QMouseEvent;
 class QToolButton;
+
+// What an input that cannot read its text says: "Sie haben keine gültige Zahl eingegeben!" (for a
+// date "Sie haben kein gültiges Datum eingegeben!"), the input's name ("Eingabefeld: …", left out
+// when empty), what was typed and the request to correct it; lines end in "\r".
+QString EingabefehlerText(bool datum, const QString& feldname, const QString& eingabe);
 
 // Key settings of a field: the key text of F8, of F7 (date fields) and of the cleared function.
 struct TDBTasten {
@@ -74,11 +81,17 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     // Characters a field takes; others are refused.
     virtual bool zeichenErlaubt(QChar) const { return true; }
+    // A number or date field notes the text it refused: entered again (after the message that
+    // took the focus away, or by the user), it keeps that text for the correction instead of
+    // showing its value. A value set or a text taken ends the note.
+    void AblehnungMerken(bool abgelehnt) { abgelehnt_ = abgelehnt ? text() : QString(); }
+    bool ZeigtAbgelehntenText() const { return !abgelehnt_.isNull() && text() == abgelehnt_; }
     // Shows the field's own drop-down; false when it has none (CloseUp follows at once).
     virtual bool DropDownInhaltZeigen() { return false; }
 
 private:
     QToolButton* knopf_ = nullptr;
+    QString abgelehnt_;
 };
 
 class TDBNumber : public TDBFeld {
@@ -100,10 +113,9 @@ public:
     // Takes the typed text: true when it was taken, false when it is no number or outside the
     // range (InvalidRange is raised for the latter, unless `melden` is false).
     bool Übernehmen(bool melden = true);
-    // The number a typed text stands for, in the field's decimal point and thousands separator;
-    // nullopt for no number. A separator followed by one or two digits at the end, with no decimal
-    // point in the text, cannot close a thousands group and is read as the decimal point ("59.50"
-    // is 59,50, "1.000" stays 1000).
+    // The number a typed text stands for, in the field's decimal point and thousands separator
+    // (read as GetippteZahl reads German text, base/Eingabezahl.h: "59.50" is 59,50, "1.0850"
+    // 1,085, "1.000" 1000); nullopt for no number ("1,234.56", "1.2.3").
     static std::optional<double> TextLesen(const QString& text, QChar dezimal = QLatin1Char(','),
                                            QChar trenner = QLatin1Char('.'));
     // Shows the value in the display or edit format (after a change of the formats).

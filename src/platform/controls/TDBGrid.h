@@ -312,6 +312,13 @@ public:
     bool EingabeAbschließen();
     // A cell editor is open, or a row holds changes not yet written.
     bool EingabeOffen() const;
+    // A typed cell text its column cannot read (no number, no date): the user gets the message a
+    // field gives for it (EingabefehlerText), and the open editor of the cell stays with the text.
+    // The grid calls it for the columns it reads itself; a BeforeColUpdate handler that reads a
+    // cell's number or date calls it before it cancels. One message for each action of the user:
+    // the same text taken again before the next event (the focus moving to a button, then its
+    // command ending the input) is refused without a second message.
+    void ZelleAblehnen(int spalte, const QString& text, bool datum = false);
     void CancelUpdate();
     // A cell of the current row as the buffer holds it (the row's value without an edit), and
     // setting one without events (starts the edit of the current row).
@@ -476,6 +483,8 @@ private:
     bool pufferSchreibt_ = false;
     bool zelleWirdGesetzt_ = false;   // inside the taking of a typed cell (its editor is closing)
     bool zelleAbgelehnt_ = false;     // the open editor's value was refused: it stays open
+    bool ablehnungMeldet_ = false;    // the message of a refused cell is open
+    QString gemeldeteEingabe_;        // the refused text reported in this action (none: null)
     // The cell being taken (row, column) while zelleWirdGesetzt_ is set.
     std::pair<long, int> gesetzteZelle_{-1, -1};
     // The editor of a cell whose taking re-bound the grid: it was closed before the new binding

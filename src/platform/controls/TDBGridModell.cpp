@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <cmath>
 #include <optional>
 
+#include "base/Eingabezahl.h"
 #include "base/Format.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGridIntern.h"
@@ -30,11 +32,13 @@ std::optional<Variant> eingabeWert(const QString& text, int16_t typ, bool leerAl
     const QString t = text.trimmed();
     if (t.isEmpty())
         return (typ == dao::dbText || typ == dao::dbMemo) && !leerAlsNull ? Variant(QString()) : Variant::null();
+    // Numbers are read as typed numbers are everywhere (base/Eingabezahl.h); a whole-number column
+    // takes a whole number within its type.
     const auto ganzzahl = [&](long long von, long long bis) -> std::optional<Variant> {
-        bool ok = false;
-        const long long n = QString(t).remove(QLatin1Char('.')).toLongLong(&ok);
-        if (!ok || n < von || n > bis)
+        const auto d = GetippteZahl(t);
+        if (!d || *d != std::floor(*d) || *d < double(von) || *d > double(bis))
             return std::nullopt;
+        const auto n = static_cast<long long>(*d);
         return typ == dao::dbInteger ? Variant(int16_t(n)) : Variant(int32_t(n));
     };
     switch (typ) {
@@ -55,9 +59,8 @@ std::optional<Variant> eingabeWert(const QString& text, int16_t typ, bool leerAl
     }
     case dao::dbSingle:
     case dao::dbDouble: {
-        bool ok = false;
-        const double d = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? std::optional<Variant>(Variant(d)) : std::nullopt;
+        const auto d = GetippteZahl(t);
+        return d ? std::optional<Variant>(Variant(*d)) : std::nullopt;
     }
     case dao::dbDate: {
         const auto d = Date::parseGerman(t);
@@ -452,9 +455,10 @@ bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role
         // Without a handler the column's type reads the text; a column past the array keeps it.
         Variant w = neu.toString().isEmpty() ? Variant::null() : Variant(neu.toString());
         if (!grid_->BeforeColUpdate && spalte < a->Count(2)) {
-            const auto c = eingabeWert(neu.toString(), feldtypVonArraytyp(a->DefaultColumnType(a->LowerBound(2) + spalte)), leerAlsNull);
+            const int16_t typ = feldtypVonArraytyp(a->DefaultColumnType(a->LowerBound(2) + spalte));
+            const auto c = eingabeWert(neu.toString(), typ, leerAlsNull);
             if (!c) {
-                QApplication::beep();
+                grid_->ZelleAblehnen(spalte, neu.toString(), typ == dao::dbDate);
                 return false;
             }
             w = *c;
@@ -463,9 +467,10 @@ bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role
             return false;
     } else if (ArrayObjekt* a = grid_->array_) {
         const int arraySpalte = a->LowerBound(2) + spalte;
-        const auto w = eingabeWert(neu.toString(), feldtypVonArraytyp(a->DefaultColumnType(arraySpalte)), leerAlsNull);
+        const int16_t typ = feldtypVonArraytyp(a->DefaultColumnType(arraySpalte));
+        const auto w = eingabeWert(neu.toString(), typ, leerAlsNull);
         if (!w) {
-            QApplication::beep();
+            grid_->ZelleAblehnen(spalte, neu.toString(), typ == dao::dbDate);
             return false;
         }
         a->SetValue(a->LowerBound(1) + int(zeile), arraySpalte, *w);
@@ -475,7 +480,7 @@ bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role
             return false;
         const auto w = eingabeWert(neu.toString(), typen_[size_t(feld)], leerAlsNull);
         if (!w) {
-            QApplication::beep();
+            grid_->ZelleAblehnen(spalte, neu.toString(), typen_[size_t(feld)] == dao::dbDate);
             return false;
         }
         try {

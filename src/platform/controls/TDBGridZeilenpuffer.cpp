@@ -6,7 +6,10 @@
 
 #include <utility>
 
+#include "base/Programm.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGridIntern.h"
+#include "platform/ui/Meldungen.h"
 
 namespace {
 
@@ -328,6 +331,24 @@ bool TDBGrid::offeneZelleNehmen(QLineEdit* editor)
     editor->setFocus();
     editor->selectAll();
     return false;
+}
+
+void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
+{
+    // The box takes the focus from the editor, whose commit on leaving comes back here: no second
+    // box, and the editor stays.
+    if (!ablehnungMeldet_ && gemeldeteEingabe_ != text) {
+        ablehnungMeldet_ = true;
+        gemeldeteEingabe_ = text;
+        QString name = spalte >= 0 && spalte < SpaltenAnzahl() ? Columns(spalte).Kopftext() : QString();
+        name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        MsgBox(EingabefehlerText(datum, name.simplified(), text), vbOKOnly, Programmtitel());
+        ablehnungMeldet_ = false;
+        QTimer::singleShot(0, this, [this] { gemeldeteEingabe_ = QString(); });
+    }
+    // Set after the box: a commit while it was open has used up its own mark already.
+    if (state() == QAbstractItemView::EditingState && currentIndex().column() == spalte)
+        zelleAbgelehnt_ = true;
 }
 
 bool TDBGrid::EingabeAbschließen()

@@ -12,6 +12,7 @@
 
 #include "base/Currency.h"
 #include "base/Date.h"
+#include "base/Eingabezahl.h"
 #include "base/Format.h"
 #include "base/Laufzeitfehler.h"
 #include "base/Uhr.h"
@@ -31,31 +32,11 @@ double Zeilenhöhe(double punkt, bool genau)
     return punkt * 0.3528 * (genau ? 1.2 : 1.45);
 }
 
-// In the German form a point groups thousands: exactly three digits follow each one ("1.234,56").
-// A text with any other point ("654.5") is no German number.
-bool PunkteTrennenTausender(const QString& t)
-{
-    for (qsizetype i = t.indexOf(QLatin1Char('.')); i >= 0; i = t.indexOf(QLatin1Char('.'), i + 1)) {
-        qsizetype ziffern = 0;
-        while (i + 1 + ziffern < t.size() && t.at(i + 1 + ziffern) >= QLatin1Char('0') && t.at(i + 1 + ziffern) <= QLatin1Char('9'))
-            ++ziffern;
-        if (ziffern != 3)
-            return false;
-    }
-    return true;
-}
-
-// A number the print hands over: German ("1.234,56") or invariant (" 45658", "654.5", "1E+100").
+// A number the print hands over: German ("1.234,56") or invariant (" 45658", "654.5", "1E+100"),
+// read as a typed number is (base/Eingabezahl.h): "0.075" is 0,075, "1.234" is 1234.
 std::optional<double> ZahlLesen(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    if (auto z = PunkteTrennenTausender(t) ? ZahlAusText(t) : std::nullopt)
-        return z;
-    bool ok = false;
-    const double d = t.toDouble(&ok);   // invariant form " 45658", "1E+100"
-    return ok ? std::optional<double>(d) : std::nullopt;
+    return GetippteZahl(text);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "base/Eingabezahl.h"
+#include "base/Zahltext.h"
+
 namespace {
 
 const QString Formatmarke = QStringLiteral("QZ-Buch-Report");
@@ -64,26 +67,21 @@ const QString Nummernplatz = QStringLiteral("{n}");
 
 namespace {
 
-// A number term: the invariant form first (as the terms were always read: "1.5" is one and a
-// half), then the German one with its decimal comma and groups of three digits.
+// A number term, read as a typed number is (base/Eingabezahl.h): "1.5" is one and a half,
+// "1.234" is 1234, "1.234,56" and "-0,5" are German.
 Rechenglied Zahlglied(const QString& t)
 {
-    static const QRegularExpression invariant(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    static const QRegularExpression deutsch(QStringLiteral("^[+-]?(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d+)?([eE][+-]?\\d+)?$"));
     static const QRegularExpression unendlich(QStringLiteral("^[+-]?(inf|infinity|nan)$"), QRegularExpression::CaseInsensitiveOption);
     Rechenglied g;
     g.Art = Gliedart::Ungültig;
-    std::optional<Currency> wert;
-    if (invariant.match(t).hasMatch())
-        wert = Currency::parseDot(t);
-    else if (deutsch.match(t).hasMatch())
-        wert = Currency::parseGerman(t);
-    else if (unendlich.match(t).hasMatch()) {
-        g.Art = Gliedart::Außerhalb;
+    const std::optional<Decimal> zahl = GetippteDezimalzahl(t);
+    if (!zahl) {
+        if (unendlich.match(t).hasMatch())
+            g.Art = Gliedart::Außerhalb;
         return g;
-    } else
-        return g;
-    // A number of the right form that gives no amount lies beyond the amounts.
+    }
+    // A number that gives no amount lies beyond the amounts.
+    const std::optional<Currency> wert = BetragAusDezimal(*zahl);
     g.Art = wert ? Gliedart::Zahl : Gliedart::Außerhalb;
     g.Zahl = wert.value_or(Currency());
     return g;

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "base/Eingabezahl.h"
 #include "base/Programmversion.h"
 #include "core/Dateien.h"
 #include "core/Einstellungen.h"
@@ -46,14 +47,7 @@ const char* const Arten[] = {"Warenlieferungen", "sonstige Leistungen", "Dreieck
 // A German amount as typed ("1.234,56", "-0,5"), or a plain one.
 std::optional<double> Zahl(const QString& t)
 {
-    QString s = t.trimmed();
-    if (s.contains(QLatin1Char(','))) {
-        s.remove(QLatin1Char('.'));
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
+    return GetippteZahl(t);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "base/Eingabezahl.h"
 #include "platform/report/Reportmaschine.h"
 #include "platform/report/fenster/Reportfenster.h"
 #include "platform/ui/Meldungen.h"
@@ -361,7 +362,7 @@ Reportprojekt ReportDesigner::Projekt() const
         Reportspalte s;
         s.Feld = ZellenText(Spalten, z, 0).trimmed();
         s.Überschrift = ZellenText(Spalten, z, 1);
-        s.Breite = std::clamp(ZellenText(Spalten, z, 2).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 1.0, 2000.0);
+        s.Breite = std::clamp(GetippteZahl(ZellenText(Spalten, z, 2)).value_or(0), 1.0, 2000.0);
         s.Ausrichtung = std::max(0, int(Ausrichtungen.indexOf(ZellenText(Spalten, z, 3))));
         s.Format = ZellenText(Spalten, z, 4);
         s.Summe = ZellenText(Spalten, z, 5).trimmed();
@@ -373,7 +374,7 @@ Reportprojekt ReportDesigner::Projekt() const
         e.Text = ZellenText(Elemente, z, 0);
         double* ziele[4] = {&e.X, &e.Y, &e.Breite, &e.Höhe};
         for (int i = 0; i < 4; ++i)
-            *ziele[i] = ZellenText(Elemente, z, i + 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            *ziele[i] = GetippteZahl(ZellenText(Elemente, z, i + 1)).value_or(0);
         e.Breite = std::max(1.0, e.Breite);
         e.Höhe = std::max(1.0, e.Höhe);
         e.Ausrichtung = std::max(0, int(Ausrichtungen.indexOf(ZellenText(Elemente, z, 5))));

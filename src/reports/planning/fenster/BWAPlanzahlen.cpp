@@ -17,6 +17,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "reports/planning/BWAPlanwerte.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fenstertasten.h"
 #include "ui/Gridbereiche.h"
@@ -188,18 +189,15 @@ bool BWAPlanzahlen::PlanzahlenSpeichern()
     return true;
 }
 
-void BWAPlanzahlen::BearbeitungÜbernehmen()
+bool BWAPlanzahlen::BearbeitungÜbernehmen()
 {
-    if (!TDBGrid1->EditActive())
-        return;
-    if (QWidget* e = TDBGrid1->indexWidget(TDBGrid1->currentIndex()))
-        QMetaObject::invokeMethod(TDBGrid1, "commitData", Q_ARG(QWidget*, e));
-    TDBGrid1->SetEditActive(false);
+    return EingabeAbschließen(this) && TDBGrid1->EingabeAbschließen();
 }
 
 void BWAPlanzahlen::Command1_Click(int index)
 {
-    BearbeitungÜbernehmen();
+    if (!BearbeitungÜbernehmen())
+        return;
     if (index == 1) {
         PlanzahlenSpeichern();
         return;
@@ -233,9 +231,9 @@ bool BWAPlanzahlen::ÄnderungenFragen()
 void BWAPlanzahlen::closeEvent(QCloseEvent* e)
 {
     // Closed by its frame the window asks as "Schließen" does: figures typed (the cell still being
-    // edited included) are saved or dropped by the user's answer, never dropped without a word.
-    BearbeitungÜbernehmen();
-    if (!ÄnderungenFragen()) {
+    // edited included) are saved or dropped by the user's answer, never dropped without a word; a
+    // month the cell refuses keeps the window open with its message.
+    if (!BearbeitungÜbernehmen() || !ÄnderungenFragen()) {
         e->ignore();
         return;
     }

@@ -47,7 +47,9 @@ protected:
 private:
     void PlanzahlenLaden();
     bool PlanzahlenSpeichern();
-    void BearbeitungÜbernehmen();
+    // Takes the month being typed as leaving its cell does; false when the cell refused it (the
+    // user has been told, the cell keeps its editor and text) and nothing else may happen.
+    bool BearbeitungÜbernehmen();
     // With unsaved edits: asks whether to save them; false when the user stays ("Abbrechen") or
     // the save failed.
     bool ÄnderungenFragen();

@@ -11,12 +11,13 @@
 #include "core/Kalender.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
-#include "core/Werte.h"
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Tastatur.h"
 #include "posting/Monatswerte.h"
+#include "ui/Eingabeabschluss.h"
+#include "ui/Feldannahme.h"
 #include "ui/Fensterhilfen.h"
 
 Budgetwerte::Budgetwerte(QWidget* parent) : QDialog(parent)
@@ -61,7 +62,14 @@ Budgetwerte::Budgetwerte(QWidget* parent) : QDialog(parent)
         Command1[size_t(i)]->setAutoDefault(false);
     }
     connect(Command1[0], &QPushButton::clicked, this, [this] { hide(); });
+    // "Speichern" first ends the input and checks every month: a value a field refuses (below 0,
+    // beyond 99 999 999, no number) keeps the dialog open with the field's message.
     connect(Command1[1], &QPushButton::clicked, this, [this] {
+        if (!EingabeAbschließen(this))
+            return;
+        if (!FelderAnnehmbar({TDBNumber1[0], TDBNumber1[1], TDBNumber1[2], TDBNumber1[3], TDBNumber1[4], TDBNumber1[5], TDBNumber1[6],
+                              TDBNumber1[7], TDBNumber1[8], TDBNumber1[9], TDBNumber1[10], TDBNumber1[11], TDBNumber1[12]}))
+            return;
         abgebrochen_ = false;
         hide();
     });
@@ -106,18 +114,22 @@ void Budgetwerte::MonatGeändert()
     // While the dialog loads the total shows the caller's value, even when the months differ.
     if (!aktiviert_)
         return;
+    // A month as it is being typed counts with what it reads as; one that is no number counts 0.
     Currency summe;
-    for (int m = 1; m <= 12; ++m)
-        if (!TDBNumber1[size_t(m)]->text().trimmed().isEmpty())
-            summe += TextZuBetrag(TDBNumber1[size_t(m)]->text());
+    for (int m = 1; m <= 12; ++m) {
+        const TDBNumber& f = *TDBNumber1[size_t(m)];
+        if (const auto z = TDBNumber::TextLesen(f.text(), f.DecimalPoint, f.Separator))
+            summe += Currency::fromDouble(*z);
+    }
     TDBNumber1[0]->SetValue(Variant(summe));
 }
 
 bool Budgetwerte::Rückwerte(std::array<Currency, 13>& werte) const
 {
+    // After "Speichern" every field holds the value it shows.
     for (int i = 0; i < 13; ++i)
-        if (!TDBNumber1[size_t(i)]->text().trimmed().isEmpty())
-            werte[size_t(i)] = TextZuBetrag(TDBNumber1[size_t(i)]->text());
+        if (const Variant v = TDBNumber1[size_t(i)]->Value(); !v.isNullOrEmpty())
+            werte[size_t(i)] = Currency::fromDouble(v.toDouble());
     return abgebrochen_;
 }
 

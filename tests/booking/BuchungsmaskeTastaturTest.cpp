@@ -371,8 +371,8 @@ TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
             continue;
         }
         // Refused: one box on leaving that names the reason, the focus back in the field, which
-        // shows the date it held before. Typed again and saved at once by F9: the same reason,
-        // and nothing is saved.
+        // keeps what was typed (its value stays the date it held before). Typed again and saved at
+        // once by F9: the same reason, and nothing is saved.
         ASSERT_EQ(s.texte().size(), 1);
         EXPECT_TRUE(s.texte().front().startsWith(*fall.meldung)) << s.texte().front().toStdString();
         EXPECT_TRUE(s.texte().front().contains(QStringLiteral("Ihre Eingabe: ") + QString::fromUtf8(fall.getippt)));
@@ -381,7 +381,8 @@ TEST_F(BuchungsmaskeTastaturTest, DatumWirdBeimVerlassenGeprüftNichtBeimTippen)
         }
         EXPECT_EQ(Fokus(), f.TDBDate1[0]);
         EXPECT_EQ(f.TDBDate1[0]->Value().toDate(), vorher.toDate());
-        EXPECT_EQ(f.TDBDate1[0]->text(), Format(vorher, QStringLiteral("dd.mm.yyyy")));
+        EXPECT_EQ(f.TDBDate1[0]->text(), QString::fromUtf8(fall.getippt));
+        EXPECT_EQ(f.TDBDate1[0]->selectedText(), QString::fromUtf8(fall.getippt)) << "selected for the correction";
         Tippen(QString::fromUtf8(fall.getippt));
         ASSERT_EQ(f.TDBDate1[0]->text(), QString::fromUtf8(fall.getippt));
         s.antwort(vbOK);

@@ -221,6 +221,8 @@ void BuchungsTabelle::Aufbauen()
     TDBDate1->setToolTip(QStringLiteral("Belegdatum"));
     TDBDate1->DropDownKnopfZeigen(true);
     TDBDate1->hide();
+    // A date outside the period typed into the cell is named, and the cell keeps what was typed.
+    DatumsfehlerMelden(*TDBDate1);
     // A date chosen in the calendar goes into the cell (the cell's editor has closed when the
     // calendar took the focus).
     connect(TDBDate1, &TDBFeld::CloseUp, this, [this] {

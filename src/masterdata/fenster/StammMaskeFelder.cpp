@@ -152,6 +152,8 @@ void StammMaske::feldhilfenVerbinden()
     };
     for (TDBNumber* n : TDBNumber1)
         bereich(n);
+    for (TDBNumber* n : {ABWert[0], ABWert[1], Budget})
+        bereich(n);
     for (TDBDate* d : TDBDate1)
         bereich(d);
 }

@@ -111,7 +111,9 @@ void StammMaske::jahreswerteVerbinden()
             // Only what was typed changes the year values (passing through the field does not).
             if (StammArt != StammArtCode::Konten || !Eingabemodus || !feld->isModified())
                 return;
-            feld->Übernehmen();
+            // A value the field refuses stays as typed; leaving the field reports it.
+            if (!feld->Übernehmen(false))
+                return;
             jahreswerteGeändert_ = true;
             KontenJahreswerteAnzeigen(true);
         });

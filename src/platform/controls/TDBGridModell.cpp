@@ -886,6 +886,25 @@ void GridZellenDelegat::setModelData(QWidget* editor, QAbstractItemModel* model,
     // in another form once it has the focus).
     if (auto* f = qobject_cast<TDBFeld*>(e); f && !f->DataChanged && !f->isModified())
         return;
+    // An external field whose value lies outside its range (a date outside the period) keeps the
+    // cell's editor with what was typed; its InvalidRange tells the window. A text that is no
+    // number or date at all goes on to the cell, which refuses it with its own message.
+    if (auto* f = qobject_cast<TDBFeld*>(e); f && !f->TextAnnehmbar()) {
+        const QString t = f->text().trimmed();
+        auto* n = qobject_cast<TDBNumber*>(f);
+        const bool lesbar = n ? TDBNumber::TextLesen(t, n->DecimalPoint, n->Separator).has_value()
+                              : qobject_cast<TDBDate*>(f) && Date::parseGerman(t).has_value();
+        if (lesbar) {
+            if (n)
+                n->Übernehmen();
+            else if (auto* d = qobject_cast<TDBDate*>(f))
+                d->Übernehmen();
+            // Set after the window's message: a commit while its box was open has used up its own.
+            if (grid_->state() == QAbstractItemView::EditingState && grid_->currentIndex() == index)
+                grid_->zelleAbgelehnt_ = true;
+            return;
+        }
+    }
     // A number field's text goes to the cell as the number the field reads in it ("59.50" is
     // 59,50 there), written with its decimal point and without thousands separators.
     if (auto* n = qobject_cast<TDBNumber*>(e)) {

@@ -20,6 +20,16 @@
 #include "ui/Feldannahme.h"
 #include "ui/Fensterhilfen.h"
 
+namespace {
+
+// The number a field's text stands for; none for an empty text or one that is no number.
+std::optional<double> Feldzahl(const TDBNumber& f)
+{
+    return TDBNumber::TextLesen(f.text(), f.DecimalPoint, f.Separator);
+}
+
+}  // namespace
+
 Budgetwerte::Budgetwerte(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Budgetwerte"));
@@ -96,8 +106,11 @@ void Budgetwerte::Daten(const QFont& schrift, const QString& konto, const QStrin
     MonatswerteLaden(konto, jahr, true);
     Beschriftung[0]->setText(QStringLiteral("Gesamtbudget für ") + QString::number(jahr));
     TDBNumber1[0]->SetValue(Variant(aktwert));
+    // A field's message names it by its label.
+    TDBNumber1[0]->Tag = Beschriftung[0]->text();
     for (int m = 1; m <= 12; ++m) {
         Beschriftung[size_t(m)]->setText(ZeitraumText(int16_t(m), true));
+        TDBNumber1[size_t(m)]->Tag = Beschriftung[size_t(m)]->text();
         TDBNumber1[size_t(m)]->SetValue(Variant(Monatswerte[size_t(m)][2]));
     }
     FormularEinrichten(this, schrift, 50);
@@ -116,20 +129,18 @@ void Budgetwerte::MonatGeändert()
         return;
     // A month as it is being typed counts with what it reads as; one that is no number counts 0.
     Currency summe;
-    for (int m = 1; m <= 12; ++m) {
-        const TDBNumber& f = *TDBNumber1[size_t(m)];
-        if (const auto z = TDBNumber::TextLesen(f.text(), f.DecimalPoint, f.Separator))
+    for (int m = 1; m <= 12; ++m)
+        if (const auto z = Feldzahl(*TDBNumber1[size_t(m)]))
             summe += Currency::fromDouble(*z);
-    }
     TDBNumber1[0]->SetValue(Variant(summe));
 }
 
 bool Budgetwerte::Rückwerte(std::array<Currency, 13>& werte) const
 {
-    // After "Speichern" every field holds the value it shows.
+    // What each field shows: after "Speichern" every field takes its text.
     for (int i = 0; i < 13; ++i)
-        if (const Variant v = TDBNumber1[size_t(i)]->Value(); !v.isNullOrEmpty())
-            werte[size_t(i)] = Currency::fromDouble(v.toDouble());
+        if (const auto z = Feldzahl(*TDBNumber1[size_t(i)]))
+            werte[size_t(i)] = Currency::fromDouble(*z);
     return abgebrochen_;
 }
 

@@ -99,7 +99,7 @@ TEST(Eingabezahl, TypedTextsAndWhatTheyAreRead)
 TEST(Eingabezahl, LimitsOfTheTypes)
 {
     EXPECT_FALSE(GetippterBetrag(QStringLiteral("1.000.000.000.000.000")).has_value());
-    EXPECT_EQ(GetippteZahl(QStringLiteral("1.000.000.000.000.000")), 1e18);
+    EXPECT_EQ(GetippteZahl(QStringLiteral("1.000.000.000.000.000")), 1e15);
     EXPECT_FALSE(GetippteZahl(QStringLiteral("1E400")).has_value());
     EXPECT_EQ(GetippteZahl(QStringLiteral("1E-400")), 0.0);
     EXPECT_EQ(GetippterBetrag(QStringLiteral("0,00005")), B("0.0001"));

@@ -8,6 +8,7 @@
 #include "booking/fenster/Buchungsmaske.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Testskript.h"
 #include "xpbutton/QZXPButton.h"
@@ -121,11 +122,11 @@ TEST_F(AbgelehnteEingabe, TheFieldKeepsWhatWasTypedAfterItsMessage)
     const auto tab = [] { Taste(Qt::Key_Tab); };
     const struct Fall {
         const char* name;
-        std::function<void(AbgelehnteEingabe&)> prüfen;
+        std::function<void()> prüfen;
     } fälle[] = {
         {"Buchungsmaske Belegdatum",
-         [&](AbgelehnteEingabe& t) {
-             auto* f = t.Fenster<Buchungsmaske>("BuchenBearbeiten");
+         [&] {
+             auto* f = Fenster<Buchungsmaske>("BuchenBearbeiten");
              ASSERT_TRUE(f);
              {
                  Meldungsskript still;
@@ -135,9 +136,15 @@ TEST_F(AbgelehnteEingabe, TheFieldKeepsWhatWasTypedAfterItsMessage)
              Prüfen(f->TDBDate1[0], "15.03.2023", bereich, tab);
          }},
         {"Buchungstabelle Datum",
-         [&](AbgelehnteEingabe& t) {
-             auto* f = t.Fenster<BuchungsTabelle>("BuchenTabelle");
+         [&] {
+             auto* f = Fenster<BuchungsTabelle>("BuchenTabelle");
              ASSERT_TRUE(f);
+             // The cash account 1200 chosen by keys.
+             f->Finanzkonto->setFocus(Qt::OtherFocusReason);
+             Ereignisse();
+             for (int i = 0; i < 20 && f->Finanzkonto->currentData().toString() != u("1200"); ++i)
+                 Taste(Qt::Key_Down);
+             ASSERT_EQ(f->Finanzkonto->currentData().toString(), u("1200"));
              {
                  Meldungsskript still;
                  f->ToolClick(u("Neu"));
@@ -155,16 +162,16 @@ TEST_F(AbgelehnteEingabe, TheFieldKeepsWhatWasTypedAfterItsMessage)
              EXPECT_TRUE(f->Eingabemodus);
          }},
         {"Kostenstelle Projektstart",
-         [&](AbgelehnteEingabe& t) { Prüfen(t.Stammfeld("StammdatenKostenstellen", "Kostenstelle", "10", "TDBDate1(2)"), "31.02.2024", keinDatum, tab); }},
+         [&] { Prüfen(Stammfeld("StammdatenKostenstellen", "Kostenstelle", "10", "TDBDate1(2)"), "31.02.2024", keinDatum, tab); }},
         {"Anlage Anschaffungsdatum",
-         [&](AbgelehnteEingabe& t) { Prüfen(t.Stammfeld("StammdatenAnlagegüter", "Nr", "1", "TDBDate1(0)"), "31.02.2024", keinDatum, tab); }},
+         [&] { Prüfen(Stammfeld("StammdatenAnlagegüter", "Nr", "1", "TDBDate1(0)"), "31.02.2024", keinDatum, tab); }},
         {"GWG Anschaffungsdatum",
-         [&](AbgelehnteEingabe& t) { Prüfen(t.Stammfeld("GWGBearbeiten", "Nr", "1", "TDBDate1(4)"), "31.02.2024", keinDatum, tab); }},
+         [&] { Prüfen(Stammfeld("GWGBearbeiten", "Nr", "1", "TDBDate1(4)"), "31.02.2024", keinDatum, tab); }},
         {"Konto AB Soll",
-         [&](AbgelehnteEingabe& t) { Prüfen(t.Stammfeld("StammdatenKonten", "KontoNr", "4930", "ABWert(0)"), "1.2.3", keineZahl, tab); }},
+         [&] { Prüfen(Stammfeld("StammdatenKonten", "KontoNr", "4930", "ABWert(0)"), "1.2.3", keineZahl, tab); }},
         {"Optionen Verzögerung",
-         [&](AbgelehnteEingabe& t) {
-             EXPECT_TRUE(t.ImModalen([&] { t.h->Befehl(u("OptionenAllgemeines")); }, [&](QDialog& d) {
+         [&] {
+             EXPECT_TRUE(ImModalen([&] { h->Befehl(u("OptionenAllgemeines")); }, [&](QDialog& d) {
                  auto* feld = d.findChild<TDBNumber*>(u("TDBNumber1(0)"));
                  ASSERT_TRUE(feld);
                  feld->setFocus(Qt::OtherFocusReason);
@@ -182,7 +189,7 @@ TEST_F(AbgelehnteEingabe, TheFieldKeepsWhatWasTypedAfterItsMessage)
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.name);
-        f.prüfen(*this);
+        f.prüfen();
         testutil::Bildschirmfoto(h, u("AbgelehnteEingabe_") + u(f.name).replace(u' ', u'_'));
         Meldungsskript still;
         for (QMdiSubWindow* r : Rahmen())

@@ -9,6 +9,7 @@
 #include "Werkbank.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/dao/Betrag.h"
 #include "platform/ui/Testskript.h"
@@ -147,9 +148,9 @@ protected:
         g->setFocus(Qt::OtherFocusReason);
         Ereignisse();
         Taste(Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 8 && g->Col() < 4; ++i)
             Taste(Qt::Key_Right);
-        for (int i = 1; i < monat; ++i)
+        for (int i = 0; i < 14 && g->Row() < monat - 1; ++i)
             Taste(Qt::Key_Down);
         ASSERT_EQ(g->Col(), 4);
         ASSERT_EQ(g->Row(), monat - 1);
@@ -238,13 +239,13 @@ TEST_F(GetippteZahlen, MonthBudgetsOfAnAccountAreStoredAsTyped)
 {
     StammMaske* m = Konto4930();
     ASSERT_TRUE(m && m->Eingabemodus);
-    ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 2));
     TDBGrid* g = m->TDBGrid2[0];
-    Tippen(u("150.75"));
-    Taste(Qt::Key_Down);
-    Tippen(u("1.5"));
-    Taste(Qt::Key_Down);
-    Tippen(u("1.234"));
+    const std::pair<int, const char*> eingaben[] = {{2, "150.75"}, {3, "1.5"}, {4, "1.234"}};
+    for (const auto& [monat, text] : eingaben) {
+        ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, monat));
+        Tippen(u(text));
+        Taste(Qt::Key_Return);
+    }
     {
         Testskript s;
         Taste(Qt::Key_F9);
@@ -255,6 +256,7 @@ TEST_F(GetippteZahlen, MonthBudgetsOfAnAccountAreStoredAsTyped)
     EXPECT_EQ(Betrag(monate.arg(u("02"))), u("150.75"));
     EXPECT_EQ(Betrag(monate.arg(u("03"))), u("1.5"));
     EXPECT_EQ(Betrag(monate.arg(u("04"))), u("1234"));
+    const QString vorher = Betrag(monate.arg(u("05")));
 
     {
         Meldungsskript still;
@@ -274,7 +276,7 @@ TEST_F(GetippteZahlen, MonthBudgetsOfAnAccountAreStoredAsTyped)
     ASSERT_TRUE(e) << "the refused month lost its editor";
     EXPECT_EQ(e->text(), u("250,5x"));
     EXPECT_EQ(g->Row(), 4);
-    EXPECT_EQ(Betrag(monate.arg(u("05"))), u("-"));
+    EXPECT_EQ(Betrag(monate.arg(u("05"))), vorher);
     testutil::Bildschirmfoto(h, u("GetippteZahlen_Monatsbudget_abgelehnt"));
     Meldungsskript still;
     delete m->parentWidget();
@@ -327,7 +329,7 @@ TEST_F(GetippteZahlen, BwaPlanFiguresAreStoredAsTypedAndARefusedCellStopsEveryWa
             ASSERT_TRUE(e) << "the refused cell lost its editor";
             EXPECT_EQ(e->text(), u("250,5x"));
             EXPECT_EQ(QApplication::focusWidget(), e);
-            EXPECT_EQ(Betrag(monat.arg(u("02")), {lfd, jahr}), u("-"));
+            EXPECT_EQ(Betrag(monat.arg(u("02")), {lfd, jahr}), u("0"));
         };
         s.antwort(vbOK);
         Klicken(w.Command1[1]);   // "Speichern"

@@ -121,3 +121,32 @@ std::optional<Currency> GetippterBetrag(const QString& text)
     const auto d = GetippteDezimalzahl(text);
     return d ? BetragAusDezimal(*d) : std::nullopt;
 }
+
+std::optional<Decimal> GezeigteDezimalzahl(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QChar(0x20AC)))
+        t = t.mid(1).trimmed();
+    else if (t.endsWith(QChar(0x20AC)))
+        t = t.chopped(1).trimmed();
+    bool negativ = false;
+    if (t.size() > 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negativ = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    } else if (t.size() > 1 && (t.endsWith(QLatin1Char('-')) || t.endsWith(QLatin1Char('+'))) && Ziffer(t.front())) {
+        negativ = t.endsWith(QLatin1Char('-'));
+        t = t.chopped(1).trimmed();
+    }
+    if (negativ && (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))))
+        return std::nullopt;
+    auto d = GetippteDezimalzahl(t);
+    if (d && negativ)
+        d->mantissa = -d->mantissa;
+    return d;
+}
+
+std::optional<double> GezeigteZahl(const QString& text)
+{
+    const auto d = GezeigteDezimalzahl(text);
+    return d ? DoubleAusDezimal(*d) : std::nullopt;
+}

@@ -24,3 +24,9 @@ std::optional<double> GetippteZahl(const QString& text);
 // The same as amount (more than four decimals round half away from zero); nullopt also for a
 // value beyond the amounts.
 std::optional<Currency> GetippterBetrag(const QString& text);
+
+// The same reading for a number as lists and prints show it, handed on as text (a print's values,
+// a search value taken from a list): a "€" in front or behind, a sign behind ("12,50-") and
+// parentheses around ("(12,50)") are taken too.
+std::optional<Decimal> GezeigteDezimalzahl(const QString& text);
+std::optional<double> GezeigteZahl(const QString& text);

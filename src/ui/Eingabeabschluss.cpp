@@ -37,6 +37,7 @@ bool FeldAbgelehnt(TDBFeld& feld)
     // Entering it again showed the value it had: the typed text comes back for the correction.
     feld.setText(getippt);
     feld.setModified(true);
+    feld.AblehnungGemeldet();
     feld.selectAll();
     return true;
 }

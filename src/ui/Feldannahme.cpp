@@ -59,6 +59,7 @@ bool FelderAnnehmbar(std::initializer_list<TDBFeld*> felder)
         // Entered again the field shows the value it kept: the typed text comes back for the correction.
         feld->setText(getippt);
         feld->setModified(true);
+        feld->AblehnungGemeldet();
         feld->selectAll();
         return false;
     }

@@ -11,32 +11,16 @@ namespace {
 
 bool istZahltyp(int16_t typ) { return typ >= 2 && typ <= 7; }
 
-// A number typed as a search value, read as every typed number is (base/Eingabezahl.h); as the
-// lists show amounts, a "€" and a sign behind ("12,50-") or parentheses around ("(12,50)") are
-// taken too.
+// A number typed as a search value: read as every typed number is, and as the lists show it
+// ("12,50-", "1.234,56 €").
 std::optional<Decimal> Suchzahl(const QString& text)
 {
-    QString t = text.trimmed();
-    t.remove(QChar(0x20AC));
-    t = t.trimmed();
-    bool negativ = false;
-    if (t.size() > 2 && t.startsWith(u'(') && t.endsWith(u')')) {
-        negativ = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    } else if (t.size() > 1 && (t.endsWith(u'-') || t.endsWith(u'+')) && t.front().isDigit()) {
-        negativ = t.endsWith(u'-');
-        t = t.chopped(1).trimmed();
-    }
-    auto d = GetippteDezimalzahl(t);
-    if (d && negativ)
-        d->mantissa = -d->mantissa;
-    return d;
+    return GezeigteDezimalzahl(text);
 }
 
 std::optional<double> Suchdouble(const QString& text)
 {
-    const auto d = Suchzahl(text);
-    return d ? DoubleAusDezimal(*d) : std::nullopt;
+    return GezeigteZahl(text);
 }
 
 std::optional<bool> wahrheitswert(const QString& text)

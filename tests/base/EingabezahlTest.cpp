@@ -6,6 +6,7 @@
 
 #include "base/Eingabezahl.h"
 #include "base/Variant.h"
+#include "base/Zahltext.h"
 
 namespace {
 
@@ -129,4 +130,23 @@ TEST(Eingabezahl, AmountsAndVariantsReadTypedTextTheSameWay)
     EXPECT_EQ(Variant(QStringLiteral("0.19")).toDouble(), 0.19);
     EXPECT_EQ(Variant(DoubleText(1e20)).toDouble(), 1e20);
     EXPECT_EQ(Variant(DoubleText(-0.000015)).toDouble(), -0.000015);
+}
+
+// A number handed on as a list shows it is read the same way, with its currency sign, a sign
+// behind or parentheses around.
+TEST(Eingabezahl, NumbersAsListsShowThem)
+{
+    const std::pair<const char16_t*, const char*> fälle[] = {
+        {u"12,50-", "-12.5"},   {u"(12,50)", "-12.5"},  {u"1.234,56 €", "1234.56"}, {u"€ -3", "-3"},
+        {u"150.75", "150.75"},  {u"1.234", "1234"},     {u"1.0850", "1.085"},       {u"-12,50-", nullptr},
+        {u"(-5)", nullptr},     {u"1.2.3", nullptr},    {u"12a", nullptr},          {u"€", nullptr},
+    };
+    for (const auto& [text, betrag] : fälle) {
+        const QString t = QString::fromUtf16(text);
+        SCOPED_TRACE(t.toStdString());
+        const auto d = GezeigteDezimalzahl(t);
+        ASSERT_EQ(d.has_value(), betrag != nullptr);
+        if (d)
+            EXPECT_EQ(BetragAusDezimal(*d), B(betrag));
+    }
 }

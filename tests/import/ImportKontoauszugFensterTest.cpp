@@ -873,10 +873,18 @@ TEST_F(ImportKontoauszugFensterTest, DateCellArrowsAndEscInTheGrid)
         f.Check1[3]->setFocus();
         QTest::keyClick(f.Check1[3], Qt::Key_Space);
         ZelleAnsteuern(0, Importtabelle::Datum);
-        ZelleTippen(v, QStringLiteral("31.02.2025"));
-        EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::Datum), u"02.01.2025");  // no date: refused
-        if (QLineEdit* editor = Editor(v))
-            QTest::keyClick(editor, Qt::Key_Escape);
+        {
+            // No date: refused with the date message; the cell keeps what was typed.
+            Testskript s({vbOK});
+            ZelleTippen(v, QStringLiteral("31.02.2025"));
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_TRUE(s.texte()[0].startsWith(u"Sie haben kein gültiges Datum eingegeben!")) << s.texte()[0].toStdString();
+        }
+        EXPECT_EQ(f.Tabelle().Zellentext(1, Importtabelle::Datum), u"02.01.2025");
+        QLineEdit* abgelehnt = Editor(v);
+        ASSERT_TRUE(abgelehnt);
+        EXPECT_EQ(abgelehnt->text(), u"31.02.2025");
+        QTest::keyClick(abgelehnt, Qt::Key_Escape);
         QApplication::processEvents();
         ZelleAnsteuern(0, Importtabelle::Datum);
         ZelleTippen(v, QStringLiteral("01.03.2025"));

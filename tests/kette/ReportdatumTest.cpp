@@ -51,7 +51,7 @@ struct Druckfall {
 
 // At 00:09 on 01.01.2025 the official form of December 2024 is printed into a PDF file: the
 // dialog's date, as shown or as typed, is the "Stand" of the form. A date that does not exist is
-// named when the field is left, and the field shows the date it holds again.
+// named when the field is left, and the field keeps it for the correction.
 TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
 {
     for (const Druckfall& fall : {Druckfall{"as shown", nullptr, nullptr}, Druckfall{"typed", "02.01.2025", nullptr},
@@ -99,7 +99,8 @@ TEST_F(Reportdatum, ThePrintedFormCarriesTheDateOfThePrintDialog)
                 Taste(Qt::Key_A, Qt::ControlModifier);
                 Tippen(u(fall.vorher));
                 Taste(Qt::Key_Tab);
-                EXPECT_EQ(datum->text(), gezeigt) << "the refused text gives way to the date the field holds";
+                EXPECT_EQ(datum->text(), u(fall.vorher)) << "the refused text stays for the correction";
+                EXPECT_EQ(QApplication::focusWidget(), datum);
             }
             if (fall.getippt) {
                 datum->setFocus();

@@ -942,10 +942,16 @@ TEST_F(StammMaskeBefehle, MonatsbudgetsImJahresgridUndJahresdatenBeimSchließen)
         return g->model()->setData(g->model()->index(zeile, spalte), QString::fromUtf8(text), Qt::EditRole);
     };
     TDBGrid* g = bearbeiten();
-    // Only the month budgets take input: not the total rows, not the other columns, no text.
+    // Only the month budgets take input: not the total rows, not the other columns, no text
+    // (named in the number message).
     EXPECT_FALSE(setzen(g, 12, 4, "5"));
     EXPECT_FALSE(setzen(g, 0, 1, "5"));
-    EXPECT_FALSE(setzen(g, 0, 4, "viel"));
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(setzen(g, 0, 4, "viel"));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Sie haben keine gültige Zahl eingegeben!"))) << s.texte()[0].toStdString();
+    }
     ASSERT_TRUE(setzen(g, 0, 4, "100"));
     ASSERT_TRUE(setzen(g, 1, 4, "50"));   // leaving the row takes it
     EXPECT_EQ(fenster->Budget->Value().toCurrency(), Currency::fromDouble(100));

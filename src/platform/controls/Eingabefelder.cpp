@@ -28,6 +28,8 @@ QString EingabefehlerText(bool datum, const QString& feldname, const QString& ei
 
 TDBFeld::TDBFeld(QWidget* parent) : QLineEdit(parent)
 {
+    // What the user changes is a new text: refused, it is reported again.
+    connect(this, &QLineEdit::textEdited, this, [this] { gemeldet_ = QString(); });
 }
 
 void TDBFeld::DropDownKnopfZeigen(bool zeigen)
@@ -133,12 +135,16 @@ void TDBNumber::SetValue(const Variant& wert)
 
 void TDBNumber::Anzeigen()
 {
+    setText(anzeigetext());
+}
+
+QString TDBNumber::anzeigetext() const
+{
     const QString format = hasFocus() ? EditFormat : DisplayFormat;
     // An empty field shows the fourth section of a display format that has one ("Offen(0)").
     if (wert_.isNull())
-        setText(!hasFocus() && format.count(QLatin1Char(';')) >= 3 ? Format(wert_, format) : QString());
-    else
-        setText(format.isEmpty() ? wert_.toString() : Format(wert_, format));
+        return !hasFocus() && format.count(QLatin1Char(';')) >= 3 ? Format(wert_, format) : QString();
+    return format.isEmpty() ? wert_.toString() : Format(wert_, format);
 }
 
 std::optional<double> TDBNumber::TextLesen(const QString& text, QChar dezimal, QChar trenner)
@@ -161,6 +167,11 @@ std::optional<double> TDBNumber::TextLesen(const QString& text, QChar dezimal, Q
 
 bool TDBNumber::Übernehmen(bool melden)
 {
+    // A field that shows its value ("Offen(7)", "Offen(0)" for none, in its display format) keeps it.
+    if (!text().isEmpty() && text() == anzeigetext()) {
+        AblehnungMerken(false);
+        return true;
+    }
     if (text().trimmed().isEmpty()) {
         wert_ = Variant::null();
         AblehnungMerken(false);
@@ -170,7 +181,7 @@ bool TDBNumber::Übernehmen(bool melden)
     const std::optional<double> d = TextLesen(text(), DecimalPoint, Separator);
     if (!d || *d < MinValue || *d > MaxValue) {
         AblehnungMerken(true);
-        if (melden)
+        if (melden && !signalsBlocked() && AblehnungZuMelden())
             emit InvalidRange();
         return false;
     }
@@ -181,7 +192,7 @@ bool TDBNumber::Übernehmen(bool melden)
 
 bool TDBNumber::TextAnnehmbar() const
 {
-    if (text().trimmed().isEmpty())
+    if (text().trimmed().isEmpty() || text() == anzeigetext())
         return true;
     const std::optional<double> d = TextLesen(text(), DecimalPoint, Separator);
     return d && *d >= MinValue && *d <= MaxValue;
@@ -255,7 +266,7 @@ bool TDBDate::Übernehmen(bool melden)
     const auto d = Date::parseGerman(t);
     if (!d || *d < MinDate || *d > MaxDate) {
         AblehnungMerken(true);
-        if (melden)
+        if (melden && !signalsBlocked() && AblehnungZuMelden())
             emit InvalidRange();
         return false;
     }

@@ -66,6 +66,9 @@ public:
     // field refuses a text that is no number or date, or lies outside the range); the check
     // changes nothing and reports nothing.
     virtual bool TextAnnehmbar() const { return true; }
+    // A refused text is reported once until it is edited: InvalidRange comes for it once, and a
+    // window that reported it otherwise (before a save) notes that here.
+    void AblehnungGemeldet() { gemeldet_ = text(); }
 
 signals:
     void InvalidRange();
@@ -84,14 +87,28 @@ protected:
     // A number or date field notes the text it refused: entered again (after the message that
     // took the focus away, or by the user), it keeps that text for the correction instead of
     // showing its value. A value set or a text taken ends the note.
-    void AblehnungMerken(bool abgelehnt) { abgelehnt_ = abgelehnt ? text() : QString(); }
+    void AblehnungMerken(bool abgelehnt)
+    {
+        abgelehnt_ = abgelehnt ? text() : QString();
+        if (!abgelehnt)
+            gemeldet_ = QString();
+    }
     bool ZeigtAbgelehntenText() const { return !abgelehnt_.isNull() && text() == abgelehnt_; }
+    // Whether the refused text is still to be reported (InvalidRange); it counts as reported then.
+    bool AblehnungZuMelden()
+    {
+        if (!gemeldet_.isNull() && gemeldet_ == text())
+            return false;
+        gemeldet_ = text();
+        return true;
+    }
     // Shows the field's own drop-down; false when it has none (CloseUp follows at once).
     virtual bool DropDownInhaltZeigen() { return false; }
 
 private:
     QToolButton* knopf_ = nullptr;
     QString abgelehnt_;
+    QString gemeldet_;
 };
 
 class TDBNumber : public TDBFeld {
@@ -129,6 +146,8 @@ protected:
     bool zeichenErlaubt(QChar c) const override;
 
 private:
+    // The text Anzeigen shows for the value.
+    QString anzeigetext() const;
     Variant wert_ = Variant::null();
 };
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 
 #include "platform/controls/TDBDropDown.h"
@@ -45,7 +46,9 @@ void GridZellenDelegat::destroyEditor(QWidget* editor, const QModelIndex& index)
         QStyledItemDelegate::destroyEditor(editor, index);
         return;
     }
-    // Back to its window, hidden, with its own frame: the window keeps it for the next edit.
+    // Back to its window, hidden, with its own frame: the window keeps it for the next edit. Put
+    // away, the field says nothing of the text it held (its cell took it, or the edit was dropped).
+    const QSignalBlocker stumm(editor);
     editor->hide();
     editor->setProperty(Herkunft, QVariant());
     if (auto* l = qobject_cast<QLineEdit*>(editor))

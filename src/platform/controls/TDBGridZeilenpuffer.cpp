@@ -337,14 +337,16 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
 {
     // The box takes the focus from the editor, whose commit on leaving comes back here: no second
     // box, and the editor stays.
-    if (!ablehnungMeldet_ && gemeldeteEingabe_ != text) {
+    // A grid whose window is going (its editor taken as the focus leaves) says nothing.
+    if (!ablehnungMeldet_ && gemeldeteEingabe_ != text && isVisible()) {
         ablehnungMeldet_ = true;
         gemeldeteEingabe_ = text;
         QString name = spalte >= 0 && spalte < SpaltenAnzahl() ? Columns(spalte).Kopftext() : QString();
         name.replace(QLatin1Char('\n'), QLatin1Char(' '));
         MsgBox(EingabefehlerText(datum, name.simplified(), text), vbOKOnly, Programmtitel());
         ablehnungMeldet_ = false;
-        QTimer::singleShot(0, this, [this] { gemeldeteEingabe_ = QString(); });
+        // The next event is the user's next action.
+        QMetaObject::invokeMethod(this, [this] { gemeldeteEingabe_ = QString(); }, Qt::QueuedConnection);
     }
     // Set after the box: a commit while it was open has used up its own mark already.
     if (state() == QAbstractItemView::EditingState && currentIndex().column() == spalte)

@@ -32,11 +32,12 @@ double Zeilenhöhe(double punkt, bool genau)
     return punkt * 0.3528 * (genau ? 1.2 : 1.45);
 }
 
-// A number the print hands over: German ("1.234,56") or invariant (" 45658", "654.5", "1E+100"),
-// read as a typed number is (base/Eingabezahl.h): "0.075" is 0,075, "1.234" is 1234.
+// A number the print hands over: German ("1.234,56", "12,50-" as a list shows it) or invariant
+// (" 45658", "654.5", "1E+100"), read as a typed number is (base/Eingabezahl.h): "0.075" is
+// 0,075, "1.234" is 1234.
 std::optional<double> ZahlLesen(const QString& text)
 {
-    return GetippteZahl(text);
+    return GezeigteZahl(text);
 }
 
 }  // namespace

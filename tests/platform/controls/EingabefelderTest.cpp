@@ -204,8 +204,8 @@ TEST(Eingabefelder, BeimEintrittPerTastaturIstDerTextMarkiert)
     EXPECT_EQ(f.datum->text(), QStringLiteral("02.01.2024"));
 }
 
-// A typed number: a thousands separator followed by one or two digits and no decimal point closes
-// no thousands group and is read as the decimal point.
+// A typed number: a point groups thousands only before groups of three digits; a single point
+// that groups nothing is the decimal point, and a text with more points that group nothing is none.
 TEST(Eingabefelder, ZahltextMitPunktUndKomma)
 {
     struct Fall {
@@ -214,7 +214,7 @@ TEST(Eingabefelder, ZahltextMitPunktUndKomma)
     };
     const Fall fälle[] = {
         {"59.50", 59.5},       {"59.5", 59.5},         {"1.000", 1000.0},  {"1.000,50", 1000.5}, {"12.345.678", 12345678.0},
-        {"-7.25", -7.25},      {"238", 238.0},         {"0,00", 0.0},      {"1.234.56", 1234.56}, {"12,5", 12.5},
+        {"-7.25", -7.25},      {"238", 238.0},         {"0,00", 0.0},      {"1.234.56", std::nullopt}, {"1.0850", 1.085}, {"12,5", 12.5},
         {"1,000.50", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
     };
     for (const Fall& fall : fälle) {
@@ -232,6 +232,64 @@ TEST(Eingabefelder, ZahltextMitPunktUndKomma)
     f.text->setFocus();
     EXPECT_DOUBLE_EQ(f.zahl->Value().toDouble(), 59.5);
     EXPECT_EQ(f.zahl->text(), QStringLiteral("59,50"));
+}
+
+// A refused text stays: the field that is left with a text it refuses (a date outside its range, a
+// number beyond its maximum, a text that is no number) reports it once, and entered again (as the
+// window's message gives the focus back) it still shows that text, selected, never its earlier
+// value; the same text left again is not reported twice, one typed again is. A number field that
+// shows its value in its display format ("Offen(0)") takes it without a word.
+TEST(Eingabefelder, AbgelehnterTextBleibtStehen)
+{
+    Fenster f;
+    f.zahl->MaxValue = 99;
+    f.zahl->SetValue(Variant(12.0));
+    struct Fall {
+        TDBFeld* feld;
+        const char* getippt;
+        QString vorher;   // the value's text
+    };
+    for (const Fall& fall : {Fall{f.datum, "15.03.2031", QStringLiteral("15.03.2024")}, Fall{f.zahl, "150", QStringLiteral("12")},
+                             Fall{f.zahl, "1.2.3", QStringLiteral("12")}}) {
+        SCOPED_TRACE(fall.getippt);
+        int gemeldet = 0;
+        const auto verbindung = QObject::connect(fall.feld, &TDBFeld::InvalidRange, [&] { ++gemeldet; });
+        fall.feld->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(fall.feld, QString::fromUtf8(fall.getippt));
+        ASSERT_EQ(fall.feld->text(), QString::fromUtf8(fall.getippt));
+        f.text->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(gemeldet, 1);
+        EXPECT_EQ(fall.feld->text(), QString::fromUtf8(fall.getippt));
+        fall.feld->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(fall.feld->text(), QString::fromUtf8(fall.getippt)) << "entered again it shows its earlier value";
+        EXPECT_EQ(fall.feld->selectedText(), QString::fromUtf8(fall.getippt));
+        f.text->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(gemeldet, 1) << "the same text reported twice";
+        fall.feld->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fall.feld, Qt::Key_End);
+        QTest::keyClick(fall.feld, Qt::Key_Backspace);
+        QTest::keyClicks(fall.feld, QStringLiteral("0"));
+        f.text->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(gemeldet, 2) << "a text typed again is reported";
+        QObject::disconnect(verbindung);
+        // Corrected: the value's text again.
+        fall.feld->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fall.feld, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fall.feld, fall.vorher);
+        f.text->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(fall.feld->TextAnnehmbar());
+    }
+    // A display format with text: the value shown is taken as it stands.
+    f.zahl->DisplayFormat = QStringLiteral("Offen(##);Zu(-##);Offen(0);Offen(0)");
+    f.zahl->SetValue(Variant());
+    ASSERT_EQ(f.zahl->text(), QStringLiteral("Offen(0)"));
+    int gemeldet = 0;
+    QObject::connect(f.zahl, &TDBFeld::InvalidRange, [&] { ++gemeldet; });
+    EXPECT_TRUE(f.zahl->TextAnnehmbar());
+    EXPECT_TRUE(f.zahl->Übernehmen());
+    EXPECT_TRUE(f.zahl->Value().isNull());
+    EXPECT_EQ(gemeldet, 0);
 }
 
 // A letter typed with Alt is an access key: it types nothing into a field, with or without a

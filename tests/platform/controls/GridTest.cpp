@@ -25,6 +25,7 @@
 #include "platform/controls/TDBCombo.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
+#include "platform/ui/Testskript.h"
 #include "testutil.h"
 
 namespace {
@@ -828,8 +829,15 @@ TEST_F(GridTest, EditedCellsGoIntoTheRecordOrTheArray)
     ASSERT_EQ(übernommen.count(), 1);
     EXPECT_EQ(übernommen.at(0).at(0).toInt(), 1);
 
-    // Letters in an amount, a text longer than its field and a locked column change nothing.
-    EXPECT_FALSE(m->setData(m->index(1, 2), QStringLiteral("abc"), Qt::EditRole));
+    // Letters in an amount (named in the number message), a text longer than its field and a
+    // locked column change nothing.
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(m->setData(m->index(1, 2), QStringLiteral("abc"), Qt::EditRole));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_EQ(s.texte()[0], QStringLiteral("Sie haben keine gültige Zahl eingegeben!\r\rEingabefeld: Betrag\rIhre Eingabe: abc\r\r"
+                                               "Bitte korrigieren Sie die Eingabe!"));
+    }
     EXPECT_FALSE(m->setData(m->index(1, 1), QString(60, QLatin1Char('x')), Qt::EditRole));
     ASSERT_EQ(abgelehnt.count(), 1);
     EXPECT_EQ(abgelehnt.at(0).at(0).toInt(), 3163);
@@ -870,13 +878,63 @@ TEST_F(GridTest, EditedCellsGoIntoTheRecordOrTheArray)
     QAbstractItemModel* am = liste.model();
     ASSERT_TRUE(am->setData(am->index(0, 1), QStringLiteral("7,5"), Qt::EditRole));
     EXPECT_EQ(a.Value(1, 1).toCurrency(), Currency::fromRaw(75000));
-    EXPECT_FALSE(am->setData(am->index(0, 1), QStringLiteral("7,5x"), Qt::EditRole));
+    {
+        Testskript s({vbOK});
+        EXPECT_FALSE(am->setData(am->index(0, 1), QStringLiteral("7,5x"), Qt::EditRole));
+        EXPECT_EQ(s.texte().size(), 1);
+    }
+    EXPECT_EQ(a.Value(1, 1).toCurrency(), Currency::fromRaw(75000));
     ASSERT_TRUE(am->setData(am->index(0, 0), QString(), Qt::EditRole));
     EXPECT_TRUE(a.Value(1, 0).isString());
     liste.Columns(0).ConvertEmptyCell = 1;
     a.SetValue(1, 0, Variant(QStringLiteral("Bank")));
     ASSERT_TRUE(am->setData(am->index(0, 0), QString(), Qt::EditRole));
     EXPECT_TRUE(a.Value(1, 0).isNull());
+}
+
+// A cell typed by keys that its column cannot read keeps its editor and text, with the number
+// message once; ending the input refuses it (a message again), and the corrected text goes in,
+// read as a typed number ("250.50" is 250,50).
+TEST(GridZellenTest, ARefusedCellKeepsItsEditorAndText)
+{
+    ArrayObjekt a(0, 1, 0, 1);
+    a.SetColumnTypes({Arraytyp::String, Arraytyp::Currency});
+    TDBGrid grid;
+    grid.resize(500, 200);
+    grid.AddColumn(QString(), QStringLiteral("Text"));
+    grid.AddColumn(QString(), QStringLiteral("Planzahl\r\nJanuar"));
+    grid.AllowUpdate = true;
+    grid.ArraySetzen(&a);
+    grid.show();
+    grid.setFocus();
+    grid.SetRow(0);
+    grid.SetCol(1);
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("250,5x"));
+    Testskript s({vbOK, vbOK});
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();   // the editor hands its text over after the key
+    QApplication::processEvents();
+    ASSERT_EQ(s.texte().size(), 1);
+    EXPECT_TRUE(s.texte()[0].contains(QStringLiteral("Eingabefeld: Planzahl Januar\rIhre Eingabe: 250,5x"))) << s.texte()[0].toStdString();
+    ASSERT_TRUE(grid.EditActive()) << "the refused cell lost its editor";
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("250,5x"));
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("250,5x"));
+    EXPECT_TRUE(a.Value(0, 1).isNullOrEmpty());
+    EXPECT_FALSE(grid.EingabeAbschließen());
+    EXPECT_EQ(s.texte().size(), 2);
+    EXPECT_TRUE(grid.EditActive());
+    QTest::keyClicks(editor, QStringLiteral("250.50"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(s.texte().size(), 2);
+    EXPECT_FALSE(grid.EditActive());
+    EXPECT_EQ(a.Value(0, 1).toCurrency(), Currency::fromRaw(2505000));
 }
 
 TEST(GridZeilenpufferTest, CellsWaitForTheRowAndNewRowsAndDeletionsGoIntoTheArray)

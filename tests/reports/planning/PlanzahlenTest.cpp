@@ -258,9 +258,21 @@ TEST_F(PlanzahlenFenster, TypedPlanValuesGoIntoTheYearOfTheirColumn)
     // The actual values stayed as they were.
     EXPECT_EQ(w->Planwerte().Value(r, 5).toCurrency(), B("600"));
 
-    // A text that is no number is refused and writes nothing.
-    Eingeben(*w, r, 2, QStringLiteral("viel"));
+    // A text that is no number is refused with the number message, stays in its cell and writes
+    // nothing.
+    {
+        Testskript s({vbOK});
+        Eingeben(*w, r, 2, QStringLiteral("viel"));
+        ASSERT_EQ(s.texte().size(), 1);
+        EXPECT_TRUE(s.texte()[0].startsWith(QStringLiteral("Sie haben keine gültige Zahl eingegeben!"))) << s.texte()[0].toStdString();
+    }
+    auto* e = qobject_cast<QLineEdit*>(w->TDBGrid1->indexWidget(w->TDBGrid1->currentIndex()));
+    ASSERT_TRUE(e && w->TDBGrid1->EditActive());
+    EXPECT_EQ(e->text(), QStringLiteral("viel"));
     EXPECT_EQ(Gespeichert(QStringLiteral("4100"), 2025).section(u'|', 0, 0), QStringLiteral("1234.57"));
+    QTest::keyClick(e, Qt::Key_Escape);   // dropped
+    QApplication::processEvents();
+    EXPECT_FALSE(w->TDBGrid1->EditActive());
     testutil::Bildschirmfoto(w.get(), QStringLiteral("Planzahlen"));
 }
 

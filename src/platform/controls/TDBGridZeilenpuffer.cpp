@@ -337,8 +337,10 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
 {
     // The box takes the focus from the editor, whose commit on leaving comes back here: no second
     // box, and the editor stays.
-    // A grid whose window is going (its editor taken as the focus leaves) says nothing.
-    if (!ablehnungMeldet_ && gemeldeteEingabe_ != text && isVisible()) {
+    // A grid hidden with its window (its editor taken as the focus leaves a window that closes)
+    // says nothing.
+    const bool verborgen = !isVisible() && window()->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!ablehnungMeldet_ && gemeldeteEingabe_ != text && !verborgen) {
         ablehnungMeldet_ = true;
         gemeldeteEingabe_ = text;
         QString name = spalte >= 0 && spalte < SpaltenAnzahl() ? Columns(spalte).Kopftext() : QString();

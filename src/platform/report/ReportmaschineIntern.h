@@ -269,11 +269,14 @@ struct Reportmaschine::Daten {
     // The data formats' cell of a sum variable's total: its amount, or the mark of a total beyond
     // the amounts as text.
     Tabellenzelle Summenzelle(const QString& name, const QString& format = QStringLiteral("#,##0.00")) const;
-    // The format of a column's total: the amount format, a balance column's own format with its
-    // side ("1.742,49 H", "0,00 ±"), as the balance stands in the rows above it. A column whose
-    // format leaves a zero blank leaves a zero total blank as well, as its rows do.
+    // The format of a column's total: the column's own format of its total where it has one,
+    // else the amount format, a balance column's own format with its side ("1.742,49 H",
+    // "0,00 ±"), as the balance stands in the rows above it. A column whose format leaves a zero
+    // blank leaves a zero total blank as well, as its rows do.
     static QString Summenformat(const Reportspalte& s)
     {
+        if (!s.Summenformat.isEmpty())
+            return s.Summenformat;
         if (s.Format.contains(QStringLiteral("\\S")))
             return s.Format;
         const QStringList teile = s.Format.split(QLatin1Char(';'));

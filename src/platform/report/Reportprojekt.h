@@ -32,7 +32,9 @@
 //
 // A column's "Summe" is either a sum variable ("@Summe01"), into which the column's values add up,
 // or a text that the total row shows under the column as it stands, its «Name»s replaced (a total
-// the print hands over: "«BWA.Fußtext3»").
+// the print hands over: "«BWA.Fußtext3»"). A sum variable's total shows under the column's
+// "Summenformat" where the column has one ("#,##0.00;-#,##0.00; ": a zero total stays blank while
+// the rows above it show their zeros), else as the column's format gives it.
 //
 // A list's group: where the value of the group's field changes from one row to the next, the
 // table shows the group's footer lines (with the fields of the group's last row) and then its
@@ -86,6 +88,7 @@ struct Reportspalte {
     QString Summe;         // "@Summe01": the column's values add up into this sum variable; the
                            // total row leaves it empty when no row gave the column a number.
                            // Any other text: the total row shows it, «Name»s replaced.
+    QString Summenformat = {};   // the format of the sum variable's total; empty: from the column's format
     bool Summiert() const { return Summe.startsWith(QLatin1Char('@')); }
 };
 

@@ -210,6 +210,9 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
             // blank as on the screen.
             if (c.seite == Abschlussseite::Gliederung && u(c.werkzeug) == u("Drucken")) {
                 EXPECT_GT(BeträgeBeiderseits(text, GitterTexte(gitter)), 0);
+                // Row by row: each line of the outline with its figures in their columns.
+                const QStringList fehler = ZeilenweiseFehler(dir.file(pdf), Fensterzeilen(gitter));
+                EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString() << "\n" << text.toStdString();
             }
             if (c.nicht) {
                 EXPECT_FALSE(text.contains(u(c.nicht))) << c.nicht << " in " << text.toStdString();

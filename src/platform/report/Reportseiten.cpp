@@ -163,7 +163,7 @@ QString Reportmaschine::Daten::Zeilentext(const QString& vorlage)
     qsizetype i = 0;
     while (i < vorlage.size()) {
         const qsizetype a = vorlage.indexOf(QChar(0x00AB), i);
-        const qsizetype e = a < 0 ? -1 : vorlage.indexOf(QChar(0x00BB), a + 1);
+        const qsizetype e = a < 0 ? -1 : PlatzhalterEnde(vorlage, a);
         if (a < 0 || e < 0) {
             aus += vorlage.mid(i);
             break;
@@ -243,6 +243,34 @@ void Reportmaschine::Daten::KopfangabenMerken()
     }
 }
 
+// A page header takes at most a third of the room between the top and bottom margins, so that
+// the page keeps room for its rows however many lines the header's values hold. The lines below
+// that are left out, and the last line kept ends with "…" where the header goes on.
+void Reportmaschine::Daten::KopfBegrenzen(size_t erster)
+{
+    const double grenze = oben() + (unten() - oben()) / 3;
+    auto& texte = dokument.Seiten.back().Texte;
+    if (y <= grenze + 1e-9 || erster >= texte.size())
+        return;
+    texte.erase(std::remove_if(texte.begin() + qsizetype(erster), texte.end(),
+                               [&](const Seitentext& t) { return t.Y + zeile() > grenze + 1e-9; }),
+                texte.end());
+    y = oben();
+    if (erster >= texte.size())
+        return;
+    // The last line kept: its first text (the left part of a line of parts) carries the mark.
+    double letzte = texte[erster].Y;
+    for (size_t i = erster; i < texte.size(); ++i)
+        letzte = std::max(letzte, texte[i].Y);
+    for (size_t i = erster; i < texte.size(); ++i)
+        if (texte[i].Y == letzte) {
+            Seitentext& t = texte[i];
+            t.Text = Kürzen(t.Text + Schnittmarke, t.Breite, t.Schriftgröße > 0 ? t.Schriftgröße : projekt.Schriftgröße, t.Fett, Maß());
+            break;
+        }
+    y = letzte + zeile();
+}
+
 void Reportmaschine::Daten::SeiteBeginnen()
 {
     SeiteSchließen();
@@ -255,6 +283,7 @@ void Reportmaschine::Daten::SeiteBeginnen()
     y = oben();
     const size_t vorher = dokument.Seiten.back().Texte.size();
     Textzeilen(projekt.Kopf, y, true, true);
+    KopfBegrenzen(vorher);
     if (dokument.Seiten.size() == 1) {
         // The header lines as printed: the data formats carry them above the table.
         dokument.Kopfzeilen.clear();
@@ -383,7 +412,7 @@ void Reportmaschine::Daten::SpaltenEinrichten()
     for (const auto* liste : {&projekt.Spalten, &folgespalten})
         for (const Reportspalte& s : *liste)
             if (s.Summiert() && !summen.contains(s.Summe))
-                summen.insert(s.Summe, Currency());
+                summen.insert(s.Summe, Genausumme());
 }
 
 Reportmaschine::Daten::Zeilensatz Reportmaschine::Daten::ZeileVorbereiten(const std::vector<Reportspalte>& sp, const std::vector<Wert>& werte) const
@@ -449,7 +478,7 @@ Tabellenzelle Reportmaschine::Daten::Summenzelle(const QString& name, const QStr
     const QString text = Summentext(name, format);
     if (summenÜberlauf.contains(name))
         return {Tabellenzelle::Text, 0, text, QString()};
-    return {Tabellenzelle::Zahl, summen.value(name).toDouble(), text, format};
+    return {Tabellenzelle::Zahl, Zellenzahl(summen.value(name).Betrag().toDouble(), format), text, format};
 }
 
 // The data formats' cell of a total the print hands over: a number when the total is one
@@ -542,7 +571,7 @@ void Reportmaschine::Daten::FolgesummenZurücksetzen()
 {
     for (const Reportspalte& s : folgespalten)
         if (s.Summiert()) {
-            summen.insert(s.Summe, Currency());
+            summen.insert(s.Summe, Genausumme());
             summenMitWert.remove(s.Summe);
             summenÜberlauf.remove(s.Summe);
         }

@@ -248,8 +248,8 @@ struct Reportmaschine::Daten {
     // their own).
     void KopfangabenMerken();
 
-    // A page header takes at most a third of the room between the top and bottom margins: its
-    // texts from `erster` on below that are left out, the last line kept marked with "…".
+    // A page header takes at most half the room between the top and bottom margins: its texts
+    // from `erster` on below that are left out, the last line kept marked with "…".
     void KopfBegrenzen(size_t erster);
 
     void SeiteBeginnen();

@@ -243,12 +243,12 @@ void Reportmaschine::Daten::KopfangabenMerken()
     }
 }
 
-// A page header takes at most a third of the room between the top and bottom margins, so that
-// the page keeps room for its rows however many lines the header's values hold. The lines below
+// A page header takes at most half the room between the top and bottom margins, so that the page
+// keeps the other half for its rows however many lines the header's values hold. The lines below
 // that are left out, and the last line kept ends with "…" where the header goes on.
 void Reportmaschine::Daten::KopfBegrenzen(size_t erster)
 {
-    const double grenze = oben() + (unten() - oben()) / 3;
+    const double grenze = oben() + (unten() - oben()) / 2;
     auto& texte = dokument.Seiten.back().Texte;
     if (y <= grenze + 1e-9 || erster >= texte.size())
         return;

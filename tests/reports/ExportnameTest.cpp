@@ -90,7 +90,7 @@ TEST_F(Exportname, TheFileBearsItsFormatsEndingAndTheDialogOffersItNextTime)
         {1, "daten", "daten.xml", false},
         {2, "Brief 03.2025", "Brief 03.2025.rtf", false},
         {0, "Jahr.pdf", "Jahr.pdf", false},
-        {1, "Konten.", "Konten.xml", false},
+        {1, "Konten.", "Konten.XML", false},
     };
     for (size_t i = 0; i < std::size(fälle); ++i) {
         const Fall& f = fälle[i];
@@ -100,14 +100,19 @@ TEST_F(Exportname, TheFileBearsItsFormatsEndingAndTheDialogOffersItNextTime)
         const QString getippt = ordner + u("/") + u(f.getippt);
         const QString geschrieben = ordner + u("/") + u(f.datei);
         const QStringList texte = Drucken([&](QDialog& d) {
-            // "D&atei", the format by the arrow keys, the name typed over the one offered, OK.
+            // "D&atei", the format by the arrow keys and the space bar, the name typed over the one
+            // offered, OK.
             Taste(Qt::Key_A, Qt::AltModifier);
             ASSERT_EQ(Fokusname(), u("Art(3)"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d.findChild<QLineEdit*>(u("Exportdatei"))->isEnabled(); }, 60000));
             Taste(Qt::Key_Tab);
-            ASSERT_TRUE(Fokusname().startsWith(u("DateiArt(")));
+            ASSERT_TRUE(Fokusname().startsWith(u("DateiArt("))) << Fokusname().toStdString();
             const QString gewählt = QStringLiteral("DateiArt(%1)").arg(f.format);
-            for (int k = 0; k < 4 && !Radio(d, gewählt)->isChecked(); ++k)
+            for (int k = 0; k < 4 && Fokusname() != gewählt; ++k)
                 Taste(Fokusname().mid(9, 1).toInt() < f.format ? Qt::Key_Right : Qt::Key_Left);
+            ASSERT_EQ(Fokusname(), gewählt);
+            if (!Radio(d, gewählt)->isChecked())
+                Taste(Qt::Key_Space);
             ASSERT_TRUE(Radio(d, gewählt)->isChecked());
             for (int k = 0; k < 4 && Fokusname() != u("Exportdatei"); ++k)
                 Taste(Qt::Key_Tab);

@@ -76,8 +76,10 @@ QString Formatabschnitt(const QString& format, int n)
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar c = format.at(i);
         if (c == QLatin1Char('\\') && !zitat && i + 1 < format.size()) {
-            if (abschnitt == n)
-                aus += c + format.at(i + 1);
+            if (abschnitt == n) {
+                aus += c;
+                aus += format.at(i + 1);
+            }
             ++i;
             continue;
         }

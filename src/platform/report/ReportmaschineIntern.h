@@ -248,9 +248,16 @@ struct Reportmaschine::Daten {
     // their own).
     void KopfangabenMerken();
 
-    // A page header takes at most half the room between the top and bottom margins: its texts
-    // from `erster` on below that are left out, the last line kept marked with "…".
-    void KopfBegrenzen(size_t erster);
+    // A line of the project's page header as laid out: its first text on the page, where it
+    // begins and where the next one begins.
+    struct Kopfbereich {
+        size_t Erster = 0;
+        double Anfang = 0, Ende = 0;
+    };
+    // A page header takes at most half the room between the top and bottom margins: its tallest
+    // line gives up room first, down to one line, then whatever reaches below the half is left
+    // out; the last line kept where lines are left out ends with "…".
+    void KopfBegrenzen(const std::vector<Kopfbereich>& bereiche);
 
     void SeiteBeginnen();
 

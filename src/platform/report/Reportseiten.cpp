@@ -244,31 +244,59 @@ void Reportmaschine::Daten::KopfangabenMerken()
 }
 
 // A page header takes at most half the room between the top and bottom margins, so that the page
-// keeps the other half for its rows however many lines the header's values hold. The lines below
-// that are left out, and the last line kept ends with "…" where the header goes on.
-void Reportmaschine::Daten::KopfBegrenzen(size_t erster)
+// keeps the other half for its rows however many lines the header's values hold. The tallest line
+// of the project's header (a value of many lines) gives up the room first, down to one line, so
+// that the lines after it (the title, the page number) stay; whatever still reaches below the half
+// is left out. Where lines are left out, the last line kept ends with "…".
+void Reportmaschine::Daten::KopfBegrenzen(const std::vector<Kopfbereich>& bereiche)
 {
     const double grenze = oben() + (unten() - oben()) / 2;
     auto& texte = dokument.Seiten.back().Texte;
-    if (y <= grenze + 1e-9 || erster >= texte.size())
+    if (y <= grenze + 1e-9 || bereiche.empty())
         return;
+    // The first text of the lowest line among texte[von, bis) carries the mark.
+    auto markieren = [&](size_t von, size_t bis) {
+        if (von >= bis)
+            return;
+        double letzte = texte[von].Y;
+        for (size_t i = von; i < bis; ++i)
+            letzte = std::max(letzte, texte[i].Y);
+        for (size_t i = von; i < bis; ++i)
+            if (texte[i].Y == letzte) {
+                Seitentext& t = texte[i];
+                t.Text = Kürzen(t.Text + Schnittmarke, t.Breite, t.Schriftgröße > 0 ? t.Schriftgröße : projekt.Schriftgröße, t.Fett, Maß());
+                return;
+            }
+    };
+    size_t k = 0;
+    for (size_t i = 1; i < bereiche.size(); ++i)
+        if (bereiche[i].Ende - bereiche[i].Anfang > bereiche[k].Ende - bereiche[k].Anfang)
+            k = i;
+    const Kopfbereich& b = bereiche[k];
+    const size_t bis = k + 1 < bereiche.size() ? bereiche[k + 1].Erster : texte.size();
+    const int bleiben = std::max(1, int(std::floor((b.Ende - b.Anfang - (y - grenze)) / zeile() + 1e-6)));
+    const double schnitt = b.Anfang + bleiben * zeile();
+    const double weg = b.Ende - schnitt;
+    if (weg > 1e-9) {
+        for (size_t i = bis; i < texte.size(); ++i)
+            texte[i].Y -= weg;
+        const auto ende = std::remove_if(texte.begin() + qsizetype(b.Erster), texte.begin() + qsizetype(bis),
+                                         [&](const Seitentext& t) { return t.Y > schnitt - 1e-9; });
+        const size_t übrig = size_t(ende - texte.begin());
+        texte.erase(ende, texte.begin() + qsizetype(bis));
+        markieren(b.Erster, übrig);
+        y -= weg;
+    }
+    if (y <= grenze + 1e-9)
+        return;
+    const size_t erster = bereiche.front().Erster;
     texte.erase(std::remove_if(texte.begin() + qsizetype(erster), texte.end(),
                                [&](const Seitentext& t) { return t.Y + zeile() > grenze + 1e-9; }),
                 texte.end());
+    markieren(erster, texte.size());
     y = oben();
-    if (erster >= texte.size())
-        return;
-    // The last line kept: its first text (the left part of a line of parts) carries the mark.
-    double letzte = texte[erster].Y;
     for (size_t i = erster; i < texte.size(); ++i)
-        letzte = std::max(letzte, texte[i].Y);
-    for (size_t i = erster; i < texte.size(); ++i)
-        if (texte[i].Y == letzte) {
-            Seitentext& t = texte[i];
-            t.Text = Kürzen(t.Text + Schnittmarke, t.Breite, t.Schriftgröße > 0 ? t.Schriftgröße : projekt.Schriftgröße, t.Fett, Maß());
-            break;
-        }
-    y = letzte + zeile();
+        y = std::max(y, texte[i].Y + zeile());
 }
 
 void Reportmaschine::Daten::SeiteBeginnen()
@@ -282,8 +310,14 @@ void Reportmaschine::Daten::SeiteBeginnen()
     tabelleGeschlossen = false;
     y = oben();
     const size_t vorher = dokument.Seiten.back().Texte.size();
-    Textzeilen(projekt.Kopf, y, true, true);
-    KopfBegrenzen(vorher);
+    std::vector<Kopfbereich> bereiche;
+    for (const QString& z : projekt.Kopf) {
+        const size_t erster = dokument.Seiten.back().Texte.size();
+        const double anfang = y;
+        Textzeilen({z}, y, true, true);
+        bereiche.push_back({erster, anfang, y});
+    }
+    KopfBegrenzen(bereiche);
     if (dokument.Seiten.size() == 1) {
         // The header lines as printed: the data formats carry them above the table.
         dokument.Kopfzeilen.clear();

@@ -366,11 +366,12 @@ void Reportmaschine::Daten::Summieren(const Reportspalte& s, const Wert& w)
     if (!s.Summiert())
         return;
     Genausumme& summe = summen[s.Summe];
-    if (!ZahlLesen(w.Text))
+    const std::optional<double> z = ZahlLesen(w.Text);
+    if (!z)
         return;
     summenMitWert.insert(s.Summe);
-    const std::optional<Decimal> z = Dezimalwert(w.Text);
-    if (!z || !summe.Addieren(*z))
+    const std::optional<Decimal> wert = decimalFromDouble(*z);
+    if (!wert || !summe.Addieren(*wert))
         summenÜberlauf.insert(s.Summe);
 }
 

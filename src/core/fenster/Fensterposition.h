@@ -29,9 +29,10 @@ QString FensterpositionSektion(const QWidget* fenster, bool nachTitel);
 // dialog or top-level window relative to the window of its parent, else to the first main
 // window. Normal state saves "Position" = "L;T;W;H" in twips and "State" = "0"; maximised saves
 // only "State" = "2"; minimised removes both, so that the next opening uses the default geometry.
-// A restored place stays on a screen, a frame inside its area, and is never smaller than the
-// window's minimum: a stored side shorter than that (a damaged entry of no size or a negative one,
-// or a window that has grown since) takes the size the window has when nothing is stored.
+// A restored place stays on a screen, a frame inside its area. A stored side that is no size the
+// window can have (a damaged entry of no size or a negative one; for a top-level window also one
+// below what its controls need) takes the size the window has when nothing is stored. A work
+// window's frame is held at least at what its window needs once it is shown (its frame's guard).
 void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t prozent, bool schmal, bool niedrig);
 
 // Gives the frame of a work window (not shown yet, or shown) its place in normal state, the one it
@@ -40,7 +41,7 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
 // stands in for the main window; a window without a rule of its own passes no default size: it
 // takes the place it was closed at, whatever "ModaleFensterPositionen" says; on its first opening
 // (nothing stored) the area's placement stands. The stored state is left to the caller. The place
-// lies inside the area and is never smaller than the window needs, whatever the file holds.
+// lies inside the area, and a damaged size gives way to the frame's own, whatever the file holds.
 void ArbeitsfensterPlatzieren(QWidget* fenster);
 // Saves the place of a work window whose frame closes, for a window without a rule of its own
 // (one with its own rule saves itself, or not, as its unload says). Nothing once the window has

@@ -197,15 +197,29 @@ inline const QString Zahlfehler = QStringLiteral("#ZAHL!");
 
 // «Name» placeholders of a text (names without their format; the names of an «= …» sum each).
 QStringList Platzhalter(const QString& text);
+// The "»" that closes the placeholder whose "«" stands at `anfang`: a placeholder written inside
+// it belongs to it, so «= «A» + B» is one placeholder (which is no name and no sum, and shows its
+// mark). Where the marks do not pair up, the first "»" after `anfang`; -1 without one.
+inline qsizetype PlatzhalterEnde(const QString& text, qsizetype anfang)
+{
+    int tiefe = 0;
+    for (qsizetype i = anfang; i < text.size(); ++i) {
+        if (text.at(i) == QChar(0x00AB))
+            ++tiefe;
+        else if (text.at(i) == QChar(0x00BB) && --tiefe == 0)
+            return i;
+    }
+    return text.indexOf(QChar(0x00BB), anfang + 1);
+}
 // Replaces each «Name» by wert(Name).
 template <typename F>
 QString PlatzhalterErsetzen(const QString& text, F wert)
 {
     QString aus;
-    int i = 0;
+    qsizetype i = 0;
     while (i < text.size()) {
-        const int a = text.indexOf(QChar(0x00AB), i);
-        const int e = a < 0 ? -1 : text.indexOf(QChar(0x00BB), a + 1);
+        const qsizetype a = text.indexOf(QChar(0x00AB), i);
+        const qsizetype e = a < 0 ? -1 : PlatzhalterEnde(text, a);
         if (a < 0 || e < 0) {
             aus += text.mid(i);
             break;

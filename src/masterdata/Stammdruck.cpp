@@ -100,7 +100,7 @@ QString StammdruckFehlertext(const Stammdruckabfrage& a, const dao::Fehler& f)
 }
 
 Variablenliste StammDruckvariablen(int16_t stammArt, bool liste, int16_t werteJahr, bool saldoForm,
-                                   const std::array<Variant, 12>& salden, const Kontojahressummen& summen)
+                                   const std::array<Variant, 12>& salden, const Kontojahresseite& seite)
 {
     Variablenliste v(1);
     v.push_back({QStringLiteral("Allgemeines.AusgabeJahr"), Variant(InvarianteZahl(werteJahr)), Reporttyp::Zahl});
@@ -108,22 +108,34 @@ Variablenliste StammDruckvariablen(int16_t stammArt, bool liste, int16_t werteJa
     if (stammArt == StammArtCode::Konten) {
         v.push_back({QStringLiteral("Allgemeines.Saldoformat"), Variant(saldoForm ? QStringLiteral("T") : QStringLiteral("F")),
                      Reporttyp::Boolean});
+        const auto monat = [](const char* name, int m) {
+            return QStringLiteral("Allgemeines.") + QString::fromUtf8(name) + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        };
+        // A cell of the page as a number; `nullLeer`: an empty cell stays empty, else it counts 0.
+        const auto zahl = [liste](const Variant& w, bool nullLeer) {
+            if (liste || (nullLeer && w.isNullOrEmpty()))
+                return Variant(QString());
+            return Variant(LeerZuNull(w).toString());
+        };
+        for (int m = 1; m <= 12; ++m)
+            v.push_back({monat("Saldowert", m), zahl(salden[size_t(m - 1)], false), Reporttyp::Zahl});
         for (int m = 1; m <= 12; ++m) {
-            Variant wert{QString()};
-            if (!liste) {
-                const Variant s = LeerZuNull(salden[size_t(m - 1)]);
-                wert = Variant(s.toString());
-            }
-            v.push_back({QStringLiteral("Allgemeines.Saldowert%1").arg(m, 2, 10, QLatin1Char('0')), wert, Reporttyp::Zahl});
+            const size_t i = size_t(m - 1);
+            v.push_back({monat("Monatsname", m), Variant(liste ? QString() : seite.Monatsnamen[i]), Reporttyp::Text});
+            v.push_back({monat("Sollwert", m), zahl(seite.Soll[i], false), Reporttyp::Zahl});
+            v.push_back({monat("Habenwert", m), zahl(seite.Haben[i], false), Reporttyp::Zahl});
+            v.push_back({monat("Budgetwert", m), zahl(seite.Budget[i], true), Reporttyp::Zahl});
         }
-        const std::pair<const char*, const Variant*> jahr[] = {{"SummeSoll", &summen.SummeSoll},
-                                                               {"SummeHaben", &summen.SummeHaben},
-                                                               {"SummeSaldo", &summen.SummeSaldo},
-                                                               {"EndsaldoSoll", &summen.EndsaldoSoll},
-                                                               {"EndsaldoHaben", &summen.EndsaldoHaben}};
+        const std::pair<const char*, const Variant*> jahr[] = {{"SummeSoll", &seite.SummeSoll},
+                                                               {"SummeHaben", &seite.SummeHaben},
+                                                               {"SummeSaldo", &seite.SummeSaldo},
+                                                               {"EndsaldoSoll", &seite.EndsaldoSoll},
+                                                               {"EndsaldoHaben", &seite.EndsaldoHaben},
+                                                               {"Jahresbudget", &seite.Jahresbudget},
+                                                               {"Budgetrest", &seite.Budgetrest}};
         for (const auto& [name, wert] : jahr)
-            v.push_back({QStringLiteral("Allgemeines.") + QString::fromUtf8(name),
-                         Variant(liste || wert->isNullOrEmpty() ? QString() : wert->toString()), Reporttyp::Zahl});
+            v.push_back({QStringLiteral("Allgemeines.") + QString::fromUtf8(name), zahl(*wert, true), Reporttyp::Zahl});
+        v.push_back({QStringLiteral("Allgemeines.BudgetrestText"), Variant(liste ? QString() : seite.BudgetrestText), Reporttyp::Text});
     }
     if (stammArt == StammArtCode::GWG && liste)
         ReportDatumVariablen(v, Variant(OffenerMandant().ZeitraumVon), Variant(OffenerMandant().ZeitraumBis), S(u"Jahr"));

@@ -41,18 +41,28 @@ dao::RecordsetPtr StammdruckÖffnen(dao::Database& db, const Stammdruckabfrage& 
 // The message of a query that failed: head, blank line, "Nr: …", "Beschreibung: …".
 QString StammdruckFehlertext(const Stammdruckabfrage& a, const dao::Fehler& f);
 
-// The year's totals of an account as its year page shows them: the sums of debit, credit and
-// balance, and the closing balance on its side (the other side empty).
-struct Kontojahressummen {
+// The year page of an account as it shows it: each month's name, debit, credit and budget (the
+// balances are handed over apart, see below), the sums of debit, credit and balance, the closing
+// balance on its side (the other side empty), the year budget and the budget left with its label
+// ("Budgetrest"; both empty where the page shows none).
+struct Kontojahresseite {
+    std::array<QString, 12> Monatsnamen;
+    std::array<Variant, 12> Soll, Haben, Budget;
     Variant SummeSoll, SummeHaben, SummeSaldo, EndsaldoSoll, EndsaldoHaben;
+    Variant Jahresbudget, Budgetrest;
+    QString BudgetrestText;
 };
 
 // The report variables of a print: the display year, the client's variables and for accounts the
 // balance form and the twelve month balances ("Drucken": the Saldo cells of the year page, empty
-// as 0; "Listen": empty), and for the card the year's totals ("Allgemeines.SummeSoll",
-// "Allgemeines.SummeHaben", "Allgemeines.SummeSaldo", "Allgemeines.EndsaldoSoll",
-// "Allgemeines.EndsaldoHaben"; empty where the page shows none). For the list of low-value assets
-// the period variables of the booking year follow (the caller set the period). Element 0 carries
-// no variable.
+// as 0; "Listen": empty). For the card the rest of the year page follows: each month's name
+// ("Allgemeines.Monatsname01" …), debit and credit ("Allgemeines.Sollwert01" …,
+// "Allgemeines.Habenwert01" …, empty as 0) and budget ("Allgemeines.Budgetwert01" …, empty where
+// the month has none), the year's totals ("Allgemeines.SummeSoll", "Allgemeines.SummeHaben",
+// "Allgemeines.SummeSaldo", "Allgemeines.EndsaldoSoll", "Allgemeines.EndsaldoHaben"; empty where the
+// page shows none), the year budget ("Allgemeines.Jahresbudget") and the budget left
+// ("Allgemeines.BudgetrestText", "Allgemeines.Budgetrest"); "Listen" leaves them empty. For the list
+// of low-value assets the period variables of the booking year follow (the caller set the period).
+// Element 0 carries no variable.
 Variablenliste StammDruckvariablen(int16_t stammArt, bool liste, int16_t werteJahr, bool saldoForm,
-                                   const std::array<Variant, 12>& salden, const Kontojahressummen& summen = {});
+                                   const std::array<Variant, 12>& salden, const Kontojahresseite& seite = {});

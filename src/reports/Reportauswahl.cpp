@@ -60,14 +60,13 @@ QString ExportdateiMitFormat(const QString& datei, int format)
     const qsizetype punkt = datei.lastIndexOf(QLatin1Char('.'));
     if (punkt <= trenner)
         return datei;
-    // The new ending takes the letter case of the one the user typed: "liste.pdf" becomes
-    // "liste.xlsx", "LISTE.PDF" becomes "LISTE.XLSX"; an ending of the format stays as typed.
+    // Only the ending of an export format changes, in the letter case the user typed it:
+    // "liste.pdf" becomes "liste.xlsx", "LISTE.PDF" becomes "LISTE.XLSX"; an ending of the format
+    // stays as typed, and a point that belongs to the name ("Bericht 03.2025") stays with it.
     const QString alt = datei.mid(punkt + 1);
-    const QString endung = FormatEndung(format);
-    if (alt.compare(endung, Qt::CaseInsensitive) == 0)
+    if (!alt.isEmpty() && !IstExportendung(alt))
         return datei;
-    const bool klein = alt.isEmpty() ? datei == datei.toLower() : alt == alt.toLower();
-    return datei.left(punkt + 1) + (klein ? endung.toLower() : endung);
+    return ExportnameMitEndung(datei, FormatEndung(format));
 }
 
 QStringList ReportEinträge(const QString& reportname, bool alleArten, int art)
@@ -234,9 +233,16 @@ void ReportAuswahl(const QString& reportname, bool& abbruch)
         dp.ExportDatei = z.Exportdatei.trimmed();
         dp.ExportZip = z.Zip;
         dp.Ausgabeziel = 8;
-        const QString endung = QLatin1Char('.') + FormatEndung(z.Format);
-        if (!dp.ExportDatei.isEmpty() && !dp.ExportDatei.contains(QLatin1Char('.') + dp.ExportFormat, Qt::CaseInsensitive))
-            dp.ExportDatei += endung;
+        // The file bears the format's ending. A name with another export format's ending keeps it
+        // here: the export replaces it and tells the user; a name with no such ending gets the
+        // format's after it. The dialog offers the file as it is written the next time.
+        if (!dp.ExportDatei.isEmpty()) {
+            const QString endung = FormatEndung(z.Format);
+            const QString geschrieben = ExportnameMitEndung(dp.ExportDatei, endung);
+            if (!IstExportendung(QFileInfo(dp.ExportDatei).suffix()))
+                dp.ExportDatei = geschrieben;
+            z.Exportdatei = geschrieben;
+        }
         // A bare file name goes into the data folder (the program folder is read-only).
         dp.ExportVerzeichnis = VerzeichnisErmitteln(dp.ExportDatei, Programm().Datenverzeichnis);
         if (dp.ExportDatei.contains(QLatin1Char('/')) || dp.ExportDatei.contains(QLatin1Char('\\')))

@@ -35,9 +35,9 @@ void ReportAuswahl(const QString& reportname, bool& abbruch);
 // The export formats in the dialog's order and their file endings ("XLSX" for Excel).
 QString Exportformat(int format);
 QString FormatEndung(int format);
-// The export file with the format's ending in place of its own, in the letter case of the typed
-// ending ("C:/Daten.2024/Liste.pdf" with XML gives ".../Liste.xml"); a name without an ending
-// stays as it is.
+// The export file with the format's ending in place of another export format's, in the letter
+// case of the typed ending ("C:/Daten.2024/Liste.pdf" with XML gives ".../Liste.xml"); a name
+// without an ending, or with one of no export format ("Bericht 03.2025"), stays as it is.
 QString ExportdateiMitFormat(const QString& datei, int format);
 // The report list: entries of the projects of a report name in the report folder.
 QStringList ReportEinträge(const QString& reportname, bool alleArten, int art);

@@ -1,5 +1,6 @@
 #include "shell/Arbeitsrahmen.h"
 
+#include <optional>
 #include <utility>
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
@@ -61,6 +64,15 @@ protected:
         const QEvent::Type art = ereignis->type();
         // While the frame changes its state it hides and shows itself, and the focus moves on to
         // the next control: the control that had it gets it back once the change is done.
+        // The place a frame shown in normal state had when it was maximised: the one it comes
+        // back to, which it keeps when it closes maximised. (The filter sees the change before
+        // the frame moves.) A frame maximised before it was ever shown keeps the stored place.
+        if (objekt == rahmen_ && art == QEvent::WindowStateChange && rahmen_->isVisible()) {
+            const Qt::WindowStates vorher = static_cast<QWindowStateChangeEvent*>(ereignis)->oldState();
+            const Qt::WindowStates besonders = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+            if (!(vorher & besonders) && (rahmen_->windowState() & Qt::WindowMaximized))
+                normalplatz_ = rahmen_->geometry();
+        }
         if (objekt == rahmen_ && art == QEvent::WindowStateChange && !zustandswechsel_) {
             zustandswechsel_ = true;
             QTimer::singleShot(0, this, [this] {
@@ -114,7 +126,7 @@ private:
     void platzSpeichern()
     {
         if (fenster_ && fenster_->parentWidget() == rahmen_)
-            ArbeitsfensterPlatzSpeichern(fenster_);
+            ArbeitsfensterPlatzSpeichern(fenster_, normalplatz_);
     }
 
     // The frame shown next takes over the maximised state of a frame that went, as it does when
@@ -137,6 +149,7 @@ private:
     QPointer<QMdiSubWindow> rahmen_;
     QPointer<QWidget> fenster_;
     QPointer<QWidget> fokus_;
+    std::optional<QRect> normalplatz_;
     bool zustandswechsel_ = false;
     const QObject* fensterRoh_ = fenster_.data();
     bool rahmenSchließt_ = false;
@@ -146,7 +159,8 @@ private:
 // Keeps a frame inside its MDI area. A window whose controls need more room than the area offers
 // scrolls them inside its frame (at once, or when it builds its controls later), instead of
 // reaching beyond the area or being squeezed; a frame that was placed or restored partly beyond
-// the area comes back inside when it is shown, and once more when its window starts to scroll.
+// the area, or smaller than its window needs, comes back inside at that size when it is shown,
+// and once more when its window starts to scroll.
 class Platzwache : public QObject {
 public:
     Platzwache(QMdiArea* bereich, QMdiSubWindow* rahmen, QWidget* fenster)
@@ -189,18 +203,27 @@ private:
         geplant_ = true;
         QTimer::singleShot(0, this, [this] {
             geplant_ = false;
+            // The frame's own minimum follows what its window needs now: a window that arranges
+            // its controls anew (as it fills them when it is shown) may need less or more than
+            // before, and the frame would otherwise hold on to the old need, keeping a frame
+            // larger when it comes back from the maximised state than the user left it.
+            if (fenster_)
+                fenster_->updateGeometry();
             const bool gerollt = rollenWennNötig();
             if (gerollt || std::exchange(lage_, false))
                 einpassen();
         });
     }
 
+    // A frame in normal state no smaller than its window needs (where the area has room for
+    // that), as a place restored from the settings file may be, and inside the area.
     void einpassen()
     {
         if (!rahmen_ || !bereich_ || !rahmen_->isVisible() || rahmen_->isMinimized() || RahmenGeschlossen(rahmen_))
             return;
         const QRect fläche(QPoint(0, 0), bereich_->viewport()->size());
-        const QRect ziel = rahmen_->isMaximized() ? fläche : FensterplatzBerechnen(rahmen_->geometry(), QMargins(), {fläche}).Außen;
+        const QRect platz(rahmen_->pos(), rahmen_->size().expandedTo(rahmen_->minimumSizeHint()));
+        const QRect ziel = rahmen_->isMaximized() ? fläche : FensterplatzBerechnen(platz, QMargins(), {fläche}).Außen;
         if (ziel != rahmen_->geometry())
             rahmen_->setGeometry(ziel);
     }

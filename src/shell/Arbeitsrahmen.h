@@ -14,7 +14,8 @@ class QWidget;
 // scroll area (InhaltRollbar), and a frame placed or restored partly beyond the area comes back
 // inside it when it is shown. The frame keeps the control of its window that had the focus across
 // a change of its state and gives it back when it is activated again; a maximised frame that goes
-// hands its state to the frame shown next.
+// hands its state to the frame shown next. When the frame closes, its window's place is kept for
+// the next opening; a frame closed maximised keeps the normal place it was maximised from.
 QMdiSubWindow* ArbeitsrahmenAnlegen(QMdiArea* bereich, QWidget* fenster, const QIcon& bild);
 // Whether the frame was closed and only waits to be deleted: it counts as gone.
 bool RahmenGeschlossen(const QMdiSubWindow* rahmen);

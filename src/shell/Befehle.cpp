@@ -76,23 +76,23 @@ QMdiSubWindow* MDIForm1::Arbeitsfenster(QWidget* fenster)
             .expandedTo(fenster->minimumSizeHint());
     QMdiSubWindow* s = ArbeitsrahmenAnlegen(mdi_, fenster, Programmbild());
     SystemmenüEinrichten(s);
+    // The frame's place in normal state comes first, also for a frame that opens maximised: it is
+    // the one the frame comes back to when it leaves the maximised state. That is the place the
+    // window was closed at, or its own rule, else its own size where the area puts it. The frame's
+    // border and title bar: the frame has not yet taken the window's size here.
+    const QMargins m = s->contentsMargins();
+    const QSize rahmen(m.left() + m.right(), m.top() + m.bottom());
+    const QSize ziel = gewünscht.boundedTo(bereich - rahmen);
+    if (ziel.isValid() && !ziel.isEmpty())
+        s->resize(ziel + rahmen);
+    ArbeitsfensterPlatzieren(fenster);
     if (Programm().ArbeitsfensterMaximiert) {
         s->showMaximized();
     } else {
-        // The frame's border and title bar; the frame has not yet taken the window's size here.
-        const QMargins m = s->contentsMargins();
-        const QSize rahmen(m.left() + m.right(), m.top() + m.bottom());
-        const QSize ziel = gewünscht.boundedTo(bereich - rahmen);
-        if (ziel.isValid() && !ziel.isEmpty())
-            s->resize(ziel + rahmen);
+        // Normal state, unless the area shows the frame maximised beside a maximised one.
         s->show();
-        // The place the window was closed at, or its own rule; it opens in normal state, unless
-        // the area shows it maximised beside a maximised frame.
-        if (!s->isMaximized()) {
-            ArbeitsfensterPlatzieren(fenster);
-            if (s->isMaximized() || s->isMinimized())
-                s->showNormal();
-        }
+        if (s->isMinimized())
+            s->showNormal();
     }
     mdi_->setActiveSubWindow(s);
     // The control the window gave the focus to keeps it (the keys go there, Esc included); only a

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 #include "base/Codepage.h"
 #include "core/Einstellungsdatei.h"
@@ -427,4 +430,52 @@ TEST_F(OptionenTest, DialogsAndTheMainWindow)
     Optionen().ModaleFensterPositionen = true;
     FensterPosition(&dialog, false, false, 50, false, false);
     EXPECT_NEAR(dialog.frameGeometry().width(), qRound(1500 / TwipsProPixel()), 1);
+}
+
+// A dialog restored from a damaged place (no size, a negative one, one below what its controls
+// need) opens at its own size on that side and on the screen; a stored size it can have stays.
+TEST_F(OptionenTest, ADamagedPlaceOpensADialogAtItsOwnSizeOnTheScreen)
+{
+    QMainWindow haupt;
+    haupt.setGeometry(100, 100, 800, 600);
+    haupt.show();
+    const QRect schirm = QGuiApplication::primaryScreen()->availableGeometry();
+    const double tpp = TwipsProPixel();
+    struct Fall {
+        const char* name;
+        QString position;
+        QSize erwartet;
+    };
+    const QSize eigen(420, 320);
+    const Fall fälle[] = {
+        {"no size", u("0;0;0;0"), eigen},
+        {"negative sizes", u("-3000;-2000;-9000;-6000"), eigen},
+        {"a few pixels", u("15;15;30;30"), eigen},
+        {"narrower than its controls, far off the screen", QStringLiteral("900000;900000;%1;%2").arg(qRound(60 * tpp)).arg(qRound(400 * tpp)), QSize(eigen.width(), 400)},
+        {"a size it can have", QStringLiteral("%1;%2;%3;%4").arg(qRound(150 * tpp)).arg(qRound(120 * tpp)).arg(qRound(500 * tpp)).arg(qRound(380 * tpp)), QSize(500, 380)},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        QDialog dialog(&haupt);
+        dialog.setObjectName(u("dlgSuchen"));
+        auto* l = new QVBoxLayout(&dialog);
+        l->addWidget(new QLineEdit);
+        auto* liste = new QTextEdit;
+        liste->setMinimumSize(300, 200);
+        l->addWidget(liste);
+        dialog.resize(eigen);
+        ASSERT_GE(eigen.width(), dialog.minimumSizeHint().width());
+        IniSchreiben(App, u("dlgSuchen"), u("Position"), Variant(f.position));
+        IniSchreiben(App, u("dlgSuchen"), u("State"), Variant(u("0")));
+        FensterPosition(&dialog, false, false, 0, false, false);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // Twips round to the pixel.
+        EXPECT_NEAR(dialog.width(), f.erwartet.width(), 1);
+        EXPECT_NEAR(dialog.height(), f.erwartet.height(), 1);
+        // Its title bar and the most of it on the screen (the window manager's frame, known only
+        // once it is shown, may reach a few pixels beyond).
+        EXPECT_TRUE(schirm.contains(dialog.frameGeometry().topLeft()) && schirm.contains(dialog.frameGeometry().center()))
+            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+    }
 }

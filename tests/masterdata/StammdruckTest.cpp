@@ -134,7 +134,13 @@ TEST_F(Stammdruck, VariablenDerKontenUndGWG)
     std::array<Variant, 12> salden;
     salden[0] = Variant(Currency::fromUnits(100));
     salden[1] = Variant(QString());
-    const Variablenliste karte = StammDruckvariablen(1, false, 2023, true, salden);
+    // The year page beside the balances: January's name, debit and credit, a budget in March only.
+    Kontojahresseite seite;
+    seite.Monatsnamen[0] = QStringLiteral("Januar");
+    seite.Soll[0] = Variant(Currency::fromUnits(2500));
+    seite.Haben[0] = Variant(QString());
+    seite.Budget[2] = Variant(Currency::fromUnits(7500));
+    const Variablenliste karte = StammDruckvariablen(1, false, 2023, true, salden, seite);
     ASSERT_GE(karte.size(), 2u);
     EXPECT_EQ(karte[1].Variablenname, QStringLiteral("Allgemeines.AusgabeJahr"));
     EXPECT_EQ(karte[1].Variablenwert.toString().trimmed(), QStringLiteral("2023"));
@@ -146,13 +152,22 @@ TEST_F(Stammdruck, VariablenDerKontenUndGWG)
     // An empty cell counts 0.
     EXPECT_EQ(werte.value(QStringLiteral("Allgemeines.Saldowert02")), QStringLiteral("0"));
     EXPECT_TRUE(werte.contains(QStringLiteral("Allgemeines.Saldowert12")));
+    EXPECT_EQ(werte.value(QStringLiteral("Allgemeines.Monatsname01")), QStringLiteral("Januar"));
+    EXPECT_EQ(werte.value(QStringLiteral("Allgemeines.Sollwert01")).toDouble(), 2500.0);
+    // An empty debit or credit counts 0, an empty budget stays empty.
+    EXPECT_EQ(werte.value(QStringLiteral("Allgemeines.Habenwert01")), QStringLiteral("0"));
+    EXPECT_EQ(werte.value(QStringLiteral("Allgemeines.Budgetwert01")), QString());
+    EXPECT_EQ(werte.value(QStringLiteral("Allgemeines.Budgetwert03")).toDouble(), 7500.0);
+    EXPECT_TRUE(werte.contains(QStringLiteral("Allgemeines.Habenwert12")));
+    EXPECT_TRUE(werte.contains(QStringLiteral("Allgemeines.BudgetrestText")));
     // The list leaves the month balances empty; other kinds have none, low-value assets their period.
-    const Variablenliste liste = StammDruckvariablen(1, true, 2024, false, salden);
+    const Variablenliste liste = StammDruckvariablen(1, true, 2024, false, salden, seite);
     int leer = 0;
     for (const ReportVariable& v : liste)
-        if (v.Variablenname.startsWith(QStringLiteral("Allgemeines.Saldowert")) && v.Variablenwert.toString().isEmpty())
-            ++leer;
-    EXPECT_EQ(leer, 12);
+        for (const char* name : {"Saldowert", "Sollwert", "Habenwert", "Monatsname"})
+            if (v.Variablenname.startsWith(QStringLiteral("Allgemeines.") + QString::fromUtf8(name)) && v.Variablenwert.toString().isEmpty())
+                ++leer;
+    EXPECT_EQ(leer, 48);
     bool zeitraum = false, saldo = false;
     for (const ReportVariable& v : StammDruckvariablen(108, true, 2024, false, salden)) {
         zeitraum = zeitraum || v.Variablenname == QStringLiteral("Allgemeines.AusgabeZeitraum");
@@ -388,11 +403,11 @@ TEST_F(Stammdruck, KontokarteMitDemMitgeliefertenProjekt)
     // The card's text as the PDF reader gives it back, without the breaks it puts between letters.
     auto ohneZwischenraum = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
     const QString text = ohneZwischenraum(doc.getAllText(0).text());
-    // The balance of each month with its side, as the year page shows it: 100 in January, -30 in
-    // February, nothing later.
-    for (const QString& w : {QStringLiteral("Konto 1200 Bank"), QStringLiteral("Kontoart"), QStringLiteral("Saldo Monat 1"),
-                             QStringLiteral("100,00 S"), QStringLiteral("Saldo Monat 2"), QStringLiteral("30,00 H"),
-                             QStringLiteral("Saldo Monat 12")})
+    // Each month with its debit, credit and balance with its side, as the year page shows them:
+    // 100 in January, -30 in February, nothing later.
+    for (const QString& w : {QStringLiteral("Konto 1200 Bank"), QStringLiteral("Kontoart"), QStringLiteral("Monat Soll Haben Saldo"),
+                             QStringLiteral("Januar 100,00 0,00 100,00 S"), QStringLiteral("Februar 0,00 30,00 30,00 H"),
+                             QStringLiteral("Dezember 0,00 0,00 0,00 ±")})
         EXPECT_TRUE(text.contains(ohneZwischenraum(w))) << w.toStdString() << " in " << text.toStdString();
     testutil::PdfSeiteFotografieren(doc, QSize(827, 1169), QStringLiteral("Kontokarte_Druck"));
 }

@@ -8,10 +8,12 @@
 #include <QRegularExpression>
 
 #include "Druckumgebung.h"
+#include "Druckvergleich.h"
 #include "MandantUmgebung.h"
 #include "PdfBild.h"
 #include "core/Kontenwerte.h"
 #include "core/Optionen.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "masterdata/Stammarten.h"
@@ -178,15 +180,20 @@ TEST_F(StammkartenDruck, JedeKarteUndListeZeigtIhreWerte)
     }
 }
 
-// The account card shows the year page's figures as the window shows them: each month's balance
-// with its side, the year's sums and the closing balance; a Kennziffer, USt-Kennziffer or VAT rate
-// the account does not have stays blank. Amounts with cents.
-TEST_F(StammkartenDruck, KontokarteZeigtJahressummenUndEndsaldoWieDieJahresseite)
+// The account card shows the year page as the window shows it, both ways and row by row: each
+// month with its debit, credit, balance (with its side) and budget, the row "Summe" with the year's
+// sums and the row "Endsaldo" with the closing balance on its side; the opening balances and the
+// year budget; a Kennziffer, USt-Kennziffer or VAT rate the account does not have stays blank.
+// Amounts with cents.
+TEST_F(StammkartenDruck, KontokarteZeigtDieJahresseiteWieDasFenster)
 {
     // 1200: opening 5 000,00 S, January S 1 190,50, February H 654,50, March S 0,25 and H 0,25.
     Sql(u("UPDATE Kontenwerte SET ABSoll = 5000, Monat01Soll = 1190.5, Monat02Haben = 654.5, Monat03Soll = 0.25, "
           "Monat03Haben = 0.25 WHERE KontoNr = '1200' AND Buchungsjahr = 2024"));
-    Sql(u("UPDATE Kontenwerte SET Monat04Soll = 1200.75 WHERE KontoNr = '4210' AND Buchungsjahr = 2024"));
+    // 4210: April S 1 200,75, a year budget of 3 000,00 spread over the months, 250,00 a month.
+    Sql(u("UPDATE Kontenwerte SET Monat04Soll = 1200.75, Budget = 3000 WHERE KontoNr = '4210' AND Buchungsjahr = 2024"));
+    for (int m = 1; m <= 12; ++m)
+        Sql(QStringLiteral("UPDATE Kontenwerte SET BudgetMonat%1 = 250 WHERE KontoNr = '4210' AND Buchungsjahr = 2024").arg(m, 2, 10, QLatin1Char('0')));
     // Each month's own balance, with its side.
     Optionen().KontenSaldoForm = false;
     const struct Fall {
@@ -194,33 +201,46 @@ TEST_F(StammkartenDruck, KontokarteZeigtJahressummenUndEndsaldoWieDieJahresseite
         std::vector<const char*> zeigt;   // worked out by hand
         std::vector<const char*> nicht;
     } fälle[] = {
-        {"1200", {"Kontoart B", "USt-Automatik USt-Prozent Kennziffer USt-Kennziffer Eröffnung Soll 5.000,00", "Summe Soll 6.190,75",
-                  "Summe Haben 654,75", "Saldo 5.536,00 S", "Endsaldo Soll 5.536,00 Endsaldo Haben"},
+        {"1200", {"Kontoart B", "USt-Automatik USt-Prozent Kennziffer USt-Kennziffer Eröffnung Soll 5.000,00", "Monat Soll Haben Saldo Budget",
+                  "Januar 1.190,50 0,00 1.190,50 S", "Februar 0,00 654,50 654,50 H", "März 0,25 0,25 0,00 ±",
+                  "Summe 6.190,75 654,75 5.536,00 S", "Endsaldo 5.536,00"},
          {"Kennziffer 0", "USt-Prozent 0", "-654,50"}},
-        {"4210", {"USt-Automatik 1576 USt-Prozent 19,00 Kennziffer 25 USt-Kennziffer Eröffnung", "Summe Soll 1.200,75", "Summe Haben 0,00",
-                  "Saldo 1.200,75 S", "Endsaldo Soll 1.200,75"},
+        {"4210", {"USt-Automatik 1576 USt-Prozent 19,00 Kennziffer 25 USt-Kennziffer Eröffnung", "Budget 3.000,00",
+                  "April 1.200,75 0,00 1.200,75 S 250,00", "Summe 1.200,75 0,00 1.200,75 S"},
          {"USt-Kennziffer 0"}},
     };
     for (const Fall& f : fälle) {
         SCOPED_TRACE(f.konto);
         StammMaske* m = Öffnen(StammArtCode::Konten);
         ASSERT_TRUE(m->AufSchlüsselSetzen(Variant(u(f.konto))));
+        m->TabOne1->setCurrentIndex(1);
         testutil::EreignisseAbarbeiten();
         const QString pdf = QStringLiteral("KontoKarte%1.pdf").arg(u(f.konto));
         const Druck d = Drucken(m, u("Drucken"), pdf);
         ASSERT_EQ(d.Projekt, u("KontoKarte1.CRD"));
         const QString text = PdfText(dir.file(pdf));
         const QString dicht = OhneZwischenraum(text);
-        // The year page: the month balances (column "Saldo"), the rows "Summe" and "Endsaldo".
+        // The year page: its grid (months, "Summe", "Endsaldo") and the fields above it; the
+        // account's row of the list beside the pages (its VAT rate).
         TDBGrid& jahr = *m->TDBGrid2[0];
-        QStringList seite;
-        for (int r = 0; r < 12; ++r)
-            seite << QStringLiteral("Saldo Monat %1 ").arg(r + 1) + jahr.CellText(3, jahr.ZeilenBookmark(r));
-        seite << u("Summe Soll ") + jahr.CellText(1, jahr.ZeilenBookmark(12)) << u("Summe Haben ") + jahr.CellText(2, jahr.ZeilenBookmark(12))
-              << u("Saldo ") + jahr.CellText(3, jahr.ZeilenBookmark(12)) << u("Endsaldo Soll ") + jahr.CellText(1, jahr.ZeilenBookmark(13))
-              << u("Endsaldo Haben ") + jahr.CellText(2, jahr.ZeilenBookmark(13));
-        for (const QString& w : seite)
-            EXPECT_TRUE(dicht.contains(OhneZwischenraum(w))) << w.toStdString() << " in " << text.toStdString();
+        QSet<QString> fenster = GitterTexte(jahr);
+        for (TDBNumber* feld : {m->ABWert[0], m->ABWert[1], m->Budget})
+            fenster.insert(feld->text());
+        for (int k = 0; k < m->TDBGrid1->SpaltenAnzahl(); ++k)
+            if (m->TDBGrid1->Columns(k).Visible)
+                fenster.insert(m->TDBGrid1->CellText(k, m->TDBGrid1->Bookmark()).trimmed());
+        EXPECT_GT(BeträgeBeiderseits(text, fenster), 14);
+        // Row by row: each row of the grid on a line of its own, its month's name in front.
+        const std::vector<Fensterzeile> zeilen = Fensterzeilen(jahr, false);
+        EXPECT_EQ(zeilen.size(), 14u);
+        const QStringList fehler = ZeilenweiseFehler(dir.file(pdf), zeilen);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString() << "\n" << text.toStdString();
+        for (long r = 0; r < jahr.ZeilenAnzahl(); ++r) {
+            QStringList zeile;
+            for (int k = 0; k < jahr.SpaltenAnzahl(); ++k)
+                zeile << jahr.CellText(k, jahr.ZeilenBookmark(r));
+            EXPECT_TRUE(dicht.contains(OhneZwischenraum(zeile.join(QString())))) << zeile.join(u(" | ")).toStdString() << " in " << text.toStdString();
+        }
         for (const char* w : f.zeigt)
             EXPECT_TRUE(dicht.contains(OhneZwischenraum(u(w)))) << w << " in " << text.toStdString();
         for (const char* w : f.nicht)
@@ -228,8 +248,6 @@ TEST_F(StammkartenDruck, KontokarteZeigtJahressummenUndEndsaldoWieDieJahresseite
         QPdfDocument doc;
         if (doc.load(dir.file(pdf)) == QPdfDocument::Error::None)
             testutil::PdfSeiteFotografieren(doc, QSize(827, 1169), QStringLiteral("Stammdruck_KontoKarte") + u(f.konto));
-        m->TabOne1->setCurrentIndex(1);
-        testutil::EreignisseAbarbeiten();
         testutil::Bildschirmfoto(m, QStringLiteral("Stammdruck_KontoKarte_Fenster") + u(f.konto));
         m->parentWidget()->close();
         testutil::EreignisseAbarbeiten();

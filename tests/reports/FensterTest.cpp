@@ -321,3 +321,33 @@ TEST_F(ReportUmgebung, DesignerKeepsTheKindOfPictureAndPdfElements)
         EXPECT_EQ(gelesen.Elemente[i].PdfDatei, erwartet[i].pdf) << i;
     }
 }
+
+// The dialog does not show the format of a column's total: a column of the same field that still
+// adds up keeps it when the project is saved, also after a column was moved; a column that no longer
+// adds up loses it.
+TEST_F(ReportUmgebung, DesignerKeepsTheFormatOfAColumnsTotal)
+{
+    const QString pfad = dir.file(u("Summen.LST"));
+    Reportprojekt p;
+    p.Spalten = {{u("Text"), u("Text"), 60, 0, QString(), QString()},
+                 {u("Soll"), u("Soll"), 30, 1, u("#,##0.00"), u("@Summe01"), u("#,##0.00;-#,##0.00; ")},
+                 {u("Haben"), u("Haben"), 30, 1, u("#,##0.00"), u("@Summe02"), u("#,##0.00;-#,##0.00; ")}};
+    ASSERT_TRUE(ProjektSchreiben(pfad, p));
+    ReportDesigner d(u("Summen"), Projektart::Liste, pfad, {}, {});
+    QTableWidget* spalten = d.findChild<QTableWidget*>(u("Spalten"));
+    ASSERT_EQ(spalten->rowCount(), 3);
+    spalten->setCurrentCell(2, 1);
+    d.findChild<QPushButton*>(u("SpalteHoch"))->click();
+    // "Soll" no longer adds up.
+    if (auto* summe = qobject_cast<QComboBox*>(spalten->cellWidget(2, 5)))
+        summe->setCurrentText(QString());
+    ASSERT_TRUE(d.Speichern());
+    Reportprojekt gelesen;
+    ASSERT_EQ(ProjektLesen(pfad, gelesen), 0);
+    ASSERT_EQ(gelesen.Spalten.size(), 3u);
+    EXPECT_EQ(gelesen.Spalten[1].Feld, u("Haben"));
+    EXPECT_EQ(gelesen.Spalten[1].Summenformat, u("#,##0.00;-#,##0.00; "));
+    EXPECT_EQ(gelesen.Spalten[2].Feld, u("Soll"));
+    EXPECT_EQ(gelesen.Spalten[2].Summe, QString());
+    EXPECT_EQ(gelesen.Spalten[2].Summenformat, QString());
+}

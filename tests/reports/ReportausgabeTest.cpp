@@ -296,9 +296,27 @@ TEST(Exportdateiname, TheEndingFollowsTheFormatInTheTypedLetterCase)
         {"bericht.pdf", 1, "bericht.xml"},     {"bericht.pdf", 3, "bericht.xlsx"},  {"BERICHT.PDF", 3, "BERICHT.XLSX"},
         {"/daten/Liste.xml", 2, "/daten/Liste.rtf"}, {"Liste.Xml", 0, "Liste.PDF"}, {"bericht", 0, "bericht"},
         {"/daten.alt/bericht", 0, "/daten.alt/bericht"}, {"", 0, ""},               {"liste.", 1, "liste.xml"},
+        // A point that belongs to the name is no ending.
+        {"Bericht 03.2025", 3, "Bericht 03.2025"},   {"liste.pdf.bak", 1, "liste.pdf.bak"},
     };
     for (const Fall& f : fälle)
         EXPECT_EQ(ExportdateiMitFormat(u(f.datei), f.format), u(f.erwartet)) << f.datei << " " << f.format;
+}
+
+// The file an export writes: another format's ending replaced, the format's own kept, any other
+// ending or none kept with the format's after it; in the letter case of the ending or the name.
+TEST(Exportdateiname, TheExportWritesTheFormatsEndingInPlaceOfAnotherFormatsOnly)
+{
+    struct Fall { const char* datei; const char* endung; const char* erwartet; };
+    const Fall fälle[] = {
+        {"liste.pdf", "XLSX", "liste.xlsx"},         {"liste.xls", "XLSX", "liste.xlsx"},   {"LISTE.PDF", "XLSX", "LISTE.XLSX"},
+        {"liste.xlsx", "XLSX", "liste.xlsx"},        {"liste.XLSX", "XLSX", "liste.XLSX"},  {"liste", "XLSX", "liste.xlsx"},
+        {"Liste", "PDF", "Liste.PDF"},               {"liste.", "XML", "liste.xml"},        {"Brief 03.2025", "RTF", "Brief 03.2025.rtf"},
+        {"/daten.alt/bericht", "PDF", "/daten.alt/bericht.pdf"}, {"/daten/liste.pdf.bak", "PDF", "/daten/liste.pdf.bak.pdf"},
+        {"C:\\Daten.2024\\liste.rtf", "PDF", "C:\\Daten.2024\\liste.pdf"},
+    };
+    for (const Fall& f : fälle)
+        EXPECT_EQ(ExportnameMitEndung(u(f.datei), u(f.endung)), u(f.erwartet)) << f.datei << " " << f.endung;
 }
 
 TEST_F(ReportUmgebung, ContinuousAccountSheetTable)

@@ -52,6 +52,24 @@ QMargins rahmenVon(const QWidget* w)
     return {innen.left() - außen.left(), innen.top() - außen.top(), außen.right() - innen.right(), außen.bottom() - innen.bottom()};
 }
 
+// The least size a window needs: what its layout asks for, and never below a minimum set on it.
+QSize mindestgröße(const QWidget* w)
+{
+    const QSize hinweis = w->minimumSizeHint();
+    return (hinweis.isValid() ? hinweis.expandedTo(w->minimumSize()) : w->minimumSize()).expandedTo(QSize(1, 1));
+}
+
+// A stored rectangle as a place a window can take. A side shorter than the least a window can have,
+// `mindest`, is no size the user left the window at (a damaged entry of no size or a negative one):
+// that side takes the window's own size `eigen`, the one it has when nothing is stored, and never
+// less than `mindest`. The position stays.
+QRect nutzbarerPlatz(const QRect& r, const QSize& mindest, const QSize& eigen)
+{
+    const QSize ersatz = eigen.expandedTo(mindest);
+    return QRect(r.topLeft(), QSize(r.width() < mindest.width() ? ersatz.width() : r.width(),
+                                    r.height() < mindest.height() ? ersatz.height() : r.height()));
+}
+
 QList<QRect> verfügbareBildschirme()
 {
     QList<QRect> l;
@@ -175,6 +193,64 @@ QString FensterpositionSektion(const QWidget* fenster, bool nachTitel)
     return name;
 }
 
+namespace {
+
+// What the restore rule gives a window: its section's "State" and "Position", relative to what
+// stands in for the main window (a frame's area; else the window of its parent, the first main
+// window or the screen).
+Fensterwiederherstellung platzBerechnen(QWidget* fenster, const QString& sektion, QMdiSubWindow* unterfenster,
+                                        int16_t prozent, bool schmal, bool niedrig)
+{
+    QWidget* ziel = unterfenster ? static_cast<QWidget*>(unterfenster) : fenster->window();
+    Fenstergeometrie haupt;
+    if (unterfenster && unterfenster->mdiArea()) {
+        const QSize fläche = unterfenster->mdiArea()->viewport()->size();
+        haupt = twipsVon(QRect(QPoint(0, 0), fläche));
+    } else {
+        QWidget* bezug = ziel->parentWidget() ? ziel->parentWidget()->window() : nullptr;
+        if (!bezug || bezug == ziel)
+            bezug = erstesHauptfenster(ziel);
+        if (bezug)
+            haupt = twipsVon(bezug->frameGeometry());
+        else if (const QScreen* s = QGuiApplication::primaryScreen())
+            haupt = twipsVon(s->availableGeometry());
+    }
+    const QString zustand = IniLesen(App, sektion, QStringLiteral("State"), QString());
+    const QString position = zustand.isEmpty() ? QString() : IniLesen(App, sektion, QStringLiteral("Position"), QString());
+    return FensterpositionBerechnen(zustand, position, prozent, schmal, niedrig, Optionen().ModaleFensterPositionen,
+                                    twipsVon(unterfenster ? ziel->geometry() : ziel->frameGeometry()), haupt);
+}
+
+QRect inPixel(const Fenstergeometrie& g) { return QRect(inPixel(g.Links), inPixel(g.Oben), inPixel(g.Breite), inPixel(g.Höhe)); }
+
+// Gives a window (a frame: in its area) the rectangle `r` of the restore rule, usable (see
+// nutzbarerPlatz) and kept where the user can reach it.
+void platzSetzen(QWidget* ziel, QMdiSubWindow* unterfenster, const QRect& r)
+{
+    if (!unterfenster) {
+        // Position and size are the outer ones.
+        const QMargins rahmen = rahmenVon(ziel);
+        AußenrechteckSetzen(ziel, nutzbarerPlatz(r, mindestgröße(ziel).grownBy(rahmen), ziel->frameGeometry().size()));
+        return;
+    }
+    // A side that leaves the window no room inside the frame's border and title bar is damaged.
+    // (What the window needs beyond that is known for certain only once it is shown and has built
+    // its controls: the frame's guard holds the frame at that size then, and the frame itself
+    // when it leaves the maximised state.)
+    const QMargins m = unterfenster->contentsMargins();
+    const QRect platz = nutzbarerPlatz(r, QSize(m.left() + m.right() + 1, m.top() + m.bottom() + 1), unterfenster->size());
+    QMdiArea* bereich = unterfenster->mdiArea();
+    if (bereich && bereich->isVisible())
+        // A frame stays inside its area, however large or far off it was stored.
+        unterfenster->setGeometry(FensterplatzBerechnen(platz, QMargins(), {QRect(QPoint(0, 0), bereich->viewport()->size())}).Außen);
+    else
+        // An area not shown yet has no size of its own: the frame keeps the stored one, and the
+        // frame's guard brings it inside the area once both are shown.
+        unterfenster->setGeometry(platz);
+}
+
+} // namespace
+
 void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t prozent, bool schmal, bool niedrig)
 {
     if (!fenster)
@@ -186,12 +262,11 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
     // The widget that carries the geometry and what stands in for the main window.
     auto* unterfenster = qobject_cast<QMdiSubWindow*>(fenster->parentWidget());
     QWidget* ziel = unterfenster ? static_cast<QWidget*>(unterfenster) : fenster->window();
-    auto geometrieVon = [&](const QWidget* w) { return unterfenster ? w->geometry() : w->frameGeometry(); };
 
     if (speichern) {
         switch (zustandVon(ziel)) {
         case 0: {
-            const Fenstergeometrie g = twipsVon(geometrieVon(ziel));
+            const Fenstergeometrie g = twipsVon(unterfenster ? ziel->geometry() : ziel->frameGeometry());
             IniSchreiben(App, sektion, QStringLiteral("Position"),
                          Variant(QStringLiteral("%1;%2;%3;%4").arg(g.Links).arg(g.Oben).arg(g.Breite).arg(g.Höhe)));
             IniSchreiben(App, sektion, QStringLiteral("State"), Variant(QStringLiteral("0")));
@@ -210,39 +285,11 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
 
     fenster->setProperty(eigeneRegel, QVariantList{nachTitel, int(prozent), schmal, niedrig});
 
-    Fenstergeometrie haupt;
-    if (unterfenster && unterfenster->mdiArea()) {
-        const QSize fläche = unterfenster->mdiArea()->viewport()->size();
-        haupt = twipsVon(QRect(QPoint(0, 0), fläche));
-    } else {
-        QWidget* bezug = ziel->parentWidget() ? ziel->parentWidget()->window() : nullptr;
-        if (!bezug || bezug == ziel)
-            bezug = erstesHauptfenster(ziel);
-        if (bezug)
-            haupt = twipsVon(bezug->frameGeometry());
-        else if (const QScreen* s = QGuiApplication::primaryScreen())
-            haupt = twipsVon(s->availableGeometry());
-    }
-
-    const QString zustand = IniLesen(App, sektion, QStringLiteral("State"), QString());
-    const QString position = zustand.isEmpty() ? QString() : IniLesen(App, sektion, QStringLiteral("Position"), QString());
-    const Fensterwiederherstellung w =
-        FensterpositionBerechnen(zustand, position, prozent, schmal, niedrig, Optionen().ModaleFensterPositionen,
-                                 twipsVon(geometrieVon(ziel)), haupt);
+    const Fensterwiederherstellung w = platzBerechnen(fenster, sektion, unterfenster, prozent, schmal, niedrig);
     if (w.Geometrie) {
-        const QRect r(inPixel(w.Geometrie->Links), inPixel(w.Geometrie->Oben), inPixel(w.Geometrie->Breite),
-                      inPixel(w.Geometrie->Höhe));
         if (w.Zustand)
             ziel->setWindowState(ziel->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-        if (unterfenster && unterfenster->mdiArea() && unterfenster->mdiArea()->isVisible())
-            // A frame stays inside its area, however large it was stored.
-            ziel->setGeometry(FensterplatzBerechnen(r, QMargins(), {QRect(QPoint(0, 0), unterfenster->mdiArea()->viewport()->size())}).Außen);
-        else if (unterfenster)
-            // An area not shown yet has no size of its own: the frame keeps the stored one, and
-            // the frame's guard brings it inside the area once both are shown.
-            ziel->setGeometry(r);
-        else
-            AußenrechteckSetzen(ziel, r);   // position and size are the outer ones
+        platzSetzen(ziel, unterfenster, inPixel(*w.Geometrie));
     }
     if (w.Zustand) {
         Qt::WindowStates s = ziel->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -256,23 +303,33 @@ void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t p
 
 void ArbeitsfensterPlatzieren(QWidget* fenster)
 {
-    if (!fenster || !qobject_cast<QMdiSubWindow*>(fenster->parentWidget()))
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster ? fenster->parentWidget() : nullptr);
+    if (!rahmen)
         return;
+    const QString sektion = FensterpositionSektion(fenster, false);
     const QVariantList regel = fenster->property(eigeneRegel).toList();
+    Fensterwiederherstellung w;
     if (regel.size() == 4) {
-        FensterPosition(fenster, false, regel[0].toBool(), int16_t(regel[1].toInt()), regel[2].toBool(), regel[3].toBool());
-        return;
+        w = platzBerechnen(fenster, FensterpositionSektion(fenster, regel[0].toBool()), rahmen, int16_t(regel[1].toInt()),
+                           regel[2].toBool(), regel[3].toBool());
+    } else {
+        if (sektion.trimmed().isEmpty() || IniLesen(App, sektion, QStringLiteral("State"), QString()).isEmpty())
+            return;
+        w = platzBerechnen(fenster, sektion, rahmen, 0, false, false);
     }
-    if (IniLesen(App, FensterpositionSektion(fenster, false), QStringLiteral("State"), QString()).isEmpty())
-        return;
-    FensterPosition(fenster, false, false, 0, false, false);
-    // Placed by the frame, not by a rule of its own: its close saves it again.
-    fenster->setProperty(eigeneRegel, QVariant());
+    if (w.Geometrie)
+        platzSetzen(rahmen, rahmen, inPixel(*w.Geometrie));
 }
 
-void ArbeitsfensterPlatzSpeichern(QWidget* fenster)
+void ArbeitsfensterPlatzSpeichern(QWidget* fenster, const std::optional<QRect>& normalplatz)
 {
-    if (!fenster || !qobject_cast<QMdiSubWindow*>(fenster->parentWidget()) || fenster->property(eigeneRegel).isValid())
+    auto* rahmen = qobject_cast<QMdiSubWindow*>(fenster ? fenster->parentWidget() : nullptr);
+    if (!rahmen || fenster->property(eigeneRegel).isValid())
         return;
     FensterPosition(fenster, true, false, 0, false, false);
+    if (normalplatz && zustandVon(rahmen) == 2) {
+        const Fenstergeometrie g = twipsVon(*normalplatz);
+        IniSchreiben(App, FensterpositionSektion(fenster, false), QStringLiteral("Position"),
+                     Variant(QStringLiteral("%1;%2;%3;%4").arg(g.Links).arg(g.Oben).arg(g.Breite).arg(g.Höhe)));
+    }
 }

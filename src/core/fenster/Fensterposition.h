@@ -2,6 +2,7 @@
 // Window geometry kept in QZBUCH.INI, and what the options need of the main window. The rule that
 // decides where a window goes is the engine's (FensterpositionBerechnen in core/Optionen.h).
 #include <cstdint>
+#include <optional>
 
 #include <QList>
 #include <QMargins>
@@ -28,18 +29,26 @@ QString FensterpositionSektion(const QWidget* fenster, bool nachTitel);
 // dialog or top-level window relative to the window of its parent, else to the first main
 // window. Normal state saves "Position" = "L;T;W;H" in twips and "State" = "0"; maximised saves
 // only "State" = "2"; minimised removes both, so that the next opening uses the default geometry.
+// A restored place stays on a screen, a frame inside its area. A stored side that is no size the
+// window can have (a damaged entry of no size or a negative one; for a top-level window also one
+// below what its controls need) takes the size the window has when nothing is stored. A work
+// window's frame is held at least at what its window needs once it is shown (its frame's guard).
 void FensterPosition(QWidget* fenster, bool speichern, bool nachTitel, int16_t prozent, bool schmal, bool niedrig);
 
-// A work window in its frame of the MDI area (shown), placed by its own rule: a window that
-// restored itself with FensterPosition when it loaded is placed again by that call's arguments,
-// now that the area stands in for the main window. A window without a rule of its own passes no
-// default size: it takes the place it was closed at, whatever "ModaleFensterPositionen" says; on
-// its first opening (nothing stored) the area's placement stands.
+// Gives the frame of a work window (not shown yet, or shown) its place in normal state, the one it
+// takes and comes back to when it leaves the maximised state: a window that restored itself with
+// FensterPosition when it loaded is placed again by that call's arguments, now that the area
+// stands in for the main window; a window without a rule of its own passes no default size: it
+// takes the place it was closed at, whatever "ModaleFensterPositionen" says; on its first opening
+// (nothing stored) the area's placement stands. The stored state is left to the caller. The place
+// lies inside the area, and a damaged size gives way to the frame's own, whatever the file holds.
 void ArbeitsfensterPlatzieren(QWidget* fenster);
 // Saves the place of a work window whose frame closes, for a window without a rule of its own
 // (one with its own rule saves itself, or not, as its unload says). Nothing once the window has
-// left its frame.
-void ArbeitsfensterPlatzSpeichern(QWidget* fenster);
+// left its frame. A frame closed maximised keeps "Position" as it stands, unless it was shown in
+// normal state during this opening: then `normalplatz`, its place when it was last maximised from
+// there, is the one it comes back to.
+void ArbeitsfensterPlatzSpeichern(QWidget* fenster, const std::optional<QRect>& normalplatz = std::nullopt);
 
 // Where a top-level window goes so that its outer rectangle (frame included), as it was saved,
 // comes back unchanged: `Position` is the outer top-left (what QWidget::move takes for a window),

@@ -59,10 +59,26 @@ void StammMaske::drucken(bool liste)
             salden[size_t(m - 1)] = JahreswerteTabelle.Value(m, 3);
         if (liste && StammArt == StammArtCode::GWG)
             GeschäftsjahrZeitraumSetzen(OffenerMandant().AktuellesBuchungsjahr);
-        // The totals and the closing balance of the year page, rows "Summe" and "Endsaldo".
-        const Kontojahressummen summen{JahreswerteTabelle.Value(13, 1), JahreswerteTabelle.Value(13, 2), JahreswerteTabelle.Value(13, 3),
-                                       JahreswerteTabelle.Value(14, 1), JahreswerteTabelle.Value(14, 2)};
-        const Variablenliste variablen = StammDruckvariablen(StammArt, liste, WerteJahr, Optionen().KontenSaldoForm, salden, summen);
+        // The rest of the year page: the months' names, debit, credit and budget, the rows "Summe"
+        // and "Endsaldo" (with the budget left), and the year budget.
+        Kontojahresseite seite;
+        for (int m = 1; m <= 12; ++m) {
+            const size_t i = size_t(m - 1);
+            seite.Monatsnamen[i] = JahreswerteTabelle.Value(m, 0).toString();
+            seite.Soll[i] = JahreswerteTabelle.Value(m, 1);
+            seite.Haben[i] = JahreswerteTabelle.Value(m, 2);
+            seite.Budget[i] = JahreswerteTabelle.Value(m, 4);
+        }
+        seite.SummeSoll = JahreswerteTabelle.Value(13, 1);
+        seite.SummeHaben = JahreswerteTabelle.Value(13, 2);
+        seite.SummeSaldo = JahreswerteTabelle.Value(13, 3);
+        seite.EndsaldoSoll = JahreswerteTabelle.Value(14, 1);
+        seite.EndsaldoHaben = JahreswerteTabelle.Value(14, 2);
+        seite.BudgetrestText = JahreswerteTabelle.Value(14, 3).toString();
+        seite.Budgetrest = JahreswerteTabelle.Value(14, 4);
+        if (StammArt == StammArtCode::Konten && Budget)
+            seite.Jahresbudget = Budget->Value();
+        const Variablenliste variablen = StammDruckvariablen(StammArt, liste, WerteJahr, Optionen().KontenSaldoForm, salden, seite);
 
         Stammdruckabfrage abfrage;
         if (liste)

@@ -160,3 +160,12 @@ inline constexpr int16_t ReportengineVersion = 27;
 
 // The text up to, not including, its first NUL character.
 QString NullzeichenAbschneiden(const QString& text);
+
+// The name of an export file with the ending of its format (`endung` without its point, "XLSX"):
+// a name that ends in it stays as it is; the ending of another export format is replaced
+// ("liste.pdf" as a workbook gives "liste.xlsx"), and a name with any other ending or none keeps
+// it and gets the format's after it ("Bericht 03.2025" gives "Bericht 03.2025.xlsx"). The new
+// ending takes the letter case of the ending it replaces, else of the file's name.
+QString ExportnameMitEndung(const QString& datei, const QString& endung);
+// An ending of one of the export formats ("pdf", "xml", "rtf", "xls", "xlsx"), in any letter case.
+bool IstExportendung(const QString& endung);

@@ -22,6 +22,27 @@ const QStringList Exportendungen = {QStringLiteral("pdf"), QStringLiteral("xml")
 
 }  // namespace
 
+bool IstExportendung(const QString& endung)
+{
+    return Exportendungen.contains(endung.toLower());
+}
+
+QString ExportnameMitEndung(const QString& datei, const QString& endung)
+{
+    const qsizetype trenner = std::max(datei.lastIndexOf(QLatin1Char('/')), datei.lastIndexOf(QLatin1Char('\\')));
+    const QString name = datei.mid(trenner + 1);
+    const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+    const QString alt = punkt < 0 ? QString() : name.mid(punkt + 1);
+    if (punkt >= 0 && alt.compare(endung, Qt::CaseInsensitive) == 0)
+        return datei;
+    const bool klein = !alt.isEmpty() ? alt == alt.toLower() : name == name.toLower();
+    const QString neu = klein ? endung.toLower() : endung.toUpper();
+    // A point at the end ("liste.") is an ending still to be written.
+    if (punkt >= 0 && (alt.isEmpty() || IstExportendung(alt)))
+        return datei.left(trenner + 1 + punkt + 1) + neu;
+    return datei + QLatin1Char('.') + neu;
+}
+
 // Exports of a file need a writable folder; checked before the first row so that the print
 // job reports the failure (-13) instead of printing into nothing.
 bool Reportmaschine::Daten::ExportMöglich()
@@ -173,15 +194,7 @@ int Reportmaschine::Daten::Exportieren()
     // The file bears the ending of its content: "liste.xls" holding a workbook becomes "liste.xlsx",
     // and the user is told where it went.
     const QString genannt = pfad;
-    {
-        const QFileInfo fi(pfad);
-        const QString alt = fi.suffix();
-        if (alt.compare(endung.mid(1), Qt::CaseInsensitive) != 0) {
-            const bool kleinschrift = !alt.isEmpty() ? alt == alt.toLower() : fi.fileName() == fi.fileName().toLower();
-            const QString neu = kleinschrift ? endung.toLower() : endung;
-            pfad = Exportendungen.contains(alt.toLower()) ? pfad.left(pfad.size() - alt.size() - 1) + neu : pfad + neu;
-        }
-    }
+    pfad = ExportnameMitEndung(pfad, endung.mid(1));
     if (!QFileInfo(QFileInfo(pfad).absolutePath()).isDir()) {
         fehler = QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(QFileInfo(pfad).absolutePath());
         return Ergebnis::Exportfehler;

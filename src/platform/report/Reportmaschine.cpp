@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -38,6 +39,71 @@ double Zeilenhöhe(double punkt, bool genau)
 std::optional<double> ZahlLesen(const QString& text)
 {
     return GezeigteZahl(text);
+}
+
+// A number the print hands over as the decimal value it reads as; none for what is no finite number.
+std::optional<Decimal> Dezimalwert(const QString& text)
+{
+    const std::optional<double> z = ZahlLesen(text);
+    return z ? decimalFromDouble(*z) : std::nullopt;
+}
+
+// Section `n` of a number format ("positive;negative;zero"), its ";" inside quotes and after "\"
+// taken as text; empty where the format has no such section. A format without ";" is its section 0.
+QString Formatabschnitt(const QString& format, int n)
+{
+    int abschnitt = 0;
+    bool zitat = false;
+    QString aus;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\\') && !zitat && i + 1 < format.size()) {
+            if (abschnitt == n) {
+                aus += c;
+                aus += format.at(i + 1);
+            }
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            zitat = !zitat;
+        if (c == QLatin1Char(';') && !zitat) {
+            if (abschnitt == n)
+                return aus;
+            ++abschnitt;
+            continue;
+        }
+        if (abschnitt == n)
+            aus += c;
+    }
+    return abschnitt == n ? aus : QString();
+}
+
+// A value below zero that its format shows as zero: the section it takes (the negative one, else
+// the first) gives its size the text it gives 0, and is a section that shows numbers at all (a
+// section of text alone shows every value alike).
+bool NegativeNull(const Variant& zahl, const QString& format)
+{
+    Variant betrag, null;
+    if (zahl.type() == Variant::Type::Currency) {
+        const Currency c = zahl.toCurrency();
+        if (c.raw() >= 0 || c.raw() == std::numeric_limits<int64_t>::min())
+            return false;
+        betrag = Variant(-c);
+        null = Variant(Currency());
+    } else {
+        bool ok = false;
+        const double d = zahl.toDouble(&ok);
+        if (!ok || !std::signbit(d) || !std::isfinite(d))
+            return false;
+        betrag = Variant(-d);
+        null = Variant(0.0);
+    }
+    QString abschnitt = Formatabschnitt(format, 1);
+    if (abschnitt.isEmpty())
+        abschnitt = Formatabschnitt(format, 0);
+    const QString nulltext = ::Format(null, abschnitt);
+    return ::Format(betrag, abschnitt) == nulltext && ::Format(Variant(1e12), abschnitt) != nulltext;
 }
 
 }  // namespace
@@ -100,9 +166,69 @@ QString Anzeige(const Wert& w, const QString& format)
         if (format.isEmpty())
             return w.Text.trimmed();
         const auto z = ZahlLesen(w.Text);
-        return z ? Format(Variant(*z), format) : w.Text.trimmed();
+        return z ? Zahlentext(Variant(*z), format) : w.Text.trimmed();
     }
     return w.Text;
+}
+
+QString Zahlentext(const Variant& zahl, const QString& format)
+{
+    if (NegativeNull(zahl, format))
+        return ::Format(zahl.type() == Variant::Type::Currency ? Variant(Currency()) : Variant(0.0), format);
+    return ::Format(zahl, format);
+}
+
+double Zellenzahl(double zahl, const QString& format)
+{
+    return NegativeNull(Variant(zahl), format) ? 0.0 : zahl;
+}
+
+Genausumme::Genausumme(Currency betrag) : einheiten_(__int128(betrag.raw()) * Skalierung) {}
+
+// The highest sum in units: the highest amount and the half ten-thousandth up to which it is its
+// rounding.
+bool Genausumme::Setzen(__int128 neu)
+{
+    constexpr __int128 grenze = __int128(std::numeric_limits<int64_t>::max()) * Skalierung + Skalierung / 2 - 1;
+    if (neu > grenze || neu < -grenze - 1)
+        return false;
+    einheiten_ = neu;
+    return true;
+}
+
+bool Genausumme::Addieren(const Decimal& wert, int vorzeichen)
+{
+    // The value in units of 10^-18; a value far beyond the amounts stops before the type ends.
+    constexpr __int128 weit = __int128(1) << 120;
+    __int128 v = wert.mantissa;
+    const int stellen = wert.exp10 + 18;
+    if (v == 0)
+        return true;
+    if (stellen >= 0) {
+        for (int k = 0; k < stellen; ++k) {
+            v *= 10;
+            if (v > weit || v < -weit)
+                return false;
+        }
+    } else {
+        __int128 teiler = 1;
+        for (int k = 0; k < -stellen && teiler <= weit; ++k)
+            teiler *= 10;
+        v = teiler > weit ? 0 : divRoundHalfAway(v, teiler);
+    }
+    if (v > weit || v < -weit)
+        return false;
+    return Setzen(vorzeichen < 0 ? einheiten_ - v : einheiten_ + v);
+}
+
+bool Genausumme::Addieren(const Genausumme& wert, int vorzeichen)
+{
+    return Setzen(vorzeichen < 0 ? einheiten_ - wert.einheiten_ : einheiten_ + wert.einheiten_);
+}
+
+Currency Genausumme::Betrag() const
+{
+    return Currency::fromRaw(int64_t(divRoundHalfAway(einheiten_, Skalierung)));
 }
 
 bool IstZahlOderDatum(int32_t typ)
@@ -124,7 +250,7 @@ Tabellenzelle Zelle(const Wert& w, const QString& angezeigt, const QString& form
             // A date keeps its time of day where the column's format shows one.
             const bool uhrzeit = datum && MitUhrzeit(format);
             z.Typ = datum ? Tabellenzelle::Datum : Tabellenzelle::Zahl;
-            z.Wert = datum && !uhrzeit ? std::floor(*zahl) : *zahl;
+            z.Wert = datum ? (uhrzeit ? *zahl : std::floor(*zahl)) : Zellenzahl(*zahl, format);
             z.Anzeige = angezeigt;
             z.Format = !datum ? format : uhrzeit ? TabellenDatumsformat(format) : QString();
             return z;
@@ -166,57 +292,46 @@ Reportintern::Wert Reportmaschine::Daten::Benannt(const QString& name) const
     return variablen.contains(name) ? variablen.value(name) : felder.value(name);
 }
 
-// The amount a name holds for a sum «= …»: a sum, a variable or a field (a name that holds no
+// The value a name holds for a sum «= …»: a sum, a variable or a field (a name that holds no
 // number counts 0); `Gliedart::Ungültig` for a name the print does not know, `Außerhalb` for
 // a value beyond the amounts.
-Gliedart Reportmaschine::Daten::Namensbetrag(const QString& name, Currency& betrag) const
+Gliedart Reportmaschine::Daten::Namenswert(const QString& name, Genausumme& wert) const
 {
-    betrag = Currency();
+    wert = Genausumme();
     if (IstSumme(name)) {
         if (summenÜberlauf.contains(name))
             return Gliedart::Außerhalb;
-        betrag = summen.value(name);
+        wert = summen.value(name);
         return Gliedart::Zahl;
     }
     if (!variablen.contains(name) && !felder.contains(name))
         return Gliedart::Ungültig;
-    const std::optional<double> z = ZahlLesen(Benannt(name).Text);
+    const std::optional<Decimal> z = Dezimalwert(Benannt(name).Text);
     if (!z)
         return Gliedart::Zahl;
-    const std::optional<Currency> c = BetragAusZahl(*z);
-    if (!c)
-        return Gliedart::Außerhalb;
-    betrag = *c;
-    return Gliedart::Zahl;
+    return wert.Addieren(*z) ? Gliedart::Zahl : Gliedart::Außerhalb;
 }
 
-// «= A + B - C»: the sum of its terms in ten-thousandths, as the amounts are kept; its mark
+// «= A + B - C»: the exact sum of its terms, rounded as a whole to ten-thousandths; its mark
 // (`Rechenfehler`, `Zahlfehler`) in `marke` when a term is none or lies beyond the amounts.
 Currency Reportmaschine::Daten::Rechenwert(const QString& ausdruck, QString& marke) const
 {
     marke.clear();
-    Currency summe;
+    Genausumme summe;
     bool außerhalb = false;
     for (const Rechenglied& g : Rechenglieder(ausdruck)) {
-        Currency c = g.Zahl;
-        const Gliedart art = g.Art == Gliedart::Name ? Namensbetrag(g.Name, c) : g.Art;
+        Genausumme wert(g.Zahl);
+        const Gliedart art = g.Art == Gliedart::Name ? Namenswert(g.Name, wert) : g.Art;
         if (art == Gliedart::Ungültig) {
             marke = Rechenfehler;
             return {};
         }
-        if (art == Gliedart::Außerhalb || außerhalb) {
+        if (art == Gliedart::Außerhalb || außerhalb || !summe.Addieren(wert, g.Vorzeichen))
             außerhalb = true;
-            continue;
-        }
-        try {
-            summe = g.Vorzeichen < 0 ? summe - c : summe + c;
-        } catch (const Laufzeitfehler&) {
-            außerhalb = true;
-        }
     }
     if (außerhalb)
         marke = Zahlfehler;
-    return summe;
+    return summe.Betrag();
 }
 
 // The text of a sum variable: its total, or the mark of a total beyond the amounts.
@@ -224,29 +339,22 @@ QString Reportmaschine::Daten::Summentext(const QString& name, const QString& fo
 {
     if (summenÜberlauf.contains(name))
         return Zahlfehler;
-    return ::Format(Variant(summen.value(name)), format);
+    return Zahlentext(Variant(summen.value(name).Betrag()), format);
 }
 
-// The value of a row in a column with a sum adds up into it.
+// The value of a row in a column with a sum adds up into it, exactly as it was handed over.
 void Reportmaschine::Daten::Summieren(const Reportspalte& s, const Wert& w)
 {
     if (!s.Summiert())
         return;
+    Genausumme& summe = summen[s.Summe];
     const std::optional<double> z = ZahlLesen(w.Text);
-    Currency& summe = summen[s.Summe];
     if (!z)
         return;
     summenMitWert.insert(s.Summe);
-    const std::optional<Currency> betrag = BetragAusZahl(*z);
-    if (!betrag) {
+    const std::optional<Decimal> wert = decimalFromDouble(*z);
+    if (!wert || !summe.Addieren(*wert))
         summenÜberlauf.insert(s.Summe);
-        return;
-    }
-    try {
-        summe += *betrag;
-    } catch (const Laufzeitfehler&) {
-        summenÜberlauf.insert(s.Summe);
-    }
 }
 
 // «Name» or «Name|Format»: the value, under the format when one is given.
@@ -259,7 +367,7 @@ QString Reportmaschine::Daten::Wertetext(const QString& platzhalter)
         QString marke;
         const Currency summe = Rechenwert(name, marke);
         // The amount itself under the format: every digit of the ten-thousandths.
-        return marke.isEmpty() ? ::Format(Variant(summe), format.isEmpty() ? QStringLiteral("#,##0.00") : format) : marke;
+        return marke.isEmpty() ? Zahlentext(Variant(summe), format.isEmpty() ? QStringLiteral("#,##0.00") : format) : marke;
     }
     if (!format.isEmpty() && name != QStringLiteral("Seite"))
         return IstSumme(name) ? Summentext(name, format) : Anzeige(Benannt(name), format);
@@ -420,9 +528,11 @@ int Reportmaschine::DefineFieldExt(const QString& name, const QString& wert, int
 int Reportmaschine::DefineSumVariable(const QString& name, const QString& wert)
 {
     const std::optional<double> z = ZahlLesen(wert);
-    const std::optional<Currency> betrag = z ? BetragAusZahl(*z) : std::optional<Currency>(Currency());
-    d_->summen.insert(name, betrag.value_or(Currency()));
-    if (betrag)
+    const std::optional<Decimal> dezimal = z ? decimalFromDouble(*z) : std::nullopt;
+    Genausumme summe;
+    const bool innerhalb = !z || (dezimal && summe.Addieren(*dezimal));
+    d_->summen.insert(name, innerhalb ? summe : Genausumme());
+    if (innerhalb)
         d_->summenÜberlauf.remove(name);
     else
         d_->summenÜberlauf.insert(name);
@@ -816,7 +926,7 @@ int Reportmaschine::PrintResetProjectState()
 {
     // The next copy starts like the first: its sums count from 0.
     for (auto it = d_->summen.begin(); it != d_->summen.end(); ++it)
-        it.value() = Currency();
+        it.value() = Genausumme();
     d_->summenMitWert.clear();
     d_->summenÜberlauf.clear();
     d_->gruppeOffen = false;

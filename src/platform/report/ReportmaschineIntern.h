@@ -16,6 +16,7 @@
 
 #include "base/Currency.h"
 #include "base/Laufzeitfehler.h"
+#include "base/Variant.h"
 #include "platform/report/Reportmaschine.h"
 #include "platform/report/Reportsatz.h"
 
@@ -50,6 +51,36 @@ QString Anzeige(const Wert& w, const QString& format = {});
 // A value of a number or date type.
 bool IstZahlOderDatum(int32_t typ);
 
+// A number under a format as the page shows it. A value below zero that the format shows as zero
+// ("-0,00" under "#,##0.00") prints as zero does under that format: "0,00", or the blank of a
+// format that leaves zeros blank. A sign never stands before a zero.
+QString Zahlentext(const Variant& zahl, const QString& format);
+
+// The value a number cell of the data formats holds: 0 for a value below zero that its format
+// shows as zero, so that the cell shows what the page shows; else the value itself.
+double Zellenzahl(double zahl, const QString& format);
+
+// A sum of values as they were handed over, added exactly: each value is taken to 18 decimals
+// (a value's own decimals, as its text gives them, never rounded to the amounts' four first), and
+// only the whole is rounded, half away from zero, to the ten-thousandths of an amount. So
+// 0,00005 + 0,00005 is 0,0001.
+class Genausumme {
+public:
+    Genausumme() = default;
+    explicit Genausumme(Currency betrag);
+    // Adds (`vorzeichen` 1) or subtracts (-1) a value: false, and the sum unchanged, when the value
+    // or the sum lies beyond the amounts.
+    bool Addieren(const Decimal& wert, int vorzeichen = 1);
+    bool Addieren(const Genausumme& wert, int vorzeichen = 1);
+    // The sum as an amount: rounded half away from zero to ten-thousandths.
+    Currency Betrag() const;
+
+private:
+    static constexpr __int128 Skalierung = 100'000'000'000'000;   // units in a ten-thousandth
+    bool Setzen(__int128 neu);
+    __int128 einheiten_ = 0;   // in units of 10^-18
+};
+
 // The cell a value gives in the spreadsheet: numbers and dates with their value, the rest as
 // printed.
 Tabellenzelle Zelle(const Wert& w, const QString& angezeigt, const QString& format);
@@ -62,9 +93,8 @@ struct Reportmaschine::Daten {
     // Definitions.
     QHash<QString, Wert> variablen, felder;
     QStringList variablenfolge, feldfolge;
-    // The sums in ten-thousandths, as the amounts are kept: a column's total is exact however
-    // many rows it adds up.
-    QHash<QString, Currency> summen;
+    // The sums, exact however many rows they add up (see Genausumme).
+    QHash<QString, Reportintern::Genausumme> summen;
     QSet<QString> summenMitWert;   // the sums a printed row gave a number to
     QSet<QString> summenÜberlauf;  // the sums that went beyond the amounts
     QStringList sortierungen;
@@ -149,12 +179,12 @@ struct Reportmaschine::Daten {
     // The sum a name names: a sum the print defined or one a column of the project adds up into.
     bool IstSumme(const QString& name) const { return name.startsWith(QLatin1Char('@')) && summen.contains(name); }
 
-    // The amount a name holds for a sum «= …»: a sum, a variable or a field (a name that holds no
+    // The value a name holds for a sum «= …»: a sum, a variable or a field (a name that holds no
     // number counts 0); `Gliedart::Ungültig` for a name the print does not know, `Außerhalb` for
     // a value beyond the amounts.
-    Gliedart Namensbetrag(const QString& name, Currency& betrag) const;
+    Gliedart Namenswert(const QString& name, Reportintern::Genausumme& wert) const;
 
-    // «= A + B - C»: the sum of its terms in ten-thousandths, as the amounts are kept; its mark
+    // «= A + B - C»: the exact sum of its terms, rounded as a whole to ten-thousandths; its mark
     // (`Rechenfehler`, `Zahlfehler`) in `marke` when a term is none or lies beyond the amounts.
     Currency Rechenwert(const QString& ausdruck, QString& marke) const;
 
@@ -218,6 +248,17 @@ struct Reportmaschine::Daten {
     // their own).
     void KopfangabenMerken();
 
+    // A line of the project's page header as laid out: its first text on the page, where it
+    // begins and where the next one begins.
+    struct Kopfbereich {
+        size_t Erster = 0;
+        double Anfang = 0, Ende = 0;
+    };
+    // A page header takes at most half the room between the top and bottom margins: its tallest
+    // line gives up room first, down to one line, then whatever reaches below the half is left
+    // out; the last line kept where lines are left out ends with "…".
+    void KopfBegrenzen(const std::vector<Kopfbereich>& bereiche);
+
     void SeiteBeginnen();
 
     // The lines of a column heading: its own line breaks, then its blanks and hyphens; a word wider
@@ -269,11 +310,14 @@ struct Reportmaschine::Daten {
     // The data formats' cell of a sum variable's total: its amount, or the mark of a total beyond
     // the amounts as text.
     Tabellenzelle Summenzelle(const QString& name, const QString& format = QStringLiteral("#,##0.00")) const;
-    // The format of a column's total: the amount format, a balance column's own format with its
-    // side ("1.742,49 H", "0,00 ±"), as the balance stands in the rows above it. A column whose
-    // format leaves a zero blank leaves a zero total blank as well, as its rows do.
+    // The format of a column's total: the column's own format of its total where it has one,
+    // else the amount format, a balance column's own format with its side ("1.742,49 H",
+    // "0,00 ±"), as the balance stands in the rows above it. A column whose format leaves a zero
+    // blank leaves a zero total blank as well, as its rows do.
     static QString Summenformat(const Reportspalte& s)
     {
+        if (!s.Summenformat.isEmpty())
+            return s.Summenformat;
         if (s.Format.contains(QStringLiteral("\\S")))
             return s.Format;
         const QStringList teile = s.Format.split(QLatin1Char(';'));

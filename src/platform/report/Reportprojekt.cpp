@@ -41,12 +41,15 @@ QStringList TexteAusArray(const QJsonValue& v)
 
 QJsonObject SpalteAlsJson(const Reportspalte& s)
 {
-    return QJsonObject{{QStringLiteral("Feld"), s.Feld},
-                       {QStringLiteral("Überschrift"), s.Überschrift},
-                       {QStringLiteral("Breite"), s.Breite},
-                       {QStringLiteral("Ausrichtung"), AusrichtungText(s.Ausrichtung)},
-                       {QStringLiteral("Format"), s.Format},
-                       {QStringLiteral("Summe"), s.Summe}};
+    QJsonObject o{{QStringLiteral("Feld"), s.Feld},
+                  {QStringLiteral("Überschrift"), s.Überschrift},
+                  {QStringLiteral("Breite"), s.Breite},
+                  {QStringLiteral("Ausrichtung"), AusrichtungText(s.Ausrichtung)},
+                  {QStringLiteral("Format"), s.Format},
+                  {QStringLiteral("Summe"), s.Summe}};
+    if (!s.Summenformat.isEmpty())
+        o.insert(QStringLiteral("Summenformat"), s.Summenformat);
+    return o;
 }
 
 Reportspalte SpalteAusJson(const QJsonObject& s)
@@ -58,6 +61,7 @@ Reportspalte SpalteAusJson(const QJsonObject& s)
     sp.Ausrichtung = AusrichtungAusText(s.value(QStringLiteral("Ausrichtung")).toString());
     sp.Format = s.value(QStringLiteral("Format")).toString();
     sp.Summe = s.value(QStringLiteral("Summe")).toString();
+    sp.Summenformat = s.value(QStringLiteral("Summenformat")).toString();
     return sp;
 }
 

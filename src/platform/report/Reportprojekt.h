@@ -32,7 +32,9 @@
 //
 // A column's "Summe" is either a sum variable ("@Summe01"), into which the column's values add up,
 // or a text that the total row shows under the column as it stands, its «Name»s replaced (a total
-// the print hands over: "«BWA.Fußtext3»").
+// the print hands over: "«BWA.Fußtext3»"). A sum variable's total shows under the column's
+// "Summenformat" where the column has one ("#,##0.00;-#,##0.00; ": a zero total stays blank while
+// the rows above it show their zeros), else as the column's format gives it.
 //
 // A list's group: where the value of the group's field changes from one row to the next, the
 // table shows the group's footer lines (with the fields of the group's last row) and then its
@@ -86,6 +88,7 @@ struct Reportspalte {
     QString Summe;         // "@Summe01": the column's values add up into this sum variable; the
                            // total row leaves it empty when no row gave the column a number.
                            // Any other text: the total row shows it, «Name»s replaced.
+    QString Summenformat = {};   // the format of the sum variable's total; empty: from the column's format
     bool Summiert() const { return Summe.startsWith(QLatin1Char('@')); }
 };
 
@@ -194,15 +197,29 @@ inline const QString Zahlfehler = QStringLiteral("#ZAHL!");
 
 // «Name» placeholders of a text (names without their format; the names of an «= …» sum each).
 QStringList Platzhalter(const QString& text);
+// The "»" that closes the placeholder whose "«" stands at `anfang`: a placeholder written inside
+// it belongs to it, so «= «A» + B» is one placeholder (which is no name and no sum, and shows its
+// mark). Where the marks do not pair up, the first "»" after `anfang`; -1 without one.
+inline qsizetype PlatzhalterEnde(const QString& text, qsizetype anfang)
+{
+    int tiefe = 0;
+    for (qsizetype i = anfang; i < text.size(); ++i) {
+        if (text.at(i) == QChar(0x00AB))
+            ++tiefe;
+        else if (text.at(i) == QChar(0x00BB) && --tiefe == 0)
+            return i;
+    }
+    return text.indexOf(QChar(0x00BB), anfang + 1);
+}
 // Replaces each «Name» by wert(Name).
 template <typename F>
 QString PlatzhalterErsetzen(const QString& text, F wert)
 {
     QString aus;
-    int i = 0;
+    qsizetype i = 0;
     while (i < text.size()) {
-        const int a = text.indexOf(QChar(0x00AB), i);
-        const int e = a < 0 ? -1 : text.indexOf(QChar(0x00BB), a + 1);
+        const qsizetype a = text.indexOf(QChar(0x00AB), i);
+        const qsizetype e = a < 0 ? -1 : PlatzhalterEnde(text, a);
         if (a < 0 || e < 0) {
             aus += text.mid(i);
             break;

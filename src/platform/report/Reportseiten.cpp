@@ -163,7 +163,7 @@ QString Reportmaschine::Daten::Zeilentext(const QString& vorlage)
     qsizetype i = 0;
     while (i < vorlage.size()) {
         const qsizetype a = vorlage.indexOf(QChar(0x00AB), i);
-        const qsizetype e = a < 0 ? -1 : vorlage.indexOf(QChar(0x00BB), a + 1);
+        const qsizetype e = a < 0 ? -1 : PlatzhalterEnde(vorlage, a);
         if (a < 0 || e < 0) {
             aus += vorlage.mid(i);
             break;
@@ -243,6 +243,62 @@ void Reportmaschine::Daten::KopfangabenMerken()
     }
 }
 
+// A page header takes at most half the room between the top and bottom margins, so that the page
+// keeps the other half for its rows however many lines the header's values hold. The tallest line
+// of the project's header (a value of many lines) gives up the room first, down to one line, so
+// that the lines after it (the title, the page number) stay; whatever still reaches below the half
+// is left out. Where lines are left out, the last line kept ends with "…".
+void Reportmaschine::Daten::KopfBegrenzen(const std::vector<Kopfbereich>& bereiche)
+{
+    const double grenze = oben() + (unten() - oben()) / 2;
+    auto& texte = dokument.Seiten.back().Texte;
+    if (y <= grenze + 1e-9 || bereiche.empty())
+        return;
+    // The first text of the lowest line among texte[von, bis) carries the mark.
+    auto markieren = [&](size_t von, size_t bis) {
+        if (von >= bis)
+            return;
+        double letzte = texte[von].Y;
+        for (size_t i = von; i < bis; ++i)
+            letzte = std::max(letzte, texte[i].Y);
+        for (size_t i = von; i < bis; ++i)
+            if (texte[i].Y == letzte) {
+                Seitentext& t = texte[i];
+                t.Text = Kürzen(t.Text + Schnittmarke, t.Breite, t.Schriftgröße > 0 ? t.Schriftgröße : projekt.Schriftgröße, t.Fett, Maß());
+                return;
+            }
+    };
+    size_t k = 0;
+    for (size_t i = 1; i < bereiche.size(); ++i)
+        if (bereiche[i].Ende - bereiche[i].Anfang > bereiche[k].Ende - bereiche[k].Anfang)
+            k = i;
+    const Kopfbereich& b = bereiche[k];
+    const size_t bis = k + 1 < bereiche.size() ? bereiche[k + 1].Erster : texte.size();
+    const int bleiben = std::max(1, int(std::floor((b.Ende - b.Anfang - (y - grenze)) / zeile() + 1e-6)));
+    const double schnitt = b.Anfang + bleiben * zeile();
+    const double weg = b.Ende - schnitt;
+    if (weg > 1e-9) {
+        for (size_t i = bis; i < texte.size(); ++i)
+            texte[i].Y -= weg;
+        const auto ende = std::remove_if(texte.begin() + qsizetype(b.Erster), texte.begin() + qsizetype(bis),
+                                         [&](const Seitentext& t) { return t.Y > schnitt - 1e-9; });
+        const size_t übrig = size_t(ende - texte.begin());
+        texte.erase(ende, texte.begin() + qsizetype(bis));
+        markieren(b.Erster, übrig);
+        y -= weg;
+    }
+    if (y <= grenze + 1e-9)
+        return;
+    const size_t erster = bereiche.front().Erster;
+    texte.erase(std::remove_if(texte.begin() + qsizetype(erster), texte.end(),
+                               [&](const Seitentext& t) { return t.Y + zeile() > grenze + 1e-9; }),
+                texte.end());
+    markieren(erster, texte.size());
+    y = oben();
+    for (size_t i = erster; i < texte.size(); ++i)
+        y = std::max(y, texte[i].Y + zeile());
+}
+
 void Reportmaschine::Daten::SeiteBeginnen()
 {
     SeiteSchließen();
@@ -254,7 +310,14 @@ void Reportmaschine::Daten::SeiteBeginnen()
     tabelleGeschlossen = false;
     y = oben();
     const size_t vorher = dokument.Seiten.back().Texte.size();
-    Textzeilen(projekt.Kopf, y, true, true);
+    std::vector<Kopfbereich> bereiche;
+    for (const QString& z : projekt.Kopf) {
+        const size_t erster = dokument.Seiten.back().Texte.size();
+        const double anfang = y;
+        Textzeilen({z}, y, true, true);
+        bereiche.push_back({erster, anfang, y});
+    }
+    KopfBegrenzen(bereiche);
     if (dokument.Seiten.size() == 1) {
         // The header lines as printed: the data formats carry them above the table.
         dokument.Kopfzeilen.clear();
@@ -383,7 +446,7 @@ void Reportmaschine::Daten::SpaltenEinrichten()
     for (const auto* liste : {&projekt.Spalten, &folgespalten})
         for (const Reportspalte& s : *liste)
             if (s.Summiert() && !summen.contains(s.Summe))
-                summen.insert(s.Summe, Currency());
+                summen.insert(s.Summe, Genausumme());
 }
 
 Reportmaschine::Daten::Zeilensatz Reportmaschine::Daten::ZeileVorbereiten(const std::vector<Reportspalte>& sp, const std::vector<Wert>& werte) const
@@ -449,7 +512,7 @@ Tabellenzelle Reportmaschine::Daten::Summenzelle(const QString& name, const QStr
     const QString text = Summentext(name, format);
     if (summenÜberlauf.contains(name))
         return {Tabellenzelle::Text, 0, text, QString()};
-    return {Tabellenzelle::Zahl, summen.value(name).toDouble(), text, format};
+    return {Tabellenzelle::Zahl, Zellenzahl(summen.value(name).Betrag().toDouble(), format), text, format};
 }
 
 // The data formats' cell of a total the print hands over: a number when the total is one
@@ -542,7 +605,7 @@ void Reportmaschine::Daten::FolgesummenZurücksetzen()
 {
     for (const Reportspalte& s : folgespalten)
         if (s.Summiert()) {
-            summen.insert(s.Summe, Currency());
+            summen.insert(s.Summe, Genausumme());
             summenMitWert.remove(s.Summe);
             summenÜberlauf.remove(s.Summe);
         }

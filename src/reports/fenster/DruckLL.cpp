@@ -28,6 +28,7 @@
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/dao/Dao.h"
+#include "platform/report/Reportengine.h"
 #include "platform/report/fenster/Reportfenster.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Popup.h"
@@ -464,7 +465,7 @@ void DruckLL::Dateiwahl()
         dlg.setInitDir(Programm().Datenverzeichnis);
     } else {
         dlg.setInitDir(VerzeichnisErmitteln(text, Programm().Datenverzeichnis));
-        dlg.setFileName(text.contains(QLatin1Char('.') + endung, Qt::CaseInsensitive) ? text : text + QLatin1Char('.') + endung);
+        dlg.setFileName(ExportnameMitEndung(text, endung));
     }
     dlg.setFileNameModus(2);
     dlg.setOwner(this);

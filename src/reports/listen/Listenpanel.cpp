@@ -54,7 +54,7 @@ void Grundzustand(Listenpanel& p)
     p[QStringLiteral("SSDBData1")] = {true, true, {}, {}, {}, {}, 0, {}};
     p[QStringLiteral("Command1")] = {false, true, {}, t("Gebucht-Status zurücksetzen"), t("Für alle Dauerbuchungen den Gebucht-Status zurücksetzen"),
                                      {}, 0, {}};
-    p[QStringLiteral("Command2")] = {false, true, {}, t("Planzahlen"), t("Planzahlen für die Gliederungspositionen einsetzen"), {}, 0, {}};
+    p[QStringLiteral("Command2")] = {false, true, {}, t("&Planzahlen"), t("Planzahlen für die Gliederungspositionen einsetzen"), {}, 0, {}};
 }
 
 void Verbergen(Listenpanel& p, std::initializer_list<const char*> namen)
@@ -305,8 +305,8 @@ void BWAUndBudget(Listenzustand& z, Listenpanel& p)
         Kontrollkästchen(p[QStringLiteral("Check1(2)")], t("Gliederung"), t("|BWAGliederung"), t("BWA als Gliederungsauswertung durchführen"));
         Panelelement& c1 = p[QStringLiteral("Command1")];
         c1.Visible = true;
-        c1.Caption = t("Gliederungstexte");
-        c1.ToolTipText = c1.Caption + QStringLiteral(" bearbeiten Aktive Gliederung: ") + z.BWAGliederungsname;
+        c1.Caption = t("G&liederungstexte");
+        c1.ToolTipText = t("Gliederungstexte bearbeiten Aktive Gliederung: ") + z.BWAGliederungsname;
         p[QStringLiteral("Command2")].Visible = true;
         QStringList formen = {t("Normale Anzeige"), t("Quartalsanzeige"), t("Monatsentwicklung"), t("Planzahlen")};
         for (int n = 3; n <= 8; ++n)

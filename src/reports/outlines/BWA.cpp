@@ -3,6 +3,7 @@
 #include "core/Programmstatus.h"
 #include "core/Rechnerausdruck.h"
 #include "core/Text.h"
+#include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "reports/outlines/BWAIntern.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
@@ -101,6 +102,47 @@ void StandardBWAAnlegen(ArrayObjekt& zeilen, const QString& name)
         zeilen.SetValue(r, BWASpalte::Gliederungsname, Variant(name));
         zeilen.SetValue(r, BWASpalte::KontoSelektion, Variant(QString()));
     }
+}
+
+bool BWAGliederungNummerieren(const QString& name)
+{
+    dao::DatabasePtr db;
+    if (!GliederungsDatenbankOeffnen(db))
+        return false;
+    bool erfolg = false;
+    try {
+        dao::Transaktion t(ArbeitsbereichHolen());
+        // Counted inside the transaction: another station may have stored the outline meanwhile.
+        dao::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT Count(*) FROM BWAGliederungstexte WHERE Gliederungsname = ?"),
+                                                 dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(name)});
+        const bool gespeichert = rs->Value(0).toLong() > 0;
+        rs->Close();
+        if (!gespeichert) {
+            ArrayObjekt zeilen;
+            StandardBWAAnlegen(zeilen, name);
+            for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r)
+                db->Execute(QStringLiteral("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, KontoSelektion, Variablen, Zeilenart,"
+                                           " Rechenart, Gliederungsname, Nullunterdrückung, KostenstellenSelektion,"
+                                           " KostenstellenAlsZusatzSelektion, KostenstellenVererben)"
+                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            dao::dbFailOnError,
+                            {Variant(int32_t(r)), Variant(BWAText(zeilen, r, BWASpalte::Zeilentext)), Variant(QString()),
+                             Variant(BWAText(zeilen, r, BWASpalte::Variablen)), Variant(BWAText(zeilen, r, BWASpalte::Zeilenart)),
+                             Variant(BWAText(zeilen, r, BWASpalte::Rechenart)), Variant(name), Variant(false), Variant(QString()),
+                             Variant(false), Variant(false)});
+        }
+        t.Commit();
+        erfolg = true;
+    } catch (const dao::Fehler& f) {
+        MsgBox(QStringLiteral("Fehler beim Speichern der BWA-Gliederung!\r\r") + dao::Fehlerzeilen(f)
+                   + QStringLiteral("\r\rEs wurde nichts gespeichert."),
+               vbOKOnly | vbExclamation);
+    }
+    try {
+        db->Close();
+    } catch (const dao::Fehler&) {
+    }
+    return erfolg;
 }
 
 BWAEditor BWAEditorInstallieren(BWAEditor editor)

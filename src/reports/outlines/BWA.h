@@ -38,6 +38,12 @@ inline constexpr int KostenstellenVererben = 11;
 // types to the provisional result and the percent columns; no line selects an account yet.
 void StandardBWAAnlegen(ArrayObjekt& zeilen, const QString& gliederungsname);
 
+// Gives every line of outline `gliederungsname` a number of its own, the key of its plan figures:
+// an outline without stored lines (the default outline, laid out in memory without numbers) is
+// written into the outline database under that name, in one transaction. True when the outline's
+// lines are stored afterwards; otherwise the reason has been shown and nothing was written.
+bool BWAGliederungNummerieren(const QString& gliederungsname);
+
 // Reads the outline `gliederungsname` (the default outline when it has no lines) and does one of:
 // open the editor (bearbeiten), the account proof (kontennachweis, over the account lines only),
 // the monthly development, the year comparison (jahresvergleich > 0) or the standard BWA. The

@@ -86,6 +86,25 @@ bool BWAPlanzahlenSpeichern(const ArrayObjekt& a, int16_t jahr, QString& meldung
 {
     dao::Database& db = Datenbank();
     const int s = a.LowerBound(2);
+    // Each line's figures are stored under its own number: a line without one, or two lines under
+    // one number, would write one line's figures over another's.
+    std::map<int32_t, int> zeileDerNummer;
+    for (int r = a.LowerBound(1); r <= a.UpperBound(1); ++r) {
+        const int32_t nr = Zeilennummer(a, r);
+        const QString text = a.Value(r, s + BWAPlanspalte::Text).toString();
+        if (nr <= 0) {
+            meldung = QStringLiteral("Die Zeile \"") + text
+                      + QStringLiteral("\" hat keine Zeilennummer: die BWA-Gliederung ist nicht gespeichert.");
+            return false;
+        }
+        const auto [it, neu] = zeileDerNummer.emplace(nr, r);
+        if (!neu) {
+            meldung = QStringLiteral("Die Zeilen \"") + a.Value(it->second, s + BWAPlanspalte::Text).toString()
+                      + QStringLiteral("\" und \"") + text + QStringLiteral("\" haben dieselbe Zeilennummer ") + QString::number(nr)
+                      + u'.';
+            return false;
+        }
+    }
     QStringList zuweisungen;
     for (int m = 1; m <= 12; ++m)
         zuweisungen << Monatsfeld(m) + QStringLiteral(" = ?");

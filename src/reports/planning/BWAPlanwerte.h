@@ -25,7 +25,8 @@ bool BWAPlanzahlenLaden(ArrayObjekt& zeilen, int16_t jahr, QString& meldung);
 void BWAPlanzeileSummieren(ArrayObjekt& zeilen, int zeile);
 
 // Writes every row for the year: a line with figures gets its row (made or changed, empty months
-// as 0), a line without any has none afterwards.
+// as 0), a line without any has none afterwards. Refused before anything is written (false and
+// `meldung` naming the line) when a line has no number or two lines share one.
 bool BWAPlanzahlenSpeichern(const ArrayObjekt& zeilen, int16_t jahr, QString& meldung);
 
 // Deletes the rows of the lines shown: of the year, or of every year. Rows of other lines stay.

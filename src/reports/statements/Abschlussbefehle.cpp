@@ -154,6 +154,15 @@ ArrayObjekt Seitendruckzeilen(const ArrayObjekt& liste, const std::array<Seitenl
         d.SetValue(r, wert + 1, mitVorjahr && vorjahr ? Variant(*vorjahr) : Variant::null());
     };
     auto nichtNull = [](Currency c) { return c.isZero() ? std::optional<Currency>() : std::optional<Currency>(c); };
+    // A row of the list as the side grids show it: a figure of 0 stays empty.
+    auto zeileAnfügen = [&](int r) {
+        const int z = d.AppendRow();
+        for (int c = links; c <= rechts; ++c)
+            d.SetValue(z, c, liste.Value(r, c));
+        for (int c : {wert, wert + 1})
+            if ((c == wert + 1 && !mitVorjahr) || betrag(liste.Value(r, c)).isZero())
+                d.SetValue(z, c, Variant::null());
+    };
     std::vector<bool> gedruckt(size_t(std::max(0, liste.Count(1))), false);
     for (int s = 0; s < 2; ++s) {
         const QString kürzel = Seitenkürzel(istGuV, s);
@@ -162,11 +171,7 @@ ArrayObjekt Seitendruckzeilen(const ArrayObjekt& liste, const std::array<Seitenl
             if (liste.Value(r, seite).toString().compare(kürzel, Qt::CaseInsensitive) != 0)
                 continue;
             gedruckt[size_t(r - liste.LowerBound(1))] = true;
-            const int z = d.AppendRow();
-            for (int c = links; c <= rechts; ++c)
-                d.SetValue(z, c, liste.Value(r, c));
-            if (!mitVorjahr)
-                d.SetValue(z, wert + 1, Variant::null());
+            zeileAnfügen(r);
             jahr += betrag(liste.Value(r, wert));
             vorjahr += betrag(liste.Value(r, wert + 1));
         }
@@ -174,14 +179,10 @@ ArrayObjekt Seitendruckzeilen(const ArrayObjekt& liste, const std::array<Seitenl
     }
     // A row of no side stays in the list, after the sides.
     for (int r = liste.LowerBound(1); r <= liste.UpperBound(1); ++r)
-        if (!gedruckt[size_t(r - liste.LowerBound(1))]) {
-            const int z = d.AppendRow();
-            for (int c = links; c <= rechts; ++c)
-                d.SetValue(z, c, liste.Value(r, c));
-            if (!mitVorjahr)
-                d.SetValue(z, wert + 1, Variant::null());
-        }
-    // The result is the side added less the side taken off, as the window's result box shows it.
+        if (!gedruckt[size_t(r - liste.LowerBound(1))])
+            zeileAnfügen(r);
+    // The result is the side added less the side taken off, as the window's result box shows it
+    // (a result of 0 as "0,00": the projects' amount columns show a 0 that the rows hand over).
     const int plus = istGuV ? 1 : 0;
     summenzeile(QStringLiteral("Ergebnis (") + seiten[size_t(plus)].Titel + QStringLiteral(" - ") + seiten[size_t(1 - plus)].Titel
                     + u')',

@@ -27,9 +27,11 @@ int Druckgitter(int seite);
 
 // The rows the listing and the categories page print: their full list side by side, each side
 // closed by a row of its total as the side's grid shows it in its footer ("Summe Erlös"), and a
-// row of the result last ("Ergebnis (Erlös - Aufwand)"); a total of 0 and every previous year's
-// figure without `mitVorjahr` stay empty, as in the window. Columns of `liste`: `text` the row's
-// text, `wert` the year and the next one the previous year, `seite` the side's code.
+// row of the result last ("Ergebnis (Erlös - Aufwand)"); a figure of 0 in a row or a total and
+// every previous year's figure without `mitVorjahr` stay empty, as the side grids leave them, while
+// the result row holds the result of each year as the result box shows it, 0 included. Columns of
+// `liste`: `text` the row's text, `wert` the year and the next one the previous year, `seite` the
+// side's code.
 ArrayObjekt Seitendruckzeilen(const ArrayObjekt& liste, const std::array<Seitenliste, 2>& seiten, const Abschlussergebnis& ergebnis,
                               bool istGuV, bool mitVorjahr, int text, int wert, int seite);
 

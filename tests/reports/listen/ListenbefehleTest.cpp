@@ -423,7 +423,7 @@ TEST_F(Listenbefehle, OutlineButtonsOfTheBwaEditTheActiveOutlineAndItsPlanFigure
     QApplication::processEvents();
     ASSERT_TRUE(f->Command1->isVisible());
     ASSERT_TRUE(f->Command2->isVisible());
-    EXPECT_EQ(f->Command1->text(), QStringLiteral("Gliederungstexte"));
+    EXPECT_EQ(f->Command1->text(), QStringLiteral("G&liederungstexte"));
     auto texte = [&] {
         QStringList t;
         for (long r = 0; r < f->TDBGrid2->ZeilenAnzahl(); ++r)

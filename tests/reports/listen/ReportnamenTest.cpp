@@ -24,6 +24,18 @@ TEST_F(Reportnamen, EveryNameHasADeliveredProjectOfItsKind)
 
 namespace {
 
+// How a print keeps the rows of its window's grid.
+enum class Zeilen {
+    // Each row, and the footer row, on one printed line: compared row by row.
+    Gleich,
+    // Each row goes on over further pages, its key columns repeated (the value columns beyond the
+    // page's): compared row by row, the row's lines of every page one after the other.
+    Folgeseiten,
+    // The print breaks the rows into other rows (an asset for each year of its depreciation
+    // table): the window's totals have no place in it, only its amounts are checked.
+    Andere,
+};
+
 // A list print of the table of report names: the window it is printed from, how the window is set
 // and the totals the print adds that the window does not show, worked out by hand.
 struct Listendruckfall {
@@ -31,13 +43,11 @@ struct Listendruckfall {
     int16_t art;        // the list type; 0: the account sheet of 1200, March to December 2024
     Einstellung einstellen = Nichts();
     const char* werkzeug = "Drucken";
-    const char* zeigt = nullptr;   // a text of the list the PDF shows
+    QStringList zeigt = {};        // texts of the list the PDF shows
     bool beträge = true;           // the list has amounts (the outlines of this client stay 0)
     QStringList vonHand = {};
     bool monate = false, endlos = false;   // the account sheet's month sums and continuous print
-    // The print breaks the window's rows into other rows (an asset for each year of its
-    // depreciation table): the window's totals have no place in it, only its amounts are checked.
-    bool andereZeilen = false;
+    Zeilen zeilen = Zeilen::Gleich;
 };
 
 void PrintTo(const Listendruckfall& c, std::ostream* os)
@@ -68,10 +78,9 @@ QStringList Fensterbeträge(QWidget& fenster, const std::vector<TDBGrid*>& gitte
     return beträge;
 }
 
-// Each list print against its window both ways, on the evaluation client with the bookings with
-// cents (BuchungenMitCent): every amount of the window in the print, every amount of the print in
-// the window or among the totals worked out by hand.
-class ListendruckBeiderseits : public Reportnamendruck, public ::testing::WithParamInterface<Listendruckfall> {
+// The evaluation client with bookings, budgets and master data with cents, printed through its list
+// window.
+class ListendruckMitCent : public Reportnamendruck {
 protected:
     void SetUp() override
     {
@@ -97,6 +106,12 @@ protected:
     }
 };
 
+// Each list print against its window both ways, on the evaluation client with the bookings with
+// cents (BuchungenMitCent): every amount of the window in the print, every amount of the print in
+// the window or among the totals worked out by hand, and where the print keeps the window's rows,
+// row by row.
+class ListendruckBeiderseits : public ListendruckMitCent, public ::testing::WithParamInterface<Listendruckfall> {};
+
 TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
 {
     const Listendruckfall& c = GetParam();
@@ -106,18 +121,24 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
     const QString pdf = u(c.name) + u(".pdf");
     QWidget* fenster = nullptr;
     std::vector<TDBGrid*> gitter;
+    // The grid whose rows the print keeps.
+    TDBGrid* zeilengitter = nullptr;
     Druck d;
     if (c.art) {
         StammTabellen* f = Öffnen(c.art);
         c.einstellen(f);
         fenster = f;
-        gitter = {f->TDBGrid2->isVisible() ? f->TDBGrid2 : f->TDBGrid1};
+        zeilengitter = f->TDBGrid2->isVisible() ? f->TDBGrid2 : f->TDBGrid1;
+        gitter = {zeilengitter};
         d = Drucken([&] { f->ActiveBar21_ToolClick(u(c.werkzeug)); }, pdf);
     } else {
         Kontoblatt* f = KontoblattÖffnen(u("1200"), 3, 12, c.monate, c.endlos);
         fenster = f;
         // The bookings or month sums and the balance block; the accounts to choose from beside
-        // them are not the sheet's figures.
+        // them are not the sheet's figures. The print keeps the rows of the bookings; the balance
+        // block's figures it sets as a sheet does, the opening balance and the balance before the
+        // period above the bookings, the movement and the new balance below them.
+        zeilengitter = f->TDBGrid2;
         gitter = {f->TDBGrid2, f->TDBGrid3};
         d = Drucken([&] { f->ActiveBar21_ToolClick(u(c.werkzeug)); }, pdf);
     }
@@ -130,9 +151,8 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
     EXPECT_TRUE(text.contains(u("Muster GmbH"))) << text.toStdString();
     EXPECT_TRUE(text.contains(u("Stand 31.12.2024"))) << text.toStdString();
     EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
-    if (c.zeigt) {
-        EXPECT_TRUE(text.contains(u(c.zeigt))) << c.zeigt << " in " << text.toStdString();
-    }
+    for (const QString& z : c.zeigt)
+        EXPECT_TRUE(text.contains(z)) << z.toStdString() << " in " << text.toStdString();
     const QStringList fensterbeträge = Fensterbeträge(*fenster, gitter);
     const QSet<QString> imFenster(fensterbeträge.begin(), fensterbeträge.end());
     const QSet<QString> vonHand(c.vonHand.begin(), c.vonHand.end());
@@ -141,8 +161,24 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
     // print as often: a total left out is not hidden by the same figure in a row.
     const QStringList gedruckte = BeträgeImText(text);
     for (const QString& b : imFenster)
-        if (!c.andereZeilen)
+        if (c.zeilen != Zeilen::Andere) {
             EXPECT_GE(gedruckte.count(b), fensterbeträge.count(b)) << b.toStdString() << "\n" << text.toStdString();
+        }
+    // Row by row: each row of the window with its amounts in their order on a printed line of its
+    // own (a figure in the wrong column or row is no longer hidden by the same figure elsewhere).
+    const std::vector<Fensterzeile> zeilen = Fensterzeilen(*zeilengitter);
+    QStringList zeilenfehler;
+    if (c.zeilen == Zeilen::Gleich)
+        zeilenfehler = ZeilenweiseFehler(dir.file(pdf), zeilen);
+    else if (c.zeilen == Zeilen::Folgeseiten)
+        zeilenfehler = FolgeseitenZeilenFehler(dir.file(pdf), zeilen);
+    for (const QString& f : zeilenfehler)
+        ADD_FAILURE() << f.toStdString();
+    if (!zeilenfehler.isEmpty())
+        ADD_FAILURE() << text.toStdString();
+    if (c.zeilen != Zeilen::Andere && c.beträge) {
+        EXPECT_FALSE(zeilen.empty());
+    }
     if (c.beträge) {
         EXPECT_GT(gedruckt, 0);
         // The books' cents reach the list.
@@ -158,22 +194,23 @@ const Listendruckfall listendrucke[] = {
     {"KtoKz", 707, Option(0, 0)},
     {"KtoUSt", 707, Option(0, 1)},
     {"SuSa", 706, Option(0, 0)},
-    {"MonatswertSuSa", 706, Option(0, 1)},
+    // The month columns headed with the month shown, the running ones with the months.
+    {"MonatswertSuSa", 706, Option(0, 1), "Drucken", {"Dezember Soll", "Dezember Haben", "Jan - Dez Soll", "Jan - Dez Haben"}},
     {"HAB", 804},
     {"Kontenblatt", 0},
-    {"G1Kontenblatt", 0, Nichts(), "Drucken", nullptr, true, {}, true},
-    {"EndlosKontenblatt", 0, Nichts(), "Drucken", nullptr, true, {}, false, true},
-    {"EndlosG1Kontenblatt", 0, Nichts(), "Drucken", nullptr, true, {}, true, true},
+    {"G1Kontenblatt", 0, Nichts(), "Drucken", {}, true, {}, true},
+    {"EndlosKontenblatt", 0, Nichts(), "Drucken", {}, true, {}, false, true},
+    {"EndlosG1Kontenblatt", 0, Nichts(), "Drucken", {}, true, {}, true, true},
     {"BWAZ", 705, Und(Häkchen(2, false), Option(1, 0))},
     {"BWAP", 705, Und(Häkchen(2, false), Option(1, 1))},
-    {"BWAGZ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 0)), "Drucken", "Vorläufiges Ergebnis", false},
-    {"BWAGP", 705, Und(Option(1, 1), Häkchen(2)), "Drucken", "Vorläufiges Ergebnis", false},
-    {"BWAGQ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 1)), "Drucken", "Vorläufiges Ergebnis", false},
-    {"BWAGM", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 2)), "Drucken", "Vorläufiges Ergebnis", false},
-    {"BWAGS", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 3)), "Drucken", "Vorläufiges Ergebnis", false},
-    {"BWAGV3Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 4)), "Drucken", "Vorläufiges Ergebnis", false},
-    {"BWAGV8Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 9)), "Drucken", "Vorläufiges Ergebnis", false},
-    {"BWAKNZ", 705, Und(Option(1, 0), Häkchen(2)), "KontenNachweis", "Kontennachweis BWA", false},
+    {"BWAGZ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 0)), "Drucken", {"Vorläufiges Ergebnis"}, false},
+    {"BWAGP", 705, Und(Option(1, 1), Häkchen(2)), "Drucken", {"Vorläufiges Ergebnis"}, false},
+    {"BWAGQ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 1)), "Drucken", {"Vorläufiges Ergebnis"}, false},
+    {"BWAGM", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 2)), "Drucken", {"Vorläufiges Ergebnis"}, false},
+    {"BWAGS", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 3)), "Drucken", {"Vorläufiges Ergebnis"}, false},
+    {"BWAGV3Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 4)), "Drucken", {"Vorläufiges Ergebnis"}, false},
+    {"BWAGV8Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 9)), "Drucken", {"Vorläufiges Ergebnis"}, false},
+    {"BWAKNZ", 705, Und(Option(1, 0), Häkchen(2)), "KontenNachweis", {"Kontennachweis BWA"}, false},
     {"G1Jour", 404, Auswahl(1, 1)},
     {"G2Jour", 404, Auswahl(1, 2)},
     {"G3Jour", 404, Auswahl(1, 3)},
@@ -187,17 +224,18 @@ const Listendruckfall listendrucke[] = {
     {"USTVAKNAF", 710, Und(Option(0, 1), Auswahl(0, 12)), "KontenNachweis"},
     {"UStJahr", 711},
     {"Vorl", 402},
-    {"Anlg", 403, Häkchen(0, false)},
+    // The asset's account of depreciation beside its own account.
+    {"Anlg", 403, Häkchen(0, false), "Drucken", {"Aufwands-Kto", "0420 4830"}},
     // The print "with the depreciation table" adds each year's depreciation and the value left
     // after it: 7 350,45 / 5 = 1 470,09 in 2023 and 2024, leaving 5 880,36 and 4 410,27.
-    {"GAnlg", 403, Häkchen(0, true), "Drucken", nullptr, true, {"1.470,09", "5.880,36", "4.410,27"}, false, false, true},
+    {"GAnlg", 403, Häkchen(0, true), "Drucken", {}, true, {"1.470,09", "5.880,36", "4.410,27"}, false, false, Zeilen::Andere},
     {"Anlag", 805},
     {"ListeGWG", 807},
     {"BuchungsKontrolle", 802},
     {"BuchungsKontrolle", 803},
-    {"Konto", 401, Nichts(), "Drucken", "Erlöse 19 %", false},
+    {"Konto", 401, Nichts(), "Drucken", {"Erlöse 19 %"}, false},
     {"Jour", 404, Auswahl(1, 0)},
-    {"BWAKNP", 705, Und(Option(1, 1), Häkchen(2)), "KontenNachweis", "Kontennachweis BWA", false},
+    {"BWAKNP", 705, Und(Option(1, 1), Häkchen(2)), "KontenNachweis", {"Kontennachweis BWA"}, false},
     {"Jahreswerte", 701},
     {"Jahreswerte", 702},
     {"Jahreswerte", 703},
@@ -206,9 +244,9 @@ const Listendruckfall listendrucke[] = {
     {"GesamtübersichtQ", 411, Auswahl(0, 1)},
     {"GesamtübersichtN", 411, Auswahl(0, 2)},
     // Over several years, with further pages.
-    {"GesamtübersichtM", 411, Auswahl(0, 18)},
-    {"GesamtübersichtQ", 411, Auswahl(0, 16)},
-    {"GesamtübersichtN", 411, Auswahl(0, 11)},
+    {"GesamtübersichtM", 411, Auswahl(0, 18), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
+    {"GesamtübersichtQ", 411, Auswahl(0, 16), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
+    {"GesamtübersichtN", 411, Auswahl(0, 11), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
 };
 
 // A case is named by its print; a print of several cases by its place in the table as well.
@@ -225,6 +263,54 @@ std::string Fallname(const ::testing::TestParamInfo<Listendruckfall>& i)
 }
 
 INSTANTIATE_TEST_SUITE_P(Listen, ListendruckBeiderseits, ::testing::ValuesIn(listendrucke), Fallname);
+
+// A trial balance printed through a copy of its project whose "Soll" and "Haben" fields are swapped
+// under their headings: every amount still stands in the print as often as in the window, so the
+// comparison of the amounts alone passes it, but the rows do not match: the line of 4930 reads
+// 0,00 ± / 0,00 / 150,00 / 150,00 S where the window shows 0,00 ± / 150,00 / 0,00 / 150,00 S.
+TEST_F(ListendruckMitCent, SwappedDebitAndCreditColumnsFailTheRowCheck)
+{
+    Reportprojekt p;
+    ASSERT_EQ(ProjektLesen(Programm().ReportVerzeichnis + u("SuSa1.LST"), p), 0);
+    int getauscht = 0;
+    for (Reportspalte& s : p.Spalten)
+        if (s.Feld == u("Soll") || s.Feld == u("Haben")) {
+            s.Feld = s.Feld == u("Soll") ? u("Haben") : u("Soll");
+            ++getauscht;
+        }
+    ASSERT_EQ(getauscht, 2);
+    ASSERT_TRUE(ProjektSchreiben(Programm().ReportVerzeichnis + u("SuSa2.LST"), p));
+
+    StammTabellen* f = Öffnen(706);
+    Option(0, 0)(f);
+    TDBGrid& gitter = *f->TDBGrid1;
+    const std::vector<Fensterzeile> zeilen = Fensterzeilen(gitter);
+    const QStringList fensterbeträge = Fensterbeträge(*f, {&gitter});
+    const QSet<QString> imFenster(fensterbeträge.begin(), fensterbeträge.end());
+    for (const auto& [projekt, getauschtesProjekt] : {std::pair{"SuSa1.LST", false}, {"SuSa2.LST", true}}) {
+        SCOPED_TRACE(projekt);
+        const QString pdf = u(projekt) + u(".pdf");
+        const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(u("Drucken")); }, pdf, u(projekt));
+        ASSERT_EQ(d.Projekt, u(projekt)) << d.Einträge.join(QLatin1Char('|')).toStdString();
+        const QString text = PdfText(dir.file(pdf));
+        // The amounts alone: both prints pass.
+        EXPECT_TRUE(BeträgeBeiderseitsFehler(text, imFenster).isEmpty()) << text.toStdString();
+        const QStringList gedruckt = BeträgeImText(text);
+        for (const QString& b : imFenster)
+            EXPECT_GE(gedruckt.count(b), fensterbeträge.count(b)) << b.toStdString();
+        // Row by row: the swapped print fails on each account with a debit or a credit, 4930 among
+        // them, the delivered one passes.
+        const QStringList fehler = ZeilenweiseFehler(dir.file(pdf), zeilen);
+        if (!getauschtesProjekt) {
+            EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(fehler.join(QLatin1Char('\n')).contains(u("nicht gedruckt: 0,00 ± / 150,00 / 0,00 / 150,00 S")))
+            << fehler.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(text.contains(u("4930 Bürobedarf 0,00 ± 0,00 150,00 150,00 S"))) << text.toStdString();
+        Fotografieren(dir.file(pdf), u("Reportname_SuSa_vertauscht"));
+    }
+}
 
 }  // namespace
 
@@ -245,12 +331,12 @@ TEST_F(Reportnamendruck, VatControlListPrintsItsColumnsTotalsAndPayableAmount)
     const QString text = PdfText(dir.file(u("UStVor.pdf")), &seiten);
     ASSERT_EQ(seiten, 1) << text.toStdString();
     for (const char* w : {"USt-Voranmeldung Kontroll-Liste", "Januar - März 2024", "Konto", "Bezeichnung", "Erlös", "MwSt", "VorSt",
-                          "1576", "Vorsteuer 19 %", "104,50", "1776", "Umsatzsteuer 19 %", "190,00", "8300", "300,00", "8400",
-                          "1.200,00", "1.500,00", "Zahllast (MwSt - VorSt): 85,50"})
+                          "Zahllast", "1576", "Vorsteuer 19 %", "104,50", "1776", "Umsatzsteuer 19 %", "190,00", "8300", "300,00", "8400",
+                          "1.200,00", "1.500,00"})
         EXPECT_TRUE(text.contains(u(w))) << w << " in " << text.toStdString();
-    // The total row below the accounts: revenue, output VAT and input VAT in that order.
-    static const QRegularExpression summen(u("1\\.500,00\\s+190,00\\s+104,50"));
-    EXPECT_TRUE(summen.match(text).hasMatch()) << text.toStdString();
+    // The total row below the accounts, as the window's footer: revenue, output VAT, input VAT and
+    // under "Zahllast" the payable amount.
+    EXPECT_TRUE(text.contains(u("Kontrollsummen 1.500,00 190,00 104,50 85,50"))) << text.toStdString();
     Fotografieren(dir.file(u("UStVor.pdf")), u("Reportname_UStVor_Kontrollliste"));
 }
 

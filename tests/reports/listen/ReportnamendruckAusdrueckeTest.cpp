@@ -45,6 +45,8 @@ TEST_F(ReportnamendruckAusdruecke, HostileSumsPrintTheirMarkAndThePrintGoesOn)
         {"= Allgemeines.AusgabeJahr +", "#WERT!"},
         {"=", "#WERT!"},
         {"= Unbekannt + 1", "#WERT!"},
+        // A placeholder inside the sum: the whole sum is one mark.
+        {"= \u00ABAllgemeines.AusgabeJahr\u00BB + 1", "#WERT!"},
         // Beyond the amounts: a term alone, a result, what is no finite number.
         {"= 1e15", "#ZAHL!"},
         {"= inf", "#ZAHL!"},

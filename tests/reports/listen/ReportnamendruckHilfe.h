@@ -41,6 +41,7 @@
 #include "reports/listen/Listentypen.h"
 #include "reports/listen/fenster/StammTabellen.h"
 #include "Druckumgebung.h"
+#include "Druckvergleich.h"
 #include "testutil.h"
 
 // A name and the kinds of project its print offers (0: every kind).
@@ -240,46 +241,4 @@ inline int GitterbeträgeImText(TDBGrid& g, const QString& projektdatei, const Q
 inline int GitterbeträgeJedesBetragsformatsImText(StammTabellen* f, const QString& projektdatei, const QString& text)
 {
     return GitterbeträgeImTextPrüfen(f->TDBGrid2->isVisible() ? *f->TDBGrid2 : *f->TDBGrid1, projektdatei, text, true);
-}
-
-// The amounts a printed text shows, each as it stands: "1.234,56", "-95,00", "190,00 H",
-// "+266,67%".
-inline QStringList BeträgeImText(const QString& text)
-{
-    static const QRegularExpression betrag(u("(?<![\\d.,])[-+]?\\d{1,3}(?:\\.\\d{3})*,\\d{2}(?:%| [SH±](?!\\w))?"));
-    QStringList b;
-    for (auto it = betrag.globalMatch(text); it.hasNext();)
-        b << it.next().captured(0);
-    return b;
-}
-
-// The texts a grid shows: every cell of its visible columns and their footers.
-inline QSet<QString> GitterTexte(TDBGrid& g)
-{
-    QSet<QString> t;
-    for (int k = 0; k < g.SpaltenAnzahl(); ++k) {
-        if (!g.Columns(k).Visible)
-            continue;
-        for (long r = 0; r < g.ZeilenAnzahl(); ++r)
-            t.insert(g.CellText(k, g.ZeilenBookmark(r)).trimmed());
-        t.insert(g.Columns(k).FooterText.trimmed());
-    }
-    return t;
-}
-
-// A print against its window both ways: every amount of `fenster` (the window's texts) stands in
-// the printed text, and every amount printed is one of them or of `vonHand` (totals worked out by
-// hand). Returns how many amounts the print shows.
-inline int BeträgeBeiderseits(const QString& text, const QSet<QString>& fenster, const QSet<QString>& vonHand = {})
-{
-    const QStringList gedruckt = BeträgeImText(text);
-    const QSet<QString> gedrucktMenge(gedruckt.begin(), gedruckt.end());
-    for (const QString& f : fenster)
-        if (!BeträgeImText(f).isEmpty() && BeträgeImText(f).join(u' ') == f) {
-            EXPECT_TRUE(gedrucktMenge.contains(f)) << "im Fenster, nicht gedruckt: " << f.toStdString() << "\n" << text.toStdString();
-        }
-    for (const QString& g : gedruckt)
-        EXPECT_TRUE(fenster.contains(g) || vonHand.contains(g)) << "gedruckt, nicht im Fenster: " << g.toStdString() << "\n"
-                                                                  << text.toStdString();
-    return int(gedruckt.size());
 }

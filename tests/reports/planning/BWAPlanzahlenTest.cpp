@@ -222,3 +222,43 @@ TEST_F(BWAPlanzahlenFenster, ChangingTheYearAsksAboutUnsavedEdits)
     }
     EXPECT_TRUE(w->isVisible()) << "Esc does not close the window";
 }
+
+// Each line's figures are stored under its own number: a line without one, or two lines sharing
+// one, would write one line's figures over another's. Such a save is refused before anything is
+// written, with the line named, and closing with "Ja" keeps the window and its figures.
+TEST_F(BWAPlanzahlenFenster, ASaveOfLinesWithoutNumbersOfTheirOwnIsRefused)
+{
+    struct Fall {
+        int32_t nummern[3];
+        const char* meldung;
+    };
+    const Fall fälle[] = {
+        {{11, 0, 13}, "Die Zeile \"Personalkosten\" hat keine Zeilennummer: die BWA-Gliederung ist nicht gespeichert."},
+        {{0, 0, 0}, "Die Zeile \"Umsatzerlöse\" hat keine Zeilennummer: die BWA-Gliederung ist nicht gespeichert."},
+        {{11, 12, 11}, "Die Zeilen \"Umsatzerlöse\" und \"Raumkosten\" haben dieselbe Zeilennummer 11."},
+    };
+    const QString vorher = Gespeichert();
+    for (const Fall& f : fälle) {
+        for (int r = 0; r < 3; ++r)
+            zeilen.SetValue(r, 0, Variant(f.nummern[r]));
+        auto w = Öffnen();
+        Eingeben(*w, 2, 2, QStringLiteral("50"));
+        {
+            Testskript s({vbOK});
+            w->Command1[1]->click();
+            ASSERT_EQ(s.gezeigt().size(), 1u);
+            EXPECT_EQ(s.gezeigt()[0].text, QStringLiteral("Fehler beim Speichern der Planzahlen!\r\r") + QString::fromUtf8(f.meldung)
+                                               + QStringLiteral("\r\rEs wurde nichts gespeichert."));
+        }
+        {
+            Testskript s({vbYes, vbOK});
+            w->close();
+            EXPECT_EQ(s.gezeigt().size(), 2u);
+        }
+        EXPECT_TRUE(w->isVisible()) << "the refused save keeps the window";
+        EXPECT_EQ(Wert(*w, 2, 2), B("50"));
+        EXPECT_EQ(Gespeichert(), vorher);
+        Testskript s({vbNo});
+        w->close();
+    }
+}

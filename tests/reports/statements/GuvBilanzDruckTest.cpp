@@ -2,6 +2,7 @@
 // "Drucken" and its account proof ("Konten"), the window in a main window's work area over the
 // evaluation client with categories, an outline and EÜR assignments. The PDF shows the client, the
 // period, the report date and the figures the window shows.
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -209,6 +210,9 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
             // blank as on the screen.
             if (c.seite == Abschlussseite::Gliederung && u(c.werkzeug) == u("Drucken")) {
                 EXPECT_GT(BeträgeBeiderseits(text, GitterTexte(gitter)), 0);
+                // Row by row: each line of the outline with its figures in their columns.
+                const QStringList fehler = ZeilenweiseFehler(dir.file(pdf), Fensterzeilen(gitter));
+                EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString() << "\n" << text.toStdString();
             }
             if (c.nicht) {
                 EXPECT_FALSE(text.contains(u(c.nicht))) << c.nicht << " in " << text.toStdString();
@@ -225,34 +229,38 @@ TEST_F(GuvBilanzDruck, JedeSeiteDrucktIhreBetraegeUndIhrenKontennachweis)
     }
 }
 
-// The listing and the categories page print their sides with the totals the side grids show in
-// their footers and the result of the window's result box, with the previous year's figures or
-// without them; amounts with cents in both years. Every amount of the page stands in the print,
-// every amount printed is one the page shows.
-TEST_F(GuvBilanzDruck, ListingAndCategoriesPrintTheirSidesTotalsAndResult)
-{
-    // 2024: a revenue of 35,88 (8400 30,15) in May, an expense of 59,50 (4210 50,25) in June;
-    // 2023: an expense of 14,68 (4210 12,34) in August.
-    Buchen(Testbuchung{10, Date::fromYmd(2024, 5, 15), false, "1200", "8400", "1776", Euro(35.88), Euro(30.15), Euro(5.73), false}, 0);
-    Buchen(Testbuchung{11, Date::fromYmd(2024, 6, 20), true, "1200", "4210", "1576", Euro(59.5), Euro(50.25), Euro(9.25), false}, 0);
-    Buchen(Testbuchung{12, Date::fromYmd(2023, 8, 10), true, "1200", "4210", "1576", Euro(14.68), Euro(12.34), Euro(2.34), false}, 0);
-    const struct Fall {
-        bool guv;
-        int seite;
-        const char* projekt;
-        bool vorjahr;
-        std::array<int, 2> gitter;   // the side grids
-        std::array<int, 2> ergebnis; // the result fields: year, previous year
-        const char* ergebnistext;
-    } fälle[] = {
-        {true, Abschlussseite::Auflistung, "GUV1.LST", true, {1, 2}, {1, 0}, "Ergebnis (Erlös - Aufwand)"},
-        {true, Abschlussseite::Auflistung, "GUVW1.LST", false, {1, 2}, {1, 0}, "Ergebnis (Erlös - Aufwand)"},
-        {true, Abschlussseite::Kategorien, "KategorienGuV1.LST", true, {7, 8}, {6, 5}, "Ergebnis (Erlös - Aufwand)"},
-        {false, Abschlussseite::Auflistung, "BIL1.LST", true, {1, 2}, {1, 0}, "Ergebnis (Aktiva - Passiva)"},
-        {false, Abschlussseite::Auflistung, "BILW1.LST", false, {1, 2}, {1, 0}, "Ergebnis (Aktiva - Passiva)"},
-        {false, Abschlussseite::Kategorien, "KategorienBil1.LST", false, {7, 8}, {6, 5}, "Ergebnis (Aktiva - Passiva)"},
-    };
-    for (const Fall& c : fälle) {
+// A case of the listing or the categories page: the page, its delivered project, whether the
+// previous year is shown, the window's side grids and result fields (year, previous year) and the
+// text of the result row.
+struct Seitenfall {
+    bool guv;
+    int seite;
+    const char* projekt;
+    bool vorjahr;
+    std::array<int, 2> gitter;
+    std::array<int, 2> ergebnis;
+    const char* ergebnistext;
+};
+
+const Seitenfall seitenfälle[] = {
+    {true, Abschlussseite::Auflistung, "GUV1.LST", true, {1, 2}, {1, 0}, "Ergebnis (Erlös - Aufwand)"},
+    {true, Abschlussseite::Auflistung, "GUVW1.LST", false, {1, 2}, {1, 0}, "Ergebnis (Erlös - Aufwand)"},
+    {true, Abschlussseite::Kategorien, "KategorienGuV1.LST", true, {7, 8}, {6, 5}, "Ergebnis (Erlös - Aufwand)"},
+    {false, Abschlussseite::Auflistung, "BIL1.LST", true, {1, 2}, {1, 0}, "Ergebnis (Aktiva - Passiva)"},
+    {false, Abschlussseite::Auflistung, "BILW1.LST", false, {1, 2}, {1, 0}, "Ergebnis (Aktiva - Passiva)"},
+    {false, Abschlussseite::Kategorien, "KategorienBil1.LST", false, {7, 8}, {6, 5}, "Ergebnis (Aktiva - Passiva)"},
+    {false, Abschlussseite::Kategorien, "KategorienBil1.LST", true, {7, 8}, {6, 5}, "Ergebnis (Aktiva - Passiva)"},
+};
+
+class GuvBilanzSeitendruck : public GuvBilanzDruck {
+protected:
+    // Prints the case's page and checks it against the window both ways and row by row: every
+    // amount of the page (side grids with their footers, the result box, the change) stands in the
+    // print and no other; the sides' rows, their totals, the result of the year and of the
+    // previous year as the result box shows them (a result of zero as "0,00") and the change each
+    // on a line of their own, in this order.
+    void SeitenPrüfen(const Seitenfall& c, const QString& name)
+    {
         const QString projekt = u(c.projekt);
         SCOPED_TRACE(projekt.toStdString() + (c.vorjahr ? " mit Vorjahr" : ""));
         GuvBilanz* f = Öffnen(c.guv);
@@ -265,6 +273,7 @@ TEST_F(GuvBilanzDruck, ListingAndCategoriesPrintTheirSidesTotalsAndResult)
         // previous year, the change.
         QSet<QString> fenster;
         QStringList folge;
+        std::vector<Fensterzeile> zeilen;
         // The print takes the sides in their order: revenue before expense, assets before
         // liabilities.
         std::array<int, 2> gitterfolge = c.gitter;
@@ -273,6 +282,8 @@ TEST_F(GuvBilanzDruck, ListingAndCategoriesPrintTheirSidesTotalsAndResult)
         for (int g : gitterfolge) {
             TDBGrid& gitter = *f->TDBGrid1[size_t(g)];
             fenster += GitterTexte(gitter);
+            const std::vector<Fensterzeile> seite = Fensterzeilen(gitter);
+            zeilen.insert(zeilen.end(), seite.begin(), seite.end());
             const TDBSpalte& wert = gitter.Columns(c.seite == Abschlussseite::Kategorien ? 1 : 2);
             const TDBSpalte& vorjahr = gitter.Columns(c.seite == Abschlussseite::Kategorien ? 2 : 3);
             folge << u("Summe ") + gitter.Caption();
@@ -281,21 +292,30 @@ TEST_F(GuvBilanzDruck, ListingAndCategoriesPrintTheirSidesTotalsAndResult)
                     folge << sp->FooterText;
             EXPECT_EQ(vorjahr.Visible, c.vorjahr);
         }
-        folge << u(c.ergebnistext) << f->TDBNumber1[size_t(c.ergebnis[0])]->text();
-        if (c.vorjahr)
-            folge << f->TDBNumber1[size_t(c.ergebnis[1])]->text();
+        // The result row: the year's result and, with the previous year, that year's result, as
+        // the result box shows them beside the years' labels.
+        Fensterzeile ergebnis;
+        for (int i = 0; i < (c.vorjahr ? 2 : 1); ++i) {
+            const int n = c.ergebnis[size_t(i)];
+            EXPECT_TRUE(f->TDBNumber1[size_t(n)]->isVisible());
+            EXPECT_EQ(f->TDBNumber1Label[size_t(n)]->text(), QString::number(i == 0 ? 2024 : 2023));
+            ergebnis.Beträge << f->TDBNumber1[size_t(n)]->text();
+        }
+        zeilen.push_back(ergebnis);
+        folge << u(c.ergebnistext) << ergebnis.Beträge;
         EXPECT_EQ(f->TDBNumber1[size_t(c.ergebnis[1])]->isVisible(), c.vorjahr);
         for (int n : {c.ergebnis[0], c.ergebnis[1], 2, 3})
             if (f->TDBNumber1[size_t(n)]->isVisible())
                 fenster.insert(f->TDBNumber1[size_t(n)]->text());
-        if (c.vorjahr && c.seite == Abschlussseite::Auflistung)
+        if (c.vorjahr && c.seite == Abschlussseite::Auflistung) {
             folge << u("Änderung zum Vorjahr") << f->TDBNumber1[2]->text() << f->TDBNumber1[3]->text();
-        const QString pdf = (c.guv ? u("GuV_") : u("Bilanz_")) + projekt.section(u'.', 0, 0) + (c.vorjahr ? u("_VJ") : u("")) + u(".pdf");
+            zeilen.push_back({{f->TDBNumber1[2]->text(), f->TDBNumber1[3]->text()}, QString(), 1});
+        }
+        const QString pdf = (c.guv ? u("GuV_") : u("Bilanz_")) + projekt.section(u'.', 0, 0) + (c.vorjahr ? u("_VJ") : u("")) + name + u(".pdf");
         // Without the previous year the lists made for it say so first.
         const Druck d = Drucken([&] { f->ActiveBar21_ToolClick(u("Drucken")); }, pdf, projekt,
                                 !c.vorjahr && c.seite == Abschlussseite::Auflistung ? std::vector<int>{vbOK} : std::vector<int>{});
-        const QString& gewählt = d.Projekt;
-        ASSERT_EQ(gewählt, projekt);
+        ASSERT_EQ(d.Projekt, projekt);
         const QString text = PdfText(dir.file(pdf));
         static const QRegularExpression rest(u("\\s+Stand \\d\\d\\.\\d\\d\\.\\d{4}\\s+Seite \\d+\\s*$"));
         const QString ende = QString(text).remove(rest);
@@ -306,10 +326,42 @@ TEST_F(GuvBilanzDruck, ListingAndCategoriesPrintTheirSidesTotalsAndResult)
             << folge.join(u(" | ")).toStdString() << "\n" << text.toStdString();
         EXPECT_TRUE(ende.trimmed().endsWith(folge.last())) << text.toStdString();
         EXPECT_GT(BeträgeBeiderseits(text, fenster), 2);
+        const QStringList fehler = ZeilenweiseFehler(dir.file(pdf), zeilen);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString() << "\n" << text.toStdString();
         Fotografieren(dir.file(pdf), u("GuvBilanzDruck_Summen_") + pdf.section(u'.', 0, 0));
+        f->C1Tab1->setCurrentIndex(Abschlussseite::Auflistung);
+        testutil::EreignisseAbarbeiten();
+        testutil::Bildschirmfoto(f, u("GuvBilanzDruck_Fenster_") + pdf.section(u'.', 0, 0));
         f->parentWidget()->close();
         testutil::EreignisseAbarbeiten();
     }
+};
+
+// The listing and the categories page print their sides with the totals the side grids show in
+// their footers and the result of the window's result box, with the previous year's figures or
+// without them; amounts with cents in both years.
+TEST_F(GuvBilanzSeitendruck, ListingAndCategoriesPrintTheirSidesTotalsAndResult)
+{
+    // 2024: a revenue of 35,88 (8400 30,15) in May, an expense of 59,50 (4210 50,25) in June;
+    // 2023: an expense of 14,68 (4210 12,34) in August.
+    Buchen(Testbuchung{10, Date::fromYmd(2024, 5, 15), false, "1200", "8400", "1776", Euro(35.88), Euro(30.15), Euro(5.73), false}, 0);
+    Buchen(Testbuchung{11, Date::fromYmd(2024, 6, 20), true, "1200", "4210", "1576", Euro(59.5), Euro(50.25), Euro(9.25), false}, 0);
+    Buchen(Testbuchung{12, Date::fromYmd(2023, 8, 10), true, "1200", "4210", "1576", Euro(14.68), Euro(12.34), Euro(2.34), false}, 0);
+    for (const Seitenfall& c : seitenfälle)
+        SeitenPrüfen(c, QString());
+}
+
+// A previous year without bookings: the result box shows its result as "0,00", and so does the
+// print's result row, beside the year's result; the previous year's column stays blank elsewhere,
+// as the side grids leave it.
+TEST_F(GuvBilanzSeitendruck, APreviousYearWithoutBookingsPrintsItsResultOfZero)
+{
+    db().Execute(u("DELETE FROM Kontenwerte WHERE Buchungsjahr = 2023"), dao::dbFailOnError);
+    db().Execute(u("DELETE FROM Journal WHERE Year(Belegdatum) = 2023"), dao::dbFailOnError);
+    Buchen(Testbuchung{10, Date::fromYmd(2024, 5, 15), false, "1200", "8400", "1776", Euro(35.88), Euro(30.15), Euro(5.73), false}, 0);
+    for (const Seitenfall& c : seitenfälle)
+        if (c.vorjahr)
+            SeitenPrüfen(c, u("_ohneVorjahr"));
 }
 
 }  // namespace

@@ -103,8 +103,9 @@ TEST_F(GuvBilanzEingabeSpeichern, ACellStillInItsEditorIsStoredBeforeTheTool)
         ASSERT_TRUE(editor && g.isAncestorOf(editor)) << "the typed key opens the cell's editor";
         QTest::keyClicks(editor, QString::fromUtf8(fall.getippt).mid(1));
         ASSERT_EQ(editor->text(), QString::fromUtf8(fall.getippt));
-        if (&fall == &fälle[0])
+        if (&fall == &fälle[0]) {
             EXPECT_FALSE(testutil::Bildschirmfoto(haupt_.get(), QStringLiteral("GuvBilanzEingabeOffen")).isEmpty());
+        }
 
         if (fall.perTaste) {
             QTest::keyClick(editor, Qt::Key_E, Qt::AltModifier);

@@ -357,6 +357,9 @@ Reportprojekt ReportDesigner::Projekt() const
     p.Schriftgröße = Schriftgröße->value();
     p.Kopf = Kopf->toPlainText().isEmpty() ? QStringList() : Kopf->toPlainText().split(QLatin1Char('\n'));
     p.Fuß = Fuß->toPlainText().isEmpty() ? QStringList() : Fuß->toPlainText().split(QLatin1Char('\n'));
+    // The dialog does not show a column's format of its total: a column keeps the one of the
+    // column of its field it was.
+    const std::vector<Reportspalte> vorher = p.Spalten;
     p.Spalten.clear();
     for (int z = 0; z < Spalten->rowCount(); ++z) {
         Reportspalte s;
@@ -366,6 +369,11 @@ Reportprojekt ReportDesigner::Projekt() const
         s.Ausrichtung = std::max(0, int(Ausrichtungen.indexOf(ZellenText(Spalten, z, 3))));
         s.Format = ZellenText(Spalten, z, 4);
         s.Summe = ZellenText(Spalten, z, 5).trimmed();
+        for (const Reportspalte& alt : vorher)
+            if (alt.Feld == s.Feld && s.Summiert()) {
+                s.Summenformat = alt.Summenformat;
+                break;
+            }
         p.Spalten.push_back(s);
     }
     p.Elemente.clear();

@@ -142,7 +142,7 @@ bool StammTabellen::listenbefehl(const QString& name)
             return true;
         BWAAuswerten(false, z_.BWAGliederungsname, e_, z_.Jahr, z_.MonatVon, true, false, false, false, false, 0);
         z_.BWAGliederungsname = EinstellungLesen(QStringLiteral("AktiveBWAGliederung"), Variant(QStringLiteral("Standard")));
-        Command1->setToolTip(Command1->text() + QStringLiteral(" bearbeiten Aktive Gliederung: ") + z_.BWAGliederungsname);
+        Command1->setToolTip(QStringLiteral("Gliederungstexte bearbeiten Aktive Gliederung: ") + z_.BWAGliederungsname);
         DatenNeuErmitteln();
         return true;
     }
@@ -155,6 +155,21 @@ bool StammTabellen::listenbefehl(const QString& name)
         // The plan figures of the outline's account lines; the BWA is computed again afterwards.
         if (!BenutzerrechtPrüfen(35))
             return true;
+        // Plan figures are kept per outline line under its number: an outline the program lays
+        // out in memory (never stored, its lines without numbers) is stored first, and the BWA is
+        // computed again, so that the editor gets every line with a number of its own.
+        const auto ohneNummer = [this] {
+            const ArrayObjekt& z = e_.BWAPlanwerte;
+            for (int r = z.LowerBound(1); r <= z.UpperBound(1); ++r)
+                if (z.Value(r, z.LowerBound(2)).toLong() <= 0)
+                    return true;
+            return false;
+        };
+        if (ohneNummer()) {
+            if (!BWAGliederungNummerieren(z_.BWAGliederungsname))
+                return true;
+            DatenNeuErmitteln();
+        }
         const ArrayObjekt& zeilen = e_.BWAPlanwerte;
         QVariantList liste;
         for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r)

@@ -146,7 +146,8 @@ TEST(Eingabezahl, NumbersAsListsShowThem)
         SCOPED_TRACE(t.toStdString());
         const auto d = GezeigteDezimalzahl(t);
         ASSERT_EQ(d.has_value(), betrag != nullptr);
-        if (d)
+        if (d) {
             EXPECT_EQ(BetragAusDezimal(*d), B(betrag));
+        }
     }
 }

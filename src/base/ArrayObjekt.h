@@ -5,6 +5,7 @@
 // data type by which it is sorted and searched. Widget-free: engines fill it, the grid reads it.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -187,10 +188,23 @@ public:
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
 
+    // Expires when this object is destroyed, so that a grid bound to it writes nothing into an
+    // array its window has already given up (a cell editor still open while the window goes).
+    // It belongs to the object, not to its values: a copy or an assignment keeps its own.
+    std::weak_ptr<const int> Lebenszeichen() const { return leben_.zeichen; }
+
 private:
+    struct Leben {
+        std::shared_ptr<const int> zeichen = std::make_shared<const int>(0);
+        Leben() = default;
+        Leben(const Leben&) : Leben() {}
+        Leben& operator=(const Leben&) { return *this; }
+    };
+
     int zeileVon_ = 0;
     int spalteVon_ = 0;
     int spalten_ = 0;
     std::vector<std::vector<Variant>> zeilen_;
     std::vector<int16_t> typen_;
+    Leben leben_;
 };

@@ -128,6 +128,7 @@ void TDBGrid::ArraySetzen(ArrayObjekt* array)
     rs_.reset();
     modell_->binden(nullptr);
     array_ = array;
+    arrayLeben_ = array ? array->Lebenszeichen() : std::weak_ptr<const int>();
     if (spalten_.empty())
         ClearFields();
     ReBind();

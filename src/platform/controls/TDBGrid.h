@@ -499,6 +499,7 @@ private:
     std::vector<TDBStil> stile_;
     dao::RecordsetPtr rs_;
     ArrayObjekt* array_ = nullptr;
+    std::weak_ptr<const int> arrayLeben_;   // expired once the bound array is gone
     GridModell* modell_;
     GridKopf* kopf_;
     GridFusszeile* fusszeile_;

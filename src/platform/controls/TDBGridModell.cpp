@@ -434,7 +434,12 @@ Qt::ItemFlags GridModell::flags(const QModelIndex& index) const
 
 bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    // An editor that closes while its window is destroyed has nothing left to write into.
+    if (grid_->array_ && grid_->arrayLeben_.expired())
+        return false;
+    if (!(flags(index) & Qt::ItemIsEditable))
         return false;
     const int spalte = index.column();
     const long zeile = index.row();

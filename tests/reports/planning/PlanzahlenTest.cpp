@@ -415,3 +415,23 @@ TEST_F(PlanzahlenFenster, CostCentreModeStoresInTheCostCentrePlanTable)
     PlanzahlenDialoganzeigeSetzen({});
     testutil::Bildschirmfoto(w.get(), QStringLiteral("Planzahlen_Kostenstellen"));
 }
+
+// A window deleted while a cell is still in its editor goes without a word: the editor closes
+// after the window's values are gone and writes nothing, and the file stays as it was.
+TEST_F(PlanzahlenFenster, AWindowDeletedWithACellInItsEditorGoesQuietly)
+{
+    auto w = Öffnen();
+    const ArrayObjekt& a = w->Planwerte();
+    const QString konto = a.Value(a.LowerBound(1), 0).toString();
+    const QString vorher = Gespeichert(konto, 2024);
+    TDBGrid& g = *w->TDBGrid1;
+    g.SetRow(0);
+    g.SetCol(2);
+    QTest::keyClicks(&g, QStringLiteral("12"));
+    ASSERT_TRUE(g.EditActive());
+    Testskript s;
+    w.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.gezeigt().empty());
+    EXPECT_EQ(Gespeichert(konto, 2024), vorher);
+}

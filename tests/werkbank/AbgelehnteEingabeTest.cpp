@@ -15,24 +15,6 @@
 
 namespace {
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* fokus = QApplication::focusWidget();
-    ASSERT_TRUE(fokus) << "no control has the focus";
-    QTest::keyClick(fokus, taste, mod);
-    Ereignisse();
-}
-
-void Tippen(const QString& text)
-{
-    for (const QChar c : text) {
-        QWidget* fokus = QApplication::focusWidget();
-        ASSERT_TRUE(fokus) << "no control has the focus";
-        QTest::keyClicks(fokus, QString(c));
-        Ereignisse();
-    }
-}
-
 class AbgelehnteEingabe : public Dialogwerkbank {
 protected:
     void SetUp() override

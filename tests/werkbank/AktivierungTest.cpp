@@ -26,14 +26,6 @@ QString Name(const QWidget* w)
     return QString::fromLatin1(w->metaObject()->className());
 }
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* fokus = QApplication::focusWidget();
-    ASSERT_TRUE(fokus) << "no control has the focus";
-    QTest::keyClick(fokus, taste, mod);
-    Ereignisse();
-}
-
 // Counts the keys that reach a control.
 class Tastenzähler : public QObject {
 public:

@@ -27,8 +27,6 @@
 namespace {
 
 using tasten::Fokusname;
-using tasten::Taste;
-using tasten::Tippen;
 
 struct Gliederungsfall {
     const char* Fall;

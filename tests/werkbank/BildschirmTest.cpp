@@ -33,14 +33,6 @@ QString Name(const QWidget* w)
 
 QString Fokusname() { return Name(QApplication::focusWidget()); }
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* fokus = QApplication::focusWidget();
-    ASSERT_TRUE(fokus) << "no control has the focus";
-    QTest::keyClick(fokus, taste, mod);
-    Ereignisse();
-}
-
 // While it lives, boxes show as the program's real windows; the test answers them by keys. Their
 // texts are kept.
 class EchteBoxen {

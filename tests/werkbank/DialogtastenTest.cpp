@@ -35,14 +35,6 @@ QString Fokusname()
     return u("(keiner)");
 }
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* fokus = QApplication::focusWidget();
-    ASSERT_TRUE(fokus) << "no control has the focus";
-    QTest::keyClick(fokus, taste, mod);
-    Ereignisse();
-}
-
 class Dialogtasten : public Dialogwerkbank {
 protected:
     // A dialog of the register, made by its factory as its command or window makes it and shown

@@ -17,14 +17,6 @@ QString Fokusname()
     return u("(keiner)");
 }
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* f = QApplication::focusWidget();
-    ASSERT_TRUE(f) << "no control has the focus";
-    QTest::keyClick(f, taste, mod);
-    Ereignisse();
-}
-
 // Runs `bedienen` in the modal dialog named `name` once it is active and holds the focus; a
 // dialog still open afterwards is cancelled.
 void Bedienen(const QString& name, std::function<void(QDialog&)> bedienen)

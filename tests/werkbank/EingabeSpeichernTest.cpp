@@ -13,25 +13,6 @@
 
 namespace {
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* fokus = QApplication::focusWidget();
-    ASSERT_TRUE(fokus) << "no control has the focus";
-    QTest::keyClick(fokus, taste, mod);
-    Ereignisse();
-}
-
-// Each character goes to the control that has the focus when it is typed.
-void Tippen(const QString& text)
-{
-    for (const QChar c : text) {
-        QWidget* fokus = QApplication::focusWidget();
-        ASSERT_TRUE(fokus) << "no control has the focus";
-        QTest::keyClicks(fokus, QString(c));
-    }
-    Ereignisse();
-}
-
 class EingabeSpeichern : public Werkbank {
 protected:
     void SetUp() override

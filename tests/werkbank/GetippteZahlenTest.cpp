@@ -23,26 +23,6 @@
 
 namespace {
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* fokus = QApplication::focusWidget();
-    ASSERT_TRUE(fokus) << "no control has the focus";
-    QTest::keyClick(fokus, taste, mod);
-    Ereignisse();
-}
-
-// Each character goes to the control that has the focus when it is typed (a grid opens its cell
-// editor with the first one).
-void Tippen(const QString& text)
-{
-    for (const QChar c : text) {
-        QWidget* fokus = QApplication::focusWidget();
-        ASSERT_TRUE(fokus) << "no control has the focus";
-        QTest::keyClicks(fokus, QString(c));
-        Ereignisse();
-    }
-}
-
 // Typed into the focused cell and moved on by Tab.
 void Zelle(const char* text)
 {
@@ -77,33 +57,9 @@ protected:
     // Runs `schritte` in the modal dialog named `name` that `öffnen` shows, once it is active with
     // a focused control (a dialog opened from another one included); a dialog still open
     // afterwards is cancelled. False when none showed.
-    static bool ImDialog(const QString& name, const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
+    bool ImDialog(const QString& name, const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
     {
-        bool gelaufen = false;
-        QTimer wache;
-        wache.setInterval(50);
-        QObject::connect(&wache, &QTimer::timeout, [&] {
-            QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || d->objectName() != name || gelaufen)
-                return;
-            wache.stop();
-            gelaufen = true;
-            if (QTest::qWaitFor([&] { return !d || (d->isActiveWindow() && QApplication::focusWidget()); }, 60000) && d) {
-                Ereignisse();
-                schritte(*d);
-            } else {
-                ADD_FAILURE() << "the dialog did not become active with a focused control";
-            }
-            if (d && QApplication::activeModalWidget() == d) {
-                Meldungsskript still;
-                d->done(QDialog::Rejected);
-            }
-        });
-        wache.start();
-        öffnen();
-        wache.stop();
-        Ereignisse();
-        return gelaufen;
+        return ImModalen(öffnen, schritte, name);
     }
 
     // The first value of a query as an amount; "-" without a row or value.

@@ -26,14 +26,6 @@ std::string Fokusname()
     return "(keiner)";
 }
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* fokus = QApplication::focusWidget();
-    ASSERT_TRUE(fokus) << "no control has the focus";
-    QTest::keyClick(fokus, taste, mod);
-    Ereignisse();
-}
-
 // Cells of the grid can be edited: the grid allows it, and a shown column is open.
 bool Bearbeitbar(const TDBGrid& g)
 {

@@ -56,14 +56,6 @@ QAbstractItemView* Gitter(QWidget* w)
     return nullptr;
 }
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* f = QApplication::focusWidget();
-    ASSERT_TRUE(f) << "no control has the focus";
-    QTest::keyClick(f, taste, mod);
-    Ereignisse();
-}
-
 // One Tab (Shift+Tab) into the focused control. A grid is left from its last (first) cell, which
 // Ctrl+End (Ctrl+Home) reaches first: what Tab does between the cells is the grid's own rule.
 void Schritt(bool rückwärts)

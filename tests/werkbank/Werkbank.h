@@ -116,6 +116,27 @@ void Ereignisse()
     }
 }
 
+// A key to the control that has the focus, then the events it starts.
+[[maybe_unused]] void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QWidget* fokus = QApplication::focusWidget();
+    ASSERT_TRUE(fokus) << "no control has the focus";
+    QTest::keyClick(fokus, taste, mod);
+    Ereignisse();
+}
+
+// Each character to the control that has the focus when it is typed (a grid opens its cell
+// editor with the first one), then the events it starts.
+[[maybe_unused]] void Tippen(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* fokus = QApplication::focusWidget();
+        ASSERT_TRUE(fokus) << "no control has the focus";
+        QTest::keyClicks(fokus, QString(c));
+        Ereignisse();
+    }
+}
+
 // What a press of Enter on a button reaches: its clicks are counted, and whatever the window does
 // on a click is held back while the probe lasts (its connections are cut, its button group and a
 // tool's action are silent), so that no action of the window runs and no box opens.
@@ -238,15 +259,16 @@ protected:
     // Runs `schritte` inside the modal dialog that `öffnen` opens, once it is active and a control
     // holds the focus, as the user meets it; a dialog still open afterwards is cancelled (also one
     // that refuses a plain reject). False when no dialog showed. The dialog is looked for from the
-    // event loop `öffnen` runs, which goes on undisturbed until the dialog is there.
-    bool ImModalen(const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
+    // event loop `öffnen` runs, which goes on undisturbed until the dialog is there. With `name`,
+    // only the dialog of that name counts (one that another dialog opens, say).
+    bool ImModalen(const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte, const QString& name = {})
     {
         bool gelaufen = false;
         QTimer wache;
         wache.setInterval(50);
         QObject::connect(&wache, &QTimer::timeout, [&] {
             QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || gelaufen)
+            if (!d || gelaufen || (!name.isEmpty() && d->objectName() != name))
                 return;
             wache.stop();
             gelaufen = true;

@@ -24,14 +24,6 @@ QString Fokusname()
     return QString::fromLatin1(f->metaObject()->className());
 }
 
-void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QWidget* f = QApplication::focusWidget();
-    ASSERT_TRUE(f) << "no control has the focus";
-    QTest::keyClick(f, taste, mod);
-    Ereignisse();
-}
-
 // The grid or list that holds the focused control (its cell editor included), if any.
 QAbstractItemView* Ansicht(QWidget* w)
 {

@@ -320,8 +320,10 @@ Currency Reportmaschine::Daten::Rechenwert(const QString& ausdruck, QString& mar
     Genausumme summe;
     bool außerhalb = false;
     for (const Rechenglied& g : Rechenglieder(ausdruck)) {
-        Genausumme wert(g.Zahl);
-        const Gliedart art = g.Art == Gliedart::Name ? Namenswert(g.Name, wert) : g.Art;
+        Genausumme wert;
+        Gliedart art = g.Art == Gliedart::Name ? Namenswert(g.Name, wert) : g.Art;
+        if (art == Gliedart::Zahl && g.Art == Gliedart::Zahl && !wert.Addieren(g.Zahl))
+            art = Gliedart::Außerhalb;
         if (art == Gliedart::Ungültig) {
             marke = Rechenfehler;
             return {};

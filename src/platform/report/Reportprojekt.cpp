@@ -84,10 +84,9 @@ Rechenglied Zahlglied(const QString& t)
             g.Art = Gliedart::Außerhalb;
         return g;
     }
-    // A number that gives no amount lies beyond the amounts.
-    const std::optional<Currency> wert = BetragAusDezimal(*zahl);
-    g.Art = wert ? Gliedart::Zahl : Gliedart::Außerhalb;
-    g.Zahl = wert.value_or(Currency());
+    // A number that gives no amount lies beyond the amounts. A sum adds it exactly as written.
+    g.Art = BetragAusDezimal(*zahl) ? Gliedart::Zahl : Gliedart::Außerhalb;
+    g.Zahl = *zahl;
     return g;
 }
 

@@ -186,7 +186,7 @@ struct Rechenglied {
     Gliedart Art = Gliedart::Name;
     int Vorzeichen = 1;
     QString Name;   // the name of a term that is one, else empty
-    Currency Zahl;
+    Decimal Zahl;   // a number as it was written, not yet rounded
 };
 std::vector<Rechenglied> Rechenglieder(const QString& ausdruck);
 // What a sum shows in place of its value: a term that is no name of the print and no number

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <sqlite3.h>
 
 #include "Tastenfolge.h"
 #include "Werkbank.h"
@@ -287,4 +288,46 @@ TEST_F(BWAPlanzahlenWeg, TheOutlineButtonsAreReachedByTheirAccessKeysNotByTab)
         EXPECT_TRUE(geöffnet) << form;
         EXPECT_EQ(gezeigt, u(form));
     }
+}
+
+// The outline file refuses the default lines (another station holds it, the disk is full): the
+// user is told that nothing was stored, the plan figures are not opened on lines without numbers
+// of their own, and the outline file holds no half outline.
+TEST_F(BWAPlanzahlenWeg, AnOutlineThatCannotBeStoredOpensNoPlanFigures)
+{
+    {
+        dao::DatabasePtr g;
+        ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
+        // Refuses the fifth line, so four lines would be written before the refusal.
+        ASSERT_EQ(sqlite3_exec(g->Handle(),
+                               "CREATE TRIGGER testsperre BEFORE INSERT ON BWAGliederungstexte WHEN NEW.Zeile = 5"
+                               " BEGIN SELECT RAISE(ABORT, 'gesperrt'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        g->Close();
+    }
+    StammTabellen* liste = BWAÖffnen();
+    ASSERT_TRUE(liste);
+    ASSERT_NO_FATAL_FAILURE(GliederungEin(*liste));
+
+    Testskript s({vbOK});
+    const bool geöffnet = ImModalen([] { Taste(Qt::Key_P, Qt::AltModifier); }, [](QDialog& d) { ADD_FAILURE() << d.objectName().toStdString(); });
+    EXPECT_FALSE(geöffnet);
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_TRUE(s.gezeigt()[0].text.startsWith(u("Fehler beim Speichern der BWA-Gliederung!"))) << s.gezeigt()[0].text.toStdString();
+    EXPECT_TRUE(s.gezeigt()[0].text.endsWith(u("Es wurde nichts gespeichert."))) << s.gezeigt()[0].text.toStdString();
+    EXPECT_TRUE(GespeicherteZeilen(u("Standard")).empty()) << "no line of the outline is left behind";
+
+    // The lock gone, the same key stores the outline and opens the figures.
+    {
+        dao::DatabasePtr g;
+        ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
+        ASSERT_EQ(sqlite3_exec(g->Handle(), "DROP TRIGGER testsperre", nullptr, nullptr, nullptr), SQLITE_OK);
+        g->Close();
+    }
+    Aktivieren();
+    QString gezeigt;
+    EXPECT_TRUE(ImModalen([] { Taste(Qt::Key_P, Qt::AltModifier); }, [&](QDialog& d) { gezeigt = d.objectName(); }));
+    EXPECT_EQ(gezeigt, u("BWAPlanzahlen"));
+    EXPECT_EQ(GespeicherteZeilen(u("Standard")).size(), 36u);
 }

@@ -400,23 +400,8 @@ TEST_F(Dialogtasten, ReadOnlyTablesAreOneStopOfTheTabChain)
                 db().Execute(u("INSERT INTO KategorienKontoNr (KategorieNr, KontoNr) VALUES (?, ?)"), dao::dbFailOnError,
                              {Variant(nr), Variant(u(k[i]))});
         }
-    // The default outline with accounts on its revenue line (its second line).
-    {
-        ArrayObjekt zeilen;
-        StandardBWAAnlegen(zeilen, u("Standard"));
-        dao::DatabasePtr g;
-        Meldungsskript still;
-        ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
-        for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r) {
-            auto feld = [&](int c) { return zeilen.Value(r, c).isNullOrEmpty() ? Variant(QString()) : zeilen.Value(r, c); };
-            g->Execute(u("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, KontoSelektion, Variablen, Zeilenart, Rechenart,"
-                         " Gliederungsname) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       dao::dbFailOnError,
-                       {Variant(int32_t(r)), feld(BWASpalte::Zeilentext), Variant(r == 2 ? u("8400,8300") : QString()),
-                        feld(BWASpalte::Variablen), feld(BWASpalte::Zeilenart), feld(BWASpalte::Rechenart), Variant(u("Standard"))});
-        }
-        g->Close();
-    }
+    // The default outline with accounts on its revenue line.
+    ASSERT_NO_FATAL_FAILURE(BWAStandardgliederungSpeichern());
 
     // Runs `schritte` in the modal window `öffnen` shows once it is active with a focused control,
     // and closes it afterwards. False when none showed.

@@ -111,25 +111,6 @@ protected:
         ASSERT_EQ(g->Col(), 4);
         ASSERT_EQ(g->Row(), monat - 1);
     }
-
-    // The default outline in the outline file, revenue accounts on its revenue line.
-    void BWAGliederungAnlegen()
-    {
-        ArrayObjekt zeilen;
-        StandardBWAAnlegen(zeilen, u("Standard"));
-        dao::DatabasePtr g;
-        Meldungsskript still;
-        ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
-        for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r) {
-            auto feld = [&](int c) { return zeilen.Value(r, c).isNullOrEmpty() ? Variant(QString()) : zeilen.Value(r, c); };
-            g->Execute(u("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, KontoSelektion, Variablen, Zeilenart, Rechenart,"
-                         " Gliederungsname) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       dao::dbFailOnError,
-                       {Variant(int32_t(r)), feld(BWASpalte::Zeilentext), Variant(r == 2 ? u("8400,8300") : QString()),
-                        feld(BWASpalte::Variablen), feld(BWASpalte::Zeilenart), feld(BWASpalte::Rechenart), Variant(u("Standard"))});
-        }
-        g->Close();
-    }
 };
 
 }  // namespace
@@ -245,7 +226,7 @@ TEST_F(GetippteZahlen, MonthBudgetsOfAnAccountAreStoredAsTyped)
 // its editor and text, and nothing of it is stored. Corrected, it is stored.
 TEST_F(GetippteZahlen, BwaPlanFiguresAreStoredAsTypedAndARefusedCellStopsEveryWayOut)
 {
-    ASSERT_NO_FATAL_FAILURE(BWAGliederungAnlegen());
+    ASSERT_NO_FATAL_FAILURE(BWAStandardgliederungSpeichern());
     QMdiSubWindow* rahmen = Öffnen({u("AuswertenBWA"), [](MDIForm1& m) { m.Befehl(u("AuswertenBWA")); }});
     auto* liste = rahmen ? qobject_cast<StammTabellen*>(rahmen->widget()) : nullptr;
     ASSERT_TRUE(liste);

@@ -83,10 +83,10 @@ TEST_F(ReportnamendruckAnlagen, ListsOfMasterDataProposalsAndEvaluationsPrintThe
         // A row per asset and year: the depreciation of the year and the value left after it.
         {"GAnlg", 403, Häkchen(0, true), {"Anlagenliste mit AfA-Tabellen", "2023 1.470,00 5.880,00", "2024 1.470,00 4.410,00",
                                          "2024 852,00 3.408,00"}},
-        // The schedule of 2024: the depreciation of the year (1 470,00 + 852,00) beside the
-        // accumulated depreciation and the book values; the disposals total nothing and stay
-        // blank in the total row, as in the window's footer.
-        {"Anlag", 805, Nichts(), {"Anlagenspiegel", "Geschäftsjahr 2024", "Regalsystem", "Zugang", "2.322,00", "3.792,00", "7.818,00"},
+        // The schedule of 2024: each asset's account with its name, the depreciation of the year
+        // (1 470,00 + 852,00) beside the accumulated depreciation and the book values; the
+        // disposals total nothing and stay blank in the total row, as in the window's footer.
+        {"Anlag", 805, Nichts(), {"Anlagenspiegel", "Geschäftsjahr 2024", "0420 Büroeinrichtung 1 Regalsystem", "Zugang", "2.322,00", "3.792,00", "7.818,00"},
          "7.350,00 4.260,00 11.610,00 1.470,00 2.322,00 3.792,00 5.880,00 7.818,00"},
         {"ListeGWG", 807, Nichts(), {"Geringwertige Wirtschaftsgüter", "Zeitraum 01.01.2024 - 31.12.2024", "Bürostuhl"}, "689,50"},
         {"BuchungsKontrolle", 802, Nichts(), {"Dauerbuchungen 2024", "Miete Lager", "15.03.2024", "15.09.2024"}, "2.400,00 2.856,00 456,00"},

@@ -33,13 +33,18 @@
 // With the fiscal year from July (Füllen(7)) the same bookings fall into fiscal years by their
 // date: January to June 2024 belong to booking year 2023. With kostenstellenFeldtyp 10 the cost
 // centres are text keys ("10", "20"; none is the empty text).
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "Buchungsschreiber.h"
 #include "MandantUmgebung.h"
 #include "core/Kontenwerte.h"
 #include "core/Programmstatus.h"
+#include "platform/ui/Meldungen.h"
 #include "posting/Buchen.h"
+#include "reports/outlines/BWA.h"
+#include "reports/outlines/Gliederungsdatenbank.h"
 
 class Auswertungsmandant : public MandantUmgebung {
 protected:
@@ -273,6 +278,29 @@ protected:
                                  {QStringLiteral("KontoNr"), Variant(QStringLiteral("0480"))},
                                  {QStringLiteral("Anschaffungsdatum"), Variant(Date::fromYmd(2024, 4, 22))},
                                  {QStringLiteral("Anschaffungswert"), Variant(Euro(wert))}});
+    }
+
+    // The default BWA outline "Standard" stored in the outline file, the accounts of `konten`
+    // (line text → account selection) on the account lines of those texts.
+    static void BWAStandardgliederungSpeichern(const std::map<QString, QString>& konten)
+    {
+        ArrayObjekt zeilen;
+        StandardBWAAnlegen(zeilen, QStringLiteral("Standard"));
+        dao::DatabasePtr g;
+        Meldungsskript still;
+        ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
+        for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r) {
+            auto feld = [&](int c) { return zeilen.Value(r, c).isNullOrEmpty() ? Variant(QString()) : zeilen.Value(r, c); };
+            const auto k = konten.find(zeilen.Value(r, BWASpalte::Zeilentext).toString());
+            const bool kontenzeile = zeilen.Value(r, BWASpalte::Zeilenart).toString() == QStringLiteral("K");
+            g->Execute(QStringLiteral("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, KontoSelektion, Variablen, Zeilenart,"
+                                      " Rechenart, Gliederungsname) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       dao::dbFailOnError,
+                       {Variant(int32_t(r)), feld(BWASpalte::Zeilentext),
+                        Variant(kontenzeile && k != konten.end() ? k->second : QString()), feld(BWASpalte::Variablen),
+                        feld(BWASpalte::Zeilenart), feld(BWASpalte::Rechenart), Variant(QStringLiteral("Standard"))});
+        }
+        g->Close();
     }
 
     // Type of the cost-centre fields of the client made in SetUp (10: text keys).

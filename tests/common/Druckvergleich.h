@@ -82,12 +82,13 @@ struct Fensterzeile {
 };
 
 // The rows of `g`, each as a Fensterzeile; with `fuß` the footer row last. A row without amounts
-// is left out.
-inline std::vector<Fensterzeile> Fensterzeilen(TDBGrid& g, bool fuß = true)
+// is left out. `ohneProzente`: the columns of percentages are left out (a print that has no room
+// for them).
+inline std::vector<Fensterzeile> Fensterzeilen(TDBGrid& g, bool fuß = true, bool ohneProzente = false)
 {
     std::vector<int> spalten;
     for (int k = 0; k < g.SpaltenAnzahl(); ++k)
-        if (g.Columns(k).Visible)
+        if (g.Columns(k).Visible && !(ohneProzente && g.Columns(k).NumberFormat.contains(u'%')))
             spalten.push_back(k);
     std::stable_sort(spalten.begin(), spalten.end(), [&](int a, int b) { return g.Order(a) < g.Order(b); });
     static const QRegularExpression umbruch(QStringLiteral("\\r\\n|\\r|\\n"));

@@ -401,7 +401,7 @@ TEST_F(Dialogtasten, ReadOnlyTablesAreOneStopOfTheTabChain)
                              {Variant(nr), Variant(u(k[i]))});
         }
     // The default outline with accounts on its revenue line.
-    ASSERT_NO_FATAL_FAILURE(BWAStandardgliederungSpeichern());
+    ASSERT_NO_FATAL_FAILURE(BWAStandardgliederungSpeichern({{u("Umsatzerlöse"), u("8400,8300")}}));
 
     // Runs `schritte` in the modal window `öffnen` shows once it is active with a focused control,
     // and closes it afterwards. False when none showed.

@@ -226,7 +226,7 @@ TEST_F(GetippteZahlen, MonthBudgetsOfAnAccountAreStoredAsTyped)
 // its editor and text, and nothing of it is stored. Corrected, it is stored.
 TEST_F(GetippteZahlen, BwaPlanFiguresAreStoredAsTypedAndARefusedCellStopsEveryWayOut)
 {
-    ASSERT_NO_FATAL_FAILURE(BWAStandardgliederungSpeichern());
+    ASSERT_NO_FATAL_FAILURE(BWAStandardgliederungSpeichern({{u("Umsatzerlöse"), u("8400,8300")}}));
     QMdiSubWindow* rahmen = Öffnen({u("AuswertenBWA"), [](MDIForm1& m) { m.Befehl(u("AuswertenBWA")); }});
     auto* liste = rahmen ? qobject_cast<StammTabellen*>(rahmen->widget()) : nullptr;
     ASSERT_TRUE(liste);

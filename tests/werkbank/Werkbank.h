@@ -40,8 +40,6 @@
 #include "core/Optionen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
-#include "reports/outlines/BWA.h"
-#include "reports/outlines/Gliederungsdatenbank.h"
 #include "reports/charts/Grafikdaten.h"
 #include "shell/Arbeitsrahmen.h"
 #include "shell/Befehlstabelle.h"
@@ -55,26 +53,6 @@
 namespace {
 
 QString u(const char* t) { return QString::fromUtf8(t); }
-
-// The default BWA outline stored in the outline file, the revenue accounts 8400 and 8300 on its
-// revenue line (its second line).
-[[maybe_unused]] void BWAStandardgliederungSpeichern()
-{
-    ArrayObjekt zeilen;
-    StandardBWAAnlegen(zeilen, u("Standard"));
-    dao::DatabasePtr g;
-    Meldungsskript still;
-    ASSERT_TRUE(GliederungsDatenbankOeffnen(g));
-    for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r) {
-        auto feld = [&](int c) { return zeilen.Value(r, c).isNullOrEmpty() ? Variant(QString()) : zeilen.Value(r, c); };
-        g->Execute(u("INSERT INTO BWAGliederungstexte (Zeile, Zeilentext, KontoSelektion, Variablen, Zeilenart, Rechenart,"
-                     " Gliederungsname) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   dao::dbFailOnError,
-                   {Variant(int32_t(r)), feld(BWASpalte::Zeilentext), Variant(r == 2 ? u("8400,8300") : QString()),
-                    feld(BWASpalte::Variablen), feld(BWASpalte::Zeilenart), feld(BWASpalte::Rechenart), Variant(u("Standard"))});
-    }
-    g->Close();
-}
 
 // How a work window is opened: its name in the test's messages and the user's way to it.
 struct Arbeitsaufruf {

@@ -5,8 +5,12 @@
 // into a PDF whose amounts are those of its window, both ways.
 #include "ReportnamendruckHilfe.h"
 
+#include <map>
+#include <set>
+
 #include <QLabel>
 
+#include "base/Eingabezahl.h"
 #include "tax/UStVAAusgabe.h"
 
 TEST_F(Reportnamen, EveryNameHasADeliveredProjectOfItsKind)
@@ -34,6 +38,9 @@ enum class Zeilen {
     // The print breaks the rows into other rows (an asset for each year of its depreciation
     // table): the window's totals have no place in it, only its amounts are checked.
     Andere,
+    // The print lists the accounts behind the window's lines (the account proof of an outline):
+    // the accounts of each line add up to the line's figures in the window.
+    Nachweis,
 };
 
 // A list print of the table of report names: the window it is printed from, how the window is set
@@ -44,11 +51,65 @@ struct Listendruckfall {
     Einstellung einstellen = Nichts();
     const char* werkzeug = "Drucken";
     QStringList zeigt = {};        // texts of the list the PDF shows
-    bool beträge = true;           // the list has amounts (the outlines of this client stay 0)
+    bool beträge = true;           // the list has amounts
     QStringList vonHand = {};
     bool monate = false, endlos = false;   // the account sheet's month sums and continuous print
     Zeilen zeilen = Zeilen::Gleich;
+    // The print leaves out the window's columns of percentages: it has no room for them beside
+    // the amounts (the quarters, their year before and their change).
+    bool ohneProzente = false;
+    // Zeilen::Nachweis: the window's columns of the printed amounts, in their order.
+    std::vector<int> nachweisspalten = {};
 };
+
+// The account proof of an outline: one printed line for each account behind a line of the window,
+// "<line text> <account> <account name> <amounts>", the amounts in the order of the window's
+// columns `spalten`. For every account line of the window the printed amounts of its accounts add
+// up, column by column, to what the window shows for the line (a blank cell is zero); no printed
+// line names a line the window lacks. Gives the differences found.
+QStringList NachweisFehler(const QString& text, TDBGrid& g, const std::vector<int>& spalten)
+{
+    QStringList fehler;
+    static const QRegularExpression kontozeile(u("^(.+?) (\\d{4}) (.*)$"));
+    std::map<QString, std::vector<Currency>> summen;
+    for (const QString& z : text.split(u'\n')) {
+        const QRegularExpressionMatch m = kontozeile.match(z.trimmed());
+        const QStringList beträge = m.hasMatch() ? BeträgeImText(m.captured(3)) : QStringList();
+        if (beträge.isEmpty())
+            continue;
+        if (beträge.size() != qsizetype(spalten.size())) {
+            fehler << u("%1 Beträge statt %2: ").arg(beträge.size()).arg(spalten.size()) + z;
+            continue;
+        }
+        std::vector<Currency>& summe = summen[m.captured(1)];
+        summe.resize(spalten.size());
+        for (size_t i = 0; i < spalten.size(); ++i)
+            summe[i] += GetippterBetrag(beträge[qsizetype(i)]).value_or(Currency());
+    }
+    if (summen.empty())
+        fehler << u("keine Kontenzeile gedruckt");
+    const int art = g.SpaltenAnzahl() - 1;
+    std::set<QString> imFenster;
+    for (long r = 0; r < g.ZeilenAnzahl(); ++r) {
+        if (g.CellValue(art, r).toString() != u("K"))
+            continue;
+        const QString zeile = g.CellValue(0, r).toString();
+        imFenster.insert(zeile);
+        const auto gedruckt = summen.find(zeile);
+        for (size_t i = 0; i < spalten.size(); ++i) {
+            const QString zelle = g.CellText(spalten[i], g.ZeilenBookmark(r)).trimmed();
+            const Currency fenster = zelle.isEmpty() ? Currency() : GetippterBetrag(zelle).value_or(Currency());
+            const Currency druck = gedruckt == summen.end() ? Currency() : gedruckt->second[i];
+            if (fenster != druck)
+                fehler << u("%1, Spalte \"%2\": im Fenster %3, Konten zusammen %4")
+                              .arg(zeile, g.Columns(spalten[i]).Caption.simplified(), fenster.toPlainString(), druck.toPlainString());
+        }
+    }
+    for (const auto& [zeile, summe] : summen)
+        if (!imFenster.count(zeile))
+            fehler << u("gedruckt, keine Zeile des Fensters: ") + zeile;
+    return fehler;
+}
 
 void PrintTo(const Listendruckfall& c, std::ostream* os)
 {
@@ -56,14 +117,14 @@ void PrintTo(const Listendruckfall& c, std::ostream* os)
 }
 
 // The amounts a window shows, each as often as it stands there: in the cells and footers of the
-// visible columns of `gitter` and in every label of the window that is shown (sums and results
-// beside the grid).
-QStringList Fensterbeträge(QWidget& fenster, const std::vector<TDBGrid*>& gitter)
+// visible columns of `gitter` (without the columns of percentages where `ohneProzente`) and in
+// every label of the window that is shown (sums and results beside the grid).
+QStringList Fensterbeträge(QWidget& fenster, const std::vector<TDBGrid*>& gitter, bool ohneProzente = false)
 {
     QStringList texte;
     for (TDBGrid* g : gitter)
         for (int k = 0; k < g->SpaltenAnzahl(); ++k) {
-            if (!g->Columns(k).Visible)
+            if (!g->Columns(k).Visible || (ohneProzente && g->Columns(k).NumberFormat.contains(u'%')))
                 continue;
             for (long r = 0; r < g->ZeilenAnzahl(); ++r)
                 texte << g->CellText(k, g->ZeilenBookmark(r)).trimmed();
@@ -90,6 +151,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BuchungenMitCent());
         ASSERT_NO_FATAL_FAILURE(BudgetsMitCent());
         ASSERT_NO_FATAL_FAILURE(StammdatenMitCent());
+        // The outline of the BWA with the accounts booked with cents on its lines.
+        ASSERT_NO_FATAL_FAILURE(BWAStandardgliederungSpeichern(
+            {{u("Umsatzerlöse"), u("8400,8300")}, {u("Raumkosten"), u("4210")}, {u("Sonstige Kosten"), u("4930")}}));
         // The VAT lists show the payable amount as in the program.
         UStVAZahllastInstallieren();
     }
@@ -153,7 +217,13 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
     EXPECT_FALSE(text.contains(u("«"))) << text.toStdString();
     for (const QString& z : c.zeigt)
         EXPECT_TRUE(text.contains(z)) << z.toStdString() << " in " << text.toStdString();
-    const QStringList fensterbeträge = Fensterbeträge(*fenster, gitter);
+    if (c.zeilen == Zeilen::Nachweis) {
+        for (const QString& f : NachweisFehler(text, *zeilengitter, c.nachweisspalten))
+            ADD_FAILURE() << f.toStdString() << "\n" << text.toStdString();
+        Fotografieren(dir.file(pdf), u("Reportname_") + d.Name + u("_") + QString::number(c.art));
+        return;
+    }
+    const QStringList fensterbeträge = Fensterbeträge(*fenster, gitter, c.ohneProzente);
     const QSet<QString> imFenster(fensterbeträge.begin(), fensterbeträge.end());
     const QSet<QString> vonHand(c.vonHand.begin(), c.vonHand.end());
     const int gedruckt = BeträgeBeiderseits(text, imFenster, vonHand);
@@ -166,7 +236,7 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
         }
     // Row by row: each row of the window with its amounts in their order on a printed line of its
     // own (a figure in the wrong column or row is no longer hidden by the same figure elsewhere).
-    const std::vector<Fensterzeile> zeilen = Fensterzeilen(*zeilengitter);
+    const std::vector<Fensterzeile> zeilen = Fensterzeilen(*zeilengitter, true, c.ohneProzente);
     QStringList zeilenfehler;
     if (c.zeilen == Zeilen::Gleich)
         zeilenfehler = ZeilenweiseFehler(dir.file(pdf), zeilen);
@@ -203,14 +273,19 @@ const Listendruckfall listendrucke[] = {
     {"EndlosG1Kontenblatt", 0, Nichts(), "Drucken", {}, true, {}, true, true},
     {"BWAZ", 705, Und(Häkchen(2, false), Option(1, 0))},
     {"BWAP", 705, Und(Häkchen(2, false), Option(1, 1))},
-    {"BWAGZ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 0)), "Drucken", {"Vorläufiges Ergebnis"}, false},
-    {"BWAGP", 705, Und(Option(1, 1), Häkchen(2)), "Drucken", {"Vorläufiges Ergebnis"}, false},
-    {"BWAGQ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 1)), "Drucken", {"Vorläufiges Ergebnis"}, false},
-    {"BWAGM", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 2)), "Drucken", {"Vorläufiges Ergebnis"}, false},
-    {"BWAGS", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 3)), "Drucken", {"Vorläufiges Ergebnis"}, false},
-    {"BWAGV3Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 4)), "Drucken", {"Vorläufiges Ergebnis"}, false},
-    {"BWAGV8Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 9)), "Drucken", {"Vorläufiges Ergebnis"}, false},
-    {"BWAKNZ", 705, Und(Option(1, 0), Häkchen(2)), "KontenNachweis", {"Kontennachweis BWA"}, false},
+    // The outline's BWAs of December: the year's bookings with cents on their lines.
+    {"BWAGZ", 705, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 0)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGP", 705, Und(Und(Option(1, 1), Häkchen(2)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGQ", 705, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 1)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}, true, {},
+     false, false, Zeilen::Gleich, true},
+    {"BWAGM", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 2)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGS", 705, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 3)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGV3Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 4)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGV8Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 9)), "Drucken", {"Vorläufiges Ergebnis"}},
+    // The accounts behind the outline's lines of December: the month and the months up to it, of
+    // the year and (in the period comparison) of the year before.
+    {"BWAKNZ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(0, 11)), "KontenNachweis", {"Kontennachweis BWA"}, true, {}, false,
+     false, Zeilen::Nachweis, false, {1, 5, 2, 6}},
     {"G1Jour", 404, Auswahl(1, 1)},
     {"G2Jour", 404, Auswahl(1, 2)},
     {"G3Jour", 404, Auswahl(1, 3)},
@@ -235,7 +310,8 @@ const Listendruckfall listendrucke[] = {
     {"BuchungsKontrolle", 803},
     {"Konto", 401, Nichts(), "Drucken", {"Erlöse 19 %"}, false},
     {"Jour", 404, Auswahl(1, 0)},
-    {"BWAKNP", 705, Und(Option(1, 1), Häkchen(2)), "KontenNachweis", {"Kontennachweis BWA"}, false},
+    {"BWAKNP", 705, Und(Und(Option(1, 1), Häkchen(2)), Auswahl(0, 11)), "KontenNachweis", {"Kontennachweis BWA"}, true, {}, false,
+     false, Zeilen::Nachweis, false, {1, 6}},
     {"Jahreswerte", 701},
     {"Jahreswerte", 702},
     {"Jahreswerte", 703},

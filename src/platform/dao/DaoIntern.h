@@ -410,9 +410,11 @@ VerbundAbfrage verbundAnalysieren(const QString& sql);
 QString spaltenAusdruck(const QString& sql, const QString& name);
 // Every word or bracketed name in the statement (candidates for table names).
 QStringList bezeichner(const QString& sql);
-// True when an expression computes an amount: it reads at least one Currency field (feldTyp gives
-// the type code of a field, 0 when unknown) and uses only sums, signs, conditions and the
-// aggregates and functions that keep amounts (SUM, MIN, MAX, FIRST, LAST, ABS, IIF, NZ, ROUND, …).
+// True when an expression computes an amount: among its values it reads at least one Currency
+// field (feldTyp gives the type code of a field, 0 when unknown) and uses only sums, signs,
+// conditions and the aggregates and functions that keep amounts (SUM, MIN, MAX, FIRST, LAST, ABS,
+// IIF, NZ, ROUND, …). The conditions of a CASE (WHEN … THEN) are no values: their fields count
+// neither way.
 bool betragsAusdruck(const QString& ausdruck, const std::function<int(const QString&, const QString&)>& feldTyp);
 // True when the statement begins with one of the keywords (after blanks and comments).
 QString erstesSchluesselwort(const QString& sql);

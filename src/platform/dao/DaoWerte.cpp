@@ -919,6 +919,23 @@ bool betragsAusdruck(const QString& ausdruck, const std::function<int(const QStr
             continue;
         }
         if (tk.art != Token::Wort && tk.art != Token::Bezeichner) continue;
+        // A condition picks the value, it is none: "WHEN Soll <> 0 THEN KontoNr" gives no amount,
+        // "WHEN Buchungsjahr > 2022 THEN Soll" does.
+        if (tk.art == Token::Wort && istWort(tk, "WHEN")) {
+            int tiefe = 0;
+            size_t j = i + 1;
+            for (; j < t.size(); ++j) {
+                if (t[j].art == Token::Zeichen && t[j].text == QLatin1String("(")) ++tiefe;
+                else if (t[j].art == Token::Zeichen && t[j].text == QLatin1String(")")) --tiefe;
+                else if (tiefe == 0 && t[j].art == Token::Wort && istWort(t[j], "THEN")) break;
+            }
+            i = j;
+            continue;
+        }
+        // A key word stays one before a parenthesis ("THEN (CASE …)", "NOT (…)"): no call.
+        bool schluesselwort = false;
+        for (const char* w : woerter) schluesselwort = schluesselwort || istWort(tk, w);
+        if (schluesselwort && tk.art == Token::Wort) continue;
         const bool aufruf = i + 1 < t.size() && t[i + 1].art == Token::Zeichen && t[i + 1].text == QLatin1String("(");
         if (aufruf && tk.art == Token::Wort) {
             bool erlaubt = false;
@@ -926,9 +943,6 @@ bool betragsAusdruck(const QString& ausdruck, const std::function<int(const QStr
             if (!erlaubt) return false;
             continue;
         }
-        bool schluesselwort = false;
-        for (const char* w : woerter) schluesselwort = schluesselwort || istWort(tk, w);
-        if (schluesselwort && tk.art == Token::Wort) continue;
         // A field, maybe qualified by its table.
         QString tabelle, feld = tk.text;
         if (i + 2 < t.size() && t[i + 1].art == Token::Zeichen && t[i + 1].text == QLatin1String(".")

@@ -682,8 +682,17 @@ TEST_F(DaoTest, SpaltenEinerVerknuepfungTragenTabelleUndFeld)
     // Sums and differences of amounts are amounts; counts and products are not.
     auto s = db->OpenRecordset(QStringLiteral(
         "SELECT KontoNr, Sum(Monat01Soll) AS S, Count(*) AS N, Max(Monat01Soll) - Min(Monat01Soll) AS Spanne, "
-        "Sum(Buchungsjahr) AS J, Sum(Monat01Soll * 2) AS D FROM Kontenwerte GROUP BY KontoNr ORDER BY KontoNr"));
+        "Sum(Buchungsjahr) AS J, Sum(Monat01Soll * 2) AS D, "
+        "Sum(IIF(Buchungsjahr > 2022, IIF(Buchungsjahr > 2023, Monat01Soll, 0), Monat01Soll)) AS W, "
+        "Max(IIF(Monat01Soll > 0, KontoNr, '')) AS K "
+        "FROM Kontenwerte GROUP BY KontoNr ORDER BY KontoNr"));
     EXPECT_EQ(s->Fields(QStringLiteral("S")).Type(), dbCurrency);
+    // An amount picked by nested conditions is an amount, whatever value its first row has.
+    EXPECT_EQ(s->Fields(QStringLiteral("W")).Type(), dbCurrency);
+    EXPECT_EQ(s->Value(QStringLiteral("W")), Variant(Currency::fromUnits(46)));  // 22 + 0 + 24
+    // An amount in a condition makes no amount of the value it picks.
+    EXPECT_NE(s->Fields(QStringLiteral("K")).Type(), dbCurrency);
+    EXPECT_EQ(s->Value(QStringLiteral("K")), Variant(QStringLiteral("1000")));
     EXPECT_EQ(s->Value(QStringLiteral("S")), Variant(Currency::fromUnits(69)));  // 22 + 23 + 24
     EXPECT_EQ(s->Value(QStringLiteral("Spanne")), Variant(Currency::fromUnits(2)));
     EXPECT_EQ(s->Value(QStringLiteral("N")), Variant(int32_t(3)));

@@ -154,6 +154,10 @@ protected:
         // The outline of the BWA with the accounts booked with cents on its lines.
         ASSERT_NO_FATAL_FAILURE(BWAStandardgliederungSpeichern(
             {{u("Umsatzerlöse"), u("8400,8300")}, {u("Raumkosten"), u("4210")}, {u("Sonstige Kosten"), u("4930")}}));
+        // Supplies to an Austrian customer (January 1 000,00 + 190,00 VAT, May 30,15 + 5,73) and a
+        // French supplier's invoice (February 50,00 + 9,50) for the EU lists.
+        db().Execute(u("UPDATE Journal SET UStIdNr = 'ATU12345678' WHERE LfdNr IN (1, 11)"), dao::dbFailOnError);
+        db().Execute(u("UPDATE Journal SET UStIdNr = 'FR12345678901' WHERE LfdNr = 10"), dao::dbFailOnError);
         // The VAT lists show the payable amount as in the program.
         UStVAZahllastInstallieren();
     }
@@ -310,6 +314,10 @@ const Listendruckfall listendrucke[] = {
     {"BuchungsKontrolle", 803},
     {"Konto", 401, Nichts(), "Drucken", {"Erlöse 19 %"}, false},
     {"Jour", 404, Auswahl(1, 0)},
+    // The EU list in its groupings.
+    {"EGJour", 405, Und(Häkchen(0, false), Auswahl(1, 0)), "Drucken", {"ATU12345678", "FR12345678901"}},
+    {"G1EG", 405, Und(Häkchen(0, false), Auswahl(1, 1)), "Drucken", {"ATU12345678", "FR12345678901"}},
+    {"G2EG", 405, Und(Häkchen(0, false), Auswahl(1, 2)), "Drucken", {"ATU12345678", "FR12345678901"}},
     {"BWAKNP", 705, Und(Und(Option(1, 1), Häkchen(2)), Auswahl(0, 11)), "KontenNachweis", {"Kontennachweis BWA"}, true, {}, false,
      false, Zeilen::Nachweis, false, {1, 6}},
     {"Jahreswerte", 701},

@@ -98,7 +98,8 @@ TEST_F(ReportnamendruckJournale, EuListItsGroupingsAndTheOfficialFormPrintTheirF
         if (!c.summen.isEmpty()) {
             EXPECT_TRUE(InFolge(text, c.summen)) << text.toStdString();
         }
-        EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+        // Every amount format of the print: the journals leave a zero blank, as the window does.
+        EXPECT_GT(GitterbeträgeJedesBetragsformatsImText(f, projekt, text), 0);
         // Bookings without a VAT number stay out.
         EXPECT_FALSE(text.contains(u("05.03.2024"))) << text.toStdString();
         Schließen(f);
@@ -217,10 +218,10 @@ TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
         QStringList fehlt;
     } fälle[] = {
         // The initial version keeps the entry day, the changed one the day of the change.
-        {"HistorieJournalÄnderungen", 0, {{"Honorar Beratung"}, {"31.12.2024", "05.03.2024", "B3"}, {"8300", "200,00", "200,00"}},
+        {"HistorieJournalÄnderungen", 0, {{"Honorar Beratung"}, {"31.12.2024", "05.03.2024", "B3"}, {"1200", "200,00", "8300", "200,00"}},
          {"31.07.2024"}},
         // The deleted booking under the day of its deletion.
-        {"HistorieJournalLöschungen", 1, {{"31.12.2024", "31.07.2024", "B5", "4930", "1200", "100,00", "119,00"}}, {"Honorar Beratung"}},
+        {"HistorieJournalLöschungen", 1, {{"31.12.2024", "31.07.2024", "B5", "4930", "100,00", "1200", "119,00", "1576", "19,00"}}, {"Honorar Beratung"}},
     };
     for (const Fall& c : fälle) {
         SCOPED_TRACE(c.name);
@@ -233,7 +234,17 @@ TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
             EXPECT_TRUE(InFolge(text, w)) << w.join(u' ').toStdString() << " in " << text.toStdString();
         for (const QString& w : c.fehlt)
             EXPECT_FALSE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
-        EXPECT_GT(GitterbeträgeImText(f, projekt, text), 0);
+        EXPECT_GT(GitterbeträgeJedesBetragsformatsImText(f, projekt, text), 0);
+        // Against the window both ways and row by row: each version with its amounts on a line.
+        const std::vector<Fensterzeile> zeilen = Fensterzeilen(f->TDBGrid2->isVisible() ? *f->TDBGrid2 : *f->TDBGrid1);
+        ASSERT_FALSE(zeilen.empty());
+        QSet<QString> imFenster;
+        for (const Fensterzeile& z : zeilen)
+            for (const QString& b : z.Beträge)
+                imFenster.insert(b);
+        EXPECT_GT(BeträgeBeiderseits(text, imFenster), 0);
+        for (const QString& fehler : ZeilenweiseFehler(dir.file(u(c.name) + u(".pdf")), zeilen))
+            ADD_FAILURE() << fehler.toStdString() << "\n" << text.toStdString();
         Schließen(f);
     }
 }

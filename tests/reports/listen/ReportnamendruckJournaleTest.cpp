@@ -185,7 +185,9 @@ TEST_F(ReportnamendruckJournale, MainOverviewsPrintEveryColumnOfTheirLayout)
 
 TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
 {
-    // Every booking keeps its versions: the text of booking 3 is changed, booking 5 is deleted.
+    // Every booking keeps its versions: the text of booking 3 is changed, bookings 5 and 12 (with
+    // cents: 33,33 = 28,01 + 5,32) are deleted.
+    ASSERT_NO_FATAL_FAILURE(BuchungenMitCent());
     OffenerMandant().GoBDProtokollmodus = 2;
     auto auf = [this](int32_t nr) {
         dao::RecordsetPtr rs = db().OpenRecordset(u("Journal"), dao::RecordsetTyp::Table);
@@ -205,8 +207,8 @@ TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
         Testskript s;
         ASSERT_TRUE(JournalHistorieSchreiben(alt, *rs, false, {}, false));
     }
-    {
-        dao::RecordsetPtr rs = auf(5);
+    for (int32_t nr : {5, 12}) {
+        dao::RecordsetPtr rs = auf(nr);
         Testskript s;
         ASSERT_TRUE(JournalHistorieSchreiben({Variant()}, *rs, true, {}, false));
         rs->Delete();
@@ -220,8 +222,9 @@ TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
         // The initial version keeps the entry day, the changed one the day of the change.
         {"HistorieJournalÄnderungen", 0, {{"Honorar Beratung"}, {"31.12.2024", "05.03.2024", "B3"}, {"1200", "200,00", "8300", "200,00"}},
          {"31.07.2024"}},
-        // The deleted booking under the day of its deletion.
-        {"HistorieJournalLöschungen", 1, {{"31.12.2024", "31.07.2024", "B5", "4930", "100,00", "1200", "119,00", "1576", "19,00"}}, {"Honorar Beratung"}},
+        // The deleted bookings under the day of their deletion.
+        {"HistorieJournalLöschungen", 1, {{"31.12.2024", "31.07.2024", "B5", "4930", "100,00", "1200", "119,00", "1576", "19,00"},
+          {"31.12.2024", "09.09.2024", "B12", "4210", "28,01", "1200", "33,33", "1576", "5,32"}}, {"Honorar Beratung"}},
     };
     for (const Fall& c : fälle) {
         SCOPED_TRACE(c.name);

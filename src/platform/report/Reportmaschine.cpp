@@ -322,7 +322,7 @@ Currency Reportmaschine::Daten::Rechenwert(const QString& ausdruck, QString& mar
     for (const Rechenglied& g : Rechenglieder(ausdruck)) {
         Genausumme wert;
         Gliedart art = g.Art == Gliedart::Name ? Namenswert(g.Name, wert) : g.Art;
-        if (art == Gliedart::Zahl && g.Art == Gliedart::Zahl && !wert.Addieren(g.Zahl))
+        if (g.Art == Gliedart::Zahl && !wert.Addieren(g.Zahl))
             art = Gliedart::Außerhalb;
         if (art == Gliedart::Ungültig) {
             marke = Rechenfehler;

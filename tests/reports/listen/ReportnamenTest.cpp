@@ -225,6 +225,7 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
         for (const QString& f : NachweisFehler(text, *zeilengitter, c.nachweisspalten))
             ADD_FAILURE() << f.toStdString() << "\n" << text.toStdString();
         Fotografieren(dir.file(pdf), u("Reportname_") + d.Name + u("_") + QString::number(c.art));
+        testutil::Bildschirmfoto(fenster, u("Listenfenster_") + d.Name + u("_") + QString::number(c.art));
         return;
     }
     const QStringList fensterbeträge = Fensterbeträge(*fenster, gitter, c.ohneProzente);

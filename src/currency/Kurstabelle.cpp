@@ -149,13 +149,10 @@ Zellenprüfung ZellePrüfen(Kursfeld feld, const QString& text, Variant& wert)
     case Kursfeld::Von:
     case Kursfeld::Bis: {
         const auto d = alsDatum(Variant(t));
-        if (!d) {
-            if (feld == Kursfeld::Bis) {
-                wert = Variant::null();
-                return Zellenprüfung::Leeren;
-            }
+        // A date that cannot be read is refused in both columns: emptying "Gültig bis" instead
+        // would lose what was typed and make the rate valid for ever.
+        if (!d)
             return Zellenprüfung::Abweisen;
-        }
         wert = Variant(*d);
         return Zellenprüfung::Übernehmen;
     }

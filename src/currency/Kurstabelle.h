@@ -48,9 +48,9 @@ std::vector<Kurszeile> KurseLesen(dao::Database& db);
 
 // ----- checks of the grid -------------------------------------------------------------------
 
-enum class Zellenprüfung { Übernehmen, Abweisen, Leeren };
+enum class Zellenprüfung { Übernehmen, Abweisen };
 // The check of a typed cell before its value is taken over: numbers are read as every typed number
-// is (GetippteZahl: "0.9" is 0,9, "1.0850" 1,085, "1.234" 1234; else refused), Von a date (else refused), Bis a date (else emptied: no end), codes at most five
+// is (GetippteZahl: "0.9" is 0,9, "1.0850" 1,085, "1.234" 1234; else refused), Von and Bis a date (else refused), codes at most five
 // characters. An empty text is taken as Null. On Übernehmen `wert` holds the value to store.
 Zellenprüfung ZellePrüfen(Kursfeld feld, const QString& text, Variant& wert);
 

@@ -75,6 +75,10 @@ bool OffeneZeileVorDemSchließen(TDBGrid& grid, const QString& titel)
 {
     if (!grid.EingabeOffen())
         return true;
+    // A row buffer holds the typed cell until the answer: a cell the grid cannot read is refused
+    // now, with its one message, and nothing is asked.
+    if (grid.Zeilenpuffer && !grid.ZelleNehmen())
+        return false;
     const int antwort = MsgBox(QStringLiteral("Die Eingabe in der Tabelle ist noch nicht gespeichert.\r\r"
                                               "Soll sie jetzt gespeichert werden?"),
                                vbYesNoCancel | vbQuestion, titel);

@@ -152,7 +152,7 @@ TEST_F(KurstabelleTest, ZellpruefungNachFeldart)
         {Kursfeld::Nachkommastellen, "99999", Zellenprüfung::Abweisen, Variant()},
         {Kursfeld::Von, "31.12.2024", Zellenprüfung::Übernehmen, Variant(D(2024, 12, 31))},
         {Kursfeld::Von, "kein Datum", Zellenprüfung::Abweisen, Variant()},
-        {Kursfeld::Bis, "kein Datum", Zellenprüfung::Leeren, Variant::null()},
+        {Kursfeld::Bis, "kein Datum", Zellenprüfung::Abweisen, Variant()},
         {Kursfeld::Bis, "1.2.2025", Zellenprüfung::Übernehmen, Variant(D(2025, 2, 1))},
         {Kursfeld::Währung, " usd ", Zellenprüfung::Übernehmen, Variant("USD")},
         {Kursfeld::Hauptwährung, "ABCDEF", Zellenprüfung::Abweisen, Variant()},

@@ -35,69 +35,7 @@ QString Fokusname()
     return u("(keiner)");
 }
 
-class Dialogtasten : public Dialogwerkbank {
-protected:
-    // A dialog of the register, made by its factory as its command or window makes it and shown
-    // over the main window; `schritte` runs while it is open and active and gets it as a guarded
-    // pointer (Esc may close and delete it). False when the factory showed no dialog.
-    bool ImRegisterdialog(const QString& form, const QVariant& daten, const std::function<void(QPointer<QDialog>)>& schritte)
-    {
-        Fensterfabrik fabrik = Fensterfabrik_(form);
-        EXPECT_TRUE(fabrik) << form.toStdString();
-        if (!fabrik)
-            return false;
-        bool gelaufen = false;
-        auto laufen = [&](QPointer<QDialog> d) {
-            gelaufen = true;
-            d->activateWindow();
-            QApplication::setActiveWindow(d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d, 60000)) << form.toStdString();
-            Ereignisse();
-            schritte(d);
-        };
-        QTimer wache;
-        wache.setInterval(50);
-        QObject::connect(&wache, &QTimer::timeout, [&] {
-            QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || gelaufen)
-                return;
-            wache.stop();
-            laufen(d);
-            Meldungsskript still;
-            if (d && d->isVisible())
-                d->reject();
-        });
-        wache.start();
-        QPointer<QWidget> w;
-        {
-            Meldungsskript still;
-            w = fabrik(Fensteraufruf(form, daten, QString(), h));
-        }
-        wache.stop();
-        QPointer<QDialog> d = qobject_cast<QDialog*>(w.data());
-        if (!d) {
-            delete w.data();
-            return gelaufen;
-        }
-        d->setAttribute(Qt::WA_DeleteOnClose, false);
-        {
-            Meldungsskript still;
-            d->show();
-            Ereignisse();
-        }
-        if (d->isVisible())
-            laufen(d);
-        {
-            Meldungsskript still;
-            delete d.data();
-        }
-        Ereignisse();
-        h->activateWindow();
-        QApplication::setActiveWindow(h);
-        Ereignisse();
-        return gelaufen;
-    }
-};
+class Dialogtasten : public Dialogwerkbank {};
 
 }  // namespace
 
@@ -273,18 +211,6 @@ namespace {
 
 // What the register's dialogs get from the commands or windows that open them (the first kind a
 // command opens, else what the opening window hands over).
-QVariant Dialogdaten(const QString& form)
-{
-    for (const Befehlsdefinition& d : Befehlstabelle())
-        if (d.Ziel == Befehlsziel::Dialog && d.Form == form)
-            return d.Daten;
-    if (form == u"Protokollierung")
-        return QVariantMap{{u("Tabelle"), u("Konten")}, {u("Schlüssel"), u("1200")}, {u("Schlüsselfeld"), u("KontoNr")}, {u("StammArt"), 0}};
-    if (form == u"BuchungsOptionen")
-        return true;
-    return {};
-}
-
 // The dialogs in which Esc does nothing: they close through their own buttons (or their close box)
 // only.
 const QStringList EscOhneWirkung = {
@@ -306,7 +232,7 @@ TEST_F(Dialogtasten, EscLeavesEveryDialogOfTheRegister)
     for (const QString& form : Dialoge) {
         SCOPED_TRACE(form.toStdString());
         bool zu = false;
-        const bool gezeigt = ImRegisterdialog(form, Dialogdaten(form), [&](QPointer<QDialog> d) {
+        const bool gezeigt = ImRegisterdialog(form, Aufrufdaten(form), [&](QPointer<QDialog> d) {
             Meldungsskript still;
             QWidget* fokus = QApplication::focusWidget();
             QTest::keyClick(fokus ? fokus : d.data(), Qt::Key_Escape);

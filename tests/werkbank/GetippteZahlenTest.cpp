@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "Werkbank.h"
+#include "Gittereingabe.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/Gruppen.h"
@@ -23,95 +23,7 @@
 
 namespace {
 
-// Typed into the focused cell and moved on by Tab.
-void Zelle(const char* text)
-{
-    Tippen(u(text));
-    Taste(Qt::Key_Tab);
-}
-
-void Klicken(QWidget* knopf)
-{
-    ASSERT_TRUE(knopf && knopf->isVisible() && knopf->isEnabled());
-    QTest::mouseClick(knopf, Qt::LeftButton);
-    Ereignisse();
-}
-
-// A click into a cell of a grid, as the user points at it.
-void ZelleKlicken(TDBGrid& g, int zeile, int spalte)
-{
-    const QModelIndex i = g.model()->index(zeile, spalte);
-    g.scrollTo(i);
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.visualRect(i).center());
-    Ereignisse();
-}
-
-// The open cell editor of a grid, if any.
-QLineEdit* Editor(TDBGrid& g)
-{
-    return g.EditActive() ? qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex())) : nullptr;
-}
-
-class GetippteZahlen : public Dialogwerkbank {
-protected:
-    // Runs `schritte` in the modal dialog named `name` that `öffnen` shows, once it is active with
-    // a focused control (a dialog opened from another one included); a dialog still open
-    // afterwards is cancelled. False when none showed.
-    bool ImDialog(const QString& name, const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
-    {
-        return ImModalen(öffnen, schritte, name);
-    }
-
-    // The first value of a query as an amount; "-" without a row or value.
-    QString Betrag(const QString& sql, std::vector<Variant> parameter = {})
-    {
-        dao::RecordsetPtr rs = db().OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, parameter);
-        const QString t = rs->Eof() || rs->Value(0).isNullOrEmpty() ? u("-") : dao::BetragOderNull(rs->Value(0)).toPlainString();
-        rs->Close();
-        return t;
-    }
-
-    // The master-data window of the accounts on account 4930, in input by Enter on its list.
-    StammMaske* Konto4930()
-    {
-        QMdiSubWindow* s = Öffnen({u("StammdatenKonten"), [](MDIForm1& m) { m.Befehl(u("StammdatenKonten")); }});
-        auto* m = s ? dynamic_cast<StammMaske*>(s->widget()) : nullptr;
-        EXPECT_TRUE(m);
-        if (!m)
-            return nullptr;
-        TDBGrid& g = *m->TDBGrid1;
-        const int spalte = g.SpaltenIndex(u("KontoNr"));
-        for (long r = 0; r < g.ZeilenAnzahl(); ++r)
-            if (g.CellText(spalte, g.ZeilenBookmark(r)).trimmed() == u("4930")) {
-                g.setFocus();
-                g.SetRow(r);
-            }
-        Ereignisse();
-        Meldungsskript still;
-        Taste(Qt::Key_Return);
-        EXPECT_TRUE(m->Eingabemodus) << "Enter on the list started no input";
-        return m;
-    }
-
-    // The page "Jahreswerte" shown and its grid entered on the budget of a month.
-    static void Monatsbudget(StammMaske& m, int monat)
-    {
-        TDBGrid* g = m.TDBGrid2[0];
-        for (int i = 0; i < m.TabOne1->count(); ++i)
-            if (m.TabOne1->widget(i)->isAncestorOf(g))
-                m.TabOne1->setCurrentIndex(i);
-        Ereignisse();
-        g->setFocus(Qt::OtherFocusReason);
-        Ereignisse();
-        Taste(Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 8 && g->Col() < 4; ++i)
-            Taste(Qt::Key_Right);
-        for (int i = 0; i < 14 && g->Row() < monat - 1; ++i)
-            Taste(Qt::Key_Down);
-        ASSERT_EQ(g->Col(), 4);
-        ASSERT_EQ(g->Row(), monat - 1);
-    }
-};
+class GetippteZahlen : public Eingabewerkbank {};
 
 }  // namespace
 

@@ -108,6 +108,20 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("KopieKontenrahmen"), u("BelegDokuExtERg"), u("ImportQZProg"),
                              u("ImportFremddaten")};
 
+// What the program hands a dialog of the register when it opens it: the data of its command, or
+// what the window that opens it hands over.
+[[maybe_unused]] QVariant Aufrufdaten(const QString& form)
+{
+    for (const Befehlsdefinition& d : Befehlstabelle())
+        if (d.Ziel == Befehlsziel::Dialog && d.Form == form)
+            return d.Daten;
+    if (form == u"Protokollierung")
+        return QVariantMap{{u("Tabelle"), u("Konten")}, {u("Schlüssel"), u("1200")}, {u("Schlüsselfeld"), u("KontoNr")}, {u("StammArt"), 0}};
+    if (form == u"BuchungsOptionen")
+        return true;
+    return {};
+}
+
 void Ereignisse()
 {
     for (int i = 0; i < 3; ++i) {
@@ -286,6 +300,67 @@ protected:
         wache.start();
         öffnen();
         wache.stop();
+        Ereignisse();
+        return gelaufen;
+    }
+
+    // A dialog of the register, made by its factory as its command or window makes it and shown
+    // over the main window; `schritte` runs while it is open and active and gets it as a guarded
+    // pointer (Esc may close and delete it). False when the factory showed no dialog.
+    bool ImRegisterdialog(const QString& form, const QVariant& daten, const std::function<void(QPointer<QDialog>)>& schritte)
+    {
+        Fensterfabrik fabrik = Fensterfabrik_(form);
+        EXPECT_TRUE(fabrik) << form.toStdString();
+        if (!fabrik)
+            return false;
+        bool gelaufen = false;
+        auto laufen = [&](QPointer<QDialog> d) {
+            gelaufen = true;
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d, 60000)) << form.toStdString();
+            Ereignisse();
+            schritte(d);
+        };
+        QTimer wache;
+        wache.setInterval(50);
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || gelaufen)
+                return;
+            wache.stop();
+            laufen(d);
+            Meldungsskript still;
+            if (d && d->isVisible())
+                d->reject();
+        });
+        wache.start();
+        QPointer<QWidget> w;
+        {
+            Meldungsskript still;
+            w = fabrik(Fensteraufruf(form, daten, QString(), h));
+        }
+        wache.stop();
+        QPointer<QDialog> d = qobject_cast<QDialog*>(w.data());
+        if (!d) {
+            delete w.data();
+            return gelaufen;
+        }
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        {
+            Meldungsskript still;
+            d->show();
+            Ereignisse();
+        }
+        if (d->isVisible())
+            laufen(d);
+        {
+            Meldungsskript still;
+            delete d.data();
+        }
+        Ereignisse();
+        h->activateWindow();
+        QApplication::setActiveWindow(h);
         Ereignisse();
         return gelaufen;
     }

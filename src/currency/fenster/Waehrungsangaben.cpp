@@ -238,8 +238,12 @@ void Währungsangaben::aufbauen()
         if (p == Zellenprüfung::Abweisen) {
             // A number or date that cannot be read is named; the cell keeps what was typed.
             const Kursfeld feld = Kursfeld(spalte);
-            if (feld == Kursfeld::Einheit || feld == Kursfeld::Kurs || feld == Kursfeld::Nachkommastellen || feld == Kursfeld::Von)
-                TDBGrid1->ZelleAblehnen(spalte, text, feld == Kursfeld::Von);
+            if (feld == Kursfeld::Währung || feld == Kursfeld::Hauptwährung)
+                MsgBox(QStringLiteral("Ein Währungskürzel hat höchstens 5 Zeichen!\r\rIhre Eingabe: ") + text
+                           + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!"),
+                       vbOKOnly);
+            else
+                TDBGrid1->ZelleAblehnen(spalte, text, feld == Kursfeld::Von || feld == Kursfeld::Bis);
             cancel = true;
             return;
         }

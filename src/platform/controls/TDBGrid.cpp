@@ -1,11 +1,14 @@
 #include "platform/controls/TDBGrid.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -136,8 +139,25 @@ void TDBGrid::ArraySetzen(ArrayObjekt* array)
 
 void TDBGrid::ReBind()
 {
+    // A re-bind keeps the current cell: the key that moved there (often the very key whose
+    // leaving took a cell and so re-bound the grid) has placed it.
+    const QModelIndex vorher = currentIndex();
+    const int zeile = vorher.isValid() ? vorher.row() : -1, spalte = vorher.isValid() ? vorher.column() : -1;
     modell_->neuLaden();
     neuAufbauen();
+    if (zeile >= 0 && !currentIndex().isValid() && zeile < modell_->rowCount() && spalte < SpaltenAnzahl())
+        zelleWiederSetzen(zeile, spalte);
+}
+
+void TDBGrid::zelleWiederSetzen(long zeile, int spalte)
+{
+    const QModelIndex ziel = modell_->index(int(zeile), spalte);
+    if (!ziel.isValid() || !selectionModel())
+        return;
+    const bool war = std::exchange(zelleWirdWiedergesetzt_, true);
+    selectionModel()->setCurrentIndex(ziel, QItemSelectionModel::NoUpdate);
+    zelleWirdWiedergesetzt_ = war;
+    viewport()->update();
 }
 
 void TDBGrid::Refresh()
@@ -696,6 +716,32 @@ void TDBGrid::PostMsg(int nummer)
 
 void TDBGrid::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher)
 {
+    // The cell set back where it was: no move for the handlers, and an open editor stays.
+    if (zelleWirdWiedergesetzt_) {
+        if (aktuell.isValid())
+            scrollTo(aktuell);
+        viewport()->update();
+        return;
+    }
+    // The key that leaves a cell takes its editor first. A cell refused keeps its editor with the
+    // typed text, and the cursor stays in it.
+    if (vorher.isValid() && aktuell != vorher && state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_) {
+        if (auto* e = qobject_cast<QLineEdit*>(indexWidget(vorher))) {
+            const int zeile = vorher.row(), spalte = vorher.column();
+            QPointer<QLineEdit> editor(e);
+            QPointer<TDBGrid> selbst(this);
+            const bool genommen = offeneZelleNehmen(e);
+            if (!selbst)
+                return;
+            if (!genommen) {
+                zelleWiederSetzen(zeile, spalte);
+                return;
+            }
+            // Taken: the editor closes without being taken a second time.
+            if (editor && indexWidget(modell_->index(zeile, spalte)) == editor)
+                QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
     if (pufferZeileVerlassen(aktuell, vorher))
         return;
     QTableView::currentChanged(aktuell, vorher);

@@ -310,6 +310,9 @@ public:
     // the row in edit is written. False when a check refused the cell (its editor stays open with
     // what was typed) or the row (it stays in edit).
     bool EingabeAbschließen();
+    // Takes an open cell editor into its cell and closes it; a grid with a row buffer keeps the
+    // row in edit. False when the cell's check refused it (its editor stays open with the text).
+    bool ZelleNehmen();
     // A cell editor is open, or a row holds changes not yet written.
     bool EingabeOffen() const;
     // A typed cell text its column cannot read (no number, no date): the user gets the message a
@@ -493,6 +496,12 @@ private:
     // Before the model is reset: an editor whose cell is being taken is closed, so that the
     // reset does not take it from under its own commit.
     void editorVorNeuaufbauLösen();
+    // The current cell set back to (zeile, spalte) without any handler seeing a move: after a
+    // refused cell and after a re-bind.
+    void zelleWiederSetzen(long zeile, int spalte);
+    bool zelleWirdWiedergesetzt_ = false;
+    // Marks the open editor of the cell (zeile, spalte) as refused, if there is one.
+    void editorAbgelehnt(long zeile, int spalte);
 
     QString caption_;
     std::vector<TDBSpalte> spalten_;

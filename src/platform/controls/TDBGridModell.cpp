@@ -447,11 +447,13 @@ bool GridModell::setData(const QModelIndex& index, const QVariant& neu, int role
     const bool warGesetzt = std::exchange(grid_->zelleWirdGesetzt_, true);
     const auto warZelle = std::exchange(grid_->gesetzteZelle_, std::pair<long, int>(zeile, spalte));
     struct Zurück {
-        TDBGrid* g;
+        QPointer<TDBGrid> g;   // a handler's box may have outlived the grid
         bool w;
         std::pair<long, int> z;
         ~Zurück()
         {
+            if (!g)
+                return;
             g->zelleWirdGesetzt_ = w;
             g->gesetzteZelle_ = z;
         }
@@ -905,10 +907,16 @@ void GridZellenDelegat::setModelData(QWidget* editor, QAbstractItemModel* model,
             else if (auto* d = qobject_cast<TDBDate*>(f))
                 d->Übernehmen();
             // Set after the window's message: a commit while its box was open has used up its own.
-            if (grid_->state() == QAbstractItemView::EditingState && grid_->currentIndex() == index)
-                grid_->zelleAbgelehnt_ = true;
+            grid_->editorAbgelehnt(index.row(), index.column());
             return;
         }
+        // No number or date at all: the cell's own message is the only one, and the field keeps
+        // the typed text when it gets the focus back after it.
+        if (n)
+            n->Übernehmen(false);
+        else if (auto* d = qobject_cast<TDBDate*>(f))
+            d->Übernehmen(false);
+        f->AblehnungGemeldet();
     }
     // A number field's text goes to the cell as the number the field reads in it ("59.50" is
     // 59,50 there), written with its decimal point and without thousands separators.

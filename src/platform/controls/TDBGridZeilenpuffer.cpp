@@ -1,10 +1,14 @@
 // The row edit of a grid over an array: typed cells wait in the row's buffer until the row is
 // left or written, the new row after the last one, and the deletion of rows.
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/Programm.h"
 #include "platform/controls/Eingabefelder.h"
@@ -12,6 +16,38 @@
 #include "platform/ui/Meldungen.h"
 
 namespace {
+
+// While it lives, the deletion of a widget or of one of its parents that was asked for with
+// deleteLater waits; it is asked for again once this ends.
+class LöschenAufschieben : public QObject
+{
+public:
+    explicit LöschenAufschieben(QObject* o)
+    {
+        for (; o; o = o->parent())
+            kette_.push_back(o);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~LöschenAufschieben() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QObject>& o : aufgeschoben_)
+            if (o)
+                o->deleteLater();
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::DeferredDelete && std::find(kette_.begin(), kette_.end(), o) != kette_.end()) {
+            aufgeschoben_.emplace_back(o);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QObject*> kette_;
+    std::vector<QPointer<QObject>> aufgeschoben_;
+};
 
 // The open editor of a cell (the delegate's line edit), if any.
 QLineEdit* Zelleneditor(const TDBGrid& g, const QModelIndex& index)
@@ -155,8 +191,7 @@ bool TDBGrid::zellePuffern(long zeile, int spalte, const QString&, Variant wert)
         else
             puffer_ = vorher;
         // The user stays in the cell with what was typed: the open editor is kept.
-        if (state() == QAbstractItemView::EditingState && currentIndex().row() == zeile && currentIndex().column() == spalte)
-            zelleAbgelehnt_ = true;
+        editorAbgelehnt(zeile, spalte);
         return false;
     }
     if (puffer_ && size_t(spalte) < puffer_->werte.size()) {
@@ -222,7 +257,22 @@ void TDBGrid::commitData(QWidget* editor)
 {
     if (editor && editor == gelösterEditor_)
         return;
+    // A key that leaves a cell may take it twice (as its editor loses the focus, then as the
+    // cursor moves): a text refused once in this action stays refused without a second message.
+    static const char* const abgelehnt = "qzAbgelehnterText";
+    auto* l = qobject_cast<QLineEdit*>(editor);
+    if (l && l->property(abgelehnt).isValid() && l->property(abgelehnt).toString() == l->text()) {
+        zelleAbgelehnt_ = true;
+        return;
+    }
+    QPointer<TDBGrid> selbst(this);
+    QPointer<QLineEdit> zeile(l);
     QTableView::commitData(editor);
+    if (selbst && zeile && zelleAbgelehnt_) {
+        zeile->setProperty(abgelehnt, zeile->text());
+        // The next event is the user's next action.
+        QMetaObject::invokeMethod(zeile, [zeile] { zeile->setProperty(abgelehnt, QVariant()); }, Qt::QueuedConnection);
+    }
 }
 
 void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -281,13 +331,12 @@ bool TDBGrid::pufferZeileVerlassen(const QModelIndex& aktuell, const QModelIndex
     if (!puffer_ || pufferSchreibt_ || !vorher.isValid() || vorher.row() != puffer_->zeile
         || (aktuell.isValid() && aktuell.row() == vorher.row()))
         return false;
-    if (Update())
+    const int zeile = vorher.row(), spalte = vorher.column();
+    QPointer<TDBGrid> selbst(this);
+    if (Update() || !selbst)
         return false;
-    // Refused: the row in edit stays current.
-    QTimer::singleShot(0, this, [this, vorher] {
-        if (vorher.isValid())
-            setCurrentIndex(vorher);
-    });
+    // Refused: the row in edit stays current, in the cell that was left.
+    zelleWiederSetzen(zeile, spalte);
     return true;
 }
 
@@ -333,6 +382,12 @@ bool TDBGrid::offeneZelleNehmen(QLineEdit* editor)
     return false;
 }
 
+void TDBGrid::editorAbgelehnt(long zeile, int spalte)
+{
+    if (state() == QAbstractItemView::EditingState && zeile >= 0 && Zelleneditor(*this, modell_->index(int(zeile), spalte)))
+        zelleAbgelehnt_ = true;
+}
+
 void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
 {
     // The box takes the focus from the editor, whose commit on leaving comes back here: no second
@@ -345,17 +400,29 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
         gemeldeteEingabe_ = text;
         QString name = spalte >= 0 && spalte < SpaltenAnzahl() ? Columns(spalte).Kopftext() : QString();
         name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        MsgBox(EingabefehlerText(datum, name.simplified(), text), vbOKOnly, Programmtitel());
+        QPointer<TDBGrid> selbst(this);
+        {
+            // A window closed while the box is up goes only once the box is answered and the
+            // cell's taking has ended: the grid and its editor are still there for it.
+            const LöschenAufschieben aufschub(this);
+            MsgBox(EingabefehlerText(datum, name.simplified(), text), vbOKOnly, Programmtitel());
+        }
+        if (!selbst)
+            return;
         ablehnungMeldet_ = false;
         // The next event is the user's next action.
         QMetaObject::invokeMethod(this, [this] { gemeldeteEingabe_ = QString(); }, Qt::QueuedConnection);
     }
     // Set after the box: a commit while it was open has used up its own mark already.
-    if (state() == QAbstractItemView::EditingState && currentIndex().column() == spalte)
-        zelleAbgelehnt_ = true;
+    editorAbgelehnt(zelleWirdGesetzt_ && gesetzteZelle_.second == spalte ? gesetzteZelle_.first : long(currentIndex().row()), spalte);
 }
 
 bool TDBGrid::EingabeAbschließen()
+{
+    return ZelleNehmen() && (!Zeilenpuffer || !puffer_ || Update());
+}
+
+bool TDBGrid::ZelleNehmen()
 {
     if (state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_) {
         if (QLineEdit* e = Zelleneditor(*this, currentIndex())) {
@@ -367,7 +434,7 @@ bool TDBGrid::EingabeAbschließen()
                 setFocus(Qt::OtherFocusReason);
         }
     }
-    return !Zeilenpuffer || !puffer_ || Update();
+    return true;
 }
 
 bool TDBGrid::EingabeOffen() const

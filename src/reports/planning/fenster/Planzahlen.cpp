@@ -296,18 +296,14 @@ void Planzahlen::ZeilenLaden()
 
 bool Planzahlen::BearbeitungÜbernehmen()
 {
-    if (!TDBGrid1->EditActive())
-        return true;
-    if (QWidget* e = TDBGrid1->indexWidget(TDBGrid1->currentIndex()))
-        QMetaObject::invokeMethod(TDBGrid1, "commitData", Q_ARG(QWidget*, e));
-    const bool abgelehnt = TDBGrid1->EditActive();
-    TDBGrid1->SetEditActive(false);
-    return !abgelehnt;
+    // A figure the grid cannot read keeps its editor and text; what is under way stops.
+    return TDBGrid1->ZelleNehmen();
 }
 
 void Planzahlen::JahreswerteAnzeigen()
 {
-    BearbeitungÜbernehmen();
+    if (!BearbeitungÜbernehmen())
+        return;
     const Variant v = TDBNumber1->Value();
     const int n = v.isNullOrEmpty() ? 0 : std::clamp(int(v.toDouble()), 0, 99);
     TDBGrid1->setUpdatesEnabled(false);
@@ -380,7 +376,8 @@ void Planzahlen::MonatsbudgetsBearbeiten()
     const int spalte = TDBGrid1->Col();
     if (kostenstellen_ || spalte < Planspalte::Plan(0) || (spalte - Planspalte::Plan(0)) % 2 != 0 || planwerte_.Count(1) == 0)
         return;
-    BearbeitungÜbernehmen();
+    if (!BearbeitungÜbernehmen())
+        return;
     const int zeile = planwerte_.LowerBound(1) + int(TDBGrid1->Row());
     const QString konto = planwerte_.Value(zeile, Planspalte::Schlüssel).toString();
     const QString name = planwerte_.Value(zeile, Planspalte::Name).toString();
@@ -448,7 +445,8 @@ void Planzahlen::Drucken()
 
 void Planzahlen::Command1_Click(int index)
 {
-    BearbeitungÜbernehmen();
+    if (!BearbeitungÜbernehmen())
+        return;
     switch (index) {
     case 0:
         close();
@@ -545,14 +543,18 @@ void Planzahlen::EinstellungenSchreiben()
 
 void Planzahlen::done(int r)
 {
-    BearbeitungÜbernehmen();
+    if (!BearbeitungÜbernehmen())
+        return;
     EinstellungenSchreiben();
     QDialog::done(r);
 }
 
 void Planzahlen::closeEvent(QCloseEvent* e)
 {
-    BearbeitungÜbernehmen();
+    if (!BearbeitungÜbernehmen()) {
+        e->ignore();
+        return;
+    }
     EinstellungenSchreiben();
     QDialog::closeEvent(e);
 }

@@ -1,0 +1,195 @@
+#pragma once
+// What the tests of typing into grids share: a cell typed and left, a click into a cell, the open
+// cell editor, the accounts window in input on account 4930 and its month grid, and the modal
+// dialogs that windows open.
+#include <QLineEdit>
+
+#include "Werkbank.h"
+#include "masterdata/fenster/StammMaske.h"
+#include "platform/controls/Gruppen.h"
+#include "platform/controls/TDBGrid.h"
+#include "platform/dao/Betrag.h"
+
+namespace {
+
+// Typed into the focused cell and moved on by Tab.
+void Zelle(const char* text)
+{
+    Tippen(u(text));
+    Taste(Qt::Key_Tab);
+}
+
+void Klicken(QWidget* knopf)
+{
+    ASSERT_TRUE(knopf && knopf->isVisible() && knopf->isEnabled());
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    Ereignisse();
+}
+
+// A click into a cell of a grid, as the user points at it.
+void ZelleKlicken(TDBGrid& g, int zeile, int spalte)
+{
+    const QModelIndex i = g.model()->index(zeile, spalte);
+    g.scrollTo(i);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.visualRect(i).center());
+    Ereignisse();
+}
+
+// The open cell editor of a grid, if any.
+QLineEdit* Editor(TDBGrid& g)
+{
+    return g.EditActive() ? qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex())) : nullptr;
+}
+
+class Eingabewerkbank : public Dialogwerkbank {
+protected:
+    // Runs `schritte` in the modal dialog named `name` that `öffnen` shows, once it is active with
+    // a focused control (a dialog opened from another one included); a dialog still open
+    // afterwards is cancelled. False when none showed.
+    bool ImDialog(const QString& name, const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
+    {
+        return ImModalen(öffnen, schritte, name);
+    }
+
+    // The first value of a query as an amount; "-" without a row or value.
+    QString Betrag(const QString& sql, std::vector<Variant> parameter = {})
+    {
+        dao::RecordsetPtr rs = db().OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, parameter);
+        const QString t = rs->Eof() || rs->Value(0).isNullOrEmpty() ? u("-") : dao::BetragOderNull(rs->Value(0)).toPlainString();
+        rs->Close();
+        return t;
+    }
+
+    // The master-data window of the accounts on account 4930, in input by Enter on its list.
+    StammMaske* Konto4930()
+    {
+        QMdiSubWindow* s = Öffnen({u("StammdatenKonten"), [](MDIForm1& m) { m.Befehl(u("StammdatenKonten")); }});
+        auto* m = s ? dynamic_cast<StammMaske*>(s->widget()) : nullptr;
+        EXPECT_TRUE(m);
+        if (!m)
+            return nullptr;
+        TDBGrid& g = *m->TDBGrid1;
+        const int spalte = g.SpaltenIndex(u("KontoNr"));
+        for (long r = 0; r < g.ZeilenAnzahl(); ++r)
+            if (g.CellText(spalte, g.ZeilenBookmark(r)).trimmed() == u("4930")) {
+                g.setFocus();
+                g.SetRow(r);
+            }
+        Ereignisse();
+        Meldungsskript still;
+        Taste(Qt::Key_Return);
+        EXPECT_TRUE(m->Eingabemodus) << "Enter on the list started no input";
+        return m;
+    }
+
+    // The page "Jahreswerte" shown and its grid entered on the budget of a month.
+    static void Monatsbudget(StammMaske& m, int monat)
+    {
+        TDBGrid* g = m.TDBGrid2[0];
+        for (int i = 0; i < m.TabOne1->count(); ++i)
+            if (m.TabOne1->widget(i)->isAncestorOf(g))
+                m.TabOne1->setCurrentIndex(i);
+        Ereignisse();
+        g->setFocus(Qt::OtherFocusReason);
+        Ereignisse();
+        Taste(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 8 && g->Col() < 4; ++i)
+            Taste(Qt::Key_Right);
+        for (int i = 0; i < 14 && g->Row() < monat - 1; ++i)
+            Taste(Qt::Key_Down);
+        ASSERT_EQ(g->Col(), 4);
+        ASSERT_EQ(g->Row(), monat - 1);
+    }
+};
+
+}  // namespace
+
+// The editable grids that a test of this program types into, by "<window>:<grid>": each test of a
+// grid names it here (GitterGeprüft), and the search over all windows finds every other one.
+inline QStringList& GeprüfteGitter()
+{
+    static QStringList liste;
+    return liste;
+}
+
+inline bool GitterGeprüft(const char* schlüssel)
+{
+    GeprüfteGitter() << QString::fromUtf8(schlüssel);
+    return true;
+}
+
+namespace {
+
+// Values typed down a column, from the cell the cursor is on: each value is left by Down (with
+// `enter`, taken by Enter first and then left by Down). The cursor goes one row down in the same
+// column each time, with no editor left open and the grid holding the focus, so that the next value
+// goes into the next row.
+[[maybe_unused]] void SpalteHinab(TDBGrid& g, const QStringList& werte, bool enter = false)
+{
+    for (const QString& w : werte) {
+        SCOPED_TRACE(w.toStdString());
+        const long zeile = g.Row();
+        const int spalte = g.Col();
+        Tippen(w);
+        ASSERT_TRUE(Editor(g)) << "typing opened no cell editor";
+        if (enter) {
+            Taste(Qt::Key_Return);
+            EXPECT_FALSE(Editor(g)) << "Enter left the cell in its editor";
+            EXPECT_EQ(g.Row(), zeile);
+            EXPECT_EQ(g.Col(), spalte);
+        }
+        Taste(Qt::Key_Down);
+        EXPECT_EQ(g.Row(), zeile + 1) << "Down did not go on to the next row";
+        EXPECT_EQ(g.Col(), spalte) << "Down left the column";
+        EXPECT_FALSE(Editor(g));
+        EXPECT_EQ(QApplication::focusWidget(), &g);
+    }
+}
+
+// Values typed across a row, each left by Tab: the cursor goes on to a cell further right in the
+// same row (past the last cell, to the next row).
+[[maybe_unused]] void ZeileEntlang(TDBGrid& g, const QStringList& werte)
+{
+    for (const QString& w : werte) {
+        SCOPED_TRACE(w.toStdString());
+        const long zeile = g.Row();
+        const int spalte = g.Col();
+        Tippen(w);
+        ASSERT_TRUE(Editor(g)) << "typing opened no cell editor";
+        Taste(Qt::Key_Tab);
+        EXPECT_TRUE(g.Row() > zeile || (g.Row() == zeile && g.Order(g.Col()) > g.Order(spalte)))
+            << "Tab went back to row " << g.Row() << ", column " << g.Col();
+    }
+}
+
+// A text the cell cannot read, typed into the cell the cursor is on, and then `aktion` (a key that
+// leaves the cell, a save or a close): one message that names the text; the window stays open,
+// the cursor stays in the cell, whose editor keeps the text selected and the focus, so that what is
+// typed next replaces it.
+[[maybe_unused]] void Abgelehnt(TDBGrid& g, const QString& text, const std::function<void()>& aktion, const QString& meldung = {})
+{
+    SCOPED_TRACE(text.toStdString());
+    const long zeile = g.Row();
+    const int spalte = g.Col();
+    Tippen(text);
+    ASSERT_TRUE(Editor(g)) << "typing opened no cell editor";
+    QPointer<QWidget> fenster = g.window();
+    Testskript s({vbOK});
+    aktion();
+    Ereignisse();
+    ASSERT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
+    const QString t = s.gezeigt()[0].text;
+    EXPECT_TRUE(t.contains(u("Ihre Eingabe: ") + text)) << t.toStdString();
+    if (!meldung.isEmpty())
+        EXPECT_TRUE(t.startsWith(meldung)) << t.toStdString();
+    ASSERT_TRUE(fenster && fenster->isVisible()) << "the window closed over the refused cell";
+    EXPECT_EQ(g.Row(), zeile);
+    EXPECT_EQ(g.Col(), spalte);
+    QLineEdit* e = Editor(g);
+    ASSERT_TRUE(e) << "the refused cell lost its editor";
+    EXPECT_EQ(e->text(), text);
+    EXPECT_EQ(QApplication::focusWidget(), e);
+    EXPECT_EQ(e->selectedText(), text);
+}
+
+}  // namespace

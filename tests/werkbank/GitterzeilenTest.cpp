@@ -1,0 +1,369 @@
+// Every editable grid of the program takes what a bookkeeper types, row after row, in the real
+// main window: a key that leaves a cell takes it and moves where the key says (a grid that redraws
+// after taking a cell keeps the cursor where the key put it); values typed down a column and across
+// a row are all stored by the window's save; a cell the grid cannot read gives one message, keeps
+// its editor and text, and stops the save or close. The search over all windows finds every
+// editable grid, and each is tested here or in a test of its own window (GitterGeprüft).
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include "Gittereingabe.h"
+#include "base/Format.h"
+#include "booking/fenster/BuchungsTabelle.h"
+#include "platform/ui/Testskript.h"
+#include "reports/planning/Planwerte.h"
+
+namespace {
+
+// The editable grids of a window, by "<form>:<grid>": a grid with a cell to type into, and any
+// other table whose cells open an editor on a key.
+QStringList EditierbareGitter(QWidget& fenster, const QString& form)
+{
+    QStringList liste;
+    for (auto* v : fenster.findChildren<QAbstractItemView*>()) {
+        bool bearbeitbar = false;
+        if (auto* g = qobject_cast<TDBGrid*>(v)) {
+            bearbeitbar = g->ZellenBearbeitbar();
+        } else if (qobject_cast<QTableView*>(v) && v->editTriggers() != QAbstractItemView::NoEditTriggers && v->model()) {
+            const QAbstractItemModel* m = v->model();
+            for (int r = 0; r < std::min(m->rowCount(), 50) && !bearbeitbar; ++r)
+                for (int c = 0; c < m->columnCount() && !bearbeitbar; ++c)
+                    bearbeitbar = m->flags(m->index(r, c)) & Qt::ItemIsEditable;
+        }
+        if (bearbeitbar)
+            liste << form + u(":") + v->objectName();
+    }
+    return liste;
+}
+
+// The tools that start an input in a work window ("Neu", "Ändern"), pressed one after the other:
+// some grids take input only then.
+void EingabeBeginnen(QWidget& fenster, const QString& werkzeug)
+{
+    for (QToolBar* band : fenster.findChildren<QToolBar*>())
+        for (QAction* a : band->actions())
+            if (a->objectName() == werkzeug && a->isEnabled() && a->isVisible()) {
+                // A dialog the tool opens (a choice before the input) is left at once.
+                QTimer wache;
+                wache.setInterval(50);
+                QObject::connect(&wache, &QTimer::timeout, [] {
+                    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        d->reject();
+                });
+                wache.start();
+                Meldungsskript still;
+                a->trigger();
+                Ereignisse();
+                return;
+            }
+}
+
+// Editable grids whose values nothing stores, each with what it is for.
+const std::map<QString, const char*> OhneSpeicher = {
+};
+
+class Gitterzeilen : public Eingabewerkbank {
+protected:
+    double Zahl(const QString& sql, std::vector<Variant> parameter = {})
+    {
+        dao::RecordsetPtr rs = db().OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly, parameter);
+        const double d = rs->Eof() || rs->Value(0).isNullOrEmpty() ? -1 : rs->Value(0).toDouble();
+        rs->Close();
+        return d;
+    }
+};
+
+[[maybe_unused]] const bool monatsgitter = GitterGeprüft("StammdatenKonten:TDBGrid2(0)");
+[[maybe_unused]] const bool planzahlen = GitterGeprüft("Planzahlen:TDBGrid1");
+[[maybe_unused]] const bool kurse = GitterGeprüft("Währungsangaben:TDBGrid1");
+[[maybe_unused]] const bool buchungstabelle = GitterGeprüft("BuchenTabelle:TDBGrid1");
+
+}  // namespace
+
+// Every work window of the main window's commands and every dialog of the register, opened as
+// its command opens it, also after its tools "Neu" and "Ändern": each grid that takes typed values
+// is tested, or named with the reason why it stores nothing.
+TEST_F(Gitterzeilen, EveryEditableGridOfTheProgramIsTested)
+{
+    QStringList gefunden;
+    for (const Arbeitsaufruf& a : Arbeitsfenster()) {
+        SCOPED_TRACE(a.Name.toStdString());
+        QPointer<QMdiSubWindow> s = Öffnen(a);
+        if (!s)
+            continue;
+        QWidget& fenster = *s->widget();
+        const QString form = a.Name;
+        gefunden << EditierbareGitter(fenster, form);
+        for (const QString& werkzeug : {u("Ändern"), u("Neu")}) {
+            EingabeBeginnen(fenster, werkzeug);
+            if (!s)
+                break;
+            gefunden << EditierbareGitter(fenster, form);
+        }
+        Meldungsskript still;
+        delete s.data();
+        Ereignisse();
+    }
+    for (const QString& form : Dialoge)
+        ImRegisterdialog(form, Aufrufdaten(form), [&](QPointer<QDialog> d) {
+            if (d)
+                gefunden << EditierbareGitter(*d, form);
+        });
+    gefunden.removeDuplicates();
+    gefunden.sort();
+    std::cout << "editable grids: " << gefunden.join(u", ").toStdString() << std::endl;
+    QStringList offen;
+    for (const QString& g : gefunden)
+        if (!GeprüfteGitter().contains(g) && !OhneSpeicher.count(g))
+            offen << g;
+    EXPECT_TRUE(offen.isEmpty()) << "grids without a test: " << offen.join(u", ").toStdString();
+    for (const QString& g : GeprüfteGitter())
+        EXPECT_TRUE(gefunden.contains(g)) << "a test names a grid that the search did not find: " << g.toStdString();
+    EXPECT_GE(gefunden.size(), 10);
+}
+
+// The month budgets of an account typed down the year grid (page "2-Jahreswerte", column
+// "Budget"), each left by Down, or taken by Enter and left by Down: taking a month redraws the
+// grid, which keeps the cursor in the next month's budget, and F9 stores all three months.
+TEST_F(Gitterzeilen, MonthBudgetsTypedDownTheYearGridAreAllStored)
+{
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter, Down" : "Down");
+        StammMaske* m = Konto4930();
+        ASSERT_TRUE(m);
+        ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
+        TDBGrid* g = m->TDBGrid2[0];
+        const QStringList werte = enter ? QStringList{u("12,34"), u("56,78"), u("90,12")} : QStringList{u("11"), u("22"), u("33,05")};
+        const std::vector<double> erwartet = enter ? std::vector<double>{12.34, 56.78, 90.12} : std::vector<double>{11, 22, 33.05};
+        SpalteHinab(*g, werte, enter);
+        testutil::Bildschirmfoto(h, enter ? u("gitterzeilen_monate_enter") : u("gitterzeilen_monate_down"));
+        {
+            Testskript s;
+            Taste(Qt::Key_F9);
+        }
+        EXPECT_FALSE(m->Eingabemodus);
+        const QString monat = u("SELECT BudgetMonat%1 FROM Kontenwerte WHERE KontoNr = '4930' AND Buchungsjahr = 2024");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(Zahl(monat.arg(i + 1, 2, 10, QLatin1Char('0'))), erwartet[size_t(i)]) << "month " << i + 1;
+        Meldungsskript still;
+        delete m->parentWidget();
+        Ereignisse();
+    }
+}
+
+// A month the year grid cannot read ("2x2"), left by Down, by Tab and by F9: one message, the cursor
+// stays in the month with the typed text selected in its editor, and nothing is stored; the text
+// corrected over it, the input goes on down the column and F9 stores every month.
+TEST_F(Gitterzeilen, ARefusedMonthKeepsItsTextAndTheCursor)
+{
+    StammMaske* m = Konto4930();
+    ASSERT_TRUE(m);
+    ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
+    TDBGrid* g = m->TDBGrid2[0];
+    SpalteHinab(*g, {u("11")});
+    for (const Qt::Key taste : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Tab, Qt::Key_F9})
+        Abgelehnt(*g, u("2x2"), [&] { Taste(taste); }, u("Sie haben keine gültige Zahl eingegeben!"));
+    testutil::Bildschirmfoto(h, u("gitterzeilen_monat_abgelehnt"));
+    EXPECT_TRUE(m->Eingabemodus);
+    SpalteHinab(*g, {u("22"), u("33")});
+    {
+        Testskript s;
+        Taste(Qt::Key_F9);
+    }
+    EXPECT_FALSE(m->Eingabemodus);
+    const QString monat = u("SELECT BudgetMonat%1 FROM Kontenwerte WHERE KontoNr = '4930' AND Buchungsjahr = 2024");
+    EXPECT_DOUBLE_EQ(Zahl(monat.arg(u("01"))), 11);
+    EXPECT_DOUBLE_EQ(Zahl(monat.arg(u("02"))), 22);
+    EXPECT_DOUBLE_EQ(Zahl(monat.arg(u("03"))), 33);
+}
+
+// The account plan figures as "Stammdaten > Konten-Budget" opens them: plan figures typed down the
+// plan column of the first year are stored as typed; "250,5x" gives one message, and neither
+// "Schließen" nor the close box closes the window over it: the text stays in its cell.
+TEST_F(Gitterzeilen, AccountPlanFiguresTypedDownTheColumnAreStored)
+{
+    QStringList konten;
+    int16_t jahr = 0;
+    EXPECT_TRUE(ImDialog(u("Planzahlen"), [&] { h->Befehl(u("StammdatenKonten-Budget")); }, [&](QDialog& p) {
+        auto* g = p.findChild<TDBGrid*>(u("TDBGrid1"));
+        ASSERT_TRUE(g);
+        ASSERT_GE(g->ZeilenAnzahl(), 4);
+        g->setFocus(Qt::OtherFocusReason);
+        Ereignisse();
+        Taste(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 12 && g->Col() < Planspalte::Plan(0); ++i)
+            Taste(Qt::Key_Right);
+        ASSERT_EQ(g->Col(), Planspalte::Plan(0));
+        jahr = PlanspaltenJahr(g->Columns(Planspalte::Plan(0)).Caption);
+        for (long r = 0; r < 3; ++r)
+            konten << g->CellValue(Planspalte::Schlüssel, r).toString().trimmed();
+        SpalteHinab(*g, {u("1.250,50"), u("300")});
+        SpalteHinab(*g, {u("45,05")}, true);
+        testutil::Bildschirmfoto(&p, u("gitterzeilen_planzahlen"));
+        auto* schließen = p.findChild<QPushButton*>(u("Command1(0)"));
+        ASSERT_TRUE(schließen);
+        Abgelehnt(*g, u("250,5x"), [&] { QTest::mouseClick(schließen, Qt::LeftButton); });
+        Abgelehnt(*g, u("250,5y"), [&] { p.close(); });
+        testutil::Bildschirmfoto(&p, u("gitterzeilen_planzahlen_abgelehnt"));
+        Tippen(u("7"));
+        Testskript s;
+        p.close();
+        Ereignisse();
+        EXPECT_FALSE(p.isVisible());
+    }));
+    ASSERT_EQ(konten.size(), 3);
+    const QString plan = u("SELECT Budget FROM Kontenwerte WHERE KontoNr = ? AND Buchungsjahr = ?");
+    EXPECT_DOUBLE_EQ(Zahl(plan, {Variant(konten[0]), Variant(jahr)}), 1250.5);
+    EXPECT_DOUBLE_EQ(Zahl(plan, {Variant(konten[1]), Variant(jahr)}), 300);
+    EXPECT_DOUBLE_EQ(Zahl(plan, {Variant(konten[2]), Variant(jahr)}), 45.05);
+}
+
+// The exchange rates as the options menu opens them: a row typed across by Tab is stored when it
+// is left; a rate the grid cannot read, with the dialog closed over it, gives its one message and
+// no question, and the dialog stays open with the text in the cell. A currency code longer than
+// five characters and a "Gültig bis" that is no date are refused with one message each.
+TEST_F(Gitterzeilen, ExchangeRatesTypedAcrossARowAreStored)
+{
+    EXPECT_TRUE(ImDialog(u("Währungsangaben"), [&] { h->Befehl(u("OptionenWährungsangaben")); }, [&](QDialog& d) {
+        auto* g = d.findChild<TDBGrid*>(u("TDBGrid1"));
+        ASSERT_TRUE(g);
+        g->setFocus(Qt::OtherFocusReason);
+        Ereignisse();
+        Taste(Qt::Key_End, Qt::ControlModifier);
+        Taste(Qt::Key_Home);
+        {
+            Testskript s;
+            ZeileEntlang(*g, {u("1"), u("USD"), u("0,92"), u("EUR"), u("01.01.2024"), u("31.12.2024"), u("4")});
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+        }
+        EXPECT_DOUBLE_EQ(Zahl(u("SELECT Kurs FROM Wechselkurse WHERE Währung = 'USD'")), 0.92);
+        EXPECT_EQ(g->AddNewMode(), 1) << "Tab past the row's last cell did not go on to the new row";
+        ZeileEntlang(*g, {u("1")});
+        Abgelehnt(*g, u("SCHWEIZ"), [&] { Taste(Qt::Key_Tab); }, u("Ein Währungskürzel hat höchstens 5 Zeichen!"));
+        ZeileEntlang(*g, {u("CHF")});
+        Abgelehnt(*g, u("0,9x"), [&] { d.close(); }, u("Sie haben keine gültige Zahl eingegeben!"));
+        testutil::Bildschirmfoto(&d, u("gitterzeilen_kurse_abgelehnt"));
+        ZeileEntlang(*g, {u("0,95"), u("EUR")});
+        Abgelehnt(*g, u("1.1.24x"), [&] { Taste(Qt::Key_Tab); }, u("Sie haben kein gültiges Datum eingegeben!"));
+        ZeileEntlang(*g, {u("01.01.2024")});
+        Abgelehnt(*g, u("kein Ende"), [&] { Taste(Qt::Key_Tab); }, u("Sie haben kein gültiges Datum eingegeben!"));
+        Tippen(u("30.06.2024"));
+        Taste(Qt::Key_Tab);
+        Testskript s({vbYes});
+        d.close();
+        Ereignisse();
+        EXPECT_FALSE(d.isVisible());
+    }));
+    EXPECT_DOUBLE_EQ(Zahl(u("SELECT Kurs FROM Wechselkurse WHERE Währung = 'CHF'")), 0.95);
+    dao::RecordsetPtr rs = db().OpenRecordset(u("SELECT Bis FROM Wechselkurse WHERE Währung = 'CHF'"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(Format(rs->Value(0), u("dd.mm.yyyy")), u("30.06.2024"));
+}
+
+// A window that goes while the message of its refused cell is up (deleted, as a window closed
+// behind the box is): the grid ends the taking of its cell once the box is answered, and only then
+// does the window go, so that nothing of the grid is used after it is gone (scripts/memcheck-fenster
+// runs this test under memcheck).
+TEST_F(Gitterzeilen, AWindowThatGoesWhileItsCellMessageIsUpGoesAfterTheAnswer)
+{
+    StammMaske* m = Konto4930();
+    ASSERT_TRUE(m);
+    ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
+    QPointer<TDBGrid> g = m->TDBGrid2[0];
+    QPointer<QWidget> rahmen = m->parentWidget();
+    Tippen(u("2x2"));
+    // The box shows as the program's real window (the offscreen platform counts as a screen).
+    struct EchteBox {
+        Meldungsanzeige vorher = MeldungsanzeigeSetzen({});
+        EchteBox()
+        {
+            Meldungsanzeige a = vorher;
+            a.bildschirm = [] { return true; };
+            MeldungsanzeigeSetzen(a);
+        }
+        ~EchteBox() { MeldungsanzeigeSetzen(vorher); }
+    } echt;
+    int boxen = 0;
+    bool gelöscht = false;
+    QTimer uhr;
+    uhr.setInterval(20);
+    QObject::connect(&uhr, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || !QApplication::focusWidget())
+            return;
+        if (!gelöscht) {
+            gelöscht = true;
+            ++boxen;
+            rahmen->deleteLater();
+            return;
+        }
+        EXPECT_TRUE(rahmen) << "the window went while its grid was still taking the cell";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    uhr.start();
+    Taste(Qt::Key_Down);
+    uhr.stop();
+    Ereignisse();
+    EXPECT_EQ(boxen, 1);
+    EXPECT_FALSE(rahmen) << "the window stayed";
+    EXPECT_FALSE(g);
+}
+
+// The booking table as "Buchen > Tabelle" opens it, on the cash account: a new row typed across by
+// Tab and saved by F9, twice. A date that does not exist ("31.02.2024") typed into the new row's date
+// gives one message, not one of the cell and one of its date field, and the cell keeps the text for
+// the correction; what is typed next goes into it.
+TEST_F(Gitterzeilen, BookingsTypedAcrossTheTableAreStored)
+{
+    QMdiSubWindow* s = Öffnen({u("BuchenTabelle"), [](MDIForm1& m) { m.Befehl(u("BuchenTabelle")); }});
+    auto* f = s ? dynamic_cast<BuchungsTabelle*>(s->widget()) : nullptr;
+    ASSERT_TRUE(f);
+    f->Finanzkonto->setFocus(Qt::OtherFocusReason);
+    Ereignisse();
+    for (int i = 0; i < 20 && f->Finanzkonto->currentData().toString() != u("1200"); ++i)
+        Taste(Qt::Key_Down);
+    ASSERT_EQ(f->Finanzkonto->currentData().toString(), u("1200"));
+    const long vorher = long(Zahl(u("SELECT Count(*) FROM Journal")));
+    TDBGrid& g = *f->TDBGrid1;
+    const auto buchung = [&](const QString& datum, const QString& text, const QString& betrag, bool ablehnen) {
+        // F9 on a saved row begins the next one; the first row begins with the tool "Neu".
+        if (!f->Eingabemodus) {
+            Testskript still;
+            f->ToolClick(u("Neu"));
+        }
+        ASSERT_TRUE(f->Eingabemodus);
+        g.setFocus(Qt::OtherFocusReason);
+        g.SetCol(f->Spalte(u("Datum")));
+        Ereignisse();
+        Tippen(u("1"));   // the date's editor opens over the cell
+        Taste(Qt::Key_Backspace);
+        if (ablehnen) {
+            Abgelehnt(g, u("31.02.2024"), [&] { Taste(Qt::Key_Tab); }, u("Sie haben kein gültiges Datum eingegeben!"));
+            testutil::Bildschirmfoto(h, u("gitterzeilen_buchungstabelle_abgelehnt"));
+        }
+        const std::map<QString, QString> zellen = {{u("Datum"), datum}, {u("GegKto"), u("8400")}, {u("Buchungstext"), text}, {u("Einnahme"), betrag}};
+        Testskript skript;
+        for (int schritt = 0; schritt < 20 && g.Columns(g.Col()).Caption != u("Ausgabe"); ++schritt) {
+            const QString spalte = g.Columns(g.Col()).Caption;
+            if (const auto it = zellen.find(spalte); it != zellen.end())
+                ZeileEntlang(g, {it->second});
+            else
+                Taste(Qt::Key_Tab);
+        }
+        ASSERT_EQ(g.Columns(g.Col()).Caption, u("Ausgabe"));
+        Taste(Qt::Key_F9);
+        EXPECT_TRUE(skript.gezeigt().empty()) << skript.texte().join(u" | ").toStdString();
+    };
+    buchung(u("15.03.2024"), u("Verkauf Lager"), u("119,50"), true);
+    buchung(u("16.03.2024"), u("Verkauf"), u("238,01"), false);
+    EXPECT_EQ(long(Zahl(u("SELECT Count(*) FROM Journal"))), vorher + 2);
+    for (const auto& [text, datum, brutto] : {std::tuple{"Verkauf Lager", "15.03.2024", 119.5}, std::tuple{"Verkauf", "16.03.2024", 238.01}}) {
+        SCOPED_TRACE(text);
+        dao::RecordsetPtr rs = db().OpenRecordset(u("SELECT Belegdatum, Brutto FROM Journal WHERE Buchungstext = ?"), dao::RecordsetTyp::Snapshot,
+                                                  dao::dbReadOnly, {Variant(u(text))});
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(Format(rs->Value(0), u("dd.mm.yyyy")), u(datum));
+        EXPECT_DOUBLE_EQ(rs->Value(1).toDouble(), brutto);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Eingabezahl.h"
 #include "booking/Betraege.h"
 #include "core/Programmstatus.h"
 #include "core/Werte.h"
@@ -12,16 +13,14 @@ namespace {
 
 using S = Splittentwurf::Spalte;
 
-// A typed amount: German notation first ("1.234,56"), then a plain number ("12.5"); nothing for
-// an empty text or one that is no number.
+// A typed amount, read as every typed number is read; nothing for an empty text or one that is
+// no number.
 std::optional<Currency> BetragLesen(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    if (auto c = Currency::parseGerman(t))
-        return c;
-    return Currency::parseDot(t);
+    return GetippterBetrag(t);
 }
 
 Currency Gerundet(Currency c)

@@ -378,7 +378,8 @@ TEST_F(BelegDokuExtERgTest, GutschriftUndGesperrteTrennzeichen)
     const Belegdokumentantwort a = Zeigen(QString(), true, true, [&](BelegDokuExtERg& f) {
         Drücken(f.Command1[5]);
         ASSERT_TRUE(f.Hilfe().Rechnung.ERechnungGelesen);
-        // "|" typed into a template is refused with a message and not stored.
+        // "|" typed into a template is refused with a message and not stored; the text stays in
+        // the cell's editor, selected for the correction.
         f.TDBGrid1[0]->setFocus();
         f.TDBGrid1[0]->SetRow(3);
         f.TDBGrid1[0]->SetCol(2);
@@ -387,8 +388,12 @@ TEST_F(BelegDokuExtERgTest, GutschriftUndGesperrteTrennzeichen)
         Taste(Qt::Key_Return);
         EXPECT_TRUE(f.Hilfe().Zeilen[3].Vorgabe.isEmpty());
         EXPECT_TRUE(EinstellungLesen(u("ImportERgBuchungshilfeEingang"), Variant(), true).isEmpty());
-        // A clean template is stored for the direction at once.
-        f.TDBGrid1[0]->setFocus();
+        ASSERT_TRUE(f.TDBGrid1[0]->EditActive());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), u("Rg|1"));
+        EXPECT_EQ(editor->selectedText(), u("Rg|1"));
+        // A clean template typed over it is stored for the direction at once.
         Tippen(u("GS {BelegNr}"));
         Taste(Qt::Key_Return);
         EXPECT_EQ(f.Hilfe().Zeilen[3].Vorgabe, u("GS {BelegNr}"));

@@ -272,8 +272,17 @@ TEST_F(BenutzerverwaltungFenster, RechteÜberKnöpfeUndZellen)
         Taste(Qt::Key_Space);
         EXPECT_EQ(Flags(3), QStringLiteral("100") + QString(103, u'1'));
         Taste(Qt::Key_Down);
-        Tippen(QStringLiteral("vielleicht"));
-        Taste(Qt::Key_Return);
+        {
+            Testskript s({vbOK});
+            Tippen(QStringLiteral("vielleicht"));
+            Taste(Qt::Key_Return);
+            ASSERT_EQ(s.texte().size(), 1);
+            EXPECT_TRUE(s.texte().front().startsWith(QStringLiteral("Sie haben keine gültige Erlaubnis eingegeben!")));
+        }
+        // The refused text keeps its editor; Esc takes the edit back.
+        EXPECT_TRUE(b.TDBGrid1->EditActive());
+        Taste(Qt::Key_Escape);
+        EXPECT_FALSE(b.TDBGrid1->EditActive());
         EXPECT_EQ(Flags(3), QStringLiteral("100") + QString(103, u'1'));
         EXPECT_EQ(Spalte(b, 1)[3], QStringLiteral("Ja"));
         // "j" is taken as "Ja" when the grid loses the focus.

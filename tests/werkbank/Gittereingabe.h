@@ -42,7 +42,7 @@ QLineEdit* Editor(TDBGrid& g)
 }
 
 class Eingabewerkbank : public Dialogwerkbank {
-protected:
+public:
     // Runs `schritte` in the modal dialog named `name` that `öffnen` shows, once it is active with
     // a focused control (a dialog opened from another one included); a dialog still open
     // afterwards is cancelled. False when none showed.
@@ -50,6 +50,15 @@ protected:
     {
         return ImModalen(öffnen, schritte, name);
     }
+
+    // The main window, and a work window opened as the user opens it (see Werkbank::Öffnen).
+    MDIForm1& Haupt() { return *h; }
+    QMdiSubWindow* Werkfenster(const QString& befehl)
+    {
+        return Öffnen({befehl, [befehl](MDIForm1& m) { m.Befehl(befehl); }});
+    }
+
+protected:
 
     // The first value of a query as an amount; "-" without a row or value.
     QString Betrag(const QString& sql, std::vector<Variant> parameter = {})
@@ -103,6 +112,23 @@ protected:
 };
 
 }  // namespace
+
+// The ways to grids that take input only after a step of the user (a file read, a button of
+// another window): each runs its steps in the workbench, hands every window it reaches, by its form
+// name, to `zeigen`, which looks for editable grids in it, and leaves no window open.
+using Gitterzugang = std::function<void(Eingabewerkbank&, const std::function<void(QWidget&, const QString&)>& zeigen)>;
+
+inline std::vector<std::pair<QString, Gitterzugang>>& GitterZugänge()
+{
+    static std::vector<std::pair<QString, Gitterzugang>> liste;
+    return liste;
+}
+
+inline bool GitterZugangMelden(const char* name, Gitterzugang zugang)
+{
+    GitterZugänge().emplace_back(QString::fromUtf8(name), std::move(zugang));
+    return true;
+}
 
 // The editable grids that a test of this program types into, by "<window>:<grid>": each test of a
 // grid names it here (GitterGeprüft), and the search over all windows finds every other one.

@@ -76,6 +76,31 @@ protected:
 
 [[maybe_unused]] const bool monatsgitter = GitterGeprüft("StammdatenKonten:TDBGrid2(0)");
 [[maybe_unused]] const bool planzahlen = GitterGeprüft("Planzahlen:TDBGrid1");
+[[maybe_unused]] const bool kostenstellenplan = GitterGeprüft("KostenstellenBudget:TDBGrid1");
+
+// The plan figures of the cost centres: the same window as those of the accounts, opened by its
+// own command.
+[[maybe_unused]] const bool kostenstellenplanZugang = GitterZugangMelden("KostenstellenBudget", [](Eingabewerkbank& w, const auto& zeigen) {
+    w.ImDialog(u("Planzahlen"), [&] { w.Haupt().Befehl(u("KostenstellenBudget")); }, [&](QDialog& d) { zeigen(d, u("KostenstellenBudget")); });
+});
+
+// The booking table takes input once a finance account is chosen and "Neu" is pressed.
+[[maybe_unused]] const bool buchungstabelleZugang = GitterZugangMelden("BuchenTabelle", [](Eingabewerkbank& w, const auto& zeigen) {
+    QPointer<QMdiSubWindow> s = w.Werkfenster(u("BuchenTabelle"));
+    auto* f = s ? dynamic_cast<BuchungsTabelle*>(s->widget()) : nullptr;
+    ASSERT_TRUE(f);
+    f->Finanzkonto->setCurrentIndex(f->Finanzkonto->findData(u("1200")));
+    Ereignisse();
+    {
+        Meldungsskript still;
+        f->ToolClick(u("Neu"));
+        Ereignisse();
+    }
+    zeigen(*f, u("BuchenTabelle"));
+    Meldungsskript still;
+    delete s.data();
+    Ereignisse();
+});
 [[maybe_unused]] const bool kurse = GitterGeprüft("Währungsangaben:TDBGrid1");
 [[maybe_unused]] const bool buchungstabelle = GitterGeprüft("BuchenTabelle:TDBGrid1");
 
@@ -110,6 +135,11 @@ TEST_F(Gitterzeilen, EveryEditableGridOfTheProgramIsTested)
             if (d)
                 gefunden << EditierbareGitter(*d, form);
         });
+    for (const auto& [name, zugang] : GitterZugänge()) {
+        SCOPED_TRACE(name.toStdString());
+        zugang(*this, [&](QWidget& w, const QString& form) { gefunden << EditierbareGitter(w, form); });
+        Ereignisse();
+    }
     gefunden.removeDuplicates();
     gefunden.sort();
     std::cout << "editable grids: " << gefunden.join(u", ").toStdString() << std::endl;
@@ -178,45 +208,55 @@ TEST_F(Gitterzeilen, ARefusedMonthKeepsItsTextAndTheCursor)
     EXPECT_DOUBLE_EQ(Zahl(monat.arg(u("03"))), 33);
 }
 
-// The account plan figures as "Stammdaten > Konten-Budget" opens them: plan figures typed down the
-// plan column of the first year are stored as typed; "250,5x" gives one message, and neither
-// "Schließen" nor the close box closes the window over it: the text stays in its cell.
-TEST_F(Gitterzeilen, AccountPlanFiguresTypedDownTheColumnAreStored)
+// The plan figures as "Stammdaten > Konten-Budget" and "Kostenstellen-Budget" open them: figures
+// typed down the plan column of the first year, left by Down and the last taken by Enter, are stored
+// as typed; "250,5x" gives one message, and neither "Schließen" nor the close box closes the window
+// over it: the text stays in its cell.
+TEST_F(Gitterzeilen, PlanFiguresTypedDownTheColumnAreStored)
 {
-    QStringList konten;
-    int16_t jahr = 0;
-    EXPECT_TRUE(ImDialog(u("Planzahlen"), [&] { h->Befehl(u("StammdatenKonten-Budget")); }, [&](QDialog& p) {
-        auto* g = p.findChild<TDBGrid*>(u("TDBGrid1"));
-        ASSERT_TRUE(g);
-        ASSERT_GE(g->ZeilenAnzahl(), 4);
-        g->setFocus(Qt::OtherFocusReason);
-        Ereignisse();
-        Taste(Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 12 && g->Col() < Planspalte::Plan(0); ++i)
-            Taste(Qt::Key_Right);
-        ASSERT_EQ(g->Col(), Planspalte::Plan(0));
-        jahr = PlanspaltenJahr(g->Columns(Planspalte::Plan(0)).Caption);
-        for (long r = 0; r < 3; ++r)
-            konten << g->CellValue(Planspalte::Schlüssel, r).toString().trimmed();
-        SpalteHinab(*g, {u("1.250,50"), u("300")});
-        SpalteHinab(*g, {u("45,05")}, true);
-        testutil::Bildschirmfoto(&p, u("gitterzeilen_planzahlen"));
-        auto* schließen = p.findChild<QPushButton*>(u("Command1(0)"));
-        ASSERT_TRUE(schließen);
-        Abgelehnt(*g, u("250,5x"), [&] { QTest::mouseClick(schließen, Qt::LeftButton); });
-        Abgelehnt(*g, u("250,5y"), [&] { p.close(); });
-        testutil::Bildschirmfoto(&p, u("gitterzeilen_planzahlen_abgelehnt"));
-        Tippen(u("7"));
-        Testskript s;
-        p.close();
-        Ereignisse();
-        EXPECT_FALSE(p.isVisible());
-    }));
-    ASSERT_EQ(konten.size(), 3);
-    const QString plan = u("SELECT Budget FROM Kontenwerte WHERE KontoNr = ? AND Buchungsjahr = ?");
-    EXPECT_DOUBLE_EQ(Zahl(plan, {Variant(konten[0]), Variant(jahr)}), 1250.5);
-    EXPECT_DOUBLE_EQ(Zahl(plan, {Variant(konten[1]), Variant(jahr)}), 300);
-    EXPECT_DOUBLE_EQ(Zahl(plan, {Variant(konten[2]), Variant(jahr)}), 45.05);
+    struct Fall {
+        const char* befehl;
+        const char* abfrage;   // the stored plan figure of a key and a year
+    };
+    for (const Fall& fall : {Fall{"StammdatenKonten-Budget", "SELECT Budget FROM Kontenwerte WHERE KontoNr = ? AND Buchungsjahr = ?"},
+                             Fall{"KostenstellenBudget", "SELECT Budget FROM KostenstellenPlanzahlen WHERE Kostenstelle = ? AND Jahr = ?"}}) {
+        SCOPED_TRACE(fall.befehl);
+        QList<Variant> schlüssel;
+        int16_t jahr = 0;
+        const QStringList werte = {u("1.250,50"), u("45,05")};
+        EXPECT_TRUE(ImDialog(u("Planzahlen"), [&] { h->Befehl(u(fall.befehl)); }, [&](QDialog& p) {
+            auto* g = p.findChild<TDBGrid*>(u("TDBGrid1"));
+            ASSERT_TRUE(g);
+            ASSERT_GE(g->ZeilenAnzahl(), 2);
+            g->setFocus(Qt::OtherFocusReason);
+            Ereignisse();
+            Taste(Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 12 && g->Col() < Planspalte::Plan(0); ++i)
+                Taste(Qt::Key_Right);
+            ASSERT_EQ(g->Col(), Planspalte::Plan(0));
+            jahr = PlanspaltenJahr(g->Columns(Planspalte::Plan(0)).Caption);
+            for (long r = 0; r < 2; ++r)
+                schlüssel << g->CellValue(Planspalte::Schlüssel, r);
+            SpalteHinab(*g, {werte[0]});
+            Tippen(werte[1]);
+            Taste(Qt::Key_Return);
+            EXPECT_FALSE(Editor(*g));
+            testutil::Bildschirmfoto(&p, u("gitterzeilen_") + u(fall.befehl));
+            auto* schließen = p.findChild<QPushButton*>(u("Command1(0)"));
+            ASSERT_TRUE(schließen);
+            Abgelehnt(*g, u("250,5x"), [&] { QTest::mouseClick(schließen, Qt::LeftButton); });
+            Abgelehnt(*g, u("250,5y"), [&] { p.close(); });
+            testutil::Bildschirmfoto(&p, u("gitterzeilen_") + u(fall.befehl) + u("_abgelehnt"));
+            Tippen(werte[1]);
+            Testskript s;
+            p.close();
+            Ereignisse();
+            EXPECT_FALSE(p.isVisible());
+        }));
+        ASSERT_EQ(schlüssel.size(), 2);
+        EXPECT_DOUBLE_EQ(Zahl(u(fall.abfrage), {schlüssel[0], Variant(jahr)}), 1250.5);
+        EXPECT_DOUBLE_EQ(Zahl(u(fall.abfrage), {schlüssel[1], Variant(jahr)}), 45.05);
+    }
 }
 
 // The exchange rates as the options menu opens them: a row typed across by Tab is stored when it

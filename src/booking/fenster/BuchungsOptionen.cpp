@@ -2,6 +2,9 @@
 // element editing, colours and input order, the status texts and tool tips, Enter as Tab and F1.
 #include "booking/fenster/BuchungsOptionen.h"
 
+#include <functional>
+#include <utility>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -31,6 +35,8 @@
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "ui/Benennung.h"
+#include "ui/Eingabeabschluss.h"
+#include "ui/Prueftabelle.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 
@@ -224,7 +230,15 @@ void BuchungsOptionen::aufbauen()
 
         auto* kreise = Gruppe("Hochzählbare Belegkreisläufe", seite2);
         auto* lk = new QVBoxLayout(kreise);
-        TDBGrid1 = Benannt(new QTableWidget(kreise), QStringLiteral("TDBGrid1"));
+        auto* kreistabelle = new Prüftabelle(kreise);
+        // A value of a receipt cycle is checked as it is typed.
+        kreistabelle->Prüfung = [this](int zeile, int spalte, const QString& text) {
+            if (spalte != 1 || zeile >= int(Modell.Werte.Belegkreise.size()))
+                return QString();
+            const QString fehler = BelegkreisWertFehler(zeile, text, Modell.Werte.Belegnummerlänge);
+            return fehler.isEmpty() ? fehler : fehler + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!");
+        };
+        TDBGrid1 = Benannt(kreistabelle, QStringLiteral("TDBGrid1"));
         TDBGrid1->setColumnCount(3);
         TDBGrid1->setHorizontalHeaderLabels({QStringLiteral("Kreis"), QStringLiteral("aktueller Wert"), QStringLiteral("Aktion")});
         TDBGrid1->verticalHeader()->hide();
@@ -272,7 +286,7 @@ void BuchungsOptionen::aufbauen()
     auto* seite3 = new QWidget;
     {
         auto* l = new QVBoxLayout(seite3);
-        TDBGrid2 = Benannt(new QTableWidget(seite3), QStringLiteral("TDBGrid2"));
+        TDBGrid2 = Benannt(new Prüftabelle(seite3), QStringLiteral("TDBGrid2"));
         TDBGrid2->setColumnCount(3);
         TDBGrid2->setHorizontalHeaderLabels({QStringLiteral("Eingabefeld"), QStringLiteral("Pflichtfeld"), QStringLiteral("Fehlertext")});
         TDBGrid2->verticalHeader()->hide();
@@ -330,13 +344,8 @@ void BuchungsOptionen::aufbauen()
         if (item->column() == 2) {
             item->setText(item->checkState() == Qt::Checked ? QStringLiteral("Kopieren") : QStringLiteral("Hochzählen"));
         } else if (r < int(Modell.Werte.Belegkreise.size())) {
-            const QString fehler = BelegkreisWertFehler(r, item->text(), Modell.Werte.Belegnummerlänge);
-            if (!fehler.isEmpty()) {
-                MsgBox(fehler, vbExclamation);
-                item->setText(Modell.Werte.Belegkreise[size_t(r)].Wert);
-            } else {
-                Modell.Werte.Belegkreise[size_t(r)].Wert = item->text();
-            }
+            // The table's check has taken the typed value already (a refused one stays in its editor).
+            Modell.Werte.Belegkreise[size_t(r)].Wert = item->text();
         }
         lädt_ = false;
     });
@@ -490,6 +499,10 @@ void BuchungsOptionen::Commask1_Click(int index)
         reject();
         break;
     case 1:
+        // A value still being typed is taken first; one refused keeps the dialog open.
+        if (!EingabeAbschließen(this) || !static_cast<Prüftabelle*>(TDBGrid1)->ZelleNehmen()
+            || !static_cast<Prüftabelle*>(TDBGrid2)->ZelleNehmen())
+            break;
         übernehmen();
         Modell.Speichern();
         accept();

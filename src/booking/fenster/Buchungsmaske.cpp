@@ -646,6 +646,12 @@ void Buchungsmaske::EinstellungenSchreiben()
 
 void Buchungsmaske::closeEvent(QCloseEvent* e)
 {
+    // A cell of the split lines being typed in is taken first, as leaving it takes it; one it
+    // refuses keeps the window open with what was typed.
+    if (Bearbeitungsmodus && TDBGrid2 && TDBGrid2->EditActive() && (!EingabeAbschließen(this) || !TDBGrid2->ZelleNehmen())) {
+        e->ignore();
+        return;
+    }
     // The tool bar is saved without the hidden and disabled states of input mode.
     WerkzeugzustandSetzen(true);
     if (Bearbeitungsmodus) {

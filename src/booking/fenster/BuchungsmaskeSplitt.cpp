@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "base/Eingabezahl.h"
 #include "base/Format.h"
 #include "booking/Betraege.h"
 #include "booking/Salden.h"
@@ -279,6 +280,14 @@ void Buchungsmaske::TDBGrid2_BeforeColUpdate(int spalte, Variant& wert, bool& ca
     for (int i = 0; i < Splittentwurf::Spaltenzahl; ++i)
         zeile[size_t(i)] = TDBGrid2->PufferWert(i);
     const QString text = wert.isNullOrEmpty() ? QString() : wert.toString();
+    // An amount that cannot be read is refused with the field's message: the cell keeps its
+    // editor with what was typed (a cost-centre key too long for the client is emptied by the
+    // line's rules).
+    if (Betragsspalte(spalte) && !text.trimmed().isEmpty() && !GetippterBetrag(text.trimmed())) {
+        TDBGrid2->ZelleAblehnen(spalte, text);
+        cancel = true;
+        return;
+    }
     if (!SplittSpalteVorÄnderung(zeile, S(spalte), text, EntwurfLesen())) {
         cancel = true;
         return;

@@ -21,6 +21,7 @@
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Tastatur.h"
+#include "ui/Eingabeabschluss.h"
 
 namespace {
 
@@ -101,12 +102,16 @@ SuchenErsetzen::SuchenErsetzen(QWidget* parent) : QDialog(parent)
     connect(commask[1], &QPushButton::clicked, this, [this] { Ausführen(); });
     connect(SelektivDruck, &QCheckBox::clicked, this, [this] { Markierungsmodus(); });
     connect(TDBGrid1, &TDBGrid::SelChange, this, [this] { AnzahlZuÄnderndeAnzeigen(); });
-    connect(TDBGrid2, &TDBGrid::AfterColUpdate, this, [this](int spalte) {
-        if (spalte != 1 || übernahmeLäuft_)
-            return;
-        const long zeile = TDBGrid2->Row();
-        InhaltÜbernehmen(int(zeile), Ersetzungstabelle.Value(int(zeile), 1).toString());
-    });
+    // A new content is checked as it is typed: one refused keeps its cell's editor with what was
+    // typed, for the correction. The contents count once their row is written.
+    TDBGrid2->Zeilenpuffer = true;
+    TDBGrid2->BeforeColUpdate = [this](int spalte, Variant& wert, bool& cancel) { InhaltPrüfen(spalte, wert, cancel); };
+    TDBGrid2->AfterUpdate = [this] {
+        for (size_t i = 0; i < Felder.size(); ++i) {
+            const Variant& neu = Ersetzungstabelle.Value(int(i), 1);
+            Felder[i].Neu = neu.isNullOrEmpty() ? QString() : neu.toString();
+        }
+    };
 }
 
 SuchenErsetzen::~SuchenErsetzen() = default;
@@ -260,14 +265,40 @@ void SuchenErsetzen::InhaltÜbernehmen(int zeile, const QString& text)
     const std::optional<QString> neu = ErsetzungsinhaltPrüfen(f, text);
     if (neu)
         f.Neu = *neu;
-    übernahmeLäuft_ = true;
     Ersetzungstabelle.SetValue(zeile, 1, Variant(f.Neu));
     TDBGrid2->Refresh();
-    übernahmeLäuft_ = false;
+}
+
+void SuchenErsetzen::InhaltPrüfen(int spalte, Variant& wert, bool& cancel)
+{
+    const long zeile = TDBGrid2->PufferZeile();
+    if (spalte != 1 || zeile < 0 || size_t(zeile) >= Felder.size())
+        return;
+    const QString text = wert.isNullOrEmpty() ? QString() : wert.toString();
+    // An empty content leaves the field unchanged.
+    if (text.trimmed().isEmpty()) {
+        wert = Variant(QString());
+        return;
+    }
+    const std::optional<QString> neu = ErsetzungsinhaltPrüfen(Felder[size_t(zeile)], text);
+    if (!neu) {
+        cancel = true;
+        return;
+    }
+    // A number the field cannot hold (none at all, or out of its range) comes back empty.
+    if (neu->isEmpty()) {
+        TDBGrid2->ZelleAblehnen(spalte, text);
+        cancel = true;
+        return;
+    }
+    wert = Variant(*neu);
 }
 
 void SuchenErsetzen::Ausführen()
 {
+    // A content still being typed is taken first; one refused stops here, in its cell.
+    if (!EingabeAbschließen(this) || !TDBGrid2->EingabeAbschließen())
+        return;
     if (Buchungsliste.Count(1) == 0) {
         MsgBox(QStringLiteral("Es sind keine Buchungen für die durchzuführenden Änderungen vorhanden.\r"
                               "Bitte ändern Sie in der Buchungsmaske die Suchangaben."));

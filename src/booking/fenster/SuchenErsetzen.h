@@ -60,6 +60,7 @@ protected:
 private:
     void spaltenbreitenSetzen();
     void ersetzungstabelleFüllen();
+    // The check of a content typed into the replacement table (BeforeColUpdate).
+    void InhaltPrüfen(int spalte, Variant& wert, bool& cancel);
     bool aktiviert_ = false;
-    bool übernahmeLäuft_ = false;
 };

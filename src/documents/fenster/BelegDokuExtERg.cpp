@@ -36,6 +36,7 @@
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "platform/ui/fenster/Popup.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Nachschlagen.h"
 
@@ -374,8 +375,26 @@ void BelegDokuExtERg::gridsEinrichten()
     for (TDBGrid* g : TDBGrid1)
         g->SpaltenAnwenden();
 
-    for (int i = 0; i < 2; ++i)
-        connect(TDBGrid1[size_t(i)], &TDBGrid::AfterColUpdate, this, [this, i](int spalte) { zelleÜbernommen(i, spalte); });
+    for (int i = 0; i < 2; ++i) {
+        TDBGrid* g = TDBGrid1[size_t(i)];
+        // A text with a character the stored form separates by ("|", "~") is refused as it is
+        // typed, with its message: the cell keeps its editor with what was typed.
+        g->Zeilenpuffer = true;
+        g->BeforeColUpdate = [g](int, Variant& wert, bool& cancel) {
+            const QString text = wert.isNullOrEmpty() ? QString() : wert.toString();
+            if (const QString fehler = BuchungshilfeEingabeFehler(text); !fehler.isEmpty()) {
+                // A window closing without taking its input lets the text go without a word.
+                if (g->window()->isVisible())
+                    MsgBox(fehler, vbOKOnly | vbExclamation);
+                cancel = true;
+            }
+        };
+        connect(g, &TDBGrid::AfterColUpdate, this, [this, i, g](int spalte) {
+            // Each cell counts at once: its row is written as soon as the cell is taken.
+            g->Update();
+            zelleÜbernommen(i, spalte);
+        });
+    }
     connect(g2, &TDBGrid::RowColChange, this, [this] {
         if (ladend_)
             return;
@@ -534,12 +553,8 @@ void BelegDokuExtERg::zelleÜbernommen(int grid, int spalte)
     TDBGrid* g = TDBGrid1[size_t(grid)];
     const int zeile = int(g->Row());
     ArrayObjekt& a = grid == 0 ? zeilen_ : zuweisungen_;
+    // The grid's check has refused a text with "|" or "~" already, in its editor.
     const QString wert = a.Value(zeile, spalte).toString();
-    if (const QString fehler = BuchungshilfeEingabeFehler(wert); !fehler.isEmpty()) {
-        MsgBox(fehler, vbOKOnly | vbExclamation);
-        grid == 0 ? zeilenAnzeigen() : zuweisungenAnzeigen();
-        return;
-    }
     if (grid == 0) {
         if (zeile < 0 || zeile > 29)
             return;
@@ -814,8 +829,12 @@ void BelegDokuExtERg::VorgabewerteEinsetzen()
 
 void BelegDokuExtERg::AngabenÜbernehmen()
 {
-    if (TDBGrid1[0]->EditActive())
-        TDBGrid1[0]->SetEditActive(false);
+    // A cell still being typed is taken first; one refused stops here, in its editor.
+    if (!EingabeAbschließen(this))
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (!TDBGrid1[size_t(i)]->EingabeAbschließen())
+            return;
     Ablageauftrag a;
     a.ERechnungDatei = eRechnungDatei_;
     a.Kopieraktion = Combo1->currentIndex();

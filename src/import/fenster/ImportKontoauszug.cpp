@@ -42,6 +42,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Popup.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterregister.h"
 #include "ui/Fenstertasten.h"
 #include "ui/clsTDBCombo.h"
@@ -392,7 +393,9 @@ void ImportKontoauszug::aufbauen()
     TDBGrid2->AfterUpdate = [this] { wortlisteÜbernehmen(); };
     // A click on a heading sorts the rules by that column, descending first, and so reorders them.
     connect(TDBGrid2, &TDBGrid::HeadClick, this, [this](int c) {
-        TDBGrid2->Update();
+        // A rule whose cell is refused stays in edit with what was typed: no sorting over it.
+        if (!TDBGrid2->Update())
+            return;
         if (c == sortierSpalte_)
             sortierungAufsteigend_ = !sortierungAufsteigend_;
         wortliste_.Sortieren(c, sortierungAufsteigend_);
@@ -425,7 +428,8 @@ void ImportKontoauszug::aufbauen()
     connect(Command1[0], &QPushButton::clicked, this, &QWidget::close);
     connect(Command1[1], &QPushButton::clicked, this, &ImportKontoauszug::ImportDurchführen);
     connect(Command1[2], &QPushButton::clicked, this, [this] {
-        BearbeitungAbschließen();
+        if (!BearbeitungAbschließen())
+            return;
         TDBGrid2->setFocus();
         KontoauszugLesen();
     });
@@ -556,9 +560,8 @@ QString ImportKontoauszug::Bankkonto() const
 void ImportKontoauszug::entladen()
 {
     entladen_ = true;
-    if (ZelleInBearbeitung(TDBGrid2))
-        TDBGrid2->setFocus();
-    TDBGrid2->Update();   // a rule still in edit
+    // A rule still in edit (a close has taken it already; a rule refused here stays out).
+    TDBGrid2->EingabeAbschließen();
     if (fensterAktiv_)
         FensterPosition(this, true, true, 90, false, false);
     EinstellungSchreiben(QStringLiteral("KontoauszugImportformat"), QString::number(Importformat->currentIndex()));
@@ -599,8 +602,11 @@ void ImportKontoauszug::showEvent(QShowEvent* e)
 
 void ImportKontoauszug::closeEvent(QCloseEvent* e)
 {
-    if (!entladen_)
-        BearbeitungAbschließen();
+    // A cell refused keeps the window open, with what was typed in its editor.
+    if (!entladen_ && !BearbeitungAbschließen()) {
+        e->ignore();
+        return;
+    }
     if (TabelleGeändert && !entladen_) {
         const int a = MsgBox(QStringLiteral("Es wurden Änderungen in der Buchungstabelle vorgenommen.\rMöchten Sie trotzdem abbrechen?"),
                              vbYesNo | vbQuestion, Titel);
@@ -682,14 +688,17 @@ void ImportKontoauszug::StartbelegBegrenzen()
            vbOKOnly | vbExclamation, Titel);
 }
 
-void ImportKontoauszug::BearbeitungAbschließen()
+bool ImportKontoauszug::BearbeitungAbschließen()
 {
-    // A cell of the booking lines still in its editor goes into the table.
+    // The control being typed in first, then a cell of the booking lines still in its editor goes
+    // into the table, and a word-list rule still in edit into the list, so that it applies to the
+    // next reading. A value refused stops here, in its editor with what was typed.
+    if (!EingabeAbschließen(this))
+        return false;
     for (int i = 0; i < 2; ++i)
-        if (TDBGrid* v = TDBGrid1->Split(i); ZelleInBearbeitung(v))
-            v->setFocus();
-    // A word-list rule still in edit goes into the list, so that it applies to the next reading.
-    TDBGrid2->Update();
+        if (!TDBGrid1->Split(i)->EingabeAbschließen())
+            return false;
+    return TDBGrid2->EingabeAbschließen();
 }
 
 void ImportKontoauszug::KontoauszugLesen()
@@ -926,7 +935,8 @@ QString ImportKontoauszug::Tabellendatei() const
 
 void ImportKontoauszug::TabelleSpeichern(bool mitMeldung)
 {
-    BearbeitungAbschließen();
+    if (!BearbeitungAbschließen())
+        return;
     if (tabelle_.Zeilenanzahl() == 0) {
         if (mitMeldung)
             MsgBox(QStringLiteral("Es sind momentan keine Buchungszeilen vorhanden!"), vbOKOnly, Titel);
@@ -960,7 +970,8 @@ void ImportKontoauszug::TabelleEinlesen(bool mitMeldung)
 
 void ImportKontoauszug::ImportDurchführen()
 {
-    BearbeitungAbschließen();
+    if (!BearbeitungAbschließen())
+        return;
     Buchungsangaben a;
     // A typed number that is no bank account goes to the posting's check, which names it.
     a.Bankkonto = Bankkonto();

@@ -101,8 +101,9 @@ public:
     // ----- the window's routines
     void KontoauszugLesen();
     // Takes a cell still in its editor into the booking lines and a word-list rule still in edit
-    // into the word list (before reading again, posting, saving and closing).
-    void BearbeitungAbschließen();
+    // into the word list (before reading again, posting, saving and closing). False when a cell
+    // was refused: the user has been told, and its editor keeps what was typed.
+    bool BearbeitungAbschließen();
     // Cuts a start receipt number longer than the field Belegnummer to it, with a message.
     void StartbelegBegrenzen();
     void BelegnummernVergeben();

@@ -33,6 +33,7 @@
 #include "platform/controls/Eingabefelder.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Meldungen.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Fenstertasten.h"
@@ -95,6 +96,18 @@ public:
         model->setData(index, k);
     }
 };
+
+// The cell of the grid still in its editor goes into the grid (through its delegate, as leaving
+// the cell takes it).
+void OffeneZelleNehmen(QTableWidget* grid)
+{
+    QWidget* editor = grid->indexWidget(grid->currentIndex());
+    QAbstractItemDelegate* d = grid->itemDelegate();
+    if (!editor || !d)
+        return;
+    emit d->commitData(editor);
+    emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
 
 TDBDate* Datumsfeld(const QString& name, QWidget* eltern)
 {
@@ -593,8 +606,16 @@ void ImportQZProg::währungenFüllen(QComboBox* combo, const QString& gespeicher
 
 void ImportQZProg::closeEvent(QCloseEvent* e)
 {
-    if (!entladen_)
+    // What is being typed is taken before the settings are saved; a value refused keeps the
+    // window open.
+    if (!entladen_) {
+        if (!EingabeAbschließen(this)) {
+            e->ignore();
+            return;
+        }
+        OffeneZelleNehmen(TDBGrid2);
         entladen();
+    }
     QWidget::closeEvent(e);
 }
 
@@ -619,10 +640,7 @@ void ImportQZProg::entladen()
         break;
     case Quellart::Zahlungen:
         // A cell still in edit is taken over first.
-        if (QWidget* f = QApplication::focusWidget(); f && TDBGrid2->viewport()->isAncestorOf(f)) {
-            TDBGrid2->setFocus();
-            QApplication::processEvents();
-        }
+        OffeneZelleNehmen(TDBGrid2);
         EinstellungSchreiben(QStringLiteral("QZDTAWinDatei"), DC1Label1->text());
         EinstellungSchreiben(QStringLiteral("QZDTAWinAktiverAbsender"), zahl(DTDBNumber1));
         AbsenderAngabenSpeichern(absender_, zahl(DTDBNumber1), konten_, DCheck2->isChecked() ? 1 : 0);
@@ -880,6 +898,10 @@ void ImportQZProg::importieren()
 {
     if (!sätze_ || sätze_->Zeilen.empty())
         return;
+    // What is being typed is taken first (an account cell included); a value refused stops here.
+    if (!EingabeAbschließen(this))
+        return;
+    OffeneZelleNehmen(TDBGrid2);
     hinweisEinmal();
     Übernahmeangaben a;
     switch (art_) {

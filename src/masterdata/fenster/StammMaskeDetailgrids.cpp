@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "base/Eingabezahl.h"
 #include "base/Format.h"
 #include "core/Programmstatus.h"
 #include "masterdata/Detailzeilen.h"
@@ -20,6 +21,29 @@
 namespace {
 
 QString S(const char16_t* t) { return QString::fromUtf16(t); }
+
+bool Zahlentyp(int16_t typ)
+{
+    return typ == dao::dbInteger || typ == dao::dbLong || typ == dao::dbCurrency || typ == dao::dbSingle || typ == dao::dbDouble;
+}
+
+// The message for a typed cell the check refuses without one of its own that is no unreadable
+// number or date (those get the field's message from the grid): a month or day out of its
+// range, a yes/no that is neither, a text where a number belongs.
+QString Zellenmeldung(const Zellangaben& a, const QString& spalte)
+{
+    QString hinweis;
+    if (a.Feld.compare(QStringLiteral("Monat"), Qt::CaseInsensitive) == 0)
+        hinweis = S(u"Möglich sind die Monate 1 bis 12.");
+    else if (a.Feld.compare(QStringLiteral("Tag"), Qt::CaseInsensitive) == 0)
+        hinweis = S(u"Möglich sind die Tage 1 bis 31.");
+    else if (a.Typ == dao::dbBoolean)
+        hinweis = S(u"Möglich sind \"Ja\" und \"Nein\".");
+    else
+        hinweis = S(u"Möglich ist hier nur eine Zahl.");
+    return S(u"Sie haben keinen gültigen Wert eingegeben!\r\rEingabefeld: ") + spalte + S(u"\rIhre Eingabe: ") + a.Text
+           + S(u"\r\r") + hinweis + S(u"\r\rBitte korrigieren Sie die Eingabe!");
+}
 
 }  // namespace
 
@@ -97,6 +121,19 @@ void StammMaske::detailgridsVerbinden()
                 }
                 a.Jahr = g->PufferWert(d.Spalte(QStringLiteral("Jahr")));
             }
+            const QString text = a.Text.trimmed();
+            const bool monatOderTag = i == 1
+                                      && (a.Feld.compare(QStringLiteral("Monat"), Qt::CaseInsensitive) == 0
+                                          || a.Feld.compare(QStringLiteral("Tag"), Qt::CaseInsensitive) == 0);
+            // A number the column cannot read is refused with the field's message, also where the
+            // check would leave the cell empty (an amount or cost centre of a split line).
+            const bool kostenstelleAlsZahl = a.Feld.compare(QStringLiteral("Kostenstelle"), Qt::CaseInsensitive) == 0
+                                             && !a.KostenstelleAlsText;
+            if (!text.isEmpty() && (Zahlentyp(a.Typ) || kostenstelleAlsZahl) && !monatOderTag && !GetippteZahl(text)) {
+                g->ZelleAblehnen(spalte, a.Text);
+                cancel = true;
+                return;
+            }
             Zellprüfung r;
             try {
                 r = DetailzellePrüfen(*m.MandantDatenbank, a);
@@ -106,6 +143,20 @@ void StammMaske::detailgridsVerbinden()
             if (!r.Meldung.isEmpty())
                 MsgBox(r.Meldung, vbOKOnly);
             if (r.Abbrechen) {
+                // A refusal without a message of its own gets one: an unreadable number or date the
+                // field's message, anything else what the cell expects.
+                if (r.Meldung.isEmpty()) {
+                    if (a.Typ == dao::dbDate || (Zahlentyp(a.Typ) && !monatOderTag))
+                        g->ZelleAblehnen(spalte, a.Text, a.Typ == dao::dbDate);
+                    else
+                        MsgBox(Zellenmeldung(a, g->Columns(spalte).Kopftext().simplified()), vbOKOnly);
+                }
+                cancel = true;
+                return;
+            }
+            // A cost-centre key the client cannot store (out of its range) is no valid number either.
+            if (kostenstelleAlsZahl && !text.isEmpty() && r.Wert.isNullOrEmpty()) {
+                g->ZelleAblehnen(spalte, a.Text);
                 cancel = true;
                 return;
             }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -27,6 +29,7 @@
 #include "core/Einstellungsdatei.h"
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/ui/Meldungen.h"
 #include "reports/fenster/Fensterhilfe.h"
 #include "tax/elster/ElsterEinstellungen.h"
@@ -35,6 +38,8 @@
 #include "platform/ui/fenster/Popup.h"
 #include "tax/fenster/ElsterDialoge.h"
 #include "tax/fenster/Tabellendruck.h"
+#include "ui/Eingabeabschluss.h"
+#include "ui/Prueftabelle.h"
 
 namespace {
 
@@ -133,7 +138,20 @@ ZMExport::ZMExport(QWidget* parent) : QDialog(parent)
     TDBGrid1Caption = new QLabel(this);
     TDBGrid1Caption->setObjectName(QStringLiteral("TDBGrid1Caption"));
     TDBGrid1Caption->setAlignment(Qt::AlignCenter);
-    TDBGrid1 = new QTableWidget(0, 4, this);
+    auto* meldezeilen = new Prüftabelle(0, 4, this);
+    // A country code or VAT ID typed empty, or an amount that is no number, is refused with its
+    // message, and the cell keeps what was typed.
+    meldezeilen->Prüfung = [this](int, int spalte, const QString& text) {
+        const QTableWidgetItem* kopf = TDBGrid1->horizontalHeaderItem(spalte);
+        const QString feld = kopf ? kopf->text() : QString();
+        if (spalte <= 1 && text.trimmed().isEmpty())
+            return QStringLiteral("Dieses Eingabefeld darf nicht leer sein!\r\rEingabefeld: ") + feld
+                   + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!");
+        if (spalte == 2 && !text.trimmed().isEmpty() && !Zahl(text))
+            return EingabefehlerText(false, feld, text);
+        return QString();
+    };
+    TDBGrid1 = meldezeilen;
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->verticalHeader()->hide();
     TDBGrid1->setAlternatingRowColors(true);
@@ -144,8 +162,9 @@ ZMExport::ZMExport(QWidget* parent) : QDialog(parent)
     connect(TDBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (füllt_)
             return;
-        // A country code or VAT ID may not be emptied, an amount must be a number: else the cell
-        // takes back its value. An amount is cut to whole euros once, here.
+        // A country code or VAT ID may not be emptied, an amount must be a number: a text typed
+        // so is refused in its editor already; set otherwise, the cell takes back its value. An
+        // amount is cut to whole euros once, here.
         const QString alt = it->data(Qt::UserRole).toString();
         const QString neu = it->text();
         füllt_ = true;
@@ -440,6 +459,9 @@ void ZMExport::Befehl(int index)
         break;
     case 1:
     case 4:
+        // A cell still being typed is taken first; one refused stops here, in its editor.
+        if (!EingabeAbschließen(this) || !static_cast<Prüftabelle*>(TDBGrid1)->ZelleNehmen())
+            return;
         if (TDBGrid1->rowCount() == 0) {
             MsgBox(QStringLiteral("Es sind keine Daten zum Export/Übertragen vorhanden!"));
             return;

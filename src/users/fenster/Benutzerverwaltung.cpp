@@ -138,7 +138,28 @@ Benutzerverwaltung::Benutzerverwaltung(QWidget* parent) : QDialog(parent)
         if (i >= 0)
             auswählen(int16_t(i));
     });
+    // A typed permission is checked as it is typed: a text that is no choice is refused with a
+    // message, and the cell keeps its editor with what was typed.
+    TDBGrid1->Zeilenpuffer = true;
+    TDBGrid1->BeforeColUpdate = [this](int spalte, Variant& wert, bool& cancel) {
+        if (spalte != 1)
+            return;
+        if (const auto wahl = Erlaubniswahl(wert)) {
+            wert = Variant(*wahl);
+            return;
+        }
+        cancel = true;
+        // A window closing without taking its input lets the text go without a word.
+        if (isVisible())
+            MsgBox(QStringLiteral("Sie haben keine gültige Erlaubnis eingegeben!\r\rEingabefeld: Erlaubnis\rIhre Eingabe: ")
+                       + (wert.isNullOrEmpty() ? QString() : wert.toString())
+                       + QStringLiteral("\r\rMöglich sind \"Ja\" (oder \"J\", \"1\") und \"Nein\" (oder \"N\", \"0\")."
+                                        "\r\rBitte korrigieren Sie die Eingabe!"),
+                   vbOKOnly | vbExclamation, BenutzerverwaltungTitel());
+    };
     connect(TDBGrid1, &TDBGrid::AfterColUpdate, this, [this](int spalte) {
+        // Each cell counts at once: its row is written as soon as the cell is taken.
+        TDBGrid1->Update();
         if (spalte == 1)
             zellenÜbernehmen();
     });
@@ -242,7 +263,15 @@ void Benutzerverwaltung::auswählen(int16_t slot)
     if (imAuswählen_)
         return;
     imAuswählen_ = true;
-    gridBearbeitungBeenden();
+    // A permission refused in its cell keeps the user chosen, for the correction.
+    if (!gridBearbeitungBeenden()) {
+        if (slot_ >= 0 && Combo1->currentIndex() != slot_) {
+            const QSignalBlocker sperre(Combo1);
+            Combo1->setCurrentIndex(slot_);
+        }
+        imAuswählen_ = false;
+        return;
+    }
     // The slot being left keeps what its fields still hold.
     if (slot_ >= 0 && slot_ != slot)
         offeneEingabenSpeichern();
@@ -335,11 +364,10 @@ bool Benutzerverwaltung::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void Benutzerverwaltung::gridBearbeitungBeenden()
+bool Benutzerverwaltung::gridBearbeitungBeenden()
 {
-    // A cell being edited is taken when its editor loses the focus.
-    if (TDBGrid1->EditActive())
-        TDBGrid1->setFocus(Qt::OtherFocusReason);
+    // A cell being edited is taken as leaving it takes it; refused, it keeps its editor.
+    return TDBGrid1->EingabeAbschließen();
 }
 
 void Benutzerverwaltung::zellenÜbernehmen()
@@ -385,7 +413,8 @@ void Benutzerverwaltung::erlaubnisUmschalten(long zeile)
 
 void Benutzerverwaltung::knopf(int index)
 {
-    gridBearbeitungBeenden();
+    if (!gridBearbeitungBeenden())
+        return;
     switch (index) {
     case 0: schließen(); break;
     case 1: allesSetzen(1); break;
@@ -449,7 +478,10 @@ void Benutzerverwaltung::closeEvent(QCloseEvent* e)
     // A close asked of the window (its close box) asks as "Schließen" does; the dialog's own
     // closing goes through done() and has asked already, and the end of the session asks nothing.
     if (!(qGuiApp && qGuiApp->isSavingSession())) {
-        gridBearbeitungBeenden();
+        if (!gridBearbeitungBeenden()) {
+            e->ignore();
+            return;
+        }
         offeneEingabenSpeichern();
         if (!administratorPasswortPrüfen()) {
             e->ignore();

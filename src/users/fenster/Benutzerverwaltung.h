@@ -90,7 +90,7 @@ private:
     // Saves when the fields hold what is not stored yet (a changed name, a typed password).
     void offeneEingabenSpeichern();
     void feldVerlassen(int feld);
-    void gridBearbeitungBeenden();
+    bool gridBearbeitungBeenden();   // false when the cell being edited was refused
     void zellenÜbernehmen();
     void erlaubnisUmschalten(long zeile);
     void knopf(int index);

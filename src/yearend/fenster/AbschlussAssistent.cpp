@@ -17,6 +17,7 @@
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/TDBGrid.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Fenstertasten.h"
@@ -266,15 +267,13 @@ void AbschlussAssistent::Durchführen()
 {
     if (laufAktiv_)
         return;
+    // A cell edit still open goes into the table first; a value the table refuses stops the run
+    // and stays in its cell for the correction.
+    if (!EingabeAbschließen(this) || !TDBGrid1->EingabeAbschließen())
+        return;
     laufAktiv_ = true;
     Commask[0]->setEnabled(false);
     Commask[1]->setEnabled(false);
-    // A cell edit still open goes into the table first.
-    if (TDBGrid1->EditActive()) {
-        TDBGrid1->setFocus();
-        Commask[1]->setFocus();
-        QApplication::processEvents();
-    }
     Abschlussdienste d;
     d.Schritt = [this](const QString& text) {
         Infotext->setText(text);

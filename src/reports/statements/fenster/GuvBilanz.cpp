@@ -42,6 +42,7 @@
 #include "reports/outlines/Gliederung.h"
 #include "reports/outlines/Gliederungsdatenbank.h"
 #include "reports/statements/fenster/Formularseite.h"
+#include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/GridAllgemein.h"
@@ -1062,6 +1063,12 @@ void GuvBilanz::showEvent(QShowEvent* e)
 
 void GuvBilanz::closeEvent(QCloseEvent* e)
 {
+    // What is being typed (a cell of the EÜR form still in its editor) is taken before the page
+    // is saved; a value refused keeps the window open with what was typed.
+    if (!entladen_ && geladen_ && (!EingabeAbschließen(this) || !TDBGrid1[5]->EingabeAbschließen())) {
+        e->ignore();
+        return;
+    }
     Entladen();
     QWidget::closeEvent(e);
 }

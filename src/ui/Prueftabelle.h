@@ -1,0 +1,122 @@
+#pragma once
+// A table of plain cells (QTableWidget) whose typed cells pass the window's check before they are
+// taken.
+#include <functional>
+#include <utility>
+
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableWidget>
+
+#include "platform/ui/Meldungen.h"
+
+// A table whose typed cells pass the window's check before they are taken: a text refused keeps
+// its editor with what was typed, after one message.
+class Prüftabelle : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    // The message for a text typed into (zeile, spalte); the empty message takes the text.
+    std::function<QString(int zeile, int spalte, const QString& text)> Prüfung;
+
+    // Takes an open cell editor into its cell and closes it. False when the check refused the
+    // text: the user has been told, and the editor keeps it with the focus.
+    bool ZelleNehmen()
+    {
+        if (state() != QAbstractItemView::EditingState)
+            return true;
+        auto* e = qobject_cast<QLineEdit*>(indexWidget(currentIndex()));
+        if (!e)
+            return true;
+        commitData(e);
+        if (std::exchange(abgelehnt_, false)) {
+            zurückZumEditor(e);
+            return false;
+        }
+        const bool hatteFokus = e->hasFocus();
+        QTableWidget::closeEditor(e, QAbstractItemDelegate::NoHint);
+        if (hatteFokus)
+            setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        const bool offen = QTableWidget::edit(index, trigger, event);
+        // The editor knows its cell, also when the cursor has moved on or it is scrolled away.
+        if (QWidget* e = offen ? indexWidget(index) : nullptr) {
+            e->setProperty("qzZeile", index.row());
+            e->setProperty("qzSpalte", index.column());
+        }
+        return offen;
+    }
+
+    void commitData(QWidget* editor) override
+    {
+        auto* l = qobject_cast<QLineEdit*>(editor);
+        const QModelIndex zelle = l ? zelleVon(l) : QModelIndex();
+        if (l && Prüfung && zelle.isValid()) {
+            // Leaving a cell may take it twice (the editor losing the focus, then the cursor
+            // moving, or the box of the message taking the focus): a text refused once in this
+            // action is refused again without a second message.
+            static const char* const abgelehnt = "qzAbgelehnterText";
+            if (l->property(abgelehnt).isValid() && l->property(abgelehnt).toString() == l->text()) {
+                abgelehnt_ = true;
+                return;
+            }
+            const QString fehler = Prüfung(zelle.row(), zelle.column(), l->text());
+            // A table hidden with its window (cancelled) lets the text go without a word.
+            if (!fehler.isEmpty() && !isVisible())
+                return;
+            if (!fehler.isEmpty()) {
+                QPointer<QLineEdit> zeile(l);
+                l->setProperty(abgelehnt, l->text());
+                MsgBox(fehler, vbOKOnly | vbExclamation);
+                if (zeile) {
+                    // The next event is the user's next action.
+                    QMetaObject::invokeMethod(zeile, [zeile] { zeile->setProperty(abgelehnt, QVariant()); }, Qt::QueuedConnection);
+                    abgelehnt_ = true;
+                }
+                return;
+            }
+        }
+        QTableWidget::commitData(editor);
+    }
+
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (std::exchange(abgelehnt_, false)) {
+            zurückZumEditor(editor);
+            return;
+        }
+        QTableWidget::closeEditor(editor, hint);
+    }
+
+private:
+    QModelIndex zelleVon(const QWidget* editor) const
+    {
+        const QVariant zeile = editor->property("qzZeile"), spalte = editor->property("qzSpalte");
+        if (zeile.isValid() && spalte.isValid())
+            return model()->index(zeile.toInt(), spalte.toInt());
+        return indexAt(editor->geometry().center());
+    }
+
+    // A refused cell stays current with its editor, which gets the focus and what was typed.
+    void zurückZumEditor(QWidget* editor)
+    {
+        const QModelIndex zelle = zelleVon(editor);
+        if (zelle.isValid() && zelle != currentIndex())
+            QMetaObject::invokeMethod(
+                this, [selbst = QPointer<Prüftabelle>(this), z = QPersistentModelIndex(zelle)] {
+                    if (selbst && z.isValid())
+                        selbst->setCurrentIndex(z);
+                },
+                Qt::QueuedConnection);
+        editor->setFocus();
+        if (auto* l = qobject_cast<QLineEdit*>(editor))
+            l->selectAll();
+    }
+
+    bool abgelehnt_ = false;
+};

@@ -5,6 +5,8 @@
 // its editor and text, and stops the save or close. The search over all windows finds every
 // editable grid, and each is tested here or in a test of its own window (GitterGeprüft).
 #include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -61,6 +63,40 @@ void EingabeBeginnen(QWidget& fenster, const QString& werkzeug)
 
 // Editable grids whose values nothing stores, each with what it is for.
 const std::map<QString, const char*> OhneSpeicher = {
+};
+
+// While it lives, boxes show as the program's real windows (the offscreen platform counts as a
+// screen), which take the focus from the cell being typed as a user's box does; with `antworten`
+// each box is answered by Enter once it is active, and its text is kept.
+class EchteBoxen {
+public:
+    explicit EchteBoxen(bool antworten = false) : vorher_(MeldungsanzeigeSetzen({}))
+    {
+        Meldungsanzeige a = vorher_;
+        a.bildschirm = [] { return true; };
+        a.meldung = [this](const QString& text, int flags, const QString& titel) {
+            texte << text;
+            return vorher_.meldung(text, flags, titel);
+        };
+        MeldungsanzeigeSetzen(a);
+        if (!antworten)
+            return;
+        uhr_.setInterval(20);
+        QObject::connect(&uhr_, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isActiveWindow() && QApplication::focusWidget())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        uhr_.start();
+    }
+    ~EchteBoxen() { MeldungsanzeigeSetzen(vorher_); }
+    EchteBoxen(const EchteBoxen&) = delete;
+    EchteBoxen& operator=(const EchteBoxen&) = delete;
+    QStringList texte;
+
+private:
+    Meldungsanzeige vorher_;
+    QTimer uhr_;
 };
 
 class Gitterzeilen : public Eingabewerkbank {
@@ -313,17 +349,7 @@ TEST_F(Gitterzeilen, AWindowThatGoesWhileItsCellMessageIsUpGoesAfterTheAnswer)
     QPointer<TDBGrid> g = m->TDBGrid2[0];
     QPointer<QWidget> rahmen = m->parentWidget();
     Tippen(u("2x2"));
-    // The box shows as the program's real window (the offscreen platform counts as a screen).
-    struct EchteBox {
-        Meldungsanzeige vorher = MeldungsanzeigeSetzen({});
-        EchteBox()
-        {
-            Meldungsanzeige a = vorher;
-            a.bildschirm = [] { return true; };
-            MeldungsanzeigeSetzen(a);
-        }
-        ~EchteBox() { MeldungsanzeigeSetzen(vorher); }
-    } echt;
+    const EchteBoxen echt;
     int boxen = 0;
     bool gelöscht = false;
     QTimer uhr;
@@ -405,5 +431,86 @@ TEST_F(Gitterzeilen, BookingsTypedAcrossTheTableAreStored)
         ASSERT_FALSE(rs->Eof());
         EXPECT_EQ(Format(rs->Value(0), u("dd.mm.yyyy")), u(datum));
         EXPECT_DOUBLE_EQ(rs->Value(1).toDouble(), brutto);
+    }
+}
+
+// A refused cell with the user's real box, which takes the focus from the cell's editor as it shows:
+// the month grid left by Down, the booking table's date left by Tab, the exchange rates closed. One
+// box each; afterwards the editor has the focus and the typed text, and the next key replaces it.
+TEST_F(Gitterzeilen, ARefusedCellGivesOneRealBoxAndKeepsTheKeys)
+{
+    struct Fall {
+        const char* name;
+        std::function<void(const std::function<void(TDBGrid&, const QString&, const std::function<void()>&)>&)> lauf;
+    };
+    const auto prüfen = [&](TDBGrid& g, const QString& text, const std::function<void()>& aktion) {
+        Tippen(text);
+        ASSERT_TRUE(Editor(g));
+        EchteBoxen boxen(true);
+        aktion();
+        Ereignisse();
+        EXPECT_EQ(boxen.texte.size(), 1) << boxen.texte.join(u" | ").toStdString();
+        EXPECT_TRUE(boxen.texte.value(0).contains(u("Ihre Eingabe: ") + text)) << boxen.texte.value(0).toStdString();
+        QLineEdit* e = Editor(g);
+        ASSERT_TRUE(e) << "the refused cell lost its editor";
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->text(), text);
+        Tippen(u("7"));
+        EXPECT_EQ(e->text(), u("7")) << "the next key went elsewhere";
+    };
+    const Fall fälle[] = {
+        {"Monatsbudget",
+         [&](const auto& prüfe) {
+             StammMaske* m = Konto4930();
+             ASSERT_TRUE(m);
+             ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
+             prüfe(*m->TDBGrid2[0], u("2x2"), [] { Taste(Qt::Key_Down); });
+             Meldungsskript still;
+             delete m->parentWidget();
+         }},
+        {"Buchungstabelle",
+         [&](const auto& prüfe) {
+             QMdiSubWindow* s = Öffnen({u("BuchenTabelle"), [](MDIForm1& m) { m.Befehl(u("BuchenTabelle")); }});
+             auto* f = s ? dynamic_cast<BuchungsTabelle*>(s->widget()) : nullptr;
+             ASSERT_TRUE(f);
+             f->Finanzkonto->setCurrentIndex(f->Finanzkonto->findData(u("1200")));
+             Ereignisse();
+             {
+                 Testskript still;
+                 f->ToolClick(u("Neu"));
+             }
+             ASSERT_TRUE(f->Eingabemodus);
+             f->TDBGrid1->setFocus(Qt::OtherFocusReason);
+             f->TDBGrid1->SetCol(f->Spalte(u("Datum")));
+             Ereignisse();
+             Tippen(u("1"));
+             Taste(Qt::Key_Backspace);
+             prüfe(*f->TDBGrid1, u("31.02.2024"), [] { Taste(Qt::Key_Tab); });
+             Meldungsskript still;
+             delete s;
+         }},
+        {"Wechselkurse",
+         [&](const auto& prüfe) {
+             EXPECT_TRUE(ImDialog(u("Währungsangaben"), [&] { h->Befehl(u("OptionenWährungsangaben")); }, [&](QDialog& d) {
+                 auto* g = d.findChild<TDBGrid*>(u("TDBGrid1"));
+                 ASSERT_TRUE(g);
+                 g->setFocus(Qt::OtherFocusReason);
+                 Ereignisse();
+                 Taste(Qt::Key_End, Qt::ControlModifier);
+                 Taste(Qt::Key_Home);
+                 ZeileEntlang(*g, {u("1"), u("USD")});
+                 prüfe(*g, u("0,9x"), [&] { d.close(); });
+                 EXPECT_TRUE(d.isVisible());
+                 Testskript nein({vbNo});   // the row typed is not to be saved
+                 d.close();
+                 Ereignisse();
+                 EXPECT_FALSE(d.isVisible());
+             }));
+         }},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        f.lauf(prüfen);
+        Ereignisse();
     }
 }

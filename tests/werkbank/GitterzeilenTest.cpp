@@ -189,6 +189,34 @@ TEST_F(Gitterzeilen, EveryEditableGridOfTheProgramIsTested)
     EXPECT_GE(gefunden.size(), 10);
 }
 
+// A month budget typed and left by a click into the next month's budget: the click takes the cell
+// and the cursor stands where the user pointed, also when taking the month redraws the grid.
+TEST_F(Gitterzeilen, AClickIntoTheNextMonthTakesTheTypedBudget)
+{
+    StammMaske* m = Konto4930();
+    ASSERT_TRUE(m);
+    ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
+    TDBGrid* g = m->TDBGrid2[0];
+    for (const char* wert : {"10,10", "20,20", "30,30"}) {
+        SCOPED_TRACE(wert);
+        const long zeile = g->Row();
+        Tippen(u(wert));
+        ASSERT_TRUE(Editor(*g));
+        ZelleKlicken(*g, int(zeile + 1), 4);
+        EXPECT_EQ(g->Row(), zeile + 1);
+        EXPECT_EQ(g->Col(), 4);
+        EXPECT_FALSE(Editor(*g));
+    }
+    {
+        Testskript s;
+        Taste(Qt::Key_F9);
+    }
+    const QString monat = u("SELECT BudgetMonat%1 FROM Kontenwerte WHERE KontoNr = '4930' AND Buchungsjahr = 2024");
+    EXPECT_DOUBLE_EQ(Zahl(monat.arg(u("01"))), 10.1);
+    EXPECT_DOUBLE_EQ(Zahl(monat.arg(u("02"))), 20.2);
+    EXPECT_DOUBLE_EQ(Zahl(monat.arg(u("03"))), 30.3);
+}
+
 // The month budgets of an account typed down the year grid (page "2-Jahreswerte", column
 // "Budget"), each left by Down, or taken by Enter and left by Down: taking a month redraws the
 // grid, which keeps the cursor in the next month's budget, and F9 stores all three months.

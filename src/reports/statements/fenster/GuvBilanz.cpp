@@ -473,7 +473,8 @@ void GuvBilanz::Laden()
         TDBGrid1[size_t(i)]->SetMarqueeStyle(3);
     }
     TDBGrid1[5]->SetColumnFooters(true);
-    TDBGrid1[5]->AllowUpdate = true;
+    // The EÜR form takes typed lines in the GuV only: the balance sheet shows no form page.
+    TDBGrid1[5]->AllowUpdate = IstGuV;
     TDBGrid1[4]->SetMarqueeStyle(3);
     SpaltenSetzen(*TDBGrid1[0], Abschlussspalten(0, IstGuV), 12000);
     SpaltenSetzen(*TDBGrid1[4], Abschlussspalten(4, IstGuV), 12000);

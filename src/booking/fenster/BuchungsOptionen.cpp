@@ -286,7 +286,16 @@ void BuchungsOptionen::aufbauen()
     auto* seite3 = new QWidget;
     {
         auto* l = new QVBoxLayout(seite3);
-        TDBGrid2 = Benannt(new Prüftabelle(seite3), QStringLiteral("TDBGrid2"));
+        auto* pflichttabelle = new Prüftabelle(seite3);
+        // An error text is stored with "|" and "~" as its separators: a text holding one is refused
+        // as it is typed, so that nothing typed is dropped without a word.
+        pflichttabelle->Prüfung = [](int, int spalte, const QString& text) {
+            if (spalte != 2 || (!text.contains(u'|') && !text.contains(u'~')))
+                return QString();
+            return QStringLiteral("Die Zeichen \"|\" und \"~\" können in einem Fehlertext nicht verwendet werden.\r\r")
+                   + QStringLiteral("Ihre Eingabe: ") + text + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!");
+        };
+        TDBGrid2 = Benannt(pflichttabelle, QStringLiteral("TDBGrid2"));
         TDBGrid2->setColumnCount(3);
         TDBGrid2->setHorizontalHeaderLabels({QStringLiteral("Eingabefeld"), QStringLiteral("Pflichtfeld"), QStringLiteral("Fehlertext")});
         TDBGrid2->verticalHeader()->hide();
@@ -589,7 +598,12 @@ bool BuchungsOptionen::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-            // Enter moves on like Tab everywhere in the dialog.
+            // A cell being typed in a table is taken by Enter, and the cursor stays in it, as in
+            // every grid (its editor passes the key on to the table).
+            for (QTableWidget* tabelle : {TDBGrid1, TDBGrid2})
+                if (QWidget* editor = tabelle->indexWidget(tabelle->currentIndex()); editor && editor->hasFocus())
+                    return QDialog::eventFilter(o, e);
+            // Enter moves on like Tab everywhere else in the dialog.
             focusNextChild();
             return true;
         }

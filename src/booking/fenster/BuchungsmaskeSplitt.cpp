@@ -112,7 +112,10 @@ void Buchungsmaske::SplittgridFreigeben(bool eingabe)
     if (!eingabe)
         TDBGrid2->CancelUpdate();
     TDBGrid2->AllowUpdate = TDBGrid2->AllowAddNew = TDBGrid2->AllowDelete = eingabe;
-    TDBGrid2->setEditTriggers(eingabe ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    // A cell opens its editor when typed into (or clicked, or F2), not when the cursor merely arrives:
+    // Down, Tab and Enter move on through the lines without leaving an editor open behind them.
+    TDBGrid2->setEditTriggers(eingabe ? QAbstractItemView::EditTriggers(QAbstractItemView::AllEditTriggers & ~QAbstractItemView::CurrentChanged)
+                                     : QAbstractItemView::EditTriggers(QAbstractItemView::NoEditTriggers));
     TDBGrid2->ReBind();
 }
 

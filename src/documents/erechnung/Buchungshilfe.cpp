@@ -109,8 +109,9 @@ QString BuchungshilfeEingabeFehler(const QString& text)
 {
     if (!text.contains(u'|') && !text.contains(u'~'))
         return {};
-    return QStringLiteral("Die Zeichen \"|\" und \"~\" können in der Buchungshilfe nicht verwendet werden.\r\r"
-                          "Bitte korrigieren Sie die Eingabe!");
+    // The message names what was typed, as every refused input does.
+    return QStringLiteral("Die Zeichen \"|\" und \"~\" können in der Buchungshilfe nicht verwendet werden.\r\r")
+           + QStringLiteral("Ihre Eingabe: ") + text + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!");
 }
 
 Buchungshilfe::Buchungshilfe()

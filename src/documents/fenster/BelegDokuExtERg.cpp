@@ -1,5 +1,7 @@
 #include "documents/fenster/BelegDokuExtERg.h"
 
+#include <QCloseEvent>
+
 #include <utility>
 
 #include <QApplication>
@@ -827,14 +829,33 @@ void BelegDokuExtERg::VorgabewerteEinsetzen()
     zeilenAnzeigen();
 }
 
+bool BelegDokuExtERg::zellenÜbernehmen()
+{
+    if (!EingabeAbschließen(this))
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if (!TDBGrid1[size_t(i)]->EingabeAbschließen())
+            return false;
+    return true;
+}
+
+void BelegDokuExtERg::closeEvent(QCloseEvent* e)
+{
+    // Closed by "Schließen" or its frame, the window first takes a cell still being typed, which
+    // is stored as leaving it stores it; a text the cell refuses keeps the window open with its
+    // message and the text in the cell.
+    if (isVisible() && !zellenÜbernehmen()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
 void BelegDokuExtERg::AngabenÜbernehmen()
 {
     // A cell still being typed is taken first; one refused stops here, in its editor.
-    if (!EingabeAbschließen(this))
+    if (!zellenÜbernehmen())
         return;
-    for (int i = 0; i < 2; ++i)
-        if (!TDBGrid1[size_t(i)]->EingabeAbschließen())
-            return;
     Ablageauftrag a;
     a.ERechnungDatei = eRechnungDatei_;
     a.Kopieraktion = Combo1->currentIndex();

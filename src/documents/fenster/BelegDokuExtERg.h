@@ -93,11 +93,15 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
+    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Takes a cell still being typed in either table, as leaving it takes it. False when the
+    // cell refused its text: the user has been told, and the editor keeps it.
+    bool zellenÜbernehmen();
     void aufbauen();
     void gridsEinrichten();
     void einstellungenLesen();

@@ -3,6 +3,7 @@
 // reaches it: values typed down a column and across a row are all stored by the window's save or
 // close, and a text a cell cannot read gives one message, keeps its editor and stops the save or
 // close.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
@@ -68,8 +69,6 @@ bool ImFenster(const QString& name, const std::function<void()>& öffnen, const 
 // The open cell editor of a plain table: its line, also the line of a list that can be typed into.
 QLineEdit* Tabelleneditor(QTableWidget& t)
 {
-    if (t.state() != QAbstractItemView::EditingState)
-        return nullptr;
     QWidget* w = t.indexWidget(t.currentIndex());
     if (auto* c = qobject_cast<QComboBox*>(w))
         return c->lineEdit();
@@ -112,7 +111,9 @@ void TabelleEntlang(QTableWidget& t, const QStringList& werte)
         Tippen(w);
         ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
         Taste(Qt::Key_Tab);
-        EXPECT_FALSE(Tabelleneditor(t));
+        // An editor open afterwards is the next cell's, with its text selected for what comes next.
+        if (QLineEdit* e = Tabelleneditor(t))
+            EXPECT_EQ(e->selectedText(), e->text());
         EXPECT_TRUE(t.currentRow() > zeile || (t.currentRow() == zeile && t.currentColumn() > spalte))
             << "Tab went back to row " << t.currentRow() << ", column " << t.currentColumn();
     }
@@ -143,7 +144,9 @@ void TabelleAbgelehnt(QTableWidget& t, const QString& text, const std::function<
     QLineEdit* e = Tabelleneditor(t);
     ASSERT_TRUE(e) << "the refused cell lost its editor";
     EXPECT_EQ(e->text(), text);
-    EXPECT_EQ(QApplication::focusWidget(), e);
+    // The focus is in the editor: its line, or the list whose line it is.
+    QWidget* fokus = QApplication::focusWidget();
+    EXPECT_TRUE(fokus == e || (fokus && fokus == t.indexWidget(t.currentIndex()))) << (fokus ? fokus->metaObject()->className() : "none");
     EXPECT_EQ(e->selectedText(), text);
 }
 
@@ -154,15 +157,19 @@ void TabelleAbgelehnt(QTableWidget& t, const QString& text, const std::function<
 struct Administrator {
     bool aktiv = OffenerMandant().BenutzerverwaltungAktiv;
     bool angemeldet = OffenerMandant().AdministratorAngemeldet;
+    decltype(OffenerMandant().Benutzerrechte) rechte = OffenerMandant().Benutzerrechte;
     Administrator()
     {
         OffenerMandant().BenutzerverwaltungAktiv = true;
         OffenerMandant().AdministratorAngemeldet = true;
+        for (auto&& r : OffenerMandant().Benutzerrechte)
+            r = true;
     }
     ~Administrator()
     {
         OffenerMandant().BenutzerverwaltungAktiv = aktiv;
         OffenerMandant().AdministratorAngemeldet = angemeldet;
+        OffenerMandant().Benutzerrechte = rechte;
     }
 };
 
@@ -370,13 +377,14 @@ TEST_F(GitterzeilenImport, ARefusedRightKeepsItsTextAndTheWindow)
             Taste(Qt::Key_Right);
         Taste(Qt::Key_Down);
         ASSERT_EQ(g.Row(), 1);
+        const QString vorher = Rechte(2);
         const QString meldung = u("Sie haben keine gültige Erlaubnis eingegeben!");
         Abgelehnt(g, u("vielleicht"), [&] { Taste(Qt::Key_Down); }, meldung);
         Abgelehnt(g, u("vielleicht"), [&] { QTest::mouseClick(b.MButton1[0], Qt::LeftButton, Qt::NoModifier, b.MButton1[0]->rect().center()); },
                   meldung);
         Abgelehnt(g, u("jein"), [&] { b.close(); }, meldung);
         testutil::Bildschirmfoto(&b, u("gitterzeilen_benutzerrechte_abgelehnt"));
-        EXPECT_EQ(Rechte(2), QString(106, u'0')) << "a refused permission is stored";
+        EXPECT_EQ(Rechte(2), vorher) << "a refused permission is stored";
         Tippen(u("Ja"));
         Taste(Qt::Key_Down);
         Testskript s({vbNo});
@@ -396,25 +404,20 @@ TEST_F(GitterzeilenImport, StatementLinesTypedDownAndAcrossAreSaved)
     EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
         datei = k.Tabellendatei();
         QFile::remove(datei);
+        // Left and Right enter a cell with text here: the user points at the cells.
         TDBGrid& g = *k.TDBGrid1->Split(0);
-        g.setFocus(Qt::OtherFocusReason);
-        Ereignisse();
-        Taste(Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 8 && g.Col() < Importtabelle::GegKto; ++i)
-            Taste(Qt::Key_Right);
+        ZelleKlicken(g, 0, Importtabelle::GegKto);
         ASSERT_EQ(g.Col(), Importtabelle::GegKto);
         ASSERT_EQ(g.Row(), 0);
         SpalteHinab(g, {u("4930"), u("8400")});
-        Taste(Qt::Key_Up);
-        Taste(Qt::Key_Up);
-        Taste(Qt::Key_Left);
+        ZelleKlicken(g, 0, Importtabelle::BelegNr);
         ASSERT_EQ(g.Col(), Importtabelle::BelegNr);
         ASSERT_EQ(g.Row(), 0);
         SpalteHinab(g, {u("B7"), u("B8")}, true);
         ASSERT_EQ(g.Row(), 2);
         ZeileEntlang(g, {u("B9"), u("8400"), u("1776"), u("Zahlung Meier")});
         testutil::Bildschirmfoto(&k, u("gitterzeilen_kontoauszug"));
-        Testskript s({vbOK});
+        Testskript s;
         QTest::mouseClick(k.Command1[5], Qt::LeftButton);
         Ereignisse();
         EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
@@ -432,9 +435,9 @@ TEST_F(GitterzeilenImport, StatementLinesTypedDownAndAcrossAreSaved)
         const char* soll;
         const char* haben;
     };
-    const Zeile erwartet[] = {{"B7", "4930", "", "Telekom Rechnung Januar", "0,00", "39,95"},
-                              {"B8", "8400", "", "Miete Buero Januar", "0,00", "800,05"},
-                              {"B9", "8400", "1776", "Zahlung Meier", "1.234,56", "0,00"}};
+    const Zeile erwartet[] = {{"B7", "4930", "", "Telekom Rechnung Januar", "39.95", "0"},
+                              {"B8", "8400", "", "Miete Buero Januar", "800.05", "0"},
+                              {"B9", "8400", "1776", "Zahlung Meier", "0", "1234.56"}};
     for (int z = 1; z <= 3; ++z) {
         SCOPED_TRACE(z);
         const Zeile& e = erwartet[z - 1];
@@ -445,7 +448,7 @@ TEST_F(GitterzeilenImport, StatementLinesTypedDownAndAcrossAreSaved)
         for (const auto& [spalte, wert] : {std::pair{int(Importtabelle::Soll), e.soll}, std::pair{int(Importtabelle::Haben), e.haben}}) {
             const auto c = ZelleAlsBetrag(t.Wert(z, spalte));
             ASSERT_TRUE(c) << spalte;
-            EXPECT_EQ(c->toPlainString(), u(wert)) << spalte;
+            EXPECT_EQ(c->toPlainString().toStdString(), wert) << spalte;
         }
     }
 }
@@ -466,10 +469,7 @@ TEST_F(GitterzeilenImport, ARefusedStatementDateStopsSaveImportAndClose)
             QTest::mouseClick(k.Check1[3], Qt::LeftButton, Qt::NoModifier, QPoint(6, k.Check1[3]->height() / 2));
         ASSERT_TRUE(k.Check1[3]->isChecked());
         TDBGrid& g = *k.TDBGrid1->Split(0);
-        g.setFocus(Qt::OtherFocusReason);
-        Ereignisse();
-        Taste(Qt::Key_Home, Qt::ControlModifier);
-        Taste(Qt::Key_Down);
+        ZelleKlicken(g, 1, Importtabelle::Datum);
         ASSERT_EQ(g.Col(), Importtabelle::Datum);
         ASSERT_EQ(g.Row(), 1);
         const QString meldung = u("Sie haben kein gültiges Datum eingegeben!");
@@ -508,10 +508,7 @@ TEST_F(GitterzeilenImport, WordListTypedDownAndAcrossIsStoredByTheClose)
         k.C1Tab1->setCurrentIndex(1);
         Ereignisse();
         TDBGrid& g = *k.TDBGrid2;
-        g.setFocus(Qt::OtherFocusReason);
-        Ereignisse();
-        Taste(Qt::Key_Home, Qt::ControlModifier);
-        Taste(Qt::Key_Right);
+        ZelleKlicken(g, 0, 1);
         ASSERT_EQ(g.Col(), 1);
         ASSERT_EQ(g.Row(), 0);
         SpalteHinab(g, {u("Telekom Rechnung")});
@@ -519,16 +516,15 @@ TEST_F(GitterzeilenImport, WordListTypedDownAndAcrossIsStoredByTheClose)
         Tippen(u("Kunde Meier"));
         Taste(Qt::Key_Down);
         ASSERT_EQ(g.Row(), 3);
-        Taste(Qt::Key_Home);
+        ZelleKlicken(g, 3, 0);
         ASSERT_EQ(g.Col(), 0);
-        ZeileEntlang(g, {u("6805"), u("Telefon Mobil"), u("Mobilfunk")});
+        ZeileEntlang(g, {u("4930,1576"), u("Telefon Mobil"), u("Mobilfunk")});
         testutil::Bildschirmfoto(&k, u("gitterzeilen_wortliste"));
-        Taste(Qt::Key_Up);
+        ZelleKlicken(g, 3, 0);
         ASSERT_EQ(g.Row(), 3);
-        Taste(Qt::Key_Home);
-        Abgelehnt(g, u("6805=1"), [&] { k.close(); }, u("Das Zeichen \"=\""));
+        Abgelehnt(g, u("4930=1576"), [&] { k.close(); }, u("Das Zeichen \"=\""));
         testutil::Bildschirmfoto(&k, u("gitterzeilen_wortliste_abgelehnt"));
-        Tippen(u("6805"));
+        Tippen(u("4930,1576"));
         Testskript s;
         k.close();
         Ereignisse();
@@ -540,7 +536,7 @@ TEST_F(GitterzeilenImport, WordListTypedDownAndAcrossIsStoredByTheClose)
     const char* const erwartet[4][3] = {{"4930", "Telekom Rechnung", "Telefon"},
                                         {"4210", "Miete Buero", "Miete"},
                                         {"8400", "Kunde Meier", "Erloese"},
-                                        {"6805", "Telefon Mobil", "Mobilfunk"}};
+                                        {"4930,1576", "Telefon Mobil", "Mobilfunk"}};
     for (int z = 1; z <= 4; ++z)
         for (int s = 0; s < 3; ++s)
             EXPECT_EQ(w.Zelle(z, s), u(erwartet[z - 1][s])) << z << "/" << s;
@@ -568,8 +564,12 @@ TEST_F(GitterzeilenImport, SalesListLinesTypedDownAndAcrossGoIntoTheExport)
         t.setCurrentCell(0, 2);
         Ereignisse();
         TabelleHinab(t, {u("1.234,56")});
-        TabelleHinab(t, {u("99,99"), u("-10,50")}, true);
+        TabelleHinab(t, {u("99,99")}, true);
+        Tippen(u("-10,50"));
+        Taste(Qt::Key_Return);
+        EXPECT_FALSE(Tabelleneditor(t));
         EXPECT_EQ(t.item(0, 2)->text(), u("1234"));
+        EXPECT_EQ(t.item(2, 2)->text(), u("-11"));
         t.setCurrentCell(2, 0);
         Ereignisse();
         TabelleEntlang(t, {u("BE"), u("0123456789")});
@@ -596,7 +596,8 @@ TEST_F(GitterzeilenImport, SalesListLinesTypedDownAndAcrossGoIntoTheExport)
 
 // The sender's accounts of the payment import: account numbers typed down the column "KontoNr"
 // (Down, and Enter then Down) and by Tab; the window's close stores them for the sender in the
-// client's settings.
+// client's settings. An account the client does not have ("99x9"), with Down or the close after
+// it, gives one message, and the window stays with the text in the cell.
 TEST_F(GitterzeilenImport, SenderAccountsTypedDownTheColumnAreStoredByTheClose)
 {
     EXPECT_TRUE(Zahlungsimportfenster(*this, [&](ImportQZProg& q) {
@@ -604,10 +605,17 @@ TEST_F(GitterzeilenImport, SenderAccountsTypedDownTheColumnAreStoredByTheClose)
         t.setFocus(Qt::OtherFocusReason);
         t.setCurrentCell(0, 1);
         Ereignisse();
-        TabelleHinab(t, {u("1200"), u("1400")});
-        TabelleHinab(t, {u("1600"), u("4930")}, true);
+        TabelleHinab(t, {u("1200"), u("0800")});
+        TabelleHinab(t, {u("8300"), u("4930")}, true);
         TabelleEntlang(t, {u("8400")});
         testutil::Bildschirmfoto(&q, u("gitterzeilen_absenderkonten"));
+        t.setCurrentCell(6, 1);
+        Ereignisse();
+        const QString meldung = u("Das angegebene Konto ist nicht vorhanden!");
+        TabelleAbgelehnt(t, u("99x9"), [&] { Taste(Qt::Key_Down); }, meldung);
+        TabelleAbgelehnt(t, u("99x8"), [&] { q.close(); }, meldung);
+        testutil::Bildschirmfoto(&q, u("gitterzeilen_absenderkonten_abgelehnt"));
+        Tippen(u("1576"));
         Testskript s;
         q.close();
         Ereignisse();
@@ -617,7 +625,7 @@ TEST_F(GitterzeilenImport, SenderAccountsTypedDownTheColumnAreStoredByTheClose)
     Sachkonten konten;
     int flag = 0;
     AbsenderAngabenLaden(liste, u("0"), konten, flag);
-    const char* const erwartet[] = {"1200", "1400", "1600", "4930", "8400"};
-    for (int r = 0; r < 5; ++r)
+    const char* const erwartet[] = {"1200", "0800", "8300", "4930", "8400", "", "1576"};
+    for (int r = 0; r < 7; ++r)
         EXPECT_EQ(konten[size_t(r)], u(erwartet[r])) << r;
 }

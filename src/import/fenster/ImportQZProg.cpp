@@ -85,6 +85,26 @@ public:
         else
             c->setEditText(k);
     }
+protected:
+    // Up and Down leave the cell for the row above or below, as in every cell of a grid; the list
+    // opens with Alt+Down or F4.
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && !(k->modifiers() & Qt::AltModifier)) {
+                auto* c = qobject_cast<QComboBox*>(o);
+                if (c && !c->view()->isVisible()) {
+                    // Handed on to the grid, which takes the cell as the cursor moves.
+                    k->ignore();
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
+
+public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* c = static_cast<QComboBox*>(editor);

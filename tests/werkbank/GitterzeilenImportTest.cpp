@@ -112,8 +112,9 @@ void TabelleEntlang(QTableWidget& t, const QStringList& werte)
         ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
         Taste(Qt::Key_Tab);
         // An editor open afterwards is the next cell's, with its text selected for what comes next.
-        if (QLineEdit* e = Tabelleneditor(t))
+        if (QLineEdit* e = Tabelleneditor(t)) {
             EXPECT_EQ(e->selectedText(), e->text());
+        }
         EXPECT_TRUE(t.currentRow() > zeile || (t.currentRow() == zeile && t.currentColumn() > spalte))
             << "Tab went back to row " << t.currentRow() << ", column " << t.currentColumn();
     }
@@ -136,8 +137,9 @@ void TabelleAbgelehnt(QTableWidget& t, const QString& text, const std::function<
     ASSERT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
     const QString m = s.gezeigt()[0].text;
     EXPECT_TRUE(m.contains(u("Ihre Eingabe: ") + text)) << m.toStdString();
-    if (!meldung.isEmpty())
+    if (!meldung.isEmpty()) {
         EXPECT_TRUE(m.startsWith(meldung)) << m.toStdString();
+    }
     ASSERT_TRUE(fenster && fenster->isVisible()) << "the window closed over the refused cell";
     EXPECT_EQ(t.currentRow(), zeile);
     EXPECT_EQ(t.currentColumn(), spalte);
@@ -173,7 +175,7 @@ struct Administrator {
     }
 };
 
-bool Benutzerfenster(Eingabewerkbank& w, const std::function<void(Benutzerverwaltung&)>& schritte)
+bool Benutzerfenster(Gitterweg& w, const std::function<void(Benutzerverwaltung&)>& schritte)
 {
     Administrator admin;
     bool gezeigt = false;
@@ -211,7 +213,7 @@ QString AuszugAblegen()
 
 // The statement-import window as "Import > Kontoauszug" opens it, with the layout 19 and the
 // statement file chosen in its lists by keys (the file is read as it is chosen).
-bool Kontoauszugfenster(Eingabewerkbank& w, const std::function<void(ImportKontoauszug&)>& schritte)
+bool Kontoauszugfenster(Gitterweg& w, const std::function<void(ImportKontoauszug&)>& schritte)
 {
     const QString datei = AuszugAblegen();
     return ImFenster(u("ImportKontoauszug"), [&] { w.Haupt().Befehl(u("ImportKontoauszug")); }, [&](QWidget& f) {
@@ -238,10 +240,24 @@ bool Kontoauszugfenster(Eingabewerkbank& w, const std::function<void(ImportKonto
     });
 }
 
-// The EC sales list as "Auswertungen > EG-Liste" shows it in the official form, with its tool
-// "Export", which hands the period and the list's rows to the export window.
-bool ZMFenster(Eingabewerkbank& w, const std::function<void(ZMExport&)>& schritte)
+// VAT IDs of customers in other EU countries on the client's first three bookings, which the EC
+// sales list then shows.
+void EUBuchungen()
 {
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    dao::RecordsetPtr rs = db.OpenRecordset(u("SELECT LfdNr FROM Journal ORDER BY LfdNr"), dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+    const char* const nummern[] = {"ATU11111111", "FR22222222222", "NL333333333B01"};
+    for (int i = 0; i < 3 && !rs->Eof(); ++i, rs->MoveNext())
+        db.Execute(u("UPDATE Journal SET UStIdNr = ? WHERE LfdNr = ?"), dao::dbFailOnError, {Variant(u(nummern[i])), rs->Value(0)});
+    rs->Close();
+}
+
+// The EC sales list as "Auswertungen > EG-Liste" shows it in the official form over the bookings
+// with VAT IDs, with its tool "Export", which hands the period and the list's rows to the export
+// window.
+bool ZMFenster(Gitterweg& w, const std::function<void(ZMExport&)>& schritte)
+{
+    EUBuchungen();
     QPointer<QMdiSubWindow> s = w.Werkfenster(u("AuswertenEGListen"));
     auto* liste = s ? dynamic_cast<StammTabellen*>(s->widget()) : nullptr;
     EXPECT_TRUE(liste);
@@ -271,7 +287,7 @@ bool ZMFenster(Eingabewerkbank& w, const std::function<void(ZMExport&)>& schritt
 
 // The payment import as "Import > QZ-DTA" opens it: its page of the payments with the sender's
 // accounts.
-bool Zahlungsimportfenster(Eingabewerkbank& w, const std::function<void(ImportQZProg&)>& schritte)
+bool Zahlungsimportfenster(Gitterweg& w, const std::function<void(ImportQZProg&)>& schritte)
 {
     return ImFenster(u("ImportQZProg"), [&] { w.Haupt().Befehl(u("ImportQZ-DTA")); }, [&](QWidget& f) {
         auto* q = dynamic_cast<ImportQZProg*>(&f);
@@ -280,16 +296,16 @@ bool Zahlungsimportfenster(Eingabewerkbank& w, const std::function<void(ImportQZ
     });
 }
 
-[[maybe_unused]] const bool benutzerZugang = GitterZugangMelden("Benutzerverwaltung", [](Eingabewerkbank& w, const auto& zeigen) {
+[[maybe_unused]] const bool benutzerZugang = GitterZugangMelden("Benutzerverwaltung", [](Gitterweg& w, const auto& zeigen) {
     Benutzerfenster(w, [&](Benutzerverwaltung& b) { zeigen(b, u("Benutzerverwaltung")); });
 });
-[[maybe_unused]] const bool kontoauszugZugang = GitterZugangMelden("ImportKontoauszug", [](Eingabewerkbank& w, const auto& zeigen) {
+[[maybe_unused]] const bool kontoauszugZugang = GitterZugangMelden("ImportKontoauszug", [](Gitterweg& w, const auto& zeigen) {
     Kontoauszugfenster(w, [&](ImportKontoauszug& k) { zeigen(k, u("ImportKontoauszug")); });
 });
-[[maybe_unused]] const bool zmZugang = GitterZugangMelden("ZMExport", [](Eingabewerkbank& w, const auto& zeigen) {
+[[maybe_unused]] const bool zmZugang = GitterZugangMelden("ZMExport", [](Gitterweg& w, const auto& zeigen) {
     ZMFenster(w, [&](ZMExport& z) { zeigen(z, u("ZMExport")); });
 });
-[[maybe_unused]] const bool zahlungsimportZugang = GitterZugangMelden("ImportQZProg", [](Eingabewerkbank& w, const auto& zeigen) {
+[[maybe_unused]] const bool zahlungsimportZugang = GitterZugangMelden("ImportQZProg", [](Gitterweg& w, const auto& zeigen) {
     Zahlungsimportfenster(w, [&](ImportQZProg& q) { zeigen(q, u("ImportQZProg")); });
 });
 
@@ -305,17 +321,6 @@ protected:
     static QString Rechte(int16_t slot)
     {
         return kennwort::MemowertTeilen(EinstellungLesen(kennwort::BenutzerSchlüssel(slot), Variant(), true, true)).Flags;
-    }
-
-    // The client's VAT IDs on three bookings of 2024, for the EC sales list.
-    void EUBuchungen()
-    {
-        dao::RecordsetPtr rs = db().OpenRecordset(u("SELECT LfdNr FROM Journal ORDER BY LfdNr"),
-                                                  dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
-        const char* const nummern[] = {"ATU11111111", "FR22222222222", "NL333333333B01"};
-        for (int i = 0; i < 3 && !rs->Eof(); ++i, rs->MoveNext())
-            db().Execute(u("UPDATE Journal SET UStIdNr = ? WHERE LfdNr = ?"), dao::dbFailOnError, {Variant(u(nummern[i])), rs->Value(0)});
-        rs->Close();
     }
 
     long Anzahl(const QString& sql)
@@ -549,7 +554,6 @@ TEST_F(GitterzeilenImport, WordListTypedDownAndAcrossIsStoredByTheClose)
 // message and the window stays with the text in the cell.
 TEST_F(GitterzeilenImport, SalesListLinesTypedDownAndAcrossGoIntoTheExport)
 {
-    EUBuchungen();
     const QString ordner = QDir(Programm().Datenverzeichnis).absolutePath() + u("/");
     ASSERT_TRUE(EinstellungSchreiben(u("ZMExportArt"), u("1")));
     ASSERT_TRUE(EinstellungSchreiben(u("ZMExportVerzeichnis"), ordner));

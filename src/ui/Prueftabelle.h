@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -12,7 +14,8 @@
 #include "platform/ui/Meldungen.h"
 
 // A table whose typed cells pass the window's check before they are taken: a text refused keeps
-// its editor with what was typed, after one message.
+// its editor with what was typed, after one message. A cell's editor is a line, or a list that can
+// be typed into (whose line is checked).
 class Prüftabelle : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
@@ -25,15 +28,15 @@ public:
     {
         if (state() != QAbstractItemView::EditingState)
             return true;
-        auto* e = qobject_cast<QLineEdit*>(indexWidget(currentIndex()));
-        if (!e)
+        QWidget* e = indexWidget(currentIndex());
+        if (!Zeile(e))
             return true;
         commitData(e);
         if (std::exchange(abgelehnt_, false)) {
             zurückZumEditor(e);
             return false;
         }
-        const bool hatteFokus = e->hasFocus();
+        const bool hatteFokus = e->hasFocus() || e->isAncestorOf(QApplication::focusWidget());
         QTableWidget::closeEditor(e, QAbstractItemDelegate::NoHint);
         if (hatteFokus)
             setFocus(Qt::OtherFocusReason);
@@ -54,8 +57,8 @@ protected:
 
     void commitData(QWidget* editor) override
     {
-        auto* l = qobject_cast<QLineEdit*>(editor);
-        const QModelIndex zelle = l ? zelleVon(l) : QModelIndex();
+        QLineEdit* l = Zeile(editor);
+        const QModelIndex zelle = l ? zelleVon(editor) : QModelIndex();
         if (l && Prüfung && zelle.isValid()) {
             // Leaving a cell may take it twice (the editor losing the focus, then the cursor
             // moving, or the box of the message taking the focus): a text refused once in this
@@ -94,6 +97,14 @@ protected:
     }
 
 private:
+    // The line typed into of a cell editor.
+    static QLineEdit* Zeile(QWidget* editor)
+    {
+        if (auto* c = qobject_cast<QComboBox*>(editor))
+            return c->isEditable() ? c->lineEdit() : nullptr;
+        return qobject_cast<QLineEdit*>(editor);
+    }
+
     QModelIndex zelleVon(const QWidget* editor) const
     {
         const QVariant zeile = editor->property("qzZeile"), spalte = editor->property("qzSpalte");
@@ -114,7 +125,7 @@ private:
                 },
                 Qt::QueuedConnection);
         editor->setFocus();
-        if (auto* l = qobject_cast<QLineEdit*>(editor))
+        if (QLineEdit* l = Zeile(editor))
             l->selectAll();
     }
 

@@ -10,6 +10,20 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/dao/Betrag.h"
 
+// What a way to a grid needs of the workbench: a modal dialog served by name, the main window and
+// a work window opened by its command. A type of its own, shared by every test file (the
+// workbench's classes are each file's own), so that the ways registered in any file reach the
+// search over all windows.
+class Gitterweg {
+public:
+    virtual bool ImDialog(const QString& name, const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte) = 0;
+    virtual MDIForm1& Haupt() = 0;
+    virtual QMdiSubWindow* Werkfenster(const QString& befehl) = 0;
+
+protected:
+    ~Gitterweg() = default;
+};
+
 namespace {
 
 // Typed into the focused cell and moved on by Tab.
@@ -41,19 +55,19 @@ QLineEdit* Editor(TDBGrid& g)
     return g.EditActive() ? qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex())) : nullptr;
 }
 
-class Eingabewerkbank : public Dialogwerkbank {
+class Eingabewerkbank : public Dialogwerkbank, public Gitterweg {
 public:
     // Runs `schritte` in the modal dialog named `name` that `öffnen` shows, once it is active with
     // a focused control (a dialog opened from another one included); a dialog still open
     // afterwards is cancelled. False when none showed.
-    bool ImDialog(const QString& name, const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte)
+    bool ImDialog(const QString& name, const std::function<void()>& öffnen, const std::function<void(QDialog&)>& schritte) override
     {
         return ImModalen(öffnen, schritte, name);
     }
 
     // The main window, and a work window opened as the user opens it (see Werkbank::Öffnen).
-    MDIForm1& Haupt() { return *h; }
-    QMdiSubWindow* Werkfenster(const QString& befehl)
+    MDIForm1& Haupt() override { return *h; }
+    QMdiSubWindow* Werkfenster(const QString& befehl) override
     {
         return Öffnen({befehl, [befehl](MDIForm1& m) { m.Befehl(befehl); }});
     }
@@ -116,7 +130,7 @@ protected:
 // The ways to grids that take input only after a step of the user (a file read, a button of
 // another window): each runs its steps in the workbench, hands every window it reaches, by its form
 // name, to `zeigen`, which looks for editable grids in it, and leaves no window open.
-using Gitterzugang = std::function<void(Eingabewerkbank&, const std::function<void(QWidget&, const QString&)>& zeigen)>;
+using Gitterzugang = std::function<void(Gitterweg&, const std::function<void(QWidget&, const QString&)>& zeigen)>;
 
 inline std::vector<std::pair<QString, Gitterzugang>>& GitterZugänge()
 {

@@ -119,12 +119,12 @@ protected:
 
 // The plan figures of the cost centres: the same window as those of the accounts, opened by its
 // own command.
-[[maybe_unused]] const bool kostenstellenplanZugang = GitterZugangMelden("KostenstellenBudget", [](Eingabewerkbank& w, const auto& zeigen) {
+[[maybe_unused]] const bool kostenstellenplanZugang = GitterZugangMelden("KostenstellenBudget", [](Gitterweg& w, const auto& zeigen) {
     w.ImDialog(u("Planzahlen"), [&] { w.Haupt().Befehl(u("KostenstellenBudget")); }, [&](QDialog& d) { zeigen(d, u("KostenstellenBudget")); });
 });
 
 // The booking table takes input once a finance account is chosen and "Neu" is pressed.
-[[maybe_unused]] const bool buchungstabelleZugang = GitterZugangMelden("BuchenTabelle", [](Eingabewerkbank& w, const auto& zeigen) {
+[[maybe_unused]] const bool buchungstabelleZugang = GitterZugangMelden("BuchenTabelle", [](Gitterweg& w, const auto& zeigen) {
     QPointer<QMdiSubWindow> s = w.Werkfenster(u("BuchenTabelle"));
     auto* f = s ? dynamic_cast<BuchungsTabelle*>(s->widget()) : nullptr;
     ASSERT_TRUE(f);

@@ -382,7 +382,10 @@ void ImportKontoauszug::aufbauen()
     TDBGrid2->BeforeColUpdate = [this](int spalte, Variant& wert, bool& abbrechen) {
         QString text = WortlisteZelleBereinigen(wert.isNullOrEmpty() ? QString() : wert.toString());
         if (const QString fehler = WortlisteZelleFehler(text); !fehler.isEmpty()) {
-            MsgBox(fehler, vbExclamation, Titel);
+            // The message names the column and what was typed, as every refused cell does.
+            MsgBox(fehler + QStringLiteral("\r\rEingabefeld: ") + TDBGrid2->Columns(spalte).Caption + QStringLiteral("\rIhre Eingabe: ")
+                       + (wert.isNullOrEmpty() ? QString() : wert.toString()),
+                   vbExclamation, Titel);
             abbrechen = true;
             return;
         }

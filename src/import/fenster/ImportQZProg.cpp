@@ -37,6 +37,7 @@
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
 #include "ui/Fenstertasten.h"
+#include "ui/Prueftabelle.h"
 
 namespace {
 
@@ -84,6 +85,26 @@ public:
         else
             c->setEditText(k);
     }
+protected:
+    // Up and Down leave the cell for the row above or below, as in every cell of a grid; the list
+    // opens with Alt+Down or F4.
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && !(k->modifiers() & Qt::AltModifier)) {
+                auto* c = qobject_cast<QComboBox*>(o);
+                if (c && !c->view()->isVisible()) {
+                    // Handed on to the grid, which takes the cell as the cursor moves.
+                    k->ignore();
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
+
+public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* c = static_cast<QComboBox*>(editor);
@@ -96,6 +117,21 @@ public:
         model->setData(index, k);
     }
 };
+
+// Whether `konto` is an account of the client (any letter case).
+bool KontoVorhanden(const QString& konto)
+{
+    auto& m = OffenerMandant();
+    if (!m.MandantDatenbank)
+        return true;
+    try {
+        auto rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT KontoNr FROM Konten WHERE UCASE(KontoNr) = ?"),
+                                                    dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(konto.toUpper())});
+        return !rs->Eof();
+    } catch (const dao::Fehler&) {
+        return true;
+    }
+}
 
 // The cell of the grid still in its editor goes into the grid (through its delegate, as leaving
 // the cell takes it).
@@ -398,7 +434,16 @@ void ImportQZProg::seiteZahlungenAufbauen(QWidget* s)
     DCheck2 = Kästchen(QStringLiteral("DCheck2"), "Ford./Verbindl. aus Personenkonto übernehmen", s);
     DCheck2->setProperty("Statustext", QVariant());
     DC1Label1 = Statusfeld(QStringLiteral("DC1Label1"), s);
-    TDBGrid2 = new QTableWidget(10, 2, s);
+    auto* zuordnung = new Prüftabelle(10, 2, s);
+    // A typed account must be one of the client's; an empty cell assigns none.
+    zuordnung->Prüfung = [](int, int spalte, const QString& text) {
+        const QString konto = text.trimmed().section(QStringLiteral("  "), 0, 0).trimmed();
+        if (spalte != 1 || konto.isEmpty() || KontoVorhanden(konto))
+            return QString();
+        return QStringLiteral("Das angegebene Konto ist nicht vorhanden!\r\rEingabefeld: KontoNr\rIhre Eingabe: ") + text
+               + QStringLiteral("\r\rBitte korrigieren Sie die Eingabe!");
+    };
+    TDBGrid2 = zuordnung;
     TDBGrid2->setObjectName(QStringLiteral("TDBGrid2"));
     TDBGrid2->setProperty("Statustext", QStringLiteral("Sachkonten-Zuordnung einstellen"));
     TDBGrid2->setHorizontalHeaderLabels({QStringLiteral("Buchungsart"), QStringLiteral("KontoNr")});
@@ -609,11 +654,10 @@ void ImportQZProg::closeEvent(QCloseEvent* e)
     // What is being typed is taken before the settings are saved; a value refused keeps the
     // window open.
     if (!entladen_) {
-        if (!EingabeAbschließen(this)) {
+        if (!EingabeAbschließen(this) || !static_cast<Prüftabelle*>(TDBGrid2)->ZelleNehmen()) {
             e->ignore();
             return;
         }
-        OffeneZelleNehmen(TDBGrid2);
         entladen();
     }
     QWidget::closeEvent(e);
@@ -899,9 +943,8 @@ void ImportQZProg::importieren()
     if (!sätze_ || sätze_->Zeilen.empty())
         return;
     // What is being typed is taken first (an account cell included); a value refused stops here.
-    if (!EingabeAbschließen(this))
+    if (!EingabeAbschließen(this) || !static_cast<Prüftabelle*>(TDBGrid2)->ZelleNehmen())
         return;
-    OffeneZelleNehmen(TDBGrid2);
     hinweisEinmal();
     Übernahmeangaben a;
     switch (art_) {

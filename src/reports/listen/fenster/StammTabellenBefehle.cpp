@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/Benutzerrechte.h"
@@ -63,8 +64,11 @@ void DialogAusführen(const Fensteraufruf& aufruf)
     if (!w)
         return;
     if (auto* d = qobject_cast<QDialog*>(w)) {
+        // A dialog that deletes itself on closing may be gone already once the events after its
+        // end have run.
+        QPointer<QDialog> p(d);
         d->exec();
-        delete d;
+        delete p.data();
     } else {
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();

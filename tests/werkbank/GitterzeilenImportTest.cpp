@@ -1,0 +1,635 @@
+// The grids of the users' rights, the bank-statement import (statement lines and word list), the
+// EC sales list export and the sender accounts of the payment import, each opened as the user
+// reaches it: values typed down a column and across a row are all stored by the window's save or
+// close, and a text a cell cannot read gives one message, keeps its editor and stops the save or
+// close.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "Gittereingabe.h"
+#include "core/Einstellungen.h"
+#include "core/Programmstatus.h"
+#include "import/fenster/ImportKontoauszug.h"
+#include "import/fenster/ImportQZProg.h"
+#include "import/geschwister/Geschwisterimport.h"
+#include "import/kontoauszug/Importtabellendatei.h"
+#include "import/kontoauszug/Wortliste.h"
+#include "platform/kennwort/Kennwort.h"
+#include "platform/ui/Testskript.h"
+#include "reports/listen/fenster/StammTabellen.h"
+#include "tax/fenster/ZMExport.h"
+#include "users/fenster/Benutzerverwaltung.h"
+
+namespace {
+
+// Runs `schritte` in the modal window named `name` (a dialog, or a plain window the program shows
+// modally) that `öffnen` shows, once it is active with a focused control and has read what it
+// reads on its first showing; a window still open afterwards is closed, its questions answered
+// with their default. False when none showed.
+bool ImFenster(const QString& name, const std::function<void()>& öffnen, const std::function<void(QWidget&)>& schritte)
+{
+    bool gelaufen = false;
+    QTimer wache;
+    wache.setInterval(50);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        QPointer<QWidget> f = QApplication::activeModalWidget();
+        if (!f || gelaufen || f->objectName() != name)
+            return;
+        if (auto* q = qobject_cast<ImportQZProg*>(f.data()); q && !q->Fensterbereit)
+            return;
+        wache.stop();
+        gelaufen = true;
+        if (QTest::qWaitFor([&] { return !f || (f->isActiveWindow() && QApplication::focusWidget()); }, 60000) && f) {
+            Ereignisse();
+            schritte(*f);
+        } else {
+            ADD_FAILURE() << "the window did not become active with a focused control";
+        }
+        if (f && f->isVisible()) {
+            Meldungsskript still;
+            f->close();
+            Ereignisse();
+        }
+        if (f && f->isVisible())
+            f->hide();
+    });
+    wache.start();
+    öffnen();
+    wache.stop();
+    Ereignisse();
+    return gelaufen;
+}
+
+// ----- plain tables (QTableWidget) -----------------------------------------------------------------
+
+// The open cell editor of a plain table: its line, also the line of a list that can be typed into.
+QLineEdit* Tabelleneditor(QTableWidget& t)
+{
+    QWidget* w = t.indexWidget(t.currentIndex());
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// Values typed down a column of a plain table, each left by Down (with `enter`, taken by Enter
+// first): the cursor goes one row down in the same column, no editor stays open and the table
+// keeps the focus.
+void TabelleHinab(QTableWidget& t, const QStringList& werte, bool enter = false)
+{
+    for (const QString& w : werte) {
+        SCOPED_TRACE(w.toStdString());
+        const int zeile = t.currentRow();
+        const int spalte = t.currentColumn();
+        Tippen(w);
+        ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
+        if (enter) {
+            Taste(Qt::Key_Return);
+            EXPECT_FALSE(Tabelleneditor(t)) << "Enter left the cell in its editor";
+            EXPECT_EQ(t.currentRow(), zeile);
+            EXPECT_EQ(t.currentColumn(), spalte);
+        }
+        Taste(Qt::Key_Down);
+        EXPECT_EQ(t.currentRow(), zeile + 1) << "Down did not go on to the next row";
+        EXPECT_EQ(t.currentColumn(), spalte) << "Down left the column";
+        EXPECT_FALSE(Tabelleneditor(t));
+        EXPECT_EQ(QApplication::focusWidget(), &t);
+    }
+}
+
+// Values typed across a row of a plain table, each left by Tab: the cursor goes on to a cell
+// further right (past the last cell, to the next row).
+void TabelleEntlang(QTableWidget& t, const QStringList& werte)
+{
+    for (const QString& w : werte) {
+        SCOPED_TRACE(w.toStdString());
+        const int zeile = t.currentRow();
+        const int spalte = t.currentColumn();
+        Tippen(w);
+        ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
+        Taste(Qt::Key_Tab);
+        // An editor open afterwards is the next cell's, with its text selected for what comes next.
+        if (QLineEdit* e = Tabelleneditor(t)) {
+            EXPECT_EQ(e->selectedText(), e->text());
+        }
+        EXPECT_TRUE(t.currentRow() > zeile || (t.currentRow() == zeile && t.currentColumn() > spalte))
+            << "Tab went back to row " << t.currentRow() << ", column " << t.currentColumn();
+    }
+}
+
+// A text the cell of a plain table cannot read, then `aktion`: one message naming the text, the
+// window stays open, the cursor stays in the cell, whose editor keeps the text selected and the
+// focus.
+void TabelleAbgelehnt(QTableWidget& t, const QString& text, const std::function<void()>& aktion, const QString& meldung = {})
+{
+    SCOPED_TRACE(text.toStdString());
+    const int zeile = t.currentRow();
+    const int spalte = t.currentColumn();
+    Tippen(text);
+    ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
+    QPointer<QWidget> fenster = t.window();
+    Testskript s({vbOK});
+    aktion();
+    Ereignisse();
+    ASSERT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
+    const QString m = s.gezeigt()[0].text;
+    EXPECT_TRUE(m.contains(u("Ihre Eingabe: ") + text)) << m.toStdString();
+    if (!meldung.isEmpty()) {
+        EXPECT_TRUE(m.startsWith(meldung)) << m.toStdString();
+    }
+    ASSERT_TRUE(fenster && fenster->isVisible()) << "the window closed over the refused cell";
+    EXPECT_EQ(t.currentRow(), zeile);
+    EXPECT_EQ(t.currentColumn(), spalte);
+    QLineEdit* e = Tabelleneditor(t);
+    ASSERT_TRUE(e) << "the refused cell lost its editor";
+    EXPECT_EQ(e->text(), text);
+    // The focus is in the editor: its line, or the list whose line it is.
+    QWidget* fokus = QApplication::focusWidget();
+    EXPECT_TRUE(fokus == e || (fokus && fokus == t.indexWidget(t.currentIndex()))) << (fokus ? fokus->metaObject()->className() : "none");
+    EXPECT_EQ(e->selectedText(), text);
+}
+
+// ----- the ways to the windows ------------------------------------------------------------------------
+
+// The users window, as "Optionen > Allgemeines" opens it by its button "Benutzer..." for the
+// administrator logged in while the user administration is on.
+struct Administrator {
+    bool aktiv = OffenerMandant().BenutzerverwaltungAktiv;
+    bool angemeldet = OffenerMandant().AdministratorAngemeldet;
+    decltype(OffenerMandant().Benutzerrechte) rechte = OffenerMandant().Benutzerrechte;
+    Administrator()
+    {
+        OffenerMandant().BenutzerverwaltungAktiv = true;
+        OffenerMandant().AdministratorAngemeldet = true;
+        for (auto&& r : OffenerMandant().Benutzerrechte)
+            r = true;
+    }
+    ~Administrator()
+    {
+        OffenerMandant().BenutzerverwaltungAktiv = aktiv;
+        OffenerMandant().AdministratorAngemeldet = angemeldet;
+        OffenerMandant().Benutzerrechte = rechte;
+    }
+};
+
+bool Benutzerfenster(Gitterweg& w, const std::function<void(Benutzerverwaltung&)>& schritte)
+{
+    Administrator admin;
+    bool gezeigt = false;
+    w.ImDialog(u("OptionenAllgemeines"), [&] { w.Haupt().Befehl(u("OptionenAllgemeines")); }, [&](QDialog& o) {
+        auto* knopf = o.findChild<QWidget*>(u("Commask1(8)"));
+        ASSERT_TRUE(knopf && knopf->isEnabled()) << "no button \"Benutzer...\"";
+        // The page that holds the button shown, as a click on its tab shows it.
+        for (QTabWidget* reiter : o.findChildren<QTabWidget*>())
+            for (int i = 0; i < reiter->count(); ++i)
+                if (reiter->widget(i)->isAncestorOf(knopf))
+                    reiter->setCurrentIndex(i);
+        Ereignisse();
+        EXPECT_TRUE(knopf->isVisible());
+        gezeigt = w.ImDialog(u("Benutzerverwaltung"), [&] { QTest::mouseClick(knopf, Qt::LeftButton, Qt::NoModifier, knopf->rect().center()); },
+                             [&](QDialog& d) {
+                                 auto* b = dynamic_cast<Benutzerverwaltung*>(&d);
+                                 ASSERT_TRUE(b);
+                                 schritte(*b);
+                             });
+    });
+    return gezeigt;
+}
+
+// A statement of the CSV layout 19 in the data folder: three lines of 2024 with amounts in cents.
+QString AuszugAblegen()
+{
+    const QString datei = u("werkbank_auszug.csv");
+    EXPECT_TRUE(testutil::writeFile(QDir(Programm().Datenverzeichnis).filePath(datei),
+                                    "Datum;Beschreibung;Betrag\r\n"
+                                    "02.01.2024;Telekom Rechnung Januar;\"-39,95\"\r\n"
+                                    "03.01.2024;Miete Buero Januar;\"-800,05\"\r\n"
+                                    "05.01.2024;Zahlung Kunde Meier;\"1.234,56\"\r\n"));
+    return datei;
+}
+
+// The statement-import window as "Import > Kontoauszug" opens it, with the layout 19 and the
+// statement file chosen in its lists by keys (the file is read as it is chosen).
+bool Kontoauszugfenster(Gitterweg& w, const std::function<void(ImportKontoauszug&)>& schritte)
+{
+    const QString datei = AuszugAblegen();
+    return ImFenster(u("ImportKontoauszug"), [&] { w.Haupt().Befehl(u("ImportKontoauszug")); }, [&](QWidget& f) {
+        auto* k = dynamic_cast<ImportKontoauszug*>(&f);
+        ASSERT_TRUE(k);
+        k->Importformat->setFocus(Qt::OtherFocusReason);
+        Ereignisse();
+        for (int i = 0; i < 30 && k->Importformat->currentIndex() < 19; ++i)
+            Taste(Qt::Key_Down);
+        for (int i = 0; i < 30 && k->Importformat->currentIndex() > 19; ++i)
+            Taste(Qt::Key_Up);
+        ASSERT_EQ(k->Importformat->currentIndex(), 19);
+        const auto treffer = k->File1->findItems(datei, Qt::MatchExactly);
+        ASSERT_EQ(treffer.size(), 1);
+        k->File1->setFocus(Qt::OtherFocusReason);
+        Ereignisse();
+        Taste(Qt::Key_Home);
+        for (int i = 0; i < k->File1->count() && k->File1->currentItem() != treffer[0]; ++i)
+            Taste(Qt::Key_Down);
+        ASSERT_EQ(k->File1->currentItem(), treffer[0]);
+        Taste(Qt::Key_Return);
+        ASSERT_EQ(k->Tabelle().Zeilenanzahl(), 3);
+        schritte(*k);
+    });
+}
+
+// VAT IDs of customers in other EU countries on the client's first three bookings, which the EC
+// sales list then shows.
+void EUBuchungen()
+{
+    dao::Database& db = *OffenerMandant().MandantDatenbank;
+    dao::RecordsetPtr rs = db.OpenRecordset(u("SELECT LfdNr FROM Journal ORDER BY LfdNr"), dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+    const char* const nummern[] = {"ATU11111111", "FR22222222222", "NL333333333B01"};
+    for (int i = 0; i < 3 && !rs->Eof(); ++i, rs->MoveNext())
+        db.Execute(u("UPDATE Journal SET UStIdNr = ? WHERE LfdNr = ?"), dao::dbFailOnError, {Variant(u(nummern[i])), rs->Value(0)});
+    rs->Close();
+}
+
+// The EC sales list as "Auswertungen > EG-Liste" shows it in the official form over the bookings
+// with VAT IDs, with its tool "Export", which hands the period and the list's rows to the export
+// window.
+bool ZMFenster(Gitterweg& w, const std::function<void(ZMExport&)>& schritte)
+{
+    EUBuchungen();
+    QPointer<QMdiSubWindow> s = w.Werkfenster(u("AuswertenEGListen"));
+    auto* liste = s ? dynamic_cast<StammTabellen*>(s->widget()) : nullptr;
+    EXPECT_TRUE(liste);
+    if (!liste)
+        return false;
+    QTest::mouseClick(liste->Check1[0], Qt::LeftButton, Qt::NoModifier, QPoint(6, liste->Check1[0]->height() / 2));
+    Ereignisse();
+    EXPECT_TRUE(liste->Check1[0]->isChecked());
+    QAction* export_ = nullptr;
+    for (QToolBar* band : liste->findChildren<QToolBar*>())
+        for (QAction* a : band->actions())
+            if (a->objectName() == u"Export" && a->isEnabled())
+                export_ = a;
+    EXPECT_TRUE(export_) << "no tool \"Export\"";
+    bool gezeigt = false;
+    if (export_)
+        gezeigt = w.ImDialog(u("ZMExport"), [&] { export_->trigger(); }, [&](QDialog& d) {
+            auto* z = dynamic_cast<ZMExport*>(&d);
+            ASSERT_TRUE(z);
+            schritte(*z);
+        });
+    Meldungsskript still;
+    delete s.data();
+    Ereignisse();
+    return gezeigt;
+}
+
+// The payment import as "Import > QZ-DTA" opens it: its page of the payments with the sender's
+// accounts.
+bool Zahlungsimportfenster(Gitterweg& w, const std::function<void(ImportQZProg&)>& schritte)
+{
+    return ImFenster(u("ImportQZProg"), [&] { w.Haupt().Befehl(u("ImportQZ-DTA")); }, [&](QWidget& f) {
+        auto* q = dynamic_cast<ImportQZProg*>(&f);
+        ASSERT_TRUE(q);
+        schritte(*q);
+    });
+}
+
+[[maybe_unused]] const bool benutzerZugang = GitterZugangMelden("Benutzerverwaltung", [](Gitterweg& w, const auto& zeigen) {
+    Benutzerfenster(w, [&](Benutzerverwaltung& b) { zeigen(b, u("Benutzerverwaltung")); });
+});
+[[maybe_unused]] const bool kontoauszugZugang = GitterZugangMelden("ImportKontoauszug", [](Gitterweg& w, const auto& zeigen) {
+    Kontoauszugfenster(w, [&](ImportKontoauszug& k) { zeigen(k, u("ImportKontoauszug")); });
+});
+[[maybe_unused]] const bool zmZugang = GitterZugangMelden("ZMExport", [](Gitterweg& w, const auto& zeigen) {
+    ZMFenster(w, [&](ZMExport& z) { zeigen(z, u("ZMExport")); });
+});
+[[maybe_unused]] const bool zahlungsimportZugang = GitterZugangMelden("ImportQZProg", [](Gitterweg& w, const auto& zeigen) {
+    Zahlungsimportfenster(w, [&](ImportQZProg& q) { zeigen(q, u("ImportQZProg")); });
+});
+
+[[maybe_unused]] const bool rechte = GitterGeprüft("Benutzerverwaltung:TDBGrid1");
+[[maybe_unused]] const bool auszugszeilen = GitterGeprüft("ImportKontoauszug:Split0");
+[[maybe_unused]] const bool wortliste = GitterGeprüft("ImportKontoauszug:TDBGrid2");
+[[maybe_unused]] const bool zmZeilen = GitterGeprüft("ZMExport:TDBGrid1");
+[[maybe_unused]] const bool absenderkonten = GitterGeprüft("ImportQZProg:TDBGrid2");
+
+class GitterzeilenImport : public Eingabewerkbank {
+protected:
+    // The permissions stored for a user slot, one flag a function.
+    static QString Rechte(int16_t slot)
+    {
+        return kennwort::MemowertTeilen(EinstellungLesen(kennwort::BenutzerSchlüssel(slot), Variant(), true, true)).Flags;
+    }
+
+    long Anzahl(const QString& sql)
+    {
+        dao::RecordsetPtr rs = db().OpenRecordset(sql, dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+        const long n = rs->Eof() ? -1 : rs->Value(0).toLong();
+        rs->Close();
+        return n;
+    }
+};
+
+}  // namespace
+
+// The rights of "Benutzer 1" typed down the column "Erlaubnis" ("Ja", "j", "1", "n"...), each left by
+// Down or taken by Enter and left by Down, and the next one left by Tab (which leaves the grid for
+// the buttons): each is stored as it is taken, and all of them stand in the user's record after the
+// window is closed.
+TEST_F(GitterzeilenImport, RightsTypedDownTheColumnAreStored)
+{
+    EXPECT_TRUE(Benutzerfenster(*this, [&](Benutzerverwaltung& b) {
+        ASSERT_EQ(b.GewählterBenutzer(), 2);
+        TDBGrid& g = *b.TDBGrid1;
+        for (int i = 0; i < 3 && QApplication::focusWidget() != &g; ++i)
+            Taste(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &g);
+        Taste(Qt::Key_Home, Qt::ControlModifier);
+        if (g.Col() != 1)
+            Taste(Qt::Key_Right);
+        ASSERT_EQ(g.Col(), 1);
+        ASSERT_EQ(g.Row(), 0);
+        SpalteHinab(g, {u("Ja"), u("j"), u("1")});
+        SpalteHinab(g, {u("Ja"), u("n"), u("J")}, true);
+        Tippen(u("ja"));
+        Taste(Qt::Key_Tab);
+        EXPECT_FALSE(Editor(g));
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(b.MButton1[1])) << "Tab leaves the grid for \"Alles erlauben\"";
+        testutil::Bildschirmfoto(&b, u("gitterzeilen_benutzerrechte"));
+        // The administrator has no password: the question is answered "Nein" and the window goes.
+        Testskript s({vbNo});
+        b.close();
+        Ereignisse();
+        EXPECT_FALSE(b.isVisible());
+        EXPECT_EQ(s.gezeigt().size(), 1u);
+    }));
+    EXPECT_EQ(Rechte(2), u("1111011") + QString(99, u'0'));
+}
+
+// A permission that is no choice ("vielleicht"), with Down, with "Schließen" and with the close
+// box after it: one message each, the window stays open and the cell keeps the text; corrected,
+// the permission is stored.
+TEST_F(GitterzeilenImport, ARefusedRightKeepsItsTextAndTheWindow)
+{
+    EXPECT_TRUE(Benutzerfenster(*this, [&](Benutzerverwaltung& b) {
+        TDBGrid& g = *b.TDBGrid1;
+        g.setFocus(Qt::TabFocusReason);
+        Ereignisse();
+        Taste(Qt::Key_Home, Qt::ControlModifier);
+        if (g.Col() != 1)
+            Taste(Qt::Key_Right);
+        Taste(Qt::Key_Down);
+        ASSERT_EQ(g.Row(), 1);
+        const QString vorher = Rechte(2);
+        const QString meldung = u("Sie haben keine gültige Erlaubnis eingegeben!");
+        Abgelehnt(g, u("vielleicht"), [&] { Taste(Qt::Key_Down); }, meldung);
+        Abgelehnt(g, u("vielleicht"), [&] { QTest::mouseClick(b.MButton1[0], Qt::LeftButton, Qt::NoModifier, b.MButton1[0]->rect().center()); },
+                  meldung);
+        Abgelehnt(g, u("jein"), [&] { b.close(); }, meldung);
+        testutil::Bildschirmfoto(&b, u("gitterzeilen_benutzerrechte_abgelehnt"));
+        EXPECT_EQ(Rechte(2), vorher) << "a refused permission is stored";
+        Tippen(u("Ja"));
+        Taste(Qt::Key_Down);
+        Testskript s({vbNo});
+        b.close();
+        Ereignisse();
+        EXPECT_FALSE(b.isVisible());
+    }));
+    EXPECT_EQ(Rechte(2), u("01") + QString(104, u'0'));
+}
+
+// The statement lines read from a file: receipt numbers typed down their column (Down, and Enter
+// then Down), the contra account, VAT account and text of a line across the row by Tab; "Speichern"
+// writes the table with every typed value and the statement's amounts in cents.
+TEST_F(GitterzeilenImport, StatementLinesTypedDownAndAcrossAreSaved)
+{
+    QString datei;
+    EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
+        datei = k.Tabellendatei();
+        QFile::remove(datei);
+        // Left and Right enter a cell with text here: the user points at the cells.
+        TDBGrid& g = *k.TDBGrid1->Split(0);
+        ZelleKlicken(g, 0, Importtabelle::GegKto);
+        ASSERT_EQ(g.Col(), Importtabelle::GegKto);
+        ASSERT_EQ(g.Row(), 0);
+        SpalteHinab(g, {u("4930"), u("8400")});
+        ZelleKlicken(g, 0, Importtabelle::BelegNr);
+        ASSERT_EQ(g.Col(), Importtabelle::BelegNr);
+        ASSERT_EQ(g.Row(), 0);
+        SpalteHinab(g, {u("B7"), u("B8")}, true);
+        ASSERT_EQ(g.Row(), 2);
+        ZeileEntlang(g, {u("B9"), u("8400"), u("1776"), u("Zahlung Meier")});
+        testutil::Bildschirmfoto(&k, u("gitterzeilen_kontoauszug"));
+        Testskript s;
+        QTest::mouseClick(k.Command1[5], Qt::LeftButton);
+        Ereignisse();
+        EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+        EXPECT_FALSE(k.TabelleGeändert);
+    }));
+    Importtabelle t;
+    QString fehler;
+    ASSERT_TRUE(ImporttabelleLaden(t, datei, fehler)) << fehler.toStdString();
+    ASSERT_EQ(t.Zeilenanzahl(), 3);
+    struct Zeile {
+        const char* beleg;
+        const char* gegKto;
+        const char* ustKto;
+        const char* text;
+        const char* soll;
+        const char* haben;
+    };
+    const Zeile erwartet[] = {{"B7", "4930", "", "Telekom Rechnung Januar", "39.95", "0"},
+                              {"B8", "8400", "", "Miete Buero Januar", "800.05", "0"},
+                              {"B9", "8400", "1776", "Zahlung Meier", "0", "1234.56"}};
+    for (int z = 1; z <= 3; ++z) {
+        SCOPED_TRACE(z);
+        const Zeile& e = erwartet[z - 1];
+        EXPECT_EQ(t.Zellentext(z, Importtabelle::BelegNr), u(e.beleg));
+        EXPECT_EQ(t.Zellentext(z, Importtabelle::GegKto), u(e.gegKto));
+        EXPECT_EQ(t.Zellentext(z, Importtabelle::UStKto), u(e.ustKto));
+        EXPECT_EQ(t.Zellentext(z, Importtabelle::Text), u(e.text));
+        for (const auto& [spalte, wert] : {std::pair{int(Importtabelle::Soll), e.soll}, std::pair{int(Importtabelle::Haben), e.haben}}) {
+            const auto c = ZelleAlsBetrag(t.Wert(z, spalte));
+            ASSERT_TRUE(c) << spalte;
+            EXPECT_EQ(c->toPlainString().toStdString(), wert) << spalte;
+        }
+    }
+}
+
+// A date that does not exist ("31.02.2024") typed into a statement line's date (the option "Datum
+// änderbar" on), then "Speichern", "Import durchführen" and the window's close: one message each,
+// the window stays open with the text in the cell, and nothing is written or posted.
+TEST_F(GitterzeilenImport, ARefusedStatementDateStopsSaveImportAndClose)
+{
+    const long vorher = Anzahl(u("SELECT Count(*) FROM Journal"));
+    QString datei;
+    EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
+        datei = k.Tabellendatei();
+        QFile::remove(datei);
+        k.C1Tab1->setCurrentIndex(1);
+        Ereignisse();
+        if (!k.Check1[3]->isChecked())
+            QTest::mouseClick(k.Check1[3], Qt::LeftButton, Qt::NoModifier, QPoint(6, k.Check1[3]->height() / 2));
+        ASSERT_TRUE(k.Check1[3]->isChecked());
+        TDBGrid& g = *k.TDBGrid1->Split(0);
+        ZelleKlicken(g, 1, Importtabelle::Datum);
+        ASSERT_EQ(g.Col(), Importtabelle::Datum);
+        ASSERT_EQ(g.Row(), 1);
+        const QString meldung = u("Sie haben kein gültiges Datum eingegeben!");
+        Abgelehnt(g, u("31.02.2024"), [&] { QTest::mouseClick(k.Command1[5], Qt::LeftButton); }, meldung);
+        Abgelehnt(g, u("31.02.2024"), [&] { QTest::mouseClick(k.Command1[1], Qt::LeftButton); }, meldung);
+        Abgelehnt(g, u("30.02.2024"), [&] { k.close(); }, meldung);
+        testutil::Bildschirmfoto(&k, u("gitterzeilen_kontoauszug_abgelehnt"));
+        EXPECT_FALSE(QFile::exists(datei));
+        SpalteHinab(g, {u("04.01.2024")});
+        Testskript s;
+        QTest::mouseClick(k.Command1[5], Qt::LeftButton);
+        Ereignisse();
+    }));
+    EXPECT_EQ(Anzahl(u("SELECT Count(*) FROM Journal")), vorher);
+    Importtabelle t;
+    QString fehler;
+    ASSERT_TRUE(ImporttabelleLaden(t, datei, fehler)) << fehler.toStdString();
+    ASSERT_EQ(t.Zeilenanzahl(), 3);
+    const auto d = ZelleAlsDatum(t.Wert(2, Importtabelle::Datum));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->toQDate(), QDate(2024, 1, 4));
+}
+
+// The word list on its page: the search words of three rules typed down their column, a new rule
+// typed across the empty row by Tab; the window's close stores the list in the client's settings.
+// A cell with "=" (which the stored form cannot hold) gives one message before the close, which
+// stops, and the cell keeps the text.
+TEST_F(GitterzeilenImport, WordListTypedDownAndAcrossIsStoredByTheClose)
+{
+    Wortliste vorher;
+    vorher.Einfügen(1, Wortlistenregel{u("4930"), u("Telekom"), u("Telefon")});
+    vorher.Einfügen(2, Wortlistenregel{u("4210"), u("Miete"), u("Miete")});
+    vorher.Einfügen(3, Wortlistenregel{u("8400"), u("Zahlung"), u("Erloese")});
+    ASSERT_TRUE(EinstellungSchreiben(u("KontoauszugWortliste"), vorher.Speichern(), true));
+    EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
+        k.C1Tab1->setCurrentIndex(1);
+        Ereignisse();
+        TDBGrid& g = *k.TDBGrid2;
+        ZelleKlicken(g, 0, 1);
+        ASSERT_EQ(g.Col(), 1);
+        ASSERT_EQ(g.Row(), 0);
+        SpalteHinab(g, {u("Telekom Rechnung")});
+        SpalteHinab(g, {u("Miete Buero")}, true);
+        Tippen(u("Kunde Meier"));
+        Taste(Qt::Key_Down);
+        ASSERT_EQ(g.Row(), 3);
+        ZelleKlicken(g, 3, 0);
+        ASSERT_EQ(g.Col(), 0);
+        ZeileEntlang(g, {u("4930,1576"), u("Telefon Mobil"), u("Mobilfunk")});
+        testutil::Bildschirmfoto(&k, u("gitterzeilen_wortliste"));
+        ZelleKlicken(g, 3, 0);
+        ASSERT_EQ(g.Row(), 3);
+        Abgelehnt(g, u("4930=1576"), [&] { k.close(); }, u("Das Zeichen \"=\""));
+        testutil::Bildschirmfoto(&k, u("gitterzeilen_wortliste_abgelehnt"));
+        Tippen(u("4930,1576"));
+        Testskript s;
+        k.close();
+        Ereignisse();
+        EXPECT_FALSE(k.isVisible());
+    }));
+    Wortliste w;
+    w.Laden(EinstellungLesen(u("KontoauszugWortliste"), Variant(), true));
+    ASSERT_EQ(w.Anzahl(), 4);
+    const char* const erwartet[4][3] = {{"4930", "Telekom Rechnung", "Telefon"},
+                                        {"4210", "Miete Buero", "Miete"},
+                                        {"8400", "Kunde Meier", "Erloese"},
+                                        {"4930,1576", "Telefon Mobil", "Mobilfunk"}};
+    for (int z = 1; z <= 4; ++z)
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(w.Zelle(z, s), u(erwartet[z - 1][s])) << z << "/" << s;
+}
+
+// The EC sales list's lines as the list hands them over: amounts typed down the column
+// "Bemessungsgrundlage" (Down, and Enter then Down), a line's country and VAT ID across the row by
+// Tab, and "Exportieren" writes every typed value into the export file, amounts cut to whole
+// euros. An amount that is no number ("12,3x") with "Exportieren" or "Schließen" after it gives one
+// message and the window stays with the text in the cell.
+TEST_F(GitterzeilenImport, SalesListLinesTypedDownAndAcrossGoIntoTheExport)
+{
+    const QString ordner = QDir(Programm().Datenverzeichnis).absolutePath() + u("/");
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportArt"), u("1")));
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportVerzeichnis"), ordner));
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportDateiname"), u("ZMWerkbank")));
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportAutomatischeZeitangaben"), u("0")));
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportURL"), QString()));
+    QFile::remove(ordner + u("ZMWerkbank.CSV"));
+    EXPECT_TRUE(ZMFenster(*this, [&](ZMExport& z) {
+        QTableWidget& t = *z.TDBGrid1;
+        ASSERT_EQ(t.rowCount(), 3);
+        t.setFocus(Qt::OtherFocusReason);
+        t.setCurrentCell(0, 2);
+        Ereignisse();
+        TabelleHinab(t, {u("1.234,56")});
+        TabelleHinab(t, {u("99,99")}, true);
+        Tippen(u("-10,50"));
+        Taste(Qt::Key_Return);
+        EXPECT_FALSE(Tabelleneditor(t));
+        EXPECT_EQ(t.item(0, 2)->text(), u("1234"));
+        EXPECT_EQ(t.item(2, 2)->text(), u("-11"));
+        t.setCurrentCell(2, 0);
+        Ereignisse();
+        TabelleEntlang(t, {u("BE"), u("0123456789")});
+        testutil::Bildschirmfoto(&z, u("gitterzeilen_zm"));
+        t.setCurrentCell(1, 2);
+        Ereignisse();
+        TabelleAbgelehnt(t, u("12,3x"), [&] { QTest::mouseClick(z.Commask[1], Qt::LeftButton); }, u("Sie haben keine gültige Zahl eingegeben!"));
+        TabelleAbgelehnt(t, u("12,3y"), [&] { Taste(Qt::Key_Down); }, u("Sie haben keine gültige Zahl eingegeben!"));
+        testutil::Bildschirmfoto(&z, u("gitterzeilen_zm_abgelehnt"));
+        EXPECT_FALSE(QFile::exists(ordner + u("ZMWerkbank.CSV")));
+        Tippen(u("100"));
+        Testskript s({vbYes, vbOK});
+        QTest::mouseClick(z.Commask[1], Qt::LeftButton);
+        Ereignisse();
+        EXPECT_EQ(s.gezeigt().size(), 2u) << s.texte().join(u" | ").toStdString();
+        EXPECT_FALSE(z.isVisible());
+    }));
+    const QString inhalt = QString::fromLatin1(testutil::readFile(ordner + u("ZMWerkbank.CSV")));
+    EXPECT_EQ(inhalt, u("Laenderkennzeichen;USt-IdNr.;Betrag(EUR);Dreiecksgeschaeft\r\n"
+                         "AT;U11111111;1234;L\r\n"
+                         "FR;22222222222;100;L\r\n"
+                         "BE;0123456789;-11;L\r\n"));
+}
+
+// The sender's accounts of the payment import: account numbers typed down the column "KontoNr"
+// (Down, and Enter then Down) and by Tab; the window's close stores them for the sender in the
+// client's settings. An account the client does not have ("99x9"), with Down or the close after
+// it, gives one message, and the window stays with the text in the cell.
+TEST_F(GitterzeilenImport, SenderAccountsTypedDownTheColumnAreStoredByTheClose)
+{
+    EXPECT_TRUE(Zahlungsimportfenster(*this, [&](ImportQZProg& q) {
+        QTableWidget& t = *q.TDBGrid2;
+        t.setFocus(Qt::OtherFocusReason);
+        t.setCurrentCell(0, 1);
+        Ereignisse();
+        TabelleHinab(t, {u("1200"), u("0800")});
+        TabelleHinab(t, {u("8300"), u("4930")}, true);
+        TabelleEntlang(t, {u("8400")});
+        testutil::Bildschirmfoto(&q, u("gitterzeilen_absenderkonten"));
+        t.setCurrentCell(6, 1);
+        Ereignisse();
+        const QString meldung = u("Das angegebene Konto ist nicht vorhanden!");
+        TabelleAbgelehnt(t, u("99x9"), [&] { Taste(Qt::Key_Down); }, meldung);
+        TabelleAbgelehnt(t, u("99x8"), [&] { q.close(); }, meldung);
+        testutil::Bildschirmfoto(&q, u("gitterzeilen_absenderkonten_abgelehnt"));
+        Tippen(u("1576"));
+        Testskript s;
+        q.close();
+        Ereignisse();
+        EXPECT_FALSE(q.isVisible());
+    }));
+    QStringList liste = AbsenderAngabenEinlesen();
+    Sachkonten konten;
+    int flag = 0;
+    AbsenderAngabenLaden(liste, u("0"), konten, flag);
+    const char* const erwartet[] = {"1200", "0800", "8300", "4930", "8400", "", "1576"};
+    for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(konten[size_t(r)], u(erwartet[r])) << r;
+}

@@ -113,7 +113,7 @@ void Seite(QTabWidget& reiter, QWidget& w)
 // ----- ways in ---------------------------------------------------------------------------------------
 
 // The booking mask as "Buchen > Bearbeiten" opens it.
-Buchungsmaske* Maske(Eingabewerkbank& w, QPointer<QMdiSubWindow>& rahmen)
+Buchungsmaske* Maske(Gitterweg& w, QPointer<QMdiSubWindow>& rahmen)
 {
     rahmen = w.Werkfenster(u("BuchenBearbeiten"));
     return rahmen ? dynamic_cast<Buchungsmaske*>(rahmen->widget()) : nullptr;
@@ -129,7 +129,7 @@ void FensterZu(QPointer<QMdiSubWindow>& rahmen)
 // The data search of the booking mask (tool "Suchen") on the bookings of counter account 4210, left
 // by "Suchen und Ersetzen": the dialog of search and replace opens on the bookings found, and
 // `schritte` run in it.
-bool SuchenUndErsetzen(Eingabewerkbank& w, Buchungsmaske& f, const std::function<void(QDialog&)>& schritte)
+bool SuchenUndErsetzen(Gitterweg& w, Buchungsmaske& f, const std::function<void(QDialog&)>& schritte)
 {
     return w.ImDialog(
         u("SuchenErsetzen"),
@@ -145,6 +145,26 @@ bool SuchenUndErsetzen(Eingabewerkbank& w, Buchungsmaske& f, const std::function
         },
         schritte);
 }
+
+// The booking mask's options (tool "Optionen") show the page of the required fields, which the
+// register's call (for the booking table) leaves out.
+[[maybe_unused]] const bool buchungsoptionenZugang = GitterZugangMelden("BuchungsOptionen", [](Gitterweg& w, const auto& zeigen) {
+    QPointer<QMdiSubWindow> rahmen;
+    Buchungsmaske* f = Maske(w, rahmen);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(w.ImDialog(u("BuchungsOptionen"), [&] { f->ActiveBar21_ToolClick(u("Optionen")); }, [&](QDialog& d) { zeigen(d, u("BuchungsOptionen")); }));
+    FensterZu(rahmen);
+});
+
+// Search and replace takes its contents only on bookings a data search of the booking mask has
+// found: "Suchen", a condition, "Suchen / Ersetzen".
+[[maybe_unused]] const bool suchenErsetzenZugang = GitterZugangMelden("SuchenErsetzen", [](Gitterweg& w, const auto& zeigen) {
+    QPointer<QMdiSubWindow> rahmen;
+    Buchungsmaske* f = Maske(w, rahmen);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(SuchenUndErsetzen(w, *f, [&](QDialog& d) { zeigen(d, u("SuchenErsetzen")); }));
+    FensterZu(rahmen);
+});
 
 [[maybe_unused]] const bool splitt = GitterGeprüft("BuchenBearbeiten:TDBGrid2");
 [[maybe_unused]] const bool belegkreise = GitterGeprüft("BuchungsOptionen:TDBGrid1");

@@ -4,7 +4,6 @@
 // a row are all stored by the window's save; a cell the grid cannot read gives one message, keeps
 // its editor and text, and stops the save or close. The search over all windows finds every
 // editable grid, and each is tested here or in a test of its own window (GitterGeprüft).
-#include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -14,10 +13,8 @@
 #include "Gittereingabe.h"
 #include "base/Format.h"
 #include "booking/fenster/BuchungsTabelle.h"
-#include "booking/fenster/Buchungsmaske.h"
 #include "platform/ui/Testskript.h"
 #include "reports/planning/Planwerte.h"
-#include "ui/datsuche.h"
 
 namespace {
 
@@ -136,42 +133,6 @@ protected:
         Ereignisse();
     }
     zeigen(*f, u("BuchenTabelle"));
-    Meldungsskript still;
-    delete s.data();
-    Ereignisse();
-});
-// The booking mask's options (tool "Optionen") show the page of the required fields, which the
-// register's call (for the booking table) leaves out.
-[[maybe_unused]] const bool buchungsoptionenZugang = GitterZugangMelden("BuchungsOptionen", [](Eingabewerkbank& w, const auto& zeigen) {
-    QPointer<QMdiSubWindow> s = w.Werkfenster(u("BuchenBearbeiten"));
-    auto* f = s ? dynamic_cast<Buchungsmaske*>(s->widget()) : nullptr;
-    ASSERT_TRUE(f);
-    EXPECT_TRUE(w.ImDialog(u("BuchungsOptionen"), [&] { f->ActiveBar21_ToolClick(u("Optionen")); }, [&](QDialog& d) { zeigen(d, u("BuchungsOptionen")); }));
-    Meldungsskript still;
-    delete s.data();
-    Ereignisse();
-});
-
-// Search and replace takes its contents only on bookings a data search of the booking mask has
-// found: "Suchen", a condition, "Suchen / Ersetzen".
-[[maybe_unused]] const bool suchenErsetzenZugang = GitterZugangMelden("SuchenErsetzen", [](Eingabewerkbank& w, const auto& zeigen) {
-    QPointer<QMdiSubWindow> s = w.Werkfenster(u("BuchenBearbeiten"));
-    auto* f = s ? dynamic_cast<Buchungsmaske*>(s->widget()) : nullptr;
-    ASSERT_TRUE(f);
-    const bool gezeigt = w.ImDialog(
-        u("SuchenErsetzen"),
-        [&] {
-            w.ImDialog(u("datsuche"), [&] { f->ActiveBar21_ToolClick(u("Suchen")); }, [&](QDialog& dlg) {
-                auto& d = dynamic_cast<datsuche&>(dlg);
-                const auto treffer = d.List1->findItems(u("Journal.Gegenkonto"), Qt::MatchExactly);
-                ASSERT_EQ(treffer.size(), 1);
-                d.List1->setCurrentItem(treffer[0]);
-                d.Text1->setText(u("4210"));
-                Klicken(d.commask[6]);   // "Suchen / Ersetzen"
-            });
-        },
-        [&](QDialog& d) { zeigen(d, u("SuchenErsetzen")); });
-    EXPECT_TRUE(gezeigt);
     Meldungsskript still;
     delete s.data();
     Ereignisse();

@@ -128,8 +128,17 @@ TEST_F(WährungsangabenFenster, NeueZeileWirdGeprueftUndGespeichert)
         Tippen(QStringLiteral(" usd"));
         Tippen(QStringLiteral("0,9"));
         Tippen(QStringLiteral("eur"));
+        // A text in Bis that is no date is refused by Tab with the date message and stays in its
+        // cell, which keeps the cursor.
         g.SetCol(5);
-        Tippen(QStringLiteral("kein Datum"));   // no date in Bis: no end
+        s.antwort(vbOK);
+        Tippen(QStringLiteral("kein Datum"));
+        ASSERT_EQ(s.gezeigt().size(), 2u);
+        EXPECT_TRUE(s.gezeigt()[1].text.startsWith(QStringLiteral("Sie haben kein gültiges Datum eingegeben!")));
+        EXPECT_EQ(g.Col(), 5);
+        EXPECT_EQ(Kurse(), 1);
+        // Emptied, Bis means no end.
+        Taste(Qt::Key_Backspace);
         ASSERT_TRUE(g.Update());
         EXPECT_EQ(Kurse(), 2);
         EXPECT_EQ(Feld(QStringLiteral("SELECT COUNT(*) FROM Wechselkurse WHERE Währung = 'USD' AND Hauptwährung = 'EUR' "

@@ -83,7 +83,8 @@ std::optional<std::pair<QString, QString>> UnpassenderSchlüssel(dao::Database& 
         if (v.type() == Variant::Type::String && v.toString().trimmed().isEmpty())
             continue;   // an empty text becomes an empty key
         bool ok = false;
-        const double d = v.type() == Variant::Type::String ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        // A text key is read as the program reads a number it wrote as text ("2,5").
+        const double d = v.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return std::make_pair(tabelle, text);
         if (typ == dao::dbInteger && (d != std::floor(d) || d < -32768 || d > 32767))

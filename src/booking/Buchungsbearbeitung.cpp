@@ -675,6 +675,30 @@ int32_t GeneralumkehrAusführen(int32_t lfdNr, const Variant& datum, const QStri
 
 // ----- template saving ------------------------------------------------------------------------
 
+namespace {
+
+// The cost centre a template takes from a booking: the key the booking stored; for a draft not
+// yet checked its text, read as the check reads it (the number the program wrote, "1.125", or the
+// one the field shows, "1,125"); Null for none or for a text that is no key.
+Variant VorlagenKostenstelle(const Buchungsentwurf& e)
+{
+    if (!e.KostenstelleWert.isNullOrEmpty())
+        return e.KostenstelleWert;
+    const QString text = e.Kostenstelle.trimmed();
+    if (text.isEmpty())
+        return Variant::null();
+    if (OffenerMandant().KostenstelleAlsText)
+        return Variant(text);
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (ok)
+        return Variant(d);
+    const auto c = Currency::parseGerman(text);
+    return c ? Variant(c->toDouble()) : Variant::null();
+}
+
+}  // namespace
+
 int16_t VorlageAutomatischSpeichern(const Buchungsentwurf& e)
 {
     const Programmoptionen& o = Optionen();
@@ -707,10 +731,8 @@ int16_t VorlageAutomatischSpeichern(const Buchungsentwurf& e)
         if (o.VorlageMitAusgkto)
             FeldSetzen(*rs, QStringLiteral("Ausgangskonto"), TextOderNull(e.Konto[Kontoposition::Ausgang]));
         FeldSetzen(*rs, QStringLiteral("Rechenart"), TextOderNull(e.Rechenart));
-        if (!e.Kostenstelle.trimmed().isEmpty())
-            FeldSetzen(*rs, QStringLiteral("Kostenstelle"), OffenerMandant().KostenstelleAlsText
-                                                                 ? Variant(e.Kostenstelle.trimmed())
-                                                                 : Variant(e.Kostenstelle.trimmed().toDouble()));
+        if (const Variant k = VorlagenKostenstelle(e); !k.isNullOrEmpty())
+            FeldSetzen(*rs, QStringLiteral("Kostenstelle"), k);
         rs->Update();
         rs->Close();
         t.Commit();

@@ -143,6 +143,20 @@ void Datendefinition::JournalMuster(bool monatssummen)
     }
 }
 
+namespace {
+
+// Whether the cell of column i in row `zeile` prints empty: its column shows equal cells of
+// following rows as one, and the row above holds the same.
+bool WieDarüber(const Reportgitter& g, int i, int zeile)
+{
+    const ArrayObjekt& a = *g.Array;
+    const int spalte = a.LowerBound(2) + i;
+    return g.Spalten[size_t(i)].Zusammengefasst && zeile > a.LowerBound(1) && zeile <= a.UpperBound(1)
+           && a.Value(zeile - 1, spalte).toString() == a.Value(zeile, spalte).toString();
+}
+
+}  // namespace
+
 void Datendefinition::Daten(dao::Recordset* rs, const Reportgitter* gitter, int zeile, int& zeilenanzahl)
 {
     if (spaltenmodus) {
@@ -163,7 +177,7 @@ void Datendefinition::Daten(dao::Recordset* rs, const Reportgitter* gitter, int 
             if (!druckphase)
                 job.DefineFieldExt(name, code == Reporttyp::Text ? name : QStringLiteral("12345"), code);
             else if (job.PrintIsFieldUsed(name) == 1)
-                job.DefineFieldExt(name, a.Value(zeile, a.LowerBound(2) + i).toString(), code);
+                job.DefineFieldExt(name, WieDarüber(*gitter, i, zeile) ? QString() : a.Value(zeile, a.LowerBound(2) + i).toString(), code);
         }
         for (int n = spalten + 1; n <= 256; ++n)
             job.DefineFieldExt(QStringLiteral("Spalteninhalt%1").arg(n, 3, 10, QLatin1Char('0')),
@@ -174,7 +188,7 @@ void Datendefinition::Daten(dao::Recordset* rs, const Reportgitter* gitter, int 
     if (gitter) {
         const ArrayObjekt& a = *gitter->Array;
         const int spalten = int(gitter->Spalten.size());
-        auto zelle = [&](int z, int i, const QString& name, bool feld) {
+        auto zelle = [&](int z, int i, const QString& name, bool feld, bool wieDarüberLeer = false) {
             const int spalte = a.LowerBound(2) + i;
             const int16_t typ = a.DefaultColumnType(spalte);
             const int32_t code = SpaltenTypcode(typ);
@@ -187,12 +201,14 @@ void Datendefinition::Daten(dao::Recordset* rs, const Reportgitter* gitter, int 
             }
             if ((feld ? job.PrintIsFieldUsed(name) : job.PrintIsVariableUsed(name)) != 1)
                 return;
-            const QString wert = ZellenDruckwert(a.Value(z, spalte), typ, gitter->Spalten[size_t(i)].NumberFormat);
+            const QString wert = wieDarüberLeer && WieDarüber(*gitter, i, z)
+                                     ? QString()
+                                     : ZellenDruckwert(a.Value(z, spalte), typ, gitter->Spalten[size_t(i)].NumberFormat);
             feld ? job.DefineFieldExt(name, wert, code) : job.DefineVariableExt(name, wert, code);
         };
         if (liste) {
             for (int i = 0; i < spalten; ++i)
-                zelle(zeile, i, Spaltenname(gitter->Spalten[size_t(i)]), true);
+                zelle(zeile, i, Spaltenname(gitter->Spalten[size_t(i)]), true, true);
             return;
         }
         for (int z = a.LowerBound(1); z <= zeilenanzahl; ++z)

@@ -65,9 +65,11 @@ inline int Obergrenze(const Variablenliste& l)
 }
 
 // A grid as the print job reads it: per column its data-field name, caption and number format,
-// and the array object that holds the rows.
+// whether it shows equal cells of following rows as one (the print then shows such a cell's text
+// in its first row only, as the window does), and the array object that holds the rows.
 struct Reportgitterspalte {
     QString DataField, Caption, NumberFormat;
+    bool Zusammengefasst = false;
 };
 struct Reportgitter {
     std::vector<Reportgitterspalte> Spalten;

@@ -27,6 +27,7 @@
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Hilfe.h"
 #include "ui/Hauptfensterdienst.h"
+#include "ui/Tabfolge.h"
 
 namespace {
 
@@ -39,6 +40,14 @@ const QString erklärung = QStringLiteral(
 
 const QString keineVorlage = QStringLiteral("Keine Suchanfrage gewählt");
 
+// A label whose access key takes the focus to `feld`.
+QLabel* Beschriftung(const QString& text, QWidget* feld, QWidget* eltern)
+{
+    auto* l = new QLabel(text, eltern);
+    l->setBuddy(feld);
+    return l;
+}
+
 QTableWidgetItem* zelle(const QString& text, bool änderbar)
 {
     auto* z = new QTableWidgetItem(text);
@@ -46,6 +55,48 @@ QTableWidgetItem* zelle(const QString& text, bool änderbar)
         z->setFlags(z->flags() & ~Qt::ItemIsEditable);
     return z;
 }
+
+// The von/bis grid: Tab and Shift+Tab go through the cells a bound is typed into, "Von" and "Bis" of
+// each row, row after row (an open editor is taken and the next cell's opened), and from the last
+// (first) of them on to the next (previous) control of the dialog, never round the grid again.
+class VonBisGitter : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers mod) override
+    {
+        if (aktion != MoveNext && aktion != MovePrevious)
+            return QTableWidget::moveCursor(aktion, mod);
+        // The bound cells counted through: "Von" of row z is 2z, its "Bis" 2z + 1.
+        const QModelIndex jetzt = currentIndex();
+        int ziel = 0;
+        if (!jetzt.isValid()) {
+            ziel = aktion == MoveNext ? 0 : 2 * rowCount() - 1;
+        } else {
+            const int z = jetzt.row();
+            const int s = jetzt.column();
+            const int hier = s == datsuche::SpalteBis ? 2 * z + 1 : 2 * z;
+            // The name before the row's "Von": the next is that "Von", the previous the row before.
+            ziel = aktion == MoveNext ? (s == datsuche::SpalteFeldname ? hier : hier + 1) : hier - 1;
+        }
+        if (ziel < 0 || ziel >= 2 * rowCount())
+            return {};
+        return model()->index(ziel / 2, ziel % 2 == 0 ? datsuche::SpalteVon : datsuche::SpalteBis);
+    }
+
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) override
+    {
+        const bool weiter = hinweis == QAbstractItemDelegate::EditNextItem;
+        if ((weiter || hinweis == QAbstractItemDelegate::EditPreviousItem)
+            && !moveCursor(weiter ? MoveNext : MovePrevious, Qt::NoModifier).isValid()) {
+            QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            focusNextPrevChild(weiter);
+            return;
+        }
+        QTableWidget::closeEditor(editor, hinweis);
+    }
+};
 
 } // namespace
 
@@ -66,7 +117,7 @@ datsuche::datsuche(QWidget* parent) : QDialog(parent)
     Text1 = new QLineEdit(seite0);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setToolTip(QStringLiteral("Suchtext eingeben"));
-    Check1 = new QCheckBox(QStringLiteral("Volltextsuche auf alle Felder"), seite0);
+    Check1 = new QCheckBox(QStringLiteral("Volltextsuche auf &alle Felder"), seite0);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setToolTip(QStringLiteral("Suchtext auf alle Felder anwenden"));
     C1Label1 = new QLabel(erklärung, seite0);
@@ -77,9 +128,9 @@ datsuche::datsuche(QWidget* parent) : QDialog(parent)
     C1Label1->setMargin(6);
     {
         auto* r = new QGridLayout(seite0);
-        r->addWidget(new QLabel(QStringLiteral("Suchfeld:"), seite0), 0, 0);
+        r->addWidget(Beschriftung(QStringLiteral("&Suchfeld:"), List1, seite0), 0, 0);
         r->addWidget(List1, 1, 0, 4, 1);
-        r->addWidget(new QLabel(QStringLiteral("Suchtext:"), seite0), 0, 1);
+        r->addWidget(Beschriftung(QStringLiteral("Such&text:"), Text1, seite0), 0, 1);
         r->addWidget(Text1, 1, 1);
         r->addWidget(Check1, 2, 1);
         r->addWidget(C1Label1, 3, 1);
@@ -90,7 +141,7 @@ datsuche::datsuche(QWidget* parent) : QDialog(parent)
 
     // Tab 1: von/bis.
     auto* seite1 = new QWidget;
-    TDBGrid1 = new QTableWidget(0, 4, seite1);
+    TDBGrid1 = new VonBisGitter(0, 4, seite1);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setHorizontalHeaderLabels({QStringLiteral("Feldname"), QStringLiteral("Von"), QStringLiteral("Bis"),
                                          QStringLiteral("FeldType")});
@@ -142,22 +193,22 @@ datsuche::datsuche(QWidget* parent) : QDialog(parent)
     {
         auto* r = new QGridLayout(seite2);
         auto* vorlagen = new QHBoxLayout;
-        vorlagen->addWidget(new QLabel(QStringLiteral("Gespeicherte Suchanfrage:"), seite2));
+        vorlagen->addWidget(Beschriftung(QStringLiteral("&Gespeicherte Suchanfrage:"), Suchanfrage, seite2));
         vorlagen->addWidget(Suchanfrage, 1);
         vorlagen->addWidget(commask[5]);
         vorlagen->addWidget(commask[4]);
         r->addLayout(vorlagen, 0, 0, 1, 4);
-        r->addWidget(new QLabel(QStringLiteral("Datenfeld:"), seite2), 1, 0);
-        r->addWidget(new QLabel(QStringLiteral("Relation:"), seite2), 1, 1);
-        r->addWidget(new QLabel(QStringLiteral("Suchbegriff:"), seite2), 1, 2);
+        r->addWidget(Beschriftung(QStringLiteral("&Datenfeld:"), List2, seite2), 1, 0);
+        r->addWidget(Beschriftung(QStringLiteral("&Relation:"), Relation, seite2), 1, 1);
+        r->addWidget(Beschriftung(QStringLiteral("Such&begriff:"), TDBText1, seite2), 1, 2);
         r->addWidget(List2, 2, 0, 4, 1);
         r->addWidget(Relation, 2, 1);
         r->addWidget(TDBText1, 2, 2, 1, 2);
-        r->addWidget(new QLabel(QStringLiteral("Verknüpfung:"), seite2), 3, 1);
+        r->addWidget(Beschriftung(QStringLiteral("Verk&nüpfung:"), Verknüpfung, seite2), 3, 1);
         r->addWidget(Verknüpfung, 4, 1);
         r->addWidget(commask[3], 4, 3);
         r->setRowStretch(5, 1);
-        r->addWidget(new QLabel(QStringLiteral("SQL-Befehl:"), seite2), 6, 0, 1, 4);
+        r->addWidget(Beschriftung(QStringLiteral("S&QL-Befehl:"), Text2, seite2), 6, 0, 1, 4);
         r->addWidget(Text2, 7, 0, 1, 4);
         r->setRowStretch(7, 2);
         r->setColumnStretch(0, 3);
@@ -190,6 +241,8 @@ datsuche::datsuche(QWidget* parent) : QDialog(parent)
         w->installEventFilter(this);
     for (QPushButton* b : commask)
         b->installEventFilter(this);
+    // The grid's columns follow the width it gets.
+    TDBGrid1->viewport()->installEventFilter(this);
 
     connect(commask[0], &QPushButton::clicked, this, &datsuche::reject);
     connect(commask[1], &QPushButton::clicked, this, [this] { suchen(false); });
@@ -208,6 +261,16 @@ datsuche::datsuche(QWidget* parent) : QDialog(parent)
     connect(Text2, &QPlainTextEdit::textChanged, this, &datsuche::knöpfeFreigeben);
     connect(Suchanfrage, &QComboBox::activated, this, &datsuche::vorlageGewählt);
     connect(TDBGrid1, &QTableWidget::cellChanged, this, &datsuche::gridZelleGeändert);
+    // A page chosen by its access key, or while the focus is on one of the controls, takes the
+    // focus to its own control; walking the tabs on the tab bar by the arrow keys leaves it there.
+    connect(VSIndexTab1, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible() && QApplication::focusWidget() != VSIndexTab1->tabBar())
+            SeiteFokussieren();
+    });
+    // Tab reads the dialog as it stands: the tab bar, the controls of the page shown (those of the
+    // other pages are hidden and passed over), then the buttons below it from left to right.
+    Tabfolge({VSIndexTab1->tabBar(), List1, Text1, Check1, TDBGrid1, Suchanfrage, commask[5], commask[4], List2, Relation,
+              TDBText1, Verknüpfung, commask[3], Text2, commask[6], commask[2], commask[1], commask[0]});
     resize(720, 480);
 }
 
@@ -318,12 +381,54 @@ void datsuche::SuchenErsetzenAnzeigen(bool mEin)
         commask[6]->setVisible(true);
 }
 
+QWidget* datsuche::Seitenfeld() const
+{
+    switch (VSIndexTab1->Tab()) {
+    case 1:
+        return TDBGrid1;
+    case 2:
+        return Text2;
+    default:
+        return Text1;
+    }
+}
+
+void datsuche::SeiteFokussieren()
+{
+    // The bounds are typed into the row's cell "Von" (the first row's when no cell is current) or
+    // "Bis".
+    if (VSIndexTab1->Tab() == 1 && TDBGrid1->rowCount() > 0 && TDBGrid1->currentColumn() != SpalteBis)
+        TDBGrid1->setCurrentCell(std::max(0, TDBGrid1->currentRow()), SpalteVon);
+    Seitenfeld()->setFocus(Qt::OtherFocusReason);
+}
+
+void datsuche::setVisible(bool sichtbar)
+{
+    QDialog::setVisible(sichtbar);
+    if (!sichtbar)
+        return;
+    // Without a window manager no window is activated by itself: the dialog takes the activation,
+    // with the focus on the control of the page it shows.
+    raise();
+    activateWindow();
+    SeiteFokussieren();
+}
+
 void datsuche::spaltenbreiten()
 {
+    // The names and the bounds as wide as their texts (heading included), never narrower than half
+    // and a fifth of the grid; "Bis" takes the rest.
+    QHeaderView* kopf = TDBGrid1->horizontalHeader();
+    const auto inhalt = [&](int spalte) {
+        int b = kopf->sectionSizeHint(spalte);
+        for (int z = 0; z < TDBGrid1->rowCount(); ++z)
+            b = std::max(b, TDBGrid1->sizeHintForIndex(TDBGrid1->model()->index(z, spalte)).width());
+        return b;
+    };
     const int breite = TDBGrid1->viewport()->width();
-    TDBGrid1->setColumnWidth(SpalteFeldname, breite / 2);
-    TDBGrid1->setColumnWidth(SpalteVon, breite / 5);
-    TDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    TDBGrid1->setColumnWidth(SpalteFeldname, std::max(inhalt(SpalteFeldname), breite / 2));
+    TDBGrid1->setColumnWidth(SpalteVon, std::max(inhalt(SpalteVon), breite / 5));
+    kopf->setStretchLastSection(true);
 }
 
 void datsuche::resizeEvent(QResizeEvent* ev)
@@ -514,7 +619,9 @@ void datsuche::gridZelleGeändert(int zeile, int spalte)
 
 bool datsuche::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (ev->type() == QEvent::FocusIn) {
+    if (obj == TDBGrid1->viewport() && ev->type() == QEvent::Resize) {
+        spaltenbreiten();
+    } else if (ev->type() == QEvent::FocusIn) {
         QString text;
         if (obj == List1)
             text = QStringLiteral("Datenfeld für eine Einzelfeldsuche auswählen");

@@ -68,8 +68,13 @@ public:
     // The columns of the von/bis grid.
     enum { SpalteFeldname = 0, SpalteVon = 1, SpalteBis = 2, SpalteFeldType = 3 };
 
+    // The control where the work of the page shown starts: the search text, the von/bis grid or
+    // the SQL condition.
+    QWidget* Seitenfeld() const;
+
 public Q_SLOTS:
     void reject() override;
+    void setVisible(bool sichtbar) override;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
@@ -93,6 +98,7 @@ private:
     void vorlagenLaden();
     void gridZelleGeändert(int zeile, int spalte);
     void spaltenbreiten();
+    void SeiteFokussieren();
     std::vector<VonBisZeile> vonBisZeilen() const;
 
     Suchangaben such_;

@@ -273,3 +273,47 @@ TEST_F(FeldlaengenTest, ExklusivesOeffnenVerweigertSolangeEineAndereVerbindungDi
 }
 
 } // namespace
+
+// Cost-centre keys with decimals turned into texts and back: each key becomes the text the program
+// writes for the number ("1,125", which its reader of typed numbers reads as 1,125, never 1 125),
+// the change back to numbers refuses none of them, and every table holds its keys as before.
+TEST_F(FeldlaengenTest, KeysWithDecimalsBecomeTextsAndNumbersAgainUnchanged)
+{
+    db().Execute(QStringLiteral("UPDATE Journal SET Kostenstelle = 1.125 WHERE LfdNr = 1"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("UPDATE Buchungsvorlagen SET Kostenstelle = 2.5"), dao::dbFailOnError);
+    db().Execute(QStringLiteral("UPDATE KostenstellenKontenBudget SET Kostenstelle = 1.125"), dao::dbFailOnError);
+    const auto schlüssel = [&](const char* tabelle, const char* bedingung) {
+        auto rs = db().OpenRecordset(QStringLiteral("SELECT Kostenstelle FROM %1 WHERE %2").arg(QString::fromLatin1(tabelle), QString::fromLatin1(bedingung)),
+                                     dao::RecordsetTyp::Snapshot);
+        return rs->Eof() ? Variant() : rs->Value(0);
+    };
+    {
+        Testskript s({vbYes, vbYes, vbOK});
+        ASSERT_TRUE(StrukturÄndern(db(), Strukturfeld::KostenstelleText, 8));
+    }
+    const struct {
+        const char* tabelle;
+        const char* bedingung;
+        const char* text;
+        double zahl;
+    } fälle[] = {
+        {"Journal", "LfdNr = 1", "1,125", 1.125},
+        {"Journal", "LfdNr = 2", "300", 300},
+        {"Buchungsvorlagen", "Nr = 1", "2,5", 2.5},
+        {"KostenstellenKontenBudget", "KontoNr = '8400'", "1,125", 1.125},
+    };
+    for (const auto& f : fälle) {
+        const Variant text = schlüssel(f.tabelle, f.bedingung);
+        EXPECT_EQ(text, Variant(QString::fromLatin1(f.text))) << f.tabelle;
+        EXPECT_EQ(text.toDouble(), f.zahl) << f.tabelle;
+    }
+    {
+        Testskript s({vbYes, vbOK});
+        ASSERT_TRUE(StrukturÄndern(db(), Strukturfeld::KostenstelleNumerisch, 10));
+        EXPECT_EQ(s.gezeigt().size(), 2u);
+    }
+    for (const auto& f : fälle) {
+        EXPECT_EQ(schlüssel(f.tabelle, f.bedingung), Variant(f.zahl)) << f.tabelle;
+        EXPECT_EQ(Feld(QString::fromLatin1(f.tabelle), QStringLiteral("Kostenstelle")).Type(), dao::dbDouble) << f.tabelle;
+    }
+}

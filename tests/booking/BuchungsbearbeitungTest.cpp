@@ -678,6 +678,38 @@ TEST_F(BuchungsbearbeitungTest, VorlagenspeicherungNachEinstellung)
     }
 }
 
+// The template a booking leaves keeps the booking's cost centre: the key the saved booking stored,
+// or the text of a draft read as the booking's check reads it, a key with decimals as the program
+// writes it ("1.125") or as the field shows it ("1,125"), never a 0 in its place.
+TEST_F(BuchungsbearbeitungTest, VorlageBehältDieKostenstelleDerBuchung)
+{
+    Optionen().VorlagenSpeicherung = 1;
+    const struct Fall {
+        const char* text;   // the cost-centre field
+        Variant wert;       // the key the check made of it; empty: not yet checked
+        Variant gespeichert;
+    } fälle[] = {
+        {"1,125", Variant(), Variant(1.125)},
+        {"1.125", Variant(), Variant(1.125)},
+        {"12", Variant(), Variant(12.0)},
+        {"1,125", Variant(1.125), Variant(1.125)},
+        {"", Variant(), Variant::null()},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.text);
+        db().Execute(QStringLiteral("DELETE FROM Buchungsvorlagen"));
+        Buchungsentwurf e;
+        Füllen(e, "1200", "8400", "1776", "119,00");
+        e.Kostenstelle = QString::fromUtf8(f.text);
+        e.KostenstelleWert = f.wert;
+        Testskript s;
+        ASSERT_EQ(VorlageAutomatischSpeichern(e), 1);
+        const Variant k = Wert(QStringLiteral("SELECT Kostenstelle FROM Buchungsvorlagen"));
+        EXPECT_EQ(k.isNull(), f.gespeichert.isNull());
+        EXPECT_EQ(k.toDouble(), f.gespeichert.toDouble()) << k.toString().toStdString();
+    }
+}
+
 TEST_F(BuchungsbearbeitungTest, SplittbuchungTrägtIhreErsteZeileInDenKopf)
 {
     Testskript s;

@@ -1,10 +1,12 @@
 // The export file's name as a user meets it in the print dialog: a format chosen by keys, a name
 // typed into the file field, OK. The file bears the ending of its format: the ending of another
 // format is replaced and the user is told, a name without one gets the format's silently. The
-// dialog offers the file that was written the next time.
+// dialog offers the file that was written the next time. The button of the PDF options stands
+// beside the formats only while PDF is chosen.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "ImDialog.h"
@@ -72,6 +74,14 @@ QRadioButton* Radio(QDialog& d, const QString& name)
     return d.findChild<QRadioButton*>(name);
 }
 
+// The button of the PDF options.
+QPushButton* PdfKnopf(QDialog& d)
+{
+    auto* k = d.findChild<QPushButton*>(u("commask(7)"));
+    EXPECT_TRUE(k);
+    return k;
+}
+
 }  // namespace
 
 TEST_F(Exportname, TheFileBearsItsFormatsEndingAndTheDialogOffersItNextTime)
@@ -114,6 +124,8 @@ TEST_F(Exportname, TheFileBearsItsFormatsEndingAndTheDialogOffersItNextTime)
             if (!Radio(d, gewählt)->isChecked())
                 Taste(Qt::Key_Space);
             ASSERT_TRUE(Radio(d, gewählt)->isChecked());
+            // The button of the PDF options stands beside the formats only while PDF is chosen.
+            EXPECT_EQ(PdfKnopf(d)->isVisible(), f.format == 0);
             for (int k = 0; k < 4 && Fokusname() != u("Exportdatei"); ++k)
                 Taste(Qt::Key_Tab);
             ASSERT_EQ(Fokusname(), u("Exportdatei"));
@@ -138,6 +150,8 @@ TEST_F(Exportname, TheFileBearsItsFormatsEndingAndTheDialogOffersItNextTime)
         Drucken([&](QDialog& d) {
             angeboten = d.findChild<QLineEdit*>(u("Exportdatei"))->text();
             format = Radio(d, QStringLiteral("DateiArt(%1)").arg(f.format))->isChecked();
+            EXPECT_EQ(PdfKnopf(d)->isVisible(), f.format == 0) << "the PDF options beside the format offered";
+            EXPECT_EQ(PdfKnopf(d)->text(), u("PDF"));
             Taste(Qt::Key_Escape);
         });
         EXPECT_EQ(angeboten, geschrieben);

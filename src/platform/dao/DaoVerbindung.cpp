@@ -1081,17 +1081,19 @@ void Verbindung::feldAendern(const QString& tab, const QString& feld, int16_t ty
     const bool warText = alt.typ == dbText || alt.typ == dbMemo;
     QString ausdruck = c;
     if (alsText && !warText) {
-        // Whole numbers without ".0", as a number converted to text is written.
-        ausdruck = QStringLiteral("CASE WHEN typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) AS TEXT)"
+        // A number becomes the text the program writes for it everywhere (CStr: "2,5", a whole
+        // number without decimals, "1E+20"), which the reader of typed numbers reads back as the
+        // number it was; SQLite's own text ("1.125") would read as thousands.
+        ausdruck = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN typeof(%1) IN ('real', 'integer') THEN CSTR(%1)"
                                   " ELSE CAST(%1 AS TEXT) END").arg(c);
     } else if (!alsText && typ != dbDate) {
         if (warText) {
+            // A text becomes the number the reader of typed numbers reads in it ("2,5", "1.234,5").
             const int64_t falsch = ganzzahl(QStringLiteral(
-                "SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND trim(%2) <> '' AND NOT (trim(%2) GLOB '[0-9+-.]*'"
-                " AND trim(%2) NOT GLOB '?*[^0-9.]*')").arg(T, c));
+                "SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND trim(%2) <> '' AND NOT ISNUMERIC(trim(%2))").arg(T, c));
             if (falsch > 0)
                 wirf(N::TypKonvertierung, QStringLiteral("%1 Werte von %2 sind keine Zahlen.").arg(falsch).arg(alt.name));
-            ausdruck = QStringLiteral("CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(trim(%1) AS REAL) END").arg(c);
+            ausdruck = QStringLiteral("CASE WHEN %1 IS NULL OR trim(%1) = '' THEN NULL ELSE CDBL(trim(%1)) END").arg(c);
         }
         if (typ == dbCurrency) ausdruck = QStringLiteral("round(%1, 4)").arg(ausdruck);
         else if (typ == dbInteger || typ == dbLong || typ == dbBoolean) ausdruck = QStringLiteral("CAST(round(%1) AS INTEGER)").arg(ausdruck);

@@ -77,7 +77,7 @@ Reportgitter ListenReportgitter(const Listenergebnis& e)
     Reportgitter g;
     g.Array = &e.Auswertungsdaten;
     for (const Listenspalte& s : e.Spalten)
-        g.Spalten.push_back({s.DataField, s.Caption, s.NumberFormat});
+        g.Spalten.push_back({s.DataField, s.Caption, s.NumberFormat, s.Merge});
     return g;
 }
 

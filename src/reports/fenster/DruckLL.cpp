@@ -115,6 +115,15 @@ DruckLL::DruckLL(QWidget* parent) : QDialog(parent)
         commask[size_t(i)] = Benannt(new QPushButton(QString::fromUtf8(knopftexte[i]), this), QStringLiteral("commask") + Zeichen(i),
                                      QString::fromUtf8(knopftipps[i]));
     fl->addWidget(commask[7]);
+    // The PDF options belong to the PDF format: the button stands beside the formats only while PDF
+    // is chosen, and keeps its room while it is hidden.
+    {
+        QSizePolicy platz = commask[7]->sizePolicy();
+        platz.setRetainSizeWhenHidden(true);
+        commask[7]->setSizePolicy(platz);
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(DateiArt[size_t(i)], &QRadioButton::toggled, this, [this] { commask[7]->setVisible(DateiArt[0]->isChecked()); });
     dl->addWidget(format, 0, 0, 1, 3);
     Exportdatei = Benannt(new QLineEdit(Dateirahmen), QStringLiteral("Exportdatei"), QStringLiteral("Dateinamen für einen Dateiexport"));
     dl->addWidget(new QLabel(QStringLiteral("Datei"), Dateirahmen), 1, 0);

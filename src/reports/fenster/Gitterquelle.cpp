@@ -29,7 +29,7 @@ Gitterquelle::Gitterquelle(const TDBGrid& grid)
     const int spalten = grid.SpaltenAnzahl();
     for (int i = 0; i < spalten; ++i) {
         const TDBSpalte& s = grid.Columns(i);
-        report_.Spalten.push_back({s.DataField, s.Caption, s.NumberFormat});
+        report_.Spalten.push_back({s.DataField, s.Caption, s.NumberFormat, s.Merge != 0});
         export_.Überschriften << s.Caption;
         export_.Zahlenformate << s.NumberFormat;
     }

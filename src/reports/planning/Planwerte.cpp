@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/Eingabezahl.h"
 #include "core/Mandant.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Betrag.h"
@@ -28,12 +29,15 @@ QString Kontoschlüssel(const QString& konto)
     return konto.trimmed().toCaseFolded();
 }
 
-// A cost centre's key as the plan table stores it: a number.
+// A cost centre's key as the plan table stores it: a text with text keys, else a number.
 Variant Kostenstellenwert(const QString& schlüssel)
 {
-    bool ok = false;
-    const double d = schlüssel.trimmed().toDouble(&ok);
-    return ok ? Variant(d) : Variant(schlüssel);
+    // A text key is compared as the text it is ("0815"); a numeric key as the number its text
+    // shows ("1,125": the text the plan rows show for the stored number).
+    if (OffenerMandant().KostenstelleAlsText)
+        return Variant(schlüssel);
+    const std::optional<double> d = GetippteZahl(schlüssel);
+    return d ? Variant(*d) : Variant(schlüssel);
 }
 
 struct Jahreswerte {

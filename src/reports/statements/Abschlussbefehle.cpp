@@ -122,7 +122,7 @@ Reportgitter AbschlussReportgitter(const std::vector<Listenspalte>& spalten, con
 {
     Reportgitter g;
     for (const Listenspalte& s : spalten)
-        g.Spalten.push_back({s.DataField, s.Caption, s.NumberFormat});
+        g.Spalten.push_back({s.DataField, s.Caption, s.NumberFormat, s.Merge});
     g.Array = &tabelle;
     return g;
 }

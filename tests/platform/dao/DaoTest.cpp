@@ -228,7 +228,8 @@ TEST_F(DaoTest, FeldlaengeUndTypAendernWandeltDieZeilen)
     rs->Seek(QStringLiteral("="), {QStringLiteral("1000")});
     EXPECT_EQ(rs->Value(QStringLiteral("Kostenstelle")), Variant(QStringLiteral("1")));
     rs->Seek(QStringLiteral("="), {QStringLiteral("1200")});
-    EXPECT_EQ(rs->Value(QStringLiteral("Kostenstelle")), Variant(QStringLiteral("2.5")));
+    // The text the program writes for a number, which its reader of typed numbers reads back.
+    EXPECT_EQ(rs->Value(QStringLiteral("Kostenstelle")), Variant(QStringLiteral("2,5")));
     rs->Edit();
     rs->SetValue(QStringLiteral("KontoNr"), QString(15, QLatin1Char('7')));
     rs->SetValue(QStringLiteral("Kostenstelle"), QStringLiteral("abc"));

@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include "base/Eingabezahl.h"
+#include "reports/listen/Listentypen.h"
 #include "tax/UStVAAusgabe.h"
 
 TEST_F(Reportnamen, EveryNameHasADeliveredProjectOfItsKind)
@@ -48,6 +49,9 @@ enum class Zeilen {
 struct Listendruckfall {
     const char* name;   // the name the print asks for
     int16_t art;        // the list type; 0: the account sheet of 1200, March to December 2024
+    // The key columns of the window's rows (accounts, dates, receipts; by data field, else by
+    // caption), in the order the print shows them: each row's printed line shows their texts.
+    QStringList schlüssel;
     Einstellung einstellen = Nichts();
     const char* werkzeug = "Drucken";
     QStringList zeigt = {};        // texts of the list the PDF shows
@@ -241,7 +245,9 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
         }
     // Row by row: each row of the window with its amounts in their order on a printed line of its
     // own (a figure in the wrong column or row is no longer hidden by the same figure elsewhere).
-    const std::vector<Fensterzeile> zeilen = Fensterzeilen(*zeilengitter, true, c.ohneProzente);
+    // A computed list prints from its grid: a column that shows a group's name once (in the group's
+    // first row) prints it once too.
+    const std::vector<Fensterzeile> zeilen = Fensterzeilen(*zeilengitter, true, c.ohneProzente, c.schlüssel, IstBerechneteListe(c.art));
     QStringList zeilenfehler;
     if (c.zeilen == Zeilen::Gleich)
         zeilenfehler = ZeilenweiseFehler(dir.file(pdf), zeilen);
@@ -265,73 +271,78 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
 }
 
 const Listendruckfall listendrucke[] = {
-    {"UStVor", 710, Und(Option(0, 0), Auswahl(0, 12))},   // the first quarter
-    {"KtoKz", 707, Option(0, 0)},
-    {"KtoUSt", 707, Option(0, 1)},
-    {"SuSa", 706, Option(0, 0)},
+    {"UStVor", 710, {"KontoNr"}, Und(Option(0, 0), Auswahl(0, 12))},   // the first quarter
+    {"KtoKz", 707, {"Kennziffer", "Konten.KontoNr"}, Option(0, 0)},
+    {"KtoUSt", 707, {"KennzifferUSt", "Konten.KontoNr"}, Option(0, 1)},
+    {"SuSa", 706, {"Konten.KontoNr"}, Option(0, 0)},
     // The month columns headed with the month shown, the running ones with the months.
-    {"MonatswertSuSa", 706, Option(0, 1), "Drucken", {"Dezember Soll", "Dezember Haben", "Jan - Dez Soll", "Jan - Dez Haben"}},
-    {"HAB", 804},
-    {"Kontenblatt", 0},
-    {"G1Kontenblatt", 0, Nichts(), "Drucken", {}, true, {}, true},
-    {"EndlosKontenblatt", 0, Nichts(), "Drucken", {}, true, {}, false, true},
-    {"EndlosG1Kontenblatt", 0, Nichts(), "Drucken", {}, true, {}, true, true},
-    {"BWAZ", 705, Und(Häkchen(2, false), Option(1, 0))},
-    {"BWAP", 705, Und(Häkchen(2, false), Option(1, 1))},
-    // The outline's BWAs of December: the year's bookings with cents on their lines.
-    {"BWAGZ", 705, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 0)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
-    {"BWAGP", 705, Und(Und(Option(1, 1), Häkchen(2)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
-    {"BWAGQ", 705, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 1)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}, true, {},
-     false, false, Zeilen::Gleich, true},
-    {"BWAGM", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 2)), "Drucken", {"Vorläufiges Ergebnis"}},
-    {"BWAGS", 705, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 3)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
-    {"BWAGV3Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 4)), "Drucken", {"Vorläufiges Ergebnis"}},
-    {"BWAGV8Jahre", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 9)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"MonatswertSuSa", 706, {"Konten.KontoNr"}, Option(0, 1), "Drucken", {"Dezember Soll", "Dezember Haben", "Jan - Dez Soll", "Jan - Dez Haben"}},
+    {"HAB", 804, {"KontoNr"}},
+    {"Kontenblatt", 0, {"Belegdatum", "Belegnummer", "Gegenkonten"}},
+    {"G1Kontenblatt", 0, {"Monat", "Jahr"}, Nichts(), "Drucken", {}, true, {}, true},
+    {"EndlosKontenblatt", 0, {"Belegdatum", "Belegnummer", "Gegenkonten"}, Nichts(), "Drucken", {}, true, {}, false, true},
+    {"EndlosG1Kontenblatt", 0, {"Monat", "Jahr"}, Nichts(), "Drucken", {}, true, {}, true, true},
+    {"BWAZ", 705, {"KontoNr"}, Und(Häkchen(2, false), Option(1, 0))},
+    {"BWAP", 705, {"KontoNr"}, Und(Häkchen(2, false), Option(1, 1))},
+    // The outline's BWAs of December: the year's bookings with cents on their lines, each line by
+    // its text, the headings without figures.
+    {"BWAGZ", 705, {"Text"}, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 0)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGP", 705, {"Text"}, Und(Und(Option(1, 1), Häkchen(2)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGQ", 705, {"Text"}, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 1)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"},
+     true, {}, false, false, Zeilen::Gleich, true},
+    {"BWAGM", 705, {"Text"}, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 2)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGS", 705, {"Text"}, Und(Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 3)), Auswahl(0, 11)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGV3Jahre", 705, {"Text"}, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 4)), "Drucken", {"Vorläufiges Ergebnis"}},
+    {"BWAGV8Jahre", 705, {"Text"}, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(2, 9)), "Drucken", {"Vorläufiges Ergebnis"}},
     // The accounts behind the outline's lines of December: the month and the months up to it, of
     // the year and (in the period comparison) of the year before.
-    {"BWAKNZ", 705, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(0, 11)), "KontenNachweis", {"Kontennachweis BWA"}, true, {}, false,
+    {"BWAKNZ", 705, {}, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(0, 11)), "KontenNachweis", {"Kontennachweis BWA"}, true, {}, false,
      false, Zeilen::Nachweis, false, {1, 5, 2, 6}},
-    {"G1Jour", 404, Auswahl(1, 1)},
-    {"G2Jour", 404, Auswahl(1, 2)},
-    {"G3Jour", 404, Auswahl(1, 3)},
-    {"G4Jour", 404, Auswahl(1, 4)},
-    {"G5Jour", 404, Auswahl(1, 5)},
-    {"G6Jour", 404, Auswahl(1, 6)},
-    {"G7Jour", 404, Auswahl(1, 7)},
-    {"Budget", 709},
-    {"2JahresBudget", 709, Häkchen(1)},
-    {"KostenstellenBudget", 709, Häkchen(2)},
-    {"USTVAKNAF", 710, Und(Option(0, 1), Auswahl(0, 12)), "KontenNachweis"},
-    {"UStJahr", 711},
-    {"Vorl", 402},
+    {"G1Jour", 404, {"KostenNr", "Kostenkonto", "Jahr", "Monat"}, Auswahl(1, 1)},
+    {"G2Jour", 404, {"KostenNr", "Kostenkonto"}, Auswahl(1, 2)},
+    {"G3Jour", 404, {"KostenNr", "Jahr", "Monat"}, Auswahl(1, 3)},
+    {"G4Jour", 404, {"KostenNr", "Kostenkonto"}, Auswahl(1, 4)},
+    {"G5Jour", 404, {"KostenNr", "Kostenkonto", "Belegdatum", "Belegnummer"}, Auswahl(1, 5)},
+    {"G6Jour", 404, {"KostenNr", "Kostenkonto", "Belegdatum", "Belegnummer"}, Auswahl(1, 6)},
+    {"G7Jour", 404, {"KostenNr", "Kostenkonto"}, Auswahl(1, 7)},
+    {"Budget", 709, {"KontoNr"}},
+    {"2JahresBudget", 709, {"KontoNr"}, Häkchen(1)},
+    {"KostenstellenBudget", 709, {"Kostenstelle"}, Häkchen(2)},
+    {"USTVAKNAF", 710, {"USt-Kennziffer", "KontoNr"}, Und(Option(0, 1), Auswahl(0, 12)), "KontenNachweis"},
+    {"UStJahr", 711, {"USt-Kennziffer", "KontoNr"}},
+    {"Vorl", 402, {"Nr", "Ausgangskonto", "Gegenkonto", "UStKonto"}},
     // The asset's account of depreciation beside its own account.
-    {"Anlg", 403, Häkchen(0, false), "Drucken", {"Aufwands-Kto", "0420 4830"}},
+    {"Anlg", 403, {"Nr", "Ausgangskonto", "Gegenkonto"}, Häkchen(0, false), "Drucken", {"Aufwands-Kto", "0420 4830"}},
     // The print "with the depreciation table" adds each year's depreciation and the value left
     // after it: 7 350,45 / 5 = 1 470,09 in 2023 and 2024, leaving 5 880,36 and 4 410,27.
-    {"GAnlg", 403, Häkchen(0, true), "Drucken", {}, true, {"1.470,09", "5.880,36", "4.410,27"}, false, false, Zeilen::Andere},
-    {"Anlag", 805},
-    {"ListeGWG", 807},
-    {"BuchungsKontrolle", 802},
-    {"BuchungsKontrolle", 803},
-    {"Konto", 401, Nichts(), "Drucken", {"Erlöse 19 %"}, false},
-    {"Jour", 404, Auswahl(1, 0)},
+    {"GAnlg", 403, {}, Häkchen(0, true), "Drucken", {}, true, {"1.470,09", "5.880,36", "4.410,27"}, false, false, Zeilen::Andere},
+    {"Anlag", 805, {"Bestands- Konto", "Nr"}},
+    {"ListeGWG", 807, {"Nr", "KontoNr"}},
+    {"BuchungsKontrolle", 802, {"Belegdatum", "BelegNr", "Soll Kto", "Haben Kto", "USt Kto"}},
+    {"BuchungsKontrolle", 803, {"Belegdatum", "BelegNr", "Soll Kto", "Haben Kto"}},
+    // A list without amounts: each account on a line of its own.
+    {"Konto", 401, {"Konten.KontoNr"}, Nichts(), "Drucken", {"Erlöse 19 %"}, false},
+    {"Jour", 404, {"Belegdatum", "Belegnummer", "SollKto", "HabenKto", "UmsatzsteuerKto"}, Auswahl(1, 0)},
     // The EU list in its groupings.
-    {"EGJour", 405, Und(Häkchen(0, false), Auswahl(1, 0)), "Drucken", {"ATU12345678", "FR12345678901"}},
-    {"G1EG", 405, Und(Häkchen(0, false), Auswahl(1, 1)), "Drucken", {"ATU12345678", "FR12345678901"}},
-    {"G2EG", 405, Und(Häkchen(0, false), Auswahl(1, 2)), "Drucken", {"ATU12345678", "FR12345678901"}},
-    {"BWAKNP", 705, Und(Und(Option(1, 1), Häkchen(2)), Auswahl(0, 11)), "KontenNachweis", {"Kontennachweis BWA"}, true, {}, false,
+    {"EGJour", 405, {"Belegdatum", "Belegnummer", "UStIdNr", "SollKto", "HabenKto", "UmsatzsteuerKto"}, Und(Häkchen(0, false), Auswahl(1, 0)),
+     "Drucken", {"ATU12345678", "FR12345678901"}},
+    {"G1EG", 405, {"UStIdNr"}, Und(Häkchen(0, false), Auswahl(1, 1)), "Drucken", {"ATU12345678", "FR12345678901"}},
+    {"G2EG", 405, {"Belegdatum", "Belegnummer", "UStIdNr", "SollKto", "HabenKto", "UmsatzsteuerKto"}, Und(Häkchen(0, false), Auswahl(1, 2)),
+     "Drucken", {"ATU12345678", "FR12345678901"}},
+    {"BWAKNP", 705, {}, Und(Und(Option(1, 1), Häkchen(2)), Auswahl(0, 11)), "KontenNachweis", {"Kontennachweis BWA"}, true, {}, false,
      false, Zeilen::Nachweis, false, {1, 6}},
-    {"Jahreswerte", 701},
-    {"Jahreswerte", 702},
-    {"Jahreswerte", 703},
-    {"Kostenkreuztabelle", 704},
-    {"GesamtübersichtM", 411, Auswahl(0, 0)},
-    {"GesamtübersichtQ", 411, Auswahl(0, 1)},
-    {"GesamtübersichtN", 411, Auswahl(0, 2)},
+    {"Jahreswerte", 701, {"Monat"}},
+    {"Jahreswerte", 702, {"Monat"}},
+    {"Jahreswerte", 703, {"Monat"}},
+    {"Kostenkreuztabelle", 704, {"Kosten"}},
+    // The group's name once, in its first row, as the window shows it.
+    {"GesamtübersichtM", 411, {"Art", "KontoNr"}, Auswahl(0, 0)},
+    {"GesamtübersichtQ", 411, {"Art", "KontoNr"}, Auswahl(0, 1)},
+    {"GesamtübersichtN", 411, {"Art", "KontoNr"}, Auswahl(0, 2)},
     // Over several years, with further pages.
-    {"GesamtübersichtM", 411, Auswahl(0, 18), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
-    {"GesamtübersichtQ", 411, Auswahl(0, 16), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
-    {"GesamtübersichtN", 411, Auswahl(0, 11), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
+    {"GesamtübersichtM", 411, {"Art", "KontoNr"}, Auswahl(0, 18), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
+    {"GesamtübersichtQ", 411, {"Art", "KontoNr"}, Auswahl(0, 16), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
+    {"GesamtübersichtN", 411, {"Art", "KontoNr"}, Auswahl(0, 11), "Drucken", {}, true, {}, false, false, Zeilen::Folgeseiten},
 };
 
 // A case is named by its print; a print of several cases by its place in the table as well.

@@ -273,7 +273,8 @@ TEST_F(ReportnamendruckJournale, AccountSheetPrintsThroughEachOfItsFourProjects)
           {"12", "2024", "238,00"}, {"Umsatz", "1.214,00 S", "Summe", "Soll", "1.928,00", "/", "Haben", "714,00"}},
          {"AB Saldo 5.000,00 S", "Neusaldo 6.214,00 S"}},
         {"EndlosKontenblatt", false, true,
-         {{"1200", "15.01.2024", "B1", "1.190,00"}, {"1200", "10.02.2024", "B2", "595,00"}}, {"AB Saldo 5.000,00 S", "Umsatz 1.214,00 S"}},
+         {{"1200", "15.01.2024", "B1", "8400,1776", "1.190,00"}, {"1200", "10.02.2024", "B2", "4210,1576", "595,00"}},
+         {"AB Saldo 5.000,00 S", "Umsatz 1.214,00 S"}},
         {"EndlosG1Kontenblatt", true, true, {{"1200", "01", "2024", "1.190,00"}, {"1200", "03", "2024", "500,00"}},
          {"AB Saldo 5.000,00 S", "Neusaldo 6.214,00 S"}},
     };

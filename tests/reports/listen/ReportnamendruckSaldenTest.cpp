@@ -184,7 +184,7 @@ TEST_F(ReportnamendruckSalden, ContinuousAccountSheetsCloseEachAccountWithItsBal
         // The rows keep their amounts' format though the first account listed (0800) has none; a
         // zero stays blank, as in the window.
         const QStringList zeile = p.contains(u("G1")) ? QStringList{u("1200"), u("03"), u("2024"), u("500,00"), u("1200"), u("07")}
-                                                      : QStringList{u("1200"), u("05.03.2024"), u("B3"), u("200,00"), u("1200")};
+                                                      : QStringList{u("1200"), u("05.03.2024"), u("B3"), u("8300"), u("200,00"), u("1200")};
         EXPECT_TRUE(InFolge(text, zeile)) << zeile.join(u' ').toStdString() << " in " << text.toStdString();
         // 4210 has no booking in the period and stays out; 0800 has none at all.
         EXPECT_FALSE(text.contains(u("Miete"))) << text.toStdString();

@@ -416,6 +416,52 @@ TEST_F(PlanzahlenFenster, CostCentreModeStoresInTheCostCentrePlanTable)
     testutil::Bildschirmfoto(w.get(), QStringLiteral("Planzahlen_Kostenstellen"));
 }
 
+// A plan value typed for a cost centre lands in that cost centre's row, whatever its key: a number
+// with decimals, whose row shows it as the program writes numbers ("1,125", not read as 1 125), or
+// a text key that reads like a number ("0815", not 815).
+TEST_F(PlanzahlenFenster, CostCentreKeysShownInTheRowsFindTheirPlanRows)
+{
+    const struct Fall {
+        const char* name;
+        bool alsText;
+        Variant schlüssel;     // as the tables store it
+        const char* gezeigt;   // as the row shows it
+    } fälle[] = {
+        {"three decimals", false, Variant(1.125), "1,125"},
+        {"one decimal", false, Variant(2.5), "2,5"},
+        {"a text key", true, Variant(QStringLiteral("0815")), "0815"},
+        {"a text key with a comma", true, Variant(QStringLiteral("1,125")), "1,125"},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.name);
+        if (f.alsText && !OffenerMandant().KostenstelleAlsText) {
+            for (const char* t : {"Kostenstellen", "KostenstellenPlanzahlen", "Journal", "Splittbuchungen"})
+                db().TableDefs(QString::fromLatin1(t))->AlterField(QStringLiteral("Kostenstelle"), dao::dbText, 10);
+            OffenerMandant().KostenstelleAlsText = true;
+        }
+        db().Execute(QStringLiteral("DELETE FROM Kostenstellen"), dao::dbFailOnError);
+        db().Execute(QStringLiteral("DELETE FROM KostenstellenPlanzahlen"), dao::dbFailOnError);
+        db().Execute(QStringLiteral("INSERT INTO Kostenstellen (Kostenstelle, Text) VALUES (?, 'Stelle')"), dao::dbFailOnError,
+                     {f.schlüssel});
+        db().Execute(QStringLiteral("INSERT INTO KostenstellenPlanzahlen (Kostenstelle, Jahr, Budget) VALUES (?, 2025, 100)"),
+                     dao::dbFailOnError, {f.schlüssel});
+        auto w = Öffnen(true);
+        const int r = Zeile(*w, QString::fromUtf8(f.gezeigt));
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(w->Planwerte().Value(r, 2).toCurrency(), B("100")) << "the stored plan shows in its row";
+        Eingeben(*w, r, 2, QStringLiteral("750"));
+        dao::RecordsetPtr rs = db().OpenRecordset(QStringLiteral("SELECT Kostenstelle, Budget FROM KostenstellenPlanzahlen"),
+                                                  dao::RecordsetTyp::Snapshot);
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Value(0), f.schlüssel);
+        EXPECT_EQ(dao::BetragOderNull(rs->Value(1)), B("750"));
+        rs->MoveNext();
+        EXPECT_TRUE(rs->Eof()) << "no second row under another key";
+        rs->Close();
+        testutil::Bildschirmfoto(w.get(), QStringLiteral("Planzahlen_Kostenstelle_") + QString::fromUtf8(f.name).replace(u' ', u'_'));
+    }
+}
+
 // A window deleted while a cell is still in its editor goes without a word: the editor closes
 // after the window's values are gone and writes nothing, and the file stays as it was.
 TEST_F(PlanzahlenFenster, AWindowDeletedWithACellInItsEditorGoesQuietly)

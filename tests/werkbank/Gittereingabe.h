@@ -27,13 +27,13 @@ protected:
 namespace {
 
 // Typed into the focused cell and moved on by Tab.
-void Zelle(const char* text)
+[[maybe_unused]] void Zelle(const char* text)
 {
     Tippen(u(text));
     Taste(Qt::Key_Tab);
 }
 
-void Klicken(QWidget* knopf)
+[[maybe_unused]] void Klicken(QWidget* knopf)
 {
     ASSERT_TRUE(knopf && knopf->isVisible() && knopf->isEnabled());
     QTest::mouseClick(knopf, Qt::LeftButton);
@@ -41,7 +41,7 @@ void Klicken(QWidget* knopf)
 }
 
 // A click into a cell of a grid, as the user points at it.
-void ZelleKlicken(TDBGrid& g, int zeile, int spalte)
+[[maybe_unused]] void ZelleKlicken(TDBGrid& g, int zeile, int spalte)
 {
     const QModelIndex i = g.model()->index(zeile, spalte);
     g.scrollTo(i);
@@ -50,7 +50,7 @@ void ZelleKlicken(TDBGrid& g, int zeile, int spalte)
 }
 
 // The open cell editor of a grid, if any.
-QLineEdit* Editor(TDBGrid& g)
+[[maybe_unused]] QLineEdit* Editor(TDBGrid& g)
 {
     return g.EditActive() ? qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex())) : nullptr;
 }
@@ -220,8 +220,9 @@ namespace {
     ASSERT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
     const QString t = s.gezeigt()[0].text;
     EXPECT_TRUE(t.contains(u("Ihre Eingabe: ") + text)) << t.toStdString();
-    if (!meldung.isEmpty())
+    if (!meldung.isEmpty()) {
         EXPECT_TRUE(t.startsWith(meldung)) << t.toStdString();
+    }
     ASSERT_TRUE(fenster && fenster->isVisible()) << "the window closed over the refused cell";
     EXPECT_EQ(g.Row(), zeile);
     EXPECT_EQ(g.Col(), spalte);

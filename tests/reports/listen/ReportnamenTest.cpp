@@ -298,6 +298,10 @@ const Listendruckfall listendrucke[] = {
     // the year and (in the period comparison) of the year before.
     {"BWAKNZ", 705, {}, Und(Und(Option(1, 0), Häkchen(2)), Auswahl(0, 11)), "KontenNachweis", {"Kontennachweis BWA"}, true, {}, false,
      false, Zeilen::Nachweis, false, {1, 5, 2, 6}},
+    // The overview of revenue and expense by month and by quarter: each group name once, in its
+    // group's first row, as the window shows it.
+    {"GesamtübersichtM", 411, {"KontoNr"}, Und(Option(0, 0), Auswahl(0, 0))},
+    {"GesamtübersichtQ", 411, {"KontoNr"}, Und(Option(0, 0), Auswahl(0, 1))},
     {"G1Jour", 404, {"KostenNr", "Kostenkonto", "Jahr", "Monat"}, Auswahl(1, 1)},
     {"G2Jour", 404, {"KostenNr", "Kostenkonto"}, Auswahl(1, 2)},
     {"G3Jour", 404, {"KostenNr", "Jahr", "Monat"}, Auswahl(1, 3)},

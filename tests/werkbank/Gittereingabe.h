@@ -2,13 +2,16 @@
 // What the tests of typing into grids share: a cell typed and left, a click into a cell, the open
 // cell editor, the accounts window in input on account 4930 and its month grid, and the modal
 // dialogs that windows open.
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTableWidget>
 
 #include "Werkbank.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/dao/Betrag.h"
+#include "platform/ui/Testskript.h"
 
 // What a way to a grid needs of the workbench: a modal dialog served by name, the main window and
 // a work window opened by its command. A type of its own, shared by every test file (the
@@ -230,6 +233,95 @@ namespace {
     ASSERT_TRUE(e) << "the refused cell lost its editor";
     EXPECT_EQ(e->text(), text);
     EXPECT_EQ(QApplication::focusWidget(), e);
+    EXPECT_EQ(e->selectedText(), text);
+}
+
+// ----- plain tables (QTableWidget) -----------------------------------------------------------------
+
+// The open cell editor of a plain table: its line, also the line of a list that can be typed into.
+[[maybe_unused]] QLineEdit* Tabelleneditor(QTableWidget& t)
+{
+    QWidget* w = t.indexWidget(t.currentIndex());
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// Values typed down a column of a plain table, each left by Down (with `enter`, taken by Enter
+// first): the cursor goes one row down in the same column, no editor stays open and the table
+// keeps the focus.
+[[maybe_unused]] void TabelleHinab(QTableWidget& t, const QStringList& werte, bool enter = false)
+{
+    for (const QString& w : werte) {
+        SCOPED_TRACE(w.toStdString());
+        const int zeile = t.currentRow();
+        const int spalte = t.currentColumn();
+        Tippen(w);
+        ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
+        if (enter) {
+            Taste(Qt::Key_Return);
+            EXPECT_FALSE(Tabelleneditor(t)) << "Enter left the cell in its editor";
+            EXPECT_EQ(t.currentRow(), zeile);
+            EXPECT_EQ(t.currentColumn(), spalte);
+        }
+        Taste(Qt::Key_Down);
+        EXPECT_EQ(t.currentRow(), zeile + 1) << "Down did not go on to the next row";
+        EXPECT_EQ(t.currentColumn(), spalte) << "Down left the column";
+        EXPECT_FALSE(Tabelleneditor(t));
+        EXPECT_EQ(QApplication::focusWidget(), &t);
+    }
+}
+
+// Values typed across a row of a plain table, each left by Tab: the cursor goes on to a cell
+// further right (past the last cell, to the next row).
+[[maybe_unused]] void TabelleEntlang(QTableWidget& t, const QStringList& werte)
+{
+    for (const QString& w : werte) {
+        SCOPED_TRACE(w.toStdString());
+        const int zeile = t.currentRow();
+        const int spalte = t.currentColumn();
+        Tippen(w);
+        ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
+        Taste(Qt::Key_Tab);
+        // An editor open afterwards is the next cell's, with its text selected for what comes next.
+        if (QLineEdit* e = Tabelleneditor(t)) {
+            EXPECT_EQ(e->selectedText(), e->text());
+        }
+        EXPECT_TRUE(t.currentRow() > zeile || (t.currentRow() == zeile && t.currentColumn() > spalte))
+            << "Tab went back to row " << t.currentRow() << ", column " << t.currentColumn();
+    }
+}
+
+// A text the cell of a plain table cannot read, then `aktion`: one message naming the text (after
+// `genannt`), the window stays open, the cursor stays in the cell, whose editor keeps the text
+// selected and the focus.
+[[maybe_unused]] void TabelleAbgelehnt(QTableWidget& t, const QString& text, const std::function<void()>& aktion, const QString& meldung = {},
+                                       const QString& genannt = u("Ihre Eingabe: "))
+{
+    SCOPED_TRACE(text.toStdString());
+    const int zeile = t.currentRow();
+    const int spalte = t.currentColumn();
+    Tippen(text);
+    ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
+    QPointer<QWidget> fenster = t.window();
+    Testskript s({vbOK});
+    aktion();
+    Ereignisse();
+    ASSERT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
+    const QString m = s.gezeigt()[0].text;
+    EXPECT_TRUE(m.contains(genannt + text)) << m.toStdString();
+    if (!meldung.isEmpty()) {
+        EXPECT_TRUE(m.startsWith(meldung)) << m.toStdString();
+    }
+    ASSERT_TRUE(fenster && fenster->isVisible()) << "the window closed over the refused cell";
+    EXPECT_EQ(t.currentRow(), zeile);
+    EXPECT_EQ(t.currentColumn(), spalte);
+    QLineEdit* e = Tabelleneditor(t);
+    ASSERT_TRUE(e) << "the refused cell lost its editor";
+    EXPECT_EQ(e->text(), text);
+    // The focus is in the editor: its line, or the list whose line it is.
+    QWidget* fokus = QApplication::focusWidget();
+    EXPECT_TRUE(fokus == e || (fokus && fokus == t.indexWidget(t.currentIndex()))) << (fokus ? fokus->metaObject()->className() : "none");
     EXPECT_EQ(e->selectedText(), text);
 }
 

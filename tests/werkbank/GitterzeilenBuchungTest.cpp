@@ -30,68 +30,6 @@ using S = Splittentwurf::Spalte;
 
 // ----- plain tables (the options' receipt cycles and required fields) ----------------------------
 
-// The open editor of a plain table, if any.
-QLineEdit* TabellenEditor(QTableWidget& t)
-{
-    auto* e = qobject_cast<QLineEdit*>(t.indexWidget(t.currentIndex()));
-    return e && e->isVisible() ? e : nullptr;
-}
-
-// Values typed down a column of a plain table from its current cell, each left by Down (with
-// `enter`, taken by Enter first): the cursor goes one row down in the same column, with no editor
-// left open and the table holding the focus.
-void TabelleHinab(QTableWidget& t, const QStringList& werte, bool enter = false)
-{
-    for (const QString& w : werte) {
-        SCOPED_TRACE(w.toStdString());
-        const int zeile = t.currentRow();
-        const int spalte = t.currentColumn();
-        Tippen(w);
-        ASSERT_TRUE(TabellenEditor(t)) << "typing opened no cell editor";
-        if (enter) {
-            Taste(Qt::Key_Return);
-            EXPECT_FALSE(TabellenEditor(t)) << "Enter left the cell in its editor";
-            EXPECT_EQ(t.currentRow(), zeile);
-            EXPECT_EQ(t.currentColumn(), spalte);
-        }
-        Taste(Qt::Key_Down);
-        EXPECT_EQ(t.currentRow(), zeile + 1) << "Down did not go on to the next row";
-        EXPECT_EQ(t.currentColumn(), spalte) << "Down left the column";
-        EXPECT_FALSE(TabellenEditor(t));
-        EXPECT_EQ(QApplication::focusWidget(), &t);
-    }
-}
-
-// A text the table's check refuses, typed into its current cell, and then `aktion`: one message
-// that names the text; the window stays open, the cursor stays in the cell, whose editor keeps the
-// text selected and the focus.
-void TabelleAbgelehnt(QTableWidget& t, const QString& text, const std::function<void()>& aktion, const QString& meldung = {})
-{
-    SCOPED_TRACE(text.toStdString());
-    const int zeile = t.currentRow();
-    const int spalte = t.currentColumn();
-    Tippen(text);
-    ASSERT_TRUE(TabellenEditor(t)) << "typing opened no cell editor";
-    QPointer<QWidget> fenster = t.window();
-    Testskript s({vbOK});
-    aktion();
-    Ereignisse();
-    ASSERT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
-    const QString m = s.gezeigt()[0].text;
-    EXPECT_TRUE(m.contains(text)) << m.toStdString();
-    if (!meldung.isEmpty()) {
-        EXPECT_TRUE(m.startsWith(meldung)) << m.toStdString();
-    }
-    ASSERT_TRUE(fenster && fenster->isVisible()) << "the window closed over the refused cell";
-    EXPECT_EQ(t.currentRow(), zeile);
-    EXPECT_EQ(t.currentColumn(), spalte);
-    QLineEdit* e = TabellenEditor(t);
-    ASSERT_TRUE(e) << "the refused cell lost its editor";
-    EXPECT_EQ(e->text(), text);
-    EXPECT_EQ(QApplication::focusWidget(), e);
-    EXPECT_EQ(e->selectedText(), text);
-}
-
 // A cell of a plain table made current by a click, as the user points at it.
 void TabellenzelleKlicken(QTableWidget& t, int zeile, int spalte)
 {
@@ -310,10 +248,10 @@ TEST_F(GitterzeilenBuchung, ReceiptCyclesAndRequiredFieldsTypedInTheOptionsAreSt
             TabelleHinab(k, kreise, enter);
             {
                 Testskript s;
-                TabelleAbgelehnt(k, u("12;3"), [&] { Taste(Qt::Key_Down); }, u("Der aktuelle Wert"));
+                TabelleAbgelehnt(k, u("12;3"), [&] { Taste(Qt::Key_Down); }, u("Der aktuelle Wert"), u("\""));
             }
             testutil::Bildschirmfoto(&d, u("gitterzeilen_belegkreise_abgelehnt"));
-            TabelleAbgelehnt(k, u("12;4"), [&] { Klicken(d.Commask1[1]); }, u("Der aktuelle Wert"));
+            TabelleAbgelehnt(k, u("12;4"), [&] { Klicken(d.Commask1[1]); }, u("Der aktuelle Wert"), u("\""));
             Tippen(u("C0003"));
             Taste(Qt::Key_Return);
 

@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 
+#include "platform/ui/Loeschaufschub.h"
 #include "platform/ui/Meldungen.h"
 
 // A table whose typed cells pass the window's check before they are taken: a text refused keeps
@@ -69,13 +72,22 @@ protected:
                 return;
             }
             const QString fehler = Prüfung(zelle.row(), zelle.column(), l->text());
-            // A table hidden with its window (cancelled) lets the text go without a word.
-            if (!fehler.isEmpty() && !isVisible())
+            // A table hidden with its window (cancelled) lets the text go without a word; one on
+            // a page the user left keeps it, with the message.
+            if (!fehler.isEmpty() && !window()->isVisible())
                 return;
             if (!fehler.isEmpty()) {
                 QPointer<QLineEdit> zeile(l);
+                QPointer<Prüftabelle> selbst(this);
                 l->setProperty(abgelehnt, l->text());
-                MsgBox(fehler, vbOKOnly | vbExclamation);
+                {
+                    // A window closed while the box is up goes once it is answered: the table and
+                    // the editor the close releases are still there for the commit.
+                    const LöschenAufschieben aufschub(this);
+                    MsgBox(fehler, vbOKOnly | vbExclamation);
+                }
+                if (!selbst)
+                    return;
                 if (zeile) {
                     // The next event is the user's next action.
                     QMetaObject::invokeMethod(zeile, [zeile] { zeile->setProperty(abgelehnt, QVariant()); }, Qt::QueuedConnection);
@@ -113,9 +125,23 @@ private:
         return indexAt(editor->geometry().center());
     }
 
-    // A refused cell stays current with its editor, which gets the focus and what was typed.
+    // A refused cell stays current with its editor, which gets the focus and what was typed, and
+    // the page that holds the table is shown again when the user had left it.
     void zurückZumEditor(QWidget* editor)
     {
+        if (!isVisible() && window()->isVisible())
+            QMetaObject::invokeMethod(
+                this, [selbst = QPointer<Prüftabelle>(this), e = QPointer<QWidget>(editor)] {
+                    if (!selbst)
+                        return;
+                    selbst->seiteZeigen();
+                    if (e && e->isVisible()) {
+                        e->setFocus();
+                        if (QLineEdit* l = Zeile(e))
+                            l->selectAll();
+                    }
+                },
+                Qt::QueuedConnection);
         const QModelIndex zelle = zelleVon(editor);
         if (zelle.isValid() && zelle != currentIndex())
             QMetaObject::invokeMethod(
@@ -125,8 +151,32 @@ private:
                 },
                 Qt::QueuedConnection);
         editor->setFocus();
-        if (QLineEdit* l = Zeile(editor))
+        if (QLineEdit* l = Zeile(editor)) {
             l->selectAll();
+            // A focus that leaves and comes back (the click that started the taking) clears the
+            // selection again: it is set once more after the event.
+            QMetaObject::invokeMethod(
+                l,
+                [z = QPointer<QLineEdit>(l), text = l->text()] {
+                    if (z && z->hasFocus() && z->text() == text)
+                        z->selectAll();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    // The pages (of a tab control or a stack of pages) that hold the table become current.
+    void seiteZeigen()
+    {
+        for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
+            auto* stapel = qobject_cast<QStackedWidget*>(w->parentWidget());
+            if (!stapel)
+                continue;
+            if (auto* reiter = qobject_cast<QTabWidget*>(stapel->parentWidget()))
+                reiter->setCurrentWidget(w);
+            else
+                stapel->setCurrentWidget(w);
+        }
     }
 
     bool abgelehnt_ = false;

@@ -189,8 +189,21 @@ namespace {
     }
 }
 
-// Values typed across a row, each left by Tab: the cursor goes on to a cell further right in the
-// same row (past the last cell, to the next row).
+// Whether a cell to type into follows the cell (zeile, spalte) in reading order (the new row
+// after the last one left out).
+[[maybe_unused]] bool TippbareZelleDanach(const TDBGrid& g, long zeile, int spalte)
+{
+    const long zeilen = g.ZeilenAnzahl() - (g.AllowAddNew && g.Array() ? 1 : 0);
+    for (long z = zeile; z < zeilen; ++z)
+        for (int c = 0; c < g.SpaltenAnzahl(); ++c)
+            if ((z > zeile || g.Order(c) > g.Order(spalte)) && g.ZelleTippbar(z, c))
+                return true;
+    return false;
+}
+
+// Values typed across a row, each left by Tab: the cursor goes on to a cell to type into further
+// right in the same row (past the last one, to the next row; past the grid's last, out of the
+// grid).
 [[maybe_unused]] void ZeileEntlang(TDBGrid& g, const QStringList& werte)
 {
     for (const QString& w : werte) {
@@ -199,9 +212,14 @@ namespace {
         const int spalte = g.Col();
         Tippen(w);
         ASSERT_TRUE(Editor(g)) << "typing opened no cell editor";
+        const bool letzte = !TippbareZelleDanach(g, zeile, spalte);
         Taste(Qt::Key_Tab);
+        QWidget* fokus = QApplication::focusWidget();
+        if (letzte && fokus != &g && !g.isAncestorOf(fokus))
+            continue;
         EXPECT_TRUE(g.Row() > zeile || (g.Row() == zeile && g.Order(g.Col()) > g.Order(spalte)))
             << "Tab went back to row " << g.Row() << ", column " << g.Col();
+        EXPECT_TRUE(g.ZelleTippbar(g.Row(), g.Col())) << "Tab stopped on a cell that takes no input: column " << g.Col();
     }
 }
 

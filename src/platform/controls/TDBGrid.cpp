@@ -19,6 +19,7 @@
 #include "platform/controls/Tabkette.h"
 #include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
+#include "platform/ui/Meldungen.h"
 
 double twips::ProPixel()
 {
@@ -117,6 +118,7 @@ TDBGrid::~TDBGrid()
 void TDBGrid::DatenQuelleSetzen(const dao::RecordsetPtr& rs)
 {
     array_ = nullptr;
+    puffer_.reset();
     rs_ = rs;
     modell_->binden(rs);
     if (spalten_.empty())
@@ -128,6 +130,9 @@ void TDBGrid::DatenQuelleSetzen(const dao::RecordsetPtr& rs)
 
 void TDBGrid::ArraySetzen(ArrayObjekt* array)
 {
+    // A row in edit of another array is no row of this one.
+    if (array != array_)
+        puffer_.reset();
     rs_.reset();
     modell_->binden(nullptr);
     array_ = array;
@@ -142,11 +147,97 @@ void TDBGrid::ReBind()
     // A re-bind keeps the current cell: the key that moved there (often the very key whose
     // leaving took a cell and so re-bound the grid) has placed it.
     const QModelIndex vorher = currentIndex();
-    const int zeile = vorher.isValid() ? vorher.row() : -1, spalte = vorher.isValid() ? vorher.column() : -1;
+    long zeile = vorher.isValid() ? vorher.row() : -1;
+    const int spalte = vorher.isValid() ? vorher.column() : -1;
+    // Inside the grid's own taking of a cell or writing of a row the records stand where they
+    // stood. A re-bind from outside may follow a change of the array: what is in edit follows its
+    // record.
+    const bool vonAußen = array_ && !zelleWirdGesetzt_ && !pufferSchreibt_;
+    struct Offen {
+        long zeile;
+        int spalte;
+        QString text;
+        std::vector<Variant> vorher;
+    };
+    std::optional<Offen> offen;
+    if (vonAußen && state() == QAbstractItemView::EditingState && vorher.isValid())
+        if (auto* e = qobject_cast<QLineEdit*>(indexWidget(vorher));
+            e && (e->isModified() || e->property(GridZellenDelegat::Anfangstext).toString() != e->text()))
+            offen = Offen{zeile, spalte, e->text(), editorZeile_.first == zeile ? editorZeile_.second : arrayZeile(zeile)};
+    const long pufferVorher = puffer_ ? puffer_->zeile : -1;
     modell_->neuLaden();
+    if (vonAußen && puffer_) {
+        const long neu = zeileWiederfinden(puffer_->vorher, puffer_->neu, puffer_->zeile);
+        if (neu < 0)
+            puffer_.reset();
+        else
+            puffer_->zeile = neu;
+        if (zeile == pufferVorher)
+            zeile = neu;
+    }
+    if (offen) {
+        offen->zeile = offen->zeile == pufferVorher && pufferVorher >= 0 ? (puffer_ ? puffer_->zeile : -1)
+                       : zeileWiederfinden(offen->vorher, offen->zeile >= modell_->arrayZeilen(), offen->zeile);
+        zeile = offen->zeile;
+    }
     neuAufbauen();
     if (zeile >= 0 && !currentIndex().isValid() && zeile < modell_->rowCount() && spalte < SpaltenAnzahl())
         zelleWiederSetzen(zeile, spalte);
+    // The typed text comes back over its cell, to be taken or refused when the cell is left.
+    if (offen && offen->zeile >= 0 && offen->zeile < modell_->rowCount() && ZelleTippbar(offen->zeile, offen->spalte)) {
+        edit(modell_->index(int(offen->zeile), offen->spalte));
+        if (auto* e = qobject_cast<QLineEdit*>(indexWidget(modell_->index(int(offen->zeile), offen->spalte)))) {
+            e->setText(offen->text);
+            e->setModified(true);
+            e->selectAll();
+        }
+    }
+}
+
+void TDBGrid::ZumAnfang()
+{
+    // What is in edit belongs to the record shown before: it is not taken into this one.
+    puffer_.reset();
+    zelleAbgelehnt_ = false;
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget* e = indexWidget(currentIndex())) {
+            const bool hatteFokus = e->hasFocus();
+            QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
+            if (hatteFokus)
+                setFocus(Qt::OtherFocusReason);
+        }
+    const Tabzelle z = ErsteTabzelle(*this);
+    if (z.zeile >= 0)
+        setCurrentIndex(modell_->index(int(z.zeile), z.spalte));
+    else if (modell_->rowCount() > 0)
+        setCurrentIndex(modell_->index(0, std::max(0, currentIndex().column())));
+    scrollToTop();
+    viewport()->update();
+}
+
+bool TDBGrid::ZelleTippbar(long zeile, int spalte) const
+{
+    if (!AllowUpdate || spalte < 0 || spalte >= SpaltenAnzahl() || zeile < 0)
+        return false;
+    const TDBSpalte& s = spalten_[size_t(spalte)];
+    return s.Visible && s.AllowFocus && !s.Locked && !(ZelleGesperrt && ZelleGesperrt(zeile, spalte));
+}
+
+QModelIndex TDBGrid::moveCursor(CursorAction aktion, Qt::KeyboardModifiers modifiers)
+{
+    if (ZellenBearbeitbar()) {
+        // The cursor arriving without a current cell starts on the first one to type into.
+        if (!currentIndex().isValid()) {
+            const Tabzelle z = ErsteTabzelle(*this);
+            if (z.zeile >= 0)
+                return modell_->index(int(z.zeile), z.spalte);
+        } else if (aktion == MoveNext || aktion == MovePrevious) {
+            // Within the row; at its edge the key itself goes on (row change, leaving the grid).
+            const Tabzelle z = Tabziel(*this, aktion == MovePrevious);
+            return z.zeile == currentIndex().row() ? modell_->index(int(z.zeile), z.spalte) : currentIndex();
+        }
+    }
+    return QTableView::moveCursor(aktion, modifiers);
 }
 
 void TDBGrid::zelleWiederSetzen(long zeile, int spalte)
@@ -805,6 +896,16 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     const QString t = e->text();
+    // Typing on a cell that takes no input (a locked column, a total row) goes nowhere: the user
+    // is told so instead of losing the keys unseen.
+    if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && state() != QAbstractItemView::EditingState && ZellenBearbeitbar() && currentIndex().isValid()
+        && !(modell_->flags(currentIndex()) & Qt::ItemIsEditable)) {
+        QApplication::beep();
+        Statustext(QStringLiteral("In diese Zelle kann nichts eingegeben werden."));
+        e->accept();
+        return;
+    }
     if (KeyPress && t.size() == 1 && t[0].unicode() >= 32 && t[0].unicode() <= 255 && !(e->modifiers() & Qt::ControlModifier)) {
         int ascii = t[0].unicode();
         KeyPress(ascii);

@@ -167,8 +167,16 @@ public:
     // Binds an array; the grid keeps the pointer (the owner keeps the array alive).
     void ArraySetzen(ArrayObjekt* array);
     ArrayObjekt* Array() const { return array_; }
-    // Re-reads the data (after the array or the recordset's rows changed).
+    // Re-reads the data (after the array or the recordset's rows changed). The current cell stays
+    // where it is; a row in edit of an array belongs to its record, not to its place: it follows
+    // the record to where it now stands (an untouched record with the values it had when its edit
+    // began; the new row stays the new row), and it is dropped when its record is gone, never
+    // written over another one. A cell editor open with typed text comes back over its cell.
     void ReBind();
+    // The grid now shows another record (another account, asset, template or year): a row still in
+    // edit belonged to the one before and is dropped, and the cursor goes to the first cell that
+    // can be typed into (the first cell of a list that takes no input).
+    void ZumAnfang();
     void Refresh();
     long ZeilenAnzahl() const;
     // Current row: its bookmark (empty without one) and its position from 0.
@@ -315,6 +323,15 @@ public:
     bool ZelleNehmen();
     // A cell editor is open, or a row holds changes not yet written.
     bool EingabeOffen() const;
+    // A cell the window locks beyond its column's Locked (a total row): it opens no editor, and
+    // Tab passes it by.
+    std::function<bool(long zeile, int spalte)> ZelleGesperrt;
+    // A cell that can be typed into: the grid takes input, the column is shown, takes the focus
+    // and is not locked, and the window does not lock the cell. Tab and Shift+Tab go from such a
+    // cell to the next; the cursor arriving in a grid starts on the first. Typing on any other
+    // cell of a grid that takes input opens no editor: the user hears it and the status bar says
+    // why.
+    bool ZelleTippbar(long zeile, int spalte) const;
     // A typed cell text its column cannot read (no number, no date): the user gets the message a
     // field gives for it (EingabefehlerText), and the open editor of the cell stays with the text.
     // The grid calls it for the columns it reads itself; a BeforeColUpdate handler that reads a
@@ -447,6 +464,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget* editor) override;
+    // Tab and Shift+Tab (and the first cell, when none is current) by the cells that can be typed
+    // into, in a grid whose cells are edited.
+    QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers modifiers) override;
 
 private:
     friend class GridModell;
@@ -481,8 +501,21 @@ private:
         long zeile = -1;
         std::vector<Variant> werte;
         std::vector<bool> geändert;
+        std::vector<Variant> vorher;   // the record's values when its edit began
+        bool neu = false;              // the new row after the last one
     };
     std::optional<Puffer> puffer_;
+    Puffer pufferAnlegen(long zeile) const;
+    // The values of an array row as the array holds them (without the buffer).
+    std::vector<Variant> arrayZeile(long zeile) const;
+    // Where a record of the array stands now: the row holding `vorher` nearest to `alt`, the new
+    // row for the new one; -1 when it is gone.
+    long zeileWiederfinden(const std::vector<Variant>& vorher, bool neu, long alt) const;
+    // The row of the open editor with its values when the editor opened (array grids).
+    std::pair<long, std::vector<Variant>> editorZeile_{-1, {}};
+    // Selects a refused text in its editor, which has the focus, also once the event that took
+    // the cell has ended (a click that moved the focus away and back clears the selection).
+    static void abgelehntMarkieren(QLineEdit* editor);
     bool pufferSchreibt_ = false;
     bool zelleWirdGesetzt_ = false;   // inside the taking of a typed cell (its editor is closing)
     bool zelleAbgelehnt_ = false;     // the open editor's value was refused: it stays open

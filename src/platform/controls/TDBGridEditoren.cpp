@@ -164,7 +164,7 @@ bool TDBGrid::tabTaste(bool rückwärts, bool bearbeiten)
         const int pos = Col() >= 0 ? Order(Col()) : -1;
         int ziel = -1;
         for (int c = 0; c < SpaltenAnzahl(); ++c) {
-            if (!Columns(c).Visible || !Columns(c).AllowFocus)
+            if (!Columns(c).Visible || !Columns(c).AllowFocus || (ZellenBearbeitbar() && Columns(c).Locked))
                 continue;
             const int o = Order(c);
             if (rückwärts ? (o < pos && (ziel < 0 || o > Order(ziel))) : (o > pos && (ziel < 0 || o < Order(ziel))))
@@ -172,7 +172,7 @@ bool TDBGrid::tabTaste(bool rückwärts, bool bearbeiten)
         }
         if (ziel >= 0) {
             SetCol(ziel);
-            if (bearbeiten && AllowUpdate && !Columns(ziel).Locked)
+            if (bearbeiten && ZelleTippbar(Row(), ziel))
                 edit(currentIndex());
             return true;
         }

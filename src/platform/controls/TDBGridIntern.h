@@ -20,16 +20,27 @@ void SpalteAusJson(TDBSpalte& s, const QJsonObject& c);
 QJsonObject StilAlsJson(const TDBStil& s);
 void StilAusJson(TDBStil& s, const QJsonObject& o);
 
-// Tab on the last focusable cell of a row (Shift+Tab on the first) with TabAction 2: the row is
-// written and the cursor goes on into the first cell of the next row (the last cell of the row
-// before) instead of wrapping round to the top. True when it handled the key (also when the row
-// was refused: the cursor then stays); false when the cell is not at the row's edge.
+// A cell Tab goes to: its row (the row past the last one for the new row that writing a typed new
+// row makes) and column; row -1 for none.
+struct Tabzelle {
+    long zeile = -1;
+    int spalte = -1;
+};
+// The cell Tab (Shift+Tab) goes to from the current one: the next cell in reading order that Tab
+// stops at (one that can be typed into, in a grid whose cells are edited). None past the grid's
+// last such cell (before its first): Tab then leaves the grid.
+Tabzelle Tabziel(const TDBGrid& g, bool rückwärts);
+// The first cell Tab stops at, where the cursor starts; none without one.
+Tabzelle ErsteTabzelle(const TDBGrid& g);
+// Tab on the last cell of a row that Tab stops at (Shift+Tab on the first) with TabAction 2: the
+// row is written and the cursor goes on into the row with the next such cell (the row before)
+// instead of wrapping round to the top. True when it handled the key (also when the row was
+// refused: the cursor then stays); false when the next cell is in the same row.
 bool TabZeilenwechsel(TDBGrid& g, bool rückwärts);
-// Whether the current cell is the row's last focusable cell (its first, `rückwärts`) with a row
-// beyond it to go to.
+// Whether the next cell Tab stops at (Shift+Tab) lies in another row.
 bool AmZeilenrand(const TDBGrid& g, bool rückwärts);
-// Whether the current cell is the grid's last focusable cell (its first, `rückwärts`), or the grid
-// has none: Tab with TabAction 2 then leaves the grid for the next (previous) control.
+// Whether the current cell is the grid's last cell Tab stops at (its first, `rückwärts`), or the
+// grid has none: Tab with TabAction 2 then leaves the grid for the next (previous) control.
 bool AmGridende(const TDBGrid& g, bool rückwärts);
 
 // Reads rows in blocks through a clone of the recordset (by position) or from the array.

@@ -427,7 +427,8 @@ QVariant GridModell::headerData(int section, Qt::Orientation o, int role) const
 Qt::ItemFlags GridModell::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && grid_->AllowUpdate && !grid_->Columns(index.column()).Locked)
+    if (index.isValid() && grid_->AllowUpdate && !grid_->Columns(index.column()).Locked
+        && !(grid_->ZelleGesperrt && grid_->ZelleGesperrt(index.row(), index.column())))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -862,6 +863,8 @@ void GridZellenDelegat::setEditorData(QWidget* editor, const QModelIndex& index)
 {
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->setProperty("qzGetippt", QString());   // nothing typed yet for the completion
+        // The record under the editor, to find it again after a re-bind.
+        grid_->editorZeile_ = {index.row(), grid_->arrayZeile(index.row())};
         if (auto* f = qobject_cast<TDBFeld*>(e)) {
             // An external field shows the value in its own form.
             f->DataChanged = false;

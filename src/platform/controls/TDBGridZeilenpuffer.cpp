@@ -13,41 +13,10 @@
 #include "base/Programm.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGridIntern.h"
+#include "platform/ui/Loeschaufschub.h"
 #include "platform/ui/Meldungen.h"
 
 namespace {
-
-// While it lives, the deletion of a widget or of one of its parents that was asked for with
-// deleteLater waits; it is asked for again once this ends.
-class LöschenAufschieben : public QObject
-{
-public:
-    explicit LöschenAufschieben(QObject* o)
-    {
-        for (; o; o = o->parent())
-            kette_.push_back(o);
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~LöschenAufschieben() override
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QObject>& o : aufgeschoben_)
-            if (o)
-                o->deleteLater();
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::DeferredDelete && std::find(kette_.begin(), kette_.end(), o) != kette_.end()) {
-            aufgeschoben_.emplace_back(o);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<QObject*> kette_;
-    std::vector<QPointer<QObject>> aufgeschoben_;
-};
 
 // The open editor of a cell (the delegate's line edit), if any.
 QLineEdit* Zelleneditor(const TDBGrid& g, const QModelIndex& index)
@@ -60,55 +29,91 @@ int Spaltenbreite(const TDBGrid& g, const ArrayObjekt* a)
     return std::max(g.SpaltenAnzahl(), a ? a->Count(2) : 0);
 }
 
-// The first and last focusable column in display order; -1 without one.
-std::pair<int, int> Randspalten(const TDBGrid& g)
+// The columns Tab stops at, in display order: in a grid whose cells are edited the shown columns
+// that take the focus and are not locked, in any other the shown columns that take the focus.
+std::vector<int> Tabspalten(const TDBGrid& g)
 {
-    int erste = -1, letzte = -1;
-    for (int c = 0; c < g.SpaltenAnzahl(); ++c) {
-        if (!g.Columns(c).Visible || !g.Columns(c).AllowFocus)
-            continue;
-        if (erste < 0 || g.Order(c) < g.Order(erste))
-            erste = c;
-        if (letzte < 0 || g.Order(c) > g.Order(letzte))
-            letzte = c;
-    }
-    return {erste, letzte};
+    const bool bearbeitbar = g.ZellenBearbeitbar();
+    std::vector<int> spalten;
+    for (int c = 0; c < g.SpaltenAnzahl(); ++c)
+        if (g.Columns(c).Visible && g.Columns(c).AllowFocus && !(bearbeitbar && g.Columns(c).Locked))
+            spalten.push_back(c);
+    std::sort(spalten.begin(), spalten.end(), [&g](int a, int b) { return g.Order(a) < g.Order(b); });
+    return spalten;
+}
+
+// A cell Tab stops at: one that can be typed into, in a grid whose cells are edited.
+bool Tabstopp(const TDBGrid& g, long zeile, int spalte)
+{
+    return !g.ZellenBearbeitbar() || !g.ZelleGesperrt || !g.ZelleGesperrt(zeile, spalte);
 }
 
 }  // namespace
 
-bool AmZeilenrand(const TDBGrid& g, bool rückwärts)
+Tabzelle Tabziel(const TDBGrid& g, bool rückwärts)
 {
     const QModelIndex aktuell = g.currentIndex();
-    const auto [erste, letzte] = Randspalten(g);
-    const int ziel = aktuell.row() + (rückwärts ? -1 : 1);
-    // An untouched new row has no row beyond it: Tab moves on within it as everywhere else. The
-    // new row with typed values gets one: writing it makes the next new row.
-    return aktuell.isValid() && aktuell.column() == (rückwärts ? erste : letzte) && ziel >= 0
-           && (ziel < g.model()->rowCount() || g.AddNewMode() == 2) && g.AddNewMode() != 1;
+    const std::vector<int> spalten = Tabspalten(g);
+    if (!aktuell.isValid() || spalten.empty())
+        return {};
+    // An untouched new row has no row beyond it; the new row typed into gets one: writing it makes
+    // the next new row.
+    long zeilen = g.model()->rowCount();
+    if (g.AddNewMode() == 2 && aktuell.row() == zeilen - 1)
+        ++zeilen;
+    const int ort = g.Order(aktuell.column());
+    // The stops past the current column in this row, then those of each row beyond.
+    std::vector<int> reihe;
+    for (int c : spalten)
+        if (rückwärts ? g.Order(c) < ort : g.Order(c) > ort)
+            reihe.push_back(c);
+    for (long zeile = aktuell.row(); zeile >= 0 && zeile < zeilen; zeile += rückwärts ? -1 : 1) {
+        if (rückwärts)
+            std::reverse(reihe.begin(), reihe.end());
+        if (zeile >= g.model()->rowCount() || !g.isRowHidden(int(zeile)))
+            for (int c : reihe)
+                if (Tabstopp(g, zeile, c))
+                    return {zeile, c};
+        reihe = spalten;
+    }
+    return {};
+}
+
+Tabzelle ErsteTabzelle(const TDBGrid& g)
+{
+    const std::vector<int> spalten = Tabspalten(g);
+    for (long zeile = 0; zeile < g.model()->rowCount() && !spalten.empty(); ++zeile) {
+        if (g.isRowHidden(int(zeile)))
+            continue;
+        for (int c : spalten)
+            if (Tabstopp(g, zeile, c))
+                return {zeile, c};
+    }
+    return {};
+}
+
+bool AmZeilenrand(const TDBGrid& g, bool rückwärts)
+{
+    const Tabzelle ziel = Tabziel(g, rückwärts);
+    return ziel.zeile >= 0 && ziel.zeile != g.currentIndex().row();
 }
 
 bool AmGridende(const TDBGrid& g, bool rückwärts)
 {
-    const QModelIndex aktuell = g.currentIndex();
-    if (!aktuell.isValid() || g.model()->rowCount() == 0)
+    if (!g.currentIndex().isValid() || g.model()->rowCount() == 0)
         return true;
-    const auto [erste, letzte] = Randspalten(g);
-    if (aktuell.column() != (rückwärts ? erste : letzte))
-        return false;
-    return rückwärts ? aktuell.row() == 0 : aktuell.row() == g.model()->rowCount() - 1 && g.AddNewMode() != 2;
+    return Tabziel(g, rückwärts).zeile < 0;
 }
 
 bool TabZeilenwechsel(TDBGrid& g, bool rückwärts)
 {
-    if (!AmZeilenrand(g, rückwärts))
+    const Tabzelle ziel = Tabziel(g, rückwärts);
+    if (ziel.zeile < 0 || ziel.zeile == g.currentIndex().row())
         return false;
-    const auto [erste, letzte] = Randspalten(g);
-    const int ziel = g.currentIndex().row() + (rückwärts ? -1 : 1);
     if (!g.Update())
         return true;
-    if (ziel < g.model()->rowCount())
-        g.setCurrentIndex(g.model()->index(ziel, rückwärts ? letzte : erste));
+    if (ziel.zeile < g.model()->rowCount())
+        g.setCurrentIndex(g.model()->index(int(ziel.zeile), ziel.spalte));
     return true;
 }
 
@@ -148,20 +153,64 @@ void TDBGrid::PufferWertSetzen(int spalte, const Variant& wert)
     const long z = puffer_ ? puffer_->zeile : Row();
     if (!array_ || z < 0 || spalte < 0)
         return;
-    if (!puffer_) {
-        Puffer p;
-        p.zeile = z;
-        const int n = Spaltenbreite(*this, array_);
-        for (int s = 0; s < n; ++s)
-            p.werte.push_back(modell_->wert(z, s));
-        p.geändert.assign(size_t(n), false);
-        puffer_ = std::move(p);
-    }
+    if (!puffer_)
+        puffer_ = pufferAnlegen(z);
     if (size_t(spalte) >= puffer_->werte.size())
         return;
     puffer_->werte[size_t(spalte)] = wert;
     puffer_->geändert[size_t(spalte)] = true;
     emit modell_->dataChanged(modell_->index(int(z), 0), modell_->index(int(z), std::max(0, SpaltenAnzahl() - 1)));
+}
+
+TDBGrid::Puffer TDBGrid::pufferAnlegen(long zeile) const
+{
+    Puffer p;
+    p.zeile = zeile;
+    const int n = Spaltenbreite(*this, array_);
+    for (int s = 0; s < n; ++s)
+        p.werte.push_back(modell_->wert(zeile, s));
+    p.geändert.assign(size_t(n), false);
+    p.vorher = arrayZeile(zeile);
+    p.neu = zeile >= modell_->arrayZeilen();
+    return p;
+}
+
+std::vector<Variant> TDBGrid::arrayZeile(long zeile) const
+{
+    std::vector<Variant> werte;
+    if (!array_ || zeile < 0 || zeile >= array_->Count(1))
+        return werte;
+    for (int s = 0; s < array_->Count(2); ++s)
+        werte.push_back(array_->Value(array_->LowerBound(1) + int(zeile), array_->LowerBound(2) + s));
+    return werte;
+}
+
+long TDBGrid::zeileWiederfinden(const std::vector<Variant>& vorher, bool neu, long alt) const
+{
+    if (!array_)
+        return -1;
+    if (neu)
+        return AllowAddNew ? modell_->arrayZeilen() : -1;
+    // Equal records (rows of the same values) are one as good as another: the one nearest to the
+    // old place, which is the old place itself when nothing moved.
+    long gefunden = -1;
+    for (long z = 0; z < array_->Count(1); ++z)
+        if (arrayZeile(z) == vorher && (gefunden < 0 || std::abs(z - alt) < std::abs(gefunden - alt)))
+            gefunden = z;
+    return gefunden;
+}
+
+void TDBGrid::abgelehntMarkieren(QLineEdit* editor)
+{
+    editor->setFocus();
+    editor->selectAll();
+    QMetaObject::invokeMethod(
+        editor,
+        [e = QPointer<QLineEdit>(editor), text = editor->text()] {
+            if (e && e->hasFocus() && e->text() == text)
+                e->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TDBGrid::zellePuffern(long zeile, int spalte, const QString&, Variant wert)
@@ -173,15 +222,8 @@ bool TDBGrid::zellePuffern(long zeile, int spalte, const QString&, Variant wert)
     // The handler sees the row as it stands, with the typed text as the new value.
     const Puffer vorher = puffer_.value_or(Puffer{});
     const bool warNeu = !puffer_;
-    if (warNeu) {
-        Puffer p;
-        p.zeile = zeile;
-        const int n = Spaltenbreite(*this, array_);
-        for (int s = 0; s < n; ++s)
-            p.werte.push_back(modell_->wert(zeile, s));
-        p.geändert.assign(size_t(n), false);
-        puffer_ = std::move(p);
-    }
+    if (warNeu)
+        puffer_ = pufferAnlegen(zeile);
     bool cancel = false;
     if (BeforeColUpdate)
         BeforeColUpdate(spalte, wert, cancel);
@@ -283,10 +325,8 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         return;
     }
     if (std::exchange(zelleAbgelehnt_, false)) {
-        if (auto* l = qobject_cast<QLineEdit*>(editor)) {
-            l->setFocus();
-            l->selectAll();
-        }
+        if (auto* l = qobject_cast<QLineEdit*>(editor))
+            abgelehntMarkieren(l);
         return;
     }
     if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && TabAction != 2) {
@@ -305,7 +345,7 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && TabAction == 2 && AmZeilenrand(*this, rückwärts)) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         TabZeilenwechsel(*this, rückwärts);
-        if (AllowUpdate && currentIndex().isValid() && !Columns(currentIndex().column()).Locked)
+        if (currentIndex().isValid() && ZelleTippbar(Row(), currentIndex().column()))
             edit(currentIndex());
         return;
     }
@@ -348,11 +388,15 @@ bool TDBGrid::pufferTaste(QKeyEvent* e)
         return true;
     }
     // Down on the new row with what was typed writes it and moves to the next new row, also from
-    // a cell being edited (its text belongs to the row).
+    // a cell being edited (its text belongs to the row). A cell refused keeps the row, its editor,
+    // the text and the focus.
     if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && array_ && AllowAddNew && Row() == modell_->arrayZeilen()) {
         if (state() == QAbstractItemView::EditingState)
             if (QLineEdit* editor = Zelleneditor(*this, currentIndex())) {
-                commitData(editor);
+                if (!offeneZelleNehmen(editor)) {
+                    e->accept();
+                    return true;
+                }
                 QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
             }
         if (AddNewMode() == 2) {
@@ -377,8 +421,7 @@ bool TDBGrid::offeneZelleNehmen(QLineEdit* editor)
     commitData(editor);
     if (!std::exchange(zelleAbgelehnt_, false))
         return true;
-    editor->setFocus();
-    editor->selectAll();
+    abgelehntMarkieren(editor);
     return false;
 }
 
@@ -403,7 +446,8 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
         QPointer<TDBGrid> selbst(this);
         {
             // A window closed while the box is up goes only once the box is answered and the
-            // cell's taking has ended: the grid and its editor are still there for it.
+            // cell's taking has ended: the grid and its editor (which the close releases) are
+            // still there for it.
             const LöschenAufschieben aufschub(this);
             MsgBox(EingabefehlerText(datum, name.simplified(), text), vbOKOnly, Programmtitel());
         }

@@ -94,7 +94,8 @@ TEST_F(EURSeiteFenster, FormShowsAccountsTypedValuesAndTotalsAtOnce)
     } zellen[] = {{16, 2, true}, {12, 2, true}, {16, 1, true}, {18, 2, false}, {40, 1, false}};
     for (const auto& z : zellen) {
         Betreten(*f, z.zeile, z.spalte);
-        EXPECT_EQ(g.Columns(1 + z.spalte).Locked, z.gesperrt) << z.zeile << ":" << z.spalte;
+        EXPECT_EQ(!g.ZelleTippbar(g.Row(), 1 + z.spalte), z.gesperrt) << z.zeile << ":" << z.spalte;
+        EXPECT_EQ(!(Zelle(*f, z.zeile, z.spalte).flags() & Qt::ItemIsEditable), z.gesperrt) << z.zeile << ":" << z.spalte;
     }
     // Colours: kind 1 yellow, kind 2 green, computed lines grey, headings plain.
     auto farbe = [&](int zeile, int spalte) { return Zelle(*f, zeile, spalte).data(Qt::BackgroundRole).value<QColor>(); };
@@ -105,7 +106,7 @@ TEST_F(EURSeiteFenster, FormShowsAccountsTypedValuesAndTotalsAtOnce)
 
     // A value typed into line 18 is stored and line 83 follows.
     Betreten(*f, 18, 2);
-    ASSERT_FALSE(g.Columns(3).Locked);
+    ASSERT_TRUE(g.ZelleTippbar(g.Row(), 3));
     g.edit(Zelle(*f, 18, 2));
     auto* editor = g.viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);

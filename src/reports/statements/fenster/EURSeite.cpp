@@ -70,14 +70,12 @@ void Jahresteile(GuvBilanz& w)
     }
 }
 
-// Locks the value column of the current cell unless it is a manual cell.
-void Sperren(GuvBilanz& w)
+// A value cell takes typed amounts only where the line's value is entered by hand.
+bool Gesperrt(GuvBilanz& w, long zeile, int spalte)
 {
-    TDBGrid& g = Gitter(w);
-    const int c = g.Col();
-    if (c != Wertgitterspalte && c != Wertgitterspalte + 1)
-        return;
-    g.Columns(c).Locked = !EURZelleManuell(w.EURZeilentabelle, AktuelleZeile(w), c - Wertgitterspalte + 1);
+    if (spalte != Wertgitterspalte && spalte != Wertgitterspalte + 1)
+        return false;
+    return !EURZelleManuell(w.EURZeilentabelle, int(zeile) + w.EURZeilentabelle.LowerBound(1), spalte - Wertgitterspalte + 1);
 }
 
 // Left and right arrow in an unlocked, filled cell start editing with the caret at the start or end.
@@ -88,7 +86,7 @@ void Pfeiltaste(GuvBilanz& w, int& taste)
     TDBGrid& g = Gitter(w);
     const int c = g.Col();
     const auto* offen = g.viewport()->findChild<QLineEdit*>();
-    if ((offen && offen->isVisible()) || c < 0 || c >= g.SpaltenAnzahl() || g.Columns(c).Locked || !g.AllowUpdate)
+    if ((offen && offen->isVisible()) || c < 0 || c >= g.SpaltenAnzahl() || !g.ZelleTippbar(g.Row(), c))
         return;
     const QModelIndex i = g.currentIndex();
     if (!i.isValid() || i.data(Qt::DisplayRole).toString().isEmpty())
@@ -151,7 +149,7 @@ void Laden(GuvBilanz& w)
         }
     };
     g.KeyDown = [&w](int& taste, int) { Pfeiltaste(w, taste); };
-    QObject::connect(&g, &TDBGrid::RowColChange, &w, [&w] { Sperren(w); });
+    g.ZelleGesperrt = [&w](long zeile, int spalte) { return Gesperrt(w, zeile, spalte); };
     QObject::connect(&g, &TDBGrid::AfterColUpdate, &w, [&w](int) { Gespeichert(w); });
     QObject::connect(&g, &TDBGrid::MouseUpEvent, &w, [&w](int knopf, QPoint punkt) { Kontextmenü(w, knopf, punkt); });
 }

@@ -1,0 +1,333 @@
+// The row being typed stays the user's at the edges of a grid over an array: a re-bind after the
+// array changed, a refused cell of the new row left by any key or click, cells that take no input,
+// a window closed while the message of a refused cell is up.
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
+#include "platform/ui/Testskript.h"
+#include "testutil.h"
+
+namespace {
+
+QString T(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QLineEdit* Editor(TDBGrid& g)
+{
+    return g.EditActive() ? qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex())) : nullptr;
+}
+
+// A window with a field before the grid, the grid (accounts and amounts of an array, a row buffer
+// and a new row) and a button after it.
+struct Fenster {
+    ArrayObjekt a{1, 4, 0, 1};
+    QPointer<QWidget> fenster = new QWidget;
+    QWidget& w = *fenster;
+    QLineEdit* vorher = new QLineEdit(&w);
+    TDBGrid* g = new TDBGrid(&w);
+    QPushButton* knopf = new QPushButton(T("Speichern"), &w);
+
+    ~Fenster() { delete fenster.data(); }
+    Fenster(const Fenster&) = delete;
+    Fenster& operator=(const Fenster&) = delete;
+
+    explicit Fenster(bool neueZeile = true)
+    {
+        a.SetColumnTypes({Arraytyp::String, Arraytyp::Currency});
+        for (int z = 1; z <= 4; ++z) {
+            a.SetValue(z, 0, Variant(T("K%1").arg(z)));
+            a.SetValue(z, 1, Variant(Currency::fromUnits(z)));
+        }
+        auto* l = new QVBoxLayout(&w);
+        l->addWidget(vorher);
+        l->addWidget(g);
+        l->addWidget(knopf);
+        g->AddColumn(QString(), T("Konto"));
+        g->AddColumn(QString(), T("Betrag"));
+        g->AllowUpdate = g->Zeilenpuffer = true;
+        g->AllowAddNew = neueZeile;
+        g->ArraySetzen(&a);
+        w.resize(500, 400);
+        w.show();
+        w.activateWindow();
+        testutil::EreignisseAbarbeiten();
+    }
+
+    // The grid's cell (zeile, spalte) current, with the focus in the grid.
+    void Zelle(long zeile, int spalte)
+    {
+        g->setFocus();
+        g->SetRow(zeile);
+        g->SetCol(spalte);
+        testutil::EreignisseAbarbeiten();
+    }
+
+    // Each key to the control that has the focus then (the first opens the cell's editor).
+    void Tippen(const QString& text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            testutil::EreignisseAbarbeiten();
+        }
+    }
+
+    void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), taste, mod);
+        testutil::EreignisseAbarbeiten();
+    }
+
+    QString Konto(int z) const { return a.Value(z, 0).toString(); }
+};
+
+}  // namespace
+
+// A row in edit belongs to its record: after the array changed and the grid was re-bound, it is
+// written where its record now stands, or dropped when the record is gone; never over another.
+TEST(GridKanten, ARowInEditFollowsItsRecordThroughAReBind)
+{
+    struct Fall {
+        const char* name;
+        bool editorOffen;                        // the typed cell still in its editor
+        std::function<void(ArrayObjekt&)> änderung;
+        std::vector<const char*> konten;         // the accounts afterwards, in order
+        std::vector<int> beträge;                // their amounts in units
+    };
+    const Fall fälle[] = {
+        {"a row before it removed", false, [](ArrayObjekt& a) { a.DeleteRows(1); }, {"K2", "K3", "K4"}, {2, 9, 4}},
+        {"a row put before it", false,
+         [](ArrayObjekt& a) {
+             a.InsertRows(1, 1);
+             a.SetValue(1, 0, Variant(T("K0")));
+             a.SetValue(1, 1, Variant(Currency::fromUnits(0)));
+         },
+         {"K0", "K1", "K2", "K3", "K4"}, {0, 1, 2, 9, 4}},
+        {"its record removed", false, [](ArrayObjekt& a) { a.DeleteRows(3); }, {"K1", "K2", "K4"}, {1, 2, 4}},
+        {"a row before it removed, the cell in its editor", true, [](ArrayObjekt& a) { a.DeleteRows(1); }, {"K2", "K3", "K4"}, {2, 9, 4}},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.name);
+        Fenster f;
+        f.Zelle(2, 1);
+        f.Tippen(T("9"));
+        if (!fall.editorOffen)
+            f.Taste(Qt::Key_Return);
+        ASSERT_EQ(f.g->EditActive(), fall.editorOffen);
+        fall.änderung(f.a);
+        f.g->ReBind();
+        testutil::EreignisseAbarbeiten();
+        if (fall.editorOffen) {
+            QLineEdit* e = Editor(*f.g);
+            ASSERT_TRUE(e) << "the typed text did not come back over its cell";
+            EXPECT_EQ(e->text(), T("9"));
+            EXPECT_EQ(f.g->CellText(0, f.g->ZeilenBookmark(f.g->Row())), T("K3"));
+        }
+        Testskript still;
+        ASSERT_TRUE(f.g->EingabeAbschließen());
+        EXPECT_TRUE(still.gezeigt().empty());
+        ASSERT_EQ(f.a.Count(1), int(fall.konten.size()));
+        for (int z = 0; z < f.a.Count(1); ++z) {
+            SCOPED_TRACE(z);
+            EXPECT_EQ(f.Konto(f.a.LowerBound(1) + z), T(fall.konten[size_t(z)]));
+            EXPECT_EQ(f.a.Value(f.a.LowerBound(1) + z, 1).toCurrency(), Currency::fromUnits(fall.beträge[size_t(z)]));
+        }
+    }
+}
+
+// The new row typed into stays the new row when the array gets rows meanwhile; the grid that shows
+// another record drops the row in edit and starts on its first cell.
+TEST(GridKanten, TheNewRowStaysNewAndAnotherRecordDropsTheRowInEdit)
+{
+    {
+        Fenster f;
+        f.Zelle(4, 0);
+        f.Tippen(T("K9"));
+        f.Taste(Qt::Key_Tab);
+        f.Tippen(T("9"));
+        f.Taste(Qt::Key_Return);
+        ASSERT_EQ(f.g->AddNewMode(), 2);
+        const int z = f.a.AppendRow();
+        f.a.SetValue(z, 0, Variant(T("K5")));
+        f.g->ReBind();
+        EXPECT_EQ(f.g->AddNewMode(), 2) << "the new row's values went into a record";
+        EXPECT_EQ(f.g->Row(), 5);
+        ASSERT_TRUE(f.g->EingabeAbschließen());
+        ASSERT_EQ(f.a.Count(1), 6);
+        EXPECT_EQ(f.Konto(5), T("K5"));
+        EXPECT_EQ(f.Konto(6), T("K9"));
+        EXPECT_EQ(f.a.Value(6, 1).toCurrency(), Currency::fromUnits(9));
+    }
+    {
+        Fenster f;
+        f.Zelle(2, 1);
+        f.Tippen(T("7"));
+        f.Taste(Qt::Key_Return);
+        ASSERT_TRUE(f.g->DataChanged());
+        for (int z = 1; z <= 4; ++z)
+            f.a.SetValue(z, 0, Variant(T("L%1").arg(z)));
+        f.g->ReBind();
+        f.g->ZumAnfang();
+        EXPECT_FALSE(f.g->DataChanged());
+        EXPECT_EQ(f.g->Row(), 0);
+        EXPECT_EQ(f.g->Col(), 0);
+        ASSERT_TRUE(f.g->EingabeAbschließen());
+        EXPECT_EQ(f.a.Value(3, 1).toCurrency(), Currency::fromUnits(3));
+    }
+}
+
+// A text the amount cannot read, typed into the new row, then every way to leave it: one message;
+// the new row, the cell, the text (selected) and the focus stay, and nothing goes into the array.
+TEST(GridKanten, ARefusedCellOfTheNewRowKeepsTheRowForEveryKeyAndClick)
+{
+    struct Weg {
+        const char* name;
+        std::function<void(Fenster&)> verlassen;
+    };
+    const Weg wege[] = {
+        {"Down", [](Fenster& f) { f.Taste(Qt::Key_Down); }},
+        {"Up", [](Fenster& f) { f.Taste(Qt::Key_Up); }},
+        {"PageUp", [](Fenster& f) { f.Taste(Qt::Key_PageUp); }},
+        {"Tab", [](Fenster& f) { f.Taste(Qt::Key_Tab); }},
+        {"Shift+Tab", [](Fenster& f) { f.Taste(Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"Enter", [](Fenster& f) { f.Taste(Qt::Key_Return); }},
+        {"a click into another row",
+         [](Fenster& f) {
+             QTest::mouseClick(f.g->viewport(), Qt::LeftButton, Qt::NoModifier, f.g->visualRect(f.g->model()->index(0, 0)).center());
+             testutil::EreignisseAbarbeiten();
+         }},
+        {"a click on a button",
+         [](Fenster& f) {
+             QObject::connect(f.knopf, &QPushButton::clicked, f.g, [&f] { f.g->EingabeAbschließen(); });
+             QTest::mouseClick(f.knopf, Qt::LeftButton);
+             testutil::EreignisseAbarbeiten();
+         }},
+    };
+    for (const Weg& weg : wege) {
+        SCOPED_TRACE(weg.name);
+        Fenster f;
+        f.Zelle(4, 0);
+        f.Tippen(T("4210"));
+        f.Taste(Qt::Key_Tab);
+        ASSERT_EQ(f.g->Col(), 1);
+        f.Tippen(T("250,5x"));
+        Testskript s({vbOK});
+        weg.verlassen(f);
+        ASSERT_EQ(s.gezeigt().size(), 1u) << s.texte().join(T(" | ")).toStdString();
+        EXPECT_TRUE(s.gezeigt()[0].text.contains(T("Ihre Eingabe: 250,5x"))) << s.gezeigt()[0].text.toStdString();
+        EXPECT_EQ(f.g->Row(), 4);
+        EXPECT_EQ(f.g->Col(), 1);
+        QLineEdit* e = Editor(*f.g);
+        ASSERT_TRUE(e) << "the refused cell lost its editor";
+        EXPECT_EQ(e->text(), T("250,5x"));
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->selectedText(), T("250,5x"));
+        EXPECT_EQ(f.a.Count(1), 4) << "the row was taken without its amount";
+        EXPECT_EQ(f.g->PufferWert(0).toString(), T("4210")) << "the row lost what was typed before";
+        // What is typed next replaces the refused text, and the row goes in whole.
+        f.Tippen(T("250,50"));
+        f.Taste(Qt::Key_Down);
+        ASSERT_EQ(f.a.Count(1), 5);
+        EXPECT_EQ(f.Konto(5), T("4210"));
+        EXPECT_EQ(f.a.Value(5, 1).toCurrency(), Currency::fromRaw(2505000));
+    }
+}
+
+// Cells that take no input (a locked column, a total row the window locks): the cursor arriving
+// starts on the first cell to type into, Tab and Shift+Tab go from such cell to such cell and
+// leave the grid past the last, and typing on any other cell opens no editor and is reported.
+TEST(GridKanten, TabPassesCellsThatTakeNoInputAndTypingThereIsReported)
+{
+    Fenster f(false);
+    QLineEdit* danach = new QLineEdit(&f.w);
+    f.w.layout()->addWidget(danach);
+    QWidget::setTabOrder(f.vorher, f.g);
+    QWidget::setTabOrder(f.g, danach);
+    f.g->AddColumn(QString(), T("Notiz"));
+    f.g->Columns(0).Locked = true;                            // the account: shown only
+    f.g->ZelleGesperrt = [](long zeile, int) { return zeile == 3; };   // the total row
+    f.g->SpaltenAnwenden();
+    f.g->ReBind();
+    f.vorher->setFocus();
+    testutil::EreignisseAbarbeiten();
+    f.Taste(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.g);
+    EXPECT_EQ(f.g->Row(), 0);
+    EXPECT_EQ(f.g->Col(), 1) << "the cursor arrived on a cell that takes no input";
+    const std::pair<long, int> vor[] = {{0, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    for (const auto& [zeile, spalte] : vor) {
+        f.Taste(Qt::Key_Tab);
+        EXPECT_EQ(f.g->Row(), zeile);
+        EXPECT_EQ(f.g->Col(), spalte);
+    }
+    f.Taste(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(f.g->Row(), 2);
+    EXPECT_EQ(f.g->Col(), 1);
+    // Typed across a row, each value left by Tab.
+    f.Tippen(T("5"));
+    f.Taste(Qt::Key_Tab);
+    f.Tippen(T("n"));
+    f.Taste(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), danach) << "Tab past the last cell to type into stayed in the grid";
+    EXPECT_EQ(f.g->PufferWert(1).toCurrency(), Currency::fromUnits(5));
+    ASSERT_TRUE(f.g->EingabeAbschließen());
+    EXPECT_EQ(f.a.Value(3, 1).toCurrency(), Currency::fromUnits(5));
+    // Typing on the locked account and on the total row: no editor, the keys are reported.
+    for (const auto& [zeile, spalte] : {std::pair{1L, 0}, std::pair{3L, 1}}) {
+        SCOPED_TRACE(zeile);
+        Statustext(QString());
+        QTest::mouseClick(f.g->viewport(), Qt::LeftButton, Qt::NoModifier, f.g->visualRect(f.g->model()->index(int(zeile), spalte)).center());
+        testutil::EreignisseAbarbeiten();
+        ASSERT_EQ(f.g->Row(), zeile);
+        ASSERT_EQ(f.g->Col(), spalte);
+        f.Tippen(T("7"));
+        EXPECT_FALSE(f.g->EditActive());
+        EXPECT_EQ(LetzterStatustext(), T("In diese Zelle kann nichts eingegeben werden."));
+        f.Taste(Qt::Key_F2);
+        EXPECT_FALSE(f.g->EditActive());
+    }
+    EXPECT_EQ(f.Konto(2), T("K2"));
+    EXPECT_EQ(f.a.Value(4, 1).toCurrency(), Currency::fromUnits(4));
+}
+
+// A window closed while the message of a refused cell is up (close(), not a deferred deletion)
+// releases the cell's editor: the editor and the window go only once the box is answered and the
+// cell's taking has ended, so that nothing is used after it is freed.
+TEST(GridKanten, AWindowClosedBehindTheMessageKeepsTheEditorUntilTheAnswer)
+{
+    Fenster f;
+    f.w.setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> fenster = f.fenster;
+    f.Zelle(1, 1);
+    f.Tippen(T("2x2"));
+    QPointer<QLineEdit> editor = Editor(*f.g);
+    ASSERT_TRUE(editor);
+    bool editorDa = false;
+    Meldungsanzeige vorher = MeldungsanzeigeSetzen({});
+    Meldungsanzeige a = vorher;
+    a.bildschirm = [] { return true; };
+    a.meldung = [&](const QString&, int, const QString&) {
+        // As the box's own event loop would: the close, then the deletions it asked for.
+        fenster->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        editorDa = editor;
+        return int(vbOK);
+    };
+    MeldungsanzeigeSetzen(a);
+    QTest::keyClick(editor, Qt::Key_Down);
+    MeldungsanzeigeSetzen(vorher);
+    EXPECT_TRUE(editorDa) << "the editor was freed while its cell was being taken";
+    testutil::EreignisseAbarbeiten();
+    EXPECT_FALSE(fenster) << "the closed window stayed";
+    EXPECT_FALSE(editor);
+}

@@ -954,6 +954,18 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent* e)
 void TDBGrid::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
+    // Reached by Tab (Shift+Tab) on a cell that takes no input, the cursor goes on to the next
+    // (previous) one that does, else to the first; a click leaves it where the user pointed.
+    const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    const QModelIndex aktuell = currentIndex();
+    if (tab && ZellenBearbeitbar() && aktuell.isValid() && state() != QAbstractItemView::EditingState
+        && !ZelleTippbar(aktuell.row(), aktuell.column())) {
+        Tabzelle z = Tabziel(*this, e->reason() == Qt::BacktabFocusReason);
+        if (z.zeile < 0 || z.zeile >= modell_->rowCount())
+            z = ErsteTabzelle(*this);
+        if (z.zeile >= 0)
+            setCurrentIndex(modell_->index(int(z.zeile), z.spalte));
+    }
     emit GotFocus();
 }
 

@@ -264,6 +264,13 @@ TEST(GridKanten, TabPassesCellsThatTakeNoInputAndTypingThereIsReported)
     ASSERT_EQ(QApplication::focusWidget(), f.g);
     EXPECT_EQ(f.g->Row(), 0);
     EXPECT_EQ(f.g->Col(), 1) << "the cursor arrived on a cell that takes no input";
+    // Left on the locked account, the cursor arriving again by Tab goes on to the amount.
+    f.g->SetCol(0);
+    f.vorher->setFocus();
+    testutil::EreignisseAbarbeiten();
+    f.Taste(Qt::Key_Tab);
+    EXPECT_EQ(f.g->Row(), 0);
+    EXPECT_EQ(f.g->Col(), 1) << "the cursor arrived on a cell that takes no input";
     const std::pair<long, int> vor[] = {{0, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 2}};
     for (const auto& [zeile, spalte] : vor) {
         f.Taste(Qt::Key_Tab);

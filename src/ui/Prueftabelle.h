@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -46,7 +49,79 @@ public:
         return true;
     }
 
+    // A cell that takes input: typed into (editable) or ticked (a check box).
+    bool ZelleNimmtEingabe(const QModelIndex& i) const
+    {
+        return i.isValid() && (i.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) && (i.flags() & Qt::ItemIsEnabled)
+               && !isColumnHidden(i.column()) && !isRowHidden(i.row());
+    }
+
+    // The next cell that takes input in reading order after the current one (before it); without a
+    // current cell the first. Invalid when there is none.
+    QModelIndex NächsteEingabezelle(bool rückwärts) const
+    {
+        const QModelIndex aktuell = currentIndex();
+        const int spalten = model()->columnCount(), zeilen = model()->rowCount();
+        int zeile = aktuell.isValid() ? aktuell.row() : 0;
+        int spalte = aktuell.isValid() ? horizontalHeader()->visualIndex(aktuell.column()) + (rückwärts ? -1 : 1) : 0;
+        for (; zeile >= 0 && zeile < zeilen; zeile += rückwärts ? -1 : 1, spalte = rückwärts ? spalten - 1 : 0)
+            for (; spalte >= 0 && spalte < spalten; spalte += rückwärts ? -1 : 1)
+                if (const QModelIndex i = model()->index(zeile, horizontalHeader()->logicalIndex(spalte)); ZelleNimmtEingabe(i))
+                    return i;
+        return {};
+    }
+
 protected:
+    // Tab and Shift+Tab go from a cell that takes input to the next one in reading order (a number
+    // or text that is only shown is passed); without a current cell the cursor starts on the first.
+    QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers modifiers) override
+    {
+        if (!currentIndex().isValid() || aktion == MoveNext || aktion == MovePrevious) {
+            const QModelIndex ziel = NächsteEingabezelle(aktion == MovePrevious);
+            if (ziel.isValid() || currentIndex().isValid())
+                return ziel.isValid() ? ziel : currentIndex();
+        }
+        return QTableWidget::moveCursor(aktion, modifiers);
+    }
+
+    // Tab past the last cell that takes input (Shift+Tab before the first) leaves the table.
+    bool focusNextPrevChild(bool vorwärts) override
+    {
+        if (tabKeyNavigation() && currentIndex().isValid() && !NächsteEingabezelle(!vorwärts).isValid())
+            return QWidget::focusNextPrevChild(vorwärts);
+        return QTableWidget::focusNextPrevChild(vorwärts);
+    }
+
+    // Reached by Tab (Shift+Tab) on a cell that takes no input, the cursor goes on to one that does.
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QTableWidget::focusInEvent(e);
+        const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+        if (tab && state() != QAbstractItemView::EditingState && currentIndex().isValid() && !ZelleNimmtEingabe(currentIndex())) {
+            QModelIndex ziel = NächsteEingabezelle(e->reason() == Qt::BacktabFocusReason);
+            if (!ziel.isValid())
+                ziel = NächsteEingabezelle(e->reason() != Qt::BacktabFocusReason);
+            if (ZelleNimmtEingabe(ziel))
+                setCurrentIndex(ziel);
+        }
+    }
+
+    // Typing on a cell that takes no input goes nowhere: the user is told so.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QString t = e->text();
+        const QModelIndex i = currentIndex();
+        if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && state() != QAbstractItemView::EditingState && i.isValid() && !(i.flags() & Qt::ItemIsEditable)
+            && !(t[0] == u' ' && (i.flags() & Qt::ItemIsUserCheckable))) {
+            QApplication::beep();
+            Statustext(QStringLiteral("In diese Zelle kann nichts eingegeben werden."));
+            e->accept();
+            return;
+        }
+        QTableWidget::keyPressEvent(e);
+    }
+
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
         const bool offen = QTableWidget::edit(index, trigger, event);
@@ -103,6 +178,13 @@ protected:
     {
         if (std::exchange(abgelehnt_, false)) {
             zurückZumEditor(editor);
+            return;
+        }
+        // Tab in the last cell that takes input goes on to the next control.
+        const bool rückwärts = hint == QAbstractItemDelegate::EditPreviousItem;
+        if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && !NächsteEingabezelle(rückwärts).isValid()) {
+            QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QWidget::focusNextPrevChild(!rückwärts);
             return;
         }
         QTableWidget::closeEditor(editor, hint);

@@ -3,6 +3,8 @@
 // cell editor, the accounts window in input on account 4930 and its month grid, and the modal
 // dialogs that windows open.
 #include <QComboBox>
+#include <QTimer>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -341,6 +343,51 @@ namespace {
     QWidget* fokus = QApplication::focusWidget();
     EXPECT_TRUE(fokus == e || (fokus && fokus == t.indexWidget(t.currentIndex()))) << (fokus ? fokus->metaObject()->className() : "none");
     EXPECT_EQ(e->selectedText(), text);
+}
+
+// ----- the search over all windows ------------------------------------------------------------------
+
+// The editable grids of a window, by "<form>:<grid>": a grid with a cell to type into, and any
+// other table whose cells open an editor on a key.
+[[maybe_unused]] QStringList EditierbareGitter(QWidget& fenster, const QString& form)
+{
+    QStringList liste;
+    for (auto* v : fenster.findChildren<QAbstractItemView*>()) {
+        bool bearbeitbar = false;
+        if (auto* g = qobject_cast<TDBGrid*>(v)) {
+            bearbeitbar = g->ZellenBearbeitbar();
+        } else if (qobject_cast<QTableView*>(v) && v->editTriggers() != QAbstractItemView::NoEditTriggers && v->model()) {
+            const QAbstractItemModel* m = v->model();
+            for (int r = 0; r < std::min(m->rowCount(), 50) && !bearbeitbar; ++r)
+                for (int c = 0; c < m->columnCount() && !bearbeitbar; ++c)
+                    bearbeitbar = m->flags(m->index(r, c)) & Qt::ItemIsEditable;
+        }
+        if (bearbeitbar)
+            liste << form + u(":") + v->objectName();
+    }
+    return liste;
+}
+
+// The tools that start an input in a work window ("Neu", "Ändern"), pressed one after the other:
+// some grids take input only then.
+[[maybe_unused]] void EingabeBeginnen(QWidget& fenster, const QString& werkzeug)
+{
+    for (QToolBar* band : fenster.findChildren<QToolBar*>())
+        for (QAction* a : band->actions())
+            if (a->objectName() == werkzeug && a->isEnabled() && a->isVisible()) {
+                // A dialog the tool opens (a choice before the input) is left at once.
+                QTimer wache;
+                wache.setInterval(50);
+                QObject::connect(&wache, &QTimer::timeout, [] {
+                    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        d->reject();
+                });
+                wache.start();
+                Meldungsskript still;
+                a->trigger();
+                Ereignisse();
+                return;
+            }
 }
 
 }  // namespace

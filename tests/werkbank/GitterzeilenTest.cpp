@@ -18,49 +18,6 @@
 
 namespace {
 
-// The editable grids of a window, by "<form>:<grid>": a grid with a cell to type into, and any
-// other table whose cells open an editor on a key.
-QStringList EditierbareGitter(QWidget& fenster, const QString& form)
-{
-    QStringList liste;
-    for (auto* v : fenster.findChildren<QAbstractItemView*>()) {
-        bool bearbeitbar = false;
-        if (auto* g = qobject_cast<TDBGrid*>(v)) {
-            bearbeitbar = g->ZellenBearbeitbar();
-        } else if (qobject_cast<QTableView*>(v) && v->editTriggers() != QAbstractItemView::NoEditTriggers && v->model()) {
-            const QAbstractItemModel* m = v->model();
-            for (int r = 0; r < std::min(m->rowCount(), 50) && !bearbeitbar; ++r)
-                for (int c = 0; c < m->columnCount() && !bearbeitbar; ++c)
-                    bearbeitbar = m->flags(m->index(r, c)) & Qt::ItemIsEditable;
-        }
-        if (bearbeitbar)
-            liste << form + u(":") + v->objectName();
-    }
-    return liste;
-}
-
-// The tools that start an input in a work window ("Neu", "Ändern"), pressed one after the other:
-// some grids take input only then.
-void EingabeBeginnen(QWidget& fenster, const QString& werkzeug)
-{
-    for (QToolBar* band : fenster.findChildren<QToolBar*>())
-        for (QAction* a : band->actions())
-            if (a->objectName() == werkzeug && a->isEnabled() && a->isVisible()) {
-                // A dialog the tool opens (a choice before the input) is left at once.
-                QTimer wache;
-                wache.setInterval(50);
-                QObject::connect(&wache, &QTimer::timeout, [] {
-                    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                        d->reject();
-                });
-                wache.start();
-                Meldungsskript still;
-                a->trigger();
-                Ereignisse();
-                return;
-            }
-}
-
 // Editable grids whose values nothing stores, each with what it is for.
 const std::map<QString, const char*> OhneSpeicher = {
 };

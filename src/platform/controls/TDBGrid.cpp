@@ -956,10 +956,14 @@ void TDBGrid::focusInEvent(QFocusEvent* e)
     QTableView::focusInEvent(e);
     // Reached by Tab (Shift+Tab) on a cell that takes no input, the cursor goes on to the next
     // (previous) one that does, else to the first; a click leaves it where the user pointed.
+    // Without a current cell the cursor starts on the first that takes input.
     const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
     const QModelIndex aktuell = currentIndex();
-    if (tab && ZellenBearbeitbar() && aktuell.isValid() && state() != QAbstractItemView::EditingState
-        && !ZelleTippbar(aktuell.row(), aktuell.column())) {
+    if (!aktuell.isValid() && ZellenBearbeitbar() && e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason) {
+        if (const Tabzelle z = ErsteTabzelle(*this); z.zeile >= 0)
+            setCurrentIndex(modell_->index(int(z.zeile), z.spalte));
+    } else if (tab && ZellenBearbeitbar() && aktuell.isValid() && state() != QAbstractItemView::EditingState
+               && !ZelleTippbar(aktuell.row(), aktuell.column())) {
         Tabzelle z = Tabziel(*this, e->reason() == Qt::BacktabFocusReason);
         if (z.zeile < 0 || z.zeile >= modell_->rowCount())
             z = ErsteTabzelle(*this);

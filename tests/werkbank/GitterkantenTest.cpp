@@ -1,0 +1,455 @@
+// The edges of every editable grid of the program, found by the same search over all windows as
+// Gitterzeilen.EveryEditableGridOfTheProgramIsTested and reached again as the search reached it:
+// the cursor arrives on a cell that takes input and Tab goes from such cell to such cell; typing on
+// a cell that takes none is reported, never swallowed; a refused cell of the new row stays with its
+// row, text and focus whatever key or click comes next; and no way to close the window passes over
+// a refused cell.
+#include <QAbstractButton>
+#include <QMdiSubWindow>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "Gittereingabe.h"
+#include "platform/ui/Testskript.h"
+#include "ui/Prueftabelle.h"
+
+namespace {
+
+using Prüfung = std::function<void(QWidget& fenster, QAbstractItemView& gitter)>;
+
+// A grid the search found: "<form>:<grid>" and the way to reach it again with a check.
+struct Gitterfund {
+    QString schlüssel;
+    std::function<void(const Prüfung&)> erreichen;
+};
+
+const QString Gesperrtmeldung = u("In diese Zelle kann nichts eingegeben werden.");
+
+// The editable grid of the window named as the search named it.
+QAbstractItemView* GitterIn(QWidget& fenster, const QString& form, const QString& schlüssel)
+{
+    for (auto* v : fenster.findChildren<QAbstractItemView*>())
+        if (form + u(":") + v->objectName() == schlüssel && EditierbareGitter(fenster, form).contains(schlüssel))
+            return v;
+    return nullptr;
+}
+
+// Whether a cell takes input: typed into, or ticked in a checked table.
+bool NimmtEingabe(QAbstractItemView& v, const QModelIndex& i)
+{
+    if (auto* g = qobject_cast<TDBGrid*>(&v))
+        return g->ZelleTippbar(i.row(), i.column());
+    if (auto* t = dynamic_cast<Prüftabelle*>(&v))
+        return t->ZelleNimmtEingabe(i);
+    return i.isValid() && (i.flags() & Qt::ItemIsEditable);
+}
+
+// The pages that hold the grid become current, so that it shows.
+void SeiteZeigen(QWidget& v)
+{
+    for (QWidget* w = &v; w && !w->isWindow(); w = w->parentWidget()) {
+        auto* stapel = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (!stapel)
+            continue;
+        if (auto* reiter = qobject_cast<QTabWidget*>(stapel->parentWidget()))
+            reiter->setCurrentWidget(w);
+        else
+            stapel->setCurrentWidget(w);
+    }
+    Ereignisse();
+}
+
+bool FokusIn(QWidget& v)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == &v || v.isAncestorOf(f));
+}
+
+QLineEdit* OffenerEditor(QAbstractItemView& v)
+{
+    QWidget* w = v.currentIndex().isValid() ? v.indexWidget(v.currentIndex()) : nullptr;
+    if (!w || !w->isVisible())
+        return nullptr;
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+void ZelleSetzen(QAbstractItemView& v, int zeile, int spalte)
+{
+    v.setFocus(Qt::OtherFocusReason);
+    Ereignisse();
+    if (auto* g = qobject_cast<TDBGrid*>(&v)) {
+        g->SetRow(zeile);
+        g->SetCol(spalte);
+    } else {
+        v.setCurrentIndex(v.model()->index(zeile, spalte));
+    }
+    Ereignisse();
+}
+
+// Drops what was typed into the current cell and row (Esc in the editor, then on the row).
+void Verwerfen(QAbstractItemView& v)
+{
+    auto* g = qobject_cast<TDBGrid*>(&v);
+    for (int i = 0; i < 2 && (OffenerEditor(v) || (g && g->DataChanged())); ++i) {
+        if (QWidget* f = QApplication::focusWidget()) {
+            QTest::keyClick(f, Qt::Key_Escape);
+            Ereignisse();
+        }
+    }
+}
+
+// A text the cell (zeile, spalte) refuses, found by typing candidates and taking them by Enter;
+// empty when it takes them all. What was typed is dropped again.
+QString AbgelehnterText(QAbstractItemView& v, int zeile, int spalte)
+{
+    for (const char* kandidat : {"9x9", "31.02.2024", "a|b~c"}) {
+        ZelleSetzen(v, zeile, spalte);
+        if (!FokusIn(v) || !NimmtEingabe(v, v.currentIndex()))
+            return {};
+        Meldungsskript still;
+        Tippen(u(kandidat));
+        if (!OffenerEditor(v)) {
+            Verwerfen(v);
+            continue;
+        }
+        Taste(Qt::Key_Return);
+        const bool abgelehnt = !still.gezeigt().empty() && OffenerEditor(v) && OffenerEditor(v)->text() == u(kandidat);
+        Verwerfen(v);
+        if (abgelehnt)
+            return u(kandidat);
+    }
+    return {};
+}
+
+class Gitterkanten : public Eingabewerkbank {
+protected:
+    // Every editable grid of the program, with the way to reach it again.
+    std::vector<Gitterfund> AlleGitter()
+    {
+        std::vector<Gitterfund> funde;
+        QStringList bekannt;
+        const auto aufnehmen = [&](const QStringList& schlüssel, const std::function<void(const QString&, const Prüfung&)>& weg) {
+            for (const QString& s : schlüssel)
+                if (!bekannt.contains(s)) {
+                    bekannt << s;
+                    funde.push_back({s, [weg, s](const Prüfung& p) { weg(s, p); }});
+                }
+        };
+        const QStringList werkzeuge{u("Ändern"), u("Neu")};
+        for (const Arbeitsaufruf& a : Arbeitsfenster()) {
+            QPointer<QMdiSubWindow> s = Öffnen(a);
+            if (!s)
+                continue;
+            for (int schritt = 0; schritt <= werkzeuge.size() && s; ++schritt) {
+                if (schritt > 0)
+                    EingabeBeginnen(*s->widget(), werkzeuge[schritt - 1]);
+                if (!s)
+                    break;
+                aufnehmen(EditierbareGitter(*s->widget(), a.Name), [this, a, schritt, werkzeuge](const QString& schlüssel, const Prüfung& p) {
+                    QPointer<QMdiSubWindow> r = Öffnen(a);
+                    ASSERT_TRUE(r) << schlüssel.toStdString();
+                    for (int i = 0; i < schritt && r; ++i)
+                        EingabeBeginnen(*r->widget(), werkzeuge[i]);
+                    ASSERT_TRUE(r) << schlüssel.toStdString();
+                    QAbstractItemView* v = GitterIn(*r->widget(), a.Name, schlüssel);
+                    EXPECT_TRUE(v) << schlüssel.toStdString() << " not found again";
+                    if (v)
+                        p(*r->widget(), *v);
+                    Meldungsskript still;
+                    delete r.data();
+                    Ereignisse();
+                });
+            }
+            Meldungsskript still;
+            delete s.data();
+            Ereignisse();
+        }
+        for (const QString& form : Dialoge) {
+            QStringList gefunden;
+            ImRegisterdialog(form, Aufrufdaten(form), [&](QPointer<QDialog> d) {
+                if (d)
+                    gefunden = EditierbareGitter(*d, form);
+            });
+            aufnehmen(gefunden, [this, form](const QString& schlüssel, const Prüfung& p) {
+                ImRegisterdialog(form, Aufrufdaten(form), [&](QPointer<QDialog> d) {
+                    QAbstractItemView* v = d ? GitterIn(*d, form, schlüssel) : nullptr;
+                    EXPECT_TRUE(v) << schlüssel.toStdString() << " not found again";
+                    if (v)
+                        p(*d, *v);
+                });
+            });
+        }
+        for (const auto& [name, zugang] : GitterZugänge()) {
+            QStringList gefunden;
+            zugang(*this, [&](QWidget& w, const QString& form) { gefunden << EditierbareGitter(w, form); });
+            Ereignisse();
+            const Gitterzugang z = zugang;
+            aufnehmen(gefunden, [this, z](const QString& schlüssel, const Prüfung& p) {
+                z(*this, [&](QWidget& w, const QString& form) {
+                    if (QAbstractItemView* v = GitterIn(w, form, schlüssel))
+                        p(w, *v);
+                });
+                Ereignisse();
+            });
+        }
+        EXPECT_GE(funde.size(), 20u);
+        return funde;
+    }
+};
+
+}  // namespace
+
+// Every editable grid: the cursor arriving by Tab stands on a cell that takes input, Tab goes on
+// from such cell to such cell, and typing on a cell that takes none opens no editor, changes
+// nothing and is reported in the status bar.
+TEST_F(Gitterkanten, EveryGridStartsAndTabsOnCellsThatTakeInputAndReportsKeysOnOthers)
+{
+    QStringList ohneGesperrte, ohneEingabe, gesperrteGitter;
+    for (const Gitterfund& f : AlleGitter()) {
+        SCOPED_TRACE(f.schlüssel.toStdString());
+        f.erreichen([&](QWidget&, QAbstractItemView& v) {
+            SeiteZeigen(v);
+            ASSERT_TRUE(v.isVisible());
+            if (!v.isEnabled()) {
+                gesperrteGitter << f.schlüssel;
+                return;
+            }
+            const QAbstractItemModel* m = v.model();
+            bool eingabe = false;
+            for (int r = 0; r < std::min(m->rowCount(), 30) && !eingabe; ++r)
+                for (int c = 0; c < m->columnCount() && !eingabe; ++c)
+                    eingabe = NimmtEingabe(v, m->index(r, c));
+            if (!eingabe) {
+                ohneEingabe << f.schlüssel;
+                return;
+            }
+            Meldungsskript still;
+            v.setFocus(Qt::TabFocusReason);
+            Ereignisse();
+            ASSERT_TRUE(FokusIn(v)) << "the grid took no focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << (v.isEnabled() ? "" : " (disabled)") << (v.isActiveWindow() ? "" : " (window not active)") << int(v.focusPolicy());
+            EXPECT_TRUE(NimmtEingabe(v, v.currentIndex()))
+                << "the cursor arrived on row " << v.currentIndex().row() << ", column " << v.currentIndex().column();
+            for (int i = 0; i < 12 && FokusIn(v) && !OffenerEditor(v); ++i) {
+                Taste(Qt::Key_Tab);
+                if (FokusIn(v) && !OffenerEditor(v)) {
+                    EXPECT_TRUE(NimmtEingabe(v, v.currentIndex()))
+                        << "Tab stopped on row " << v.currentIndex().row() << ", column " << v.currentIndex().column();
+                }
+            }
+            // A cell that takes no input, shown in the current row (a window may keep the cursor in
+            // the row it takes input in) or in one of the first rows.
+            QModelIndex gesperrt;
+            std::vector<int> zeilen{v.currentIndex().row()};
+            for (int r = 0; r < std::min(m->rowCount(), 30); ++r)
+                zeilen.push_back(r);
+            for (int r : zeilen)
+                for (int c = 0; c < m->columnCount() && !gesperrt.isValid() && r >= 0; ++c) {
+                    const QModelIndex i = m->index(r, c);
+                    auto* tabelle = qobject_cast<QTableView*>(&v);
+                    if (tabelle && (tabelle->isColumnHidden(c) || tabelle->isRowHidden(r)))
+                        continue;
+                    if (!NimmtEingabe(v, i) && !(i.flags() & Qt::ItemIsUserCheckable) && v.visualRect(i).width() > 4)
+                        gesperrt = i;
+                }
+            if (!gesperrt.isValid()) {
+                ohneGesperrte << f.schlüssel;
+                return;
+            }
+            const QString vorher = gesperrt.data().toString();
+            v.scrollTo(gesperrt);
+            QTest::mouseClick(v.viewport(), Qt::LeftButton, Qt::NoModifier, v.visualRect(gesperrt).center());
+            Ereignisse();
+            ASSERT_EQ(v.currentIndex(), gesperrt) << "the click did not reach the cell";
+            Statustext(QString());
+            Tippen(u("7"));
+            EXPECT_FALSE(OffenerEditor(v)) << "a cell that takes no input opened an editor";
+            EXPECT_EQ(LetzterStatustext(), Gesperrtmeldung) << "the keys went nowhere unseen";
+            EXPECT_EQ(gesperrt.data().toString(), vorher);
+            Verwerfen(v);
+        });
+    }
+    std::cout << "grids whose first rows hold no cell without input: " << ohneGesperrte.join(u", ").toStdString() << std::endl
+              << "grids without a row to type into as the window opens: " << ohneEingabe.join(u", ").toStdString() << std::endl
+              << "grids disabled as the window opens: " << gesperrteGitter.join(u", ").toStdString() << std::endl;
+}
+
+// Every grid with a new row after the last one: a text one of its cells refuses, typed into the new
+// row, then each way to leave it (Down, Up, Tab, Shift+Tab, Enter, a click into another row, F9):
+// one message at most (none where the way moves nowhere), and the new row, the cell, the text
+// (selected) and the focus stay; nothing is added to the rows.
+TEST_F(Gitterkanten, ARefusedCellOfEveryNewRowStaysForEveryKeyAndClick)
+{
+    struct Weg {
+        const char* name;
+        bool bewegt;   // leaves the cell where there is somewhere to go (then its message is due)
+        std::function<void(TDBGrid&)> tun;
+    };
+    const Weg wege[] = {
+        {"Down", true, [](TDBGrid&) { Taste(Qt::Key_Down); }},
+        {"Up", true, [](TDBGrid&) { Taste(Qt::Key_Up); }},
+        {"Tab", true, [](TDBGrid&) { Taste(Qt::Key_Tab); }},
+        {"Shift+Tab", true, [](TDBGrid&) { Taste(Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"Enter", true, [](TDBGrid&) { Taste(Qt::Key_Return); }},
+        {"a click into the first row", true, [](TDBGrid& g) { ZelleKlicken(g, 0, std::max(0, g.Col())); }},
+        {"F9", false, [](TDBGrid&) { Taste(Qt::Key_F9); }},
+    };
+    QStringList geprüft, ohneAblehnung;
+    for (const Gitterfund& f : AlleGitter()) {
+        SCOPED_TRACE(f.schlüssel.toStdString());
+        f.erreichen([&](QWidget& fenster, QAbstractItemView& v) {
+            auto* g = qobject_cast<TDBGrid*>(&v);
+            if (!g || !g->AllowAddNew || !g->Array())
+                return;
+            SeiteZeigen(v);
+            const int neu = int(g->ZeilenAnzahl()) - 1;
+            int spalte = -1;
+            QString text;
+            for (int c = 0; c < g->SpaltenAnzahl() && text.isEmpty(); ++c)
+                if (g->ZelleTippbar(neu, c) && !(text = AbgelehnterText(v, neu, c)).isEmpty())
+                    spalte = c;
+            if (text.isEmpty()) {
+                ohneAblehnung << f.schlüssel;
+                return;
+            }
+            geprüft << f.schlüssel;
+            QPointer<QWidget> w = &fenster;
+            for (const Weg& weg : wege) {
+                SCOPED_TRACE(weg.name);
+                if (neu == 0 && (u(weg.name) == u("Up") || u(weg.name).startsWith(u("a click"))))
+                    continue;   // nowhere above the new row
+                ZelleSetzen(v, neu, spalte);
+                const int zeilen = g->Array()->Count(1);
+                Tippen(text);
+                ASSERT_TRUE(OffenerEditor(v));
+                Meldungsskript s({vbOK});
+                weg.tun(*g);
+                ASSERT_TRUE(w && w->isVisible()) << "the window closed over the refused cell";
+                EXPECT_LE(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
+                if (weg.bewegt) {
+                    EXPECT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
+                }
+                EXPECT_EQ(g->Row(), neu);
+                EXPECT_EQ(g->Col(), spalte);
+                QLineEdit* e = OffenerEditor(v);
+                ASSERT_TRUE(e) << "the refused cell lost its editor";
+                EXPECT_EQ(e->text(), text);
+                EXPECT_EQ(QApplication::focusWidget(), e);
+                EXPECT_EQ(e->selectedText(), text);
+                EXPECT_EQ(g->Array()->Count(1), zeilen) << "the row was taken without the refused value";
+                Verwerfen(v);
+            }
+        });
+    }
+    std::cout << "new rows tested: " << geprüft.join(u", ").toStdString() << std::endl
+              << "new rows that refuse none of the texts tried: " << ohneAblehnung.join(u", ").toStdString() << std::endl;
+    EXPECT_GE(geprüft.size(), 3);
+}
+
+// Every editable grid with a text one of its cells refuses, typed into that cell, then each way to
+// close its window: the close box of the frame (as the window manager closes it), Ctrl+F4, Esc and
+// the buttons and tools that close it. The window stays open; each way gives one message at most,
+// the cell keeps its editor with the text selected (Esc may instead drop the cell's edit, as it
+// does in any cell).
+TEST_F(Gitterkanten, NoWayToCloseAWindowPassesOverARefusedCell)
+{
+    // The refused cell of each grid, found once.
+    struct Ablehnung {
+        int zeile = -1, spalte = -1;
+        QString text;
+    };
+    std::vector<std::pair<Gitterfund, Ablehnung>> liste;
+    QStringList ohneAblehnung;
+    for (const Gitterfund& f : AlleGitter()) {
+        Ablehnung a;
+        f.erreichen([&](QWidget&, QAbstractItemView& v) {
+            SeiteZeigen(v);
+            const QAbstractItemModel* m = v.model();
+            for (int r = 0; r < std::min(m->rowCount(), 3) && a.text.isEmpty(); ++r)
+                for (int c = 0; c < m->columnCount() && a.text.isEmpty(); ++c)
+                    if (NimmtEingabe(v, m->index(r, c)) && !(a.text = AbgelehnterText(v, r, c)).isEmpty()) {
+                        a.zeile = r;
+                        a.spalte = c;
+                    }
+        });
+        if (a.text.isEmpty())
+            ohneAblehnung << f.schlüssel;
+        else
+            liste.emplace_back(f, a);
+    }
+    struct Schließweg {
+        QString name;
+        bool esc = false;
+    };
+    const auto wegeVon = [](QWidget& fenster) {
+        std::vector<Schließweg> wege{{u("close box")}, {u("Esc"), true}};
+        if (qobject_cast<QMdiSubWindow*>(fenster.parentWidget()))
+            wege.push_back({u("Ctrl+F4")});
+        for (QAbstractButton* b : fenster.findChildren<QAbstractButton*>()) {
+            const QString t = b->text().remove(u'&').trimmed();
+            if (b->isVisible() && b->isEnabled() && QStringList{u("OK"), u("Schließen"), u("Abbrechen"), u("Abbruch"), u("Ende")}.contains(t))
+                wege.push_back({u("button ") + t});
+        }
+        for (QToolBar* band : fenster.findChildren<QToolBar*>())
+            for (QAction* a : band->actions())
+                if (a->isVisible() && a->isEnabled() && QStringList{u("Schließen"), u("Ende"), u("Abbruch")}.contains(a->objectName()))
+                    wege.push_back({u("tool ") + a->objectName()});
+        return wege;
+    };
+    for (const auto& [f, a] : liste) {
+        SCOPED_TRACE(f.schlüssel.toStdString());
+        std::vector<Schließweg> wege;
+        f.erreichen([&](QWidget& fenster, QAbstractItemView&) { wege = wegeVon(fenster); });
+        for (const Schließweg& weg : wege) {
+            SCOPED_TRACE(weg.name.toStdString());
+            f.erreichen([&](QWidget& fenster, QAbstractItemView& v) {
+                SeiteZeigen(v);
+                ZelleSetzen(v, a.zeile, a.spalte);
+                Tippen(a.text);
+                ASSERT_TRUE(OffenerEditor(v));
+                QPointer<QWidget> w = &fenster;
+                QWidget* rahmen = qobject_cast<QMdiSubWindow*>(fenster.parentWidget()) ? fenster.parentWidget() : &fenster;
+                Meldungsskript s({vbOK});
+                if (weg.name == u"close box") {
+                    rahmen->close();
+                } else if (weg.name == u"Esc") {
+                    Taste(Qt::Key_Escape);
+                } else if (weg.name == u"Ctrl+F4") {
+                    Taste(Qt::Key_F4, Qt::ControlModifier);
+                } else if (weg.name.startsWith(u"button ")) {
+                    for (QAbstractButton* b : fenster.findChildren<QAbstractButton*>())
+                        if (b->isVisible() && b->text().remove(u'&').trimmed() == weg.name.mid(7)) {
+                            QTest::mouseClick(b, Qt::LeftButton);
+                            break;
+                        }
+                } else {
+                    for (QToolBar* band : fenster.findChildren<QToolBar*>())
+                        for (QAction* t : band->actions())
+                            if (t->objectName() == weg.name.mid(5) && t->isVisible())
+                                if (QWidget* k = band->widgetForAction(t)) {
+                                    QTest::mouseClick(k, Qt::LeftButton);
+                                    break;
+                                }
+                }
+                Ereignisse();
+                ASSERT_TRUE(w && w->isVisible()) << "the window closed over the refused cell";
+                EXPECT_LE(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
+                QLineEdit* e = OffenerEditor(v);
+                if (weg.esc && !e)
+                    return;   // Esc dropped the cell's edit
+                if (!weg.esc) {
+                    EXPECT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
+                }
+                ASSERT_TRUE(e) << "the refused cell lost its editor";
+                EXPECT_EQ(e->text(), a.text);
+                EXPECT_EQ(QApplication::focusWidget(), e);
+                EXPECT_EQ(e->selectedText(), a.text);
+                Verwerfen(v);
+            });
+        }
+    }
+    std::cout << "grids that refuse none of the texts tried: " << ohneAblehnung.join(u", ").toStdString() << std::endl;
+    EXPECT_GE(liste.size(), 10u);
+}

@@ -395,8 +395,10 @@ bool StammMaske::befehlSpeichern(bool entladen)
         };
     }
     // The detail rows go in under the key the record still has; a changed key is carried with them.
+    // An asset's plan is built for a new asset and adjusted when the user answered the question
+    // with Yes; after No the plan rows are stored as they were typed (an edited row included).
     {
-        const bool afa = StammArt == StammArtCode::Anlagen && (Neueingabe || e.AfAAnpassen || AfATabelleGeändert);
+        const bool afa = StammArt == StammArtCode::Anlagen && (Neueingabe || e.AfAAnpassen);
         const bool neu = Neueingabe;
         const Variant schlüssel = aktuellerSchlüssel();
         a.VorDemSchreiben = [this, afa, neu, schlüssel](dao::Database& db, Satzwerte& w) {

@@ -4,7 +4,8 @@
 // print that puts correct figures beside the wrong account, shows the right account only inside a
 // text beside another one, sets a figure under the other side's heading, prints a figure on a line
 // the window leaves empty, prints a row twice, swaps two accounts or two amounts, or repeats a
-// group's name the window shows once; it passes the print that shows the window's rows.
+// group's name the window shows once; it passes the print that shows the window's rows, a key text
+// broken over its cell's lines included.
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -90,7 +91,7 @@ Liste Journal()
     const QStringList seiten = {u("Soll"), u("Haben")};
     return {{{"Datum", false}, {"Beleg", false}, {"Text", false}, {"Soll-Kto", false}, {"Soll", true}, {"Haben-Kto", false}, {"Haben", true}},
             {
-                {{}, u("Erlöse"), 1, {u("Erlöse")}, {}, {}, {u("Text")}},
+                {{}, u("Erlöse aus Lieferungen"), 1, {u("Erlöse aus Lieferungen")}, {}, {}, {u("Text")}},
                 {{u("200,00"), u("200,00")}, QString(), 1, {u("05.03.2024"), u("B3"), u("1200"), u("8300")}, {}, seiten, schlüssel},
                 {{u("595,00"), u("595,00")}, QString(), 1, {u("10.02.2024"), u("B2"), u("4210"), u("1200")}, {}, seiten, schlüssel},
                 {{u("795,00"), u("795,00")}, QString(), 1, {}, {}, seiten, {}},
@@ -122,7 +123,7 @@ struct Fall {
 
 TEST(Zeilenpruefung, EachRowByItsKeyAndAmountsInTheirColumnsOnceAndNothingElse)
 {
-    const QStringList kopf = {u(""), u(""), u("Erlöse")};
+    const QStringList kopf = {u(""), u(""), u("Erlöse aus Lieferungen")};
     const QStringList b3 = {u("05.03.2024"), u("B3"), u("Honorar"), u("1200"), u("200,00"), u("8300"), u("200,00")};
     const QStringList b2 = {u("10.02.2024"), u("B2"), u("Miete"), u("4210"), u("595,00"), u("1200"), u("595,00")};
     const QStringList summe = {u(""), u(""), u(""), u(""), u("795,00"), u(""), u("795,00")};
@@ -131,6 +132,13 @@ TEST(Zeilenpruefung, EachRowByItsKeyAndAmountsInTheirColumnsOnceAndNothingElse)
     const Fall fälle[] = {
         {"the window's rows", Journal, {kopf, b3, b2, summe}, nullptr},
         {"a page heading between the rows", Journal, {kopf, b3, {u("Übertrag Seite 2")}, b2, summe}, nullptr},
+        // The heading broken over two lines of its cell, going on at its left edge; going on in
+        // another column, it is no longer the heading.
+        {"a key text broken over its cell's lines", Journal, {{u(""), u(""), u("Erlöse aus")}, {u(""), u(""), u("Lieferungen")}, b3, b2, summe},
+         nullptr},
+        {"a key text going on in another column", Journal,
+         {{u(""), u(""), u("Erlöse aus")}, {u(""), u(""), u(""), u("Lieferungen")}, b3, b2, summe},
+         "nicht gedruckt: Erlöse aus Lieferungen: (ohne Beträge)"},
         {"an account in a text as well", Journal,
          {kopf, b3, {u("10.02.2024"), u("B2"), u("Miete 1200"), u("4210"), u("595,00"), u("1200"), u("595,00")}, summe}, nullptr},
         {"the figures beside the wrong account", Journal,
@@ -141,12 +149,12 @@ TEST(Zeilenpruefung, EachRowByItsKeyAndAmountsInTheirColumnsOnceAndNothingElse)
          "nicht gedruckt: 05.03.2024 B3 1200 8300"},
         {"another receipt", Journal, {kopf, {u("05.03.2024"), u("B33"), u("Honorar"), u("1200"), u("200,00"), u("8300"), u("200,00")}, b2, summe},
          "nicht gedruckt: 05.03.2024 B3 1200 8300"},
-        {"a figure on the heading the window leaves without figures", Journal, {{u(""), u(""), u("Erlöse"), u(""), u("0,00")}, b3, b2, summe},
-         "nicht gedruckt: Erlöse: (ohne Beträge)"},
-        {"the heading left out", Journal, {b3, b2, summe}, "nicht gedruckt: Erlöse: (ohne Beträge)"},
+        {"a figure on the heading the window leaves without figures", Journal,
+         {{u(""), u(""), u("Erlöse aus Lieferungen"), u(""), u("0,00")}, b3, b2, summe}, "nicht gedruckt: Erlöse aus Lieferungen: (ohne Beträge)"},
+        {"the heading left out", Journal, {b3, b2, summe}, "nicht gedruckt: Erlöse aus Lieferungen: (ohne Beträge)"},
         {"a booking printed twice", Journal, {kopf, b3, b2, b3, summe}, "doppelt gedruckt: 05.03.2024 B3 Honorar 1200 200,00 8300 200,00"},
         {"a booking printed twice, one after the other", Journal, {kopf, b3, b3, b2, summe}, "doppelt gedruckt"},
-        {"the heading printed twice", Journal, {kopf, b3, b2, summe, kopf}, "doppelt gedruckt: Erlöse"},
+        {"the heading printed twice", Journal, {kopf, b3, b2, summe, kopf}, "doppelt gedruckt: Erlöse aus Lieferungen"},
         {"the rows in another order", Journal, {kopf, b2, b3, summe}, "nicht gedruckt"},
         {"a total moved to the next line", Journal,
          {kopf, b3, b2, {u(""), u(""), u(""), u(""), u("795,00")}, {u(""), u(""), u(""), u(""), u(""), u(""), u("795,00")}},

@@ -230,8 +230,9 @@ TEST_F(StammkartenDruck, KontokarteZeigtDieJahresseiteWieDasFenster)
             if (m->TDBGrid1->Columns(k).Visible)
                 fenster.insert(m->TDBGrid1->CellText(k, m->TDBGrid1->Bookmark()).trimmed());
         EXPECT_GT(BeträgeBeiderseits(text, fenster), 14);
-        // Row by row: each row of the grid on a line of its own, its month's name in front.
-        const std::vector<Fensterzeile> zeilen = Fensterzeilen(jahr, false);
+        // Row by row: each row of the grid on a line of its own, its month's name in front, each
+        // figure in its column.
+        const std::vector<Fensterzeile> zeilen = Fensterzeilen(jahr, false, false, {u("Monat")});
         EXPECT_EQ(zeilen.size(), 14u);
         const QStringList fehler = ZeilenweiseFehler(dir.file(pdf), zeilen);
         EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString() << "\n" << text.toStdString();

@@ -246,7 +246,7 @@ TEST_P(ListendruckBeiderseits, PrintShowsTheAmountsOfItsWindowAndNoOthers)
     // Row by row: each row of the window with its amounts in their order on a printed line of its
     // own (a figure in the wrong column or row is no longer hidden by the same figure elsewhere).
     // A computed list prints from its grid: a column that shows a group's name once (in the group's
-    // first row) prints it once too.
+    // first row) prints it once too. Each amount and key text stands in its own column.
     const std::vector<Fensterzeile> zeilen = Fensterzeilen(*zeilengitter, true, c.ohneProzente, c.schlüssel, IstBerechneteListe(c.art));
     QStringList zeilenfehler;
     if (c.zeilen == Zeilen::Gleich)
@@ -313,7 +313,9 @@ const Listendruckfall listendrucke[] = {
     {"2JahresBudget", 709, {"KontoNr"}, Häkchen(1)},
     {"KostenstellenBudget", 709, {"Kostenstelle"}, Häkchen(2)},
     {"USTVAKNAF", 710, {"USt-Kennziffer", "KontoNr"}, Und(Option(0, 1), Auswahl(0, 12)), "KontenNachweis"},
-    {"UStJahr", 711, {"USt-Kennziffer", "KontoNr"}},
+    // The Kennziffer and its line of the return once for its accounts, as the window shows them;
+    // the footer's label under the line of the return.
+    {"UStJahr", 711, {"USt-Kennziffer", "Feldtext UStVA", "KontoNr", "Bezeichnung"}},
     {"Vorl", 402, {"Nr", "Ausgangskonto", "Gegenkonto", "UStKonto"}},
     // The asset's account of depreciation beside its own account.
     {"Anlg", 403, {"Nr", "Ausgangskonto", "Gegenkonto"}, Häkchen(0, false), "Drucken", {"Aufwands-Kto", "0420 4830"}},

@@ -185,9 +185,13 @@ TEST_F(ReportnamendruckJournale, MainOverviewsPrintEveryColumnOfTheirLayout)
 
 TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
 {
-    // Every booking keeps its versions: the text of booking 3 is changed, bookings 5 and 12 (with
-    // cents: 33,33 = 28,01 + 5,32) are deleted.
+    // Every booking keeps its versions: booking 3 gets another text; booking 11 (entered on 15.05.,
+    // 35,88 = 30,15 + 5,73) another amount, 47,60 = 40,00 + 7,60; booking 12 (entered on 09.09.,
+    // 33,33 = 28,01 + 5,32) another text and is then deleted, as booking 5 is. Every change and
+    // deletion is made on the program's day, 31.12.2024.
     ASSERT_NO_FATAL_FAILURE(BuchungenMitCent());
+    db().Execute(u("UPDATE Journal SET Erfassungsdatum = ? WHERE LfdNr = 11"), dao::dbFailOnError, {Variant(Date::fromYmd(2024, 5, 15))});
+    db().Execute(u("UPDATE Journal SET Erfassungsdatum = ? WHERE LfdNr = 12"), dao::dbFailOnError, {Variant(Date::fromYmd(2024, 9, 9))});
     OffenerMandant().GoBDProtokollmodus = 2;
     auto auf = [this](int32_t nr) {
         dao::RecordsetPtr rs = db().OpenRecordset(u("Journal"), dao::RecordsetTyp::Table);
@@ -196,17 +200,21 @@ TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
         EXPECT_FALSE(rs->NoMatch());
         return rs;
     };
-    {
-        dao::RecordsetPtr rs = auf(3);
+    const auto ändern = [&](int32_t nr, const std::vector<std::pair<QString, Variant>>& werte) {
+        dao::RecordsetPtr rs = auf(nr);
         std::vector<Variant> alt;
         for (int i = 0; i < rs->FieldCount(); ++i)
             alt.push_back(rs->Value(i));
         rs->Edit();
-        rs->SetValue(u("Buchungstext"), Variant(u("Honorar Beratung")));
+        for (const auto& [feld, wert] : werte)
+            rs->SetValue(feld, wert);
         rs->Update();
         Testskript s;
-        ASSERT_TRUE(JournalHistorieSchreiben(alt, *rs, false, {}, false));
-    }
+        EXPECT_TRUE(JournalHistorieSchreiben(alt, *rs, false, {}, false));
+    };
+    ändern(3, {{u("Buchungstext"), Variant(u("Honorar Beratung"))}});
+    ändern(11, {{u("Brutto"), Variant(Euro(47.60))}, {u("Netto"), Variant(Euro(40.00))}, {u("UStBetrag"), Variant(Euro(7.60))}});
+    ändern(12, {{u("Buchungstext"), Variant(u("Miete Lager"))}});
     for (int32_t nr : {5, 12}) {
         dao::RecordsetPtr rs = auf(nr);
         Testskript s;
@@ -216,15 +224,29 @@ TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
     const struct Fall {
         const char* name;
         int auswahl;
+        QStringList schlüssel;            // the window's key columns
         std::vector<QStringList> zeigt;   // texts in this order
         QStringList fehlt;
     } fälle[] = {
-        // The initial version keeps the entry day, the changed one the day of the change.
-        {"HistorieJournalÄnderungen", 0, {{"Honorar Beratung"}, {"31.12.2024", "05.03.2024", "B3"}, {"1200", "200,00", "8300", "200,00"}},
-         {"31.07.2024"}},
-        // The deleted bookings under the day of their deletion.
-        {"HistorieJournalLöschungen", 1, {{"31.12.2024", "31.07.2024", "B5", "4930", "100,00", "1200", "119,00", "1576", "19,00"},
-          {"31.12.2024", "09.09.2024", "B12", "4210", "28,01", "1200", "33,33", "1576", "5,32"}}, {"Honorar Beratung"}},
+        // The versions under the booking's running number: the initial version keeps the entry
+        // day, the changed one the day of the change.
+        {"HistorieJournalÄnderungen",
+         0,
+         {"JournalHistorie.LfdNr", "Änderungsdatum", "Belegdatum", "Belegnummer", "BuchungText", "SollKto", "HabenKto", "UmsatzsteuerKto"},
+         {{"3", "31.12.2024", "05.03.2024", "B3", "Honorar Beratung", "1200", "200,00", "8300", "200,00"},
+          {"11", "31.12.2024", "15.05.2024", "B11", "1200", "47,60", "8400", "40,00", "1776", "7,60"},
+          {"11", "15.05.2024", "15.05.2024", "B11", "1200", "35,88", "8400", "30,15", "1776", "5,73"}},
+         {"31.07.2024", "Miete Lager"}},
+        // The deleted bookings under the number and the day of their deletion, each version with
+        // the day of its change (the deletion itself has none).
+        {"HistorieJournalLöschungen",
+         1,
+         {"LfdNrLöschung", "Löschungsdatum", "Änderungsdatum", "Belegdatum", "Belegnummer", "BuchungText", "SollKto", "HabenKto",
+          "UmsatzsteuerKto"},
+         {{"31.12.2024", "31.07.2024", "B5", "4930", "100,00", "1200", "119,00", "1576", "19,00"},
+          {"31.12.2024", "31.12.2024", "09.09.2024", "B12", "Miete Lager", "4210", "28,01", "1200", "33,33", "1576", "5,32"},
+          {"31.12.2024", "09.09.2024", "09.09.2024", "B12", "4210", "28,01", "1200", "33,33", "1576", "5,32"}},
+         {"Honorar Beratung", "47,60"}},
     };
     for (const Fall& c : fälle) {
         SCOPED_TRACE(c.name);
@@ -238,9 +260,22 @@ TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
         for (const QString& w : c.fehlt)
             EXPECT_FALSE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
         EXPECT_GT(GitterbeträgeJedesBetragsformatsImText(f, projekt, text), 0);
-        // Against the window both ways and row by row: each version with its amounts on a line.
-        const std::vector<Fensterzeile> zeilen = Fensterzeilen(f->TDBGrid2->isVisible() ? *f->TDBGrid2 : *f->TDBGrid1);
-        ASSERT_FALSE(zeilen.empty());
+        TDBGrid& gitter = f->TDBGrid2->isVisible() ? *f->TDBGrid2 : *f->TDBGrid1;
+        // Every column the window shows, the running numbers and days included, is a key column or
+        // an amount column of the row check: the print shows each in its own column.
+        const QStringList beträge = {u("Sollbetrag"), u("Habenbetrag"), u("UmsatzsteuerBetrag")};
+        int spalten = 0;
+        for (int k = 0; k < gitter.SpaltenAnzahl(); ++k)
+            if (gitter.Columns(k).Visible) {
+                ++spalten;
+                const QString feld = gitter.Columns(k).DataField;
+                EXPECT_TRUE(c.schlüssel.contains(feld) || beträge.contains(feld)) << feld.toStdString();
+            }
+        EXPECT_EQ(spalten, c.schlüssel.size() + 3);
+        // Against the window both ways and row by row: each version with its running numbers,
+        // days, receipt, text and accounts and its amounts on a line, each in its own column.
+        const std::vector<Fensterzeile> zeilen = Fensterzeilen(gitter, true, false, c.schlüssel);
+        ASSERT_GE(zeilen.size(), 3u);
         QSet<QString> imFenster;
         for (const Fensterzeile& z : zeilen)
             for (const QString& b : z.Beträge)
@@ -248,6 +283,7 @@ TEST_F(ReportnamendruckJournale, BookingHistoryPrintsChangesAndDeletions)
         EXPECT_GT(BeträgeBeiderseits(text, imFenster), 0);
         for (const QString& fehler : ZeilenweiseFehler(dir.file(u(c.name) + u(".pdf")), zeilen))
             ADD_FAILURE() << fehler.toStdString() << "\n" << text.toStdString();
+        testutil::Bildschirmfoto(f, u("Listenfenster_") + u(c.name));
         Schließen(f);
     }
 }

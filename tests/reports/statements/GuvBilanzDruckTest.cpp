@@ -274,6 +274,7 @@ protected:
         QSet<QString> fenster;
         QStringList folge;
         std::vector<Fensterzeile> zeilen;
+        const int wertspalte = c.seite == Abschlussseite::Kategorien ? 1 : 2;
         // The print takes the sides in their order: revenue before expense, assets before
         // liabilities.
         std::array<int, 2> gitterfolge = c.gitter;
@@ -284,8 +285,8 @@ protected:
             fenster += GitterTexte(gitter);
             const std::vector<Fensterzeile> seite = Fensterzeilen(gitter);
             zeilen.insert(zeilen.end(), seite.begin(), seite.end());
-            const TDBSpalte& wert = gitter.Columns(c.seite == Abschlussseite::Kategorien ? 1 : 2);
-            const TDBSpalte& vorjahr = gitter.Columns(c.seite == Abschlussseite::Kategorien ? 2 : 3);
+            const TDBSpalte& wert = gitter.Columns(wertspalte);
+            const TDBSpalte& vorjahr = gitter.Columns(wertspalte + 1);
             folge << u("Summe ") + gitter.Caption();
             for (const TDBSpalte* sp : {&wert, &vorjahr})
                 if (sp->Visible && !sp->FooterText.isEmpty())
@@ -293,13 +294,14 @@ protected:
             EXPECT_EQ(vorjahr.Visible, c.vorjahr);
         }
         // The result row: the year's result and, with the previous year, that year's result, as
-        // the result box shows them beside the years' labels.
+        // the result box shows them beside the years' labels, each under its year's column.
         Fensterzeile ergebnis;
         for (int i = 0; i < (c.vorjahr ? 2 : 1); ++i) {
             const int n = c.ergebnis[size_t(i)];
             EXPECT_TRUE(f->TDBNumber1[size_t(n)]->isVisible());
             EXPECT_EQ(f->TDBNumber1Label[size_t(n)]->text(), QString::number(i == 0 ? 2024 : 2023));
             ergebnis.Beträge << f->TDBNumber1[size_t(n)]->text();
+            ergebnis.BetragSpalten << Fensterspalte(*f->TDBGrid1[size_t(gitterfolge[0])], wertspalte + i);
         }
         zeilen.push_back(ergebnis);
         folge << u(c.ergebnistext) << ergebnis.Beträge;

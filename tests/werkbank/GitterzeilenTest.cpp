@@ -323,42 +323,71 @@ TEST_F(Gitterzeilen, ExchangeRatesTypedAcrossARowAreStored)
 }
 
 // A window that goes while the message of its refused cell is up (deleted, as a window closed
-// behind the box is): the grid ends the taking of its cell once the box is answered, and only then
-// does the window go, so that nothing of the grid is used after it is gone (scripts/memcheck-fenster
-// runs this test under memcheck).
+// behind the box is, or closed, which releases the cell's editor): the grid ends the taking of its
+// cell once the box is answered, and only then do the window and the editor go, so that nothing of
+// the grid is used after it is gone (scripts/memcheck-fenster runs this test under memcheck).
 TEST_F(Gitterzeilen, AWindowThatGoesWhileItsCellMessageIsUpGoesAfterTheAnswer)
 {
-    StammMaske* m = Konto4930();
-    ASSERT_TRUE(m);
-    ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
-    QPointer<TDBGrid> g = m->TDBGrid2[0];
-    QPointer<QWidget> rahmen = m->parentWidget();
-    Tippen(u("2x2"));
-    const EchteBoxen echt;
-    int boxen = 0;
-    bool gelöscht = false;
-    QTimer uhr;
-    uhr.setInterval(20);
-    QObject::connect(&uhr, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isActiveWindow() || !QApplication::focusWidget())
-            return;
-        if (!gelöscht) {
-            gelöscht = true;
-            ++boxen;
-            rahmen->deleteLater();
-            return;
+    for (const bool schließen : {false, true}) {
+        SCOPED_TRACE(schließen ? "closed" : "deleted");
+        StammMaske* m = Konto4930();
+        ASSERT_TRUE(m);
+        ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
+        QPointer<TDBGrid> g = m->TDBGrid2[0];
+        QPointer<QWidget> rahmen = m->parentWidget();
+        Tippen(u("2x2"));
+        QPointer<QLineEdit> editor = Editor(*g);
+        ASSERT_TRUE(editor);
+        const EchteBoxen echt;
+        int boxen = 0;
+        bool weg = false;
+        QTimer uhr;
+        uhr.setInterval(20);
+        QObject::connect(&uhr, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (weg) {
+                // Each box after the close (the window's own questions, then the cell's) is
+                // answered by its default button.
+                EXPECT_TRUE(g) << "the window went while its grid was still taking the cell";
+                if (QAbstractButton* knopf = box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
+                    knopf->click();
+                return;
+            }
+            if (!box->isActiveWindow() || !QApplication::focusWidget())
+                return;
+            {
+                weg = true;
+                ++boxen;
+                if (schließen) {
+                    // Closed as the window manager closes it, after this tick: the close may ask
+                    // its own questions, each answered as it comes.
+                    QTimer::singleShot(0, rahmen, [&] {
+                        rahmen->close();
+                        Ereignisse();
+                        EXPECT_TRUE(editor) << "the cell's editor went while its cell was being taken";
+                    });
+                } else {
+                    rahmen->deleteLater();
+                }
+            }
+        });
+        uhr.start();
+        Taste(Qt::Key_Down);
+        uhr.stop();
+        Ereignisse();
+        EXPECT_EQ(boxen, 1);
+        EXPECT_FALSE(QApplication::activeModalWidget()) << "a box is still up";
+        if (!schließen) {
+            EXPECT_FALSE(rahmen) << "the window stayed";
+            EXPECT_FALSE(g);
         }
-        EXPECT_TRUE(rahmen) << "the window went while its grid was still taking the cell";
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
-    uhr.start();
-    Taste(Qt::Key_Down);
-    uhr.stop();
-    Ereignisse();
-    EXPECT_EQ(boxen, 1);
-    EXPECT_FALSE(rahmen) << "the window stayed";
-    EXPECT_FALSE(g);
+        Meldungsskript still;
+        for (QMdiSubWindow* r : Rahmen())
+            delete r;
+        Ereignisse();
+    }
 }
 
 // The booking table as "Buchen > Tabelle" opens it, on the cash account: a new row typed across by

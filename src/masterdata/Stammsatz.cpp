@@ -698,18 +698,12 @@ bool StammsatzLöschen(const Löschangaben& a)
 
 // ----- input aids of the masks ------------------------------------------------------------------
 
-std::vector<int16_t> DauerbuchungenErzeugen(dao::Database& db, int16_t vorlagenNr)
+std::vector<int16_t> DauerbuchungenErzeugen(dao::Database& db, int16_t vorlagenNr, const std::vector<int16_t>& belegteMonate)
 {
     bool belegt[13] = {};
-    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCT Monat FROM Dauerbuchungen WHERE VorlagenNr = ?"),
-                                            dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(vorlagenNr)});
-    while (!rs->Eof()) {
-        const int m = int(rs->Fields(0).Value().toDouble());
+    for (const int16_t m : belegteMonate)
         if (m >= 1 && m <= 12)
             belegt[m] = true;
-        rs->MoveNext();
-    }
-    rs->Close();
     std::vector<int16_t> neu;
     dao::Transaktion t(ArbeitsbereichHolen());
     for (int16_t m = 1; m <= 12; ++m) {

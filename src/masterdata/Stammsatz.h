@@ -129,5 +129,7 @@ int16_t KontoBebuchtImJahr(dao::Database& db, const QString& konto);
 // ----- input aids of the masks ------------------------------------------------------------------
 
 // Adds to a template's recurring bookings a row on day 1 of every month that has none yet and
-// returns the months added (a second run adds nothing). Throws dao::Fehler; all or nothing.
-std::vector<int16_t> DauerbuchungenErzeugen(dao::Database& db, int16_t vorlagenNr);
+// returns the months added (a second run adds nothing). The months that have a row are those of
+// `belegt`: the rows of the template as its input holds them (a row typed and not yet saved
+// counts, a stored row deleted in the input does not). Throws dao::Fehler; all or nothing.
+std::vector<int16_t> DauerbuchungenErzeugen(dao::Database& db, int16_t vorlagenNr, const std::vector<int16_t>& belegt);

@@ -3,12 +3,16 @@
 // of the closing assistant and the EÜR form of the GuV window, typed as a bookkeeper types them in
 // the real main window: values down a column (each left by Down, or taken by Enter and left by
 // Down) and across a row (Tab) are all stored by the window's save; a cell the grid cannot read
-// gives one message, keeps its text and stops the save or close.
+// gives one message, keeps its text and stops the save or close. The edges of the master-data
+// window's grids: a row in edit when a button or key of the window changes or redraws the rows, a
+// grid that shows another account, year or record, the cells that take no input, a refused cell of
+// the new row left by every key, and every close over a refused cell.
 #include <QCheckBox>
 #include <QTabWidget>
 
 #include "Gittereingabe.h"
 #include "base/Format.h"
+#include "platform/controls/Eingabefelder.h"
 #include "reports/statements/EURFormular.h"
 #include "reports/statements/fenster/GuvBilanz.h"
 #include "platform/ui/Testskript.h"
@@ -63,7 +67,13 @@ protected:
         EXPECT_TRUE(m) << befehl;
         if (!m)
             return nullptr;
-        TDBGrid& g = *m->TDBGrid1;
+        return Ändern(*m, schlüsselfeld, schlüssel) ? m : nullptr;
+    }
+
+    // The record whose key column shows `schlüssel` chosen in the list and changed by Enter.
+    static bool Ändern(StammMaske& m, const char* schlüsselfeld, const char* schlüssel)
+    {
+        TDBGrid& g = *m.TDBGrid1;
         const int spalte = g.SpaltenIndex(u(schlüsselfeld));
         long zeile = -1;
         for (long r = 0; r < g.ZeilenAnzahl() && zeile < 0; ++r)
@@ -75,8 +85,34 @@ protected:
         Ereignisse();
         Meldungsskript still;
         Taste(Qt::Key_Return);
-        EXPECT_TRUE(m->Eingabemodus) << "Enter on the list started no input";
-        return m;
+        EXPECT_TRUE(m.Eingabemodus) << "Enter on the list started no input";
+        return m.Eingabemodus;
+    }
+
+    // The page of a grid shown as a click on its tab shows it, and the focus brought into the grid
+    // by Tab from the page's first control: where the cursor stands is where the window put it.
+    static void PerTabInsGitter(StammMaske& m, TDBGrid& g)
+    {
+        for (int i = 0; i < m.TabOne1->count(); ++i)
+            if (m.TabOne1->widget(i)->isAncestorOf(&g))
+                m.TabOne1->setCurrentIndex(i);
+        Ereignisse();
+        m.TabOne1->setFocus(Qt::MouseFocusReason);
+        Ereignisse();
+        for (int i = 0; i < 30 && QApplication::focusWidget() != &g; ++i)
+            Taste(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &g) << "Tab did not reach the grid";
+    }
+
+    // A tool of the window's band clicked.
+    static void Werkzeug(StammMaske& m, const QString& name)
+    {
+        QAction* a = m.Werkzeug(name);
+        ASSERT_TRUE(a && a->isVisible() && a->isEnabled()) << name.toStdString();
+        auto* knopf = qobject_cast<QToolButton*>(m.Band->widgetForAction(a));
+        ASSERT_TRUE(knopf);
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        Ereignisse();
     }
 
     // The page of a detail grid shown and the cursor put on a row and a column by keys, as the user
@@ -402,6 +438,408 @@ TEST_F(GitterzeilenStamm, HandEnteredLinesOfTheEURFormAreStored)
     QStringList gespeichert = EURManuellLesen(jahr).split(u'|', Qt::SkipEmptyParts);
     for (const QString& e : erwartet)
         EXPECT_TRUE(gespeichert.contains(e)) << e.toStdString() << " in " << gespeichert.join(u"|").toStdString();
+}
+
+// ----- the edges: a row in edit under a button, another record, locked cells, a refused new row --
+
+// The recurring days of template 5 (15th of January to March) in input, page "2-Dauerbuchung": in
+// the new row "6", Tab, "15", Enter (the row stays in edit), then "Jahreswerte automatisch
+// erzeugen" answered "Ja" and F9. The row is taken before the button writes the missing months:
+// June counts as a month with a row, April is added with the others, and every month is stored
+// once, June on the 15th as typed.
+TEST_F(GitterzeilenStamm, YearValuesOfATemplateTakeTheRowBeingTypedFirst)
+{
+    StammMaske* m = Stammsatz("StammdatenVorlagen", "Nr", "5");
+    ASSERT_TRUE(m);
+    TDBGrid& g = *m->TDBGrid2[1];
+    ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 3, "Monat"));
+    ASSERT_EQ(g.AddNewMode(), 1);
+    Tippen(u("6"));
+    Taste(Qt::Key_Tab);
+    Tippen(u("15"));
+    Taste(Qt::Key_Return);
+    ASSERT_TRUE(g.DataChanged()) << "Enter wrote the row: the case needs it in edit";
+    {
+        Testskript s({vbYes});
+        Klicken(m->Command1[5]);
+        EXPECT_EQ(s.texte(), QStringList{u("Möchten Sie Jahreswerte für die Angaben\rzur Dauerbuchung eintragen lassen?")});
+    }
+    EXPECT_FALSE(g.DataChanged());
+    EXPECT_EQ(g.ZeilenAnzahl(), 13) << "twelve months and the new row";
+    testutil::Bildschirmfoto(h, u("gitterkanten_dauerbuchung_jahreswerte"));
+    Speichern(*m);
+    EXPECT_EQ(Beträge(u("SELECT Monat, Tag FROM Dauerbuchungen WHERE VorlagenNr = 5 ORDER BY Monat, Tag")),
+              (QStringList{u("1;15"), u("2;15"), u("3;15"), u("4;1"), u("5;1"), u("6;15"), u("7;1"), u("8;1"), u("9;1"), u("10;1"),
+                           u("11;1"), u("12;1")}));
+    Schließen(*m);
+}
+
+// A value the grid refuses in the new row of the recurring days ("14" as a month) and of the split
+// lines ("9x" as an amount), then each key and click that leaves a cell, a button of the page, F9:
+// one message each time, the row stays the new row with the cell, its text selected and the focus,
+// and nothing goes into the rows. The text corrected, F9 stores the row as typed.
+TEST_F(GitterzeilenStamm, ARefusedCellOfANewTemplateRowKeepsTheRowByEveryKey)
+{
+    StammMaske* m = Stammsatz("StammdatenVorlagen", "Nr", "5");
+    ASSERT_TRUE(m);
+    struct Weg {
+        const char* name;
+        std::function<void(TDBGrid&)> gehen;
+    };
+    const auto taste = [](Qt::Key t) { return [t](TDBGrid&) { Taste(t); }; };
+    const std::vector<Weg> wege = {{"Down", taste(Qt::Key_Down)},
+                                   {"Up", taste(Qt::Key_Up)},
+                                   {"Tab", taste(Qt::Key_Tab)},
+                                   {"Shift+Tab", [](TDBGrid&) { Taste(Qt::Key_Backtab, Qt::ShiftModifier); }},
+                                   {"Enter", taste(Qt::Key_Return)},
+                                   {"PageUp", taste(Qt::Key_PageUp)},
+                                   {"F9", taste(Qt::Key_F9)},
+                                   {"a click into the first row", [](TDBGrid& g) { ZelleKlicken(g, 0, 1); }}};
+    const auto prüfen = [&](TDBGrid& g, int grid, const QString& text, const QString& meldung, std::vector<Weg> auchMit = {}) {
+        auchMit.insert(auchMit.begin(), wege.begin(), wege.end());
+        for (const Weg& w : auchMit) {
+            SCOPED_TRACE(w.name);
+            Abgelehnt(g, text, [&] { w.gehen(g); }, meldung);
+            EXPECT_EQ(g.Row(), 3) << "the new row was left";
+            EXPECT_EQ(m->Detailentwürfe[size_t(grid)].Zeilen.Count(1), 3) << "the row went into the rows without its value";
+            EXPECT_TRUE(m->Eingabemodus);
+        }
+    };
+    {
+        SCOPED_TRACE("recurring days");
+        TDBGrid& g = *m->TDBGrid2[1];
+        ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 3, "Monat"));
+        prüfen(g, 1, u("14"), u("Sie haben keinen gültigen Wert eingegeben!"),
+               {{"Jahreswerte automatisch erzeugen", [m](TDBGrid&) { QTest::mouseClick(m->Command1[5], Qt::LeftButton); }}});
+        testutil::Bildschirmfoto(h, u("gitterkanten_dauerbuchung_neu_abgelehnt"));
+        ZeileEntlang(g, {u("4"), u("20")});
+    }
+    {
+        SCOPED_TRACE("split lines");
+        TDBGrid& g = *m->TDBGrid2[2];
+        ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 3, "KontoNr"));
+        ZeileEntlang(g, {u("4210"), u("20"), u("Miete")});
+        ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Soll")));
+        prüfen(g, 2, u("9x"), u("Sie haben keine gültige Zahl eingegeben!"));
+        testutil::Bildschirmfoto(h, u("gitterkanten_splittzeile_neu_abgelehnt"));
+        Tippen(u("90,50"));
+        Taste(Qt::Key_Tab);
+        ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Haben")));
+        // Enter in the last column takes the new row: a refused amount there keeps it too.
+        Abgelehnt(g, u("1x"), [] { Taste(Qt::Key_Return); }, u("Sie haben keine gültige Zahl eingegeben!"));
+        EXPECT_EQ(g.Row(), 3);
+        EXPECT_EQ(m->Detailentwürfe[2].Zeilen.Count(1), 3);
+        Taste(Qt::Key_Backspace);
+    }
+    Speichern(*m);
+    EXPECT_EQ(Beträge(u("SELECT Monat, Tag FROM Dauerbuchungen WHERE VorlagenNr = 5 ORDER BY Monat")),
+              (QStringList{u("1;15"), u("2;15"), u("3;15"), u("4;20")}));
+    EXPECT_EQ(Beträge(u("SELECT LfdZeile, KontoNr, Kostenstelle, Buchungstext, Soll, Haben FROM Splittvorlagen WHERE VorlagenNr = 5 "
+                        "ORDER BY LfdZeile")),
+              (QStringList{u("1;4930;-;Material;100;-"), u("2;1576;-;Vorsteuer;19;-"), u("3;1200;-;Bank;-;119"),
+                           u("4;4210;20;Miete;90,5;-")}));
+    Schließen(*m);
+}
+
+// The split lines' own actions pressed with a line in edit: Ctrl+Down moves the first line, whose
+// text was just typed, one place down; F6 over an amount being typed in a line whose text was
+// just typed puts the amount above in its place. F9 stores both as they stand in the grid. A new template then shows its
+// grids from their first cells.
+TEST_F(GitterzeilenStamm, TheSplitLinesActionsTakeTheLineInEditFirst)
+{
+    StammMaske* m = Stammsatz("StammdatenVorlagen", "Nr", "5");
+    ASSERT_TRUE(m);
+    TDBGrid& g = *m->TDBGrid2[2];
+    ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "Buchungstext"));
+    Tippen(u("Werkstoff"));
+    Taste(Qt::Key_Return);
+    ASSERT_TRUE(g.DataChanged());
+    Taste(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(g.Row(), 1) << "the line did not move down";
+    EXPECT_EQ(g.Col(), g.SpaltenIndex(u("Buchungstext")));
+    // Row 2 ("Bank"): a text typed and left by Tab to "Soll", "5" typed, F6 puts the amount above.
+    Taste(Qt::Key_Down);
+    Tippen(u("Kasse"));
+    Taste(Qt::Key_Tab);
+    ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Soll")));
+    ASSERT_TRUE(g.DataChanged());
+    Tippen(u("5"));
+    ASSERT_TRUE(Editor(g));
+    Taste(Qt::Key_F6);
+    EXPECT_FALSE(Editor(g));
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), g.SpaltenIndex(u("Soll")));
+    testutil::Bildschirmfoto(h, u("gitterkanten_splittzeilen_aktionen"));
+    Speichern(*m);
+    EXPECT_EQ(Beträge(u("SELECT LfdZeile, KontoNr, Buchungstext, Soll, Haben FROM Splittvorlagen WHERE VorlagenNr = 5 ORDER BY LfdZeile")),
+              (QStringList{u("1;1576;Vorsteuer;19;-"), u("2;4930;Werkstoff;100;-"), u("3;1200;Kasse;100;-")}));
+    // "Neu": the grids of the new template start on their first cells, not where 5's input ended.
+    {
+        Meldungsskript still;
+        ASSERT_NO_FATAL_FAILURE(Werkzeug(*m, u("Neu")));
+    }
+    ASSERT_TRUE(m->Eingabemodus && m->Neueingabe);
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_EQ(g.Col(), g.SpaltenIndex(u("KontoNr")));
+    EXPECT_EQ(m->TDBGrid2[1]->Row(), 0);
+    EXPECT_EQ(m->TDBGrid2[1]->Col(), m->TDBGrid2[1]->SpaltenIndex(u("Monat")));
+    {
+        Meldungsskript still;
+        ASSERT_NO_FATAL_FAILURE(Werkzeug(*m, u("Schließen")));
+    }
+    Schließen(*m);
+}
+
+// The depreciation plan of asset 1 ("Ändern"): the cursor starts on the first amount (the asset's
+// number is no place to type), reached by Tab from the page. A refused amount stops "AfA-Tabelle
+// neu erzeugen" with its one message; an amount typed and taken by Enter stays in edit, "Restwerte
+// neu berechnen" takes it before the plan is written, the cursor stays on it, and F9 stores it.
+TEST_F(GitterzeilenStamm, TheDepreciationPlanStartsOnItsFirstAmountAndItsButtonsTakeTheRow)
+{
+    StammMaske* m = Stammsatz("StammdatenAnlagegüter", "Nr", "1");
+    ASSERT_TRUE(m);
+    TDBGrid& g = *m->TDBGrid2[3];
+    ASSERT_NO_FATAL_FAILURE(PerTabInsGitter(*m, g));
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_EQ(g.Col(), g.SpaltenIndex(u("Wert"))) << "the plan starts on column " << g.Col();
+    SpalteHinab(g, {u("210")});
+    // A refused amount stops the button with the one message.
+    Abgelehnt(g, u("19x"), [m] { QTest::mouseClick(m->Command1[7], Qt::LeftButton); }, u("Sie haben keine gültige Zahl eingegeben!"));
+    Tippen(u("190,50"));
+    Taste(Qt::Key_Return);
+    ASSERT_TRUE(g.DataChanged());
+    {
+        Testskript s;
+        Klicken(m->Command1[6]);
+    }
+    EXPECT_FALSE(g.DataChanged());
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), g.SpaltenIndex(u("Wert")));
+    testutil::Bildschirmfoto(h, u("gitterkanten_afa_restwerte"));
+    Speichern(*m);
+    const QStringList plan = Beträge(u("SELECT Jahr, Wert FROM AFATabellen WHERE AnlageNr = 1 ORDER BY Jahr"));
+    ASSERT_GE(plan.size(), 2);
+    EXPECT_EQ(plan[0], u("2024;210"));
+    EXPECT_EQ(plan[1], u("2025;190,5"));
+    Schließen(*m);
+}
+
+// The year grid of an account: 4210's budgets typed down to April and saved; 8400 changed from the
+// list starts on January's budget, also when Tab brings the focus in, and the first figure typed is
+// January's. A refused April stops the step to the next year with its message; typed again, the
+// step stores April with its year, and the next year starts on January.
+TEST_F(GitterzeilenStamm, TheYearGridOfAnotherAccountOrYearStartsOnJanuary)
+{
+    StammMaske* m = Stammsatz("StammdatenKonten", "KontoNr", "4210");
+    ASSERT_TRUE(m);
+    TDBGrid& g = *m->TDBGrid2[0];
+    ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
+    SpalteHinab(g, {u("100"), u("200"), u("300")});
+    ASSERT_EQ(g.Row(), 3);
+    Speichern(*m);
+    const QString budget = u("SELECT BudgetMonat%1 FROM Kontenwerte WHERE KontoNr = ? AND Buchungsjahr = ?");
+    // A month without a budget reads "0".
+    const auto monat = [&](const char* konto, int jahr, int m) {
+        const QString b = Betrag(budget.arg(m, 2, 10, QLatin1Char('0')), {Variant(u(konto)), Variant(int16_t(jahr))});
+        return b == u("-") ? u("0") : b;
+    };
+    EXPECT_EQ(monat("4210", 2024, 3), u("300"));
+    const QString april8400 = monat("8400", 2024, 4);
+
+    ASSERT_TRUE(Ändern(*m, "KontoNr", "8400"));
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_EQ(g.Col(), 4);
+    ASSERT_NO_FATAL_FAILURE(PerTabInsGitter(*m, g));
+    EXPECT_EQ(g.Row(), 0) << "the cursor of 4210's input";
+    EXPECT_EQ(g.Col(), 4);
+    SpalteHinab(g, {u("2000,10")});
+    testutil::Bildschirmfoto(h, u("gitterkanten_jahresgitter_naechstes_konto"));
+    Speichern(*m);
+    EXPECT_EQ(monat("8400", 2024, 1), u("2000.1"));
+    EXPECT_EQ(monat("8400", 2024, 4), april8400);
+
+    // The next year with April in edit.
+    ASSERT_TRUE(Ändern(*m, "KontoNr", "8400"));
+    ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 3));
+    SpalteHinab(g, {u("33")});
+    // A refused April stops the step with the one message.
+    Abgelehnt(g, u("4x4"), [m] { QTest::mouseClick(m->Command1[1], Qt::LeftButton); }, u("Sie haben keine gültige Zahl eingegeben!"));
+    EXPECT_EQ(m->WerteJahr, 2024);
+    Tippen(u("44"));
+    Taste(Qt::Key_Return);
+    ASSERT_TRUE(g.DataChanged());
+    {
+        Testskript s;
+        Klicken(m->Command1[1]);
+    }
+    ASSERT_EQ(m->WerteJahr, 2025);
+    EXPECT_EQ(monat("8400", 2024, 3), u("33"));
+    EXPECT_EQ(monat("8400", 2024, 4), u("44")) << "April was not stored with its year";
+    EXPECT_EQ(g.Row(), 0);
+    EXPECT_EQ(g.Col(), 4);
+    ASSERT_NO_FATAL_FAILURE(PerTabInsGitter(*m, g));
+    EXPECT_EQ(g.Row(), 0) << "the cursor of the year before";
+    SpalteHinab(g, {u("55")});
+    Speichern(*m);
+    EXPECT_EQ(monat("8400", 2025, 1), u("55"));
+    EXPECT_EQ(monat("8400", 2025, 4), u("0"));
+    EXPECT_EQ(monat("8400", 2024, 4), u("44"));
+    Schließen(*m);
+}
+
+// The year grid's actions pressed with a month budget in edit (typed and taken by Enter): each
+// takes the month first and F9 stores it. The balance form and a typed opening balance redraw the
+// same account, and the cursor stays on the month; the split of the year budget spreads the year's
+// total with the month in it.
+TEST_F(GitterzeilenStamm, TheYearGridsActionsTakeTheMonthInEditFirst)
+{
+    struct Aktion {
+        const char* name;
+        int monat;
+        const char* wert;
+        std::function<void(StammMaske&)> drücken;
+        std::vector<int> antworten;
+        std::vector<std::pair<int, const char*>> gespeichert;   // month and budget
+        bool cursorBleibt;
+    };
+    const std::vector<Aktion> aktionen = {
+        {"Budget aufteilen", 1, "120", [](StammMaske& m) { Klicken(m.Command1[4]); }, {vbYes}, {{1, "10"}, {7, "10"}, {12, "10"}}, false},
+        {"Saldenform", 6, "66", [](StammMaske& m) { Klicken(m.Command1[2]); }, {}, {{6, "66"}}, true},
+        {"Anfangsbestand",
+         7,
+         "77",
+         [](StammMaske& m) {
+             QTest::mouseClick(m.ABWert[0], Qt::LeftButton);
+             Ereignisse();
+             Tippen(u("100"));
+             Taste(Qt::Key_Tab);
+         },
+         {},
+         {{7, "77"}},
+         true},
+    };
+    for (const Aktion& a : aktionen) {
+        SCOPED_TRACE(a.name);
+        StammMaske* m = Konto4930();
+        ASSERT_TRUE(m);
+        TDBGrid& g = *m->TDBGrid2[0];
+        ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, a.monat));
+        Tippen(u(a.wert));
+        Taste(Qt::Key_Return);
+        ASSERT_TRUE(g.DataChanged());
+        {
+            Testskript s(a.antworten);
+            a.drücken(*m);
+            EXPECT_EQ(s.offeneAntworten(), 0u);
+        }
+        EXPECT_FALSE(g.DataChanged());
+        if (a.cursorBleibt) {
+            EXPECT_EQ(g.Row(), a.monat - 1);
+            EXPECT_EQ(g.Col(), 4);
+        }
+        testutil::Bildschirmfoto(h, u("gitterkanten_jahresgitter_monat%1").arg(a.monat));
+        Speichern(*m);
+        for (const auto& [monat, betrag] : a.gespeichert)
+            EXPECT_EQ(Betrag(u("SELECT BudgetMonat%1 FROM Kontenwerte WHERE KontoNr = '4930' AND Buchungsjahr = 2024").arg(monat, 2, 10, QLatin1Char('0'))),
+                      u(betrag))
+                << "month " << monat;
+        Schließen(*m);
+    }
+}
+
+// The rows "Summe" and "Endsaldo" of the year grid, where a run down the budgets ends, and the
+// month names take no input: no editor opens, the user hears it and the status bar says so, and F9
+// stores the budgets typed and nothing else.
+TEST_F(GitterzeilenStamm, TheTotalsAndMonthNamesOfTheYearGridTakeNoInput)
+{
+    StammMaske* m = Konto4930();
+    ASSERT_TRUE(m);
+    TDBGrid& g = *m->TDBGrid2[0];
+    ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 12));
+    SpalteHinab(g, {u("12,12")});
+    for (long zeile : {12L, 13L}) {
+        SCOPED_TRACE(zeile);
+        ASSERT_EQ(g.Row(), zeile);
+        EXPECT_FALSE(g.ZelleTippbar(zeile, 4));
+        Statustext(QString());
+        Tippen(u("5"));
+        EXPECT_FALSE(Editor(g)) << "a total row opened an editor";
+        EXPECT_EQ(LetzterStatustext(), u("In diese Zelle kann nichts eingegeben werden."));
+        EXPECT_EQ(QApplication::focusWidget(), &g);
+        Taste(Qt::Key_Down);
+    }
+    ZelleKlicken(g, 2, 0);
+    ASSERT_EQ(g.Row(), 2);
+    ASSERT_EQ(g.Col(), 0);
+    Statustext(QString());
+    Tippen(u("7"));
+    EXPECT_FALSE(Editor(g)) << "a month name opened an editor";
+    EXPECT_EQ(LetzterStatustext(), u("In diese Zelle kann nichts eingegeben werden."));
+    testutil::Bildschirmfoto(h, u("gitterkanten_jahresgitter_gesperrt"));
+    Speichern(*m);
+    EXPECT_EQ(Betrag(u("SELECT BudgetMonat12 FROM Kontenwerte WHERE KontoNr = '4930' AND Buchungsjahr = 2024")), u("12.12"));
+    EXPECT_EQ(Betrag(u("SELECT Budget FROM Kontenwerte WHERE KontoNr = '4930' AND Buchungsjahr = 2024")), u("12.12"));
+    const QString märz = Betrag(u("SELECT BudgetMonat03 FROM Kontenwerte WHERE KontoNr = '4930' AND Buchungsjahr = 2024"));
+    EXPECT_TRUE(märz == u("0") || märz == u("-")) << märz.toStdString();
+    Schließen(*m);
+}
+
+// A refused amount in a new split line, then every way to close the window or end its input: the
+// close box, Ctrl+F4 and the tool "Abbruch" give the one message and keep the window, the input,
+// the cell and its text; Esc in the cell drops what was typed into it (the cell's own Esc) and
+// closes nothing. Turning the page away from the refused cell gives its message and brings the page
+// back. Corrected, the close box's question saves the line.
+TEST_F(GitterzeilenStamm, EveryCloseStopsOverARefusedCell)
+{
+    StammMaske* m = Stammsatz("StammdatenVorlagen", "Nr", "5");
+    ASSERT_TRUE(m);
+    QPointer<QMdiSubWindow> rahmen = qobject_cast<QMdiSubWindow*>(m->parentWidget());
+    ASSERT_TRUE(rahmen);
+    TDBGrid& g = *m->TDBGrid2[2];
+    ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 3, "KontoNr"));
+    ZeileEntlang(g, {u("4210"), u("20"), u("Miete")});
+    const auto schließfeld = [&] {
+        QAction* schließen = nullptr;
+        for (QAction* x : rahmen->systemMenu()->actions())
+            if (!x->isSeparator())
+                schließen = x;
+        ASSERT_TRUE(schließen);
+        schließen->trigger();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> wege = {
+        {"close box", schließfeld},
+        {"Ctrl+F4", [] { Taste(Qt::Key_F4, Qt::ControlModifier); }},
+        {"Abbruch", [m] { Werkzeug(*m, u("Schließen")); }},
+    };
+    for (const auto& [name, weg] : wege) {
+        SCOPED_TRACE(name);
+        Abgelehnt(g, u("9x"), weg, u("Sie haben keine gültige Zahl eingegeben!"));
+        ASSERT_TRUE(rahmen);
+        EXPECT_TRUE(m->Eingabemodus);
+        EXPECT_EQ(m->Detailentwürfe[2].Zeilen.Count(1), 3);
+    }
+    testutil::Bildschirmfoto(h, u("gitterkanten_schliessen_abgelehnt"));
+    {
+        Testskript s;
+        Taste(Qt::Key_Escape);
+        EXPECT_TRUE(s.gezeigt().empty());
+    }
+    ASSERT_TRUE(rahmen);
+    EXPECT_TRUE(m->Eingabemodus);
+    EXPECT_FALSE(Editor(g));
+    // Typed again and the page turned away: the page comes back with the one message, the cell and
+    // its text.
+    Abgelehnt(g, u("9y"), [m] { m->TabOne1->setCurrentIndex(0); }, u("Sie haben keine gültige Zahl eingegeben!"));
+    EXPECT_TRUE(m->TabOne1->currentWidget()->isAncestorOf(&g)) << "the page of the refused cell is not shown";
+    Tippen(u("90"));
+    {
+        Testskript s({vbYes});
+        schließfeld();
+        Ereignisse();
+    }
+    EXPECT_FALSE(rahmen) << "the window stayed";
+    EXPECT_EQ(Beträge(u("SELECT LfdZeile, KontoNr, Buchungstext, Soll FROM Splittvorlagen WHERE VorlagenNr = 5 AND LfdZeile = 4")),
+              QStringList{u("4;4210;Miete;90")});
 }
 
 }  // namespace

@@ -196,6 +196,13 @@ void StammMaske::aufbauen()
     connect(TabOne1, &QTabWidget::currentChanged, this, [this](int) {
         if (QWidget* s = TabOne1->currentWidget())
             s->update();
+        // A cell refused as its page was turned away is taken again on its page, which comes back:
+        // the user gets its message and keeps what was typed.
+        if (Eingabemodus)
+            QMetaObject::invokeMethod(this, [this] {
+                if (Eingabemodus)
+                    gitterzellenNehmen(true);
+            }, Qt::QueuedConnection);
     });
 }
 
@@ -566,6 +573,9 @@ void StammMaske::EingabemodusSetzen(bool Blättern, bool NeuerDatensatz)
         j->AllowUpdate = !Blättern;
         for (int i = 0; i < j->SpaltenAnzahl(); ++i)
             j->Columns(i).Locked = Blättern || i != 4;
+        // An input starts on the first month's budget.
+        if (!Blättern)
+            j->ZumAnfang();
     }
     if (StammArt == StammArtCode::Vorlagen && !Blättern) {
         if (SSDBOptSet1[4]->Value() < 0)
@@ -636,7 +646,9 @@ void StammMaske::ActiveBar21_ToolClick(const QString& name)
         befehlLöschen();
     } else if (name == S(u"Schließen")) {
         if (Eingabemodus) {
-            befehlAbbrechen();
+            // A cell its grid refuses keeps the input open with its message, as every close does.
+            if (gitterzellenNehmen())
+                befehlAbbrechen();
         } else if (parentWidget() && parentWidget()->inherits("QMdiSubWindow")) {
             parentWidget()->close();
         } else {

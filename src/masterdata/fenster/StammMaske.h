@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -224,7 +226,11 @@ private:
     // The grid editing of the detail rows (StammMaskeDetailgrids.cpp).
     void detailgridsVerbinden();
     int detailgridVon(const QWidget* w) const;
+    bool gitterInEingabe(int grid) const;
+    void gitterseiteZeigen(TDBGrid* g);
+    void gitterZeigen(TDBGrid* g);
     bool detailzeilenÜbernehmen();
+    bool gitterzellenNehmen(bool nurVerlassene = false);
     bool detailzeilenGeändert() const;
     void detailzeilenSchreiben(dao::Database& db, const Variant& schlüssel);
     void detailsummen(int grid);
@@ -250,6 +256,8 @@ private:
     void jahreswerteVerbinden();
     void jahreswerteSpeichern(dao::Database& db, const QString& konto);
     void jahresknopf(int index);
+    // The year grid's row being typed taken (during an input); false when a check refused it.
+    bool jahresgitterNehmen();
     void dauerbuchungenErzeugen();
     void gwgImJournalSuchen();
     // "Kontoblatt", "Import", "Protokoll" (StammMaskeWeitere.cpp); false for another name.
@@ -276,6 +284,9 @@ private:
     bool hatZeilen_ = false;
     bool betragsrechnungLäuft_ = false;
     bool jahreswerteGeändert_ = false;
+    // What each grid showed when it was last filled: the record's key (the account's with its
+    // year for the year grid) and whether its input had begun; another one puts it on its first cell.
+    std::array<std::optional<std::pair<QString, bool>>, 6> detailanzeige_{};
     bool bereichsmeldungOffen_ = false;
     std::array<QGridLayout*, 25> raster_{};
 };

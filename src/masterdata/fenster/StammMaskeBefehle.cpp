@@ -576,8 +576,9 @@ bool StammMaske::entladenFragen()
 {
     if (!Eingabemodus)
         return true;
-    // What is being typed counts as typed: it is asked for like every other change.
-    if (!EingabeAbschließen(this))
+    // What is being typed counts as typed: it is asked for like every other change (also a cell
+    // of a grid the user left for another page).
+    if (!EingabeAbschließen(this) || !gitterzellenNehmen())
         return false;
     // Nothing of the record changed (detail rows in input count as changes): an account's year
     // values edited on their own are written or dropped by their own question; the input ends.

@@ -5,6 +5,7 @@
 // record. The status line names the grid or the column in edit.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "base/Eingabezahl.h"
 #include "base/Format.h"
@@ -13,6 +14,7 @@
 #include "masterdata/Stammarten.h"
 #include "masterdata/fenster/StammMaske.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
 #include "ui/Datensteuerung.h"
@@ -212,14 +214,72 @@ void StammMaske::detailgridsVerbinden()
     }
 }
 
+bool StammMaske::gitterInEingabe(int grid) const
+{
+    const TDBGrid* g = TDBGrid2[size_t(grid)];
+    if (!g || !Eingabemodus)
+        return false;
+    return grid == 0 ? StammArt == StammArtCode::Konten : g->Array() == &Detailentwürfe[size_t(grid)].Zeilen;
+}
+
+// A grid's page shown (a grid the user has turned away from comes back into view).
+void StammMaske::gitterseiteZeigen(TDBGrid* g)
+{
+    for (int i = 0; i < TabOne1->count(); ++i)
+        if (TabOne1->widget(i)->isAncestorOf(g) && TabOne1->currentIndex() != i)
+            TabOne1->setCurrentIndex(i);
+}
+
+// A grid whose cell or row was refused comes into view: its page is shown, and the refused cell's
+// editor (else the grid) gets the focus with what was typed.
+void StammMaske::gitterZeigen(TDBGrid* g)
+{
+    gitterseiteZeigen(g);
+    if (auto* e = g->EditActive() ? qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex())) : nullptr) {
+        e->setFocus();
+        e->selectAll();
+    } else {
+        g->setFocus();
+    }
+}
+
 // A row still in edit in a grid is taken before the record is saved; false when a check refused it.
+// A cell left open on a page the user turned away from is taken on its page, where the user sees
+// its message.
 bool StammMaske::detailzeilenÜbernehmen()
 {
     for (int i = 0; i <= 5; ++i) {
         TDBGrid* g = TDBGrid2[size_t(i)];
-        const bool inEingabe = i == 0 ? StammArt == StammArtCode::Konten : g && g->Array() == &Detailentwürfe[size_t(i)].Zeilen;
-        if (g && inEingabe && (g->DataChanged() || g->EditActive()) && !g->Update())
+        if (!gitterInEingabe(i))
+            continue;
+        if (g->EditActive() && !g->isVisible())
+            gitterseiteZeigen(g);
+        if (!g->EingabeAbschließen()) {
+            gitterZeigen(g);
             return false;
+        }
+    }
+    return true;
+}
+
+// The cells typed into the grids are taken (their rows stay in edit), also in a grid the user has
+// left for another page, whose page comes back first; false when a check refused one. With
+// `nurVerlassene` only the cells of grids on pages not shown.
+bool StammMaske::gitterzellenNehmen(bool nurVerlassene)
+{
+    for (int i = 0; i <= 5; ++i) {
+        TDBGrid* g = TDBGrid2[size_t(i)];
+        if (!gitterInEingabe(i))
+            continue;
+        const bool verlassen = g->EditActive() && !g->isVisible();
+        if (nurVerlassene && !verlassen)
+            continue;
+        if (verlassen)
+            gitterseiteZeigen(g);
+        if (!g->ZelleNehmen()) {
+            gitterZeigen(g);
+            return false;
+        }
     }
     return true;
 }
@@ -272,10 +332,17 @@ bool StammMaske::detailgridTaste(int grid, QKeyEvent* e)
     if (taste == Qt::Key_F6) {
         const long zeile = g->Row();
         const int spalte = g->Col();
-        if (zeile > 0 && spalte >= 0 && !g->Columns(spalte).Locked) {
+        // The cell takes the text above as if it had been typed (over what its editor holds): its
+        // check runs, and a text refused stays in the cell's editor.
+        if (zeile > 0 && g->ZelleTippbar(zeile, spalte)) {
             const QString oben = g->CellText(spalte, g->ZeilenBookmark(zeile - 1));
-            g->SetEditActive(false);
-            g->model()->setData(g->model()->index(int(zeile), spalte), oben, Qt::EditRole);
+            if (auto* editor = g->EditActive() ? qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex())) : nullptr) {
+                editor->setText(oben);
+                editor->setModified(true);
+                g->ZelleNehmen();
+            } else {
+                g->model()->setData(g->model()->index(int(zeile), spalte), oben, Qt::EditRole);
+            }
         }
         QCoreApplication::processEvents();
         return true;

@@ -74,6 +74,12 @@ void StammMaske::detailgridsLaden(int nur)
             continue;
         TDBGrid* grid = TDBGrid2[size_t(d.Grid)];
         Detailzeilen& entwurf = Detailentwürfe[size_t(d.Grid)];
+        // A grid that now shows another record, or the rows of a record whose input begins, starts
+        // on its first cell; the same rows read again keep the cursor.
+        const std::pair<QString, bool> anzeige{schlüssel.toString(), Eingabemodus};
+        std::optional<std::pair<QString, bool>>& vorher = detailanzeige_[size_t(d.Grid)];
+        const bool andererSatz = !vorher || vorher->first != anzeige.first || (anzeige.second && !vorher->second);
+        vorher = anzeige;
         grid->CancelUpdate();
         if (Eingabemodus) {
             // The rows of the record in input: the grid edits them row by row; they go into the
@@ -90,7 +96,13 @@ void StammMaske::detailgridsLaden(int nur)
             grid->Zeilenpuffer = true;
             grid->AllowAddNew = grid->property("AllowAddNew").toBool();
             grid->AllowDelete = grid->property("AllowDelete").toBool();
-            grid->ArraySetzen(&entwurf.Zeilen);
+            // The same array read again is re-read in place, which keeps the cursor.
+            if (grid->Array() == &entwurf.Zeilen)
+                grid->ReBind();
+            else
+                grid->ArraySetzen(&entwurf.Zeilen);
+            if (andererSatz)
+                grid->ZumAnfang();
             detailsummen(d.Grid);
             continue;
         }
@@ -107,6 +119,8 @@ void StammMaske::detailgridsLaden(int nur)
         } catch (const dao::Fehler&) {
             grid->DatenQuelleSetzen(nullptr);
         }
+        if (andererSatz)
+            grid->ZumAnfang();
         entwurf = Detailzeilen();
     }
 }
@@ -162,7 +176,7 @@ void StammMaske::afaKnopf(bool neu)
     TDBGrid* g = TDBGrid2[3];
     Detailzeilen& zeilen = Detailentwürfe[3];
     const bool inEingabe = g && g->Array() == &zeilen.Zeilen;
-    if (inEingabe && (g->DataChanged() || g->EditActive()) && !g->Update())
+    if (inEingabe && !g->EingabeAbschließen())
         return;
     dao::Database& db = *OffenerMandant().MandantDatenbank;
     Satzwerte werte = satzLesen();
@@ -186,17 +200,26 @@ void StammMaske::afaKnopf(bool neu)
     detailgridsLaden(3);
 }
 
-// "Jahreswerte automatisch erzeugen": day 1 of every month without a row.
+// "Jahreswerte automatisch erzeugen": day 1 of every month without a row. The row being typed is
+// taken first (refused, nothing happens): its month counts as one with a row, and the rows written
+// join the rows in input without taking its place.
 void StammMaske::dauerbuchungenErzeugen()
 {
     if (StammArt != StammArtCode::Vorlagen || !Eingabemodus || !OffenerMandant().MandantDatenbank)
         return;
+    TDBGrid* g = TDBGrid2[1];
+    Detailzeilen& zeilen = Detailentwürfe[1];
+    if (g->Array() == &zeilen.Zeilen && !g->EingabeAbschließen())
+        return;
     QWidget* zurück = focusWidget();
     if (MsgBox(S(u"Möchten Sie Jahreswerte für die Angaben\rzur Dauerbuchung eintragen lassen?"), vbYesNo | vbQuestion | vbDefaultButton2)
         == vbYes) {
+        std::vector<int16_t> belegt;
+        for (int z = 0; z < zeilen.Zeilen.Count(1); ++z)
+            belegt.push_back(int16_t(zeilen.Wert(z, QStringLiteral("Monat")).toDouble()));
         try {
             const int16_t nr = int16_t(TDBNumber1[4]->Value().toDouble());
-            const std::vector<int16_t> neu = DauerbuchungenErzeugen(*OffenerMandant().MandantDatenbank, nr);
+            const std::vector<int16_t> neu = DauerbuchungenErzeugen(*OffenerMandant().MandantDatenbank, nr, belegt);
             if (Neueingabe)
                 for (int16_t monat : neu)
                     NeueDauerbuchungen.emplace_back(nr, monat);
@@ -205,10 +228,10 @@ void StammMaske::dauerbuchungenErzeugen()
         }
         // The rows written join the rows in input (whose own changes stay).
         try {
-            DetailzeilenErgänzen(*OffenerMandant().MandantDatenbank, Detailentwürfe[1]);
+            DetailzeilenErgänzen(*OffenerMandant().MandantDatenbank, zeilen);
         } catch (const dao::Fehler&) {
         }
-        TDBGrid2[1]->ReBind();
+        g->ReBind();
     }
     if (zurück)
         zurück->setFocus();

@@ -92,6 +92,20 @@ void StammMaske::KontenJahreswerteAnzeigen(bool AusFeldern)
     JahreswerteTabelle.SetValue(14, 3, a.BudgetrestText.isEmpty() ? Variant() : Variant(a.BudgetrestText));
     JahreswerteTabelle.SetValue(14, 4, a.Budgetrest);
     TDBGrid2[0]->ReBind();
+    // Another account or year starts on the first month's budget; the same one redrawn keeps the
+    // cursor.
+    if (!AusFeldern) {
+        const std::pair<QString, bool> anzeige{TDBText1[0]->text() + QLatin1Char('|') + QString::number(WerteJahr), Eingabemodus};
+        std::optional<std::pair<QString, bool>>& vorher = detailanzeige_[0];
+        if (!vorher || vorher->first != anzeige.first)
+            TDBGrid2[0]->ZumAnfang();
+        vorher = anzeige;
+    }
+}
+
+bool StammMaske::jahresgitterNehmen()
+{
+    return StammArt != StammArtCode::Konten || !Eingabemodus || TDBGrid2[0]->EingabeAbschließen();
 }
 
 void StammMaske::jahreswerteSpeichern(dao::Database& db, const QString& konto)
@@ -114,13 +128,17 @@ void StammMaske::jahreswerteVerbinden()
             // A value the field refuses stays as typed; leaving the field reports it.
             if (!feld->Übernehmen(false))
                 return;
+            // A month budget still in edit is taken before the year is computed again.
+            if (!jahresgitterNehmen())
+                return;
             jahreswerteGeändert_ = true;
             KontenJahreswerteAnzeigen(true);
         });
     connect(Check1[4], &QCheckBox::clicked, this, [this] { jahreswerteGeändert_ = Eingabemodus; });
-    // The month budgets are typed into the year grid (rows 1 to 12; the total rows take nothing);
-    // the year budget is their sum.
+    // The month budgets are typed into the year grid (rows 1 to 12; the rows "Summe" and
+    // "Endsaldo" take nothing); the year budget is their sum.
     TDBGrid* g = TDBGrid2[0];
+    g->ZelleGesperrt = [this](long zeile, int) { return StammArt == StammArtCode::Konten && zeile >= 12; };
     g->FetchRowStyle = [this](long zeile, const QByteArray&, TDBZeilenstil& stil) {
         if (StammArt != StammArtCode::Konten)
             return;
@@ -133,10 +151,8 @@ void StammMaske::jahreswerteVerbinden()
         const long zeile = g->PufferZeile() >= 0 ? g->PufferZeile() : g->Row();
         const QString text = wert.toString().trimmed();
         const std::optional<Currency> c = GetippterBetrag(text);
-        if (StammArt != StammArtCode::Konten || zeile >= 12 || spalte != 4) {
-            cancel = true;
+        if (StammArt != StammArtCode::Konten || zeile >= 12)
             return;
-        }
         if (!text.isEmpty() && !c) {
             g->ZelleAblehnen(spalte, text);
             cancel = true;
@@ -144,7 +160,6 @@ void StammMaske::jahreswerteVerbinden()
         }
         wert = text.isEmpty() ? Variant::null() : Variant(*c);
     };
-    g->BeforeUpdate = [g](bool& cancel) { cancel = g->PufferZeile() >= 12; };
     g->AfterUpdate = [this] {
         Currency summe;
         for (int m = 1; m <= 12; ++m)
@@ -160,6 +175,9 @@ void StammMaske::jahreswerteVerbinden()
 void StammMaske::jahresknopf(int index)
 {
     if (StammArt != StammArtCode::Konten)
+        return;
+    // The month budget being typed is taken first: it belongs to the year and account shown.
+    if (!jahresgitterNehmen())
         return;
     switch (index) {
     case 0:
@@ -190,8 +208,9 @@ void StammMaske::jahresknopf(int index)
         break;
     }
     case 2:
+        // During an input the balances follow what is typed (nothing is read again).
         Optionen().KontenSaldoForm = !Optionen().KontenSaldoForm;
-        KontenJahreswerteAnzeigen(false);
+        KontenJahreswerteAnzeigen(Eingabemodus);
         break;
     case 3: {
         QVariantList werte;

@@ -49,6 +49,10 @@ bool StammMaske::eventFilter(QObject* o, QEvent* e)
         // Only the focused control's key, once: the key travels up through the parents.
         if (o == QApplication::focusWidget() && tasteGedrückt(o, k))
             return true;
+        // F6 in the cell editor of a detail grid (which the editor leaves unused) reaches its grid.
+        if (const int g = Eingabemodus && k->key() == Qt::Key_F6 ? detailgridVon(static_cast<QWidget*>(o)) : -1;
+            g > 0 && o == TDBGrid2[size_t(g)] && TDBGrid2[size_t(g)]->isAncestorOf(QApplication::focusWidget()) && detailgridTaste(g, k))
+            return true;
     } else if (e->type() == QEvent::KeyRelease && o == QApplication::focusWidget() && isAncestorOf(static_cast<QWidget*>(o))) {
         if (tasteLosgelassen(o, static_cast<QKeyEvent*>(e)))
             return true;

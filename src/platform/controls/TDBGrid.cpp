@@ -130,6 +130,11 @@ void TDBGrid::DatenQuelleSetzen(const dao::RecordsetPtr& rs)
 
 void TDBGrid::ArraySetzen(ArrayObjekt* array)
 {
+    // The array already shown is read again like any re-bind: the cursor stays.
+    if (array && array == array_ && !rs_ && !spalten_.empty()) {
+        ReBind();
+        return;
+    }
     // A row in edit of another array is no row of this one.
     if (array != array_)
         puffer_.reset();

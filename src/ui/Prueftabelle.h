@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -47,6 +49,51 @@ public:
     }
 
 protected:
+    // Cells that take no input (an item without ItemIsEditable: a label, a kind chosen in a list of
+    // its own) are passed as in every editable grid: Tab and Shift+Tab go from a cell that takes
+    // input to the next (previous) one across the rows and leave the table past the last (first);
+    // the cursor arriving without a current cell starts on the first such cell.
+    QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers modifiers) override
+    {
+        if (editTriggers() != NoEditTriggers && (aktion == MoveNext || aktion == MovePrevious || !currentIndex().isValid())) {
+            const QModelIndex z = tippbareZelle(currentIndex(), aktion != MovePrevious);
+            return z.isValid() ? z : currentIndex();
+        }
+        return QTableWidget::moveCursor(aktion, modifiers);
+    }
+
+    // Reached by Tab (Shift+Tab) on a cell that takes no input, the cursor goes on to the next
+    // (previous) one that does.
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QTableWidget::focusInEvent(e);
+        const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+        const QModelIndex aktuell = currentIndex();
+        if (tab && editTriggers() != NoEditTriggers && aktuell.isValid() && state() != EditingState && !tippbar(aktuell)) {
+            QModelIndex z = tippbareZelle(aktuell, e->reason() == Qt::TabFocusReason);
+            if (!z.isValid())
+                z = tippbareZelle(QModelIndex(), true);
+            if (z.isValid())
+                setCurrentIndex(z);
+        }
+    }
+
+    // Typing on a cell that takes no input opens nothing: the user hears it and the status bar says
+    // why (the space bar still switches a box to tick).
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QString t = e->text();
+        const QModelIndex i = currentIndex();
+        if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && state() != EditingState
+            && editTriggers() != NoEditTriggers && i.isValid() && !tippbar(i) && !(t[0] == u' ' && (i.flags() & Qt::ItemIsUserCheckable))) {
+            QApplication::beep();
+            Statustext(QStringLiteral("In diese Zelle kann nichts eingegeben werden."));
+            e->accept();
+            return;
+        }
+        QTableWidget::keyPressEvent(e);
+    }
+
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
         const bool offen = QTableWidget::edit(index, trigger, event);
@@ -105,10 +152,41 @@ protected:
             zurückZumEditor(editor);
             return;
         }
+        // Tab past the last cell that takes input leaves the table.
+        if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+            && !tippbareZelle(currentIndex(), hint == QAbstractItemDelegate::EditNextItem).isValid()) {
+            QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QAbstractScrollArea::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+            return;
+        }
         QTableWidget::closeEditor(editor, hint);
     }
 
 private:
+    // A cell that takes input: shown, enabled and editable.
+    bool tippbar(const QModelIndex& i) const
+    {
+        return i.isValid() && !isRowHidden(i.row()) && !isColumnHidden(i.column()) && (i.flags() & Qt::ItemIsEnabled)
+               && (i.flags() & Qt::ItemIsEditable);
+    }
+
+    // The next (previous) cell that takes input after `von` in reading order; from no cell, the
+    // first (last) one. Invalid when there is none.
+    QModelIndex tippbareZelle(const QModelIndex& von, bool vorwärts) const
+    {
+        const int zeilen = model()->rowCount(), spalten = model()->columnCount();
+        if (zeilen <= 0 || spalten <= 0)
+            return {};
+        const long n = long(zeilen) * spalten;
+        long pos = von.isValid() ? long(von.row()) * spalten + von.column() : (vorwärts ? -1 : n);
+        for (pos += vorwärts ? 1 : -1; pos >= 0 && pos < n; pos += vorwärts ? 1 : -1) {
+            const QModelIndex i = model()->index(int(pos / spalten), int(pos % spalten));
+            if (tippbar(i))
+                return i;
+        }
+        return {};
+    }
+
     // The line typed into of a cell editor.
     static QLineEdit* Zeile(QWidget* editor)
     {

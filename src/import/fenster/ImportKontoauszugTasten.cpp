@@ -49,11 +49,6 @@ public:
     }
 };
 
-bool editiert(const QAbstractItemView* v)
-{
-    return ZelleInBearbeitung(v);
-}
-
 // F6: the cell takes the value of the same column in the row displayed above, as its text.
 bool VonObenKopieren(TDBGrid* g)
 {
@@ -306,9 +301,11 @@ void ImportKontoauszug::SuchwortauswahlZeigen(bool ausSchaltfläche)
 {
     if (tabelle_.Zeilenanzahl() == 0)
         return;
+    // The line's cell and a rule still in edit are taken first (the words of the line as typed; the
+    // rules redrawn once words are added); a value refused stops here.
+    if (!BearbeitungAbschließen())
+        return;
     TDBGrid* v = TDBGrid1->Split(0);
-    if (editiert(v))
-        v->setFocus();
     const int zeile = int(std::max(0L, v->Row())) + 1;
     wortlisteZeile_ = 0;
     const QString konten = Kontentext(tabelle_, zeile);
@@ -316,7 +313,6 @@ void ImportKontoauszug::SuchwortauswahlZeigen(bool ausSchaltfläche)
     if (C1Tab1->currentIndex() != 1)
         C1Tab1->setCurrentIndex(1);
     QApplication::processEvents();
-    TDBGrid2->Update();   // a rule still in edit
     wortlistePosition_ = int(TDBGrid2->Row()) + 1;
     if (ausSchaltfläche)
         wortlisteZeile_ = wortlistePosition_;

@@ -65,6 +65,10 @@ bool VonObenKopieren(TDBGrid* g)
 
 bool ImportKontoauszug::eventFilter(QObject* o, QEvent* e)
 {
+    // A value refused in a cell keeps the layout chosen: the click that would open the list of
+    // layouts has told the user already (its press took the cell), and the list stays shut.
+    if (o == Importformat && e->type() == QEvent::MouseButtonPress && fensterAktiv_ && !BearbeitungAbschließen())
+        return true;
     if (o == TDBList1 && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         // The pick list acts when a key is released; the press of its keys is taken from the list.
         auto* k = static_cast<QKeyEvent*>(e);

@@ -110,8 +110,8 @@ TEST_F(GitterkantenERechnung, TabAndTheArrivingCursorGoByTheCellsThatTakeInput)
 // A template with the separator "|", then every key, every control that shows other rows or other
 // contents (the other direction of invoices, "Vorgabewerte einsetzen", another e-invoice, a VAT line)
 // and every way to close or hand over: one message each; the window stays, the incoming invoices stay
-// chosen, no question follows, and the cell keeps the text selected with the focus. Corrected, the
-// close stores the template.
+// chosen, no question follows, and the cell keeps the text selected with the focus. Esc takes the
+// text back. Typed again correctly, the close stores the template.
 TEST_F(GitterkantenERechnung, ARefusedTemplateStopsEveryActionAndEveryClose)
 {
     const QString rg = dir.path() + u("cii_zwei_saetze.xml"), rg2 = dir.path() + u("cii_zwei_saetze_2.xml");
@@ -156,6 +156,16 @@ TEST_F(GitterkantenERechnung, ARefusedTemplateStopsEveryActionAndEveryClose)
             EXPECT_EQ(v.Row(), 4);
         }
         testutil::Bildschirmfoto(&d, u("gitterkanten_erechnung_abgelehnt"));
+        {
+            // Esc takes back what was typed, and the window stays.
+            Testskript s;
+            Taste(Qt::Key_Escape);
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+            EXPECT_FALSE(Editor(v));
+            EXPECT_EQ(v.CellText(2, v.ZeilenBookmark(4)), QString());
+            EXPECT_TRUE(d.isVisible());
+        }
+        ZelleKlicken(v, 4, 2);
         Tippen(u("Rg 4"));
         Testskript s;
         Klicken(d.Command1[0]);

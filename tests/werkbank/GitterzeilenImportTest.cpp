@@ -2,7 +2,9 @@
 // EC sales list export and the sender accounts of the payment import, each opened as the user
 // reaches it: values typed down a column and across a row are all stored by the window's save or
 // close, and a text a cell cannot read gives one message, keeps its editor and stops the save or
-// close.
+// close. At the edges: a refused cell of a new row left by every key and button, Tab and the
+// arriving cursor on the cells that take input, typing on a locked cell, every action that redraws
+// the rows with a cell in edit, and every way to close.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -688,7 +690,8 @@ TEST_F(GitterzeilenImport, StatementLinesTakeInputOnlyWhereTheyCan)
 // every control that reads the lines again (the file, the layout, the saved table, the value date,
 // the order by date), changes their columns or the bank account, saves, posts or closes: one message
 // each; nothing is read, written or switched, and the cell keeps the text selected with the focus.
-// Corrected, the date goes into its line and "Speichern" writes it beside the receipt number typed
+// Esc takes the text back, and the next Esc asks before the changed lines are given up. Typed again
+// correctly, the date goes into its line and "Speichern" writes it beside the receipt number typed
 // before.
 TEST_F(GitterzeilenImport, ARefusedStatementDateStopsEveryActionOnTheLines)
 {
@@ -730,7 +733,11 @@ TEST_F(GitterzeilenImport, ARefusedStatementDateStopsEveryActionOnTheLines)
                  ASSERT_EQ(t.size(), 1);
                  QTest::mouseClick(f.File1->viewport(), Qt::LeftButton, Qt::NoModifier, f.File1->visualItemRect(t[0]).center());
              }},
-            {"another layout", [&](auto& f) { seite(0); QTest::mouseClick(f.Importformat, Qt::LeftButton); }},
+            {"another layout", [&](auto& f) {
+                 seite(0);
+                 QTest::mouseClick(f.Importformat, Qt::LeftButton);
+                 EXPECT_FALSE(QApplication::activePopupWidget()) << "the list of layouts opened over the refused cell";
+             }},
             {"the bank account", [&](auto& f) { seite(0); QTest::mouseClick(f.Finanzkonto, Qt::LeftButton); }},
             {"\"Kostenstelle anzeigen\"", [&](auto& f) { haken(f.Check1[6]); }},
             {"\"Einlesen\"", [](auto& f) { Klicken(f.Command1[6]); }},
@@ -1035,9 +1042,10 @@ TEST_F(GitterzeilenImport, ARefusedRightStopsEveryActionOfTheWindow)
 
 // The EC sales list's lines: the cursor arriving by Tab starts on the first line's country; Tab goes
 // across a line's country, VAT ID and amount and on to the next line's country (the kind of turnover
-// is chosen in its own list). An amount that is no number ("12,3x"), then every key that leaves the
-// cell and every way to export or close the window: one message each, the window stays with the text
-// selected in the cell; corrected, the export writes it.
+// is chosen in its own list), and from the last line's amount out of the table. An amount that is no
+// number ("12,3x"), then every key that leaves the cell and every way to export or close the window:
+// one message each, the window stays with the text selected in the cell; Esc takes the text back.
+// Corrected, the export writes it.
 TEST_F(GitterzeilenImport, SalesListLinesTabAcrossAndARefusedAmountStopsEveryClose)
 {
     const QString ordner = QDir(Programm().Datenverzeichnis).absolutePath() + u("/");
@@ -1063,6 +1071,14 @@ TEST_F(GitterzeilenImport, SalesListLinesTabAcrossAndARefusedAmountStopsEveryClo
         TabelleEntlang(t, {u("BE"), u("0123456789"), u("100")});
         EXPECT_EQ(t.currentRow(), 1);
         EXPECT_EQ(t.currentColumn(), 0) << "Tab from the amount did not go on to the next line";
+        // Tab from the last line's amount leaves the table, and the amount is taken.
+        TabellenzelleKlicken(t, 2, 2);
+        Tippen(u("300"));
+        Taste(Qt::Key_Tab);
+        EXPECT_FALSE(Tabelleneditor(t));
+        EXPECT_FALSE(QApplication::focusWidget() == &t || t.isAncestorOf(QApplication::focusWidget())) << "Tab past the last cell stayed in the table";
+        EXPECT_EQ(t.item(2, 2)->text(), u("300"));
+        const QString betrag = t.item(1, 2)->text();
         TabellenzelleKlicken(t, 1, 2);
         const Weg<ZMExport> wege[] = {
             {"Down", [](auto&) { Taste(Qt::Key_Down); }},
@@ -1081,6 +1097,16 @@ TEST_F(GitterzeilenImport, SalesListLinesTabAcrossAndARefusedAmountStopsEveryClo
             EXPECT_FALSE(QFile::exists(ordner + u("ZMKanten.CSV")));
         }
         testutil::Bildschirmfoto(&z, u("gitterkanten_zm"));
+        {
+            // Esc takes back what was typed, and the window stays.
+            Testskript s;
+            Taste(Qt::Key_Escape);
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+            EXPECT_FALSE(Tabelleneditor(t));
+            EXPECT_EQ(t.item(1, 2)->text(), betrag);
+            EXPECT_TRUE(z.isVisible());
+        }
+        TabellenzelleKlicken(t, 1, 2);
         Tippen(u("250,99"));
         Testskript s({vbYes, vbOK});
         Klicken(z.Commask[1]);
@@ -1090,6 +1116,7 @@ TEST_F(GitterzeilenImport, SalesListLinesTabAcrossAndARefusedAmountStopsEveryClo
     const QString inhalt = QString::fromLatin1(testutil::readFile(ordner + u("ZMKanten.CSV")));
     EXPECT_TRUE(inhalt.contains(u("\r\nBE;0123456789;100;L\r\n"))) << inhalt.toStdString();
     EXPECT_TRUE(inhalt.contains(u("FR;22222222222;250;L\r\n"))) << inhalt.toStdString();
+    EXPECT_TRUE(inhalt.contains(u("NL;333333333B01;300;L\r\n"))) << inhalt.toStdString();
 }
 
 // The sender's accounts of the payment import: the cursor arriving by Tab starts on the first

@@ -76,7 +76,7 @@ protected:
     // or text that is only shown is passed); without a current cell the cursor starts on the first.
     QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers modifiers) override
     {
-        if (!currentIndex().isValid() || aktion == MoveNext || aktion == MovePrevious) {
+        if (editTriggers() != NoEditTriggers && (!currentIndex().isValid() || aktion == MoveNext || aktion == MovePrevious)) {
             const QModelIndex ziel = NächsteEingabezelle(aktion == MovePrevious);
             if (ziel.isValid() || currentIndex().isValid())
                 return ziel.isValid() ? ziel : currentIndex();
@@ -87,7 +87,7 @@ protected:
     // Tab past the last cell that takes input (Shift+Tab before the first) leaves the table.
     bool focusNextPrevChild(bool vorwärts) override
     {
-        if (tabKeyNavigation() && currentIndex().isValid() && !NächsteEingabezelle(!vorwärts).isValid())
+        if (editTriggers() != NoEditTriggers && tabKeyNavigation() && currentIndex().isValid() && !NächsteEingabezelle(!vorwärts).isValid())
             return QWidget::focusNextPrevChild(vorwärts);
         return QTableWidget::focusNextPrevChild(vorwärts);
     }
@@ -97,7 +97,8 @@ protected:
     {
         QTableWidget::focusInEvent(e);
         const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
-        if (tab && state() != QAbstractItemView::EditingState && currentIndex().isValid() && !ZelleNimmtEingabe(currentIndex())) {
+        if (tab && editTriggers() != NoEditTriggers && state() != QAbstractItemView::EditingState && currentIndex().isValid()
+            && !ZelleNimmtEingabe(currentIndex())) {
             QModelIndex ziel = NächsteEingabezelle(e->reason() == Qt::BacktabFocusReason);
             if (!ziel.isValid())
                 ziel = NächsteEingabezelle(e->reason() != Qt::BacktabFocusReason);
@@ -112,7 +113,7 @@ protected:
         const QString t = e->text();
         const QModelIndex i = currentIndex();
         if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && state() != QAbstractItemView::EditingState && i.isValid() && !(i.flags() & Qt::ItemIsEditable)
+            && state() != QAbstractItemView::EditingState && editTriggers() != NoEditTriggers && i.isValid() && !(i.flags() & Qt::ItemIsEditable)
             && !(t[0] == u' ' && (i.flags() & Qt::ItemIsUserCheckable))) {
             QApplication::beep();
             Statustext(QStringLiteral("In diese Zelle kann nichts eingegeben werden."));

@@ -2,11 +2,15 @@
 // EC sales list export and the sender accounts of the payment import, each opened as the user
 // reaches it: values typed down a column and across a row are all stored by the window's save or
 // close, and a text a cell cannot read gives one message, keeps its editor and stops the save or
-// close.
+// close. At the edges: a refused cell of a new row left by every key and button, Tab and the
+// arriving cursor on the cells that take input, typing on a locked cell, every action that redraws
+// the rows with a cell in edit, and every way to close.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -18,6 +22,8 @@
 #include "import/geschwister/Geschwisterimport.h"
 #include "import/kontoauszug/Importtabellendatei.h"
 #include "import/kontoauszug/Wortliste.h"
+#include "platform/controls/Eingabefelder.h"
+#include "platform/controls/TDBCombo.h"
 #include "platform/kennwort/Kennwort.h"
 #include "platform/ui/Testskript.h"
 #include "reports/listen/fenster/StammTabellen.h"
@@ -543,5 +549,636 @@ TEST_F(GitterzeilenImport, SenderAccountsTypedDownTheColumnAreStoredByTheClose)
     AbsenderAngabenLaden(liste, u("0"), konten, flag);
     const char* const erwartet[] = {"1200", "0800", "8300", "4930", "8400", "", "1576"};
     for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(konten[size_t(r)], u(erwartet[r])) << r;
+}
+
+namespace {
+
+// A click on the heading of a grid's column, as the user sorts by it.
+void KopfKlicken(TDBGrid& g, int spalte)
+{
+    QHeaderView* k = g.horizontalHeader();
+    const QPoint p(k->sectionViewportPosition(spalte) + k->sectionSize(spalte) / 2, k->height() / 2);
+    QTest::mouseClick(k->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    Ereignisse();
+}
+
+// A cell of a plain table made current by a click, as the user points at it.
+void TabellenzelleKlicken(QTableWidget& t, int zeile, int spalte)
+{
+    const QModelIndex i = t.model()->index(zeile, spalte);
+    t.scrollTo(i);
+    QTest::mouseClick(t.viewport(), Qt::LeftButton, Qt::NoModifier, t.visualRect(i).center());
+    Ereignisse();
+}
+
+// A way to leave a cell or to act in a window, by its name.
+template <typename Fenster>
+struct Weg {
+    const char* name;
+    std::function<void(Fenster&)> tun;
+};
+
+}  // namespace
+
+// A search word with "=" typed into the word list's new rule (its accounts typed before), then every
+// key, click and button that leaves the cell or acts on the window: one message each; the new rule,
+// the cell, the text (selected) and the focus stay, and the list keeps its two rules. Corrected and
+// left by Down, the rule goes into the list whole and the close stores it.
+TEST_F(GitterzeilenImport, ARefusedWordOfTheNewRuleKeepsTheRowForEveryKeyAndButton)
+{
+    Wortliste vorher;
+    vorher.Einfügen(1, Wortlistenregel{u("4930"), u("Telekom"), u("Telefon")});
+    vorher.Einfügen(2, Wortlistenregel{u("4210"), u("Miete"), u("Miete")});
+    ASSERT_TRUE(EinstellungSchreiben(u("KontoauszugWortliste"), vorher.Speichern(), true));
+    EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
+        k.C1Tab1->setCurrentIndex(1);
+        Ereignisse();
+        TDBGrid& g = *k.TDBGrid2;
+        ZelleKlicken(g, 2, 0);
+        ASSERT_EQ(g.Row(), 2);
+        ASSERT_EQ(g.AddNewMode(), 1) << "the click did not reach the new row";
+        Zelle("4910");
+        ASSERT_EQ(g.Col(), 1);
+        const Weg<ImportKontoauszug> wege[] = {
+            {"Down", [](auto&) { Taste(Qt::Key_Down); }},
+            {"Up", [](auto&) { Taste(Qt::Key_Up); }},
+            {"PageUp", [](auto&) { Taste(Qt::Key_PageUp); }},
+            {"Tab", [](auto&) { Taste(Qt::Key_Tab); }},
+            {"Shift+Tab", [](auto&) { Taste(Qt::Key_Backtab, Qt::ShiftModifier); }},
+            {"Enter", [](auto&) { Taste(Qt::Key_Return); }},
+            {"a click into another rule", [&](auto&) { ZelleKlicken(g, 0, 2); }},
+            {"a click on a heading (sorting)", [&](auto&) { KopfKlicken(g, 1); }},
+            {"\"Speichern\"", [](auto& f) { Klicken(f.Command1[5]); }},
+            {"\"Auszug neu lesen\"", [](auto& f) { Klicken(f.Command1[2]); }},
+            {"\"Zu Suchliste hinzufügen\"", [](auto& f) { Klicken(f.Command1[3]); }},
+            {"\"Import durchführen\"", [](auto& f) { Klicken(f.Command1[1]); }},
+            {"\"Abbruch\"", [](auto& f) { Klicken(f.Command1[0]); }},
+            {"the close box", [](auto& f) { f.close(); }},
+        };
+        for (const auto& weg : wege) {
+            SCOPED_TRACE(weg.name);
+            Abgelehnt(g, u("Porto=Post"), [&] { weg.tun(k); }, u("Das Zeichen \"=\""));
+            EXPECT_EQ(g.Row(), 2);
+            EXPECT_EQ(g.AddNewMode(), 2) << "the new rule was taken or dropped";
+            EXPECT_EQ(g.PufferWert(0).toString(), u("4910")) << "the rule lost its accounts";
+            EXPECT_EQ(k.Wortlistentabelle().Anzahl(), 2) << "a rule went into the list without its search word";
+            EXPECT_FALSE(k.TDBList1->isVisible()) << "the pick list opened over the refused cell";
+        }
+        testutil::Bildschirmfoto(&k, u("gitterkanten_wortliste_neue_regel"));
+        Tippen(u("Porto Post"));
+        Taste(Qt::Key_Down);
+        EXPECT_EQ(k.Wortlistentabelle().Anzahl(), 3);
+        Testskript s;
+        k.close();
+        Ereignisse();
+        EXPECT_FALSE(k.isVisible());
+    }));
+    Wortliste w;
+    w.Laden(EinstellungLesen(u("KontoauszugWortliste"), Variant(), true));
+    ASSERT_EQ(w.Anzahl(), 3);
+    const char* const erwartet[3][3] = {{"4930", "Telekom", "Telefon"}, {"4210", "Miete", "Miete"}, {"4910", "Porto Post", ""}};
+    for (int z = 1; z <= 3; ++z)
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(w.Zelle(z, s), u(erwartet[z - 1][s])) << z << "/" << s;
+}
+
+// The statement lines as the file is read: the cursor arriving by Tab starts on the first cell that
+// takes input (the receipt number: the date is locked); Tab goes across a line's booking cells, past
+// the amounts, into the next line; typing on a locked cell (the date, debit and credit) opens no
+// editor and is reported, and the line keeps its values. The file read again puts the cursor back
+// on the first line's receipt number.
+TEST_F(GitterzeilenImport, StatementLinesTakeInputOnlyWhereTheyCan)
+{
+    EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
+        TDBGrid& g = *k.TDBGrid1->Split(0);
+        k.Importformat->setFocus(Qt::OtherFocusReason);
+        Ereignisse();
+        for (int i = 0; i < 40 && QApplication::focusWidget() != &g; ++i)
+            Taste(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &g) << "Tab did not reach the statement lines";
+        EXPECT_EQ(g.Row(), 0);
+        EXPECT_EQ(g.Col(), int(Importtabelle::BelegNr)) << "the cursor arrived on a cell that takes no input";
+        ZeileEntlang(g, {u("B1"), u("4930"), u("1576"), u("Telefon")});
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), int(Importtabelle::BelegNr)) << "Tab from the line's last cell did not go on to the next line";
+        EXPECT_EQ(k.Tabelle().Zellentext(1, Importtabelle::UStKto), u("1576"));
+        EXPECT_EQ(k.Tabelle().Zellentext(1, Importtabelle::Text), u("Telefon"));
+        for (const int spalte : {int(Importtabelle::Datum), int(Importtabelle::Soll), int(Importtabelle::Haben)}) {
+            SCOPED_TRACE(spalte);
+            ZelleKlicken(g, 1, spalte);
+            ASSERT_EQ(g.Col(), spalte);
+            Statustext(QString());
+            Tippen(u("5"));
+            EXPECT_FALSE(g.EditActive()) << "a locked cell opened an editor";
+            EXPECT_EQ(LetzterStatustext(), u("In diese Zelle kann nichts eingegeben werden."));
+        }
+        EXPECT_EQ(ZelleAlsDatum(k.Tabelle().Wert(2, Importtabelle::Datum))->toQDate(), QDate(2024, 1, 3));
+        EXPECT_EQ(ZelleAlsBetrag(k.Tabelle().Wert(2, Importtabelle::Soll))->toPlainString(), u("800.05"));
+        EXPECT_EQ(ZelleAlsBetrag(k.Tabelle().Wert(2, Importtabelle::Haben))->toPlainString(), u("0"));
+        testutil::Bildschirmfoto(&k, u("gitterkanten_kontoauszug_gesperrt"));
+        ZelleKlicken(g, 2, Importtabelle::Text);
+        k.C1Tab1->setCurrentIndex(1);
+        Ereignisse();
+        Klicken(k.Command1[2]);   // "Auszug neu lesen"
+        EXPECT_EQ(g.Row(), 0);
+        EXPECT_EQ(g.Col(), int(Importtabelle::BelegNr)) << "the lines read again did not start on the first cell to type into";
+    }));
+}
+
+// A date that does not exist typed into a statement line (the option "Datum änderbar" on), then
+// every control that reads the lines again (the file, the layout, the saved table, the value date,
+// the order by date), changes their columns or the bank account, saves, posts or closes: one message
+// each; nothing is read, written or switched, and the cell keeps the text selected with the focus.
+// Esc takes the text back, and the next Esc asks before the changed lines are given up. Typed again
+// correctly, the date goes into its line and "Speichern" writes it beside the receipt number typed
+// before.
+TEST_F(GitterzeilenImport, ARefusedStatementDateStopsEveryActionOnTheLines)
+{
+    QString datei;
+    const QString andere = u("werkbank_auszug_2.csv");
+    ASSERT_TRUE(testutil::writeFile(QDir(Programm().Datenverzeichnis).filePath(andere),
+                                    "Datum;Beschreibung;Betrag\r\n10.02.2024;Porto;\"-5,10\"\r\n"));
+    EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
+        datei = k.Tabellendatei();
+        QFile::remove(datei);
+        TDBGrid& g = *k.TDBGrid1->Split(0);
+        k.C1Tab1->setCurrentIndex(1);
+        Ereignisse();
+        QTest::mouseClick(k.Check1[3], Qt::LeftButton, Qt::NoModifier, QPoint(6, k.Check1[3]->height() / 2));
+        ASSERT_TRUE(k.Check1[3]->isChecked());
+        ZelleKlicken(g, 0, Importtabelle::BelegNr);
+        Tippen(u("B7"));
+        Taste(Qt::Key_Return);
+        ZelleKlicken(g, 1, Importtabelle::Datum);
+        ASSERT_EQ(g.Col(), int(Importtabelle::Datum));
+        auto seite = [&k](int i) {
+            QTabBar* reiter = k.C1Tab1->tabBar();
+            QTest::mouseClick(reiter, Qt::LeftButton, Qt::NoModifier, reiter->tabRect(i).center());
+            Ereignisse();
+        };
+        auto haken = [](QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(6, c->height() / 2)); };
+        const int dateiZeile = k.File1->currentRow();
+        const int layout = k.Importformat->currentIndex();
+        const Weg<ImportKontoauszug> wege[] = {
+            {"\"Auszug neu lesen\"", [&](auto& f) { seite(1); Klicken(f.Command1[2]); }},
+            {"\"Valuta-Datum verwenden\"", [&](auto& f) { seite(1); haken(f.Check1[2]); }},
+            {"\"Datum änderbar\"", [&](auto& f) { seite(1); haken(f.Check1[3]); }},
+            {"\"Zu Suchliste hinzufügen\"", [&](auto& f) { seite(1); Klicken(f.Command1[3]); }},
+            {"\"Nach Datum sortieren\"", [&](auto& f) { seite(0); haken(f.Check1[5]); }},
+            {"\"Sofortprüfung der Buchungen\"", [&](auto& f) { seite(0); haken(f.Check1[4]); }},
+            {"another file", [&](auto& f) {
+                 seite(0);
+                 const auto t = f.File1->findItems(andere, Qt::MatchExactly);
+                 ASSERT_EQ(t.size(), 1);
+                 QTest::mouseClick(f.File1->viewport(), Qt::LeftButton, Qt::NoModifier, f.File1->visualItemRect(t[0]).center());
+             }},
+            {"another layout", [&](auto& f) {
+                 seite(0);
+                 QTest::mouseClick(f.Importformat, Qt::LeftButton);
+                 EXPECT_FALSE(QApplication::activePopupWidget()) << "the list of layouts opened over the refused cell";
+             }},
+            {"the bank account", [&](auto& f) { seite(0); QTest::mouseClick(f.Finanzkonto, Qt::LeftButton); }},
+            {"\"Kostenstelle anzeigen\"", [&](auto& f) { haken(f.Check1[6]); }},
+            {"\"Einlesen\"", [](auto& f) { Klicken(f.Command1[6]); }},
+            {"\"Speichern\"", [](auto& f) { Klicken(f.Command1[5]); }},
+            {"\"Import durchführen\"", [](auto& f) { Klicken(f.Command1[1]); }},
+            {"a click into the word list", [&](auto& f) { seite(1); ZelleKlicken(*f.TDBGrid2, 0, 1); }},
+            {"Down", [](auto&) { Taste(Qt::Key_Down); }},
+            {"Tab", [](auto&) { Taste(Qt::Key_Tab); }},
+            {"\"Abbruch\"", [](auto& f) { Klicken(f.Command1[0]); }},
+            {"the close box", [](auto& f) { f.close(); }},
+        };
+        const QString meldung = u("Sie haben kein gültiges Datum eingegeben!");
+        for (const auto& weg : wege) {
+            SCOPED_TRACE(weg.name);
+            Abgelehnt(g, u("31.02.2024"), [&] { weg.tun(k); }, meldung);
+            EXPECT_EQ(g.Row(), 1);
+            EXPECT_EQ(k.Tabelle().Zellentext(1, Importtabelle::BelegNr), u("B7")) << "the lines were read again";
+            EXPECT_EQ(k.Tabelle().Zeilenanzahl(), 3);
+            EXPECT_TRUE(k.Check1[3]->isChecked());
+            EXPECT_FALSE(k.Check1[2]->isChecked());
+            EXPECT_FALSE(k.Check1[5]->isChecked());
+            EXPECT_TRUE(k.Check1[4]->isChecked());
+            EXPECT_FALSE(k.Check1[6]->isChecked());
+            EXPECT_EQ(k.File1->currentRow(), dateiZeile);
+            EXPECT_EQ(k.Importformat->currentIndex(), layout);
+            EXPECT_FALSE(k.TDBList1->isVisible()) << "the pick list opened over the refused cell";
+            EXPECT_FALSE(QFile::exists(datei));
+        }
+        testutil::Bildschirmfoto(&k, u("gitterkanten_kontoauszug_datum"));
+        {
+            // Esc takes back what was typed; the next Esc asks before the changed lines are
+            // given up, and "Nein" keeps the window.
+            Testskript s({vbNo});
+            Taste(Qt::Key_Escape);
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+            EXPECT_FALSE(Editor(g));
+            EXPECT_EQ(ZelleAlsDatum(k.Tabelle().Wert(2, Importtabelle::Datum))->toQDate(), QDate(2024, 1, 3));
+            Taste(Qt::Key_Escape);
+            ASSERT_EQ(s.gezeigt().size(), 1u);
+            EXPECT_TRUE(s.gezeigt()[0].text.startsWith(u("Es wurden Änderungen in der Buchungstabelle vorgenommen."))) << s.gezeigt()[0].text.toStdString();
+            EXPECT_TRUE(k.isVisible());
+        }
+        ZelleKlicken(g, 1, Importtabelle::Datum);
+        Tippen(u("04.01.2024"));
+        Testskript s;
+        Klicken(k.Command1[5]);
+        EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+    }));
+    Importtabelle t;
+    QString fehler;
+    ASSERT_TRUE(ImporttabelleLaden(t, datei, fehler)) << fehler.toStdString();
+    ASSERT_EQ(t.Zeilenanzahl(), 3);
+    EXPECT_EQ(t.Zellentext(1, Importtabelle::BelegNr), u("B7"));
+    EXPECT_EQ(ZelleAlsDatum(t.Wert(2, Importtabelle::Datum))->toQDate(), QDate(2024, 1, 4));
+    EXPECT_EQ(ZelleAlsBetrag(t.Wert(2, Importtabelle::Soll))->toPlainString(), u("800.05"));
+}
+
+// Texts typed into statement lines and left in their editors, each followed by an action that
+// redraws the lines without reading them again (the cost-centre column shown, the date made
+// editable, the immediate check switched off, another display format): each text is taken into its
+// own line first, and "Speichern" writes them all. A text left in its editor when the file is read
+// again is taken before the reading, and the lines read start on the first cell to type into, with
+// no editor over them.
+TEST_F(GitterzeilenImport, ActionsThatRedrawTheStatementLinesTakeTheTextFirst)
+{
+    QString datei;
+    EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
+        datei = k.Tabellendatei();
+        QFile::remove(datei);
+        TDBGrid& g = *k.TDBGrid1->Split(0);
+        auto haken = [&k](QCheckBox* c) {
+            for (int i = 0; i < k.C1Tab1->count(); ++i)
+                if (k.C1Tab1->widget(i)->isAncestorOf(c))
+                    k.C1Tab1->setCurrentIndex(i);
+            Ereignisse();
+            QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(6, c->height() / 2));
+            Ereignisse();
+        };
+        struct Fall {
+            int zeile;
+            const char* text;
+            std::function<void()> aktion;
+        };
+        const Fall fälle[] = {
+            {0, "Telefon Januar", [&] { haken(k.Check1[6]); }},
+            {1, "Miete Januar", [&] { haken(k.Check1[3]); }},
+            {2, "Zahlung Meier", [&] { haken(k.Check1[4]); }},
+            {0, "Telefon Jan.", [&] {
+                 k.AnzeigeFormat->setFocus(Qt::MouseFocusReason);
+                 Ereignisse();
+                 Taste(Qt::Key_Down);
+             }},
+        };
+        for (const Fall& f : fälle) {
+            SCOPED_TRACE(f.text);
+            ZelleKlicken(g, f.zeile, Importtabelle::Text);
+            ASSERT_EQ(g.Col(), int(Importtabelle::Text));
+            Tippen(u(f.text));
+            ASSERT_TRUE(Editor(g));
+            Testskript s;
+            f.aktion();
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+            EXPECT_FALSE(Editor(g)) << "the text stayed in its editor";
+            EXPECT_EQ(k.Tabelle().Zellentext(f.zeile + 1, Importtabelle::Text), u(f.text));
+        }
+        testutil::Bildschirmfoto(&k, u("gitterkanten_kontoauszug_umgebaut"));
+        {
+            Testskript s;
+            Klicken(k.Command1[5]);
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+        }
+        ZelleKlicken(g, 2, Importtabelle::GegKto);
+        Tippen(u("8400"));
+        k.C1Tab1->setCurrentIndex(1);
+        Ereignisse();
+        Testskript s;
+        Klicken(k.Command1[2]);   // "Auszug neu lesen"
+        EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+        EXPECT_FALSE(Editor(g)) << "a typed text came back over a line read again";
+        EXPECT_EQ(g.Row(), 0);
+        EXPECT_EQ(g.Col(), int(Importtabelle::Datum)) << "the date, made editable above, is the first cell to type into";
+        EXPECT_EQ(k.Tabelle().Zellentext(3, Importtabelle::GegKto), QString());
+        EXPECT_EQ(k.Tabelle().Zellentext(1, Importtabelle::Text), u("Telekom Rechnung Januar"));
+    }));
+    Importtabelle t;
+    QString fehler;
+    ASSERT_TRUE(ImporttabelleLaden(t, datei, fehler)) << fehler.toStdString();
+    ASSERT_EQ(t.Zeilenanzahl(), 3);
+    const char* const texte[] = {"Telefon Jan.", "Miete Januar", "Zahlung Meier"};
+    const char* const soll[] = {"39.95", "800.05", "0"};
+    const char* const haben[] = {"0", "0", "1234.56"};
+    for (int z = 1; z <= 3; ++z) {
+        SCOPED_TRACE(z);
+        EXPECT_EQ(t.Zellentext(z, Importtabelle::Text), u(texte[z - 1]));
+        EXPECT_EQ(ZelleAlsBetrag(t.Wert(z, Importtabelle::Soll))->toPlainString(), u(soll[z - 1]));
+        EXPECT_EQ(ZelleAlsBetrag(t.Wert(z, Importtabelle::Haben))->toPlainString(), u(haben[z - 1]));
+    }
+}
+
+// A rule of the word list changed and still in edit (taken by Enter, its row not left), then an
+// action that redraws the list: a click on a heading sorts the rules, "Zu Suchliste hinzufügen"
+// with F9 in the pick list adds a word, "Auszug neu lesen" matches the lines again. Each time the
+// rule in edit is taken first and keeps its change wherever the action puts it; the close stores
+// every rule as typed.
+TEST_F(GitterzeilenImport, ActionsThatRedrawTheWordListTakeTheRuleInEditFirst)
+{
+    Wortliste vorher;
+    vorher.Einfügen(1, Wortlistenregel{u("4930"), u("Telekom"), u("Telefon")});
+    vorher.Einfügen(2, Wortlistenregel{u("4210"), u("Miete"), u("Miete")});
+    vorher.Einfügen(3, Wortlistenregel{u("8400"), u("Zahlung"), u("Erloese")});
+    ASSERT_TRUE(EinstellungSchreiben(u("KontoauszugWortliste"), vorher.Speichern(), true));
+    EXPECT_TRUE(Kontoauszugfenster(*this, [&](ImportKontoauszug& k) {
+        k.C1Tab1->setCurrentIndex(1);
+        Ereignisse();
+        TDBGrid& g = *k.TDBGrid2;
+        // The row of the rule for the accounts, as the grid shows it now.
+        auto zeile = [&](const char* konten) {
+            for (long z = 0; z < g.ZeilenAnzahl(); ++z)
+                if (g.CellText(0, g.ZeilenBookmark(z)) == u(konten))
+                    return int(z);
+            return -1;
+        };
+        struct Fall {
+            const char* konten;
+            const char* text;
+            std::function<void()> aktion;
+        };
+        const Fall fälle[] = {
+            {"4210", "Raummiete", [&] { KopfKlicken(g, 0); }},
+            {"8400", "Erloese Meier", [&] { KopfKlicken(g, 0); }},
+            {"4930", "Festnetz",
+             [&] {
+                 Klicken(k.Command1[3]);
+                 ASSERT_TRUE(k.TDBList1->isVisible()) << "no pick list";
+                 ASSERT_EQ(QApplication::focusWidget(), k.TDBList1);
+                 Taste(Qt::Key_Space);
+                 Taste(Qt::Key_F9);
+                 EXPECT_FALSE(k.TDBList1->isVisible());
+             }},
+            {"4210", "Miete Buero", [&] { Klicken(k.Command1[2]); }},
+        };
+        for (const Fall& f : fälle) {
+            SCOPED_TRACE(f.text);
+            const int z = zeile(f.konten);
+            ASSERT_GE(z, 0);
+            ZelleKlicken(g, z, 2);
+            Tippen(u(f.text));
+            Taste(Qt::Key_Return);
+            ASSERT_TRUE(g.DataChanged()) << "the rule is not in edit";
+            Testskript s;
+            f.aktion();
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+            EXPECT_FALSE(g.DataChanged());
+            ASSERT_GE(zeile(f.konten), 0);
+            EXPECT_EQ(g.CellText(2, g.ZeilenBookmark(zeile(f.konten))), u(f.text));
+        }
+        testutil::Bildschirmfoto(&k, u("gitterkanten_wortliste_umgebaut"));
+        Testskript s;
+        k.close();
+        Ereignisse();
+        EXPECT_FALSE(k.isVisible());
+    }));
+    Wortliste w;
+    w.Laden(EinstellungLesen(u("KontoauszugWortliste"), Variant(), true));
+    // The accounts and text of each rule (the pick list adds a search word to the rule of 4930).
+    QStringList regeln;
+    for (int z = 1; z <= w.Anzahl(); ++z)
+        regeln << w.Zelle(z, 0) + u("|") + w.Zelle(z, 2);
+    for (const char* r : {"4930|Festnetz", "4210|Miete Buero", "8400|Erloese Meier"})
+        EXPECT_TRUE(regeln.contains(u(r))) << r << " in " << regeln.join(u", ").toStdString();
+}
+
+// The rights of another user: the cursor of the user before does not carry over; the grid starts on
+// the first permission, and so does the cursor arriving by Tab. Typing on a function's name opens no
+// editor and is reported; "Alles erlauben" keeps the cursor on the same user's rights. A permission
+// typed and left in its editor when another user is chosen (the list reached by Shift+Tab, Down) is
+// stored for the user it was typed for.
+TEST_F(GitterzeilenImport, RightsOfAnotherUserStartOnTheFirstPermission)
+{
+    EXPECT_TRUE(Benutzerfenster(*this, [&](Benutzerverwaltung& b) {
+        ASSERT_EQ(b.GewählterBenutzer(), 2);
+        TDBGrid& g = *b.TDBGrid1;
+        ZelleKlicken(g, 5, 1);
+        ASSERT_EQ(g.Row(), 5);
+        Tippen(u("j"));
+        ASSERT_TRUE(Editor(g));
+        for (int i = 0; i < 3 && QApplication::focusWidget() != b.Combo1; ++i)
+            Taste(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), b.Combo1);
+        Taste(Qt::Key_Down);
+        ASSERT_EQ(b.GewählterBenutzer(), 3);
+        EXPECT_EQ(g.Row(), 0) << "the cursor of the user before carried over";
+        EXPECT_EQ(g.Col(), 1);
+        for (int i = 0; i < 3 && QApplication::focusWidget() != &g; ++i)
+            Taste(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &g);
+        EXPECT_EQ(g.Row(), 0);
+        EXPECT_EQ(g.Col(), 1) << "the cursor arrived on a cell that takes no input";
+        ZelleKlicken(g, 2, 0);
+        Statustext(QString());
+        Tippen(u("j"));
+        EXPECT_FALSE(g.EditActive());
+        EXPECT_EQ(LetzterStatustext(), u("In diese Zelle kann nichts eingegeben werden."));
+        // All rights of the same user set at once: the cursor stays where it was.
+        ZelleKlicken(g, 4, 1);
+        Klicken(b.MButton1[1]);   // "Alles erlauben"
+        EXPECT_EQ(g.Row(), 4);
+        EXPECT_EQ(g.Col(), 1);
+        testutil::Bildschirmfoto(&b, u("gitterkanten_benutzerrechte"));
+    }));
+    EXPECT_EQ(Rechte(2), QString(5, u'0') + u("1") + QString(100, u'0')) << "the permission typed for user 2 was not stored for it";
+    EXPECT_EQ(Rechte(3), QString(106, u'1'));
+}
+
+// A permission that is no choice ("vielleicht"), then every key, button and close of the window:
+// one message each, the user stays chosen, the cell keeps the text selected with the focus, and
+// nothing is stored.
+TEST_F(GitterzeilenImport, ARefusedRightStopsEveryActionOfTheWindow)
+{
+    EXPECT_TRUE(Benutzerfenster(*this, [&](Benutzerverwaltung& b) {
+        TDBGrid& g = *b.TDBGrid1;
+        // A password for user 2, so that "Passwort löschen" can be pressed.
+        b.MskText[0]->setFocus(Qt::MouseFocusReason);
+        Ereignisse();
+        Tippen(u("geheim"));
+        ZelleKlicken(g, 3, 1);
+        ASSERT_TRUE(b.MButton1[3]->isEnabled());
+        const QString vorher = Rechte(2);
+        const Weg<Benutzerverwaltung> wege[] = {
+            {"Down", [](auto&) { Taste(Qt::Key_Down); }},
+            {"Up", [](auto&) { Taste(Qt::Key_Up); }},
+            {"Tab", [](auto&) { Taste(Qt::Key_Tab); }},
+            {"Enter", [](auto&) { Taste(Qt::Key_Return); }},
+            {"a click into another row", [&](auto&) { ZelleKlicken(g, 0, 1); }},
+            {"\"Alles erlauben\"", [](auto& d) { Klicken(d.MButton1[1]); }},
+            {"\"Alles verbieten\"", [](auto& d) { Klicken(d.MButton1[2]); }},
+            {"\"Passwort löschen\"", [](auto& d) { Klicken(d.MButton1[3]); }},
+            {"a click on the list of users", [](auto& d) {
+                 QTest::mouseClick(d.Combo1, Qt::LeftButton);
+                 EXPECT_FALSE(QApplication::activePopupWidget()) << "the list of users opened over the refused cell";
+             }},
+            {"\"Schließen\"", [](auto& d) { Klicken(d.MButton1[0]); }},
+            {"the close box", [](auto& d) { d.close(); }},
+        };
+        for (const auto& weg : wege) {
+            SCOPED_TRACE(weg.name);
+            Abgelehnt(g, u("vielleicht"), [&] { weg.tun(b); }, u("Sie haben keine gültige Erlaubnis eingegeben!"));
+            EXPECT_EQ(b.GewählterBenutzer(), 2);
+            EXPECT_EQ(b.Combo1->currentIndex(), 2);
+            EXPECT_EQ(g.Row(), 3);
+            EXPECT_EQ(Rechte(2), vorher) << "a permission was stored";
+        }
+        testutil::Bildschirmfoto(&b, u("gitterkanten_benutzerrechte_abgelehnt"));
+        Tippen(u("j"));
+        Testskript s({vbNo});
+        b.close();
+        Ereignisse();
+        EXPECT_FALSE(b.isVisible());
+    }));
+    EXPECT_EQ(Rechte(2), u("0001") + QString(102, u'0'));
+}
+
+// The EC sales list's lines: the cursor arriving by Tab starts on the first line's country; Tab goes
+// across a line's country, VAT ID and amount and on to the next line's country (the kind of turnover
+// is chosen in its own list), and from the last line's amount out of the table. An amount that is no
+// number ("12,3x"), then every key that leaves the cell and every way to export or close the window:
+// one message each, the window stays with the text selected in the cell; Esc takes the text back.
+// Corrected, the export writes it.
+TEST_F(GitterzeilenImport, SalesListLinesTabAcrossAndARefusedAmountStopsEveryClose)
+{
+    const QString ordner = QDir(Programm().Datenverzeichnis).absolutePath() + u("/");
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportArt"), u("1")));
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportVerzeichnis"), ordner));
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportDateiname"), u("ZMKanten")));
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportAutomatischeZeitangaben"), u("0")));
+    ASSERT_TRUE(EinstellungSchreiben(u("ZMExportURL"), QString()));
+    QFile::remove(ordner + u("ZMKanten.CSV"));
+    EXPECT_TRUE(ZMFenster(*this, [&](ZMExport& z) {
+        QTableWidget& t = *z.TDBGrid1;
+        ASSERT_EQ(t.rowCount(), 3);
+        QWidget* davor = t.previousInFocusChain();
+        while (davor && (davor->focusPolicy() & Qt::TabFocus) == 0)
+            davor = davor->previousInFocusChain();
+        ASSERT_TRUE(davor);
+        davor->setFocus(Qt::OtherFocusReason);
+        Ereignisse();
+        Taste(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &t);
+        EXPECT_EQ(t.currentRow(), 0);
+        EXPECT_EQ(t.currentColumn(), 0);
+        TabelleEntlang(t, {u("BE"), u("0123456789"), u("100")});
+        EXPECT_EQ(t.currentRow(), 1);
+        EXPECT_EQ(t.currentColumn(), 0) << "Tab from the amount did not go on to the next line";
+        // Tab from the last line's amount leaves the table, and the amount is taken.
+        TabellenzelleKlicken(t, 2, 2);
+        Tippen(u("300"));
+        Taste(Qt::Key_Tab);
+        EXPECT_FALSE(Tabelleneditor(t));
+        EXPECT_FALSE(QApplication::focusWidget() == &t || t.isAncestorOf(QApplication::focusWidget())) << "Tab past the last cell stayed in the table";
+        EXPECT_EQ(t.item(2, 2)->text(), u("300"));
+        const QString betrag = t.item(1, 2)->text();
+        TabellenzelleKlicken(t, 1, 2);
+        const Weg<ZMExport> wege[] = {
+            {"Down", [](auto&) { Taste(Qt::Key_Down); }},
+            {"Up", [](auto&) { Taste(Qt::Key_Up); }},
+            {"Tab", [](auto&) { Taste(Qt::Key_Tab); }},
+            {"Shift+Tab", [](auto&) { Taste(Qt::Key_Backtab, Qt::ShiftModifier); }},
+            {"Enter", [](auto&) { Taste(Qt::Key_Return); }},
+            {"a click into another line", [&](auto&) { TabellenzelleKlicken(t, 2, 1); }},
+            {"\"Exportieren\"", [](auto& d) { Klicken(d.Commask[1]); }},
+            {"\"Schließen\"", [](auto& d) { Klicken(d.Commask[0]); }},
+            {"the close box", [](auto& d) { d.close(); }},
+        };
+        for (const auto& weg : wege) {
+            SCOPED_TRACE(weg.name);
+            TabelleAbgelehnt(t, u("12,3x"), [&] { weg.tun(z); }, u("Sie haben keine gültige Zahl eingegeben!"));
+            EXPECT_FALSE(QFile::exists(ordner + u("ZMKanten.CSV")));
+        }
+        testutil::Bildschirmfoto(&z, u("gitterkanten_zm"));
+        {
+            // Esc takes back what was typed, and the window stays.
+            Testskript s;
+            Taste(Qt::Key_Escape);
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+            EXPECT_FALSE(Tabelleneditor(t));
+            EXPECT_EQ(t.item(1, 2)->text(), betrag);
+            EXPECT_TRUE(z.isVisible());
+        }
+        TabellenzelleKlicken(t, 1, 2);
+        Tippen(u("250,99"));
+        Testskript s({vbYes, vbOK});
+        Klicken(z.Commask[1]);
+        EXPECT_EQ(s.gezeigt().size(), 2u) << s.texte().join(u" | ").toStdString();
+        EXPECT_FALSE(z.isVisible());
+    }));
+    const QString inhalt = QString::fromLatin1(testutil::readFile(ordner + u("ZMKanten.CSV")));
+    EXPECT_TRUE(inhalt.contains(u("\r\nBE;0123456789;100;L\r\n"))) << inhalt.toStdString();
+    EXPECT_TRUE(inhalt.contains(u("FR;22222222222;250;L\r\n"))) << inhalt.toStdString();
+    EXPECT_TRUE(inhalt.contains(u("NL;333333333B01;300;L\r\n"))) << inhalt.toStdString();
+}
+
+// The sender's accounts of the payment import: the cursor arriving by Tab starts on the first
+// account (the kinds of booking beside them take no input), and Tab goes down the accounts. An
+// account the client does not have, then every key, a click on the sender's number and every way
+// to close: one message each, the window stays with the text selected in the cell; corrected, the
+// close stores it.
+TEST_F(GitterzeilenImport, SenderAccountsTabDownAndARefusedAccountStopsEveryClose)
+{
+    EXPECT_TRUE(Zahlungsimportfenster(*this, [&](ImportQZProg& q) {
+        QTableWidget& t = *q.TDBGrid2;
+        QWidget* davor = t.previousInFocusChain();
+        while (davor && (!(davor->focusPolicy() & Qt::TabFocus) || !davor->isVisible() || !davor->isEnabled()))
+            davor = davor->previousInFocusChain();
+        ASSERT_TRUE(davor);
+        davor->setFocus(Qt::OtherFocusReason);
+        Ereignisse();
+        Taste(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &t);
+        EXPECT_EQ(t.currentRow(), 0);
+        EXPECT_EQ(t.currentColumn(), 1) << "the cursor arrived on a kind of booking";
+        TabelleEntlang(t, {u("1200"), u("0800")});
+        EXPECT_EQ(t.currentRow(), 2);
+        EXPECT_EQ(t.currentColumn(), 1) << "Tab stopped on a kind of booking";
+        // Typing on a kind of booking, pointed at by a click, opens no editor and is reported.
+        TabellenzelleKlicken(t, 4, 0);
+        ASSERT_EQ(t.currentColumn(), 0);
+        Statustext(QString());
+        Tippen(u("4"));
+        EXPECT_FALSE(Tabelleneditor(t));
+        EXPECT_EQ(LetzterStatustext(), u("In diese Zelle kann nichts eingegeben werden."));
+        EXPECT_EQ(t.currentRow(), 4) << "the keys searched the kinds of booking";
+        TabellenzelleKlicken(t, 2, 1);
+        const Weg<ImportQZProg> wege[] = {
+            {"Down", [](auto&) { Taste(Qt::Key_Down); }},
+            {"Up", [](auto&) { Taste(Qt::Key_Up); }},
+            {"Tab", [](auto&) { Taste(Qt::Key_Tab); }},
+            {"Enter", [](auto&) { Taste(Qt::Key_Return); }},
+            {"a click into another account", [&](auto&) { TabellenzelleKlicken(t, 5, 1); }},
+            {"a click on the sender's number", [](auto& f) { QTest::mouseClick(f.DTDBNumber1, Qt::LeftButton); }},
+            {"\"Schließen\"", [](auto& f) { Klicken(f.Command1[0]); }},
+            {"the close box", [](auto& f) { f.close(); }},
+        };
+        for (const auto& weg : wege) {
+            SCOPED_TRACE(weg.name);
+            TabelleAbgelehnt(t, u("99x9"), [&] { weg.tun(q); }, u("Das angegebene Konto ist nicht vorhanden!"));
+            EXPECT_EQ(t.currentRow(), 2);
+            EXPECT_EQ(q.Zuordnungskonten()[0], u("1200")) << "the accounts typed before were dropped";
+            EXPECT_EQ(t.item(1, 1)->text(), u("0800"));
+        }
+        testutil::Bildschirmfoto(&q, u("gitterkanten_absenderkonten"));
+        Tippen(u("1576"));
+        Testskript s;
+        q.close();
+        Ereignisse();
+        EXPECT_FALSE(q.isVisible());
+    }));
+    QStringList liste = AbsenderAngabenEinlesen();
+    Sachkonten konten;
+    int flag = 0;
+    AbsenderAngabenLaden(liste, u("0"), konten, flag);
+    const char* const erwartet[] = {"1200", "0800", "1576"};
+    for (int r = 0; r < 3; ++r)
         EXPECT_EQ(konten[size_t(r)], u(erwartet[r])) << r;
 }

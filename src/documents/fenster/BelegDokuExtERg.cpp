@@ -493,10 +493,18 @@ void BelegDokuExtERg::ersteAktivierung()
 
 void BelegDokuExtERg::richtungGeändert()
 {
+    // The templates of the other direction replace the ones shown: a cell still being typed is
+    // taken for the direction it was typed for, and a text it refuses keeps that direction.
+    if (!zellenÜbernehmen()) {
+        Option1[hilfe_.Eingangsrechnung ? 0 : 1]->setChecked(true);
+        return;
+    }
     eRechnungDatei_.clear();
     DateiERchnung->clear();
     DateiERchnung->setToolTip(QStringLiteral("Diese E-Rechnung wird für die Buchungshilfe verarbeitet, Auswahl per Doppelklick"));
     BuchungshilfeLaden();
+    for (int i = 0; i < 2; ++i)
+        TDBGrid1[size_t(i)]->ZumAnfang();
 }
 
 void BelegDokuExtERg::done(int r)
@@ -734,6 +742,9 @@ void BelegDokuExtERg::ViewerAuswählen()
 
 void BelegDokuExtERg::ERechnungAuswählen()
 {
+    // The invoice's contents fill the rows: a cell still being typed is taken first.
+    if (!zellenÜbernehmen())
+        return;
     const QString pfad = wählen(QStringLiteral("E-Rechnung auswählen"),
                                 QStringLiteral("E-Rechnung (*.XML)") + QChar(0) + QStringLiteral("*.xml *.XML"), eRechnungVerzeichnis_, QString());
     if (!pfad.isEmpty())
@@ -819,6 +830,8 @@ void BelegDokuExtERg::BuchungshilfeLaden()
 
 void BelegDokuExtERg::VorgabewerteEinsetzen()
 {
+    if (!zellenÜbernehmen())
+        return;
     if (MsgBox(QStringLiteral("Möchten Sie die vordefinierten Vorgabewerte\rin die Buchungshilfe einsetzen lassen?"),
                vbYesNo | vbQuestion | vbDefaultButton2)
         != vbYes)

@@ -637,6 +637,14 @@ void ImportKontoauszug::ImportverzeichnisSetzen(const QString& ordner)
 
 void ImportKontoauszug::layoutGewählt(int index)
 {
+    // The lines of the other layout replace the ones shown: what is being typed is taken first, and
+    // a value refused keeps the layout as it was.
+    if (fensterAktiv_ && index != gelesenesFormat_ && !BearbeitungAbschließen()) {
+        const QSignalBlocker sperre(Importformat);
+        Importformat->setCurrentIndex(gelesenesFormat_);
+        return;
+    }
+    gelesenesFormat_ = index;
     dateimuster_ = Dateimuster(index);
     if (!importverzeichnis_.isEmpty())
         ImportverzeichnisSetzen(importverzeichnis_);
@@ -651,14 +659,29 @@ void ImportKontoauszug::layoutGewählt(int index)
 
 void ImportKontoauszug::dateiGewählt()
 {
-    if (fensterAktiv_)
-        KontoauszugLesen();
+    if (!fensterAktiv_)
+        return;
+    // The file's lines replace the ones shown: what is being typed is taken first, and a value
+    // refused keeps the file read before chosen.
+    if (!BearbeitungAbschließen()) {
+        const QSignalBlocker sperre(File1);
+        const auto vorher = File1->findItems(gelesen_, Qt::MatchExactly);
+        File1->setCurrentRow(gelesen_.isEmpty() || vorher.isEmpty() ? -1 : File1->row(vorher.first()));
+        return;
+    }
+    KontoauszugLesen();
 }
 
 void ImportKontoauszug::optionGeklickt(int i)
 {
     if (!fensterAktiv_)
         return;
+    // An option that reads the lines again or changes their columns takes what is being typed
+    // first; a value refused leaves the option as it was.
+    if (i >= 2 && i <= 6 && !BearbeitungAbschließen()) {
+        Check1[size_t(i)]->setChecked(!Check1[size_t(i)]->isChecked());
+        return;
+    }
     switch (i) {
     case 2:
     case 5:
@@ -714,8 +737,9 @@ void ImportKontoauszug::KontoauszugLesen()
     o.StartbelegNr = StartbelegNr->text();
     o.BelegnummerKopieren = Check1[7]->isChecked();
     o.Spalten = spalten_;
-    const QListWidgetItem* datei = File1->currentItem();
-    const QString pfad = datei && File1->currentRow() >= 0 ? importverzeichnis_ + datei->text() : QString();
+    const QListWidgetItem* datei = File1->currentRow() >= 0 ? File1->currentItem() : nullptr;
+    gelesen_ = datei ? datei->text() : QString();
+    const QString pfad = datei ? importverzeichnis_ + datei->text() : QString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Leseergebnis e = ::KontoauszugLesen(Importformat->currentIndex(), pfad, o, wortliste_);
     QApplication::restoreOverrideCursor();
@@ -758,16 +782,21 @@ void ImportKontoauszug::gitterEinrichten()
     spaltenAnwenden();
     for (int i = 0; i < 2; ++i)
         TDBGrid1->Split(i)->ReBind();
-    if (tabelle_.Zeilenanzahl() > 0)
-        TDBGrid1->Split(0)->setCurrentIndex(TDBGrid1->Split(0)->model()->index(0, 0));
     ImportspaltenEinrichten();
     AnzeigeformatAnwenden(AnzeigeFormat->currentIndex());
+    // Other lines than before: the cursor starts on the first line's first cell to type into.
+    if (tabelle_.Zeilenanzahl() > 0)
+        TDBGrid1->Split(0)->ZumAnfang();
 }
 
 void ImportKontoauszug::spaltenAnwenden()
 {
     TDBGrid* links = TDBGrid1->Split(0);
     TDBGrid* rechts = TDBGrid1->Split(1);
+    // The columns are set up again over the same lines: the cursor stays on its line, in its
+    // column while that is shown.
+    const long zeile = links->Row();
+    const int spalte = links->Col();
     for (int s = 0; s < links->SpaltenAnzahl() && s < rechts->SpaltenAnzahl(); ++s) {
         const bool buchung = s < Importtabelle::AnzahlBuchungsspalten;
         TDBSpalte& l = links->Columns(s);
@@ -788,6 +817,10 @@ void ImportKontoauszug::spaltenAnwenden()
         else
             g->FetchRowStyle = nullptr;
         g->SpaltenAnwenden();
+    }
+    if (zeile >= 0 && zeile < links->ZeilenAnzahl() && !links->currentIndex().isValid()) {
+        const bool gezeigt = spalte >= 0 && spalte < links->SpaltenAnzahl() && links->Columns(spalte).Visible;
+        links->setCurrentIndex(links->model()->index(int(zeile), gezeigt ? spalte : int(Importtabelle::BelegNr)));
     }
 }
 
@@ -956,6 +989,8 @@ void ImportKontoauszug::TabelleSpeichern(bool mitMeldung)
 
 void ImportKontoauszug::TabelleEinlesen(bool mitMeldung)
 {
+    if (!BearbeitungAbschließen())
+        return;
     if (!QFile::exists(Tabellendatei())) {
         if (mitMeldung)
             MsgBox(QStringLiteral("Es ist momentan keine gespeicherte Import-Tabelle vorhanden!"), vbOKOnly, Titel);
@@ -1029,6 +1064,8 @@ void ImportKontoauszug::ZeilenLöschen()
 
 void ImportKontoauszug::TabellenPopup()
 {
+    if (!BearbeitungAbschließen())
+        return;
     const bool leer = tabelle_.Zeilenanzahl() == 0;
     const bool markiert = TDBGrid1->Split(0)->SelBookmarksCount() > 0;
     const QString aus = QStringLiteral("1");

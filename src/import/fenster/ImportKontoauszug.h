@@ -167,6 +167,8 @@ private:
     bool sortierungAufsteigend_ = false;
     int wortlisteZeile_ = 0;
     int wortlistePosition_ = 0;
+    int gelesenesFormat_ = -1;                 // the layout whose lines are shown
+    QString gelesen_;                          // the file whose lines are shown (its name)
     QSet<QString> konten_;      // existing account numbers, for the immediate check
     Date jahrVon_, jahrBis_;    // the fiscal year of the booking year
     ArrayObjekt wortzellen_;   // the rules as the word-list grid shows them

@@ -49,11 +49,6 @@ public:
     }
 };
 
-bool editiert(const QAbstractItemView* v)
-{
-    return ZelleInBearbeitung(v);
-}
-
 // F6: the cell takes the value of the same column in the row displayed above, as its text.
 bool VonObenKopieren(TDBGrid* g)
 {
@@ -70,6 +65,10 @@ bool VonObenKopieren(TDBGrid* g)
 
 bool ImportKontoauszug::eventFilter(QObject* o, QEvent* e)
 {
+    // A value refused in a cell keeps the layout chosen: the click that would open the list of
+    // layouts has told the user already (its press took the cell), and the list stays shut.
+    if (o == Importformat && e->type() == QEvent::MouseButtonPress && fensterAktiv_ && !BearbeitungAbschließen())
+        return true;
     if (o == TDBList1 && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         // The pick list acts when a key is released; the press of its keys is taken from the list.
         auto* k = static_cast<QKeyEvent*>(e);
@@ -306,9 +305,11 @@ void ImportKontoauszug::SuchwortauswahlZeigen(bool ausSchaltfläche)
 {
     if (tabelle_.Zeilenanzahl() == 0)
         return;
+    // The line's cell and a rule still in edit are taken first (the words of the line as typed; the
+    // rules redrawn once words are added); a value refused stops here.
+    if (!BearbeitungAbschließen())
+        return;
     TDBGrid* v = TDBGrid1->Split(0);
-    if (editiert(v))
-        v->setFocus();
     const int zeile = int(std::max(0L, v->Row())) + 1;
     wortlisteZeile_ = 0;
     const QString konten = Kontentext(tabelle_, zeile);
@@ -316,7 +317,6 @@ void ImportKontoauszug::SuchwortauswahlZeigen(bool ausSchaltfläche)
     if (C1Tab1->currentIndex() != 1)
         C1Tab1->setCurrentIndex(1);
     QApplication::processEvents();
-    TDBGrid2->Update();   // a rule still in edit
     wortlistePosition_ = int(TDBGrid2->Row()) + 1;
     if (ausSchaltfläche)
         wortlisteZeile_ = wortlistePosition_;

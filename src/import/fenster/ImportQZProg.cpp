@@ -606,6 +606,10 @@ void ImportQZProg::aktivieren()
         const QString aktiver = EinstellungLesen(QStringLiteral("QZDTAWinAktiverAbsender"), Variant(QStringLiteral("0")));
         absender_ = AbsenderAngabenEinlesen();
         DTDBNumber1->SetValue(Variant(int32_t(aktiver.toInt())));
+        // The accounts shown belong to this sender until another one is entered: a field that
+        // loses the focus without having had it (a box taking the focus from a click) changes no
+        // sender.
+        absenderBeiEintritt_ = QString::number(aktiver.toInt());
         int flag = 0;
         AbsenderAngabenLaden(absender_, QString::number(aktiver.toInt()), konten_, flag);
         DCheck2->setChecked(flag != 0);

@@ -391,6 +391,11 @@ void ZMExport::GridFuellen(const std::vector<ZMZeile>& zeilen)
             for (const char* a : Arten)
                 art->addItem(QString::fromUtf8(a));
             art->setCurrentIndex(std::clamp(z.Umsatzart, 0, 2));
+            // The kind is chosen in its own list: the cell below it takes no typing, and Tab
+            // passes it.
+            auto* unter = new QTableWidgetItem;
+            unter->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            TDBGrid1->setItem(r, 3, unter);
             TDBGrid1->setCellWidget(r, 3, art);
         } else {
             auto* it = new QTableWidgetItem;
@@ -705,6 +710,13 @@ void ZMExport::Linkaufruf_DropOpen()
         Linkaufruf->setCurrentText(ElsterPortal);
     else if (wahl == 2)
         Linkaufruf->setCurrentText(BZStPortal);
+}
+
+void ZMExport::reject()
+{
+    if (isVisible() && (!EingabeAbschließen(this) || !static_cast<Prüftabelle*>(TDBGrid1)->ZelleNehmen()))
+        return;
+    QDialog::reject();
 }
 
 void ZMExport::done(int r)

@@ -70,6 +70,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;
+    // "Schließen", Esc and the close box: a cell still being typed is taken first, and a text it
+    // refuses keeps the window open.
+    void reject() override;
 
 private:
     void Laden();

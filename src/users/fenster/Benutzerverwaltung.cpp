@@ -134,6 +134,7 @@ Benutzerverwaltung::Benutzerverwaltung(QWidget* parent) : QDialog(parent)
 
     MskText[0]->installEventFilter(this);
     MskText[1]->installEventFilter(this);
+    Combo1->installEventFilter(this);
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
             auswählen(int16_t(i));
@@ -275,6 +276,9 @@ void Benutzerverwaltung::auswählen(int16_t slot)
     // The slot being left keeps what its fields still hold.
     if (slot_ >= 0 && slot_ != slot)
         offeneEingabenSpeichern();
+    const bool andererBenutzer = slot_ != slot;
+    const long zeile = TDBGrid1->Row();
+    const int spalte = TDBGrid1->Col();
     slot_ = slot;
     benutzer_.BenutzerLaden(slot, rechte_, true);
     gezeigt_.clear();
@@ -291,6 +295,12 @@ void Benutzerverwaltung::auswählen(int16_t slot)
     TDBGrid1->Columns(1).ForeColor = slot <= 1 ? QColor(0x80, 0x80, 0x80) : QColor();
     TDBGrid1->SpaltenAnwenden();
     TDBGrid1->ReBind();
+    // Another user's rights start on the first permission; the same user's (all set at once) keep
+    // the cursor.
+    if (andererBenutzer)
+        TDBGrid1->ZumAnfang();
+    else if (zeile >= 0 && zeile < TDBGrid1->ZeilenAnzahl() && spalte >= 0 && !TDBGrid1->currentIndex().isValid())
+        TDBGrid1->setCurrentIndex(TDBGrid1->model()->index(int(zeile), spalte));
     MButton1[1]->setEnabled(slot >= 2);
     MButton1[2]->setEnabled(slot >= 2);
     MskText[0]->setEnabled(slot != 1);
@@ -354,6 +364,10 @@ void Benutzerverwaltung::feldVerlassen(int)
 
 bool Benutzerverwaltung::eventFilter(QObject* o, QEvent* e)
 {
+    // A permission refused in its cell keeps the user chosen: the click that would open the list
+    // of users has told the user already (its press took the cell), and the list stays shut.
+    if (o == Combo1 && e->type() == QEvent::MouseButtonPress && !gridBearbeitungBeenden())
+        return true;
     if (e->type() == QEvent::FocusOut && (o == MskText[0] || o == MskText[1])) {
         // Leaving for another control of the dialog; a window that only loses its activation
         // (a message box, another program) keeps the field.

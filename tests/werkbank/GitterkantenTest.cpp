@@ -251,7 +251,8 @@ TEST_F(Gitterkanten, EveryGridStartsAndTabsOnCellsThatTakeInputAndReportsKeysOnO
                     auto* tabelle = qobject_cast<QTableView*>(&v);
                     if (tabelle && (tabelle->isColumnHidden(c) || tabelle->isRowHidden(r)))
                         continue;
-                    if (!NimmtEingabe(v, i) && !(i.flags() & Qt::ItemIsUserCheckable) && v.visualRect(i).width() > 4)
+                    // A cell that holds a control of its own (a list to choose from) takes input there.
+                    if (!NimmtEingabe(v, i) && !(i.flags() & Qt::ItemIsUserCheckable) && !v.indexWidget(i) && v.visualRect(i).width() > 4)
                         gesperrt = i;
                 }
             if (!gesperrt.isValid()) {
@@ -444,7 +445,9 @@ TEST_F(Gitterkanten, NoWayToCloseAWindowPassesOverARefusedCell)
                 }
                 ASSERT_TRUE(e) << "the refused cell lost its editor";
                 EXPECT_EQ(e->text(), a.text);
-                EXPECT_EQ(QApplication::focusWidget(), e);
+                // The focus is in the editor: its line, or the list whose line it is.
+                QWidget* fokus = QApplication::focusWidget();
+                EXPECT_TRUE(fokus && (fokus == e || fokus == v.indexWidget(v.currentIndex()))) << (fokus ? fokus->metaObject()->className() : "none");
                 EXPECT_EQ(e->selectedText(), a.text);
                 Verwerfen(v);
             });

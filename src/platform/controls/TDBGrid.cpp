@@ -464,7 +464,11 @@ void TDBGrid::ClearFields()
 
 void TDBGrid::SpaltenAnwenden()
 {
+    // New column settings change no row: the cursor stays where it is.
+    const QModelIndex vorher = currentIndex();
     neuAufbauen();
+    if (vorher.isValid() && !currentIndex().isValid() && vorher.row() < modell_->rowCount() && vorher.column() < SpaltenAnzahl())
+        zelleWiederSetzen(vorher.row(), vorher.column());
 }
 
 void TDBGrid::neuAufbauen()

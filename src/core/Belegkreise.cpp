@@ -56,8 +56,8 @@ int32_t BelegnummerLänge()
 
 QString BelegkreisWertFehler(int index, const QString& wert, int32_t länge)
 {
-    const QString kreis = QStringLiteral("Der aktuelle Wert \"") + wert + QStringLiteral("\" von Kreis ") +
-                          QString::number(index + 1);
+    // The circle is named by its number as the booking options and the booking table show it (from 0).
+    const QString kreis = QStringLiteral("Der aktuelle Wert \"") + wert + QStringLiteral("\" von Kreis ") + QString::number(index);
     if (wert.contains(Trennzeichen))
         return kreis + QStringLiteral(" enthält das Trennzeichen \";\".");
     if (wert.size() > länge)

@@ -39,7 +39,8 @@ int32_t BelegnummerLänge();
 
 // Why a current value cannot be stored for circle `index` (0-based) with receipt numbers of
 // `länge` characters: a value that holds the separator ";" or is longer than the field. The empty
-// text when the value is fine. The booking options use it to refuse an entry at once.
+// text when the value is fine; the message names the circle by its index, as the tables show it.
+// The booking options use it to refuse an entry at once.
 QString BelegkreisWertFehler(int index, const QString& wert, int32_t länge);
 
 // speichern false: loads the circles of the current booking year (AktuellesBuchungsjahr) into

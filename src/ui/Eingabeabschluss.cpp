@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include "base/Date.h"
 #include "platform/controls/Eingabefelder.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
@@ -42,6 +43,17 @@ bool FeldAbgelehnt(TDBFeld& feld)
     return true;
 }
 
+// A field's text that is a number or date at all (a text that is none is the cell's to refuse).
+bool Lesbar(const TDBFeld& feld)
+{
+    const QString t = feld.text().trimmed();
+    if (const auto* n = qobject_cast<const TDBNumber*>(&feld))
+        return t.isEmpty() || TDBNumber::TextLesen(t, n->DecimalPoint, n->Separator).has_value();
+    if (qobject_cast<const TDBDate*>(&feld))
+        return t.isEmpty() || Date::parseGerman(t).has_value();
+    return true;
+}
+
 }  // namespace
 
 bool EingabeAbschließen(QWidget* fenster)
@@ -50,8 +62,10 @@ bool EingabeAbschließen(QWidget* fenster)
     if (!fenster || !w || (w != fenster && !fenster->isAncestorOf(w)))
         return true;
     if (TDBGrid* g = GridVon(w, fenster)) {
-        // An external field of a grid column is checked as a field before its cell is taken.
-        if (auto* f = qobject_cast<TDBFeld*>(w); f && g->EditActive() && FeldAbgelehnt(*f))
+        // An external field of a grid column is checked as a field before its cell is taken (a
+        // value outside its range); a text that is no number or date at all is refused by the
+        // cell with its own message, the only one.
+        if (auto* f = qobject_cast<TDBFeld*>(w); f && g->EditActive() && Lesbar(*f) && FeldAbgelehnt(*f))
             return false;
         return g->EingabeAbschließen();
     }

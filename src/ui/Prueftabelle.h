@@ -237,11 +237,12 @@ private:
         if (QLineEdit* l = Zeile(editor)) {
             l->selectAll();
             // A focus that leaves and comes back (the click that started the taking) clears the
-            // selection again: it is set once more after the event.
+            // selection again: it is set once more after the event, also while the window waits for
+            // the activation the box gives back (the editor is its focused control then).
             QMetaObject::invokeMethod(
                 l,
                 [z = QPointer<QLineEdit>(l), text = l->text()] {
-                    if (z && z->hasFocus() && z->text() == text)
+                    if (z && (z->hasFocus() || z->window()->focusWidget() == z) && z->text() == text)
                         z->selectAll();
                 },
                 Qt::QueuedConnection);

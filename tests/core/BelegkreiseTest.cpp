@@ -147,9 +147,9 @@ TEST(Belegkreise, ValuesThatCannotBeStoredAreRefusedAndNothingIsWritten)
         QString grund;
     };
     const Fall fälle[] = {
-        {0, QStringLiteral("A;B"), QStringLiteral("Der aktuelle Wert \"A;B\" von Kreis 1 enthält das Trennzeichen \";\".")},
+        {0, QStringLiteral("A;B"), QStringLiteral("Der aktuelle Wert \"A;B\" von Kreis 0 enthält das Trennzeichen \";\".")},
         {4, QStringLiteral("R00001"),
-         QStringLiteral("Der aktuelle Wert \"R00001\" von Kreis 5 ist mit 6 Zeichen länger als die Belegnummer (5 Zeichen).")},
+         QStringLiteral("Der aktuelle Wert \"R00001\" von Kreis 4 ist mit 6 Zeichen länger als die Belegnummer (5 Zeichen).")},
     };
     for (const Fall& f : fälle) {
         ASSERT_TRUE(Belegkreisläufe(false));

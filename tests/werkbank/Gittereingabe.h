@@ -1,12 +1,15 @@
 #pragma once
 // What the tests of typing into grids share: a cell typed and left, a click into a cell, the open
-// cell editor, the accounts window in input on account 4930 and its month grid, and the modal
-// dialogs that windows open.
+// cell editor, the accounts window in input on account 4930 and its month grid, the modal dialogs
+// that windows open, and boxes shown as real windows (EchteBoxen).
 #include <QComboBox>
 #include <QTimer>
 #include <QToolBar>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "Werkbank.h"
 #include "masterdata/fenster/StammMaske.h"
@@ -255,6 +258,40 @@ namespace {
     EXPECT_EQ(QApplication::focusWidget(), e);
     EXPECT_EQ(e->selectedText(), text);
 }
+
+// While it lives, boxes show as the program's real windows (the offscreen platform counts as a
+// screen), which take the focus from the cell being typed as a user's box does; with `antworten`
+// each box is answered by Enter once it is active, and its text is kept.
+class EchteBoxen {
+public:
+    explicit EchteBoxen(bool antworten = false) : vorher_(MeldungsanzeigeSetzen({}))
+    {
+        Meldungsanzeige a = vorher_;
+        a.bildschirm = [] { return true; };
+        a.meldung = [this](const QString& text, int flags, const QString& titel) {
+            texte << text;
+            return vorher_.meldung(text, flags, titel);
+        };
+        MeldungsanzeigeSetzen(a);
+        if (!antworten)
+            return;
+        uhr_.setInterval(20);
+        QObject::connect(&uhr_, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isActiveWindow() && QApplication::focusWidget())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        uhr_.start();
+    }
+    ~EchteBoxen() { MeldungsanzeigeSetzen(vorher_); }
+    EchteBoxen(const EchteBoxen&) = delete;
+    EchteBoxen& operator=(const EchteBoxen&) = delete;
+    QStringList texte;
+
+private:
+    Meldungsanzeige vorher_;
+    QTimer uhr_;
+};
 
 // ----- plain tables (QTableWidget) -----------------------------------------------------------------
 

@@ -509,8 +509,7 @@ void BuchungsOptionen::Commask1_Click(int index)
         break;
     case 1:
         // A value still being typed is taken first; one refused keeps the dialog open.
-        if (!EingabeAbschließen(this) || !static_cast<Prüftabelle*>(TDBGrid1)->ZelleNehmen()
-            || !static_cast<Prüftabelle*>(TDBGrid2)->ZelleNehmen())
+        if (!EingabeAbschließen(this) || !TabellenzellenNehmen())
             break;
         übernehmen();
         Modell.Speichern();
@@ -529,6 +528,21 @@ void BuchungsOptionen::Commask1_Click(int index)
     default:
         break;
     }
+}
+
+bool BuchungsOptionen::TabellenzellenNehmen()
+{
+    return static_cast<Prüftabelle*>(TDBGrid1)->ZelleNehmen() && static_cast<Prüftabelle*>(TDBGrid2)->ZelleNehmen();
+}
+
+void BuchungsOptionen::reject()
+{
+    // "Abbruch", the close box and Esc drop the edits, but not a text typed into a table that the
+    // table refuses without a word: its message comes, and the dialog stays with the text in its
+    // cell (Esc in the cell takes back what was typed there).
+    if (!TabellenzellenNehmen())
+        return;
+    QDialog::reject();
 }
 
 void BuchungsOptionen::übernehmen()

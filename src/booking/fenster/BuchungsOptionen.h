@@ -4,7 +4,7 @@
 // order of the booking mask. Registered as "BuchungsOptionen"; the call's Daten is the restricted
 // mode (true from the booking table: the pages "Maskenaufbau" and "Pflichtfelder" are off and
 // neither loaded nor saved). OK saves everything; "Abbruch" and every other way of closing drop
-// the edits.
+// the edits. A text a table refuses stops every way with its message.
 //
 // Controls (objectName = name): the tab control "VideoSoftIndexTab1" with the pages
 // "Allgemeines", "Maskenaufbau", "Prüfen / Belege", "Pflichtfelder"; check boxes "Check1(0…22)",
@@ -45,6 +45,11 @@ public:
     void Farbe_Click(int index);
     // The element shown on the mask page (1…41).
     int GewähltesElement() const;
+    // The cells being typed in the two tables taken into their cells; false when a table refused
+    // its text (the user has been told, and the cell keeps it).
+    bool TabellenzellenNehmen();
+    // Drops the edits ("Abbruch", Esc, the close box); not over a refused cell.
+    void reject() override;
 
     BuchungsoptionenModell Modell;
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -669,10 +670,12 @@ void BuchungsTabelle::ToolClick(const QString& name)
         return;
     }
     if (name == QLatin1String("Neu")) {
-        // A value refused on the way keeps the focus where it was typed, for the correction.
-        QWidget* vorher = QApplication::focusWidget();
+        // A value refused on the way keeps the focus where it was typed, for the correction (also
+        // while the window has not yet got the activation back from the message's box).
+        QPointer<QWidget> vorher = QApplication::focusWidget();
         Neu();
-        if (Eingabemodus && vorher && vorher != TDBGrid1 && QApplication::focusWidget() == vorher)
+        if (Eingabemodus && vorher && vorher != TDBGrid1
+            && (QApplication::focusWidget() == vorher || vorher->window()->focusWidget() == vorher))
             return;
     } else if (name == QStringLiteral("Ändern")) {
         Ändern();
@@ -844,7 +847,8 @@ bool BuchungsTabelle::Speichern()
     // field's range, a date outside the period) stops the save with its message; the row stays in
     // input for the correction.
     datumAbgelehnt_ = false;
-    if (!EingabeAbschließen(this))
+    // The grid's cell is taken also when the focus is not in it (a box has just taken it away).
+    if (!EingabeAbschließen(this) || !TDBGrid1->ZelleNehmen())
         return false;
     if (std::exchange(datumAbgelehnt_, false)) {
         if (const int c = Spalte(QStringLiteral("Datum")); c >= 0)
@@ -1095,6 +1099,12 @@ void BuchungsTabelle::resizeEvent(QResizeEvent* e)
 
 void BuchungsTabelle::closeEvent(QCloseEvent* e)
 {
+    // A cell being typed is taken first, as leaving it takes it: one its column refuses keeps the
+    // window open with its message alone.
+    if (Eingabemodus && TDBGrid1->EditActive() && (!EingabeAbschließen(this) || !TDBGrid1->ZelleNehmen())) {
+        e->ignore();
+        return;
+    }
     // A row typed and not saved is not dropped without a word: "Ja" saves it (a save its checks
     // refuse keeps the window open), "Nein" drops it, "Abbrechen" keeps the window open.
     if (Eingabemodus && (zeileGetippt_ || TDBGrid1->EingabeOffen())) {
@@ -1154,13 +1164,27 @@ bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
         ToolClick(QStringLiteral("Schließen"));
         return true;
     }
+    // Enter in the column that saves the row saves it also from the cell's editor: the editor takes
+    // its Enter as in every cell (the cell is taken and the editor closes; refused, its one message
+    // and the editor stays), then the row is saved unless the cell was refused.
+    const QString spalte = TDBGrid1->Col() >= 0 ? TDBGrid1->Columns(TDBGrid1->Col()).Caption : QString();
+    if ((taste == Qt::Key_Return || taste == Qt::Key_Enter) && Eingabemodus && !imGitter && TDBGrid1->EditActive()
+        && TDBGrid1->isAncestorOf(QApplication::focusWidget()) && spalte == Speicherspalte(StandardTabellenform)) {
+        QMetaObject::invokeMethod(
+            this,
+            [selbst = QPointer<BuchungsTabelle>(this)] {
+                if (selbst && selbst->Eingabemodus && !selbst->TDBGrid1->EditActive())
+                    selbst->ToolClick(QStringLiteral("Neu"));
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
     if ((taste == Qt::Key_Return || taste == Qt::Key_Enter) && imGitter) {
         if (!Eingabemodus) {
             ToolClick(QStringLiteral("Ändern"));
             return true;
         }
-        const QString titel = TDBGrid1->Col() >= 0 ? TDBGrid1->Columns(TDBGrid1->Col()).Caption : QString();
-        if (titel == Speicherspalte(StandardTabellenform)) {
+        if (spalte == Speicherspalte(StandardTabellenform)) {
             ToolClick(QStringLiteral("Neu"));
             return true;
         }

@@ -161,7 +161,8 @@ public:
     // After a resize: the shares applied to the widths alone; nothing without a filled table.
     void SplittSpaltenbreitenAnpassen();
     void SplittSuchlistenEinrichten();
-    // Shows the lines of the booking in edit and their sums.
+    // Shows the lines of another booking (a new one, one changed, one browsed to) and their sums,
+    // the cursor on the first line.
     void SplittzeilenAnzeigen();
     // Sums and difference of the lines, the line in edit by its new cells.
     void SplittSummenAnzeigen();

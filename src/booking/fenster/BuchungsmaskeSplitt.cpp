@@ -129,8 +129,11 @@ void Buchungsmaske::SplittzeilenNeuBinden(int aktuelleZeile)
 
 void Buchungsmaske::SplittzeilenAnzeigen()
 {
+    // The lines of another booking: what was in edit belonged to the one before, and the cursor
+    // starts on the first line.
     TDBGrid2->CancelUpdate();
     TDBGrid2->ReBind();
+    TDBGrid2->ZumAnfang();
     SplittSummenAnzeigen();
 }
 
@@ -461,7 +464,7 @@ void Buchungsmaske::TDBGrid2_KeyDown(int& taste, int umschalt)
         return;
     case 45:
         if (mitUmschalt && Bearbeitungsmodus && TDBGrid2->AddNewMode() == 0) {
-            if (!TDBGrid2->Update())
+            if (!TDBGrid2->EingabeAbschließen())
                 return;
             const int aktuell = SplittAutoZeilenErzeugen(Splittzeilen, int(TDBGrid2->Row()) + 1, Splittzeilensatz(2), true, false,
                                                          EntwurfLesen());
@@ -545,7 +548,9 @@ void Buchungsmaske::SplittzelleVonObenÜbernehmen()
 
 void Buchungsmaske::Command1_Click(int index)
 {
-    if (!TDBGrid2->Update())
+    // The line in edit is taken before the lines are redrawn (its cell still in its editor too);
+    // one refused stops here.
+    if (!TDBGrid2->EingabeAbschließen())
         return;
     if (index == 0) {
         SplittSeitenTauschen(Splittzeilen);

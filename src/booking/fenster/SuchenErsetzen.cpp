@@ -259,7 +259,9 @@ void SuchenErsetzen::done(int r)
 
 void SuchenErsetzen::InhaltÜbernehmen(int zeile, const QString& text)
 {
-    if (zeile < 0 || size_t(zeile) >= Felder.size())
+    // A content being typed is taken first, so that its row is not written over this one later;
+    // one refused stops here.
+    if (zeile < 0 || size_t(zeile) >= Felder.size() || !TDBGrid2->EingabeAbschließen())
         return;
     Ersetzungsfeld& f = Felder[size_t(zeile)];
     const std::optional<QString> neu = ErsetzungsinhaltPrüfen(f, text);

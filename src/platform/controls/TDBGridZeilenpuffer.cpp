@@ -207,7 +207,9 @@ void TDBGrid::abgelehntMarkieren(QLineEdit* editor)
     QMetaObject::invokeMethod(
         editor,
         [e = QPointer<QLineEdit>(editor), text = editor->text()] {
-            if (e && e->hasFocus() && e->text() == text)
+            // Also while its window waits for the activation the box gives back: the editor is the
+            // window's focused control then and gets the focus with its selection.
+            if (e && (e->hasFocus() || e->window()->focusWidget() == e) && e->text() == text)
                 e->selectAll();
         },
         Qt::QueuedConnection);

@@ -351,9 +351,9 @@ TEST_F(Gitterkanten, ARefusedCellOfEveryNewRowStaysForEveryKeyAndClick)
 
 // Every editable grid with a text one of its cells refuses, typed into that cell, then each way to
 // close its window: the close box of the frame (as the window manager closes it), Ctrl+F4, Esc and
-// the buttons and tools that close it. The window stays open; each way gives one message at most,
-// the cell keeps its editor with the text selected (Esc may instead drop the cell's edit, as it
-// does in any cell).
+// the buttons and tools that close it or cancel it. The window stays open; each way gives one
+// message at most, and the cell keeps its editor with the text selected (Esc may instead drop the
+// cell's edit, as it does in any cell, and "Abbruch" of an input in a work window the input).
 TEST_F(Gitterkanten, NoWayToCloseAWindowPassesOverARefusedCell)
 {
     // The refused cell of each grid, found once.
@@ -380,23 +380,33 @@ TEST_F(Gitterkanten, NoWayToCloseAWindowPassesOverARefusedCell)
         else
             liste.emplace_back(f, a);
     }
+    // Esc in a cell drops the cell's edit, as it does in any cell; "Abbruch" of an input in a work
+    // window throws the input away on purpose. Both may leave no editor, but never close the window
+    // or give more than the cell's one message.
     struct Schließweg {
         QString name;
-        bool esc = false;
+        bool verwirft = false;
     };
     const auto wegeVon = [](QWidget& fenster) {
         std::vector<Schließweg> wege{{u("close box")}, {u("Esc"), true}};
         if (qobject_cast<QMdiSubWindow*>(fenster.parentWidget()))
             wege.push_back({u("Ctrl+F4")});
-        for (QAbstractButton* b : fenster.findChildren<QAbstractButton*>()) {
-            const QString t = b->text().remove(u'&').trimmed();
-            if (b->isVisible() && b->isEnabled() && QStringList{u("OK"), u("Schließen"), u("Abbrechen"), u("Abbruch"), u("Ende")}.contains(t))
-                wege.push_back({u("button ") + t});
-        }
+        const bool werkfenster = qobject_cast<QMdiSubWindow*>(fenster.parentWidget());
+        const auto abbruch = [werkfenster](const QString& text) { return werkfenster && (text == u"Abbruch" || text == u"Abbrechen"); };
+        QStringList werkzeugtexte;
         for (QToolBar* band : fenster.findChildren<QToolBar*>())
             for (QAction* a : band->actions())
-                if (a->isVisible() && a->isEnabled() && QStringList{u("Schließen"), u("Ende"), u("Abbruch")}.contains(a->objectName()))
-                    wege.push_back({u("tool ") + a->objectName()});
+                if (a->isVisible() && a->isEnabled() && QStringList{u("Schließen"), u("Ende"), u("Abbruch")}.contains(a->objectName())) {
+                    wege.push_back({u("tool ") + a->objectName(), abbruch(a->text().remove(u'&').trimmed())});
+                    werkzeugtexte << a->text().remove(u'&').trimmed();
+                }
+        for (QAbstractButton* b : fenster.findChildren<QAbstractButton*>()) {
+            const QString t = b->text().remove(u'&').trimmed();
+            // A tool's own button is that tool.
+            if (b->isVisible() && b->isEnabled() && !werkzeugtexte.contains(t)
+                && QStringList{u("OK"), u("Schließen"), u("Abbrechen"), u("Abbruch"), u("Ende")}.contains(t))
+                wege.push_back({u("button ") + t, abbruch(t)});
+        }
         return wege;
     };
     for (const auto& [f, a] : liste) {
@@ -438,9 +448,9 @@ TEST_F(Gitterkanten, NoWayToCloseAWindowPassesOverARefusedCell)
                 ASSERT_TRUE(w && w->isVisible()) << "the window closed over the refused cell";
                 EXPECT_LE(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
                 QLineEdit* e = OffenerEditor(v);
-                if (weg.esc && !e)
-                    return;   // Esc dropped the cell's edit
-                if (!weg.esc) {
+                if (weg.verwirft && !e)
+                    return;   // the cell's edit, or the input, was dropped on purpose
+                if (!weg.verwirft) {
                     EXPECT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
                 }
                 ASSERT_TRUE(e) << "the refused cell lost its editor";

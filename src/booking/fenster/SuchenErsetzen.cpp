@@ -250,6 +250,13 @@ void SuchenErsetzen::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
+void SuchenErsetzen::reject()
+{
+    if (isVisible() && (!EingabeAbschließen(this) || !TDBGrid2->ZelleNehmen()))
+        return;
+    QDialog::reject();
+}
+
 void SuchenErsetzen::done(int r)
 {
     EinstellungSchreiben(QStringLiteral("SuchenErsetzenEinzelMarkierung"), SelektivDruck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));

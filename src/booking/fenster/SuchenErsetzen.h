@@ -55,6 +55,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void done(int r) override;
+    // Cancelled (the button, the close box, Esc outside a cell): a content refused in the
+    // replacement table keeps the dialog open with its message.
+    void reject() override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -732,6 +732,11 @@ void GuvBilanz::FormularAnzeigen()
         Seite3().Berechnen(*this);
     TDBGrid1[5]->ArraySetzen(&EURZeilentabelle);
     TDBGrid1[5]->ReBind();
+    // The form of another year starts on its first cell that takes input.
+    if (formularjahr_ != Auswertungsjahr) {
+        formularjahr_ = Auswertungsjahr;
+        TDBGrid1[5]->ZumAnfang();
+    }
 }
 
 void GuvBilanz::KategorienAnzeigen()

@@ -334,6 +334,8 @@ protected:
         return {beide, keine};
     }
 
+public:
+    // A tool of the window's band clicked.
     void Werkzeug(GuvBilanz& w, const char* name)
     {
         for (QToolButton* b : w.ActiveBar21->findChildren<QToolButton*>())
@@ -346,6 +348,8 @@ protected:
     }
 
     QPointer<QMdiSubWindow> rahmen;
+    bool zuweisungen = false;   // the assignment dialog showed (the action happened)
+    bool weiter = false;        // the figure is taken: the action goes on past its first click
 };
 
 }  // namespace
@@ -395,35 +399,134 @@ TEST_F(EURKanten, TabGoesByTheCellsOfTheFormThatTakeInput)
         EXPECT_FALSE(e.startsWith(u("%1;").arg(keine + unten))) << "the computed line holds a typed figure: " << e.toStdString();
 }
 
-// A figure typed into the form and not left, then "Jahr + 1": the figure is stored under its year
-// first, and the form of the next year starts on its first cell that takes input. "7x" in its place
-// and "Jahr + 1" again: one message, the year stays, the text stays selected in its cell.
-TEST_F(EURKanten, TheNextYearTakesTheFigureFirstAndStartsOnTheFirstCell)
+// A figure typed into the form and not left, then an action that draws the form anew ("Jahr + 1",
+// "Kontenzuweisungen ändern"): "7x" in its place gives one message, the action does not happen (no
+// other year, no dialog) and the text stays selected in its cell; corrected, the figure is stored
+// under its year first. The form of the next year starts on its first cell that takes input; the
+// same year drawn again after the assignments keeps the cursor.
+TEST_F(EURKanten, ActionsThatDrawTheFormAnewTakeTheFigureFirst)
+{
+    const struct {
+        const char* name;
+        std::function<void(EURKanten&, GuvBilanz&)> auslösen;
+        int jahr;   // the year shown afterwards, from the year before
+    } aktionen[] = {
+        {"Jahr + 1", [](EURKanten& t, GuvBilanz& w) { t.Werkzeug(w, "Jahr + 1"); }, 1},
+        {"Kontenzuweisungen ändern", [](EURKanten& t, GuvBilanz& w) {
+             auto* knopf = w.findChild<QPushButton*>(u("Command1(0)"));
+             ASSERT_TRUE(knopf);
+             t.zuweisungen = t.ImDialog(u("EURZuweisungen"), [&] { QTest::mouseClick(knopf, Qt::LeftButton); }, [](QDialog& d) {
+                 Meldungsskript still;
+                 d.reject();
+             });
+         },
+         0},
+        {"Mit AB-Werten", [](EURKanten&, GuvBilanz& w) {
+             QTest::mouseClick(w.findChild<QCheckBox*>(u("Check1(0)")), Qt::LeftButton);
+             Ereignisse();
+         },
+         0},
+        // The period's end chosen one month earlier from its list. Over the refused figure the
+        // list opens after the message all the same: Esc shuts it.
+        {"Zeitraum bis", [](EURKanten& t, GuvBilanz& w) {
+             auto* bis = w.findChild<QComboBox*>(u("Zeitraum(1)"));
+             QTest::mouseClick(bis, Qt::LeftButton);
+             Ereignisse();
+             QAbstractItemView* liste = bis->view();
+             if (!t.weiter && liste->isVisible()) {
+                 QTest::keyClick(liste, Qt::Key_Escape);
+                 Ereignisse();
+             }
+             if (t.weiter && liste->isVisible()) {
+                 QTest::keyClick(liste, Qt::Key_Up);
+                 QTest::keyClick(liste, Qt::Key_Return);
+                 Ereignisse();
+             }
+             t.zuweisungen = t.zuweisungen || bis->currentIndex() != 11;
+         },
+         0},
+    };
+    for (const auto& a : aktionen) {
+        SCOPED_TRACE(a.name);
+        GuvBilanz* w = EURSeite();
+        ASSERT_TRUE(w);
+        TDBGrid& g = *w->TDBGrid1[5];
+        const int jahr = w->Auswertungsjahr;
+        const int unten = w->EURZeilentabelle.LowerBound(1);
+        const auto [beide, keine] = BeideUndKeine(*w);
+        ASSERT_GE(beide, 0);
+        ZelleKlicken(g, beide, 3);
+        zuweisungen = false;
+        QCheckBox* abWerte = w->findChild<QCheckBox*>(u("Check1(0)"));
+        const bool mitAB = abWerte->isChecked();
+        const int berechnungen = w->Berechnungen;
+        Abgelehnt(g, u("7x"), [&] { a.auslösen(*this, *w); }, u("Sie haben keine gültige Zahl eingegeben!"));
+        EXPECT_EQ(w->Auswertungsjahr, jahr) << "the year changed over the refused figure";
+        EXPECT_FALSE(zuweisungen) << "the assignments opened over the refused figure";
+        EXPECT_EQ(abWerte->isChecked(), mitAB) << "the option changed over the refused figure";
+        EXPECT_EQ(w->Berechnungen, berechnungen) << "the form was computed anew over the refused figure";
+        Tippen(u("77,07"));
+        {
+            Testskript s;
+            weiter = true;
+            a.auslösen(*this, *w);
+            weiter = false;
+            Ereignisse();
+        }
+        EXPECT_EQ(w->Auswertungsjahr, jahr + a.jahr);
+        EXPECT_FALSE(Editor(g));
+        if (a.jahr != 0) {
+            const auto [z0, s0] = ErsteTippbare(g);
+            EXPECT_EQ(g.Row(), z0) << "the form of the next year did not start on its first cell";
+            EXPECT_EQ(g.Col(), s0);
+            testutil::Bildschirmfoto(h, u("kanten_eur_naechstes_jahr"));
+        } else {
+            EXPECT_TRUE(zuweisungen || abWerte->isChecked() != mitAB) << "the action did not happen";
+            EXPECT_EQ(g.Row(), beide) << "the form drawn again for the same year moved the cursor";
+            EXPECT_EQ(g.Col(), 3);
+        }
+        EXPECT_TRUE(EURManuellLesen(jahr).split(u'|').contains(u("%1;2;77,07").arg(beide + unten))) << EURManuellLesen(jahr).toStdString();
+        if (a.jahr != 0) {
+            EXPECT_FALSE(EURManuellLesen(jahr + a.jahr).contains(u("77,07")));
+        }
+        Meldungsskript still;
+        delete rahmen.data();
+        Ereignisse();
+    }
+}
+
+// The list of the period's end opens after the message of a refused figure all the same; a month
+// chosen from it is refused with the figure's message again: the period stays, the pages are not
+// computed anew, and the text stays selected in its cell.
+TEST_F(EURKanten, APeriodChosenOverARefusedFigureStaysAsItWas)
 {
     GuvBilanz* w = EURSeite();
     ASSERT_TRUE(w);
     TDBGrid& g = *w->TDBGrid1[5];
-    const int jahr = w->Auswertungsjahr;
-    const int unten = w->EURZeilentabelle.LowerBound(1);
     const auto [beide, keine] = BeideUndKeine(*w);
     ASSERT_GE(beide, 0);
+    auto* bis = w->findChild<QComboBox*>(u("Zeitraum(1)"));
+    ASSERT_TRUE(bis);
+    ASSERT_EQ(bis->currentIndex(), 11);
     ZelleKlicken(g, beide, 3);
-    Abgelehnt(g, u("7x"), [&] { Werkzeug(*w, "Jahr + 1"); }, u("Sie haben keine gültige Zahl eingegeben!"));
-    EXPECT_EQ(w->Auswertungsjahr, jahr) << "the year changed over the refused figure";
-    Taste(Qt::Key_A, Qt::ControlModifier);
-    Tippen(u("77,07"));
-    {
-        Testskript s;
-        Werkzeug(*w, "Jahr + 1");
-    }
-    EXPECT_EQ(w->Auswertungsjahr, jahr + 1);
-    EXPECT_FALSE(Editor(g));
-    const auto [z0, s0] = ErsteTippbare(g);
-    EXPECT_EQ(g.Row(), z0) << "the form of the next year did not start on its first cell";
-    EXPECT_EQ(g.Col(), s0);
-    testutil::Bildschirmfoto(h, u("kanten_eur_naechstes_jahr"));
-    EXPECT_TRUE(EURManuellLesen(jahr).split(u'|').contains(u("%1;2;77,07").arg(beide + unten))) << EURManuellLesen(jahr).toStdString();
-    EXPECT_FALSE(EURManuellLesen(jahr + 1).contains(u("77,07")));
+    Abgelehnt(g, u("7x"), [&] { QTest::mouseClick(bis, Qt::LeftButton); }, u("Sie haben keine gültige Zahl eingegeben!"));
+    const int berechnungen = w->Berechnungen;
+    QAbstractItemView* liste = bis->view();
+    ASSERT_TRUE(liste->isVisible()) << "the list did not open";
+    Testskript s({vbOK});
+    QTest::keyClick(liste, Qt::Key_Up);
+    QTest::keyClick(liste, Qt::Key_Return);
+    Ereignisse();
+    ASSERT_EQ(s.gezeigt().size(), 1u);
+    EXPECT_TRUE(s.gezeigt()[0].text.contains(u("Ihre Eingabe: 7x"))) << s.gezeigt()[0].text.toStdString();
+    EXPECT_EQ(bis->currentIndex(), 11) << "the period changed over the refused figure";
+    EXPECT_EQ(w->Berechnungen, berechnungen) << "the pages were computed anew";
+    QLineEdit* e = Editor(g);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->text(), u("7x"));
+    EXPECT_EQ(QApplication::focusWidget(), e);
+    EXPECT_EQ(e->selectedText(), u("7x"));
+    Taste(Qt::Key_Escape);
     Meldungsskript still;
     delete rahmen.data();
 }

@@ -36,7 +36,7 @@ protected:
     {
         Eingabewerkbank::SetUp();
         // The print preview of "Drucken" is set up and not shown.
-        vorschau_ = TabellenVorschauSetzen([](QPrintPreviewDialog&, QPrinter&) {});
+        vorschau_ = TabellenVorschauSetzen([this](QPrintPreviewDialog&, QPrinter&) { ++drucke; });
     }
     void TearDown() override
     {
@@ -64,6 +64,8 @@ protected:
     }
 
     static int16_t Jahr(const TDBGrid& g, int k) { return PlanspaltenJahr(g.Columns(Planspalte::Plan(k)).Caption); }
+
+    int drucke = 0;   // prints set up
 
 private:
     TabellenVorschau vorschau_;
@@ -156,7 +158,7 @@ TEST_F(PlanzahlenKanten, EveryActionThatDrawsTheGridAnewTakesTheFigureFirst)
         {"GlobalesÄndern", false, [&](QDialog& p, TDBGrid&) { Klicken(feld(p, "Command1(2)")); }, {}, false,
          [](QDialog&, TDBGrid&, int16_t) { return true; }, {vbOK}},
         {"Drucken", false, [&](QDialog& p, TDBGrid&) { Klicken(feld(p, "Command1(1)")); }, {}, false,
-         [](QDialog&, TDBGrid&, int16_t) { return true; }, {}},
+         [&](QDialog&, TDBGrid&, int16_t) { return drucke == 0; }, {}},
     };
     for (const Planfall& fall : Planfälle)
         for (const Aktion& a : aktionen) {
@@ -167,6 +169,7 @@ TEST_F(PlanzahlenKanten, EveryActionThatDrawsTheGridAnewTakesTheFigureFirst)
             int16_t jahr = 0;
             QString wert = u("%1,25").arg(100 + int(&a - aktionen));
             EinstellungSchreiben(u("PlanzahlenVergleichsjahre"), u("1"));
+            drucke = 0;
             Planfenster(fall, [&](QDialog& p, TDBGrid& g) {
                 jahr = Jahr(g, 0);
                 Taste(Qt::Key_Down);
@@ -202,8 +205,10 @@ TEST_F(PlanzahlenKanten, EveryActionThatDrawsTheGridAnewTakesTheFigureFirst)
                 }
                 Ereignisse();
                 EXPECT_FALSE(Editor(g));
-                if (a.anderes) {
+                if (a.anderes || std::string(a.name) == "Drucken") {
                     EXPECT_FALSE(a.unterblieben(p, g, jahr)) << "the action did not happen";
+                }
+                if (a.anderes) {
                     EXPECT_EQ(g.Row(), 0) << "the grid of another year did not start on its first figure";
                     EXPECT_EQ(g.Col(), Planspalte::Plan(0));
                 }

@@ -71,7 +71,7 @@ private:
 // ----- exchange rates ----------------------------------------------------------------------------
 
 // A new rate row ("1", "USD") with a rate the grid cannot read ("0,9x"), left by each key and click
-// that leaves a cell: one message each time; the row stays the new row being typed, the cursor in
+// that leaves a cell (the row is the last: Page Down goes nowhere; the dialog has no save key): one message each time; the row stays the new row being typed, the cursor in
 // its rate with the text selected in the editor, which keeps the focus, so that the next key
 // replaces it; nothing is stored. Corrected, the row typed to its end is stored with its rate.
 TEST_F(KurseAbschlussKanten, ARefusedRateInTheNewRowKeepsRowTextAndFocusOnEveryKey)

@@ -405,10 +405,11 @@ TEST_F(BWAPlanKanten, AYearTypedAcrossByTabIsStored)
 }
 
 // A figure typed into March of the second line and not left, then each action that reads the grid
-// anew ("Jahr + 1", "Jahr - 1") or stores it ("Speichern"): "4x" in its place gives one message, no
-// question, and the action does not happen; the figure corrected, it is taken first (the year
-// change asks for it and "Ja" stores it under its year), and a grid of another year starts in
-// January of the first line.
+// anew ("Jahr + 1", "Jahr - 1", Ctrl+Shift+L) or stores it ("Speichern"): "4x" in its place gives
+// one message, no question, and the action does not happen; the figure corrected, it is taken first
+// (the year change asks for it and "Ja" stores it under its year; the question to delete, answered
+// "Nein", leaves it in its cell with the cursor), and a grid of another year starts in January of
+// the first line.
 TEST_F(BWAPlanKanten, EveryActionThatReadsTheYearAnewTakesTheFigureFirst)
 {
     const struct {
@@ -419,6 +420,7 @@ TEST_F(BWAPlanKanten, EveryActionThatReadsTheYearAnewTakesTheFigureFirst)
     } aktionen[] = {
         {"Jahr + 1", [](BWAPlanzahlen& w) { QTest::mouseClick(w.Command1[3], Qt::LeftButton); }, {vbYes}, 1},
         {"Jahr - 1", [](BWAPlanzahlen& w) { QTest::mouseClick(w.Command1[2], Qt::LeftButton); }, {vbYes}, -1},
+        {"Strg+Umschalt+L", [](BWAPlanzahlen&) { Taste(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier); }, {vbNo}, 0},
         {"Speichern", [](BWAPlanzahlen& w) { QTest::mouseClick(w.Command1[1], Qt::LeftButton); }, {}, 0},
     };
     for (const auto& a : aktionen) {
@@ -452,6 +454,10 @@ TEST_F(BWAPlanKanten, EveryActionThatReadsTheYearAnewTakesTheFigureFirst)
             } else {
                 EXPECT_EQ(g.Row(), 1);
                 EXPECT_EQ(g.Col(), BWAPlanspalte::Monat(3));
+                if (w.Geändert()) {
+                    Testskript s;
+                    Klicken(w.Command1[1]);
+                }
             }
             Testskript s;
             Klicken(w.Command1[0]);

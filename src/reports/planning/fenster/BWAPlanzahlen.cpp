@@ -49,6 +49,14 @@ BWAPlanzahlen::BWAPlanzahlen(QWidget* parent) : QDialog(parent)
         TDBGrid1->Refresh();
         TDBGrid1Summe->Refresh();
     });
+    // The window has Ctrl+Shift+L and Ctrl+Alt+L before its grid, also while a month is typed (the
+    // month is taken first).
+    TDBGrid1->KeyUp = [this](int& taste, int umschalt) {
+        if (taste != 76 || !(umschalt & 2) || !(umschalt & 5))   // L with Ctrl and Shift or Alt
+            return;
+        taste = 0;
+        PlanzahlenLöschen(!(umschalt & 1));
+    };
     // The text and the sum stand in panes of their own beside the months, locked, moving with
     // the months' current row and scrolling with them.
     for (int i : {0, 2}) {

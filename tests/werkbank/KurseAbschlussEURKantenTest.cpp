@@ -7,14 +7,12 @@
 // tell the user when typed on; every way to close a window stops over a refused cell.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMdiArea>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "Gittereingabe.h"
-#include "base/Format.h"
 #include "platform/ui/Meldungen.h"
 #include "reports/statements/EURFormular.h"
 #include "reports/statements/fenster/GuvBilanz.h"
@@ -71,9 +69,10 @@ private:
 // ----- exchange rates ----------------------------------------------------------------------------
 
 // A new rate row ("1", "USD") with a rate the grid cannot read ("0,9x"), left by each key and click
-// that leaves a cell (the row is the last: Page Down goes nowhere; the dialog has no save key): one message each time; the row stays the new row being typed, the cursor in
-// its rate with the text selected in the editor, which keeps the focus, so that the next key
-// replaces it; nothing is stored. Corrected, the row typed to its end is stored with its rate.
+// that leaves a cell (the row is the last, so Page Down goes nowhere; the dialog has no save key):
+// one message each time; the row stays the new row being typed, the cursor in its rate with the
+// text selected in the editor, which keeps the focus, so that the next key replaces it; nothing is
+// stored. Corrected, the row typed to its end is stored with its rate.
 TEST_F(KurseAbschlussKanten, ARefusedRateInTheNewRowKeepsRowTextAndFocusOnEveryKey)
 {
     const long vorher = Anzahl(u("SELECT Count(*) FROM Wechselkurse"));

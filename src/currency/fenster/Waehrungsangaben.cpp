@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -392,6 +393,9 @@ void Währungsangaben::gitterTaste(int& code, int shift)
 
 void Währungsangaben::zeilenLöschen(const std::vector<long>& zeilen)
 {
+    // A row still being typed is taken before the rows are read again; refused, nothing is deleted.
+    if (!TDBGrid1->EingabeAbschließen())
+        return;
     std::vector<int32_t> nummern;
     for (long z : zeilen) {
         if (z < 0 || z >= Gitterdaten.Count(1))
@@ -421,9 +425,22 @@ void Währungsangaben::seitenwechsel(int seite)
     seite_ = seite;
     if (seite != 1 || vorher == 1)
         return;
-    // A pending row is saved first (the row check applies); the page opens whatever the outcome.
-    if (TDBGrid1->DataChanged())
-        TDBGrid1->Update();
+    // The row being typed is taken first, with the rates shown again, so that a refusal is told
+    // beside its cell (the page was left before: its cell has been taken as the page hid, in
+    // silence); the page changes once the row is stored. Refused, the rates stay shown with the
+    // row and its text for the correction.
+    if (TDBGrid1->EingabeOffen()) {
+        {
+            const QSignalBlocker stumm(VideoSoftIndexTab1);
+            VideoSoftIndexTab1->setCurrentIndex(vorher);
+        }
+        seite_ = vorher;
+        QMetaObject::invokeMethod(this, [this, seite] {
+            if (TDBGrid1->EingabeAbschließen())
+                VideoSoftIndexTab1->setCurrentIndex(seite);
+        }, Qt::QueuedConnection);
+        return;
+    }
     TDBNumber1[1]->SetValue(TDBNumber1[0]->Value());
     VSElastic2->hide();
     Text1->clear();
@@ -491,7 +508,7 @@ void Währungsangaben::Command1_Click(int index)
         reject();
         return;
     case 1: {
-        if (!Command1[1]->isEnabled())
+        if (!Command1[1]->isEnabled() || !TDBGrid1->EingabeAbschließen())
             return;
         Währungswechsel w;
         w.Neu = Combo1->currentText();
@@ -519,6 +536,9 @@ void Währungsangaben::Command1_Click(int index)
         return;
     }
     case 2:
+        // The rates are read again after the import: the row being typed is taken first.
+        if (!TDBGrid1->EingabeAbschließen())
+            return;
         if (dao::Database* db = datenbank()) {
             KurseImportieren(*db);
             GitterLaden();
@@ -526,6 +546,8 @@ void Währungsangaben::Command1_Click(int index)
         TDBGrid1->setFocus();
         return;
     case 3:
+        if (!TDBGrid1->EingabeAbschließen())
+            return;
         TabelleDrucken(*TDBGrid1, QStringLiteral("Vorhandene Wechselkurse"));
         Statustext(QString());
         return;

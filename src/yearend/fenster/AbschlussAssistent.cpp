@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -76,15 +77,24 @@ AbschlussAssistent::AbschlussAssistent(QWidget* parent) : QDialog(parent)
 
     connect(Check1[3], &QCheckBox::toggled, this, [this] { formatSetzen(); });
     connect(Check1[4], &QCheckBox::toggled, this, [this] {
-        SaldentabelleFüllen();
+        if (!SaldentabelleFüllen()) {
+            // The balance being typed was refused: the lock stays as it was.
+            const QSignalBlocker stumm(Check1[4]);
+            Check1[4]->setChecked(!Check1[4]->isChecked());
+            return;
+        }
         QApplication::processEvents();
         TDBGrid1->setFocus();
         Check1[4]->setFocus();
     });
-    for (QRadioButton* r : Option1)
-        connect(r, &QRadioButton::toggled, this, [this](bool an) {
-            if (an && Fensterbereit)
-                SaldentabelleFüllen();
+    for (int i = 0; i < 2; ++i)
+        connect(Option1[size_t(i)], &QRadioButton::toggled, this, [this, i](bool an) {
+            if (!an || !Fensterbereit || SaldentabelleFüllen())
+                return;
+            // The balance being typed was refused: the choice stays as it was.
+            QRadioButton* vorher = Option1[size_t(1 - i)];
+            const QSignalBlocker stumm0(Option1[0]), stumm1(Option1[1]);
+            vorher->setChecked(true);
         });
     connect(Commask[0], &QPushButton::clicked, this, [this] {
         if (!laufAktiv_)
@@ -204,15 +214,20 @@ void AbschlussAssistent::sperreAnwenden()
     TDBGrid1->AllowUpdate = !Check1[4]->isChecked();
 }
 
-void AbschlussAssistent::SaldentabelleFüllen()
+bool AbschlussAssistent::SaldentabelleFüllen()
 {
-    if (TDBGrid1->EditActive())
-        TDBGrid1->SetEditActive(false);
+    // A balance being typed is taken into the table first; refused, its message stands, the cell
+    // keeps the text and the table is not built anew.
+    if (!TDBGrid1->EingabeAbschließen())
+        return false;
     ++aufbauten_;
     ::SaldentabelleFüllen(Saldentabelle, Option1[1]->isChecked() ? Kontenauswahl::AlleBestandskonten : Kontenauswahl::NurSaldierungskonten,
                           jahr_);
     TDBGrid1->ReBind();
     sperreAnwenden();
+    // Other accounts: the cursor starts on the first cell that takes input.
+    TDBGrid1->ZumAnfang();
+    return true;
 }
 
 void AbschlussAssistent::zeileBearbeitet(int spalte)
@@ -341,6 +356,10 @@ void AbschlussAssistent::done(int r)
 {
     if (laufAktiv_)
         return;   // the run ends first
+    // Every way to close (the close box, "Abbruch") stops over a balance the table refuses: its
+    // message stands and the cell keeps the text for the correction.
+    if (!EingabeAbschließen(this) || !TDBGrid1->EingabeAbschließen())
+        return;
     if (!gespeichert_) {
         gespeichert_ = true;
         AbschlussoptionenSpeichern(Optionen());

@@ -29,8 +29,10 @@ public:
 
     static constexpr int HilfeKontext = 161;
 
-    // Builds the table anew from the database (the account choice and the input lock).
-    void SaldentabelleFüllen();
+    // Builds the table anew from the database (the account choice and the input lock), after the
+    // balance being typed was taken into the table; false when the table refused it (nothing
+    // was built).
+    bool SaldentabelleFüllen();
     // The run of the button "Aktionen durchführen".
     void Durchführen();
     // The choices as the controls show them.

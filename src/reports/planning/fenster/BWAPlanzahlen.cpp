@@ -49,6 +49,14 @@ BWAPlanzahlen::BWAPlanzahlen(QWidget* parent) : QDialog(parent)
         TDBGrid1->Refresh();
         TDBGrid1Summe->Refresh();
     });
+    // The window has Ctrl+Shift+L and Ctrl+Alt+L before its grid, also while a month is typed (the
+    // month is taken first).
+    TDBGrid1->KeyUp = [this](int& taste, int umschalt) {
+        if (taste != 76 || !(umschalt & 2) || !(umschalt & 5))   // L with Ctrl and Shift or Alt
+            return;
+        taste = 0;
+        PlanzahlenLöschen(!(umschalt & 1));
+    };
     // The text and the sum stand in panes of their own beside the months, locked, moving with
     // the months' current row and scrolling with them.
     for (int i : {0, 2}) {
@@ -155,10 +163,12 @@ void BWAPlanzahlen::showEvent(QShowEvent* e)
     PlanzahlenLaden();
 }
 
-void BWAPlanzahlen::PlanzahlenLaden()
+void BWAPlanzahlen::PlanzahlenLaden(bool anfang)
 {
     QString meldung;
     BWAPlanzahlenLaden(zeilen_, jahr_, meldung);
+    const long zeile = TDBGrid1->Row();
+    const int spalte = TDBGrid1->Col();
     const QString jahr = QString::number(jahr_);
     // One caption over the three panes: the side panes show an empty bar of the same height.
     TDBGrid1Text->SetCaption(QStringLiteral(" "));
@@ -169,9 +179,13 @@ void BWAPlanzahlen::PlanzahlenLaden()
         g->SpaltenAnwenden();
         g->ReBind();
     }
-    if (zeilen_.Count(1) > 0) {
-        TDBGrid1->SetRow(0);
-        TDBGrid1->SetCol(BWAPlanspalte::Monat(1));
+    // Another year starts on the first month of the first line; the same year read again keeps
+    // the cursor (the columns applied anew have let it go).
+    if (anfang) {
+        TDBGrid1->ZumAnfang();
+    } else if (zeile >= 0 && zeile < TDBGrid1->ZeilenAnzahl() && spalte >= 0) {
+        TDBGrid1->SetRow(zeile);
+        TDBGrid1->SetCol(spalte);
     }
     Aktjahr->setText(jahr);
     geändert_ = false;
@@ -243,6 +257,9 @@ void BWAPlanzahlen::closeEvent(QCloseEvent* e)
 
 void BWAPlanzahlen::PlanzahlenLöschen(bool alleJahre)
 {
+    // The month being typed is taken first: refused, its message stands and nothing is deleted.
+    if (!BearbeitungÜbernehmen())
+        return;
     const QString was = alleJahre ? QStringLiteral("alle Jahre") : QStringLiteral("das aktuelle Jahr ") + QString::number(jahr_);
     if (MsgBox(QStringLiteral("Möchten Sie die Planzahlen für ") + was + QStringLiteral(" löschen?"), vbYesNo | vbQuestion, Titel) != vbYes)
         return;
@@ -252,7 +269,7 @@ void BWAPlanzahlen::PlanzahlenLöschen(bool alleJahre)
                vbOKOnly | vbExclamation, Titel);
         return;
     }
-    PlanzahlenLaden();
+    PlanzahlenLaden(false);
 }
 
 void BWAPlanzahlen::keyPressEvent(QKeyEvent* e)

@@ -45,7 +45,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
-    void PlanzahlenLaden();
+    // Reads the figures of the year into the grid; with `anfang` (another year) the cursor goes to
+    // the first month of the first line, else it stays where it is.
+    void PlanzahlenLaden(bool anfang = true);
     bool PlanzahlenSpeichern();
     // Takes the month being typed as leaving its cell does; false when the cell refused it (the
     // user has been told, the cell keeps its editor and text) and nothing else may happen.

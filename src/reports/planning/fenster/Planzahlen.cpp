@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/Benutzerrechte.h"
@@ -94,7 +95,7 @@ Planzahlen::Planzahlen(QWidget* parent) : QDialog(parent)
             taste = 0;
             Command1_Click(0);
         } else if ((taste == 37 || taste == 39) && !TDBGrid1->EditActive()   // Left, Right
-                   && !TDBGrid1->Columns(TDBGrid1->Col()).Locked
+                   && TDBGrid1->ZelleTippbar(TDBGrid1->Row(), TDBGrid1->Col())
                    && !TDBGrid1->CellValue(TDBGrid1->Col(), TDBGrid1->Row()).isNullOrEmpty()) {
             const bool links = taste == 37;
             taste = 0;
@@ -170,10 +171,15 @@ Planzahlen::Planzahlen(QWidget* parent) : QDialog(parent)
         if (!TDBNumber2->Übernehmen() || TDBNumber2->Value().isNullOrEmpty())
             return;
         const int16_t jahr = TDBNumber2->Value().toInt16();
-        if (aufgebaut_ && jahr != planjahr_) {
-            planjahr_ = jahr;
-            JahreswerteAnzeigen();
+        if (!aufgebaut_ || jahr == planjahr_)
+            return;
+        // The figure being typed belongs to the year shown: it is taken before the year changes.
+        if (!BearbeitungÜbernehmen()) {
+            TDBNumber2->SetValue(Variant(double(planjahr_)));
+            return;
         }
+        planjahr_ = jahr;
+        JahreswerteAnzeigen();
     });
 
     SSDBOptSet1 = new Optionsgruppe(this);
@@ -189,6 +195,12 @@ Planzahlen::Planzahlen(QWidget* parent) : QDialog(parent)
     connect(NurAktiveKonten, &QCheckBox::clicked, this, [this] {
         if (!aufgebaut_)
             return;
+        // Other rows come: the figure being typed is taken first; refused, the choice stays.
+        if (!BearbeitungÜbernehmen()) {
+            const QSignalBlocker stumm(NurAktiveKonten);
+            NurAktiveKonten->setChecked(!NurAktiveKonten->isChecked());
+            return;
+        }
         ZeilenLaden();
         JahreswerteAnzeigen();
     });
@@ -306,6 +318,7 @@ void Planzahlen::JahreswerteAnzeigen()
         return;
     const Variant v = TDBNumber1->Value();
     const int n = v.isNullOrEmpty() ? 0 : std::clamp(int(v.toDouble()), 0, 99);
+    vergleichsjahre_ = n;
     TDBGrid1->setUpdatesEnabled(false);
     const double w = std::max(TDBGrid1Allgemein->WidthTwips() + TDBGrid1->WidthTwips(), 9000.0);
     const Mandantstatus& m = OffenerMandant();
@@ -343,10 +356,9 @@ void Planzahlen::JahreswerteAnzeigen()
         g->ReBind();
     }
     TDBGrid1->setUpdatesEnabled(true);
-    if (planwerte_.Count(1) > 0) {
-        TDBGrid1->SetRow(0);
-        TDBGrid1->SetCol(Planspalte::Plan(0));
-    }
+    // Another year, other comparison years or other rows: the cursor starts on the first plan
+    // figure.
+    TDBGrid1->ZumAnfang();
     SSDBOptSet1->setTitle(QStringLiteral("Globales Ändern für: ") + QString::number(planjahr_));
 }
 
@@ -364,8 +376,10 @@ void Planzahlen::PlanwertGeändert(int spalte)
     QString meldung;
     if (!PlanwertSpeichern(kostenstellen_, schlüssel, jahr, *wert, meldung)) {
         MsgBox(QStringLiteral("Fehler beim Speichern des Planwertes!\r\r") + meldung, vbOKOnly | vbExclamation);
-        // The grid shows what the database holds.
-        JahreswerteAnzeigen();
+        // The grid shows what the database holds; the columns stay, and so does the cursor.
+        PlanjahreFüllen(planwerte_, kostenstellen_, planjahr_, vergleichsjahre_);
+        TDBGrid1->Refresh();
+        TDBGrid1Allgemein->Refresh();
         return;
     }
     TDBGrid1->Refresh();

@@ -59,6 +59,9 @@ protected:
 
 private:
     void ZeilenLaden();
+    // Makes the columns of the plan year and the comparison years anew and fills them from the
+    // database, after the figure being typed was taken (refused, nothing happens); the cursor goes
+    // to the first plan figure.
     void JahreswerteAnzeigen();
     void PlanwertGeändert(int spalte);
     void GlobalÄndern();
@@ -70,6 +73,7 @@ private:
 
     bool kostenstellen_ = false;
     int16_t planjahr_ = 0;
+    int vergleichsjahre_ = 0;   // the comparison years the columns show
     bool aufgebaut_ = false;
     bool aufbauAngefordert_ = false;
     bool gespeichert_ = false;

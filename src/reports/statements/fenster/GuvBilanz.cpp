@@ -587,6 +587,7 @@ void GuvBilanz::AnzeigeBerechnen()
 
 void GuvBilanz::Berechnen(int tab)
 {
+    zeitraumGezeigt_ = {Zeitraum[0]->currentIndex(), Zeitraum[1]->currentIndex()};
     const Auswertungszeitraum z = ZeitraumErmitteln(Optionen());
     AuswertungVonMonat = z.VonMonat;
     AuswertungBisMonat = z.BisMonat;
@@ -730,8 +731,20 @@ void GuvBilanz::FormularAnzeigen()
     AuswertungBisMonat = 12;
     if (Seite3().Berechnen)
         Seite3().Berechnen(*this);
-    TDBGrid1[5]->ArraySetzen(&EURZeilentabelle);
-    TDBGrid1[5]->ReBind();
+    TDBGrid& g = *TDBGrid1[5];
+    const long zeile = g.Row();
+    const int spalte = g.Col();
+    g.ArraySetzen(&EURZeilentabelle);
+    g.ReBind();
+    // The form of another year starts on its first cell that takes input; the same year drawn
+    // again keeps the cursor (binding the table let it go).
+    if (formularjahr_ != Auswertungsjahr) {
+        formularjahr_ = Auswertungsjahr;
+        g.ZumAnfang();
+    } else if (zeile >= 0 && zeile < g.ZeilenAnzahl() && spalte >= 0 && spalte < g.SpaltenAnzahl()) {
+        g.SetRow(zeile);
+        g.SetCol(spalte);
+    }
 }
 
 void GuvBilanz::KategorienAnzeigen()
@@ -771,6 +784,16 @@ void GuvBilanz::Zeitraum_Click(int index)
 {
     if (!FensterBereit)
         return;
+    // The pages are computed anew: a figure of the form still in its editor is taken first;
+    // refused, its message stands and the period stays as it was.
+    if (!TDBGrid1[5]->EingabeAbschließen()) {
+        for (int i = 0; i < 2; ++i) {
+            const QSignalBlocker stumm(Zeitraum[size_t(i)]);
+            if (zeitraumGezeigt_[size_t(i)] >= 0)
+                Zeitraum[size_t(i)]->setCurrentIndex(zeitraumGezeigt_[size_t(i)]);
+        }
+        return;
+    }
     FensterBereit = false;
     if (index == 0) {
         const bool erster = Zeitraum[0]->currentIndex() == 0;
@@ -799,6 +822,13 @@ void GuvBilanz::Check1_Click(int index)
             Seite3().OptionGeklickt(*this, index);
         return;
     default:
+        // The pages are computed anew: a figure of the form still in its editor is taken first;
+        // refused, its message stands and the option stays as it was.
+        if (!TDBGrid1[5]->EingabeAbschließen()) {
+            const QSignalBlocker stumm(Check1[size_t(index)]);
+            Check1[size_t(index)]->setChecked(!Check1[size_t(index)]->isChecked());
+            return;
+        }
         TabBerechnet = {};
         AnzeigeBerechnen();
     }
@@ -806,6 +836,10 @@ void GuvBilanz::Check1_Click(int index)
 
 void GuvBilanz::Command1_Click(int index)
 {
+    // A figure of the form still in its editor is taken first (the form is drawn anew after the
+    // assignments); refused, its message stands and nothing opens.
+    if (!TDBGrid1[5]->EingabeAbschließen())
+        return;
     // A modal window opened here gives the focus back to the control that opened it when it
     // closes (the application's rule): the window leaves it there.
     switch (index) {

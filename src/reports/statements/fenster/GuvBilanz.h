@@ -141,6 +141,8 @@ private:
     bool entladen_ = false;
     bool rechnet_ = false;
     bool nachholen_ = false;
+    int16_t formularjahr_ = 0;   // the year the EÜR form shows
+    std::array<int, 2> zeitraumGezeigt_{-1, -1};   // the period of the pages computed last
     double panelhöhe_ = 0;      // the options panel's height and font size at the first scaling
     double schriftgröße_ = 0;
 };

@@ -40,7 +40,7 @@ void GuvBilanz::ActiveBar21_ToolClick(const QString& name)
         return;
     // A value typed and not yet left (a cell of the form still in its editor, the indentation)
     // is taken before any command; a value refused keeps its field and stops the command.
-    if (!EingabeAbschließen(this))
+    if (!EingabeAbschließen(this) || !TDBGrid1[5]->EingabeAbschließen())
         return;
     if (name == QStringLiteral("Schließen")) {
         close();

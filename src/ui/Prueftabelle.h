@@ -12,10 +12,9 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QStackedWidget>
-#include <QTabWidget>
 #include <QTableWidget>
 
+#include "platform/controls/Seitenwahl.h"
 #include "platform/ui/Loeschaufschub.h"
 #include "platform/ui/Meldungen.h"
 
@@ -217,7 +216,7 @@ private:
                 this, [selbst = QPointer<Prüftabelle>(this), e = QPointer<QWidget>(editor)] {
                     if (!selbst)
                         return;
-                    selbst->seiteZeigen();
+                    SeitenZeigen(selbst);
                     if (e && e->isVisible()) {
                         e->setFocus();
                         if (QLineEdit* l = Zeile(e))
@@ -246,20 +245,6 @@ private:
                         z->selectAll();
                 },
                 Qt::QueuedConnection);
-        }
-    }
-
-    // The pages (of a tab control or a stack of pages) that hold the table become current.
-    void seiteZeigen()
-    {
-        for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
-            auto* stapel = qobject_cast<QStackedWidget*>(w->parentWidget());
-            if (!stapel)
-                continue;
-            if (auto* reiter = qobject_cast<QTabWidget*>(stapel->parentWidget()))
-                reiter->setCurrentWidget(w);
-            else
-                stapel->setCurrentWidget(w);
         }
     }
 

@@ -6,11 +6,10 @@
 // a refused cell.
 #include <QAbstractButton>
 #include <QMdiSubWindow>
-#include <QStackedWidget>
-#include <QTabWidget>
 #include <QToolBar>
 
 #include "Gittereingabe.h"
+#include "platform/controls/Seitenwahl.h"
 #include "platform/ui/Testskript.h"
 #include "ui/Prueftabelle.h"
 
@@ -48,15 +47,7 @@ bool NimmtEingabe(QAbstractItemView& v, const QModelIndex& i)
 // The pages that hold the grid become current, so that it shows.
 void SeiteZeigen(QWidget& v)
 {
-    for (QWidget* w = &v; w && !w->isWindow(); w = w->parentWidget()) {
-        auto* stapel = qobject_cast<QStackedWidget*>(w->parentWidget());
-        if (!stapel)
-            continue;
-        if (auto* reiter = qobject_cast<QTabWidget*>(stapel->parentWidget()))
-            reiter->setCurrentWidget(w);
-        else
-            stapel->setCurrentWidget(w);
-    }
+    SeitenZeigen(&v);
     Ereignisse();
 }
 
@@ -338,7 +329,11 @@ TEST_F(Gitterkanten, ARefusedCellOfEveryNewRowStaysForEveryKeyAndClick)
                 ASSERT_TRUE(e) << "the refused cell lost its editor";
                 EXPECT_EQ(e->text(), text);
                 EXPECT_EQ(QApplication::focusWidget(), e);
-                EXPECT_EQ(e->selectedText(), text);
+                // Refused, the text is selected for the correction; a key that did nothing (F9
+                // where the window has no save key) leaves the caret as it was.
+                if (!s.gezeigt().empty()) {
+                    EXPECT_EQ(e->selectedText(), text);
+                }
                 EXPECT_EQ(g->Array()->Count(1), zeilen) << "the row was taken without the refused value";
                 Verwerfen(v);
             }

@@ -425,16 +425,18 @@ void Währungsangaben::seitenwechsel(int seite)
     seite_ = seite;
     if (seite != 1 || vorher == 1)
         return;
-    // The row being typed is taken first, with the rates shown again, so that a refusal is told
-    // beside its cell (the page was left before: its cell has been taken as the page hid, in
-    // silence); the page changes once the row is stored. Refused, the rates stay shown with the
-    // row and its text for the correction.
+    // The row being typed is taken first, with the rates shown again; the page changes once the row
+    // is stored. Refused, the rates stay shown with the row and its text for the correction. A cell
+    // still in its editor was refused as the page hid (its message has been given, and the grid
+    // brings its page back): the rates stay.
     if (TDBGrid1->EingabeOffen()) {
         {
             const QSignalBlocker stumm(VideoSoftIndexTab1);
             VideoSoftIndexTab1->setCurrentIndex(vorher);
         }
         seite_ = vorher;
+        if (TDBGrid1->EditActive())
+            return;
         QMetaObject::invokeMethod(this, [this, seite] {
             if (TDBGrid1->EingabeAbschließen())
                 VideoSoftIndexTab1->setCurrentIndex(seite);

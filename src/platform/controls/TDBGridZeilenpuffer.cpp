@@ -12,6 +12,7 @@
 
 #include "base/Programm.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Seitenwahl.h"
 #include "platform/controls/TDBGridIntern.h"
 #include "platform/ui/Loeschaufschub.h"
 #include "platform/ui/Meldungen.h"
@@ -438,8 +439,10 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
     // The box takes the focus from the editor, whose commit on leaving comes back here: no second
     // box, and the editor stays.
     // A grid hidden with its window (its editor taken as the focus leaves a window that closes)
-    // says nothing.
-    const bool verborgen = !isVisible() && window()->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    // says nothing; one on a page the user turned away from gives its message, and the page comes
+    // back with the cell, so that the user sees what is refused.
+    QPointer<QWidget> seite = isVisible() ? nullptr : VerlasseneSeite(this);
+    const bool verborgen = !isVisible() && !seite && window()->testAttribute(Qt::WA_WState_ExplicitShowHide);
     if (!ablehnungMeldet_ && gemeldeteEingabe_ != text && !verborgen) {
         ablehnungMeldet_ = true;
         gemeldeteEingabe_ = text;
@@ -461,6 +464,19 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
     }
     // Set after the box: a commit while it was open has used up its own mark already.
     editorAbgelehnt(zelleWirdGesetzt_ && gesetzteZelle_.second == spalte ? gesetzteZelle_.first : long(currentIndex().row()), spalte);
+    if (seite)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    return;
+                SeitenZeigen(this);
+                if (QLineEdit* e = Zelleneditor(*this, currentIndex()); e && e->isVisible()) {
+                    e->setFocus();
+                    e->selectAll();
+                }
+            },
+            Qt::QueuedConnection);
 }
 
 bool TDBGrid::EingabeAbschließen()

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTableWidget>
 
+#include "platform/controls/Klickabwehr.h"
 #include "platform/controls/Seitenwahl.h"
 #include "platform/ui/Loeschaufschub.h"
 #include "platform/ui/Meldungen.h"
@@ -163,6 +164,7 @@ protected:
                 }
                 if (!selbst)
                     return;
+                KlickAbwehren(this);
                 if (zeile) {
                     // The next event is the user's next action.
                     QMetaObject::invokeMethod(zeile, [zeile] { zeile->setProperty(abgelehnt, QVariant()); }, Qt::QueuedConnection);

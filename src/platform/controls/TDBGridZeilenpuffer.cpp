@@ -12,6 +12,7 @@
 
 #include "base/Programm.h"
 #include "platform/controls/Eingabefelder.h"
+#include "platform/controls/Klickabwehr.h"
 #include "platform/controls/Seitenwahl.h"
 #include "platform/controls/TDBGridIntern.h"
 #include "platform/ui/Loeschaufschub.h"
@@ -459,6 +460,7 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
         if (!selbst)
             return;
         ablehnungMeldet_ = false;
+        KlickAbwehren(this);
         // The next event is the user's next action.
         QMetaObject::invokeMethod(this, [this] { gemeldeteEingabe_ = QString(); }, Qt::QueuedConnection);
     }

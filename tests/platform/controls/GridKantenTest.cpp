@@ -208,9 +208,12 @@ TEST(GridKanten, ARefusedCellOfTheNewRowKeepsTheRowForEveryKeyAndClick)
          }},
         {"a click on a button",
          [](Fenster& f) {
-             QObject::connect(f.knopf, &QPushButton::clicked, f.g, [&f] { f.g->EingabeAbschließen(); });
+             // The click that took the cell goes no further: the button does not act.
+             int gedrückt = 0;
+             QObject::connect(f.knopf, &QPushButton::clicked, f.g, [&gedrückt] { ++gedrückt; });
              QTest::mouseClick(f.knopf, Qt::LeftButton);
              testutil::EreignisseAbarbeiten();
+             EXPECT_EQ(gedrückt, 0) << "the button acted on the click that the refused cell stopped";
          }},
     };
     for (const Weg& weg : wege) {

@@ -259,13 +259,24 @@ TEST_F(KurseAbschlussKanten, EveryWayToCloseTheClosingAssistantStopsOverARefused
             Taste(Qt::Key_Escape);
             EXPECT_TRUE(d.isVisible());
             EXPECT_FALSE(Editor(g));
-            // Typed again and the input lock clicked on and off: the balance is taken, the table
-            // built anew starts on its first cell that takes input.
+            // Typed again and the input lock clicked: the balance is taken, and the table would be
+            // read anew over it: asked first, "Nein" keeps the typed balance and the lock as it was.
             Tippen(u("12,34"));
             ASSERT_TRUE(Editor(g));
             const int aufbauten = a.Tabellenaufbauten();
             {
-                Testskript s;
+                Testskript s({vbNo});
+                Klicken(a.Check1[4]);
+                ASSERT_EQ(s.gezeigt().size(), 1u);
+                EXPECT_TRUE(s.gezeigt()[0].text.contains(u("gehen dabei verloren"))) << s.gezeigt()[0].text.toStdString();
+                EXPECT_FALSE(a.Check1[4]->isChecked());
+                EXPECT_EQ(a.Tabellenaufbauten(), aufbauten);
+                EXPECT_EQ(g.CellText(Saldenspalte::ABNeu, g.ZeilenBookmark(1)), u("12,34"));
+            }
+            // "Ja": the table built anew, without the balance, starts on its first cell that takes
+            // input; clicked off again, nothing is typed any more and nothing is asked.
+            {
+                Testskript s({vbYes});
                 Klicken(a.Check1[4]);
                 EXPECT_TRUE(a.Check1[4]->isChecked());
                 EXPECT_FALSE(Editor(g));

@@ -214,8 +214,11 @@ TEST_F(Abschlussfenster, TypingANewOpeningBalanceTicksItsColumnsAndTheLockBlocks
         EXPECT_FALSE(w.Saldentabelle.Value(0, 2).toBool());
         EXPECT_TRUE(w.Saldentabelle.Value(0, 6).toCurrency().isZero());
 
-        // The input lock rebuilds (the edits are gone) and takes no edits.
+        // The input lock rebuilds (the edits are gone, once the user agrees) and takes no edits.
+        s.antwort(vbYes);
         Drücken(w.Check1[4]);
+        ASSERT_FALSE(s.texte().isEmpty());
+        EXPECT_TRUE(s.texte().last().contains(QStringLiteral("gehen dabei verloren"))) << s.texte().last().toStdString();
         EXPECT_EQ(w.Tabellenaufbauten(), 2);
         EXPECT_FALSE(g.AllowUpdate);
         EXPECT_EQ(w.Saldentabelle.Value(1, 6).toCurrency(), Currency::fromDouble(-320));

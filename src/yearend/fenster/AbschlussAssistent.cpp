@@ -18,6 +18,7 @@
 #include "core/Programmstatus.h"
 #include "core/fenster/Fensterposition.h"
 #include "platform/controls/TDBGrid.h"
+#include "platform/ui/Meldungen.h"
 #include "ui/Eingabeabschluss.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Fensterregister.h"
@@ -220,6 +221,14 @@ bool AbschlussAssistent::SaldentabelleFüllen()
     // keeps the text and the table is not built anew.
     if (!TDBGrid1->EingabeAbschließen())
         return false;
+    // The table is read anew from the books: what was typed into it is asked for before it goes.
+    if (saldenGeändert_
+        && MsgBox(QStringLiteral("Die Tabelle wird neu aus der Buchhaltung gelesen; Ihre Änderungen in der Tabelle gehen dabei verloren.\r\r"
+                                 "Möchten Sie fortfahren?"),
+                  vbYesNo | vbQuestion | vbDefaultButton2, windowTitle())
+               != vbYes)
+        return false;
+    saldenGeändert_ = false;
     ++aufbauten_;
     ::SaldentabelleFüllen(Saldentabelle, Option1[1]->isChecked() ? Kontenauswahl::AlleBestandskonten : Kontenauswahl::NurSaldierungskonten,
                           jahr_);
@@ -235,6 +244,7 @@ void AbschlussAssistent::zeileBearbeitet(int spalte)
     const long r = TDBGrid1->Row();
     if (r < 0)
         return;
+    saldenGeändert_ = true;
     const int z = Saldentabelle.LowerBound(1) + int(r);
     Saldenzeile zeile;
     for (int s = 0; s < Saldenspalte::Anzahl; ++s)

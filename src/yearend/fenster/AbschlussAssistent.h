@@ -73,6 +73,7 @@ private:
 
     int16_t jahr_ = 0;
     int aufbauten_ = 0;
+    bool saldenGeändert_ = false;   // balances typed or ticked since the table was built
     bool laufAktiv_ = false;
     bool gespeichert_ = false;
 };

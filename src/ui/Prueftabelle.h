@@ -16,6 +16,7 @@
 
 #include "platform/controls/Klickabwehr.h"
 #include "platform/controls/Seitenwahl.h"
+#include "platform/controls/Zellenabwehr.h"
 #include "platform/ui/Loeschaufschub.h"
 #include "platform/ui/Meldungen.h"
 
@@ -110,13 +111,10 @@ protected:
     // Typing on a cell that takes no input goes nowhere: the user is told so.
     void keyPressEvent(QKeyEvent* e) override
     {
-        const QString t = e->text();
         const QModelIndex i = currentIndex();
-        if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && state() != QAbstractItemView::EditingState && editTriggers() != NoEditTriggers && i.isValid() && !(i.flags() & Qt::ItemIsEditable)
-            && !(t[0] == u' ' && (i.flags() & Qt::ItemIsUserCheckable))) {
-            QApplication::beep();
-            Statustext(QStringLiteral("In diese Zelle kann nichts eingegeben werden."));
+        if (TipptZeichen(e) && state() != QAbstractItemView::EditingState && editTriggers() != NoEditTriggers && i.isValid()
+            && !(i.flags() & Qt::ItemIsEditable) && !(e->text() == u" " && (i.flags() & Qt::ItemIsUserCheckable))) {
+            NichtTippbarMelden();
             e->accept();
             return;
         }
@@ -235,19 +233,8 @@ private:
                 },
                 Qt::QueuedConnection);
         editor->setFocus();
-        if (QLineEdit* l = Zeile(editor)) {
-            l->selectAll();
-            // A focus that leaves and comes back (the click that started the taking) clears the
-            // selection again: it is set once more after the event, also while the window waits for
-            // the activation the box gives back (the editor is its focused control then).
-            QMetaObject::invokeMethod(
-                l,
-                [z = QPointer<QLineEdit>(l), text = l->text()] {
-                    if (z && (z->hasFocus() || z->window()->focusWidget() == z) && z->text() == text)
-                        z->selectAll();
-                },
-                Qt::QueuedConnection);
-        }
+        if (QLineEdit* l = Zeile(editor))
+            AbgelehntMarkieren(l);
     }
 
     bool abgelehnt_ = false;

@@ -19,6 +19,7 @@
 #include "platform/controls/Tabkette.h"
 #include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
+#include "platform/controls/Zellenabwehr.h"
 #include "platform/ui/Meldungen.h"
 
 double twips::ProPixel()
@@ -907,11 +908,9 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     const QString t = e->text();
     // Typing on a cell that takes no input (a locked column, a total row) goes nowhere: the user
     // is told so instead of losing the keys unseen.
-    if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        && state() != QAbstractItemView::EditingState && ZellenBearbeitbar() && currentIndex().isValid()
+    if (TipptZeichen(e) && state() != QAbstractItemView::EditingState && ZellenBearbeitbar() && currentIndex().isValid()
         && !(modell_->flags(currentIndex()) & Qt::ItemIsEditable)) {
-        QApplication::beep();
-        Statustext(QStringLiteral("In diese Zelle kann nichts eingegeben werden."));
+        NichtTippbarMelden();
         e->accept();
         return;
     }

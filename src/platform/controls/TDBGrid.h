@@ -513,9 +513,6 @@ private:
     long zeileWiederfinden(const std::vector<Variant>& vorher, bool neu, long alt) const;
     // The row of the open editor with its values when the editor opened (array grids).
     std::pair<long, std::vector<Variant>> editorZeile_{-1, {}};
-    // Selects a refused text in its editor, which has the focus, also once the event that took
-    // the cell has ended (a click that moved the focus away and back clears the selection).
-    static void abgelehntMarkieren(QLineEdit* editor);
     bool pufferSchreibt_ = false;
     bool zelleWirdGesetzt_ = false;   // inside the taking of a typed cell (its editor is closing)
     bool zelleAbgelehnt_ = false;     // the open editor's value was refused: it stays open

@@ -15,6 +15,7 @@
 #include "platform/controls/Klickabwehr.h"
 #include "platform/controls/Seitenwahl.h"
 #include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Zellenabwehr.h"
 #include "platform/ui/Loeschaufschub.h"
 #include "platform/ui/Meldungen.h"
 
@@ -202,21 +203,6 @@ long TDBGrid::zeileWiederfinden(const std::vector<Variant>& vorher, bool neu, lo
     return gefunden;
 }
 
-void TDBGrid::abgelehntMarkieren(QLineEdit* editor)
-{
-    editor->setFocus();
-    editor->selectAll();
-    QMetaObject::invokeMethod(
-        editor,
-        [e = QPointer<QLineEdit>(editor), text = editor->text()] {
-            // Also while its window waits for the activation the box gives back: the editor is the
-            // window's focused control then and gets the focus with its selection.
-            if (e && (e->hasFocus() || e->window()->focusWidget() == e) && e->text() == text)
-                e->selectAll();
-        },
-        Qt::QueuedConnection);
-}
-
 bool TDBGrid::zellePuffern(long zeile, int spalte, const QString&, Variant wert)
 {
     if (!array_ || zeile < 0)
@@ -330,7 +316,7 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     }
     if (std::exchange(zelleAbgelehnt_, false)) {
         if (auto* l = qobject_cast<QLineEdit*>(editor))
-            abgelehntMarkieren(l);
+            AbgelehntMarkieren(l);
         return;
     }
     if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && TabAction != 2) {
@@ -425,7 +411,7 @@ bool TDBGrid::offeneZelleNehmen(QLineEdit* editor)
     commitData(editor);
     if (!std::exchange(zelleAbgelehnt_, false))
         return true;
-    abgelehntMarkieren(editor);
+    AbgelehntMarkieren(editor);
     return false;
 }
 

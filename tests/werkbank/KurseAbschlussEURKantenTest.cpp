@@ -259,17 +259,21 @@ TEST_F(KurseAbschlussKanten, EveryWayToCloseTheClosingAssistantStopsOverARefused
             Taste(Qt::Key_Escape);
             EXPECT_TRUE(d.isVisible());
             EXPECT_FALSE(Editor(g));
-            // Typed again and the input lock clicked: the balance is taken, and the table would be
-            // read anew over it: asked first, "Nein" keeps the typed balance and the lock as it was.
+            // Typed again and the input lock or the other account choice clicked: the balance is
+            // taken, and the table would be read anew over it: asked first, "Nein" keeps the typed
+            // balance, the lock and the choice as they were.
             Tippen(u("12,34"));
             ASSERT_TRUE(Editor(g));
             const int aufbauten = a.Tabellenaufbauten();
-            {
+            for (QAbstractButton* knopf : {static_cast<QAbstractButton*>(a.Check1[4]), static_cast<QAbstractButton*>(a.Option1[0])}) {
+                SCOPED_TRACE(knopf->objectName().toStdString());
                 Testskript s({vbNo});
-                Klicken(a.Check1[4]);
+                Klicken(knopf);
                 ASSERT_EQ(s.gezeigt().size(), 1u);
                 EXPECT_TRUE(s.gezeigt()[0].text.contains(u("gehen dabei verloren"))) << s.gezeigt()[0].text.toStdString();
                 EXPECT_FALSE(a.Check1[4]->isChecked());
+                EXPECT_TRUE(a.Option1[1]->isChecked());
+                EXPECT_FALSE(a.Option1[0]->isChecked());
                 EXPECT_EQ(a.Tabellenaufbauten(), aufbauten);
                 EXPECT_EQ(g.CellText(Saldenspalte::ABNeu, g.ZeilenBookmark(1)), u("12,34"));
             }

@@ -79,7 +79,8 @@ AbschlussAssistent::AbschlussAssistent(QWidget* parent) : QDialog(parent)
     connect(Check1[3], &QCheckBox::toggled, this, [this] { formatSetzen(); });
     connect(Check1[4], &QCheckBox::toggled, this, [this] {
         if (!SaldentabelleFüllen()) {
-            // The balance being typed was refused: the lock stays as it was.
+            // The balance being typed was refused, or the typed balances are kept: the lock stays
+            // as it was.
             const QSignalBlocker stumm(Check1[4]);
             Check1[4]->setChecked(!Check1[4]->isChecked());
             return;
@@ -92,7 +93,8 @@ AbschlussAssistent::AbschlussAssistent(QWidget* parent) : QDialog(parent)
         connect(Option1[size_t(i)], &QRadioButton::toggled, this, [this, i](bool an) {
             if (!an || !Fensterbereit || SaldentabelleFüllen())
                 return;
-            // The balance being typed was refused: the choice stays as it was.
+            // The balance being typed was refused, or the typed balances are kept: the choice
+            // stays as it was.
             QRadioButton* vorher = Option1[size_t(1 - i)];
             const QSignalBlocker stumm0(Option1[0]), stumm1(Option1[1]);
             vorher->setChecked(true);

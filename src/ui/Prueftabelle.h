@@ -22,7 +22,7 @@
 
 // A table whose typed cells pass the window's check before they are taken: a text refused keeps
 // its editor with what was typed, after one message. A cell's editor is a line, or a list that can
-// be typed into (whose line is checked).
+// be typed into (whose line is checked). Enter moves on as Tab does.
 class Prüftabelle : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
@@ -108,10 +108,16 @@ protected:
         }
     }
 
-    // Typing on a cell that takes no input goes nowhere: the user is told so.
+    // Typing on a cell that takes no input goes nowhere: the user is told so. Enter on a cell moves
+    // on as Tab does.
     void keyPressEvent(QKeyEvent* e) override
     {
         const QModelIndex i = currentIndex();
+        if (IstEnter(e) && hasFocus() && editTriggers() != NoEditTriggers && state() != QAbstractItemView::EditingState && i.isValid()) {
+            e->accept();
+            TabStattEnter(this);
+            return;
+        }
         if (TipptZeichen(e) && state() != QAbstractItemView::EditingState && editTriggers() != NoEditTriggers && i.isValid()
             && !(i.flags() & Qt::ItemIsEditable) && !(e->text() == u" " && (i.flags() & Qt::ItemIsUserCheckable))) {
             NichtTippbarMelden();
@@ -124,12 +130,32 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
         const bool offen = QTableWidget::edit(index, trigger, event);
-        // The editor knows its cell, also when the cursor has moved on or it is scrolled away.
+        // The editor knows its cell, also when the cursor has moved on or it is scrolled away; its
+        // Enter comes here before the editor sees it.
         if (QWidget* e = offen ? indexWidget(index) : nullptr) {
             e->setProperty("qzZeile", index.row());
             e->setProperty("qzSpalte", index.column());
+            e->installEventFilter(this);
         }
         return offen;
+    }
+
+    // Enter in a cell being typed takes it and moves on as Tab does (refused, the cell stays with
+    // its one message).
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && IstEnter(static_cast<QKeyEvent*>(e)) && o->isWidgetType()
+            && state() == QAbstractItemView::EditingState && Zeile(static_cast<QWidget*>(o))) {
+            auto* editor = static_cast<QWidget*>(o);
+            e->accept();
+            QPointer<Prüftabelle> selbst(this);
+            QPointer<QWidget> offen(editor);
+            commitData(editor);
+            if (selbst && offen)
+                closeEditor(offen, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+        return QTableWidget::eventFilter(o, e);
     }
 
     void commitData(QWidget* editor) override
@@ -154,6 +180,7 @@ protected:
                 QPointer<QLineEdit> zeile(l);
                 QPointer<Prüftabelle> selbst(this);
                 l->setProperty(abgelehnt, l->text());
+                const Klickabwehr klick(this);
                 {
                     // A window closed while the box is up goes once it is answered: the table and
                     // the editor the close releases are still there for the commit.
@@ -162,7 +189,7 @@ protected:
                 }
                 if (!selbst)
                     return;
-                KlickAbwehren(this);
+                klick.Abwehren();
                 if (zeile) {
                     // The next event is the user's next action.
                     QMetaObject::invokeMethod(zeile, [zeile] { zeile->setProperty(abgelehnt, QVariant()); }, Qt::QueuedConnection);

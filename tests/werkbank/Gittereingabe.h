@@ -168,11 +168,12 @@ inline bool GitterGeprüft(const char* schlüssel)
 
 namespace {
 
-// Values typed down a column, from the cell the cursor is on: each value is left by Down (with
-// `enter`, taken by Enter first and then left by Down). The cursor goes one row down in the same
-// column each time, with no editor left open and the grid holding the focus, so that the next value
-// goes into the next row.
-[[maybe_unused]] void SpalteHinab(TDBGrid& g, const QStringList& werte, bool enter = false)
+// Values typed down a column, from the cell the cursor is on, each left by `taste`: Down, or Enter
+// in a grid whose only column that takes input is this one (Enter moves on as Tab does, which is
+// down there). The cursor goes one row down in the same column each time, the grid or the next
+// cell's editor (its text selected, so that what is typed next replaces it) holding the focus, so
+// that the next value goes into the next row.
+[[maybe_unused]] void SpalteHinab(TDBGrid& g, const QStringList& werte, Qt::Key taste = Qt::Key_Down)
 {
     for (const QString& w : werte) {
         SCOPED_TRACE(w.toStdString());
@@ -180,17 +181,16 @@ namespace {
         const int spalte = g.Col();
         Tippen(w);
         ASSERT_TRUE(Editor(g)) << "typing opened no cell editor";
-        if (enter) {
-            Taste(Qt::Key_Return);
-            EXPECT_FALSE(Editor(g)) << "Enter left the cell in its editor";
-            EXPECT_EQ(g.Row(), zeile);
-            EXPECT_EQ(g.Col(), spalte);
+        Taste(taste);
+        EXPECT_EQ(g.Row(), zeile + 1) << "the key did not go on to the next row";
+        EXPECT_EQ(g.Col(), spalte) << "the key left the column";
+        if (QLineEdit* e = Editor(g)) {
+            EXPECT_NE(taste, Qt::Key_Down) << "Down opened the next cell";
+            EXPECT_EQ(e->selectedText(), e->text());
+            EXPECT_EQ(QApplication::focusWidget(), e);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), &g);
         }
-        Taste(Qt::Key_Down);
-        EXPECT_EQ(g.Row(), zeile + 1) << "Down did not go on to the next row";
-        EXPECT_EQ(g.Col(), spalte) << "Down left the column";
-        EXPECT_FALSE(Editor(g));
-        EXPECT_EQ(QApplication::focusWidget(), &g);
     }
 }
 
@@ -206,10 +206,10 @@ namespace {
     return false;
 }
 
-// Values typed across a row, each left by Tab: the cursor goes on to a cell to type into further
-// right in the same row (past the last one, to the next row; past the grid's last, out of the
-// grid).
-[[maybe_unused]] void ZeileEntlang(TDBGrid& g, const QStringList& werte)
+// Values typed across a row, each left by `taste` (Tab, or Enter, which moves on as Tab does): the
+// cursor goes on to a cell to type into further right in the same row (past the last one, to the
+// next row; past the grid's last, out of the grid).
+[[maybe_unused]] void ZeileEntlang(TDBGrid& g, const QStringList& werte, Qt::Key taste = Qt::Key_Tab)
 {
     for (const QString& w : werte) {
         SCOPED_TRACE(w.toStdString());
@@ -218,13 +218,13 @@ namespace {
         Tippen(w);
         ASSERT_TRUE(Editor(g)) << "typing opened no cell editor";
         const bool letzte = !TippbareZelleDanach(g, zeile, spalte);
-        Taste(Qt::Key_Tab);
+        Taste(taste);
         QWidget* fokus = QApplication::focusWidget();
         if (letzte && fokus != &g && !g.isAncestorOf(fokus))
             continue;
         EXPECT_TRUE(g.Row() > zeile || (g.Row() == zeile && g.Order(g.Col()) > g.Order(spalte)))
-            << "Tab went back to row " << g.Row() << ", column " << g.Col();
-        EXPECT_TRUE(g.ZelleTippbar(g.Row(), g.Col())) << "Tab stopped on a cell that takes no input: column " << g.Col();
+            << "the key went back to row " << g.Row() << ", column " << g.Col();
+        EXPECT_TRUE(g.ZelleTippbar(g.Row(), g.Col())) << "the key stopped on a cell that takes no input: column " << g.Col();
     }
 }
 
@@ -304,10 +304,10 @@ private:
     return qobject_cast<QLineEdit*>(w);
 }
 
-// Values typed down a column of a plain table, each left by Down (with `enter`, taken by Enter
-// first): the cursor goes one row down in the same column, no editor stays open and the table
-// keeps the focus.
-[[maybe_unused]] void TabelleHinab(QTableWidget& t, const QStringList& werte, bool enter = false)
+// Values typed down a column of a plain table, each left by `taste` (Down, or Enter where this
+// column is the table's only one that takes input): the cursor goes one row down in the same
+// column, and the table or the next cell's editor (its text selected) keeps the focus.
+[[maybe_unused]] void TabelleHinab(QTableWidget& t, const QStringList& werte, Qt::Key taste = Qt::Key_Down)
 {
     for (const QString& w : werte) {
         SCOPED_TRACE(w.toStdString());
@@ -315,23 +315,21 @@ private:
         const int spalte = t.currentColumn();
         Tippen(w);
         ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
-        if (enter) {
-            Taste(Qt::Key_Return);
-            EXPECT_FALSE(Tabelleneditor(t)) << "Enter left the cell in its editor";
-            EXPECT_EQ(t.currentRow(), zeile);
-            EXPECT_EQ(t.currentColumn(), spalte);
+        Taste(taste);
+        EXPECT_EQ(t.currentRow(), zeile + 1) << "the key did not go on to the next row";
+        EXPECT_EQ(t.currentColumn(), spalte) << "the key left the column";
+        if (QLineEdit* e = Tabelleneditor(t)) {
+            EXPECT_NE(taste, Qt::Key_Down) << "Down opened the next cell";
+            EXPECT_EQ(e->selectedText(), e->text());
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), &t);
         }
-        Taste(Qt::Key_Down);
-        EXPECT_EQ(t.currentRow(), zeile + 1) << "Down did not go on to the next row";
-        EXPECT_EQ(t.currentColumn(), spalte) << "Down left the column";
-        EXPECT_FALSE(Tabelleneditor(t));
-        EXPECT_EQ(QApplication::focusWidget(), &t);
     }
 }
 
-// Values typed across a row of a plain table, each left by Tab: the cursor goes on to a cell
-// further right (past the last cell, to the next row).
-[[maybe_unused]] void TabelleEntlang(QTableWidget& t, const QStringList& werte)
+// Values typed across a row of a plain table, each left by `taste` (Tab, or Enter, which moves on
+// as Tab does): the cursor goes on to a cell further right (past the last cell, to the next row).
+[[maybe_unused]] void TabelleEntlang(QTableWidget& t, const QStringList& werte, Qt::Key taste = Qt::Key_Tab)
 {
     for (const QString& w : werte) {
         SCOPED_TRACE(w.toStdString());
@@ -339,13 +337,13 @@ private:
         const int spalte = t.currentColumn();
         Tippen(w);
         ASSERT_TRUE(Tabelleneditor(t)) << "typing opened no cell editor";
-        Taste(Qt::Key_Tab);
+        Taste(taste);
         // An editor open afterwards is the next cell's, with its text selected for what comes next.
         if (QLineEdit* e = Tabelleneditor(t)) {
             EXPECT_EQ(e->selectedText(), e->text());
         }
         EXPECT_TRUE(t.currentRow() > zeile || (t.currentRow() == zeile && t.currentColumn() > spalte))
-            << "Tab went back to row " << t.currentRow() << ", column " << t.currentColumn();
+            << "the key went back to row " << t.currentRow() << ", column " << t.currentColumn();
     }
 }
 

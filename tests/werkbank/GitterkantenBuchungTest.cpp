@@ -124,6 +124,7 @@ TEST_F(GitterkantenBuchung, ARefusedAmountInTheNewSplitLineKeepsTheLineOnEveryKe
         {"Down", [](Buchungsmaske&, TDBGrid&) { Taste(Qt::Key_Down); }},
         {"Up", [](Buchungsmaske&, TDBGrid&) { Taste(Qt::Key_Up); }},
         {"PageUp", [](Buchungsmaske&, TDBGrid&) { Taste(Qt::Key_PageUp); }},
+        {"PageDown", [](Buchungsmaske&, TDBGrid&) { Taste(Qt::Key_PageDown); }},
         {"Tab", [](Buchungsmaske&, TDBGrid&) { Taste(Qt::Key_Tab); }},
         {"Enter", [](Buchungsmaske&, TDBGrid&) { Taste(Qt::Key_Return); }},
         {"F9", [](Buchungsmaske&, TDBGrid&) { Taste(Qt::Key_F9); }},
@@ -326,8 +327,9 @@ TEST_F(GitterkantenBuchung, EnterInTheSaveColumnOfTheBookingTableSavesTheRow)
     FensterZu(rahmen);
 }
 
-// A date that does not exist ("31.02.2024") in the booking table's new row, followed by F9, by Tab,
-// by Ctrl+F4 and by the frame's close box: one box each, the date's message; the window stays open
+// A date that does not exist ("31.02.2024") in the booking table's new row, followed by F9, by
+// Enter, by Tab, by Ctrl+F4 and by the frame's close box: one box each, the date's message (Enter:
+// not one of the cell and one of its date field); the window stays open
 // without the question whether to save, and the date keeps its editor with the text. Corrected, F9
 // saves the row.
 TEST_F(GitterkantenBuchung, ARefusedDateOfTheBookingTableGivesOneBoxOnEveryPath)
@@ -347,6 +349,7 @@ TEST_F(GitterkantenBuchung, ARefusedDateOfTheBookingTableGivesOneBoxOnEveryPath)
     };
     const Weg wege[] = {
         {"F9", [] { Taste(Qt::Key_F9); }},
+        {"Enter", [] { Taste(Qt::Key_Return); }},
         {"Tab", [] { Taste(Qt::Key_Tab); }},
         {"Ctrl+F4", [] { Taste(Qt::Key_F4, Qt::ControlModifier); }},
         {"close box", [&] { Schließfeld(*rahmen); }},
@@ -610,5 +613,154 @@ TEST_F(GitterkantenBuchung, TheButtonsOfTheSplitLinesTakeTheLineInEditFirst)
     EXPECT_EQ(Zeilen(u("SELECT KontoNr, Buchungstext, Soll, Haben FROM Splittbuchungen WHERE LfdNr = ? ORDER BY LfdZeile"),
                      {Variant(lfd.toInt())}),
               (QStringList{u("1200|Tausch B||70.05"), u("8400|Tausch A|70.05|")}));
+    FensterZu(rahmen);
+}
+
+// The booking table of the cash account typed row after row by a bookkeeper who uses one key
+// between the values, Enter only or Tab only: date, receipt, text, contra account and the amount
+// in "Einnahme" or "Ausgabe", the cells left empty passed by the same key. The key in the last
+// cell, "Ausgabe", saves the row (Enter as the save column does, Tab as leaving the row's last
+// cell) and the next row begins in its date, so that the next date goes there and never into a
+// button below the grid. Every row is stored with its own date, receipt and amount to the cent,
+// receipts and payments on their sides.
+TEST_F(GitterkantenBuchung, RowAfterRowTypedWithEnterOrWithTabIsStoredRowByRow)
+{
+    struct Zeile {
+        const char* datum;
+        const char* beleg;
+        const char* text;
+        const char* konto;
+        const char* einnahme;
+        const char* ausgabe;
+        const char* gespeichert;   // date as stored, receipt, amount, contra account, side
+    };
+    const Zeile zeilen[] = {
+        {"02.04.2024", "E-1", "Kasse Verkauf", "8400", "150,75", "", "2024-04-02|E-1|150.75|8400|Einnahme"},
+        {"03.04.2024", "A-2", "Kasse Porto", "4930", "", "1.234,56", "2024-04-03|A-2|1234.56|4930|Ausgabe"},
+        {"04.04.2024", "E-3", "Kasse Erloes", "8400", "99,99", "", "2024-04-04|E-3|99.99|8400|Einnahme"},
+        {"05.04.2024", "A-4", "Kasse Buero", "4930", "", "0,01", "2024-04-05|A-4|0.01|4930|Ausgabe"},
+    };
+    for (const Qt::Key taste : {Qt::Key_Return, Qt::Key_Tab}) {
+        const QString name = taste == Qt::Key_Return ? u("Enter") : u("Tab");
+        SCOPED_TRACE(name.toStdString());
+        QPointer<QMdiSubWindow> rahmen;
+        BuchungsTabelle* f = Kassentabelle(*this, rahmen);
+        ASSERT_TRUE(f);
+        TDBGrid& g = *f->TDBGrid1;
+        const long vorher = Zeilen(u("SELECT LfdNr FROM Journal")).size();
+        int gespeichert = 0;
+        for (const Zeile& z : zeilen) {
+            const QString text = u(z.text) + u(" ") + name;
+            SCOPED_TRACE(text.toStdString());
+            ASSERT_TRUE(f->Eingabemodus);
+            ASSERT_EQ(g.Columns(g.Col()).Caption, u("Datum")) << "the row does not begin in its date";
+            const std::map<QString, QString> zellen = {{u("Datum"), u(z.datum)}, {u("Beleg"), u(z.beleg)}, {u("Buchungstext"), text},
+                                                       {u("GegKto"), u(z.konto)}, {u("Einnahme"), u(z.einnahme)},
+                                                       {u("Ausgabe"), u(z.ausgabe)}};
+            Testskript s;
+            for (int schritt = 0; schritt < 20; ++schritt) {
+                const QString spalte = g.Columns(g.Col()).Caption;
+                if (const auto it = zellen.find(spalte); it != zellen.end() && !it->second.isEmpty()) {
+                    Tippen(it->second);
+                    ASSERT_TRUE(Editor(g)) << "typing opened no cell editor in " << spalte.toStdString();
+                }
+                Taste(taste);
+                if (spalte == u"Ausgabe")
+                    break;
+                ASSERT_EQ(g.Row(), f->Bearbeitungszeile - 1) << "the key left the row after " << spalte.toStdString();
+            }
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+            EXPECT_EQ(Zeilen(u("SELECT Belegdatum, Belegnummer, Brutto, Gegenkonto, IIf(EA, 'Ausgabe', 'Einnahme') "
+                               "FROM Journal WHERE Buchungstext = ?"),
+                             {Variant(text)}),
+                      QStringList{u(z.gespeichert)})
+                << name.toStdString() << " in \"Ausgabe\" did not store the row as typed";
+            ++gespeichert;
+            ASSERT_TRUE(f->Eingabemodus) << "no next row begun";
+            EXPECT_EQ(g.Columns(g.Col()).Caption, u("Datum")) << "the next row does not begin in its date";
+            EXPECT_TRUE(QApplication::focusWidget() == &g || g.isAncestorOf(QApplication::focusWidget()))
+                << "the keys of the next row go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        }
+        EXPECT_EQ(Zeilen(u("SELECT LfdNr FROM Journal")).size(), vorher + gespeichert);
+        testutil::Bildschirmfoto(h, u("gitterkanten_buchungstabelle_zeilen_") + name.toLower());
+        FensterZu(rahmen);
+    }
+}
+
+// Two Enters pressed quickly in the save column, the second before anything else has run: the first
+// saves the row, the second finds the next row's date and moves on from it as Tab does. No save runs
+// on the fresh row, no message ("Das Konto für das Gegenkonto fehlt!") comes, and only the typed row
+// is stored.
+TEST_F(GitterkantenBuchung, TwoQuickEntersInTheSaveColumnSaveTheRowOnce)
+{
+    QPointer<QMdiSubWindow> rahmen;
+    BuchungsTabelle* f = Kassentabelle(*this, rahmen);
+    ASSERT_TRUE(f);
+    TDBGrid& g = *f->TDBGrid1;
+    const long vorher = Zeilen(u("SELECT LfdNr FROM Journal")).size();
+    {
+        Testskript s;
+        ASSERT_NO_FATAL_FAILURE(Tabellenzeile(*f, {{u("Datum"), u("17.03.2024")}, {u("Buchungstext"), u("Porto schnell")}, {u("GegKto"), u("4930")}},
+                                              u("Ausgabe")));
+        Tippen(u("12,34"));
+        ASSERT_TRUE(Editor(g));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Ereignisse();
+        EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+    }
+    EXPECT_EQ(Zeilen(u("SELECT Brutto, Gegenkonto FROM Journal WHERE Buchungstext = 'Porto schnell'")), QStringList{u("12.34|4930")});
+    EXPECT_EQ(Zeilen(u("SELECT LfdNr FROM Journal")).size(), vorher + 1) << "the second Enter saved the fresh row";
+    ASSERT_TRUE(f->Eingabemodus);
+    EXPECT_EQ(g.Row(), f->Bearbeitungszeile - 1);
+    EXPECT_EQ(g.Columns(g.Col()).Caption, u("Beleg")) << "the second Enter did not move on from the next row's date";
+    FensterZu(rahmen);
+}
+
+// Dates the booking table's date refuses, each left by Enter with the user's real box: a date that
+// does not exist and one outside the period. One box each (not one of the cell and then one of its
+// date field), and what is typed next goes into the date, not into a second box; corrected, a run of
+// single Enters goes on across the row.
+TEST_F(GitterkantenBuchung, ARefusedDateLeftByEnterGivesOneBoxAndKeepsTheNextKeys)
+{
+    QPointer<QMdiSubWindow> rahmen;
+    BuchungsTabelle* f = Kassentabelle(*this, rahmen);
+    ASSERT_TRUE(f);
+    TDBGrid& g = *f->TDBGrid1;
+    const int datum = f->Spalte(u("Datum"));
+    for (const char* falsch : {"31.02.2024", "03.04.2026"}) {
+        SCOPED_TRACE(falsch);
+        ASSERT_EQ(g.Col(), datum);
+        Tippen(u(falsch));
+        ASSERT_TRUE(Editor(g));
+        {
+            EchteBoxen boxen(true);
+            Taste(Qt::Key_Return);
+            Ereignisse();
+            EXPECT_EQ(boxen.texte.size(), 1) << boxen.texte.join(u" | ").toStdString();
+            EXPECT_TRUE(boxen.texte.value(0).contains(u("Ihre Eingabe: ") + u(falsch))) << boxen.texte.value(0).toStdString();
+        }
+        ASSERT_TRUE(rahmen && f->Eingabemodus);
+        EXPECT_EQ(g.Col(), datum);
+        QLineEdit* e = Editor(g);
+        ASSERT_TRUE(e) << "the refused date lost its editor";
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->selectedText(), u(falsch));
+        Tippen(u("1"));
+        EXPECT_EQ(e->text(), u("1")) << "the next key went elsewhere";
+        Taste(Qt::Key_Backspace);
+    }
+    Testskript s;
+    Tippen(u("03.04.2024"));
+    Taste(Qt::Key_Return);
+    EXPECT_EQ(g.Columns(g.Col()).Caption, u("Beleg"));
+    Tippen(u("R101"));
+    Taste(Qt::Key_Return);
+    EXPECT_EQ(g.Columns(g.Col()).Caption, u("Buchungstext"));
+    EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+    const int zeile = f->Bearbeitungszeile;
+    EXPECT_EQ(Format(f->Inhalt.Wert(zeile, u("Belegdatum")), u("dd.mm.yyyy")), u("03.04.2024"));
+    EXPECT_EQ(f->Inhalt.Wert(zeile, u("Belegnummer")).toString(), u("R101"));
     FensterZu(rahmen);
 }

@@ -268,8 +268,92 @@ TEST_F(Gitterkanten, EveryGridStartsAndTabsOnCellsThatTakeInputAndReportsKeysOnO
               << "grids disabled as the window opens: " << gesperrteGitter.join(u", ").toStdString() << std::endl;
 }
 
+// Every editable grid: Enter moves on as Tab does. From each of the first cells that Tab stops at,
+// Enter goes where Tab goes (the cell, an editor open there or not, the focus in the grid or past
+// it) with as many messages as Tab gives: from the cell without an editor, and from the cell typed
+// into (its own text typed again, which it takes as it is).
+TEST_F(Gitterkanten, EnterMovesOnFromEveryCellOfEveryGridWhereTabGoes)
+{
+    struct Stand {
+        bool gültig = false;
+        int zeile = -1, spalte = -1;
+        bool imGitter = false, editor = false;
+        int boxen = 0;
+    };
+    QStringList geprüft, ohneStart;
+    for (const Gitterfund& f : AlleGitter()) {
+        SCOPED_TRACE(f.schlüssel.toStdString());
+        f.erreichen([&](QWidget&, QAbstractItemView& v) {
+            SeiteZeigen(v);
+            if (!v.isEnabled())
+                return;
+            v.setFocus(Qt::TabFocusReason);
+            Ereignisse();
+            if (!FokusIn(v) || !NimmtEingabe(v, v.currentIndex())) {
+                ohneStart << f.schlüssel;
+                return;
+            }
+            // The state after `taste` from the cell (zeile, spalte), typed into first with `text`.
+            const auto nach = [&](int zeile, int spalte, const QString& text, Qt::Key taste) {
+                Stand st;
+                ZelleSetzen(v, zeile, spalte);
+                if (v.currentIndex().row() != zeile || v.currentIndex().column() != spalte)
+                    return st;
+                if (!text.isEmpty()) {
+                    Meldungsskript still;
+                    Tippen(text);
+                    if (!OffenerEditor(v) || OffenerEditor(v)->text() != text)
+                        return st;
+                }
+                Meldungsskript s;
+                Taste(taste);
+                st.gültig = true;
+                st.zeile = v.currentIndex().row();
+                st.spalte = v.currentIndex().column();
+                st.imGitter = FokusIn(v);
+                st.editor = OffenerEditor(v) != nullptr;
+                st.boxen = int(s.gezeigt().size());
+                return st;
+            };
+            geprüft << f.schlüssel;
+            for (int schritt = 0; schritt < 4; ++schritt) {
+                const int zeile = v.currentIndex().row(), spalte = v.currentIndex().column();
+                SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(zeile).arg(spalte).toStdString());
+                const QString eigen = v.model()->index(zeile, spalte).data().toString();
+                Stand enter;
+                // Typed into first, then without an editor: the last Enter leaves no editor behind
+                // for the next step.
+                for (const bool getippt : {true, false}) {
+                    const QString text = getippt ? eigen : QString();
+                    if (getippt && eigen.isEmpty())
+                        continue;
+                    SCOPED_TRACE(getippt ? "typed into" : "without an editor");
+                    const Stand tab = nach(zeile, spalte, text, Qt::Key_Tab);
+                    if (!tab.gültig)
+                        continue;
+                    enter = nach(zeile, spalte, text, Qt::Key_Return);
+                    ASSERT_TRUE(enter.gültig);
+                    EXPECT_EQ(enter.imGitter, tab.imGitter) << "Enter and Tab left the grid differently";
+                    if (tab.imGitter) {
+                        EXPECT_EQ(enter.zeile, tab.zeile) << "Tab went to row " << tab.zeile << ", column " << tab.spalte;
+                        EXPECT_EQ(enter.spalte, tab.spalte) << "Tab went to row " << tab.zeile << ", column " << tab.spalte;
+                        EXPECT_EQ(enter.editor, tab.editor);
+                    }
+                    EXPECT_EQ(enter.boxen, tab.boxen);
+                }
+                if (!enter.gültig || !enter.imGitter || !NimmtEingabe(v, v.currentIndex()))
+                    break;
+            }
+        });
+    }
+    std::cout << "grids tested: " << geprüft.join(u", ").toStdString() << std::endl
+              << "grids without a cell to start on: " << ohneStart.join(u", ").toStdString() << std::endl;
+    EXPECT_GE(geprüft.size(), 20);
+}
+
 // Every grid with a new row after the last one: a text one of its cells refuses, typed into the new
-// row, then each way to leave it (Down, Up, Tab, Shift+Tab, Enter, a click into another row, F9):
+// row, then each way to leave it (Down, Up, Tab, Shift+Tab, Enter, Page Down, a click into another
+// row, F9):
 // one message at most (none where the way moves nowhere), and the new row, the cell, the text
 // (selected) and the focus stay; nothing is added to the rows.
 TEST_F(Gitterkanten, ARefusedCellOfEveryNewRowStaysForEveryKeyAndClick)
@@ -285,6 +369,7 @@ TEST_F(Gitterkanten, ARefusedCellOfEveryNewRowStaysForEveryKeyAndClick)
         {"Tab", true, [](TDBGrid&) { Taste(Qt::Key_Tab); }},
         {"Shift+Tab", true, [](TDBGrid&) { Taste(Qt::Key_Backtab, Qt::ShiftModifier); }},
         {"Enter", true, [](TDBGrid&) { Taste(Qt::Key_Return); }},
+        {"Page Down", true, [](TDBGrid&) { Taste(Qt::Key_PageDown); }},
         {"a click into the first row", true, [](TDBGrid& g) { ZelleKlicken(g, 0, std::max(0, g.Col())); }},
         {"F9", false, [](TDBGrid&) { Taste(Qt::Key_F9); }},
     };

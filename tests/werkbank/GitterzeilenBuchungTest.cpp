@@ -144,13 +144,14 @@ protected:
 
 // A split booking begun with "Neu" on the page "2-Splittbuchung": the first line typed across by
 // Tab (account, text, debit), the credit amounts of the next two lines typed down their column (left
-// by Down, and taken by Enter before Down), their accounts down the account column; F9 stores the
+// by Down) and their accounts down the account column, or those two lines typed across with Enter
+// between the values (Enter moves on as Tab does, past a line's last cell into the next); F9 stores the
 // booking with its three lines to the cent. An amount the grid cannot read ("12,3x") is refused with
 // one message before F9 and before the close of the window, and the cell keeps its text.
 TEST_F(GitterzeilenBuchung, SplitLinesTypedDownAndAcrossAreStoredByF9)
 {
     for (const bool enter : {false, true}) {
-        SCOPED_TRACE(enter ? "Enter, Down" : "Down");
+        SCOPED_TRACE(enter ? "Enter" : "Down");
         QPointer<QMdiSubWindow> rahmen;
         Buchungsmaske* f = Maske(*this, rahmen);
         ASSERT_TRUE(f);
@@ -180,10 +181,29 @@ TEST_F(GitterzeilenBuchung, SplitLinesTypedDownAndAcrossAreStoredByF9)
             EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
         }
         ASSERT_EQ(g.Row(), 1) << "Tab past the line's last cell did not go on to the next line";
-        ASSERT_NO_FATAL_FAILURE(Auf(g, 1, S::Haben));
-        SpalteHinab(g, {u("60"), u("40,01")}, enter);
-        ASSERT_NO_FATAL_FAILURE(Auf(g, 1, S::KontoNr));
-        SpalteHinab(g, {u("8400"), u("8300")}, enter);
+        if (enter) {
+            // The next two lines typed across with Enter alone, as a bookkeeper types them: the
+            // credit of a line, Enter, and the account of the next line goes into that line.
+            Testskript s;
+            for (const auto& [konto, haben] : {std::pair{u("8400"), u("60")}, std::pair{u("8300"), u("40,01")}}) {
+                const long zeile = g.Row();
+                const std::map<int, QString> zellen = {{S::KontoNr, konto}, {S::Haben, haben}};
+                for (int schritt = 0; schritt < 10 && g.Row() == zeile; ++schritt) {
+                    if (const auto it = zellen.find(g.Col()); it != zellen.end())
+                        ZeileEntlang(g, {it->second}, Qt::Key_Return);
+                    else
+                        Taste(Qt::Key_Return);
+                }
+                ASSERT_EQ(g.Row(), zeile + 1) << "Enter past the line's last cell did not go on to the next line";
+                ASSERT_EQ(g.Col(), int(S::KontoNr));
+            }
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Auf(g, 1, S::Haben));
+            SpalteHinab(g, {u("60"), u("40,01")});
+            ASSERT_NO_FATAL_FAILURE(Auf(g, 1, S::KontoNr));
+            SpalteHinab(g, {u("8400"), u("8300")});
+        }
         testutil::Bildschirmfoto(h, enter ? u("gitterzeilen_splitt_enter") : u("gitterzeilen_splitt_down"));
 
         ASSERT_NO_FATAL_FAILURE(Auf(g, 2, S::Haben));
@@ -222,14 +242,15 @@ TEST_F(GitterzeilenBuchung, SplitLinesTypedDownAndAcrossAreStoredByF9)
 }
 
 // The booking mask's options (tool "Optionen"): the current values of the receipt cycles typed down
-// their column and the error texts of the required fields typed down theirs (each left by Down, and
-// taken by Enter before Down), and one row of the required fields across by Tab; OK stores them in
+// their column and the error texts of the required fields typed down theirs (each left by Down, or
+// by Enter, which moves on as Tab does, over the box beside each text), and one row of the required
+// fields across by Tab; OK stores them in
 // the client's settings. A cycle value with the separator ";" is refused with one message by the
 // next key and by OK; the dialog stays open with the text in its cell.
 TEST_F(GitterzeilenBuchung, ReceiptCyclesAndRequiredFieldsTypedInTheOptionsAreStoredByOK)
 {
     for (const bool enter : {false, true}) {
-        SCOPED_TRACE(enter ? "Enter, Down" : "Down");
+        SCOPED_TRACE(enter ? "Enter" : "Down");
         QPointer<QMdiSubWindow> rahmen;
         Buchungsmaske* f = Maske(*this, rahmen);
         ASSERT_TRUE(f);
@@ -245,7 +266,19 @@ TEST_F(GitterzeilenBuchung, ReceiptCyclesAndRequiredFieldsTypedInTheOptionsAreSt
             Seite(*d.VideoSoftIndexTab1, k);
             k.setFocus(Qt::OtherFocusReason);
             TabellenzelleKlicken(k, 0, 1);
-            TabelleHinab(k, kreise, enter);
+            if (enter)
+                // Enter moves on as Tab does: past the cycle's value to its box "Kopieren", and from
+                // there to the next cycle's value.
+                for (const QString& kreis : kreise) {
+                    const int zeile = k.currentRow();
+                    TabelleEntlang(k, {kreis}, Qt::Key_Return);
+                    EXPECT_EQ(k.currentColumn(), 2) << "Enter did not go on to the box";
+                    Taste(Qt::Key_Return);
+                    EXPECT_EQ(k.currentRow(), zeile + 1);
+                    EXPECT_EQ(k.currentColumn(), 1) << "Enter on the box did not go on to the next cycle";
+                }
+            else
+                TabelleHinab(k, kreise);
             {
                 Testskript s;
                 TabelleAbgelehnt(k, u("12;3"), [&] { Taste(Qt::Key_Down); }, u("Der aktuelle Wert"), u("\""));
@@ -260,7 +293,19 @@ TEST_F(GitterzeilenBuchung, ReceiptCyclesAndRequiredFieldsTypedInTheOptionsAreSt
             ASSERT_GE(p.rowCount(), 5);
             p.setFocus(Qt::OtherFocusReason);
             TabellenzelleKlicken(p, 0, 2);
-            TabelleHinab(p, texte, enter);
+            if (enter)
+                // From an error text Enter goes on to the next row's box "Pflichtfeld", and from
+                // there to its error text.
+                for (const QString& text : texte) {
+                    const int zeile = p.currentRow();
+                    TabelleEntlang(p, {text}, Qt::Key_Return);
+                    EXPECT_EQ(p.currentRow(), zeile + 1);
+                    EXPECT_EQ(p.currentColumn(), 1) << "Enter did not go on to the next row's box";
+                    Taste(Qt::Key_Return);
+                    EXPECT_EQ(p.currentColumn(), 2) << "Enter on the box did not go on to the error text";
+                }
+            else
+                TabelleHinab(p, texte);
             TabelleAbgelehnt(p, u("Fehlt|Konto"), [&] { Taste(Qt::Key_Down); }, u("Die Zeichen \"|\" und \"~\""));
             TabelleAbgelehnt(p, u("Fehlt~Konto"), [&] { Klicken(d.Commask1[1]); }, u("Die Zeichen \"|\" und \"~\""));
             Tippen(u("Kosten fehlt"));
@@ -319,7 +364,7 @@ TEST_F(GitterzeilenBuchung, EInvoiceTemplatesAndAssignmentsTypedAreStored)
         TDBGrid& v = *d.TDBGrid1[0];
         ASSERT_NO_FATAL_FAILURE(Auf(v, 2, 2));
         SpalteHinab(v, {u("RE {BelegNr}"), u("Lieferant A")});
-        SpalteHinab(v, {u("Text B")}, true);
+        SpalteHinab(v, {u("Text B")}, Qt::Key_Return);
         Abgelehnt(v, u("Rg|1"), [&] { Taste(Qt::Key_Down); });
         Abgelehnt(v, u("Rg|2"), [&] { Klicken(d.Command1[0]); });
         testutil::Bildschirmfoto(&d, u("gitterzeilen_erechnung_abgelehnt"));
@@ -350,7 +395,7 @@ TEST_F(GitterzeilenBuchung, EInvoiceTemplatesAndAssignmentsTypedAreStored)
 }
 
 // The BWA plan figures as the BWA's "Planzahlen" opens them: January typed down three lines (each
-// left by Down, and taken by Enter before Down) and the months of a line typed across by Tab;
+// left by Down) and the months of a line typed across by Tab, or by Enter, which moves on as Tab does;
 // "Speichern" stores them with their cents. "12,3x" is refused with one message by "Speichern" and
 // by the close of the dialog answered "Ja", and the dialog stays.
 TEST_F(GitterzeilenBuchung, BwaPlanFiguresTypedDownAndAcrossAreStored)
@@ -367,7 +412,7 @@ TEST_F(GitterzeilenBuchung, BwaPlanFiguresTypedDownAndAcrossAreStored)
     std::vector<Variant> lfd;
     Variant jahr;
     for (const bool enter : {false, true}) {
-        SCOPED_TRACE(enter ? "Enter, Down" : "Down");
+        SCOPED_TRACE(enter ? "Enter" : "Tab");
         const int m = enter ? 5 : 1;   // the month typed down
         EXPECT_TRUE(ImDialog(u("BWAPlanzahlen"), [&] { QTest::mouseClick(liste->Command2, Qt::LeftButton); }, [&](QDialog& d) {
             auto& w = dynamic_cast<BWAPlanzahlen&>(d);
@@ -378,9 +423,9 @@ TEST_F(GitterzeilenBuchung, BwaPlanFiguresTypedDownAndAcrossAreStored)
                 lfd.push_back(Variant(int32_t(w.Planzeilen().Value(r, BWAPlanspalte::LfdNr).toLong())));
             jahr = Variant(w.Jahr());
             ASSERT_NO_FATAL_FAILURE(Auf(g, 0, BWAPlanspalte::Monat(m)));
-            SpalteHinab(g, {u("1.250,50"), u("45,05"), u("0,99")}, enter);
+            SpalteHinab(g, {u("1.250,50"), u("45,05"), u("0,99")});
             ASSERT_NO_FATAL_FAILURE(Auf(g, 3, BWAPlanspalte::Monat(m)));
-            ZeileEntlang(g, {u("10,10"), u("20,20"), u("30,30")});
+            ZeileEntlang(g, {u("10,10"), u("20,20"), u("30,30")}, enter ? Qt::Key_Return : Qt::Key_Tab);
             testutil::Bildschirmfoto(&d, enter ? u("gitterzeilen_bwa_enter") : u("gitterzeilen_bwa_down"));
             Abgelehnt(g, u("12,3x"), [&] { Klicken(w.Command1[1]); }, u("Sie haben keine gültige Zahl eingegeben!"));
             Abgelehnt(g, u("12,3y"), [&] { d.close(); }, u("Sie haben keine gültige Zahl eingegeben!"));
@@ -439,7 +484,7 @@ TEST_F(GitterzeilenBuchung, ReplacementsTypedDownTheColumnAreApplied)
         Taste(Qt::Key_Return);
         ASSERT_NO_FATAL_FAILURE(Auf(g, zeile("Buchungstext"), 1));
         SpalteHinab(g, {u("Miete neu"), u("M-77")});
-        SpalteHinab(g, {u("ID 5")}, true);
+        SpalteHinab(g, {u("ID 5")}, Qt::Key_Return);
         Tippen(u("geaendert"));   // "Bemerkung", still in its editor
         testutil::Bildschirmfoto(&d, u("gitterzeilen_ersetzen"));
         Testskript s({vbYes, vbOK});

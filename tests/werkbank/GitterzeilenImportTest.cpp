@@ -253,7 +253,8 @@ protected:
 }  // namespace
 
 // The rights of "Benutzer 1" typed down the column "Erlaubnis" ("Ja", "j", "1", "n"...), each left by
-// Down or taken by Enter and left by Down, and the next one left by Tab (which leaves the grid for
+// Down or by Enter (which goes down the grid's only column that takes input, as Tab does), and the
+// next one left by Tab (which leaves the grid for
 // the buttons): each is stored as it is taken, and all of them stand in the user's record after the
 // window is closed.
 TEST_F(GitterzeilenImport, RightsTypedDownTheColumnAreStored)
@@ -270,7 +271,7 @@ TEST_F(GitterzeilenImport, RightsTypedDownTheColumnAreStored)
         ASSERT_EQ(g.Col(), 1);
         ASSERT_EQ(g.Row(), 0);
         SpalteHinab(g, {u("Ja"), u("j"), u("1")});
-        SpalteHinab(g, {u("Ja"), u("n"), u("J")}, true);
+        SpalteHinab(g, {u("Ja"), u("n"), u("J")}, Qt::Key_Return);
         Tippen(u("ja"));
         Taste(Qt::Key_Tab);
         EXPECT_FALSE(Editor(g));
@@ -318,9 +319,10 @@ TEST_F(GitterzeilenImport, ARefusedRightKeepsItsTextAndTheWindow)
     EXPECT_EQ(Rechte(2), u("01") + QString(104, u'0'));
 }
 
-// The statement lines read from a file: receipt numbers typed down their column (Down, and Enter
-// then Down), the contra account, VAT account and text of a line across the row by Tab; "Speichern"
-// writes the table with every typed value and the statement's amounts in cents.
+// The statement lines read from a file: receipt numbers typed down their column by Down, the
+// receipt, contra account, VAT account and text of a line across the row with Enter between them
+// (Enter moves on as Tab does); "Speichern" writes the table with every typed value and the
+// statement's amounts in cents.
 TEST_F(GitterzeilenImport, StatementLinesTypedDownAndAcrossAreSaved)
 {
     QString datei;
@@ -336,9 +338,9 @@ TEST_F(GitterzeilenImport, StatementLinesTypedDownAndAcrossAreSaved)
         ZelleKlicken(g, 0, Importtabelle::BelegNr);
         ASSERT_EQ(g.Col(), Importtabelle::BelegNr);
         ASSERT_EQ(g.Row(), 0);
-        SpalteHinab(g, {u("B7"), u("B8")}, true);
+        SpalteHinab(g, {u("B7"), u("B8")});
         ASSERT_EQ(g.Row(), 2);
-        ZeileEntlang(g, {u("B9"), u("8400"), u("1776"), u("Zahlung Meier")});
+        ZeileEntlang(g, {u("B9"), u("8400"), u("1776"), u("Zahlung Meier")}, Qt::Key_Return);
         testutil::Bildschirmfoto(&k, u("gitterzeilen_kontoauszug"));
         Testskript s;
         QTest::mouseClick(k.Command1[5], Qt::LeftButton);
@@ -434,14 +436,15 @@ TEST_F(GitterzeilenImport, WordListTypedDownAndAcrossIsStoredByTheClose)
         ZelleKlicken(g, 0, 1);
         ASSERT_EQ(g.Col(), 1);
         ASSERT_EQ(g.Row(), 0);
-        SpalteHinab(g, {u("Telekom Rechnung")});
-        SpalteHinab(g, {u("Miete Buero")}, true);
+        SpalteHinab(g, {u("Telekom Rechnung"), u("Miete Buero")});
         Tippen(u("Kunde Meier"));
         Taste(Qt::Key_Down);
         ASSERT_EQ(g.Row(), 3);
         ZelleKlicken(g, 3, 0);
         ASSERT_EQ(g.Col(), 0);
-        ZeileEntlang(g, {u("4930,1576"), u("Telefon Mobil"), u("Mobilfunk")});
+        ZeileEntlang(g, {u("4930,1576"), u("Telefon Mobil"), u("Mobilfunk")}, Qt::Key_Return);
+        EXPECT_EQ(g.Row(), 4) << "Enter past the new row's last cell did not go on to the next new row";
+        EXPECT_EQ(g.Col(), 0);
         testutil::Bildschirmfoto(&k, u("gitterzeilen_wortliste"));
         ZelleKlicken(g, 3, 0);
         ASSERT_EQ(g.Row(), 3);
@@ -466,8 +469,8 @@ TEST_F(GitterzeilenImport, WordListTypedDownAndAcrossIsStoredByTheClose)
 }
 
 // The EC sales list's lines as the list hands them over: amounts typed down the column
-// "Bemessungsgrundlage" (Down, and Enter then Down), a line's country and VAT ID across the row by
-// Tab, and "Exportieren" writes every typed value into the export file, amounts cut to whole
+// "Bemessungsgrundlage" by Down, the last taken by Enter, a line's country and VAT ID across the row
+// with Enter between them (Enter moves on as Tab does), and "Exportieren" writes every typed value into the export file, amounts cut to whole
 // euros. An amount that is no number ("12,3x") with "Exportieren" or "Schließen" after it gives one
 // message and the window stays with the text in the cell.
 TEST_F(GitterzeilenImport, SalesListLinesTypedDownAndAcrossGoIntoTheExport)
@@ -485,16 +488,15 @@ TEST_F(GitterzeilenImport, SalesListLinesTypedDownAndAcrossGoIntoTheExport)
         t.setFocus(Qt::OtherFocusReason);
         t.setCurrentCell(0, 2);
         Ereignisse();
-        TabelleHinab(t, {u("1.234,56")});
-        TabelleHinab(t, {u("99,99")}, true);
+        TabelleHinab(t, {u("1.234,56"), u("99,99")});
         Tippen(u("-10,50"));
         Taste(Qt::Key_Return);
-        EXPECT_FALSE(Tabelleneditor(t));
+        EXPECT_NE(t.currentColumn(), 2) << "Enter did not move on";
         EXPECT_EQ(t.item(0, 2)->text(), u("1234"));
         EXPECT_EQ(t.item(2, 2)->text(), u("-11"));
         t.setCurrentCell(2, 0);
         Ereignisse();
-        TabelleEntlang(t, {u("BE"), u("0123456789")});
+        TabelleEntlang(t, {u("BE"), u("0123456789")}, Qt::Key_Return);
         testutil::Bildschirmfoto(&z, u("gitterzeilen_zm"));
         t.setCurrentCell(1, 2);
         Ereignisse();
@@ -517,7 +519,7 @@ TEST_F(GitterzeilenImport, SalesListLinesTypedDownAndAcrossGoIntoTheExport)
 }
 
 // The sender's accounts of the payment import: account numbers typed down the column "KontoNr"
-// (Down, and Enter then Down) and by Tab; the window's close stores them for the sender in the
+// (Down, and Enter, which goes down the table's only column that takes input) and by Tab; the window's close stores them for the sender in the
 // client's settings. An account the client does not have ("99x9"), with Down or the close after
 // it, gives one message, and the window stays with the text in the cell.
 TEST_F(GitterzeilenImport, SenderAccountsTypedDownTheColumnAreStoredByTheClose)
@@ -528,7 +530,7 @@ TEST_F(GitterzeilenImport, SenderAccountsTypedDownTheColumnAreStoredByTheClose)
         t.setCurrentCell(0, 1);
         Ereignisse();
         TabelleHinab(t, {u("1200"), u("0800")});
-        TabelleHinab(t, {u("8300"), u("4930")}, true);
+        TabelleHinab(t, {u("8300"), u("4930")}, Qt::Key_Return);
         TabelleEntlang(t, {u("8400")});
         testutil::Bildschirmfoto(&q, u("gitterzeilen_absenderkonten"));
         t.setCurrentCell(6, 1);

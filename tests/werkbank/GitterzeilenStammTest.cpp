@@ -170,8 +170,8 @@ protected:
 };
 
 // The depreciation plan of asset 1 ("Ändern" by Enter, page "AfA-Tabelle"): amounts typed down the
-// column "AfA-Betrag" from 2024, the third taken by Enter, and across the row of 2027 by Tab
-// ("AfA-Betrag", "Gebucht"); "12,3x" for 2028 and F9 give one message and keep the input; the
+// column "AfA-Betrag" from 2024, and across the row of 2027 with Enter between them ("AfA-Betrag",
+// "Gebucht"; Enter moves on as Tab does, to the amount of 2028); "12,3x" for 2028 and F9 give one message and keep the input; the
 // correction typed over it, F9 (the plan is not adjusted: "Nein") stores every amount as typed.
 TEST_F(GitterzeilenStamm, DepreciationAmountsTypedDownThePlanAreStored)
 {
@@ -180,9 +180,8 @@ TEST_F(GitterzeilenStamm, DepreciationAmountsTypedDownThePlanAreStored)
     TDBGrid& g = *m->TDBGrid2[3];
     ASSERT_EQ(g.ZeilenAnzahl(), 5);
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "Wert"));
-    SpalteHinab(g, {u("150,25"), u("175,50")});
-    SpalteHinab(g, {u("180,75")}, true);
-    ZeileEntlang(g, {u("120,40"), u("Nein")});
+    SpalteHinab(g, {u("150,25"), u("175,50"), u("180,75")});
+    ZeileEntlang(g, {u("120,40"), u("Nein")}, Qt::Key_Return);
     ASSERT_EQ(g.Row(), 4);
     ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Wert")));
     Abgelehnt(g, u("12,3x"), [] { Taste(Qt::Key_F9); }, u("Sie haben keine gültige Zahl eingegeben!"));
@@ -196,9 +195,9 @@ TEST_F(GitterzeilenStamm, DepreciationAmountsTypedDownThePlanAreStored)
     Schließen(*m);
 }
 
-// The value changes of asset 1: "Zu/Ab Wert" typed down the three changes, the last taken by
-// Enter; a new change typed across its row by Tab (Nr, Datum, Bemerkung, both amounts), taken as
-// Tab leaves its last cell; Tab on to the date of the next one, "31.02.2024" and F9: one message,
+// The value changes of asset 1: "Zu/Ab Wert" typed down the three changes; a new change typed
+// across its row with Enter between the values (Nr, Datum, Bemerkung, both amounts), taken as Enter
+// leaves its last cell as Tab would; Tab on to the date of the next one, "31.02.2024" and F9: one message,
 // the text stays; Esc drops that row, and F9 stores the four changes with their cents.
 TEST_F(GitterzeilenStamm, ValueChangesTypedDownAndAcrossAreStored)
 {
@@ -206,16 +205,15 @@ TEST_F(GitterzeilenStamm, ValueChangesTypedDownAndAcrossAreStored)
     ASSERT_TRUE(m);
     TDBGrid& g = *m->TDBGrid2[4];
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "Anschaffungswert"));
-    SpalteHinab(g, {u("110,11"), u("55,55")});
-    SpalteHinab(g, {u("22,22")}, true);
+    SpalteHinab(g, {u("110,11"), u("55,55"), u("22,22")});
     ASSERT_EQ(g.AddNewMode(), 1) << "Down from the last change did not reach the new row";
     while (g.Col() != g.SpaltenIndex(u("Nr")) && g.Col() > 0)
         Taste(Qt::Key_Left);
     for (int i = 0; i < 4 && g.Col() != g.SpaltenIndex(u("Nr")); ++i)
         Taste(Qt::Key_Right);
     ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Nr")));
-    ZeileEntlang(g, {u("4"), u("01.05.2024"), u("Aufruestung"), u("150,25"), u("12,50")});
-    EXPECT_EQ(g.AddNewMode(), 1) << "Tab past the last cell did not go on to the next new row";
+    ZeileEntlang(g, {u("4"), u("01.05.2024"), u("Aufruestung"), u("150,25"), u("12,50")}, Qt::Key_Return);
+    EXPECT_EQ(g.AddNewMode(), 1) << "Enter past the last cell did not go on to the next new row";
     for (int i = 0; i < 8 && g.Col() < g.SpaltenIndex(u("Datum")); ++i)
         Taste(Qt::Key_Tab);
     ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Datum")));
@@ -233,8 +231,8 @@ TEST_F(GitterzeilenStamm, ValueChangesTypedDownAndAcrossAreStored)
     Schließen(*m);
 }
 
-// The account budgets of cost centre 10: budgets typed down the three accounts, the last taken by
-// Enter; a new account typed across its row (Konto, Budget); "12,3x" over the first budget and F9
+// The account budgets of cost centre 10: budgets typed down the three accounts; a new account typed
+// across its row with Enter between the values (Konto, Budget); "12,3x" over the first budget and F9
 // give one message; the budget typed again, F9 stores all four budgets and their total as the cost
 // centre's budget.
 TEST_F(GitterzeilenStamm, AccountBudgetsOfACostCentreAreStored)
@@ -244,13 +242,12 @@ TEST_F(GitterzeilenStamm, AccountBudgetsOfACostCentreAreStored)
     TDBGrid& g = *m->TDBGrid2[5];
     ASSERT_EQ(g.ZeilenAnzahl(), 4);   // three accounts and the new row
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "Budget"));
-    SpalteHinab(g, {u("111,11"), u("222,22")});
-    SpalteHinab(g, {u("333,33")}, true);
+    SpalteHinab(g, {u("111,11"), u("222,22"), u("333,33")});
     ASSERT_EQ(g.AddNewMode(), 1);
     Taste(Qt::Key_Home);
     ASSERT_EQ(g.Col(), g.SpaltenIndex(u("KontoNr")));
-    ZeileEntlang(g, {u("8400"), u("444,44")});
-    EXPECT_EQ(g.Row(), 4) << "Tab past the budget did not go on to the next new row";
+    ZeileEntlang(g, {u("8400"), u("444,44")}, Qt::Key_Return);
+    EXPECT_EQ(g.Row(), 4) << "Enter past the budget did not go on to the next new row";
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "Budget"));
     Abgelehnt(g, u("12,3x"), [] { Taste(Qt::Key_F9); }, u("Sie haben keine gültige Zahl eingegeben!"));
     EXPECT_TRUE(m->Eingabemodus);
@@ -263,8 +260,8 @@ TEST_F(GitterzeilenStamm, AccountBudgetsOfACostCentreAreStored)
     Schließen(*m);
 }
 
-// The recurring days of template 5 (page "Dauerbuchung"): days typed down the three months, the
-// last taken by Enter; a new month typed across its row (Monat, Tag, Gebucht); a day the grid
+// The recurring days of template 5 (page "Dauerbuchung"): days typed down the three months; a new
+// month typed across its row with Enter between the values (Monat, Tag, Gebucht); a day the grid
 // cannot read ("1x") and F9: one message, the text stays; corrected, F9 stores every day.
 TEST_F(GitterzeilenStamm, RecurringDaysOfATemplateAreStored)
 {
@@ -272,13 +269,12 @@ TEST_F(GitterzeilenStamm, RecurringDaysOfATemplateAreStored)
     ASSERT_TRUE(m);
     TDBGrid& g = *m->TDBGrid2[1];
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "Tag"));
-    SpalteHinab(g, {u("16"), u("17")});
-    SpalteHinab(g, {u("18")}, true);
+    SpalteHinab(g, {u("16"), u("17"), u("18")});
     ASSERT_EQ(g.AddNewMode(), 1);
     Taste(Qt::Key_Home);
     ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Monat")));
-    ZeileEntlang(g, {u("4"), u("19"), u("Nein")});
-    EXPECT_EQ(g.Row(), 4) << "Tab past the last cell did not go on to the next new row";
+    ZeileEntlang(g, {u("4"), u("19"), u("Nein")}, Qt::Key_Return);
+    EXPECT_EQ(g.Row(), 4) << "Enter past the last cell did not go on to the next new row";
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 1, "Tag"));
     Abgelehnt(g, u("1x"), [] { Taste(Qt::Key_F9); });
     EXPECT_TRUE(m->Eingabemodus);
@@ -290,9 +286,9 @@ TEST_F(GitterzeilenStamm, RecurringDaysOfATemplateAreStored)
     Schließen(*m);
 }
 
-// The split lines of template 5 (page "Splittbuchung"): debit amounts typed down the three lines,
-// the last taken by Enter (the credit of that line goes, a line carries one side); a new line typed
-// across its row (Konto, Kosten, Buchungstext, Soll) and taken by Tab past "Haben"; "12,3x" as a
+// The split lines of template 5 (page "Splittbuchung"): debit amounts typed down the three lines
+// (the credit of a line goes, a line carries one side); a new line typed across its row with Enter
+// between the values (Konto, Kosten, Buchungstext, Soll) and taken by Enter in "Haben"; "12,3x" as a
 // debit and F9 give one message; corrected, F9 stores every line with its cents.
 TEST_F(GitterzeilenStamm, SplitLinesOfATemplateAreStored)
 {
@@ -300,15 +296,14 @@ TEST_F(GitterzeilenStamm, SplitLinesOfATemplateAreStored)
     ASSERT_TRUE(m);
     TDBGrid& g = *m->TDBGrid2[2];
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "Soll"));
-    SpalteHinab(g, {u("80,40"), u("15,28")});
-    SpalteHinab(g, {u("95,68")}, true);
+    SpalteHinab(g, {u("80,40"), u("15,28"), u("95,68")});
     ASSERT_EQ(g.AddNewMode(), 1);
     Taste(Qt::Key_Home);
     ASSERT_EQ(g.Col(), g.SpaltenIndex(u("KontoNr")));
-    ZeileEntlang(g, {u("4210"), u("20"), u("Miete anteilig"), u("45,67")});
+    ZeileEntlang(g, {u("4210"), u("20"), u("Miete anteilig"), u("45,67")}, Qt::Key_Return);
     ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Haben")));
-    Taste(Qt::Key_Tab);
-    EXPECT_EQ(g.Row(), 4) << "Tab past the last cell did not go on to the next new row";
+    Taste(Qt::Key_Return);
+    EXPECT_EQ(g.Row(), 4) << "Enter past the last cell did not go on to the next new row";
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 1, "Soll"));
     Abgelehnt(g, u("12,3x"), [] { Taste(Qt::Key_F9); }, u("Sie haben keine gültige Zahl eingegeben!"));
     EXPECT_TRUE(m->Eingabemodus);
@@ -324,7 +319,8 @@ TEST_F(GitterzeilenStamm, SplitLinesOfATemplateAreStored)
 
 // The closing assistant as the year window opens it ("Jahreswechsel", "Abschluss-Assistent
 // verwenden", "Erhöhen auf: 2025"), on all balance accounts and with its other actions off: new
-// opening balances typed down the column "AB neu", the third taken by Enter; "12,3x" and "Aktionen
+// opening balances typed down the column "AB neu", the third left by Enter (down the grid's only
+// column that takes input, as Tab goes); "12,3x" and "Aktionen
 // durchführen" give one message and no run; the fourth typed over it, the run carries the four
 // balances into 2025, a debit as ABSoll and a credit as ABHaben.
 TEST_F(GitterzeilenStamm, OpeningBalancesTypedIntoTheClosingAssistantAreCarriedForward)
@@ -351,7 +347,7 @@ TEST_F(GitterzeilenStamm, OpeningBalancesTypedIntoTheClosingAssistantAreCarriedF
             ZelleKlicken(g, 0, Saldenspalte::ABNeu);
             ASSERT_EQ(QApplication::focusWidget(), &g);
             SpalteHinab(g, {u("1.234,56"), u("-78,90")});
-            SpalteHinab(g, {u("45,05")}, true);
+            SpalteHinab(g, {u("45,05")}, Qt::Key_Return);
             Abgelehnt(g, u("12,3x"), [&] { Klicken(a.Commask[1]); }, u("Sie haben keine gültige Zahl eingegeben!"));
             testutil::Bildschirmfoto(&d, u("gitterzeilenstamm_abschluss_abgelehnt"));
             Tippen(u("-0,99"));
@@ -376,7 +372,8 @@ TEST_F(GitterzeilenStamm, OpeningBalancesTypedIntoTheClosingAssistantAreCarriedF
 }
 
 // The EÜR page of "Auswerten > Gewinn u. Verlust": amounts typed down three hand-entered lines of
-// one column, the third taken by Enter, and across a line with both columns hand-entered (Tab);
+// one column, and across a line with both columns hand-entered, with Enter between them (Enter
+// moves on as Tab does);
 // "12,3x" and the tool "Schließen" give one message and the window stays; the amount typed over it,
 // "Schließen" closes, and the client's setting of the year holds every amount as typed.
 TEST_F(GitterzeilenStamm, HandEnteredLinesOfTheEURFormAreStored)
@@ -407,13 +404,12 @@ TEST_F(GitterzeilenStamm, HandEnteredLinesOfTheEURFormAreStored)
     const int gitterspalte = 1 + wertspalte;
     ZelleKlicken(g, erste - unten, gitterspalte);
     ASSERT_EQ(QApplication::focusWidget(), &g);
-    SpalteHinab(g, {u("1.234,56"), u("78,90")});
-    SpalteHinab(g, {u("45,05")}, true);
+    SpalteHinab(g, {u("1.234,56"), u("78,90"), u("45,05")});
     QStringList erwartet{u("%1;%2;1234,56").arg(erste).arg(wertspalte), u("%1;%2;78,9").arg(erste + 1).arg(wertspalte),
                          u("%1;%2;45,05").arg(erste + 2).arg(wertspalte)};
     if (beide >= 0) {
         ZelleKlicken(g, beide - unten, 2);
-        ZeileEntlang(g, {u("11,11"), u("22,22")});
+        ZeileEntlang(g, {u("11,11"), u("22,22")}, Qt::Key_Return);
         erwartet << u("%1;1;11,11").arg(beide) << u("%1;2;22,22").arg(beide);
     }
     ZelleKlicken(g, erste + 1 - unten, gitterspalte);

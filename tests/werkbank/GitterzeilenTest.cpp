@@ -141,19 +141,20 @@ TEST_F(Gitterzeilen, AClickIntoTheNextMonthTakesTheTypedBudget)
 }
 
 // The month budgets of an account typed down the year grid (page "2-Jahreswerte", column
-// "Budget"), each left by Down, or taken by Enter and left by Down: taking a month redraws the
-// grid, which keeps the cursor in the next month's budget, and F9 stores all three months.
+// "Budget"), each left by Down, or by Enter, which moves on as Tab does (down the grid's only
+// column that takes input): taking a month redraws the grid, which keeps the cursor in the next
+// month's budget, and F9 stores all three months.
 TEST_F(Gitterzeilen, MonthBudgetsTypedDownTheYearGridAreAllStored)
 {
     for (const bool enter : {false, true}) {
-        SCOPED_TRACE(enter ? "Enter, Down" : "Down");
+        SCOPED_TRACE(enter ? "Enter" : "Down");
         StammMaske* m = Konto4930();
         ASSERT_TRUE(m);
         ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
         TDBGrid* g = m->TDBGrid2[0];
         const QStringList werte = enter ? QStringList{u("12,34"), u("56,78"), u("90,12")} : QStringList{u("11"), u("22"), u("33,05")};
         const std::vector<double> erwartet = enter ? std::vector<double>{12.34, 56.78, 90.12} : std::vector<double>{11, 22, 33.05};
-        SpalteHinab(*g, werte, enter);
+        SpalteHinab(*g, werte, enter ? Qt::Key_Return : Qt::Key_Down);
         testutil::Bildschirmfoto(h, enter ? u("gitterzeilen_monate_enter") : u("gitterzeilen_monate_down"));
         {
             Testskript s;

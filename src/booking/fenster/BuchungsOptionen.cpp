@@ -612,10 +612,10 @@ bool BuchungsOptionen::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-            // A cell being typed in a table is taken by Enter, and the cursor stays in it, as in
-            // every grid (its editor passes the key on to the table).
+            // In a table Enter moves on from cell to cell as Tab does, the table's own rule (a cell
+            // being typed is taken first).
             for (QTableWidget* tabelle : {TDBGrid1, TDBGrid2})
-                if (QWidget* editor = tabelle->indexWidget(tabelle->currentIndex()); editor && editor->hasFocus())
+                if (o == tabelle || (o->isWidgetType() && tabelle->isAncestorOf(static_cast<QWidget*>(o))))
                     return QDialog::eventFilter(o, e);
             // Enter moves on like Tab everywhere else in the dialog.
             focusNextChild();

@@ -1164,31 +1164,10 @@ bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
         ToolClick(QStringLiteral("Schließen"));
         return true;
     }
-    // Enter in the column that saves the row saves it also from the cell's editor: the editor takes
-    // its Enter as in every cell (the cell is taken and the editor closes; refused, its one message
-    // and the editor stays), then the row is saved unless the cell was refused.
-    const QString spalte = TDBGrid1->Col() >= 0 ? TDBGrid1->Columns(TDBGrid1->Col()).Caption : QString();
-    if ((taste == Qt::Key_Return || taste == Qt::Key_Enter) && Eingabemodus && !imGitter && TDBGrid1->EditActive()
-        && TDBGrid1->isAncestorOf(QApplication::focusWidget()) && spalte == Speicherspalte(StandardTabellenform)) {
-        QMetaObject::invokeMethod(
-            this,
-            [selbst = QPointer<BuchungsTabelle>(this)] {
-                if (selbst && selbst->Eingabemodus && !selbst->TDBGrid1->EditActive())
-                    selbst->ToolClick(QStringLiteral("Neu"));
-            },
-            Qt::QueuedConnection);
-        return false;
-    }
-    if ((taste == Qt::Key_Return || taste == Qt::Key_Enter) && imGitter) {
-        if (!Eingabemodus) {
-            ToolClick(QStringLiteral("Ändern"));
-            return true;
-        }
-        if (spalte == Speicherspalte(StandardTabellenform)) {
-            ToolClick(QStringLiteral("Neu"));
-            return true;
-        }
-        NächsteSpalte();
+    // Enter on the grid while viewing changes the booking; while typing, the grid's key rules take
+    // it (the save column saves the row, every other cell moves on as Tab does).
+    if ((taste == Qt::Key_Return || taste == Qt::Key_Enter) && imGitter && !Eingabemodus) {
+        ToolClick(QStringLiteral("Ändern"));
         return true;
     }
     QWidget* fokus = QApplication::focusWidget();

@@ -25,6 +25,7 @@
 #include "platform/controls/Twips.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Popup.h"
+#include "platform/ui/fenster/Tastatur.h"
 #include "ui/Fensterhilfen.h"
 #include "ui/Nachschlagen.h"
 #include "ui/Rechner.h"
@@ -63,6 +64,13 @@ const Listenangabe Listen[4] = {
 void BuchungsTabelle::TastenEinrichten()
 {
     TDBGrid1->KeyDown = [this](int& taste, int umschalt) { GitterTasteUnten(taste, umschalt); };
+    // Tab (and Enter) from the last cell of the row being typed saves it as Enter in the save
+    // column does, and the next row begins: a bookkeeper typing row after row never types into the
+    // buttons below the grid.
+    TDBGrid1->Zeilenende = [this] {
+        if (Eingabemodus)
+            ToolClick(QStringLiteral("Neu"));
+    };
     // While viewing, a typed letter moves to the next row whose text in the current column
     // begins with it (or with the letters typed before it, with the extended search).
     TDBGrid1->KeyPress = [this](int& zeichen) {
@@ -204,10 +212,16 @@ void BuchungsTabelle::GitterTasteUnten(int& taste, int umschalt)
         }
         break;
     case Enter:
-        // Enter in an open list: the list takes the key (its row goes into the cell), then the
-        // cursor moves on to the next column as a Tab would.
-        if (Eingabemodus && liste && liste->Visible())
-            QMetaObject::invokeMethod(this, [this] { NächsteSpalte(); }, Qt::QueuedConnection);
+        // Enter in an open list: the list takes the key (its row goes into the cell), then a Tab
+        // moves the cursor on. Enter in the column that saves the row saves it, from the cell's
+        // editor too (its text is taken first; refused, its one message and nothing is saved);
+        // the next row begins. In every other cell Enter moves on as Tab does (the grid's rule).
+        if (Eingabemodus && liste && liste->Visible()) {
+            TabSenden();
+        } else if (Eingabemodus && spalte >= 0 && titel == Speicherspalte(StandardTabellenform)) {
+            ToolClick(QStringLiteral("Neu"));
+            taste = 0;
+        }
         break;
     case Entf:
         if (!Eingabemodus) {

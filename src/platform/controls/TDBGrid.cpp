@@ -874,6 +874,20 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     }
     if (pufferTaste(e))
         return;
+    // Enter on a cell of a grid whose cells are edited moves on as Tab does (from a cell being
+    // typed the editor has sent it on already).
+    if (IstEnter(e) && hasFocus() && ZellenBearbeitbar() && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+        e->accept();
+        TabStattEnter(this);
+        return;
+    }
+    // Tab past the row's last cell: the window saves the row.
+    if (e->key() == Qt::Key_Tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        && state() != QAbstractItemView::EditingState && amZeilenende()) {
+        e->accept();
+        Zeilenende();
+        return;
+    }
     // Ctrl+Tab belongs to the window (its tab control turns the page), not to the cell cursor.
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)
         && state() != QAbstractItemView::EditingState) {

@@ -389,6 +389,16 @@ public:
     bool ZellenBearbeitbar() const;
     // Tab moves from cell to cell (cells edited, TabAction 1 or 2): Ctrl+Tab is then the way out.
     bool BehältTab() const { return TabAction != 0 && ZellenBearbeitbar(); }
+    // Enter in a grid whose cells are edited moves on as Tab does, from a cell being typed (which
+    // it takes first; refused, the cell stays with its one message) and from a cell without an
+    // editor. The window's KeyDown sees the key first: a window that gives Enter a meaning of its
+    // own (a column that saves the row) takes it there. An open drop-down list of the column takes
+    // Enter as its choice.
+    // Tab (and so Enter) past the last cell of the current row that takes input, in a grid that
+    // keeps Tab for its cells: a window that stores its row when the keys leave it sets this and
+    // saves the row here (its message and the cursor on the cell to correct when the row is
+    // refused), in place of the move to the next row or control.
+    std::function<void()> Zeilenende;
     // Gives the focus to the control after (before) the grid in the Tab chain of its window, from
     // a row, an open cell or a filter cell; false when there is none (the focus stays).
     bool Verlassen(bool vorwärts);
@@ -479,6 +489,12 @@ private:
     // Tab by TabAction, with the cell of the column reached opened when `bearbeiten`; true when
     // it was handled here (TabAction 2 leaves it to the view).
     bool tabTaste(bool rückwärts, bool bearbeiten);
+    // Enter in the open editor of a cell: false when the key goes its usual way (an open drop-down
+    // list of the column takes it).
+    bool enterImEditor(QWidget* editor, QKeyEvent* e);
+    // The current cell is the last one of its row that Tab stops at (forward), in a grid that keeps
+    // Tab for its cells and whose window saves the row there (Zeilenende).
+    bool amZeilenende() const;
     // Completes the typed text of an editor from the column's drop-down list.
     void ergänzen(QLineEdit* editor, int spalte);
     std::vector<QPointer<QObject>> dropDowns_;   // the lists attached to this grid

@@ -10,6 +10,7 @@
 
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGridIntern.h"
+#include "platform/controls/Tastencode.h"
 
 namespace {
 
@@ -179,4 +180,39 @@ bool TDBGrid::tabTaste(bool rückwärts, bool bearbeiten)
     }
     QAbstractScrollArea::focusNextPrevChild(!rückwärts);
     return true;
+}
+
+// ----- Enter -------------------------------------------------------------------------------------
+
+bool TDBGrid::enterImEditor(QWidget* editor, QKeyEvent* e)
+{
+    if (!editor || state() != QAbstractItemView::EditingState || indexWidget(currentIndex()) != editor)
+        return false;
+    // An open list of the column takes Enter: its row goes into the cell.
+    if (TDBDropDown* liste = DropDownVon(currentIndex().column()); liste && liste->Visible())
+        return false;
+    e->accept();
+    QPointer<TDBGrid> selbst(this);
+    QPointer<QWidget> offen(editor);
+    if (KeyDown) {
+        int code = 13;
+        KeyDown(code, Umschaltzustand(e));
+        if (!selbst || code == 0)
+            return true;
+    }
+    if (!offen || state() != QAbstractItemView::EditingState || indexWidget(currentIndex()) != offen)
+        return true;
+    // As the editor takes Tab: the cell is taken (refused, it stays with its editor and message),
+    // and the cursor moves on.
+    commitData(offen);
+    if (selbst && offen)
+        closeEditor(offen, QAbstractItemDelegate::EditNextItem);
+    return true;
+}
+
+bool TDBGrid::amZeilenende() const
+{
+    if (!Zeilenende || !BehältTab() || !currentIndex().isValid())
+        return false;
+    return Tabziel(*this, false).zeile != currentIndex().row();
 }

@@ -16,6 +16,7 @@
 #include "platform/controls/TDBGridIntern.h"
 #include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
+#include "platform/controls/Zellenabwehr.h"
 
 namespace {
 
@@ -838,6 +839,11 @@ void GridZellenDelegat::initStyleOption(QStyleOptionViewItem* option, const QMod
 
 bool GridZellenDelegat::eventFilter(QObject* editor, QEvent* e)
 {
+    // Enter in a cell being typed moves on as Tab does; the editor's own handling of the key (a
+    // field's check with its own message) does not run beside the cell's.
+    if (e->type() == QEvent::KeyPress && IstEnter(static_cast<QKeyEvent*>(e))
+        && grid_->enterImEditor(qobject_cast<QWidget*>(editor), static_cast<QKeyEvent*>(e)))
+        return true;
     if (e->type() == QEvent::KeyRelease && grid_->KeyUp) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->isAutoRepeat()) {

@@ -215,9 +215,16 @@ bool TDBGrid::zellePuffern(long zeile, int spalte, const QString&, Variant wert)
     if (warNeu)
         puffer_ = pufferAnlegen(zeile);
     bool cancel = false;
+    // The window's check may refuse with a message of its own: a click that took the cell goes no
+    // further then either.
+    const Klickabwehr klick(this);
+    QPointer<TDBGrid> selbst(this);
     if (BeforeColUpdate)
         BeforeColUpdate(spalte, wert, cancel);
+    if (!selbst)
+        return false;
     if (cancel) {
+        klick.Abwehren();
         if (warNeu)
             puffer_.reset();
         else
@@ -319,6 +326,12 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
             AbgelehntMarkieren(l);
         return;
     }
+    // Tab past the row's last cell: the cell is taken, and the window saves the row.
+    if (hint == QAbstractItemDelegate::EditNextItem && amZeilenende()) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        Zeilenende();
+        return;
+    }
     if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && TabAction != 2) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         tabTaste(hint == QAbstractItemDelegate::EditPreviousItem, true);
@@ -377,10 +390,11 @@ bool TDBGrid::pufferTaste(QKeyEvent* e)
         e->accept();
         return true;
     }
-    // Down on the new row with what was typed writes it and moves to the next new row, also from
-    // a cell being edited (its text belongs to the row). A cell refused keeps the row, its editor,
-    // the text and the focus.
-    if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && array_ && AllowAddNew && Row() == modell_->arrayZeilen()) {
+    // Down (Page Down) on the new row with what was typed writes it and moves to the next new row,
+    // also from a cell being edited (its text belongs to the row). A cell refused keeps the row,
+    // its editor, the text and the focus, with its message.
+    if ((e->key() == Qt::Key_Down || e->key() == Qt::Key_PageDown) && e->modifiers() == Qt::NoModifier && array_ && AllowAddNew
+        && Row() == modell_->arrayZeilen()) {
         if (state() == QAbstractItemView::EditingState)
             if (QLineEdit* editor = Zelleneditor(*this, currentIndex())) {
                 if (!offeneZelleNehmen(editor)) {
@@ -436,6 +450,7 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
         QString name = spalte >= 0 && spalte < SpaltenAnzahl() ? Columns(spalte).Kopftext() : QString();
         name.replace(QLatin1Char('\n'), QLatin1Char(' '));
         QPointer<TDBGrid> selbst(this);
+        const Klickabwehr klick(this);
         {
             // A window closed while the box is up goes only once the box is answered and the
             // cell's taking has ended: the grid and its editor (which the close releases) are
@@ -446,7 +461,7 @@ void TDBGrid::ZelleAblehnen(int spalte, const QString& text, bool datum)
         if (!selbst)
             return;
         ablehnungMeldet_ = false;
-        KlickAbwehren(this);
+        klick.Abwehren();
         // The next event is the user's next action.
         QMetaObject::invokeMethod(this, [this] { gemeldeteEingabe_ = QString(); }, Qt::QueuedConnection);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What a table of cells does with input it does not take: typing on a cell that takes none is
-// reported, a refused text stays selected in its editor for the next keys.
+// reported, a refused text stays selected in its editor for the next keys; and Enter, which moves
+// on as Tab does.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,20 @@ inline bool TipptZeichen(const QKeyEvent* e)
 {
     const QString t = e->text();
     return t.size() == 1 && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Enter (Return or the keypad's Enter) without Shift, Ctrl or Alt.
+inline bool IstEnter(const QKeyEvent* e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Enter on a cell of a table that takes input moves on as Tab does: a Tab is sent to the table at
+// once, and goes the way a Tab the user presses goes (the window's key handlers included).
+inline void TabStattEnter(QWidget* tabelle)
+{
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(tabelle, &tab);
 }
 
 // Typing on a cell that takes no input goes nowhere: the user hears it and the status bar says why.

@@ -70,8 +70,13 @@ TEST(GridEditorenTest, ExterneFelderNehmenDenWertUndKehrenZurück)
     EXPECT_EQ(genommen.count(), 0);
     EXPECT_FALSE(datum->isVisible());
     EXPECT_EQ(datum->parentWidget(), &g.fenster) << "back in its window";
+    // Enter moves on as Tab does, into the next cell's own field.
+    EXPECT_EQ(g.grid->Row(), 1);
+    EXPECT_EQ(g.grid->Col(), 1);
+    EXPECT_EQ(g.offenerEditor(), betrag);
 
     // Typed: the field's text goes into the cell; the same field serves the next edit.
+    g.grid->SetCol(0);
     g.grid->SetEditActive(true);
     ASSERT_EQ(g.offenerEditor(), datum);
     datum->selectAll();
@@ -80,6 +85,7 @@ TEST(GridEditorenTest, ExterneFelderNehmenDenWertUndKehrenZurück)
     QApplication::processEvents();
     EXPECT_EQ(g.a.Value(2, 0).toDate(), Date::fromYmd(2024, 4, 15));
     EXPECT_EQ(genommen.count(), 1);
+    EXPECT_EQ(g.grid->Col(), 1);
 
     // The amount field keeps its own rules: a letter is not typed.
     g.grid->SetCol(1);

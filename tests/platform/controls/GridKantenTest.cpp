@@ -122,7 +122,7 @@ TEST(GridKanten, ARowInEditFollowsItsRecordThroughAReBind)
         f.Zelle(2, 1);
         f.Tippen(T("9"));
         if (!fall.editorOffen)
-            f.Taste(Qt::Key_Return);
+            ASSERT_TRUE(f.g->ZelleNehmen());   // taken, the row still in edit
         ASSERT_EQ(f.g->EditActive(), fall.editorOffen);
         fall.änderung(f.a);
         f.g->ReBind();
@@ -155,7 +155,7 @@ TEST(GridKanten, TheNewRowStaysNewAndAnotherRecordDropsTheRowInEdit)
         f.Tippen(T("K9"));
         f.Taste(Qt::Key_Tab);
         f.Tippen(T("9"));
-        f.Taste(Qt::Key_Return);
+        ASSERT_TRUE(f.g->ZelleNehmen());   // taken, the new row still in edit
         ASSERT_EQ(f.g->AddNewMode(), 2);
         const int z = f.a.AppendRow();
         f.a.SetValue(z, 0, Variant(T("K5")));
@@ -172,7 +172,7 @@ TEST(GridKanten, TheNewRowStaysNewAndAnotherRecordDropsTheRowInEdit)
         Fenster f;
         f.Zelle(2, 1);
         f.Tippen(T("7"));
-        f.Taste(Qt::Key_Return);
+        ASSERT_TRUE(f.g->ZelleNehmen());   // taken, the row still in edit
         ASSERT_TRUE(f.g->DataChanged());
         for (int z = 1; z <= 4; ++z)
             f.a.SetValue(z, 0, Variant(T("L%1").arg(z)));

@@ -894,7 +894,7 @@ TEST_F(GridTest, EditedCellsGoIntoTheRecordOrTheArray)
 
 // A cell typed by keys that its column cannot read keeps its editor and text, with the number
 // message once; ending the input refuses it (a message again), and the corrected text goes in,
-// read as a typed number ("250.50" is 250,50).
+// read as a typed number ("250.50" is 250,50), as Enter moves on.
 TEST(GridZellenTest, ARefusedCellKeepsItsEditorAndText)
 {
     ArrayObjekt a(0, 1, 0, 1);
@@ -933,7 +933,9 @@ TEST(GridZellenTest, ARefusedCellKeepsItsEditorAndText)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(s.texte().size(), 2);
-    EXPECT_FALSE(grid.EditActive());
+    // Taken, Enter moves on as Tab does: to the next row's first cell.
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 0);
     EXPECT_EQ(a.Value(0, 1).toCurrency(), Currency::fromRaw(2505000));
 }
 

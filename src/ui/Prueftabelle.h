@@ -50,11 +50,13 @@ public:
         return true;
     }
 
-    // A cell that takes input: typed into (editable) or ticked (a check box).
+    // A cell that takes input: typed into (editable) or ticked (a check box it shows; a cell that
+    // may be checked but shows no box is a label).
     bool ZelleNimmtEingabe(const QModelIndex& i) const
     {
-        return i.isValid() && (i.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) && (i.flags() & Qt::ItemIsEnabled)
-               && !isColumnHidden(i.column()) && !isRowHidden(i.row());
+        const bool kasten = (i.flags() & Qt::ItemIsUserCheckable) && i.data(Qt::CheckStateRole).isValid();
+        return i.isValid() && ((i.flags() & Qt::ItemIsEditable) || kasten) && (i.flags() & Qt::ItemIsEnabled) && !isColumnHidden(i.column())
+               && !isRowHidden(i.row());
     }
 
     // The next cell that takes input in reading order after the current one (before it); without a
@@ -133,6 +135,7 @@ protected:
         // The editor knows its cell, also when the cursor has moved on or it is scrolled away; its
         // Enter comes here before the editor sees it.
         if (QWidget* e = offen ? indexWidget(index) : nullptr) {
+            SeitenreiterNehmenFokus(this);
             e->setProperty("qzZeile", index.row());
             e->setProperty("qzSpalte", index.column());
             e->installEventFilter(this);

@@ -280,7 +280,7 @@ TEST_F(GitterkantenBuchung, EnterInTheSaveColumnOfTheBookingTableSavesTheRow)
         ASSERT_TRUE(Editor(g));
         if (!fall.editorOffen) {
             // Left and entered again by the keys: the amount is taken, the cell shows it.
-            Taste(Qt::Key_Tab, Qt::ShiftModifier);
+            Taste(Qt::Key_Backtab, Qt::ShiftModifier);
             ZelleKlicken(g, g.Row(), f->Spalte(speichern));
             ASSERT_EQ(g.Columns(g.Col()).Caption, speichern);
             ASSERT_FALSE(Editor(g));
@@ -632,13 +632,13 @@ TEST_F(GitterkantenBuchung, RowAfterRowTypedWithEnterOrWithTabIsStoredRowByRow)
         const char* konto;
         const char* einnahme;
         const char* ausgabe;
-        const char* gespeichert;   // date as stored, receipt, amount, contra account, side
+        const char* gespeichert;   // receipt, amount, contra account, side
     };
     const Zeile zeilen[] = {
-        {"02.04.2024", "E-1", "Kasse Verkauf", "8400", "150,75", "", "2024-04-02|E-1|150.75|8400|Einnahme"},
-        {"03.04.2024", "A-2", "Kasse Porto", "4930", "", "1.234,56", "2024-04-03|A-2|1234.56|4930|Ausgabe"},
-        {"04.04.2024", "E-3", "Kasse Erloes", "8400", "99,99", "", "2024-04-04|E-3|99.99|8400|Einnahme"},
-        {"05.04.2024", "A-4", "Kasse Buero", "4930", "", "0,01", "2024-04-05|A-4|0.01|4930|Ausgabe"},
+        {"02.04.2024", "E-1", "Kasse Verkauf", "8400", "150,75", "", "E-1|150.75|8400|Einnahme"},
+        {"03.04.2024", "A-2", "Kasse Porto", "4930", "", "1.234,56", "A-2|1234.56|4930|Ausgabe"},
+        {"04.04.2024", "E-3", "Kasse Erloes", "8400", "99,99", "", "E-3|99.99|8400|Einnahme"},
+        {"05.04.2024", "A-4", "Kasse Buero", "4930", "", "0,01", "A-4|0.01|4930|Ausgabe"},
     };
     for (const Qt::Key taste : {Qt::Key_Return, Qt::Key_Tab}) {
         const QString name = taste == Qt::Key_Return ? u("Enter") : u("Tab");
@@ -670,11 +670,15 @@ TEST_F(GitterkantenBuchung, RowAfterRowTypedWithEnterOrWithTabIsStoredRowByRow)
                 ASSERT_EQ(g.Row(), f->Bearbeitungszeile - 1) << "the key left the row after " << spalte.toStdString();
             }
             EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
-            EXPECT_EQ(Zeilen(u("SELECT Belegdatum, Belegnummer, Brutto, Gegenkonto, IIf(EA, 'Ausgabe', 'Einnahme') "
-                               "FROM Journal WHERE Buchungstext = ?"),
+            EXPECT_EQ(Zeilen(u("SELECT Belegnummer, Brutto, Gegenkonto, IIf(EA, 'Ausgabe', 'Einnahme') FROM Journal WHERE Buchungstext = ?"),
                              {Variant(text)}),
                       QStringList{u(z.gespeichert)})
                 << name.toStdString() << " in \"Ausgabe\" did not store the row as typed";
+            dao::RecordsetPtr rs = db().OpenRecordset(u("SELECT Belegdatum FROM Journal WHERE Buchungstext = ?"), dao::RecordsetTyp::Snapshot,
+                                                      dao::dbReadOnly, {Variant(text)});
+            ASSERT_FALSE(rs->Eof());
+            EXPECT_EQ(Format(rs->Value(0), u("dd.mm.yyyy")), u(z.datum));
+            rs->Close();
             ++gespeichert;
             ASSERT_TRUE(f->Eingabemodus) << "no next row begun";
             EXPECT_EQ(g.Columns(g.Col()).Caption, u("Datum")) << "the next row does not begin in its date";

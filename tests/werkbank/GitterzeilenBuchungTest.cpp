@@ -343,8 +343,9 @@ TEST_F(GitterzeilenBuchung, ReceiptCyclesAndRequiredFieldsTypedInTheOptionsAreSt
 }
 
 // The e-invoice assistant as Ctrl+F9 in a new booking opens it: templates typed down the column
-// "Vorgabe" and the accounts of a rate typed across the assignments by Tab, the last one still in
-// its editor when "Schließen" is clicked, are all stored in the client's settings. A template with
+// "Vorgabe" (the last one left by Enter, which leaves the grid past the row's last cell as Tab does)
+// and the accounts of a rate typed across the assignments with Enter between them, the last one
+// still in its editor when "Schließen" is clicked, are all stored in the client's settings. A template with
 // the separator "|" is refused with one message by Down and by "Schließen", and the window stays.
 TEST_F(GitterzeilenBuchung, EInvoiceTemplatesAndAssignmentsTypedAreStored)
 {
@@ -363,17 +364,18 @@ TEST_F(GitterzeilenBuchung, EInvoiceTemplatesAndAssignmentsTypedAreStored)
         ASSERT_EQ(d.C1Tab1->currentIndex(), 1) << "a new booking opens on the assistant";
         TDBGrid& v = *d.TDBGrid1[0];
         ASSERT_NO_FATAL_FAILURE(Auf(v, 2, 2));
-        SpalteHinab(v, {u("RE {BelegNr}"), u("Lieferant A")});
-        SpalteHinab(v, {u("Text B")}, Qt::Key_Return);
+        SpalteHinab(v, {u("RE {BelegNr}"), u("Lieferant A"), u("Text B")});
         Abgelehnt(v, u("Rg|1"), [&] { Taste(Qt::Key_Down); });
         Abgelehnt(v, u("Rg|2"), [&] { Klicken(d.Command1[0]); });
         testutil::Bildschirmfoto(&d, u("gitterzeilen_erechnung_abgelehnt"));
         Tippen(u("Text C"));
         Taste(Qt::Key_Return);
+        EXPECT_FALSE(Editor(v));
+        EXPECT_NE(QApplication::focusWidget(), &v) << "Enter in the row's last cell did not move on past the grid as Tab does";
 
         TDBGrid& z = *d.TDBGrid1[1];
         ASSERT_NO_FATAL_FAILURE(Auf(z, 1, 1));
-        ZeileEntlang(z, {u("7"), u("3400")});
+        ZeileEntlang(z, {u("7"), u("3400")}, Qt::Key_Return);
         Tippen(u("1571"));
         testutil::Bildschirmfoto(&d, u("gitterzeilen_erechnung"));
         Testskript s;

@@ -253,8 +253,7 @@ protected:
 }  // namespace
 
 // The rights of "Benutzer 1" typed down the column "Erlaubnis" ("Ja", "j", "1", "n"...), each left by
-// Down or by Enter (which goes down the grid's only column that takes input, as Tab does), and the
-// next one left by Tab (which leaves the grid for
+// Down, and the next one left by Enter, which moves on as Tab does here (it leaves the grid for
 // the buttons): each is stored as it is taken, and all of them stand in the user's record after the
 // window is closed.
 TEST_F(GitterzeilenImport, RightsTypedDownTheColumnAreStored)
@@ -270,12 +269,12 @@ TEST_F(GitterzeilenImport, RightsTypedDownTheColumnAreStored)
             Taste(Qt::Key_Right);
         ASSERT_EQ(g.Col(), 1);
         ASSERT_EQ(g.Row(), 0);
-        SpalteHinab(g, {u("Ja"), u("j"), u("1")});
-        SpalteHinab(g, {u("Ja"), u("n"), u("J")}, Qt::Key_Return);
+        SpalteHinab(g, {u("Ja"), u("j"), u("1"), u("Ja"), u("n"), u("J")});
         Tippen(u("ja"));
-        Taste(Qt::Key_Tab);
+        Taste(Qt::Key_Return);
         EXPECT_FALSE(Editor(g));
-        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(b.MButton1[1])) << "Tab leaves the grid for \"Alles erlauben\"";
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(b.MButton1[1]))
+            << "Enter does not leave the grid for \"Alles erlauben\" as Tab does";
         testutil::Bildschirmfoto(&b, u("gitterzeilen_benutzerrechte"));
         // The administrator has no password: the question is answered "Nein" and the window goes.
         Testskript s({vbNo});
@@ -469,7 +468,8 @@ TEST_F(GitterzeilenImport, WordListTypedDownAndAcrossIsStoredByTheClose)
 }
 
 // The EC sales list's lines as the list hands them over: amounts typed down the column
-// "Bemessungsgrundlage" by Down, the last taken by Enter, a line's country and VAT ID across the row
+// "Bemessungsgrundlage" by Down, the last taken by Enter (which leaves the table past its last cell,
+// as Tab does), a line's country and VAT ID across the row
 // with Enter between them (Enter moves on as Tab does), and "Exportieren" writes every typed value into the export file, amounts cut to whole
 // euros. An amount that is no number ("12,3x") with "Exportieren" or "Schließen" after it gives one
 // message and the window stays with the text in the cell.
@@ -491,9 +491,11 @@ TEST_F(GitterzeilenImport, SalesListLinesTypedDownAndAcrossGoIntoTheExport)
         TabelleHinab(t, {u("1.234,56"), u("99,99")});
         Tippen(u("-10,50"));
         Taste(Qt::Key_Return);
-        EXPECT_NE(t.currentColumn(), 2) << "Enter did not move on";
+        EXPECT_FALSE(Tabelleneditor(t));
+        EXPECT_NE(QApplication::focusWidget(), &t) << "Enter in the table's last cell did not move on past it as Tab does";
         EXPECT_EQ(t.item(0, 2)->text(), u("1234"));
         EXPECT_EQ(t.item(2, 2)->text(), u("-11"));
+        t.setFocus(Qt::OtherFocusReason);
         t.setCurrentCell(2, 0);
         Ereignisse();
         TabelleEntlang(t, {u("BE"), u("0123456789")}, Qt::Key_Return);
@@ -927,7 +929,7 @@ TEST_F(GitterzeilenImport, ActionsThatRedrawTheWordListTakeTheRuleInEditFirst)
             ASSERT_GE(z, 0);
             ZelleKlicken(g, z, 2);
             Tippen(u(f.text));
-            Taste(Qt::Key_Return);
+            Taste(Qt::Key_Backtab, Qt::ShiftModifier);   // taken, the rule still in edit
             ASSERT_TRUE(g.DataChanged()) << "the rule is not in edit";
             Testskript s;
             f.aktion();

@@ -1,14 +1,18 @@
 // The detail grids of the master data (depreciation plan and value changes of an asset, account
 // budgets of a cost centre, recurring days and split lines of a template), the carry-forward table
 // of the closing assistant and the EÜR form of the GuV window, typed as a bookkeeper types them in
-// the real main window: values down a column (each left by Down, or taken by Enter and left by
-// Down) and across a row (Tab) are all stored by the window's save; a cell the grid cannot read
+// the real main window: values down a column (each left by Down, or by Enter where it goes down)
+// and across a row (Tab or Enter) are all stored by the window's save; a cell the grid cannot read
 // gives one message, keeps its text and stops the save or close. The edges of the master-data
 // window's grids: a row in edit when a button or key of the window changes or redraws the rows, a
 // grid that shows another account, year or record, the cells that take no input, a refused cell of
 // the new row left by every key, and every close over a refused cell.
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 
 #include "Gittereingabe.h"
 #include "base/Format.h"
@@ -319,8 +323,7 @@ TEST_F(GitterzeilenStamm, SplitLinesOfATemplateAreStored)
 
 // The closing assistant as the year window opens it ("Jahreswechsel", "Abschluss-Assistent
 // verwenden", "Erhöhen auf: 2025"), on all balance accounts and with its other actions off: new
-// opening balances typed down the column "AB neu", the third left by Enter (down the grid's only
-// column that takes input, as Tab goes); "12,3x" and "Aktionen
+// opening balances typed down the column "AB neu"; "12,3x" and "Aktionen
 // durchführen" give one message and no run; the fourth typed over it, the run carries the four
 // balances into 2025, a debit as ABSoll and a credit as ABHaben.
 TEST_F(GitterzeilenStamm, OpeningBalancesTypedIntoTheClosingAssistantAreCarriedForward)
@@ -346,8 +349,7 @@ TEST_F(GitterzeilenStamm, OpeningBalancesTypedIntoTheClosingAssistantAreCarriedF
                 konten << g.CellText(Saldenspalte::KontoNr, g.ZeilenBookmark(r)).trimmed();
             ZelleKlicken(g, 0, Saldenspalte::ABNeu);
             ASSERT_EQ(QApplication::focusWidget(), &g);
-            SpalteHinab(g, {u("1.234,56"), u("-78,90")});
-            SpalteHinab(g, {u("45,05")}, Qt::Key_Return);
+            SpalteHinab(g, {u("1.234,56"), u("-78,90"), u("45,05")});
             Abgelehnt(g, u("12,3x"), [&] { Klicken(a.Commask[1]); }, u("Sie haben keine gültige Zahl eingegeben!"));
             testutil::Bildschirmfoto(&d, u("gitterzeilenstamm_abschluss_abgelehnt"));
             Tippen(u("-0,99"));
@@ -548,7 +550,12 @@ TEST_F(GitterzeilenStamm, TheSplitLinesActionsTakeTheLineInEditFirst)
     TDBGrid& g = *m->TDBGrid2[2];
     ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "Buchungstext"));
     Tippen(u("Werkstoff"));
+    // Taken by Enter, which moves on to "Soll" as Tab does; a click back on the text: the line in
+    // edit, no cell in its editor.
     Taste(Qt::Key_Return);
+    ASSERT_EQ(g.Col(), g.SpaltenIndex(u("Soll")));
+    ZelleKlicken(g, 0, g.SpaltenIndex(u("Buchungstext")));
+    ASSERT_FALSE(Editor(g));
     ASSERT_TRUE(g.DataChanged());
     Taste(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(g.Row(), 1) << "the line did not move down";
@@ -588,8 +595,9 @@ TEST_F(GitterzeilenStamm, TheSplitLinesActionsTakeTheLineInEditFirst)
 
 // The depreciation plan of asset 1 ("Ändern"): the cursor starts on the first amount (the asset's
 // number is no place to type), reached by Tab from the page. A refused amount stops "AfA-Tabelle
-// neu erzeugen" with its one message; an amount typed and taken by Enter stays in edit, "Restwerte
-// neu berechnen" takes it before the plan is written, the cursor stays on it, and F9 stores it.
+// neu erzeugen" with its one message; an amount typed and taken by Enter (which moves on in its row)
+// stays in edit, "Restwerte neu berechnen" takes it before the plan is written, the cursor stays
+// where Enter put it, and F9 stores it.
 TEST_F(GitterzeilenStamm, TheDepreciationPlanStartsOnItsFirstAmountAndItsButtonsTakeTheRow)
 {
     StammMaske* m = Stammsatz("StammdatenAnlagegüter", "Nr", "1");
@@ -604,13 +612,15 @@ TEST_F(GitterzeilenStamm, TheDepreciationPlanStartsOnItsFirstAmountAndItsButtons
     Tippen(u("190,50"));
     Taste(Qt::Key_Return);
     ASSERT_TRUE(g.DataChanged());
+    const int spalte = g.Col();
+    EXPECT_NE(spalte, g.SpaltenIndex(u("Wert"))) << "Enter did not move on";
     {
         Testskript s;
         Klicken(m->Command1[6]);
     }
     EXPECT_FALSE(g.DataChanged());
     EXPECT_EQ(g.Row(), 1);
-    EXPECT_EQ(g.Col(), g.SpaltenIndex(u("Wert")));
+    EXPECT_EQ(g.Col(), spalte);
     testutil::Bildschirmfoto(h, u("gitterkanten_afa_restwerte"));
     Speichern(*m);
     const QStringList plan = Beträge(u("SELECT Jahr, Wert FROM AFATabellen WHERE AnlageNr = 1 ORDER BY Jahr"));
@@ -662,8 +672,7 @@ TEST_F(GitterzeilenStamm, TheYearGridOfAnotherAccountOrYearStartsOnJanuary)
     Abgelehnt(g, u("4x4"), [m] { QTest::mouseClick(m->Command1[1], Qt::LeftButton); }, u("Sie haben keine gültige Zahl eingegeben!"));
     EXPECT_EQ(m->WerteJahr, 2024);
     Tippen(u("44"));
-    Taste(Qt::Key_Return);
-    ASSERT_TRUE(g.DataChanged());
+    ASSERT_TRUE(g.EingabeOffen());
     {
         Testskript s;
         Klicken(m->Command1[1]);
@@ -683,7 +692,7 @@ TEST_F(GitterzeilenStamm, TheYearGridOfAnotherAccountOrYearStartsOnJanuary)
     Schließen(*m);
 }
 
-// The year grid's actions pressed with a month budget in edit (typed and taken by Enter): each
+// The year grid's actions pressed with a month budget being typed (still in its editor): each
 // takes the month first and F9 stores it. The balance form and a typed opening balance redraw the
 // same account, and the cursor stays on the month; the split of the year budget spreads the year's
 // total with the month in it.
@@ -721,14 +730,13 @@ TEST_F(GitterzeilenStamm, TheYearGridsActionsTakeTheMonthInEditFirst)
         TDBGrid& g = *m->TDBGrid2[0];
         ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, a.monat));
         Tippen(u(a.wert));
-        Taste(Qt::Key_Return);
-        ASSERT_TRUE(g.DataChanged());
+        ASSERT_TRUE(g.EingabeOffen());
         {
             Testskript s(a.antworten);
             a.drücken(*m);
             EXPECT_EQ(s.offeneAntworten(), 0u);
         }
-        EXPECT_FALSE(g.DataChanged());
+        EXPECT_FALSE(g.EingabeOffen());
         if (a.cursorBleibt) {
             EXPECT_EQ(g.Row(), a.monat - 1);
             EXPECT_EQ(g.Col(), 4);
@@ -839,3 +847,89 @@ TEST_F(GitterzeilenStamm, EveryCloseStopsOverARefusedCell)
 }
 
 }  // namespace
+
+// A refused cell of the master-data window left by a click on the tab of another page, the mouse
+// button let go while the box is up, as a user lets it go (press and release come from the window
+// system; the release to the window that the box blocks goes nowhere): one message, the page does
+// not turn, not even for a moment, and the cell keeps its text selected with the focus; the click
+// that met the refused cell goes no further. Corrected, the next click on the tab turns the page.
+TEST_F(GitterzeilenStamm, AClickOnAnotherPagesTabOverARefusedCellGoesNoFurther)
+{
+    struct Fall {
+        const char* name;
+        std::function<StammMaske*()> öffnen;
+        int gitter;
+        const char* feld;   // empty: the month budget of January
+        const char* falsch;
+        const char* richtig;
+    };
+    const Fall fälle[] = {
+        {"month budget of account 4930", [this] { return Konto4930(); }, 0, "", "2x2", "22"},
+        {"recurring day of template 5", [this] { return Stammsatz("StammdatenVorlagen", "Nr", "5"); }, 1, "Tag", "1x", "16"},
+        {"split line of template 5", [this] { return Stammsatz("StammdatenVorlagen", "Nr", "5"); }, 2, "Soll", "12,3x", "12,30"},
+        {"depreciation of asset 1", [this] { return Stammsatz("StammdatenAnlagegüter", "Nr", "1"); }, 3, "Wert", "12,3x", "150,25"},
+    };
+    QWindow* fenster = h->windowHandle();
+    ASSERT_TRUE(fenster);
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.name);
+        StammMaske* m = fall.öffnen();
+        ASSERT_TRUE(m);
+        TDBGrid& g = *m->TDBGrid2[size_t(fall.gitter)];
+        if (*fall.feld)
+            ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, fall.feld));
+        else
+            ASSERT_NO_FATAL_FAILURE(Monatsbudget(*m, 1));
+        const int seite = m->TabOne1->currentIndex();
+        const int andere = seite == 0 ? 1 : 0;
+        QTabBar* leiste = m->TabOne1->tabBar();
+        const QPoint punkt = leiste->mapTo(h, leiste->tabRect(andere).center());
+        Tippen(u(fall.falsch));
+        ASSERT_TRUE(Editor(g));
+        QSignalSpy gewechselt(m->TabOne1, &QTabWidget::currentChanged);
+        {
+            EchteBoxen boxen;
+            bool losgelassen = false;
+            QTimer uhr;
+            uhr.setInterval(20);
+            QObject::connect(&uhr, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isActiveWindow() || !QApplication::focusWidget())
+                    return;
+                if (!losgelassen) {
+                    // The button let go while the box is up, then the box answered.
+                    losgelassen = true;
+                    QTest::mouseRelease(fenster, Qt::LeftButton, Qt::NoModifier, punkt);
+                    return;
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            uhr.start();
+            QTest::mousePress(fenster, Qt::LeftButton, Qt::NoModifier, punkt);
+            Ereignisse();
+            uhr.stop();
+            EXPECT_TRUE(losgelassen) << "no box came up";
+            EXPECT_EQ(boxen.texte.size(), 1) << boxen.texte.join(u" | ").toStdString();
+            EXPECT_TRUE(boxen.texte.value(0).contains(u("Ihre Eingabe: ") + u(fall.falsch))) << boxen.texte.value(0).toStdString();
+        }
+        EXPECT_EQ(gewechselt.count(), 0) << "the page turned over the refused cell";
+        EXPECT_EQ(m->TabOne1->currentIndex(), seite);
+        QLineEdit* e = Editor(g);
+        ASSERT_TRUE(e) << "the refused cell lost its editor";
+        EXPECT_EQ(e->text(), u(fall.falsch));
+        EXPECT_EQ(e->selectedText(), u(fall.falsch));
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        if (fall.gitter == 3)
+            testutil::Bildschirmfoto(h, u("gitterzeilenstamm_reiterklick_abgelehnt"));
+        // Corrected, the click turns the page.
+        Tippen(u(fall.richtig));
+        {
+            Testskript s;
+            QTest::mouseClick(fenster, Qt::LeftButton, Qt::NoModifier, punkt);
+            Ereignisse();
+            EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+        }
+        EXPECT_EQ(m->TabOne1->currentIndex(), andere) << "the click on the tab did not turn the page";
+        Schließen(*m);
+    }
+}

@@ -197,7 +197,7 @@ TEST_F(Gitterzeilen, ARefusedMonthKeepsItsTextAndTheCursor)
 }
 
 // The plan figures as "Stammdaten > Konten-Budget" and "Kostenstellen-Budget" open them: figures
-// typed down the plan column of the first year, left by Down and the last taken by Enter, are stored
+// typed down the plan column of the first year, left by Down and the last by Enter, are stored
 // as typed; "250,5x" gives one message, and neither "Schließen" nor the close box closes the window
 // over it: the text stays in its cell.
 TEST_F(Gitterzeilen, PlanFiguresTypedDownTheColumnAreStored)
@@ -228,7 +228,7 @@ TEST_F(Gitterzeilen, PlanFiguresTypedDownTheColumnAreStored)
             SpalteHinab(*g, {werte[0]});
             Tippen(werte[1]);
             Taste(Qt::Key_Return);
-            EXPECT_FALSE(Editor(*g));
+            EXPECT_FALSE(g->Row() == 1 && g->Col() == Planspalte::Plan(0)) << "Enter did not move on";
             testutil::Bildschirmfoto(&p, u("gitterzeilen_") + u(fall.befehl));
             auto* schließen = p.findChild<QPushButton*>(u("Command1(0)"));
             ASSERT_TRUE(schließen);

@@ -135,7 +135,6 @@ protected:
         // The editor knows its cell, also when the cursor has moved on or it is scrolled away; its
         // Enter comes here before the editor sees it.
         if (QWidget* e = offen ? indexWidget(index) : nullptr) {
-            SeitenreiterNehmenFokus(this);
             e->setProperty("qzZeile", index.row());
             e->setProperty("qzSpalte", index.column());
             e->installEventFilter(this);

@@ -145,7 +145,7 @@ TEST_F(BuchungsTabelleEingabeSpeichernTest, F9MeldetDenAbgelehntenWertUndSpeiche
         if (*fall.spalte) {
             // Back to the date cell by Shift+Tab.
             for (int i = 0; i < 20 && Spalte(*f) != QLatin1String("Datum"); ++i)
-                Taste(Qt::Key_Tab, Qt::ShiftModifier);
+                Taste(Qt::Key_Backtab, Qt::ShiftModifier);
             ASSERT_EQ(Spalte(*f), QStringLiteral("Datum"));
         } else {
             f->StapelNr->setFocus(Qt::TabFocusReason);

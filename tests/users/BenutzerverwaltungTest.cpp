@@ -267,8 +267,12 @@ TEST_F(BenutzerverwaltungFenster, RechteÜberKnöpfeUndZellen)
         Taste(Qt::Key_Return);
         EXPECT_EQ(Flags(3), QStringLiteral("10") + QString(104, u'1'));
         EXPECT_EQ(Spalte(b, 1)[1], QStringLiteral("Nein"));
-        // The space bar switches the next one; a text that is no choice is refused.
-        Taste(Qt::Key_Down);
+        // Enter goes on to the next function's permission, its cell open to type over; Esc leaves
+        // it as it was, and the space bar switches it. A text that is no choice is refused.
+        EXPECT_EQ(b.TDBGrid1->Row(), 2);
+        EXPECT_TRUE(b.TDBGrid1->EditActive());
+        Taste(Qt::Key_Escape);
+        EXPECT_FALSE(b.TDBGrid1->EditActive());
         Taste(Qt::Key_Space);
         EXPECT_EQ(Flags(3), QStringLiteral("100") + QString(103, u'1'));
         Taste(Qt::Key_Down);

@@ -768,3 +768,46 @@ TEST_F(GitterkantenBuchung, ARefusedDateLeftByEnterGivesOneBoxAndKeepsTheNextKey
     EXPECT_EQ(f->Inhalt.Wert(zeile, u("Belegnummer")).toString(), u("R101"));
     FensterZu(rahmen);
 }
+
+// Tab (and Enter) from the last cell of a booking-table row that cannot be saved (no contra
+// account): the save's one message, nothing stored, the row stays in input with the cursor on the
+// contra account to correct, and the focus in the grid (never on the buttons below it). The account
+// typed there, Tab on to the last cell and on past it saves the row.
+TEST_F(GitterkantenBuchung, TabPastTheLastCellOfARowThatCannotBeSavedGoesToTheCellToCorrect)
+{
+    for (const Qt::Key taste : {Qt::Key_Tab, Qt::Key_Return}) {
+        const QString name = taste == Qt::Key_Return ? u("Enter") : u("Tab");
+        SCOPED_TRACE(name.toStdString());
+        QPointer<QMdiSubWindow> rahmen;
+        BuchungsTabelle* f = Kassentabelle(*this, rahmen);
+        ASSERT_TRUE(f);
+        TDBGrid& g = *f->TDBGrid1;
+        const QString text = u("Ohne Konto ") + name;
+        {
+            Testskript s;
+            ASSERT_NO_FATAL_FAILURE(Tabellenzeile(*f, {{u("Datum"), u("18.03.2024")}, {u("Buchungstext"), text}}, u("Ausgabe")));
+        }
+        Tippen(u("45,67"));
+        {
+            Testskript s({vbOK});
+            Taste(taste);
+            ASSERT_EQ(s.gezeigt().size(), 1u) << s.texte().join(u" | ").toStdString();
+            EXPECT_TRUE(s.texte().value(0).startsWith(u("Das Konto für das Gegenkonto fehlt!"))) << s.texte().value(0).toStdString();
+        }
+        EXPECT_TRUE(Zeilen(u("SELECT LfdNr FROM Journal WHERE Buchungstext = ?"), {Variant(text)}).isEmpty()) << "saved without a contra account";
+        ASSERT_TRUE(f->Eingabemodus);
+        EXPECT_EQ(g.Row(), f->Bearbeitungszeile - 1);
+        EXPECT_EQ(g.Columns(g.Col()).Caption, u("GegKto")) << "the cursor is not on the cell to correct";
+        EXPECT_TRUE(QApplication::focusWidget() == &g || g.isAncestorOf(QApplication::focusWidget()));
+        Testskript s;
+        Tippen(u("4930"));
+        for (int i = 0; i < 6 && g.Columns(g.Col()).Caption != u("Ausgabe"); ++i)
+            Taste(taste);
+        ASSERT_EQ(g.Columns(g.Col()).Caption, u("Ausgabe"));
+        Taste(taste);
+        EXPECT_TRUE(s.gezeigt().empty()) << s.texte().join(u" | ").toStdString();
+        EXPECT_EQ(Zeilen(u("SELECT Brutto, Gegenkonto FROM Journal WHERE Buchungstext = ?"), {Variant(text)}), QStringList{u("45.67|4930")});
+        EXPECT_EQ(g.Columns(g.Col()).Caption, u("Datum"));
+        FensterZu(rahmen);
+    }
+}

@@ -253,7 +253,8 @@ protected:
 }  // namespace
 
 // The rights of "Benutzer 1" typed down the column "Erlaubnis" ("Ja", "j", "1", "n"...), each left by
-// Down, and the next one left by Enter, which moves on as Tab does here (it leaves the grid for
+// Down or by Enter (which goes on to the next cell, down the grid's only column that takes input,
+// although Tab leaves this grid), and the next one left by Tab (which leaves the grid for
 // the buttons): each is stored as it is taken, and all of them stand in the user's record after the
 // window is closed.
 TEST_F(GitterzeilenImport, RightsTypedDownTheColumnAreStored)
@@ -269,12 +270,12 @@ TEST_F(GitterzeilenImport, RightsTypedDownTheColumnAreStored)
             Taste(Qt::Key_Right);
         ASSERT_EQ(g.Col(), 1);
         ASSERT_EQ(g.Row(), 0);
-        SpalteHinab(g, {u("Ja"), u("j"), u("1"), u("Ja"), u("n"), u("J")});
+        SpalteHinab(g, {u("Ja"), u("j"), u("1")});
+        SpalteHinab(g, {u("Ja"), u("n"), u("J")}, Qt::Key_Return);
         Tippen(u("ja"));
-        Taste(Qt::Key_Return);
+        Taste(Qt::Key_Tab);
         EXPECT_FALSE(Editor(g));
-        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(b.MButton1[1]))
-            << "Enter does not leave the grid for \"Alles erlauben\" as Tab does";
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(b.MButton1[1])) << "Tab leaves the grid for \"Alles erlauben\"";
         testutil::Bildschirmfoto(&b, u("gitterzeilen_benutzerrechte"));
         // The administrator has no password: the question is answered "Nein" and the window goes.
         Testskript s({vbNo});

@@ -509,10 +509,10 @@ TEST_F(BWAPlanKanten, EveryWayToCloseStopsOverARefusedFigure)
     });
     EXPECT_EQ(Monate(zeile, jahr).value(0).toStdString(), "12.34");
 }
-// Ctrl+Shift+L over a figure typed and taken by Enter asks to delete the figures of the year;
-// answered "Nein", the figure stays in its cell. Answered "Ja", the figures are read anew for the
-// same year: the cursor stays on the month it stood on, and the figures are gone from the grid and
-// the file.
+// Ctrl+Shift+L over a figure typed and taken by Enter (which moves on to the next month) asks to
+// delete the figures of the year; answered "Nein", the figure stays in its cell. Answered "Ja", the
+// figures are read anew for the same year: the cursor stays on the month it stood on, and the
+// figures are gone from the grid and the file.
 TEST_F(BWAPlanKanten, DeletingTheYearsFiguresKeepsTheCursor)
 {
     int32_t zeile = 0;
@@ -532,6 +532,7 @@ TEST_F(BWAPlanKanten, DeletingTheYearsFiguresKeepsTheCursor)
         ZelleKlicken(g, 1, BWAPlanspalte::Monat(2));
         Tippen(u("22,22"));
         Taste(Qt::Key_Return);
+        ASSERT_EQ(g.Col(), BWAPlanspalte::Monat(3)) << "Enter did not move on to the next month";
         {
             Testskript s({vbNo});
             Taste(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
@@ -544,7 +545,7 @@ TEST_F(BWAPlanKanten, DeletingTheYearsFiguresKeepsTheCursor)
             Taste(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         }
         EXPECT_EQ(g.Row(), 1) << "the figures read anew for the same year moved the cursor";
-        EXPECT_EQ(g.Col(), BWAPlanspalte::Monat(2));
+        EXPECT_EQ(g.Col(), BWAPlanspalte::Monat(3));
         EXPECT_EQ(g.CellText(BWAPlanspalte::Monat(2), g.Bookmark()).trimmed(), QString());
         Testskript s;
         Klicken(w.Command1[0]);

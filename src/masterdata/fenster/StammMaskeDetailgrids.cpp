@@ -315,20 +315,8 @@ bool StammMaske::detailgridTaste(int grid, QKeyEvent* e)
     const int taste = e->key();
     if (!Eingabemodus || g->Array() != &d.Zeilen)
         return false;
-    if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
-        const QString letzte = grid == 1 ? QStringLiteral("Status") : grid == 2 ? QStringLiteral("Haben") : grid == 4 ? QStringLiteral("AfAWert") : QString();
-        if (letzte.isEmpty() || g->AddNewMode() == 0 || g->Col() != g->SpaltenIndex(letzte))
-            return false;
-        if (g->Update()) {
-            g->SetRow(g->ZeilenAnzahl() - 1);
-            for (int i = 0; i < g->SpaltenAnzahl(); ++i)
-                if (g->Columns(i).Visible && !g->Columns(i).Locked) {
-                    g->SetCol(i);
-                    break;
-                }
-        }
-        return true;
-    }
+    // Enter on the line for new rows, in its last input column, moves on as Tab does: the grid's own
+    // rule for Enter in every cell (a line typed is written and the next new line begins).
     if (taste == Qt::Key_F6) {
         const long zeile = g->Row();
         const int spalte = g->Col();

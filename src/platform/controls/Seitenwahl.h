@@ -2,7 +2,6 @@
 // The pages that hold a control: a control on a page the user turned away from (of a tab control
 // or a stack of pages) is brought back into view.
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -30,15 +29,4 @@ inline void SeitenZeigen(QWidget* steuerelement)
         else
             stapel->setCurrentWidget(w);
     }
-}
-
-// The tabs of the pages that hold a control being typed into take the focus when they are clicked,
-// as a click on any other control takes it: the control is left (a cell being typed is taken)
-// before the page turns, so that a text it refuses gives its one message with its page still
-// shown, and the click goes no further (Klickabwehr.h).
-inline void SeitenreiterNehmenFokus(QWidget* steuerelement)
-{
-    for (QWidget* w = steuerelement; w && !w->isWindow(); w = w->parentWidget())
-        if (auto* reiter = qobject_cast<QTabWidget*>(w); reiter && reiter->tabBar()->focusPolicy() == Qt::TabFocus)
-            reiter->tabBar()->setFocusPolicy(Qt::StrongFocus);
 }

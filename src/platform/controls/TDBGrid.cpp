@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -878,9 +879,12 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
     // typed the editor has sent it on already).
     if (IstEnter(e) && hasFocus() && ZellenBearbeitbar() && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
         e->accept();
+        const QScopedValueRollback<bool> zellenweise(EnterZellenweise(), true);
         TabStattEnter(this);
         return;
     }
+    // Tab goes from cell to cell with TabAction 2, and so does Enter whatever TabAction says.
+    const bool zellenweise = TabAction == 2 || EnterZellenweise();
     // Tab past the row's last cell: the window saves the row.
     if (e->key() == Qt::Key_Tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
         && state() != QAbstractItemView::EditingState && amZeilenende()) {
@@ -902,13 +906,13 @@ void TDBGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        && TabAction == 2 && state() != QAbstractItemView::EditingState
+        && zellenweise && state() != QAbstractItemView::EditingState
         && TabZeilenwechsel(*this, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
         e->accept();
         return;
     }
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        && TabAction == 2 && state() != QAbstractItemView::EditingState
+        && zellenweise && state() != QAbstractItemView::EditingState
         && AmGridende(*this, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
         QAbstractScrollArea::focusNextPrevChild(!(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)));
         e->accept();

@@ -389,12 +389,15 @@ public:
     bool ZellenBearbeitbar() const;
     // Tab moves from cell to cell (cells edited, TabAction 1 or 2): Ctrl+Tab is then the way out.
     bool BehältTab() const { return TabAction != 0 && ZellenBearbeitbar(); }
-    // Enter in a grid whose cells are edited moves on as Tab does, from a cell being typed (which
-    // it takes first; refused, the cell stays with its one message) and from a cell without an
-    // editor. The window's KeyDown sees the key first: a window that gives Enter a meaning of its
-    // own (a column that saves the row) takes it there. An open drop-down list of the column takes
-    // Enter as its choice.
-    // Tab (and so Enter) past the last cell of the current row that takes input, in a grid that
+    // Enter in a grid whose cells are edited moves on as Tab does with TabAction 2, from a cell
+    // being typed (which it takes first; refused, the cell stays with its one message) and from a
+    // cell without an editor: to the next cell that takes input, past the row's last into the next
+    // row, past the grid's last to the next control; also in a grid whose Tab leaves it or its row.
+    // The window's KeyDown sees the key first: a window that gives Enter a meaning of its own (a
+    // column that saves the row) takes it there. An open drop-down list of the column takes Enter
+    // as its choice.
+
+    // Tab (and Enter) past the last cell of the current row that takes input, in a grid that
     // keeps Tab for its cells: a window that stores its row when the keys leave it sets this and
     // saves the row here (its message and the cursor on the cell to correct when the row is
     // refused), in place of the move to the next row or control.

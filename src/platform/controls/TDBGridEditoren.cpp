@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 
@@ -158,7 +159,7 @@ void TDBGrid::ergänzen(QLineEdit* editor, int spalte)
 
 bool TDBGrid::tabTaste(bool rückwärts, bool bearbeiten)
 {
-    if (TabAction == 2)
+    if (TabAction == 2 || EnterZellenweise())
         return false;
     if (TabAction == 1) {
         // The next visible column in display order; the grid keeps the key while there is one.
@@ -203,7 +204,8 @@ bool TDBGrid::enterImEditor(QWidget* editor, QKeyEvent* e)
     if (!offen || state() != QAbstractItemView::EditingState || indexWidget(currentIndex()) != offen)
         return true;
     // As the editor takes Tab: the cell is taken (refused, it stays with its editor and message),
-    // and the cursor moves on.
+    // and the cursor moves on to the next cell.
+    const QScopedValueRollback<bool> zellenweise(EnterZellenweise(), true);
     commitData(offen);
     if (selbst && offen)
         closeEditor(offen, QAbstractItemDelegate::EditNextItem);

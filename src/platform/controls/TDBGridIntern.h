@@ -20,6 +20,15 @@ void SpalteAusJson(TDBSpalte& s, const QJsonObject& c);
 QJsonObject StilAlsJson(const TDBStil& s);
 void StilAusJson(TDBStil& s, const QJsonObject& o);
 
+// Set while Enter moves on from a cell: the cursor goes on by the cells that take input as Tab does
+// with TabAction 2 (across the row, then into the next row; past the grid's last such cell out of
+// the grid), also in a grid whose Tab leaves it (TabAction 0) or its row (TabAction 1).
+inline bool& EnterZellenweise()
+{
+    static bool an = false;
+    return an;
+}
+
 // A cell Tab goes to: its row (the row past the last one for the new row that writing a typed new
 // row makes) and column; row -1 for none.
 struct Tabzelle {

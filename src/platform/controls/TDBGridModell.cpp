@@ -13,7 +13,6 @@
 #include "base/Eingabezahl.h"
 #include "base/Format.h"
 #include "platform/controls/Eingabefelder.h"
-#include "platform/controls/Seitenwahl.h"
 #include "platform/controls/TDBGridIntern.h"
 #include "platform/controls/Tastencode.h"
 #include "platform/controls/Twips.h"
@@ -868,7 +867,6 @@ QWidget* GridZellenDelegat::createEditor(QWidget* parent, const QStyleOptionView
 
 void GridZellenDelegat::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    SeitenreiterNehmenFokus(grid_);
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->setProperty("qzGetippt", QString());   // nothing typed yet for the completion
         // The record under the editor, to find it again after a re-bind.

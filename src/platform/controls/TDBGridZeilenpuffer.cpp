@@ -332,7 +332,9 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         Zeilenende();
         return;
     }
-    if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && TabAction != 2) {
+    // Tab goes from cell to cell with TabAction 2, and so does Enter whatever TabAction says.
+    const bool zellenweise = TabAction == 2 || EnterZellenweise();
+    if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && !zellenweise) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         tabTaste(hint == QAbstractItemDelegate::EditPreviousItem, true);
         return;
@@ -340,12 +342,12 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     // Tab past the last cell of a row goes on into the next row, never round to the top; past the
     // grid's last cell it goes on to the next control.
     const bool rückwärts = hint == QAbstractItemDelegate::EditPreviousItem;
-    if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && TabAction == 2 && AmGridende(*this, rückwärts)) {
+    if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && zellenweise && AmGridende(*this, rückwärts)) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         QAbstractScrollArea::focusNextPrevChild(!rückwärts);
         return;
     }
-    if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && TabAction == 2 && AmZeilenrand(*this, rückwärts)) {
+    if ((hint == QAbstractItemDelegate::EditNextItem || rückwärts) && zellenweise && AmZeilenrand(*this, rückwärts)) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         TabZeilenwechsel(*this, rückwärts);
         if (currentIndex().isValid() && ZelleTippbar(Row(), currentIndex().column()))

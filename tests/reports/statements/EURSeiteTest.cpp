@@ -122,7 +122,7 @@ TEST_F(EURSeiteFenster, FormShowsAccountsTypedValuesAndTotalsAtOnce)
     Betreten(*f, 18, 2);
     QTest::keyClick(&g, Qt::Key_Right);
     QApplication::processEvents();
-    auto* e = g.viewport()->findChild<QLineEdit*>();
+    auto* e = qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex()));
     ASSERT_TRUE(e && e->isVisible()) << "no editor after the right arrow";
     EXPECT_EQ(e->cursorPosition(), int(e->text().size()));
     EXPECT_FALSE(e->hasSelectedText());

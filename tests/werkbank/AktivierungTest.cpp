@@ -211,7 +211,11 @@ public:
             << "active: " << Name(QApplication::activeWindow()).toStdString() << ", not " << Name(ö.Fenster).toStdString();
         QWidget* fokus = QApplication::focusWidget();
         if (!fokusname.isEmpty()) {
-            EXPECT_EQ(Name(fokus).toStdString(), fokusname.toStdString());
+            // The control itself, or the editor of a cell of the grid so named.
+            const QWidget* gitter = fokus;
+            while (gitter && !qobject_cast<const QAbstractItemView*>(gitter))
+                gitter = gitter->parentWidget();
+            EXPECT_EQ(Name(gitter && gitter->isAncestorOf(fokus) ? gitter : fokus).toStdString(), fokusname.toStdString());
         } else if (!ö.Fokusname.isEmpty()) {
             ASSERT_TRUE(ö.Fokus) << ö.Fokusname.toStdString() << " is gone";
             EXPECT_EQ(fokus, ö.Fokus.data()) << "the focus is in " << Name(fokus).toStdString() << ", not in " << ö.Fokusname.toStdString();
@@ -456,8 +460,9 @@ public:
         Zurückgegeben(ö);
     }
 
-    // The split amount dialog, asked when an account with automatic VAT is typed into a split line,
-    // left by Esc; the booking window puts the focus back into its split grid.
+    // The split amount dialog, asked when an account with automatic VAT is typed into a split line
+    // and taken by Enter, left by Esc; the booking window puts the focus back into its split grid,
+    // where Enter goes on to the next cell.
     void Splitt()
     {
         db().Execute(u("UPDATE Konten SET USTProzent = 19 WHERE KontoNr = '1576'"), dao::dbFailOnError);

@@ -85,17 +85,13 @@ void Pfeiltaste(GuvBilanz& w, int& taste)
         return;
     TDBGrid& g = Gitter(w);
     const int c = g.Col();
-    const auto* offen = g.viewport()->findChild<QLineEdit*>();
-    if ((offen && offen->isVisible()) || c < 0 || c >= g.SpaltenAnzahl() || !g.ZelleTippbar(g.Row(), c))
+    if (g.EditActive() || c < 0 || c >= g.SpaltenAnzahl() || !g.ZelleTippbar(g.Row(), c))
         return;
     const QModelIndex i = g.currentIndex();
     if (!i.isValid() || i.data(Qt::DisplayRole).toString().isEmpty())
         return;
-    g.edit(i);
-    if (auto* editor = g.viewport()->findChild<QLineEdit*>()) {
-        editor->deselect();
-        editor->setCursorPosition(taste == 37 ? 0 : int(editor->text().size()));
-    }
+    // The editor of this cell (another one that has just closed may not be gone yet).
+    g.SetEditActive(true, taste == 37 ? 0 : 1 << 20);
     taste = 0;
 }
 

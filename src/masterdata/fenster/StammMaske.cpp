@@ -193,6 +193,11 @@ void StammMaske::aufbauen()
     connect(Command1[8], &QPushButton::clicked, this, [this] { gwgImJournalSuchen(); });
     connect(Command1[6], &QPushButton::clicked, this, [this] { afaKnopf(false); });
     connect(Command1[7], &QPushButton::clicked, this, [this] { afaKnopf(true); });
+    // The plan's residuals follow a typed acquisition value.
+    connect(TDBNumber1[18], &QLineEdit::editingFinished, this, [this] {
+        if (StammArt == StammArtCode::Anlagen && Eingabemodus && TDBNumber1[18]->Übernehmen(false))
+            afaRestwerteFolgen();
+    });
     connect(TabOne1, &QTabWidget::currentChanged, this, [this](int) {
         if (QWidget* s = TabOne1->currentWidget())
             s->update();

@@ -48,7 +48,7 @@ struct AfAErgebnis {
     Currency AfAProzent;             // corrected rate
     int AfAArt = 0;                  // corrected method
     int Aufteilungsart = 0;          // corrected split
-    Currency Restwert;               // residual after the last booked year (the acquisition value when none)
+    Currency Restwert;               // the asset's residual from the plan (AfAStandAusPlan)
     Variant LetztesAfAJahr;          // last booked year, Null when none
     std::vector<AfAZeile> Zeilen;    // the table as written, in year order
 };

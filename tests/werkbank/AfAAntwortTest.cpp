@@ -30,7 +30,7 @@ namespace {
 // last by Tab, so that its row is still in edit), or a text into the field `feld` (left by Tab).
 struct AfAEingabe {
     int jahr;                          // 0: a field of the asset
-    std::vector<const char*> texte;
+    const char* texte[2];              // the second one may be left out
     const char* feld;
 };
 
@@ -132,14 +132,18 @@ protected:
         TDBGrid& plan = *m.TDBGrid2[3];
         if (e.jahr) {
             ASSERT_NO_FATAL_FAILURE(ZumBetrag(m, e.jahr));
-            for (size_t i = 0; i < e.texte.size(); ++i) {
+            const size_t anzahl = e.texte[1] ? 2 : 1;
+            for (size_t i = 0; i < anzahl; ++i) {
                 const long zeile = plan.Row();
                 Tippen(u(e.texte[i]));
                 ASSERT_TRUE(plan.EditActive()) << "typing opened no cell editor";
-                Taste(i + 1 < e.texte.size() ? Qt::Key_Down : Qt::Key_Tab);
-                ASSERT_FALSE(plan.EditActive()) << e.texte[i] << " was not taken";
-                if (i + 1 < e.texte.size())
-                    ASSERT_EQ(plan.Row(), zeile + 1);
+                Taste(i + 1 < anzahl ? Qt::Key_Down : Qt::Key_Tab);
+                if (i + 1 < anzahl) {
+                    ASSERT_EQ(plan.Row(), zeile + 1) << e.texte[i] << " was not taken";
+                } else {
+                    ASSERT_EQ(plan.Row(), zeile);
+                    ASSERT_EQ(plan.Col(), plan.SpaltenIndex(u("Status"))) << e.texte[i] << " was not taken";
+                }
             }
             EXPECT_TRUE(plan.DataChanged()) << "Tab left the row of the last amount";
             return;
@@ -154,7 +158,7 @@ protected:
         feld->setFocus(Qt::OtherFocusReason);
         Ereignisse();
         ASSERT_EQ(QApplication::focusWidget(), feld);
-        Tippen(u(e.texte.front()));
+        Tippen(u(e.texte[0]));
         Taste(Qt::Key_Tab);
     }
 

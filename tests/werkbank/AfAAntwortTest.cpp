@@ -434,6 +434,27 @@ const AfAFall fälle[] = {
 INSTANTIATE_TEST_SUITE_P(Anlage, AfAAntwort, ::testing::ValuesIn(fälle),
                          [](const ::testing::TestParamInfo<AfAFall>& i) { return std::string(i.param.name); });
 
+// An amount typed and taken with its row still in edit: the residuals follow it; Esc drops the
+// row, and they follow the amount it had again. Nothing was changed, so F9 asks nothing.
+TEST_F(AfAPlanFenster, EscDropsTheTypedAmountAndTheResidualsGoBack)
+{
+    StammMaske* m = Ändern();
+    ASSERT_TRUE(m);
+    TDBGrid& plan = *m->TDBGrid2[3];
+    ASSERT_NO_FATAL_FAILURE(Eintippen(*m, {2025, {"350,50", nullptr}, ""}));
+    EXPECT_EQ(Fensterplan(*m).join(u("\n")).toStdString(),
+              "2024: 200,00 / 800,00\n2025: 350,50 / 449,50\n2026: 200,00 / 249,50\n2027: 200,00 / 49,50\n2028: 200,00 / -150,50");
+    for (int i = 0; i < 3 && plan.DataChanged(); ++i)
+        Taste(Qt::Key_Escape);
+    EXPECT_FALSE(plan.DataChanged()) << "Esc kept the row in edit";
+    EXPECT_TRUE(m->Eingabemodus) << "Esc ended the input";
+    EXPECT_EQ(Fensterplan(*m).join(u("\n")).toStdString(), Liste(unverändert).join(u("\n")).toStdString());
+    EXPECT_TRUE(Speichern({}).isEmpty());
+    EXPECT_FALSE(m->Eingabemodus);
+    EXPECT_EQ(Plan().join(u("\n")).toStdString(), Liste(unverändert).join(u("\n")).toStdString());
+    Schließen(m);
+}
+
 const char bitte[] = "\r\rBitte korrigieren Sie die AfA-Beträge oder lassen Sie die AfA-Tabelle auf die Änderungen anpassen.";
 
 class AfAZuHoch : public AfAPlanFenster, public ::testing::WithParamInterface<AfAAblehnung> {};

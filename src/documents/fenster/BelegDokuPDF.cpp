@@ -1,6 +1,7 @@
 #include "documents/fenster/BelegDokuPDF.h"
 
 #include <QPdfDocument>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 
 BelegDokuPDF::BelegDokuPDF(QWidget* parent)
@@ -18,6 +19,10 @@ BelegDokuPDF::BelegDokuPDF(QWidget* parent)
 BelegDokuPDF::~BelegDokuPDF()
 {
     AcroPDF1->setDocument(nullptr);
+    // The view renders its pages in a thread of its own, which it stops but never frees when it
+    // goes; rendering in this thread from now on frees that thread at once.
+    if (auto* zeichner = AcroPDF1->findChild<QPdfPageRenderer*>())
+        zeichner->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
 }
 
 bool BelegDokuPDF::DokumentLaden(const QString& datei)

@@ -467,8 +467,8 @@ void MenüSchließen()
 
 } // namespace
 
-// The client window by keys: Alt+B, whose label "Aktuelles Buchungsjahr" stands before a field
-// that cannot be changed here, opens the main menu "Buchen" every time (not every other time).
+// The client window by keys: Alt+B opens the main menu "Buchen" every time (not every other time),
+// beside the field "Aktuelles Buchungsjahr", which cannot be changed here.
 TEST_F(Tastatur, AltBOpensTheMenuBuchenWhileTheClientWindowIsOpen)
 {
     QMdiSubWindow* s = Öffnen({u("StammdatenMandantenAllgemein"), [](MDIForm1& m) { m.Befehl(u("StammdatenMandantenAllgemein")); }});

@@ -14,6 +14,9 @@
 #include <QTabBar>
 
 #include "Werkbank.h"
+#include "booking/fenster/Buchungsmaske.h"
+#include "core/Optionen.h"
+#include "platform/ui/fenster/Popup.h"
 
 namespace {
 
@@ -61,6 +64,7 @@ struct Zugriffseintrag {
     QString Text;
     QString Art;
     const QWidget* Ort = nullptr;
+    bool Frei = true;   // in force now (its control enabled); else locked in the window's present mode
 };
 
 QString Beschreibung(const Zugriffseintrag& e)
@@ -97,11 +101,12 @@ QList<Zugriffseintrag> Zugriffstasten(QWidget* fenster, QMenuBar* hauptmenü)
 {
     QList<Zugriffseintrag> liste;
     // A key is in force where its control can be used: a label's field, a button, a frame or a
-    // page that is enabled.
+    // page that is enabled. A locked one is listed too: it shows its letter and takes it in
+    // another mode of the window.
     auto dazu = [&](const QString& text, const QString& art, const QWidget* w, bool frei) {
         const QChar z = Zugriff(text);
-        if (!z.isNull() && frei && Gezeigt(w, fenster))
-            liste.append({z, text, art, w});
+        if (!z.isNull() && Gezeigt(w, fenster))
+            liste.append({z, text, art, w, frei});
     };
     if (hauptmenü)
         for (QAction* a : hauptmenü->actions())
@@ -159,7 +164,7 @@ bool Menü(const Zugriffseintrag& e)
     return e.Art == u"Hauptmenü" || e.Art == u"Werkzeug";
 }
 
-// The letters that two keys in force at once share, each pair named with the letters of the one
+// The letters that two keys of the window share, each pair named with the letters of the one
 // to move that are still free (a menu keeps its letter: a main menu, a tool of the window's band).
 // A tool's key beside a main menu's is no fault: the tool's key is given with the tool, and the
 // window's own band goes first (clsMenuBar), as a window's menu does.
@@ -172,6 +177,10 @@ QStringList Doppelte(const QList<Zugriffseintrag>& liste)
             if (a.Buchstabe != b.Buchstabe || a.Ort == b.Ort || !ZugleichGezeigt(a.Ort, b.Ort))
                 continue;
             if (Menü(a) && Menü(b) && a.Art != b.Art)
+                continue;
+            // A tool and a control locked while the tool is shown (the fields of a mask in view
+            // mode) never hold the key at once: in input mode the tools are away.
+            if ((a.Art == u"Werkzeug" && !b.Frei) || (b.Art == u"Werkzeug" && !a.Frei))
                 continue;
             const qsizetype weichen = Menü(b) && !Menü(a) ? i : j;
             doppelt << u("Alt+") + QString(a.Buchstabe) + u(": ") + Beschreibung(a) + u(" / ") + Beschreibung(b) + u(" (frei bei ")
@@ -259,4 +268,60 @@ TEST_F(Zugriffstasten_, EveryLetterIsOneAccessKeyInEveryDialog)
             dialoge += gezeigt;
         }
     EXPECT_GE(dialoge, 20);
+}
+
+// The booking mask in input mode in each of its six standard masks (chosen by keys in its menu,
+// Ctrl+Shift+K), with each wording of the side options ("Einnahme"/"Ausgabe", "Soll"/"Haben",
+// "+ Zugang"/"- Abgang"): the fields each mask shows (cost centre, currency amount, VAT ID, …)
+// share no letter with one another, the side options or the main menu.
+TEST_F(Zugriffstasten_, EveryLetterIsOneAccessKeyInEveryStandardMaskOfTheBookingMask)
+{
+    int masken = 0;
+    for (const int16_t format : {0, 1, 2}) {
+        Optionen().EAFormat = format;
+        QMdiSubWindow* s = Öffnen({u("BuchenBearbeiten"), [](MDIForm1& m) { m.Befehl(u("BuchenBearbeiten")); }});
+        ASSERT_TRUE(s);
+        auto* f = dynamic_cast<Buchungsmaske*>(s->widget());
+        ASSERT_TRUE(f);
+        for (int maske = 1; maske <= 6; ++maske) {
+            const QString wo = u("Standardmaske%1, Seitenformat %2").arg(maske).arg(format);
+            SCOPED_TRACE(wo.toStdString());
+            f->TDBGrid1->setFocus();
+            Ereignisse();
+            {
+                // The entry of the mask, found in the menu the key opens.
+                Popupskript menü({0});
+                Taste(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+                ASSERT_EQ(menü.gezeigt().size(), 1u);
+                const QStringList einträge = menü.gezeigt().front().einträge;
+                int eintrag = 0;
+                for (qsizetype i = 0; i < einträge.size(); ++i)
+                    if (einträge[i].section(u';', 0, 0) == u("Standardmaske%1").arg(maske))
+                        eintrag = int(i) + 1;
+                ASSERT_GT(eintrag, 0);
+                Popupskript wahl({eintrag});
+                Taste(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+                ASSERT_EQ(wahl.gezeigt().size(), 1u);
+            }
+            {
+                Meldungsskript still;
+                Taste(Qt::Key_F9);
+            }
+            ASSERT_TRUE(f->Bearbeitungsmodus);
+            ++masken;
+            const QList<Zugriffseintrag> liste = Zugriffstasten(f, h->menuBar());
+            Verzeichnen(wo, liste);
+            const QStringList doppelt = Doppelte(liste);
+            EXPECT_TRUE(doppelt.isEmpty()) << wo.toStdString() << ":\n  " << doppelt.join(u("\n  ")).toStdString();
+            if (maske == 3 && format == 0)
+                testutil::Bildschirmfoto(h, u("zugriffstasten_standardmaske3"));
+            Meldungsskript still;
+            Taste(Qt::Key_Escape);
+            ASSERT_FALSE(f->Bearbeitungsmodus);
+        }
+        Meldungsskript still;
+        delete s;
+        Ereignisse();
+    }
+    EXPECT_EQ(masken, 18);
 }

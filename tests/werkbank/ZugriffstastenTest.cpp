@@ -5,6 +5,7 @@
 // unless they stand on different pages of one tab control (never shown at once). A work window is
 // checked as it opens and in its input modes (the tools "Neu" and "Ändern" by their keys), a dialog
 // as its command or window opens it.
+#include <algorithm>
 #include <iostream>
 
 #include <QGroupBox>
@@ -189,13 +190,15 @@ QStringList Doppelte(const QList<Zugriffseintrag>& liste)
     return doppelt;
 }
 
-void Verzeichnen(const QString& wo, const QList<Zugriffseintrag>& liste)
+// Prints the window's own keys for the record; returns how many there are.
+int Verzeichnen(const QString& wo, const QList<Zugriffseintrag>& liste)
 {
     QStringList t;
     for (const Zugriffseintrag& e : liste)
         if (e.Art != u("Hauptmenü"))
             t << QString(e.Buchstabe) + u'=' + e.Text;
     std::cout << wo.toStdString() << ": " << t.join(u", ").toStdString() << '\n';
+    return int(t.size());
 }
 
 class Zugriffstasten_ : public Dialogwerkbank {};
@@ -208,7 +211,7 @@ class Zugriffstasten_ : public Dialogwerkbank {};
 // "Stammdaten" and "Optionen".
 TEST_F(Zugriffstasten_, EveryLetterIsOneAccessKeyInEveryWorkWindow)
 {
-    int fenster = 0, eingaben = 0;
+    int fenster = 0, eingaben = 0, tasten = 0;
     for (const Arbeitsaufruf& a : Arbeitsfenster())
         for (const char* weg : {"", "Neu", "Ändern"}) {
             const bool eingabe = *weg;
@@ -239,7 +242,9 @@ TEST_F(Zugriffstasten_, EveryLetterIsOneAccessKeyInEveryWorkWindow)
                 fenster += !eingabe;
                 eingaben += eingabe;
                 const QList<Zugriffseintrag> liste = Zugriffstasten(s->widget(), h->menuBar());
-                Verzeichnen(name, liste);
+                EXPECT_EQ(std::count_if(liste.begin(), liste.end(), [](const Zugriffseintrag& e) { return e.Art == u"Hauptmenü"; }), 4)
+                    << "the main menu's Buchen, Auswerten, Stammdaten and Optionen";
+                tasten += Verzeichnen(name, liste);
                 const QStringList doppelt = Doppelte(liste);
                 EXPECT_TRUE(doppelt.isEmpty()) << name.toStdString() << ":\n  " << doppelt.join(u("\n  ")).toStdString();
             }
@@ -249,25 +254,27 @@ TEST_F(Zugriffstasten_, EveryLetterIsOneAccessKeyInEveryWorkWindow)
         }
     EXPECT_GE(fenster, 30);
     EXPECT_GE(eingaben, 3);
+    EXPECT_GE(tasten, 300);
 }
 
 // Every dialog of the register, as each command or window that opens it hands it its data: its
 // controls share no letter (the main menu is out of reach while it is open).
 TEST_F(Zugriffstasten_, EveryLetterIsOneAccessKeyInEveryDialog)
 {
-    int dialoge = 0;
+    int dialoge = 0, tasten = 0;
     for (const QString& form : Dialoge)
         for (const QVariant& daten : Dialogdaten(form)) {
             const QString wo = form + u(" ") + daten.toString();
             const bool gezeigt = ImRegisterdialog(form, daten, [&](QPointer<QDialog> d) {
                 const QList<Zugriffseintrag> liste = Zugriffstasten(d, nullptr);
-                Verzeichnen(wo, liste);
+                tasten += Verzeichnen(wo, liste);
                 const QStringList doppelt = Doppelte(liste);
                 EXPECT_TRUE(doppelt.isEmpty()) << wo.toStdString() << ":\n  " << doppelt.join(u("\n  ")).toStdString();
             });
             dialoge += gezeigt;
         }
     EXPECT_GE(dialoge, 20);
+    EXPECT_GE(tasten, 20);
 }
 
 // The booking mask in input mode in each of its six standard masks (chosen by keys in its menu,

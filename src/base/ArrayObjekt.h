@@ -113,7 +113,7 @@ public:
         if (anzahl <= 0 || zeile < zeileVon_ || zeile > UpperBound(1) + 1)
             return;
         zeilen_.insert(zeilen_.begin() + (zeile - zeileVon_), size_t(anzahl), std::vector<Variant>(size_t(spalten_)));
-        std::vector<uint64_t> neu(size_t(anzahl));
+        std::vector<uint64_t> neu(static_cast<size_t>(anzahl));
         for (uint64_t& k : neu)
             k = neueKennung();
         kennungen_.insert(kennungen_.begin() + (zeile - zeileVon_), neu.begin(), neu.end());

@@ -182,7 +182,7 @@ void TDBGrid::ReBind()
     std::map<int, QString> eingaben;   // the typed cells the user is told of, by column
     QStringList geändert;
     const auto bemerken = [&](Verbleib v, long neu, const Satzbezug& satz) {
-        if (v == Verbleib::Geändert) {
+        if (v == Verbleib::Anders) {
             const std::vector<Variant> jetzt = satzwerte(neu);
             for (int s = 0; s < SpaltenAnzahl(); ++s)
                 if (Columns(s).Visible && size_t(s) < satz.werte.size() && size_t(s) < jetzt.size() && !(satz.werte[size_t(s)] == jetzt[size_t(s)])
@@ -192,7 +192,7 @@ void TDBGrid::ReBind()
             if (geändert.isEmpty())
                 v = Verbleib::Da;
         }
-        if (v == Verbleib::Fort || v == Verbleib::Unklar || (v == Verbleib::Geändert && meldung == Verbleib::Da))
+        if (v == Verbleib::Fort || v == Verbleib::Unklar || (v == Verbleib::Anders && meldung == Verbleib::Da))
             meldung = v;
     };
     if (pufferVorher >= 0) {
@@ -206,7 +206,7 @@ void TDBGrid::ReBind()
             // Gone, or not to be told from another record: written nowhere.
             puffer_.reset();
         } else {
-            if (v == Verbleib::Geändert) {
+            if (v == Verbleib::Anders) {
                 // The cells not typed take the record's values as they are now, so that writing the
                 // row changes only what the user typed.
                 const std::vector<Variant> jetzt = arrayZeile(neu);

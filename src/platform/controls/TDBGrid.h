@@ -517,7 +517,7 @@ private:
     Satzbezug satzbezug(long zeile) const;
     // What became of a record after the rows changed: there as it was, there with other values,
     // gone, or no longer to be told from another record of the same values.
-    enum class Verbleib { Da, Geändert, Fort, Unklar };
+    enum class Verbleib { Da, Anders, Fort, Unklar };
     // The row the record stands in now (the new row for the new one), -1 when it is gone or cannot
     // be told apart.
     long satzWiederfinden(const Satzbezug& satz, Verbleib& verbleib) const;

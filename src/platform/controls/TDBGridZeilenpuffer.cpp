@@ -250,7 +250,7 @@ long TDBGrid::satzWiederfinden(const Satzbezug& satz, Verbleib& verbleib) const
         const long z = satz.marke.isEmpty() ? -1 : modell_->zeileVon(satz.marke);
         if (z < 0 || z >= modell_->rowCount() || modell_->gelöscht(z))
             return -1;
-        verbleib = satzwerte(z) == satz.werte ? Verbleib::Da : Verbleib::Geändert;
+        verbleib = satzwerte(z) == satz.werte ? Verbleib::Da : Verbleib::Anders;
         return z;
     }
     if (satz.neu) {
@@ -284,7 +284,7 @@ long TDBGrid::satzWiederfinden(const Satzbezug& satz, Verbleib& verbleib) const
             return -1;
         }
     }
-    verbleib = arrayZeile(zeile) == satz.werte ? Verbleib::Da : Verbleib::Geändert;
+    verbleib = arrayZeile(zeile) == satz.werte ? Verbleib::Da : Verbleib::Anders;
     return zeile;
 }
 
@@ -305,7 +305,7 @@ void TDBGrid::satzverbleibMelden(Verbleib verbleib, const QStringList& eingaben,
     switch (verbleib) {
     case Verbleib::Da:
         return;
-    case Verbleib::Geändert:
+    case Verbleib::Anders:
         text = QStringLiteral("Die Zeile, die Sie bearbeiten, wurde inzwischen geändert!\r\rGeändert: ") + geändert.join(QStringLiteral(", "))
                + (eingabe.isEmpty() ? QString() : QStringLiteral("\r\rIhre Eingabe bleibt in der Zeile erhalten:\r") + eingabe)
                + QStringLiteral("\r\rBitte prüfen Sie die Zeile, bevor Sie sie verlassen.");

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "JournalTabelle.h"
-#include "base/Format.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/Testskript.h"
@@ -179,13 +178,14 @@ TEST(GridKanten, ARowInEditStaysWithItsRecordThroughAReBind)
         f.Zelle(fall.zeile, 1);
         f.Tippen(T("9"));
         // Taken into the row, which stays in edit (the cell's editor closed).
-        if (!fall.editorOffen)
+        if (!fall.editorOffen) {
             ASSERT_TRUE(f.g->ZelleNehmen());
+        }
         ASSERT_EQ(f.g->EditActive(), fall.editorOffen);
         ASSERT_EQ(f.g->DataChanged(), !fall.editorOffen);
         fall.änderung(f.a);
         {
-            Testskript s({vbOK});
+            Testskript s(fall.meldung ? std::vector<int>{vbOK} : std::vector<int>{});
             f.g->ReBind();
             testutil::EreignisseAbarbeiten();
             if (fall.meldung) {
@@ -230,13 +230,13 @@ TEST(GridKanten, ACellTypedOverARecordsetStaysWithItsRecordThroughAReBind)
         const char* station;    // what the other station does
         const char* meldung;    // what the user is told (nullptr: nothing)
         bool bleibt;            // the text comes back over its cell
-        QStringList danach;     // record 5 afterwards: text and amount (empty: gone)
+        int64_t brutto;         // record 5's amount afterwards in ten-thousandths (-1: it is gone)
     };
     const Fall fälle[] = {
-        {"another record deleted", "DELETE FROM Journal WHERE LfdNr = 2", nullptr, true, {T("Miete Mai"), T("5,25")}},
+        {"another record deleted", "DELETE FROM Journal WHERE LfdNr = 2", nullptr, true, 52500},
         {"another value of its record changed", "UPDATE Journal SET Brutto = 7 WHERE LfdNr = 5",
-         "Die Zeile, die Sie bearbeiten, wurde inzwischen geändert!", true, {T("Miete Mai"), T("7")}},
-        {"its record deleted", "DELETE FROM Journal WHERE LfdNr = 5", "Die Zeile, die Sie bearbeiten, ist nicht mehr vorhanden!", false, {}},
+         "Die Zeile, die Sie bearbeiten, wurde inzwischen geändert!", true, 70000},
+        {"its record deleted", "DELETE FROM Journal WHERE LfdNr = 5", "Die Zeile, die Sie bearbeiten, ist nicht mehr vorhanden!", false, -1},
     };
     for (const Fall& fall : fälle) {
         SCOPED_TRACE(fall.name);
@@ -262,8 +262,10 @@ TEST(GridKanten, ACellTypedOverARecordsetStaysWithItsRecordThroughAReBind)
         g->SetCol(1);
         testutil::EreignisseAbarbeiten();
         ASSERT_EQ(g->CellValue(0, 4).toString(), T("5"));
-        QTest::keyClicks(QApplication::focusWidget(), T("Miete Mai"));
-        testutil::EreignisseAbarbeiten();
+        for (const QChar c : T("Miete Mai")) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            testutil::EreignisseAbarbeiten();
+        }
         ASSERT_TRUE(Editor(*g));
         {
             dao::Workspace andere;
@@ -272,7 +274,7 @@ TEST(GridKanten, ACellTypedOverARecordsetStaysWithItsRecordThroughAReBind)
             station->Close();
         }
         {
-            Testskript s({vbOK});
+            Testskript s(fall.meldung ? std::vector<int>{vbOK} : std::vector<int>{});
             g->ReBind();
             testutil::EreignisseAbarbeiten();
             if (fall.meldung) {
@@ -302,13 +304,14 @@ TEST(GridKanten, ACellTypedOverARecordsetStaysWithItsRecordThroughAReBind)
             const int nr = r->Value(0).toLong();
             SCOPED_TRACE(nr);
             if (nr == 5) {
-                EXPECT_EQ((QStringList{r->Value(1).toString(), Format(r->Value(2), T("0.##"))}), fall.danach);
+                EXPECT_EQ(r->Value(1).toString(), T("Miete Mai"));
+                EXPECT_EQ(r->Value(2).toCurrency(), Currency::fromRaw(fall.brutto));
             } else {
                 EXPECT_EQ(r->Value(1).toString(), T("Buchung %1").arg(nr)) << "another record got the text";
             }
         }
         const bool fünfDa = db->OpenRecordset(T("SELECT LfdNr FROM Journal WHERE LfdNr = 5"), dao::RecordsetTyp::Snapshot)->RecordCount() > 0;
-        EXPECT_EQ(fünfDa, !fall.danach.isEmpty());
+        EXPECT_EQ(fünfDa, fall.brutto >= 0);
     }
 }
 
@@ -323,7 +326,7 @@ TEST(GridKanten, TheNewRowStaysNewAndAnotherRecordDropsTheRowInEdit)
         f.Tippen(T("K9"));
         f.Taste(Qt::Key_Tab);
         f.Tippen(T("9"));
-        f.Taste(Qt::Key_Return);
+        ASSERT_TRUE(f.g->ZelleNehmen());
         ASSERT_EQ(f.g->AddNewMode(), 2);
         const int z = f.a.AppendRow();
         f.a.SetValue(z, 0, Variant(T("K5")));
@@ -367,14 +370,16 @@ TEST(GridKanten, TheNewRowStaysNewAndAnotherRecordDropsTheRowInEdit)
         EXPECT_EQ(f.a.Value(6, 1).toCurrency(), Currency::fromUnits(9));
     }
     {
+        ArrayObjekt andere(1, 4, 0, 1);
+        for (int z = 1; z <= 4; ++z)
+            andere.SetValue(z, 0, Variant(T("L%1").arg(z)));
         Fenster f;
         f.Zelle(2, 1);
         f.Tippen(T("7"));
-        f.Taste(Qt::Key_Return);
+        ASSERT_TRUE(f.g->ZelleNehmen());
         ASSERT_TRUE(f.g->DataChanged());
-        for (int z = 1; z <= 4; ++z)
-            f.a.SetValue(z, 0, Variant(T("L%1").arg(z)));
-        f.g->ReBind();
+        Testskript still;
+        f.g->ArraySetzen(&andere);
         f.g->ZumAnfang();
         EXPECT_FALSE(f.g->DataChanged());
         EXPECT_EQ(f.g->Row(), 0);

@@ -170,21 +170,29 @@ public:
             return;
         const size_t s = size_t(spalte - spalteVon_);
         const bool ab = ordnung == ArrayAbsteigend;
-        // The rows are sorted by their places, so that each keeps its identity.
-        const size_t anfang = size_t(von - zeileVon_);
-        std::vector<size_t> folge(size_t(bis - von + 1));
-        std::iota(folge.begin(), folge.end(), anfang);
-        std::stable_sort(folge.begin(), folge.end(), [&](size_t a, size_t b) {
-            const int c = Vergleichen(zeilen_[a][s], zeilen_[b][s], typ);
+        std::vector<int> folge(size_t(bis - von + 1));
+        std::iota(folge.begin(), folge.end(), 0);
+        std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
+            const int c = Vergleichen(zeilen_[size_t(von - zeileVon_ + a)][s], zeilen_[size_t(von - zeileVon_ + b)][s], typ);
             return ab ? c > 0 : c < 0;
         });
+        ZeilenOrdnen(von, folge);
+    }
+
+    // Puts the rows from `von` on in a new order: row von + i takes the row that stood at
+    // von + folge[i] (a permutation of 0 … n-1), with its identity.
+    void ZeilenOrdnen(int von, const std::vector<int>& folge)
+    {
+        if (von < zeileVon_ || von + int(folge.size()) - 1 > UpperBound(1))
+            return;
+        const size_t anfang = size_t(von - zeileVon_);
         std::vector<std::vector<Variant>> zeilen;
         std::vector<uint64_t> kennungen;
         zeilen.reserve(folge.size());
         kennungen.reserve(folge.size());
-        for (size_t i : folge) {
-            zeilen.push_back(std::move(zeilen_[i]));
-            kennungen.push_back(kennungen_[i]);
+        for (int i : folge) {
+            zeilen.push_back(std::move(zeilen_[anfang + size_t(i)]));
+            kennungen.push_back(kennungen_[anfang + size_t(i)]);
         }
         std::move(zeilen.begin(), zeilen.end(), zeilen_.begin() + std::ptrdiff_t(anfang));
         std::copy(kennungen.begin(), kennungen.end(), kennungen_.begin() + std::ptrdiff_t(anfang));

@@ -1,6 +1,6 @@
-// The row being typed stays the user's at the edges of a grid over an array: a re-bind after the
-// array changed, a refused cell of the new row left by any key or click, cells that take no input,
-// a window closed while the message of a refused cell is up.
+// The row being typed stays the user's at the edges of a grid: a re-bind after the rows of its array
+// or recordset changed from outside, a refused cell of the new row left by any key or click, cells
+// that take no input, a window closed while the message of a refused cell is up.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -152,7 +152,7 @@ TEST(ArrayObjektTest, EveryRowKeepsItsIdentity)
     a.QuickSort(1, a.UpperBound(1), 0, ArrayAbsteigend, Arraytyp::Long);
     const ArrayObjekt kopie = a;
     ArraySortieren(a, 1, a.UpperBound(1), {{0, ArrayAufsteigend, Arraytyp::Long}});
-    for (const ArrayObjekt* x : {&a, &kopie}) {
+    for (const ArrayObjekt* x : {static_cast<const ArrayObjekt*>(&a), &kopie}) {
         for (int w : {10, 20, 40}) {
             EXPECT_EQ(kennungVon(*x, w), kennung[w]) << w;
             EXPECT_EQ(x->Value(x->ZeileVonKennung(kennung[w]), 0).toLong(), w);

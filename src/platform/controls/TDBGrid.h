@@ -307,7 +307,7 @@ public:
     // With Zeilenpuffer set, edited cells of an array stay in the buffer of their row until the
     // row is left or Update() is called: BeforeUpdate may refuse (the row stays current), then the
     // row goes into the array (a new row is appended) and AfterUpdate follows. Esc or
-    // CancelUpdate() drops the buffer. BeforeColUpdate sees each typed cell first: it may replace
+    // CancelUpdate() drops the buffer; CancelUpdate() drops a cell being typed as well. BeforeColUpdate sees each typed cell first: it may replace
     // the value, change other cells of the row (PufferWertSetzen) or refuse, and the user stays in
     // the cell. A column past the array's columns lives in the buffer only.
     bool Zeilenpuffer = false;

@@ -485,8 +485,13 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
 void TDBGrid::CancelUpdate()
 {
     zelleAbgelehnt_ = false;
-    if (!puffer_)
+    if (!puffer_) {
+        // A cell being typed in a row not yet in edit goes too, untaken (not one being taken now).
+        if (state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_ && !pufferSchreibt_)
+            if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
+                QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
         return;
+    }
     const long z = puffer_->zeile;
     puffer_.reset();
     if (state() == QAbstractItemView::EditingState)

@@ -219,6 +219,46 @@ TEST(GridKanten, ARowInEditStaysWithItsRecordThroughAReBind)
     }
 }
 
+// A row in edit written after its window changed the array without re-binding the grid: it goes to
+// its record wherever that now stands, and where the record is gone it goes nowhere and the user is
+// told.
+TEST(GridKanten, ARowWrittenWithoutAReBindGoesToItsRecord)
+{
+    struct Fall {
+        int weg;                              // the array row removed
+        const char* meldung;                  // what the user is told (nullptr: nothing)
+        std::vector<const char*> konten;
+        std::vector<int> beträge;
+    };
+    const Fall fälle[] = {
+        {1, nullptr, {"K2", "K3", "K4"}, {2, 9, 4}},
+        {3, "Die Zeile, die Sie bearbeiten, ist nicht mehr vorhanden!", {"K1", "K2", "K4"}, {1, 2, 4}},
+    };
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.weg);
+        Fenster f;
+        f.Zelle(2, 1);
+        f.Tippen(T("9"));
+        ASSERT_TRUE(f.g->ZelleNehmen());
+        f.a.DeleteRows(fall.weg);
+        Testskript s(fall.meldung ? std::vector<int>{vbOK} : std::vector<int>{});
+        ASSERT_TRUE(f.g->EingabeAbschließen());
+        if (fall.meldung) {
+            ASSERT_EQ(s.gezeigt().size(), 1u);
+            EXPECT_TRUE(s.gezeigt()[0].text.startsWith(T(fall.meldung))) << s.gezeigt()[0].text.toStdString();
+            EXPECT_TRUE(s.gezeigt()[0].text.contains(T("Betrag: 9"))) << s.gezeigt()[0].text.toStdString();
+        }
+        EXPECT_FALSE(f.g->DataChanged());
+        ASSERT_EQ(f.a.Count(1), int(fall.konten.size()));
+        for (int z = 0; z < f.a.Count(1); ++z) {
+            SCOPED_TRACE(z);
+            EXPECT_EQ(f.Konto(1 + z), T(fall.konten[size_t(z)]));
+            EXPECT_EQ(f.a.Value(1 + z, 1).toCurrency(), Currency::fromUnits(fall.beträge[size_t(z)]));
+        }
+        f.g->ReBind();
+    }
+}
+
 // A cell typed into in a list over a recordset when the list is read again after another station
 // changed the table: the text comes back over its record (found by its bookmark) and is written
 // there; a record changed meanwhile keeps the text with the other station's values, and one deleted

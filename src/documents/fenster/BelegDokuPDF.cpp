@@ -1,14 +1,14 @@
 #include "documents/fenster/BelegDokuPDF.h"
 
 #include <QPdfDocument>
-#include <QPdfPageRenderer>
-#include <QPdfView>
+
+#include "platform/report/fenster/PdfAnsicht.h"
 
 BelegDokuPDF::BelegDokuPDF(QWidget* parent)
     : BelegDokuFenster(QStringLiteral("BelegDokuPDF"), QStringLiteral("Beleg-Dokument (PDF)"), parent)
 {
     Dokument = new QPdfDocument(this);
-    AcroPDF1 = new QPdfView(this);
+    AcroPDF1 = new PdfAnsicht(this);
     AcroPDF1->setObjectName(QStringLiteral("AcroPDF1"));
     AcroPDF1->setPageMode(QPdfView::PageMode::MultiPage);
     AcroPDF1->setZoomMode(QPdfView::ZoomMode::FitToWidth);
@@ -19,10 +19,6 @@ BelegDokuPDF::BelegDokuPDF(QWidget* parent)
 BelegDokuPDF::~BelegDokuPDF()
 {
     AcroPDF1->setDocument(nullptr);
-    // The view renders its pages in a thread of its own, which it stops but never frees when it
-    // goes; rendering in this thread from now on frees that thread at once.
-    if (auto* zeichner = AcroPDF1->findChild<QPdfPageRenderer*>())
-        zeichner->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
 }
 
 bool BelegDokuPDF::DokumentLaden(const QString& datei)

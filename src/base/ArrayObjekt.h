@@ -3,9 +3,16 @@
 // Dimension 1 holds the rows, dimension 2 the columns; both have a lower and an upper bound of
 // their own (lists usually number their rows from 1 and their columns from 0). Each column has a
 // data type by which it is sorted and searched. Widget-free: engines fill it, the grid reads it.
+// Each row has an identity of its own (`Zeilenkennung`) that stays with it when rows are inserted,
+// deleted or sorted; a row made anew (ReDim, InsertRows, AppendRow) gets one that no row of any
+// array had before, and a copy keeps those of its rows. A grid finds the record a row in edit
+// belongs to by it, where the values alone cannot tell two equal rows apart.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include <QString>
@@ -41,8 +48,24 @@ public:
         spalteVon_ = spalteVon;
         spalten_ = std::max(0, spalteBis - spalteVon + 1);
         zeilen_.assign(size_t(std::max(0, zeileBis - zeileVon + 1)), std::vector<Variant>(size_t(spalten_)));
+        kennungen_.resize(zeilen_.size());
+        for (uint64_t& k : kennungen_)
+            k = neueKennung();
         typen_.assign(size_t(spalten_), Arraytyp::String);
     }
+
+    // The identity of a row; 0 outside the array.
+    uint64_t Zeilenkennung(int zeile) const
+    {
+        return zeile >= zeileVon_ && zeile <= UpperBound(1) ? kennungen_[size_t(zeile - zeileVon_)] : 0;
+    }
+    // The row of an identity; LowerBound(1) - 1 when no row has it (any more).
+    int ZeileVonKennung(uint64_t kennung) const
+    {
+        const auto it = std::find(kennungen_.begin(), kennungen_.end(), kennung);
+        return kennung != 0 && it != kennungen_.end() ? zeileVon_ + int(it - kennungen_.begin()) : zeileVon_ - 1;
+    }
+
 
     // Bounds of dimension 1 (rows) or 2 (columns).
     int LowerBound(int dimension) const { return dimension == 1 ? zeileVon_ : spalteVon_; }
@@ -90,11 +113,16 @@ public:
         if (anzahl <= 0 || zeile < zeileVon_ || zeile > UpperBound(1) + 1)
             return;
         zeilen_.insert(zeilen_.begin() + (zeile - zeileVon_), size_t(anzahl), std::vector<Variant>(size_t(spalten_)));
+        std::vector<uint64_t> neu(static_cast<size_t>(anzahl));
+        for (uint64_t& k : neu)
+            k = neueKennung();
+        kennungen_.insert(kennungen_.begin() + (zeile - zeileVon_), neu.begin(), neu.end());
     }
     // Appends an empty row and returns its number.
     int AppendRow()
     {
         zeilen_.emplace_back(size_t(spalten_));
+        kennungen_.push_back(neueKennung());
         return UpperBound(1);
     }
     void DeleteRows(int zeile, int anzahl = 1)
@@ -103,6 +131,7 @@ public:
             return;
         const int bis = std::min(UpperBound(1), zeile + anzahl - 1);
         zeilen_.erase(zeilen_.begin() + (zeile - zeileVon_), zeilen_.begin() + (bis - zeileVon_ + 1));
+        kennungen_.erase(kennungen_.begin() + (zeile - zeileVon_), kennungen_.begin() + (bis - zeileVon_ + 1));
     }
 
     // Loads a block of rows as a recordset's GetRows returns it ([field][row]) from row `ab` on;
@@ -141,11 +170,32 @@ public:
             return;
         const size_t s = size_t(spalte - spalteVon_);
         const bool ab = ordnung == ArrayAbsteigend;
-        std::stable_sort(zeilen_.begin() + (von - zeileVon_), zeilen_.begin() + (bis - zeileVon_ + 1),
-                         [&](const std::vector<Variant>& a, const std::vector<Variant>& b) {
-                             const int c = Vergleichen(a[s], b[s], typ);
-                             return ab ? c > 0 : c < 0;
-                         });
+        std::vector<int> folge(size_t(bis - von + 1));
+        std::iota(folge.begin(), folge.end(), 0);
+        std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
+            const int c = Vergleichen(zeilen_[size_t(von - zeileVon_ + a)][s], zeilen_[size_t(von - zeileVon_ + b)][s], typ);
+            return ab ? c > 0 : c < 0;
+        });
+        ZeilenOrdnen(von, folge);
+    }
+
+    // Puts the rows from `von` on in a new order: row von + i takes the row that stood at
+    // von + folge[i] (a permutation of 0 … n-1), with its identity.
+    void ZeilenOrdnen(int von, const std::vector<int>& folge)
+    {
+        if (von < zeileVon_ || von + int(folge.size()) - 1 > UpperBound(1))
+            return;
+        const size_t anfang = size_t(von - zeileVon_);
+        std::vector<std::vector<Variant>> zeilen;
+        std::vector<uint64_t> kennungen;
+        zeilen.reserve(folge.size());
+        kennungen.reserve(folge.size());
+        for (int i : folge) {
+            zeilen.push_back(std::move(zeilen_[anfang + size_t(i)]));
+            kennungen.push_back(kennungen_[anfang + size_t(i)]);
+        }
+        std::move(zeilen.begin(), zeilen.end(), zeilen_.begin() + std::ptrdiff_t(anfang));
+        std::copy(kennungen.begin(), kennungen.end(), kennungen_.begin() + std::ptrdiff_t(anfang));
     }
 
     // Compares two cells under a column type: -1, 0 or 1. Values without a value come first;
@@ -201,10 +251,26 @@ private:
         Leben& operator=(const Leben&) { return *this; }
     };
 
+    // The identities count on from a start of their own in each module that builds arrays (a
+    // shared library keeps its own copy of this counter), so that rows made in two of them do not
+    // share one.
+    static uint64_t neueKennung()
+    {
+        static std::atomic<uint64_t> zähler{[] {
+            uint64_t x = uint64_t(reinterpret_cast<uintptr_t>(&zähler)) ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+            x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+            x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+            return x ^ (x >> 31);
+        }()};
+        uint64_t k = ++zähler;
+        return k != 0 ? k : ++zähler;
+    }
+
     int zeileVon_ = 0;
     int spalteVon_ = 0;
     int spalten_ = 0;
     std::vector<std::vector<Variant>> zeilen_;
+    std::vector<uint64_t> kennungen_;   // the identity of each row
     std::vector<int16_t> typen_;
     Leben leben_;
 };

@@ -54,16 +54,6 @@ inline void ArraySortieren(ArrayObjekt& a, int von, int bis, const std::vector<S
         unverändert = folge[size_t(i)] == i;
     if (unverändert)
         return;
-    // The rows in their new order, written back.
-    const int c0 = a.LowerBound(2), c1 = a.UpperBound(2);
-    std::vector<std::vector<Variant>> zeilen(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        std::vector<Variant>& z = zeilen[size_t(i)];
-        z.reserve(size_t(c1 - c0 + 1));
-        for (int c = c0; c <= c1; ++c)
-            z.push_back(a.Value(von + folge[size_t(i)], c));
-    }
-    for (int i = 0; i < n; ++i)
-        for (int c = c0; c <= c1; ++c)
-            a.SetValue(von + i, c, std::move(zeilen[size_t(i)][size_t(c - c0)]));
+    // The rows in their new order, each with its identity.
+    a.ZeilenOrdnen(von, folge);
 }

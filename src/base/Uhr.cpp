@@ -1,7 +1,5 @@
 #include "base/Uhr.h"
 
-#include <ctime>
-
 #include <QDateTime>
 
 namespace {
@@ -17,10 +15,12 @@ Date Jetzt()
     if (uhr())
         return uhr()();
     // The local time is worked out once per second of the system clock (rows written in a loop
-    // ask for it at each row); the value is the same, as it has whole seconds.
-    thread_local std::time_t sekunde = -1;
+    // ask for it at each row); the value is the same, as it has whole seconds. The second is read
+    // from the precise system clock: the coarse one behind time() may still show the second before
+    // for a few milliseconds, so that "now" would lie before a time stamp taken just earlier.
+    thread_local qint64 sekunde = -1;
     thread_local Date jetzt;
-    const std::time_t t = std::time(nullptr);
+    const qint64 t = QDateTime::currentSecsSinceEpoch();
     if (t != sekunde) {
         jetzt = Date::fromQDateTime(QDateTime::fromSecsSinceEpoch(t));
         sekunde = t;

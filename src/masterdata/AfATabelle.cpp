@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/Format.h"
 #include "core/Programmstatus.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
@@ -51,6 +52,59 @@ int16_t AfAGeschäftsjahr(const Date& d, bool abweichend, int16_t ersterMonat)
     return int16_t(d.year() - (abweichend && ersterMonat > 1 && d.month() < ersterMonat ? 1 : 0));
 }
 
+void AfARestwerteFolgen(std::vector<AfAZeile>& zeilen, Currency anschaffungswert)
+{
+    Currency rest = anschaffungswert;
+    for (AfAZeile& z : zeilen) {
+        rest -= z.Wert;
+        z.Restwert = rest;
+    }
+}
+
+std::optional<AfAZeile> AfAPlanZuHoch(const std::vector<AfAZeile>& zeilen, Currency erinnerungswert)
+{
+    const Currency grenze = erinnerungswert > Currency() ? erinnerungswert : Currency();
+    for (const AfAZeile& z : zeilen)
+        if (z.Restwert < grenze)
+            return z;
+    return std::nullopt;
+}
+
+QString AfAPlanZuHochMeldung(const AfAZeile& zeile, Currency erinnerungswert)
+{
+    QString format = OffenerMandant().Zahlenformate[0];
+    if (format.isEmpty())
+        format = QStringLiteral("#,##0.00");
+    const auto betrag = [&](Currency c) { return Format(Variant(c), format); };
+    const QString jahr = QString::number(zeile.Jahr);
+    QString t;
+    if (erinnerungswert > Currency())
+        t = QStringLiteral("Die AfA-Beträge schreiben die Anlage unter ihren Erinnerungswert von ") + betrag(erinnerungswert)
+            + QStringLiteral(" ab!\rIm Jahr ") + jahr + QStringLiteral(" fällt der Restwert auf ") + betrag(zeile.Restwert) + u'.';
+    else
+        t = QStringLiteral("Die AfA-Beträge sind zusammen höher als der Anschaffungswert!\rIm Jahr ") + jahr
+            + QStringLiteral(" fällt der Restwert auf ") + betrag(zeile.Restwert) + u'.';
+    return t + QStringLiteral("\r\rBitte korrigieren Sie die AfA-Beträge oder lassen Sie die AfA-Tabelle auf die Änderungen anpassen.");
+}
+
+AfAAnlagenstand AfAStandAusPlan(const std::vector<AfAZeile>& zeilen, Currency anschaffungswert)
+{
+    AfAAnlagenstand s;
+    s.Restwert = anschaffungswert;
+    s.LetztesAfAJahr = Variant::null();
+    size_t ab = 0;
+    for (size_t i = 0; i < zeilen.size(); ++i)
+        if (zeilen[i].Status) {
+            s.Restwert = zeilen[i].Restwert;
+            s.LetztesAfAJahr = Variant(zeilen[i].Jahr);
+            ab = i + 1;
+        }
+    // Months of a year not yet booked whole were booked one by one, each lowering the asset's value.
+    for (size_t i = ab; i < zeilen.size(); ++i)
+        s.Restwert -= zeilen[i].MonateKumuliert;
+    return s;
+}
+
 int BetragsNachkommastellen()
 {
     const QString format = OffenerMandant().Zahlenformate[0];
@@ -63,7 +117,8 @@ int BetragsNachkommastellen()
 std::vector<AfAZeile> AfAZeilenLesen(dao::Database& db, int16_t anlageNr)
 {
     std::vector<AfAZeile> l;
-    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Jahr, Wert, Restwert, Status FROM AFATabellen WHERE AnlageNr = ? ORDER BY Jahr"),
+    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Jahr, Wert, Restwert, Status, AfAMonateKumuliert FROM AFATabellen "
+                                                           "WHERE AnlageNr = ? ORDER BY Jahr"),
                                             dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(anlageNr)});
     while (!rs->Eof()) {
         AfAZeile z;
@@ -71,6 +126,7 @@ std::vector<AfAZeile> AfAZeilenLesen(dao::Database& db, int16_t anlageNr)
         z.Wert = rs->Fields(1).Value().isNullOrEmpty() ? Currency() : rs->Fields(1).Value().toCurrency();
         z.Restwert = rs->Fields(2).Value().isNullOrEmpty() ? Currency() : rs->Fields(2).Value().toCurrency();
         z.Status = !rs->Fields(3).Value().isNullOrEmpty() && rs->Fields(3).Value().toBool();
+        z.MonateKumuliert = rs->Fields(4).Value().isNullOrEmpty() ? Currency() : rs->Fields(4).Value().toCurrency();
         l.push_back(z);
         rs->MoveNext();
     }
@@ -207,14 +263,14 @@ AfAErgebnis AfATabelleErzeugen(dao::Database& db, const AfAEingaben& e, bool neu
             rest = rest + z.Wert - teil;
             z.Wert = teil;
         }
-        if (!neu && z.Status) {
-            r.LetztesAfAJahr = Variant(int16_t(i));
-            r.Restwert = rest;
-        }
         z.Jahr = int16_t(i);
         z.Restwert = rest;
         zeilen.push_back(z);
     }
+    // The asset's residual and last year from the booked rows (a rebuild has none).
+    const AfAAnlagenstand stand = AfAStandAusPlan(zeilen, AW);
+    r.Restwert = stand.Restwert;
+    r.LetztesAfAJahr = stand.LetztesAfAJahr;
     if (r.AfAArt != 2)
         zeilen.erase(std::remove_if(zeilen.begin(), zeilen.end(), [](const AfAZeile& z) { return z.Wert <= Currency(); }), zeilen.end());
 

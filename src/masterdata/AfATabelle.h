@@ -7,6 +7,7 @@
 // Amounts are exact: products and quotients are formed in integers and rounded once, half away
 // from zero, to the main currency's decimals or to whole units ("Nur volle Beträge abschreiben").
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -39,6 +40,7 @@ struct AfAZeile {
     Currency Wert;
     Currency Restwert;
     bool Status = false;             // the year's depreciation is booked
+    Currency MonateKumuliert;        // monthly depreciation booked so far in the year
 };
 
 struct AfAErgebnis {
@@ -46,7 +48,7 @@ struct AfAErgebnis {
     Currency AfAProzent;             // corrected rate
     int AfAArt = 0;                  // corrected method
     int Aufteilungsart = 0;          // corrected split
-    Currency Restwert;               // residual after the last booked year (the acquisition value when none)
+    Currency Restwert;               // the asset's residual from the plan (AfAStandAusPlan)
     Variant LetztesAfAJahr;          // last booked year, Null when none
     std::vector<AfAZeile> Zeilen;    // the table as written, in year order
 };
@@ -63,6 +65,28 @@ AfAErgebnis AfATabelleErzeugen(dao::Database& db, const AfAEingaben& e, bool neu
 
 // The rows of an asset in year order.
 std::vector<AfAZeile> AfAZeilenLesen(dao::Database& db, int16_t anlageNr);
+
+// ----- the plan as typed ----------------------------------------------------------------------------
+// A plan kept as the user typed it (the adjustment declined) stays one plan: its residuals follow
+// its amounts by the rule the adjustment uses, each year's residual the one before it less the
+// year's amount, the first year's the acquisition value less its amount. Rows in year order.
+void AfARestwerteFolgen(std::vector<AfAZeile>& zeilen, Currency anschaffungswert);
+
+// The lowest residual a plan may reach: the memo value where the asset keeps one, else 0.
+// The first row whose residual lies below it; nothing when the plan stays above.
+std::optional<AfAZeile> AfAPlanZuHoch(const std::vector<AfAZeile>& zeilen, Currency erinnerungswert);
+
+// The message that refuses such a plan, naming its year.
+QString AfAPlanZuHochMeldung(const AfAZeile& zeile, Currency erinnerungswert);
+
+// What the asset takes from its plan: the residual after its last booked year, less the monthly
+// depreciation booked in the years after it; that year as the last depreciation year (Null when
+// none is booked, the residual then starting from the acquisition value).
+struct AfAAnlagenstand {
+    Currency Restwert;
+    Variant LetztesAfAJahr;
+};
+AfAAnlagenstand AfAStandAusPlan(const std::vector<AfAZeile>& zeilen, Currency anschaffungswert);
 
 // The decimals of the main currency's amount format (entry 0 of the client's number formats; 2
 // while none is set).

@@ -78,8 +78,10 @@ Eingabefreigaben EingabeFreigaben(int16_t stammArt, bool blättern, bool neuerDa
         setzen(S(u"Command1(7)"), eingabe);
         f.Grids.push_back({S(u"TDBGrid2(3)"), {S(u"Wert"), S(u"Status")}, eingabe, false, false, eingabe});
         // A new asset has no value changes to delete yet: adding follows input mode, deleting
-        // waits until the asset exists.
-        f.Grids.push_back({S(u"TDBGrid2(4)"), {}, eingabe, eingabe, eingabe && !neuerDatensatz, eingabe});
+        // waits until the asset exists. The running number is the table's counter and the asset's
+        // number comes from the record when the row is taken: neither takes typing.
+        f.Grids.push_back({S(u"TDBGrid2(4)"), {S(u"Nr"), S(u"Datum"), S(u"Bemerkung"), S(u"Anschaffungswert"), S(u"AfAWert")}, eingabe,
+                           eingabe, eingabe && !neuerDatensatz, eingabe});
         break;
     case StammArtCode::Kostenstellen:
         alles(S(u"TDBGrid2(5)"));

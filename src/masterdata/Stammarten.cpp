@@ -293,7 +293,7 @@ const Optionssatz& Optionssatz_(int index)
 {
     static const std::vector<Optionssatz> sätze{
         {S(u"Kontoart"), S(u"Kontoart"), S(u"Kontoart"),
-         {{S(u"B"), S(u"&Bestand")}, {S(u"A"), S(u"&Aufwand")}, {S(u"E"), S(u"&Erlös")}, {S(u"V"), S(u"&Vorsteuer")},
+         {{S(u"B"), S(u"Bestan&d")}, {S(u"A"), S(u"Au&fwand")}, {S(u"E"), S(u"&Erlös")}, {S(u"V"), S(u"&Vorsteuer")},
           {S(u"M"), S(u"&MwSt")}, {S(u"S"), S(u"Sonstiges")}}},
         {S(u"Auswertungsart"), S(u"Auswertung"), S(u"Auswertungsart"),
          {{S(u"G"), S(u"&GuV")}, {S(u"B"), S(u"Bilanz")}, {S(u" "), S(u"Ohne")}}},
@@ -301,7 +301,7 @@ const Optionssatz& Optionssatz_(int index)
          {{S(u"E"), S(u"Erlös")}, {S(u"A"), S(u"Aufwand / Aktiva")}, {S(u"P"), S(u"Passiva")},
           {S(u"S"), S(u"Saldenabhängig")}, {S(u" "), S(u"Ohne")}}},
         {S(u"EA"), QString(), S(u"Buchungsseite für das Ausgangskonto"),
-         {{S(u"0"), S(u"&Einnahme / Soll")}, {S(u"-1"), S(u"&Ausgabe / Haben")}}},
+         {{S(u"0"), S(u"&Einnahme / Soll")}, {S(u"-1"), S(u"Ausgabe / &Haben")}}},
         {S(u"Rechenart"), QString(), S(u"Rechenart für die Buchungsbeträge"),
          {{S(u"B"), S(u"Brutto")}, {S(u"U"), S(u"Br + USt")}, {S(u"N"), S(u"Netto")}, {S(u"S"), S(u"Ne + USt")}}},
         {S(u"AfAArt"), S(u"AfA-Art"), S(u"AfA-Art"),

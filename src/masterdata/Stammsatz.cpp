@@ -6,6 +6,7 @@
 #include "core/Programmstatus.h"
 #include "core/Werte.h"
 #include "masterdata/Stammarten.h"
+#include "platform/dao/Betrag.h"
 #include "platform/dao/Transaktion.h"
 #include "platform/ui/Meldungen.h"
 #include "posting/Kontenpflege.h"
@@ -202,6 +203,21 @@ void anlagePrüfen(const Prüfangaben& a, Stammprüfergebnis& e)
                       vbYesNo | vbQuestion, a.Fenstertitel)
                    == vbYes)
             e.AfAAnpassen = true;
+        // Declined, the plan stays as typed, one plan still: its residuals follow the amounts from
+        // the acquisition value, and amounts that take it below its lowest residual are refused.
+        if (geändert && !e.AfAAnpassen) {
+            std::vector<AfAZeile> plan = a.AfAPlan;
+            AfARestwerteFolgen(plan, dao::BetragOderNull(w.Wert(QStringLiteral("Anschaffungswert"))));
+            const Currency erinnerung = dao::BetragOderNull(w.Wert(QStringLiteral("Erinnerungswert")));
+            if (const std::optional<AfAZeile> z = AfAPlanZuHoch(plan, erinnerung)) {
+                e.Speichern = false;
+                MsgBox(AfAPlanZuHochMeldung(*z, erinnerung));
+                e.Fokus = QStringLiteral("TDBGrid2(3)");
+                e.AfAJahr = z->Jahr;
+                return;
+            }
+            e.AfAPlanFolgt = true;
+        }
     }
     if (e.Speichern && istVerschieden(nr, a.AlterSchlüssel)) {
         e.NummerGeändert = true;

@@ -17,6 +17,7 @@
 #include "base/Date.h"
 #include "base/Satzwerte.h"
 #include "base/Variant.h"
+#include "masterdata/AfATabelle.h"
 #include "platform/dao/Dao.h"
 
 // ----- checks -----------------------------------------------------------------------------------
@@ -32,6 +33,7 @@ struct Prüfangaben {
     bool KostenstelleAlsText = false;
     QString UStKontoText;            // the text the VAT-account lookup shows (templates)
     QString Fenstertitel;
+    std::vector<AfAZeile> AfAPlan;   // assets: the plan as the window shows it, in year order
 };
 
 struct Stammprüfergebnis {
@@ -41,6 +43,11 @@ struct Stammprüfergebnis {
     bool NummerGeändert = false;     // the key differs from the remembered one
     Variant NeueNr;                  // templates and assets: the entered number when it differs
     bool AfAAnpassen = false;        // assets: the depreciation table is to follow the changes
+    // Assets: the plan is kept as typed (the adjustment declined); its residuals follow its
+    // amounts and the acquisition value. A plan that falls below its lowest residual is refused:
+    // AfAJahr names the first such year.
+    bool AfAPlanFolgt = false;
+    int16_t AfAJahr = 0;
     Satzwerte Korrekturen;           // fields corrected silently; they stay even when a check fails
 };
 

@@ -29,7 +29,7 @@ const char* const geschlossen = "RahmenGeschlossen";
 // turns, so that a later minimise (which hides the window too) never counts as a close.
 class Rahmenbindung : public QObject {
 public:
-    Rahmenbindung(QMdiSubWindow* rahmen, QWidget* fenster) : QObject(rahmen), rahmen_(rahmen), fenster_(fenster)
+    Rahmenbindung(QMdiSubWindow* rahmen, QWidget* fenster) : QObject(rahmen), rahmenObjekt_(rahmen), fenster_(fenster)
     {
         rahmen->installEventFilter(this);
         fenster->installEventFilter(this);
@@ -42,7 +42,7 @@ public:
         });
         if (QMdiArea* bereich = rahmen->mdiArea())
             connect(bereich, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* aktiv) {
-                if (aktiv && aktiv == rahmen_ && !RahmenGeschlossen(rahmen_))
+                if (aktiv && aktiv == rahmenObjekt_ && !RahmenGeschlossen(ganzerRahmen()))
                     FokusZurückgeben();
             });
     }
@@ -62,37 +62,11 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override
     {
         const QEvent::Type art = ereignis->type();
-        // While the frame changes its state it hides and shows itself, and the focus moves on to
-        // the next control: the control that had it gets it back once the change is done.
-        // The place a frame shown in normal state had when it was maximised: the one it comes
-        // back to, which it keeps when it closes maximised. (The filter sees the change before
-        // the frame moves.) A frame maximised before it was ever shown keeps the stored place.
-        if (objekt == rahmen_ && art == QEvent::WindowStateChange && rahmen_->isVisible()) {
-            const Qt::WindowStates vorher = static_cast<QWindowStateChangeEvent*>(ereignis)->oldState();
-            const Qt::WindowStates besonders = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-            if (!(vorher & besonders) && (rahmen_->windowState() & Qt::WindowMaximized))
-                normalplatz_ = rahmen_->geometry();
-        }
-        if (objekt == rahmen_ && art == QEvent::WindowStateChange && !zustandswechsel_) {
-            zustandswechsel_ = true;
-            QTimer::singleShot(0, this, [this] {
-                zustandswechsel_ = false;
-                QWidget* jetzt = QApplication::focusWidget();
-                if (rahmen_ && !RahmenGeschlossen(rahmen_) && fenster_ && jetzt && jetzt != fokus_ && fenster_->isAncestorOf(jetzt))
-                    FokusZurückgeben(true);
-            });
-        }
-        if (objekt == rahmen_) {
-            if (art == QEvent::Close)
-                merken(rahmenSchließt_);
-            else if (art == QEvent::Hide && rahmenSchließt_ && !rahmen_->property(geschlossen).toBool()) {
-                platzSpeichern();
-                rahmen_->setProperty(geschlossen, true);
-            }
-            // A window deleted by its owner takes the frame along as well (a frame that is
-            // deleted itself removes its children without this event).
-            else if (art == QEvent::ChildRemoved && static_cast<QChildEvent*>(ereignis)->child() == fensterRoh_)
-                QTimer::singleShot(0, this, [this] { abbauen(); });
+        if (objekt == rahmenObjekt_) {
+            // A frame being destroyed still sends events (its hide, the focus leaving it) but is no
+            // longer a frame: nothing is left to do for it then.
+            if (QMdiSubWindow* rahmen = ganzerRahmen())
+                rahmenEreignis(rahmen, art, ereignis);
         } else if (objekt == fenster_) {
             if (art == QEvent::Close && !rahmenSchließt_)
                 merken(fensterSchließt_);
@@ -103,6 +77,43 @@ protected:
     }
 
 private:
+    // The frame while it is whole; null once it is gone or while it is being destroyed.
+    QMdiSubWindow* ganzerRahmen() const { return qobject_cast<QMdiSubWindow*>(rahmenObjekt_); }
+
+    void rahmenEreignis(QMdiSubWindow* rahmen, QEvent::Type art, QEvent* ereignis)
+    {
+        // While the frame changes its state it hides and shows itself, and the focus moves on to
+        // the next control: the control that had it gets it back once the change is done.
+        // The place a frame shown in normal state had when it was maximised: the one it comes
+        // back to, which it keeps when it closes maximised. (The filter sees the change before
+        // the frame moves.) A frame maximised before it was ever shown keeps the stored place.
+        if (art == QEvent::WindowStateChange && rahmen->isVisible()) {
+            const Qt::WindowStates vorher = static_cast<QWindowStateChangeEvent*>(ereignis)->oldState();
+            const Qt::WindowStates besonders = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+            if (!(vorher & besonders) && (rahmen->windowState() & Qt::WindowMaximized))
+                normalplatz_ = rahmen->geometry();
+        }
+        if (art == QEvent::WindowStateChange && !zustandswechsel_) {
+            zustandswechsel_ = true;
+            QTimer::singleShot(0, this, [this] {
+                zustandswechsel_ = false;
+                QWidget* jetzt = QApplication::focusWidget();
+                if (!RahmenGeschlossen(ganzerRahmen()) && fenster_ && jetzt && jetzt != fokus_ && fenster_->isAncestorOf(jetzt))
+                    FokusZurückgeben(true);
+            });
+        }
+        if (art == QEvent::Close)
+            merken(rahmenSchließt_);
+        else if (art == QEvent::Hide && rahmenSchließt_ && !rahmen->property(geschlossen).toBool()) {
+            platzSpeichern(rahmen);
+            rahmen->setProperty(geschlossen, true);
+        }
+        // A window deleted by its owner takes the frame along as well (a frame that is deleted
+        // itself removes its children without this event).
+        else if (art == QEvent::ChildRemoved && static_cast<QChildEvent*>(ereignis)->child() == fensterRoh_)
+            QTimer::singleShot(0, this, [this] { abbauen(); });
+    }
+
     void merken(bool& marke)
     {
         marke = true;
@@ -111,21 +122,22 @@ private:
 
     void abbauen()
     {
-        if (!rahmen_ || rahmen_->property(geschlossen).toBool())
+        QMdiSubWindow* rahmen = ganzerRahmen();
+        if (RahmenGeschlossen(rahmen))
             return;
-        platzSpeichern();
-        rahmen_->setProperty(geschlossen, true);
-        const bool maximiert = rahmen_->isMaximized();
-        rahmen_->hide();
+        platzSpeichern(rahmen);
+        rahmen->setProperty(geschlossen, true);
+        const bool maximiert = rahmen->isMaximized();
+        rahmen->hide();
         if (maximiert)
-            MaximiertÜbergeben(rahmen_->mdiArea());
-        rahmen_->deleteLater();
+            MaximiertÜbergeben(rahmen->mdiArea());
+        rahmen->deleteLater();
     }
 
     // The place of a window that goes with its frame, kept for its next opening.
-    void platzSpeichern()
+    void platzSpeichern(QMdiSubWindow* rahmen)
     {
-        if (fenster_ && fenster_->parentWidget() == rahmen_)
+        if (fenster_ && fenster_->parentWidget() == rahmen)
             ArbeitsfensterPlatzSpeichern(fenster_, normalplatz_);
     }
 
@@ -146,7 +158,10 @@ private:
         }, Qt::SingleShotConnection);
     }
 
-    QPointer<QMdiSubWindow> rahmen_;
+    // The frame is kept as a plain object: its filter and the area's signals meet it while it is
+    // being destroyed as well, when it is no longer a QMdiSubWindow (a QPointer to one would cast
+    // it as one). This binding is the frame's child and goes before the frame's object does.
+    QObject* const rahmenObjekt_;
     QPointer<QWidget> fenster_;
     QPointer<QWidget> fokus_;
     std::optional<QRect> normalplatz_;
@@ -164,7 +179,7 @@ private:
 class Platzwache : public QObject {
 public:
     Platzwache(QMdiArea* bereich, QMdiSubWindow* rahmen, QWidget* fenster)
-        : QObject(rahmen), bereich_(bereich), rahmen_(rahmen), fenster_(fenster)
+        : QObject(rahmen), bereich_(bereich), rahmenObjekt_(rahmen), fenster_(fenster)
     {
         rahmen->installEventFilter(this);
         fenster->installEventFilter(this);
@@ -176,7 +191,7 @@ protected:
     {
         if (objekt == fenster_ && ereignis->type() == QEvent::LayoutRequest && !InhaltRollt(fenster_))
             planen(false);
-        else if (objekt == rahmen_ && ereignis->type() == QEvent::Show)
+        else if (objekt == rahmenObjekt_ && ereignis->type() == QEvent::Show)
             planen(true);
         return false;
     }
@@ -185,9 +200,10 @@ private:
     // Whether the window's content was made to scroll now.
     bool rollenWennNötig()
     {
-        if (!fenster_ || !rahmen_ || !bereich_ || InhaltRollt(fenster_))
+        QMdiSubWindow* rahmen = ganzerRahmen();
+        if (!fenster_ || !rahmen || !bereich_ || InhaltRollt(fenster_))
             return false;
-        const QMargins m = rahmen_->contentsMargins();
+        const QMargins m = rahmen->contentsMargins();
         const QSize platz = bereich_->viewport()->size() - QSize(m.left() + m.right(), m.top() + m.bottom());
         const QSize mindest = fenster_->minimumSizeHint();
         if (mindest.width() <= platz.width() && mindest.height() <= platz.height())
@@ -219,17 +235,21 @@ private:
     // that), as a place restored from the settings file may be, and inside the area.
     void einpassen()
     {
-        if (!rahmen_ || !bereich_ || !rahmen_->isVisible() || rahmen_->isMinimized() || RahmenGeschlossen(rahmen_))
+        QMdiSubWindow* rahmen = ganzerRahmen();
+        if (!rahmen || !bereich_ || !rahmen->isVisible() || rahmen->isMinimized() || RahmenGeschlossen(rahmen))
             return;
         const QRect fläche(QPoint(0, 0), bereich_->viewport()->size());
-        const QRect platz(rahmen_->pos(), rahmen_->size().expandedTo(rahmen_->minimumSizeHint()));
-        const QRect ziel = rahmen_->isMaximized() ? fläche : FensterplatzBerechnen(platz, QMargins(), {fläche}).Außen;
-        if (ziel != rahmen_->geometry())
-            rahmen_->setGeometry(ziel);
+        const QRect platz(rahmen->pos(), rahmen->size().expandedTo(rahmen->minimumSizeHint()));
+        const QRect ziel = rahmen->isMaximized() ? fläche : FensterplatzBerechnen(platz, QMargins(), {fläche}).Außen;
+        if (ziel != rahmen->geometry())
+            rahmen->setGeometry(ziel);
     }
 
+    // The frame while it is whole; null while it is being destroyed (see Rahmenbindung).
+    QMdiSubWindow* ganzerRahmen() const { return qobject_cast<QMdiSubWindow*>(rahmenObjekt_); }
+
     QPointer<QMdiArea> bereich_;
-    QPointer<QMdiSubWindow> rahmen_;
+    QObject* const rahmenObjekt_;
     QPointer<QWidget> fenster_;
     bool geplant_ = false;
     bool lage_ = false;

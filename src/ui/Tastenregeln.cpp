@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -396,6 +397,22 @@ bool FensterZugriffstaste(QWidget* fokus, const QKeyEvent* k, bool ausführen)
     return true;
 }
 
+// ----- the context menu by keys ----------------------------------------------------------------
+// Shift+F10 does what the menu key does: the focused control gets the request for its context menu
+// as from the keyboard, at its current cell or in its middle, and shows the menu a right click
+// there would show (a window's menu where the window gives its controls one).
+void KontextmenüPerTaste(QWidget* w)
+{
+    QPoint ort = w->rect().center();
+    QWidget* ziel = w;
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->currentIndex().isValid()) {
+        ziel = v->viewport();
+        ort = v->visualRect(v->currentIndex()).center();
+    }
+    QContextMenuEvent anfrage(QContextMenuEvent::Keyboard, ort, ziel->mapToGlobal(ort));
+    QCoreApplication::sendEvent(ziel, &anfrage);
+}
+
 class Tastenregelfilter : public QObject {
 public:
     using QObject::QObject;
@@ -434,6 +451,11 @@ protected:
         auto* k = static_cast<QKeyEvent*>(e);
         if (FensterZugriffstaste(w, k, true))
             return true;
+        if (k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+            if (!k->isAutoRepeat())
+                KontextmenüPerTaste(w);
+            return true;
+        }
         const Qt::KeyboardModifiers zusatz = k->modifiers() & ~Qt::KeypadModifier;
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && zusatz == Qt::NoModifier && DrücktAufEnter(w)) {
             // A held Enter presses once.

@@ -1,6 +1,9 @@
 #include "ui/clsGrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QToolBar>
 
 #include "base/Programm.h"
@@ -20,6 +23,48 @@ QString ohneZeilenumbruch(QString text)
     return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
 }
 
+// The filter cell of a column: the line edit the grid keeps for it in its heading.
+QLineEdit* filterzelle(TDBGrid& grid, int spalte)
+{
+    return grid.horizontalHeader()->findChild<QLineEdit*>(QStringLiteral("Filter%1").arg(spalte));
+}
+
+// Scrolls the grid so far that the whole column is shown (as far as the grid is wide).
+void spalteZeigen(TDBGrid& grid, int spalte)
+{
+    QScrollBar* leiste = grid.horizontalScrollBar();
+    const int links = grid.columnViewportPosition(spalte);
+    const int rechts = links + grid.columnWidth(spalte);
+    const int sicht = grid.viewport()->width();
+    if (links < 0)
+        leiste->setValue(leiste->value() + links);
+    else if (rechts > sicht)
+        leiste->setValue(leiste->value() + std::min(links, rechts - sicht));
+}
+
+// Right at the end of a filter cell's text and Left at its start go on to the next or previous
+// shown column's filter cell, brought into view (the caret at its start or its end), so that every
+// column's filter cell is reached by keys; at the first and last column the key stays in the cell.
+bool filterzelleWechseln(TDBGrid& grid, bool rechts)
+{
+    const int spalte = grid.Col();
+    QLineEdit* jetzt = spalte >= 0 ? filterzelle(grid, spalte) : nullptr;
+    if (!jetzt || jetzt->hasSelectedText() || jetzt->cursorPosition() != (rechts ? jetzt->text().size() : 0))
+        return false;
+    for (int k = spalte + (rechts ? 1 : -1); k >= 0 && k < grid.SpaltenAnzahl(); k += rechts ? 1 : -1) {
+        QLineEdit* ziel = filterzelle(grid, k);
+        if (!grid.Columns(k).Visible || !ziel)
+            continue;
+        spalteZeigen(grid, k);
+        grid.SetCol(k);
+        ziel->setFocus(Qt::OtherFocusReason);
+        ziel->setCursorPosition(rechts ? 0 : int(ziel->text().size()));
+        grid.SetFilterZelleInBearbeitung(true);
+        return true;
+    }
+    return false;
+}
+
 // Keys shared by both wrappers: moves between the filter bar and the rows.
 void gridTasten(TDBGrid& grid, int& taste, const std::function<void()>& statushilfe)
 {
@@ -29,6 +74,9 @@ void gridTasten(TDBGrid& grid, int& taste, const std::function<void()>& statushi
     case 37:   // Left
         if (!filterFokus) {
             grid.Scroll(taste == 39 ? 1 : -1, 0);
+        } else if (filterzelleWechseln(grid, taste == 39)) {
+            statushilfe();
+            taste = 0;
         } else if (!grid.FilterZelleInBearbeitung()) {
             grid.SetFilterZelleInBearbeitung(true);
             if (taste == 39 && grid.FilterCaret() != 0)

@@ -1,3 +1,6 @@
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "base/ArrayObjekt.h"
@@ -123,6 +126,48 @@ TEST(ArrayObjektTest, FindGivesTheRowOrOneBelowTheLowerBound)
     EXPECT_EQ(a.Find(1, 0, Variant(Date::fromYmd(2024, 3, 31))), 2);
     EXPECT_EQ(a.Find(3, 0, Variant(Date::fromYmd(2024, 3, 31))), 4) << "a date text is the same date";
     EXPECT_EQ(a.Find(1, 0, Variant(Date::fromYmd(2024, 4, 1))), 0);
+}
+
+// Each row keeps its identity through inserting, deleting and sorting (by one column or several)
+// and in a copy; rows made anew get identities no row had before.
+TEST(ArrayObjektTest, EveryRowKeepsItsIdentity)
+{
+    ArrayObjekt a(1, 4, 0, 0);
+    for (int z = 1; z <= 4; ++z)
+        a.SetValue(z, 0, Variant(int32_t(10 * z)));
+    const auto kennungVon = [](const ArrayObjekt& x, int wert) {
+        for (int z = x.LowerBound(1); z <= x.UpperBound(1); ++z)
+            if (x.Value(z, 0).toLong() == wert)
+                return x.Zeilenkennung(z);
+        return uint64_t(0);
+    };
+    std::map<int, uint64_t> kennung;
+    for (int w : {10, 20, 30, 40})
+        kennung[w] = kennungVon(a, w);
+    EXPECT_EQ(std::set<uint64_t>({kennung[10], kennung[20], kennung[30], kennung[40]}).size(), 4u);
+    a.InsertRows(2);
+    a.SetValue(2, 0, Variant(int32_t(15)));
+    a.DeleteRows(4);   // 30
+    a.SetValue(a.AppendRow(), 0, Variant(int32_t(5)));
+    a.QuickSort(1, a.UpperBound(1), 0, ArrayAbsteigend, Arraytyp::Long);
+    const ArrayObjekt kopie = a;
+    ArraySortieren(a, 1, a.UpperBound(1), {{0, ArrayAufsteigend, Arraytyp::Long}});
+    for (const ArrayObjekt* x : {static_cast<const ArrayObjekt*>(&a), &kopie}) {
+        for (int w : {10, 20, 40}) {
+            EXPECT_EQ(kennungVon(*x, w), kennung[w]) << w;
+            EXPECT_EQ(x->Value(x->ZeileVonKennung(kennung[w]), 0).toLong(), w);
+        }
+        EXPECT_LT(x->ZeileVonKennung(kennung[30]), x->LowerBound(1)) << "a deleted row's identity is found";
+    }
+    std::set<uint64_t> alle;
+    for (int z = 1; z <= a.UpperBound(1); ++z)
+        alle.insert(a.Zeilenkennung(z));
+    EXPECT_EQ(alle.size(), size_t(a.Count(1)));
+    EXPECT_FALSE(alle.count(0));
+    EXPECT_EQ(a.Zeilenkennung(0), 0u);
+    a.ReDim(1, 2, 0, 0);
+    for (int z = 1; z <= 2; ++z)
+        EXPECT_FALSE(alle.count(a.Zeilenkennung(z))) << "a row built anew took an old identity";
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(BuchungsmaskeEreignisseTest, SeitentastenMitUndOhneSeitentausch)
         EXPECT_EQ(f->SSDBOptSet1[0]->CodeWert(), fall.ausgabe ? QStringLiteral("-1") : QStringLiteral("0"));
         // Swapped, the Ausgabe option stands first.
         EXPECT_EQ(f->SSDBOptSet1[0]->Value(), fall.ausgabe == fall.tausch ? 0 : 1);
-        EXPECT_EQ(f->Seitenoption[size_t(f->SSDBOptSet1[0]->Value())]->text(), fall.ausgabe ? QStringLiteral("&Ausgabe") : QStringLiteral("&Einnahme"));
+        EXPECT_EQ(f->Seitenoption[size_t(f->SSDBOptSet1[0]->Value())]->text(), fall.ausgabe ? QStringLiteral("Ausgabe") : QStringLiteral("&Einnahme"));
         // The amount moved to the side of the outgoing account: Soll for Einnahme, Haben for Ausgabe.
         EXPECT_EQ(f->C1Buchungsbetrag[fall.ausgabe ? 3 : 0]->Caption(), QStringLiteral("10,00"));
         Werkzeug(*f, "Schließen");

@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -35,7 +36,9 @@
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/TDBMemo.h"
 #include "platform/ui/Meldungen.h"
+#include "platform/ui/fenster/Popup.h"
 #include "posting/Pruefung.h"
+#include "ui/Tastenregeln.h"
 #include "testutil.h"
 
 void PrintTo(const QString& s, std::ostream* os);
@@ -920,4 +923,87 @@ TEST_F(BuchungsmaskeTastaturTest, AltRunterÖffnetNurDieListeDesFokussiertenFeld
     Fenstertaste(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(OffeneListen(f).join(u',').toStdString(), "Währung");
     Fenstertaste(Qt::Key_Escape);
+}
+
+namespace {
+
+// The menu key as the platform sends it: a request for the focused control's context menu from
+// the keyboard.
+void Menütaste()
+{
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_TRUE(w);
+    QContextMenuEvent anfrage(QContextMenuEvent::Keyboard, w->rect().center(), w->mapToGlobal(w->rect().center()));
+    QApplication::sendEvent(w, &anfrage);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// The mask menu by keys alone: Ctrl+Shift+K, Shift+F10 and the menu key open it from the booking
+// list and give the focus back to the list; "Standardmaske3" chosen there shows the cost centre
+// beside the contra account, where Enter from the contra account leads; a booking typed with it
+// keeps its cost centre.
+TEST_F(BuchungsmaskeTastaturTest, TheMaskMenuOpensByKeysAndLeadsToTheCostCentre)
+{
+    TastenregelnInstallieren();   // as the program does at its start: Shift+F10 is the menu key
+    Testskript s;
+    Buchungsmaske& f = Öffnen();
+    ASSERT_EQ(Fokus(), f.TDBGrid1);
+    struct Weg {
+        const char* name;
+        std::function<void()> drücken;
+    };
+    const std::vector<Weg> wege = {
+        {"Ctrl+Shift+K", [] { Taste(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Shift+F10", [] { Taste(Qt::Key_F10, Qt::ShiftModifier); }},
+        {"menu key", [] { Menütaste(); }},
+    };
+    int standardmaske1 = 0, standardmaske3 = 0;
+    for (const Weg& w : wege) {
+        SCOPED_TRACE(w.name);
+        Popupskript menü({0});
+        w.drücken();
+        ASSERT_EQ(menü.gezeigt().size(), 1u) << "no mask menu";
+        const QStringList einträge = menü.gezeigt().front().einträge;
+        for (qsizetype i = 0; i < einträge.size(); ++i) {
+            if (einträge[i].section(u';', 0, 0) == QStringLiteral("Standardmaske1"))
+                standardmaske1 = int(i) + 1;
+            if (einträge[i].section(u';', 0, 0) == QStringLiteral("Standardmaske3"))
+                standardmaske3 = int(i) + 1;
+        }
+        EXPECT_GT(standardmaske3, 0) << einträge.join(u'|').toStdString();
+        EXPECT_EQ(Fokus(), f.TDBGrid1) << "after the menu the focus is in " << Fokusname().toStdString();
+    }
+    ASSERT_GT(standardmaske1, 0);
+    ASSERT_GT(standardmaske3, 0);
+    {
+        Popupskript menü({standardmaske1});
+        Menütaste();
+        ASSERT_EQ(menü.gezeigt().size(), 1u);
+    }
+    ASSERT_FALSE(f.Kosten->isVisible()) << "standard mask 1 shows no cost centre";
+    {
+        Popupskript menü({standardmaske3});
+        Taste(Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_EQ(menü.gezeigt().size(), 1u);
+    }
+    ASSERT_TRUE(f.Kosten->isVisible()) << "standard mask 3 shows the cost centre";
+    EXPECT_EQ(Fokus(), f.TDBGrid1);
+    Taste(Qt::Key_F9);
+    ASSERT_TRUE(f.Bearbeitungsmodus);
+    Tippen(QStringLiteral("15.03.2024"));
+    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
+                 {QStringLiteral("VorlageText"), QStringLiteral("Miete Maerz")},
+                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
+                QStringLiteral("Kosten"));
+    Foto("Buchungsmaske_Standardmaske3_Kosten");
+    Tippen(QStringLiteral("7"));
+    Durchtippen({}, QStringLiteral("TDBNumber1(0)"));
+    Tippen(QStringLiteral("238,50"));
+    Taste(Qt::Key_Return);
+    ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Brutto FROM Journal WHERE NOT Neubuchung")).toCurrency(), Eur("238,50"));
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Kostenstelle FROM Journal WHERE NOT Neubuchung")).toString(), QStringLiteral("7"));
 }

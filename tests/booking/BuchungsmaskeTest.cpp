@@ -145,7 +145,8 @@ TEST_F(BuchungsmaskeTest, ZugangUndAbgangVertauschtSchreibtDieErsteOptionAlsAusg
     Testskript s;
     auto f = Öffnen();
     auto* erste = Element<QRadioButton>(*f, QStringLiteral("SSDBOptSet1(0).Option(0)"));
-    EXPECT_EQ(erste->text(), QStringLiteral("- &Abgang"));
+    // "A" is the main menu's "Auswerten": the side "Abgang" has no letter of its own.
+    EXPECT_EQ(erste->text(), QStringLiteral("- Abgang"));
     Werkzeug(*f, QStringLiteral("Neu"))->trigger();
     EXPECT_TRUE(erste->isChecked()) << "a new booking selects the first option";
     EXPECT_TRUE(f->EntwurfLesen().EA);

@@ -192,6 +192,57 @@ TEST_F(AfATabelle, AnpassenBehältGebuchteBeträge)
     EXPECT_EQ(tabelle(), vorher);
 }
 
+// Months of the year after the last booked one were booked one by one: the asset's residual is
+// that year's residual less them, both after an adjustment and from a plan kept as typed.
+TEST_F(AfATabelle, DerAnlagenstandZiehtEinzelnGebuchteMonateAb)
+{
+    for (const char* sql : {"INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert, Status) VALUES (1, 2024, 300, 700, -1)",
+                            "INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert, Status, AfAMonatsStatus, AfAMonateKumuliert) "
+                            "VALUES (1, 2025, 350, 350, 0, 'JJNNNNNNNNNN', 58.34)"})
+        db().Execute(QString::fromLatin1(sql), dao::dbFailOnError);
+    Testskript s;
+    const AfAErgebnis r = AfATabelleErzeugen(db(), linear("1000", 3, "33.33"), false);
+    ASSERT_TRUE(r.Geschrieben);
+    EXPECT_EQ(r.LetztesAfAJahr.toDouble(), 2024.0);
+    EXPECT_EQ(r.Restwert, B("641.66"));
+    std::vector<AfAZeile> plan = AfAZeilenLesen(db(), 1);
+    AfARestwerteFolgen(plan, B("1000"));
+    const AfAAnlagenstand stand = AfAStandAusPlan(plan, B("1000"));
+    EXPECT_EQ(stand.Restwert, B("641.66"));
+    EXPECT_EQ(stand.LetztesAfAJahr.toDouble(), 2024.0);
+}
+
+// A plan kept as typed: residuals from the value and the amounts; the first year below 0, or below
+// the memo value where the asset keeps one.
+TEST_F(AfATabelle, EinGetippterPlanFolgtUndDarfNichtUnterDenErinnerungswert)
+{
+    const struct {
+        std::vector<const char*> beträge;
+        const char* erinnerung;
+        const char* restwerte;
+        int jahr;   // 0: the plan stays above
+    } fälle[] = {
+        {{"200", "200", "200", "200", "200"}, "0", "800 600 400 200 0", 0},
+        {{"400", "200", "200", "200", "200"}, "0", "600 400 200 0 -200", 2028},
+        {{"200", "200", "0", "200", "200.01"}, "0", "800 600 600 400 199.99", 0},
+        {{"200", "200", "200", "200", "200"}, "1", "800 600 400 200 0", 2028},
+        {{"200", "200", "200", "200", "199"}, "1", "800 600 400 200 1", 0},
+        {{"999.5", "0.75", "0", "0", "0"}, "0", "0.5 -0.25 -0.25 -0.25 -0.25", 2025},
+    };
+    for (const auto& f : fälle) {
+        std::vector<AfAZeile> plan;
+        for (size_t i = 0; i < f.beträge.size(); ++i)
+            plan.push_back({int16_t(2024 + i), B(f.beträge[i]), B("12345"), false, Currency()});
+        AfARestwerteFolgen(plan, B("1000"));
+        QStringList restwerte;
+        for (const AfAZeile& z : plan)
+            restwerte << z.Restwert.toPlainString();
+        EXPECT_EQ(restwerte.join(u' '), QString::fromLatin1(f.restwerte));
+        const std::optional<AfAZeile> zuHoch = AfAPlanZuHoch(plan, B(f.erinnerung));
+        EXPECT_EQ(zuHoch ? int(zuHoch->Jahr) : 0, f.jahr) << f.restwerte;
+    }
+}
+
 TEST_F(AfATabelle, SonstigeBehältNullbeträge)
 {
     db().Execute(QStringLiteral("INSERT INTO AFATabellen (AnlageNr, Jahr, Wert, Restwert, Status) VALUES (1, 2024, 0, 1000, 0)"), dao::dbFailOnError);

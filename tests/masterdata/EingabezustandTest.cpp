@@ -120,6 +120,9 @@ TEST(Eingabezustand, FreigabenJeArt)
     EXPECT_EQ(anlage.Grids[0].Spalten, (QStringList{QStringLiteral("Wert"), QStringLiteral("Status")}));
     EXPECT_FALSE(anlage.Grids[0].Hinzufügen);
     EXPECT_TRUE(anlage.Grids[1].Hinzufügen);
+    // The value changes take typing in every column but the counter and the asset's number.
+    EXPECT_EQ(anlage.Grids[1].Spalten, (QStringList{QStringLiteral("Nr"), QStringLiteral("Datum"), QStringLiteral("Bemerkung"),
+                                                     QStringLiteral("Anschaffungswert"), QStringLiteral("AfAWert")}));
     EXPECT_FALSE(anlage.Grids[1].Löschen);
     EXPECT_TRUE(EingabeFreigaben(4, false, false, 2).Grids[1].Löschen);
     for (const Gridrechte& g : EingabeFreigaben(3, true, false, 2).Grids)

@@ -186,7 +186,7 @@ const Eingabefall eingabefälle[] = {
 INSTANTIATE_TEST_SUITE_P(Stammdaten, EingabeSpeichernFälle, ::testing::ValuesIn(eingabefälle),
                          [](const ::testing::TestParamInfo<Eingabefall>& i) { return std::string(i.param.name); });
 
-// The way the user goes: "Ändern" by Enter, Alt+2 to the page "Jahreswerte", Alt+S to "AB Soll",
+// The way the user goes: "Ändern" by Enter, Alt+2 to the page "Jahreswerte", Alt+L to "AB Soll",
 // the amount typed and F9.
 TEST_F(EingabeSpeichern, OpeningBalanceTypedAfterItsAccessKeyIsSavedByF9)
 {
@@ -195,8 +195,8 @@ TEST_F(EingabeSpeichern, OpeningBalanceTypedAfterItsAccessKeyIsSavedByF9)
     Ändern(*m);
     ASSERT_TRUE(m->Eingabemodus);
     Taste(Qt::Key_2, Qt::AltModifier);
-    Taste(Qt::Key_S, Qt::AltModifier);
-    ASSERT_EQ(QApplication::focusWidget(), m->ABWert[0]) << "Alt+S did not reach \"AB Soll\"";
+    Taste(Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), m->ABWert[0]) << "Alt+L did not reach \"AB Soll\"";
     Tippen(u("18000"));
     {
         Testskript skript;

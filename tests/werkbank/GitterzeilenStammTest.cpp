@@ -235,6 +235,45 @@ TEST_F(GitterzeilenStamm, ValueChangesTypedDownAndAcrossAreStored)
     Schließen(*m);
 }
 
+// The running number and the asset's number of the value changes take no typing (the table counts
+// the one, the record gives the other): on a change and on the new row, reached by the arrow keys
+// or a click, typing opens no editor, the user hears it and the status bar says why; Tab from the
+// last cell of a change goes on to the next one's "Nr", passing them; F9 stores every change under
+// the asset's own number as it was.
+TEST_F(GitterzeilenStamm, TheKeyColumnsOfTheValueChangesTakeNoTyping)
+{
+    StammMaske* m = Stammsatz("StammdatenAnlagegüter", "Nr", "1");
+    ASSERT_TRUE(m);
+    TDBGrid& g = *m->TDBGrid2[4];
+    for (const char* feld : {"AnlageNr", "LfdNr"})
+        for (long zeile : {0L, 3L}) {
+            SCOPED_TRACE(std::string(feld) + " " + std::to_string(zeile));
+            ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, zeile, feld));
+            EXPECT_FALSE(g.ZelleTippbar(zeile, g.Col()));
+            Statustext(QString());
+            Tippen(u("7"));
+            EXPECT_FALSE(Editor(g)) << "a key column opened an editor";
+            EXPECT_EQ(LetzterStatustext(), u("In diese Zelle kann nichts eingegeben werden."));
+            EXPECT_EQ(QApplication::focusWidget(), &g);
+            EXPECT_EQ(g.AddNewMode() == 2, false) << "the key typed started a new change";
+        }
+    ZelleKlicken(g, 1, g.SpaltenIndex(u("AnlageNr")));
+    ASSERT_EQ(g.Col(), g.SpaltenIndex(u("AnlageNr")));
+    Statustext(QString());
+    Tippen(u("9"));
+    EXPECT_FALSE(Editor(g));
+    EXPECT_EQ(LetzterStatustext(), u("In diese Zelle kann nichts eingegeben werden."));
+    testutil::Bildschirmfoto(h, u("gitterzeilenstamm_wertaenderungen_schluessel"));
+    ASSERT_NO_FATAL_FAILURE(Gitterzelle(*m, g, 0, "AfAWert"));
+    Taste(Qt::Key_Tab);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), g.SpaltenIndex(u("Nr"))) << "Tab stopped on a key column";
+    Speichern(*m);
+    EXPECT_EQ(Beträge(u("SELECT AnlageNr, Nr, Anschaffungswert FROM AnlageWertänderungen ORDER BY Nr")),
+              (QStringList{u("1;1;100"), u("1;2;50"), u("1;3;20")}));
+    Schließen(*m);
+}
+
 // The account budgets of cost centre 10: budgets typed down the three accounts; a new account typed
 // across its row with Enter between the values (Konto, Budget); "12,3x" over the first budget and F9
 // give one message; the budget typed again, F9 stores all four budgets and their total as the cost

@@ -1,7 +1,7 @@
 // The keyboard user in the workbench: Enter presses the focused button in every window and dialog
 // of the register, Ctrl+Tab turns the page of a window's tab control from any control, dialogs
-// start on the control where the work is, and no window's access key hides one of the main menu
-// unless it is meant to.
+// start on the control where the work is, and every access key of a work window goes to its own
+// control (ZugriffstastenTest.cpp checks that no two share a letter).
 #include <algorithm>
 #include <iostream>
 #include <map>
@@ -152,25 +152,6 @@ protected:
     }
 };
 
-// What the register's dialogs get from the commands or windows that open them: each kind a
-// command opens ("Mandanten-Wechsel", "Neuen Mandanten anlegen", "Mandanten löschen"), else what
-// the opening window hands over.
-QVariantList Dialogdaten(const QString& form)
-{
-    QVariantList arten;
-    for (const Befehlsdefinition& d : Befehlstabelle())
-        if (d.Ziel == Befehlsziel::Dialog && d.Form == form && !arten.contains(d.Daten))
-            arten << d.Daten;
-    if (!arten.isEmpty())
-        return arten;
-    if (form == u"Protokollierung")
-        return {QVariantMap{{u("Tabelle"), u("Konten")}, {u("Schlüssel"), u("1200")}, {u("Schlüsselfeld"), u("KontoNr")},
-                            {u("StammArt"), 0}}};
-    if (form == u"BuchungsOptionen")
-        return {true};
-    return {QVariant()};
-}
-
 } // namespace
 
 // Enter presses the focused button of every work window: a push button, a tool button that takes
@@ -314,88 +295,7 @@ QChar Zugriff(const QString& text)
     return {};
 }
 
-// Shown when its page of a tab control is: hidden by nothing else between it and its window.
-bool Gezeigt(const QWidget* w, const QWidget* fenster)
-{
-    for (const QWidget* p = w; p && p != fenster; p = p->parentWidget()) {
-        const auto* stapel = qobject_cast<const QStackedWidget*>(p->parentWidget());
-        if (p->isHidden() && !(stapel && qobject_cast<const QTabWidget*>(stapel->parentWidget())))
-            return false;
-    }
-    return true;
-}
-
-// The access keys of a window: its labels, buttons, frames and the pages of its tab controls,
-// each with its caption.
-QList<QPair<QChar, QString>> Zugriffstasten(QWidget* fenster)
-{
-    QList<QPair<QChar, QString>> tasten;
-    auto dazu = [&](const QString& text, const QWidget* w) {
-        const QChar z = Zugriff(text);
-        if (!z.isNull() && Gezeigt(w, fenster))
-            tasten.append({z, text});
-    };
-    for (QLabel* l : fenster->findChildren<QLabel*>())
-        if (l->buddy())
-            dazu(l->text(), l);
-    for (QAbstractButton* b : fenster->findChildren<QAbstractButton*>())
-        dazu(b->text(), b);
-    for (QGroupBox* g : fenster->findChildren<QGroupBox*>())
-        if (g->isCheckable())
-            dazu(g->title(), g);
-    for (QTabBar* r : fenster->findChildren<QTabBar*>())
-        for (int i = 0; i < r->count(); ++i)
-            if (r->isTabVisible(i))
-                dazu(r->tabText(i), r);
-    return tasten;
-}
-
-// The captions whose access keys are given as they stand although they share a key of the main
-// menu (the master-data and list windows' labels and selections).
-const QStringList GegebeneÜberschneidungen = {
-    u("&Abschreibungsart"), u("&Abweichendes Geschäftsjahr"), u("&Aktive Konten"), u("&Allg. Selektion"),
-    u("&Aufwand"), u("&Aufwandskonto"), u("&Ausgabe"), u("&Ausgabe / Haben"), u("&Auswertungstext"),
-    u("&Bemerkung"), u("&Bestand"), u("&Bestandskonto"), u("&Brutto"), u("&Budget"), u("&Budget (Planwert)"),
-    u("&Saldierung"), u("&Saldovortrag"), u("&Selektiv-Druck"), u("&Spaltendarstellung / Wertebereich"),
-    u("&Suchname"), u("AB &Soll"), u("Aktuelles &Buchungsjahr"), u("Aut&omatik-Konto-USt"), u("K&ostenstelle"),
-    u("V&on-Datum"),
-};
-
 } // namespace
-
-// The access keys of each work window are listed beside those of the main menu; a key of the
-// window that hides a key of the main menu is a fault unless the window's caption is given so.
-TEST_F(Tastatur, NoWindowHidesAMainMenuKeyUnlessItsCaptionIsGiven)
-{
-    QMap<QChar, QString> menü;
-    for (QAction* a : h->menuBar()->actions()) {
-        const QChar z = Zugriff(a->text());
-        if (!z.isNull())
-            menü.insert(z, a->text());
-    }
-    ASSERT_TRUE(menü.contains(u'B') && menü.contains(u'O') && menü.contains(u'S') && menü.contains(u'A'));
-    int fenster = 0;
-    for (const Arbeitsaufruf& a : Arbeitsfenster()) {
-        QMdiSubWindow* s = Öffnen(a);
-        if (!s)
-            continue;
-        ++fenster;
-        QStringList liste, überschneidungen;
-        for (const auto& [z, text] : Zugriffstasten(s->widget())) {
-            liste << QString(z) + u'=' + text;
-            if (!menü.contains(z))
-                continue;
-            if (!GegebeneÜberschneidungen.contains(text))
-                überschneidungen << text + u(" verdeckt ") + menü.value(z);
-        }
-        std::cout << a.Name.toStdString() << ": " << liste.join(u", ").toStdString() << '\n';
-        EXPECT_TRUE(überschneidungen.isEmpty()) << a.Name.toStdString() << ": " << überschneidungen.join(u"; ").toStdString();
-        Meldungsskript still;
-        delete s;
-        Ereignisse();
-    }
-    EXPECT_GE(fenster, 30);
-}
 
 namespace {
 
@@ -567,8 +467,8 @@ void MenüSchließen()
 
 } // namespace
 
-// The client window by keys: Alt+B, whose label "Aktuelles Buchungsjahr" stands before a field
-// that cannot be changed here, opens the main menu "Buchen" every time (not every other time).
+// The client window by keys: Alt+B opens the main menu "Buchen" every time (not every other time),
+// beside the field "Aktuelles Buchungsjahr", which cannot be changed here.
 TEST_F(Tastatur, AltBOpensTheMenuBuchenWhileTheClientWindowIsOpen)
 {
     QMdiSubWindow* s = Öffnen({u("StammdatenMandantenAllgemein"), [](MDIForm1& m) { m.Befehl(u("StammdatenMandantenAllgemein")); }});
@@ -805,7 +705,7 @@ int ZugriffstastenPrüfen(MDIForm1& h, QMdiSubWindow* s, const std::string& name
 
 // Every access key of every work window, pressed twice, as it opens and, where it has one, in
 // its input modes (the tools "Neu" and "Ändern" by their keys): the client mask's "S&teuer-Nr" moves
-// the focus into the tax number, the booking mask's "&Ausgabe" chooses the option on every press
+// the focus into the tax number, the booking mask's "&Einnahme" chooses the option on every press
 // and its "Ausg-&Kto" reaches the account while the tool "Korrektur" is away.
 TEST_F(Tastatur, EveryAccessKeyOfAWorkWindowGoesToItsOwnControlOnEveryPress)
 {
@@ -873,7 +773,8 @@ QString Stopname()
 
 // The pre-return's print form by keys: Tab reaches the option set "Ausdruck als:" right after
 // the period, before "Elster-Ausgabe", "Ohne Nullkonten", "EG-/§13b-Automatik" and
-// "Euro-Beträge"; Alt+A goes to it on every press, and the arrow keys choose the form.
+// "Euro-Beträge"; Alt+R goes to it on every press (Alt+A is the main menu's "Auswerten"), and the
+// arrow keys choose the form.
 TEST_F(Tastatur, ThePrintFormOfThePreReturnIsChosenByKeys)
 {
     QMdiSubWindow* s = Öffnen({u("AuswertenUStVA"), [](MDIForm1& m) { m.Befehl(u("AuswertenUStVA")); }});
@@ -900,7 +801,7 @@ TEST_F(Tastatur, ThePrintFormOfThePreReturnIsChosenByKeys)
             panel << n;
     EXPECT_EQ(panel.join(u" → ").toStdString(), erwartet.join(u" → ").toStdString()) << "the round: " << runde.join(u" → ").toStdString();
     for (int mal = 1; mal <= 2; ++mal) {
-        Alt(*h, Qt::Key_A);
+        Alt(*h, Qt::Key_R);
         EXPECT_FALSE(OffenesMenü()) << "press " << mal;
         MenüSchließen();
         EXPECT_EQ(Stopname().toStdString(), "SSDBOptSet1(0)") << "press " << mal;

@@ -122,6 +122,25 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
     return {};
 }
 
+// What the register's dialogs get from the commands or windows that open them: each kind a
+// command opens ("Mandanten-Wechsel", "Neuen Mandanten anlegen", "Mandanten löschen"), else what
+// the opening window hands over.
+[[maybe_unused]] QVariantList Dialogdaten(const QString& form)
+{
+    QVariantList arten;
+    for (const Befehlsdefinition& d : Befehlstabelle())
+        if (d.Ziel == Befehlsziel::Dialog && d.Form == form && !arten.contains(d.Daten))
+            arten << d.Daten;
+    if (!arten.isEmpty())
+        return arten;
+    if (form == u"Protokollierung")
+        return {QVariantMap{{u("Tabelle"), u("Konten")}, {u("Schlüssel"), u("1200")}, {u("Schlüsselfeld"), u("KontoNr")},
+                            {u("StammArt"), 0}}};
+    if (form == u"BuchungsOptionen")
+        return {true};
+    return {QVariant()};
+}
+
 void Ereignisse()
 {
     for (int i = 0; i < 3; ++i) {

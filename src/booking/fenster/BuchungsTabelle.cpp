@@ -129,7 +129,7 @@ void BuchungsTabelle::Aufbauen()
     auto* panel = new QVBoxLayout(ElasticOne1[0]);
     panel->setContentsMargins(0, 0, 0, 0);
     auto* kopf = new QHBoxLayout;
-    const char* titel[] = {"", "Finanzkonto", "Zeitraum / Vorbestand", "Beleg &hochzählen / Stapel-Nr"};
+    const char* titel[] = {"", "Finanzkonto", "Zeitraum / Vorbestand", "Beleg ho&chzählen / Stapel-Nr"};
     for (int i = 1; i < 4; ++i) {
         auto* box = Feld<QGroupBox>(ElasticOne1[0], QStringLiteral("ElasticOne1(%1)").arg(i));
         box->setTitle(QString::fromUtf8(titel[i]));

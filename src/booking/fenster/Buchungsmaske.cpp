@@ -261,7 +261,7 @@ void Buchungsmaske::Aufbauen()
     Zeitraum->setToolTip(QStringLiteral("Selektion der Buchungen auf Jahr/Monat/Quartal"));
     (new QHBoxLayout(zeitraumBox))->addWidget(Zeitraum);
     auto* kreisBox = Feld<QGroupBox>(ElasticOne1, QStringLiteral("ElasticOne2(1)"));
-    kreisBox->setTitle(QStringLiteral("Beleg &hochzählen"));
+    kreisBox->setTitle(QStringLiteral("Beleg ho&chzählen"));
     Beleghoch = Feld<TDBCombo>(kreisBox, QStringLiteral("Beleghoch"));
     Beleghoch->lineEdit()->setReadOnly(true);   // a choice, not an input
     Beleghoch->setToolTip(QStringLiteral("Einstellung ob und aus welchem Kreislauf die Beleg-Nr hochgezählt werden soll"));
@@ -398,7 +398,7 @@ void Buchungsmaske::Aufbauen()
     // An information display: the rate comes with the VAT account.
     UStProzentSatz->setReadOnly(true);
 
-    const char* betragTexte[] = {"&Brutto", "USt", "Netto", "&Währung"};
+    const char* betragTexte[] = {"B&rutto", "USt", "Netto", "&Währung"};
     const char* betragTips[] = {"Bruttobetrag", "Umsatzsteuer-Betrag", "Nettobetrag", "Währungsbetrag in der gewählten Währung"};
     const char* betragFelder[] = {"Brutto", "UStBetrag", "Netto", "Währungsbetrag"};
     for (int i = 0; i < 4; ++i) {
@@ -942,13 +942,16 @@ void Buchungsmaske::BuchungszustandAnwenden()
 void Buchungsmaske::BuchungsseitenBeschriften(bool mitDatensatzabgleich)
 {
     const Programmoptionen& o = Optionen();
+    // One letter is one access key in the window, the main menu's included: where the letter
+    // of a side is taken ("Ausgabe", "Abgang"), the side has none; the set is reached by its other
+    // option and the side chosen there by its letter (E, S, + or A, H, -) or the arrow keys.
     QString texte[2];
     if (o.EAFormat == 1)
-        texte[0] = QStringLiteral("&Soll"), texte[1] = QStringLiteral("&Haben");
+        texte[0] = QStringLiteral("So&ll"), texte[1] = QStringLiteral("&Haben");
     else if (o.EAFormat == 2)
-        texte[0] = QStringLiteral("+ &Zugang"), texte[1] = QStringLiteral("- &Abgang");
+        texte[0] = QStringLiteral("+ &Zugang"), texte[1] = QStringLiteral("- Abgang");
     else
-        texte[0] = QStringLiteral("&Einnahme"), texte[1] = QStringLiteral("&Ausgabe");
+        texte[0] = QStringLiteral("&Einnahme"), texte[1] = QStringLiteral("Ausgabe");
     for (int i = 0; i < 2; ++i) {
         const bool ausgabe = o.EASeitentausch ? i == 0 : i == 1;   // the side the option stands for
         Seitenoption[size_t(i)]->setText(texte[ausgabe ? 1 : 0]);

@@ -402,6 +402,8 @@ private:
     // with them, also when a modifier was let go before it (a quick Ctrl+F9).
     int tasteUnten_ = 0;
     int umschaltUnten_ = 0;
+    // Where the mask menu opens when a key asks for it (at the focused control); null: at the mouse.
+    QPoint menüOrt_;
 };
 
 // What the window takes from the program's window register: the registration of a factory under a

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -186,7 +187,9 @@ void Buchungsmaske::TastenbefehlAusführen(Tastenbefehl befehl)
         NaechstesFensterAktivieren(this);
         break;
     case Tastenbefehl::Maskenmenü:
+        menüOrt_ = fokus ? fokus->mapToGlobal(QPoint(0, fokus->height())) : QPoint();
         MaskenPopupMenue();
+        menüOrt_ = QPoint();
         break;
     case Tastenbefehl::ListeNeuLesen: {
         const int32_t nr = AktuelleZeileLfdNr();
@@ -212,6 +215,15 @@ bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
         if (o != ElasticOne2_2)
             ElementpanelAnpassen(o);
         return QWidget::eventFilter(o, e);
+    }
+    // The menu key (and Shift+F10, which the key rules make the same request) opens the mask menu
+    // from every control of the window, as Ctrl+Shift+K does, at the control that has the focus.
+    if (e->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
+        QWidget* fokus = focusWidget();
+        menüOrt_ = fokus ? fokus->mapToGlobal(QPoint(0, fokus->height())) : static_cast<QContextMenuEvent*>(e)->globalPos();
+        MaskenPopupMenue();
+        menüOrt_ = QPoint();
+        return true;
     }
     // A right click on the main panel or an element panel opens the mask menu.
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton

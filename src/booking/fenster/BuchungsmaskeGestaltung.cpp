@@ -114,7 +114,7 @@ void Buchungsmaske::MaskenmenüAusführen()
     z.GestaltungGesperrt = Optionen().SperreMaskenGenerator;
     z.Speicherfeld = Speicherfeldname;
     z.Maskenform = AktiveMaskenform;
-    const int gewählt = PopupAuswahl(MaskenmenüTexte(z), true, this, QString(), 0, 0);
+    const int gewählt = PopupAuswahl(MaskenmenüTexte(z), true, this, QString(), menüOrt_.x(), menüOrt_.y());
     const Maskenwahl w = MaskenmenüBefehl(z, gewählt);
     switch (w.Befehl) {
     case Maskenbefehl::Nichts:

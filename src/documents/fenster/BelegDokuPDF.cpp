@@ -1,13 +1,14 @@
 #include "documents/fenster/BelegDokuPDF.h"
 
 #include <QPdfDocument>
-#include <QPdfView>
+
+#include "platform/report/fenster/PdfAnsicht.h"
 
 BelegDokuPDF::BelegDokuPDF(QWidget* parent)
     : BelegDokuFenster(QStringLiteral("BelegDokuPDF"), QStringLiteral("Beleg-Dokument (PDF)"), parent)
 {
     Dokument = new QPdfDocument(this);
-    AcroPDF1 = new QPdfView(this);
+    AcroPDF1 = new PdfAnsicht(this);
     AcroPDF1->setObjectName(QStringLiteral("AcroPDF1"));
     AcroPDF1->setPageMode(QPdfView::PageMode::MultiPage);
     AcroPDF1->setZoomMode(QPdfView::ZoomMode::FitToWidth);

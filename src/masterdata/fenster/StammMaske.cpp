@@ -193,6 +193,14 @@ void StammMaske::aufbauen()
     connect(Command1[8], &QPushButton::clicked, this, [this] { gwgImJournalSuchen(); });
     connect(Command1[6], &QPushButton::clicked, this, [this] { afaKnopf(false); });
     connect(Command1[7], &QPushButton::clicked, this, [this] { afaKnopf(true); });
+    // A typed acquisition value is shown again on the plan's page (whose field is the one that
+    // counts while that page is shown), and the plan's residuals follow it.
+    connect(TDBNumber1[18], &QLineEdit::editingFinished, this, [this] {
+        if (StammArt != StammArtCode::Anlagen || !Eingabemodus || !TDBNumber1[18]->Übernehmen(false))
+            return;
+        Data1->WertSetzen(TDBNumber1[25], TDBNumber1[18]->Value());
+        afaRestwerteFolgen();
+    });
     connect(TabOne1, &QTabWidget::currentChanged, this, [this](int) {
         if (QWidget* s = TabOne1->currentWidget())
             s->update();

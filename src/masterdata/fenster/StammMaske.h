@@ -29,6 +29,7 @@
 #include "base/ArrayObjekt.h"
 #include "base/Satzwerte.h"
 #include "base/Variant.h"
+#include "masterdata/AfATabelle.h"
 #include "masterdata/Detailzeilen.h"
 #include "masterdata/Eingabezustand.h"
 #include "masterdata/Stammarten.h"
@@ -239,6 +240,17 @@ private:
     bool detailgridTaste(int grid, QKeyEvent* e);
     bool afaTabelleErzeugen(dao::Database& db, bool neu, Satzwerte& werte);
     void afaKnopf(bool neu);
+    // The plan of the asset in input as its grid shows it (the row being typed included).
+    std::vector<AfAZeile> afaPlanImFenster() const;
+    // The plan's residuals follow its amounts from the acquisition value (the field's, unless
+    // given), row `zeile` taking `wert` as its amount; the grid shows them at once.
+    std::vector<AfAZeile> afaRestwerteFolgen(std::optional<Currency> anschaffungswert = std::nullopt, long zeile = -1,
+                                             std::optional<Currency> wert = std::nullopt);
+    // The plan kept as typed goes into the record: its residuals, and the asset's residual and
+    // last depreciation year from it.
+    void afaPlanÜbernehmen(Satzwerte& werte);
+    // A refused plan is shown on the row of the year named.
+    void afaJahrZeigen(int16_t jahr);
     // Field aids in input mode (StammMaskeFelder.cpp).
     void feldhilfenVerbinden();
     void vorlagenBeträgeRechnen(int16_t anlass);

@@ -92,7 +92,7 @@ void StammMaske::artVorbereiten()
         TDBGrid2[0]->SpaltenAnwenden();
         Datensteuerung::SetDataField(KontoUSt, QStringLiteral("AutomatikUST"));
         Datensteuerung::SetDataField(KontoGegen, QStringLiteral("AutomatikPrivat"));
-        lookupPlatzieren(KontoUSt, 1, 3, 0, S(u"Aut&omatik-Konto-USt"), S(u"Verbindung Aufwand/Erlös-Konto mit einem USt-Konto"));
+        lookupPlatzieren(KontoUSt, 1, 3, 0, S(u"Automat&ik-Konto-USt"), S(u"Verbindung Aufwand/Erlös-Konto mit einem USt-Konto"));
         lookupPlatzieren(KontoGegen, 3, 3, 0, S(u"Automatik-&Konto-Privataufteilung"),
                          S(u"Verbindung für ein Konto für automatische Privataufteilung"));
         break;
@@ -143,9 +143,9 @@ void StammMaske::artVorbereiten()
         Datensteuerung::SetDataField(KontoGegen, QStringLiteral("Gegenkonto"));
         Datensteuerung::SetDataField(KontoUSt, QStringLiteral("AlternativKonto"));
         // Balance account, alternative balance account, expense account on one row.
-        lookupPlatzieren(KontoAusgang, 19, 2, 0, S(u"&Bestandskonto"), S(u"Bestandskonto"));
+        lookupPlatzieren(KontoAusgang, 19, 2, 0, S(u"Bestands&konto"), S(u"Bestandskonto"));
         lookupPlatzieren(KontoUSt, 19, 2, 1, S(u"Alternatives Bestandskonto"), S(u"Alternatives Konto anstelle des Bestandskontos"));
-        lookupPlatzieren(KontoGegen, 19, 2, 2, S(u"&Aufwandskonto"), S(u"Aufwandskonto"));
+        lookupPlatzieren(KontoGegen, 19, 2, 2, S(u"Aufwandskon&to"), S(u"Aufwandskonto"));
         KostenstellenInfotext->setVisible(true);
         TDBNumber1[36]->setVisible(true);
         if (QWidget* l = findChild<QWidget*>(QStringLiteral("LabelTDBNumber1(36)")))
@@ -216,7 +216,7 @@ void StammMaske::artVorbereiten()
         for (int i : {32, 34, 35})
             ZahlenfeldEinstellen(*TDBNumber1[size_t(i)], 5, false, QString(), true);
         Datensteuerung::SetDataField(KontoAusgang, QStringLiteral("KontoNr"));
-        lookupPlatzieren(KontoAusgang, 23, 3, 0, S(u"&Aufwandskonto"), S(u"Aufwandskonto"));
+        lookupPlatzieren(KontoAusgang, 23, 3, 0, S(u"Aufwandskon&to"), S(u"Aufwandskonto"));
         TDBNumber1[33]->SetValue(Variant(int32_t(OffenerMandant().AktuellesBuchungsjahr)));
         TDBNumber1[34]->SetValue(Variant(Val(EinstellungLesen(QStringLiteral("GWGSucheVon"), QStringLiteral("150")))));
         TDBNumber1[35]->SetValue(Variant(Val(EinstellungLesen(QStringLiteral("GWGSucheBis"), QStringLiteral("410")))));

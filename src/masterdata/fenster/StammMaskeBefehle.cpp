@@ -348,6 +348,8 @@ bool StammMaske::befehlSpeichern(bool entladen)
     p.KostenstelleAlsText = m.KostenstelleAlsText;
     p.UStKontoText = KontoUSt ? KontoUSt->Text() : QString();
     p.Fenstertitel = windowTitle();
+    if (StammArt == StammArtCode::Anlagen && !Neueingabe)
+        p.AfAPlan = afaPlanImFenster();
     const Stammprüfergebnis e = StammsatzPrüfen(p);
     // The silent corrections stay in the fields, also when a check failed.
     for (const QString& f : e.Korrekturen.Felder()) {
@@ -357,11 +359,16 @@ bool StammMaske::befehlSpeichern(bool entladen)
     if (!e.Speichern) {
         if (e.ErsteSeite && TabOne1->count() > 0)
             TabOne1->setCurrentIndex(0);
-        if (QWidget* w = Steuerelement(e.Fokus))
+        if (e.AfAJahr)
+            afaJahrZeigen(e.AfAJahr);
+        else if (QWidget* w = Steuerelement(e.Fokus))
             w->setFocus();
         NeuKopieren = false;
         return false;
     }
+    // A plan kept as typed goes in with its residuals following its amounts.
+    if (e.AfAPlanFolgt)
+        afaPlanÜbernehmen(werte);
     if (StammArt == StammArtCode::Konten && !Neueingabe && werte.Wert(QStringLiteral("KontoNr")).toString() != AktuelleKontoNr) {
         if (MsgBox(S(u"Die Konto-Nr wurde geändert!\rBitte bestätigen Sie noch einmal die Speicherung.\r\r"
                      u"Die verbundenen Daten, Buchungen, Vorlagen etc., müssen auf die neue\r"
@@ -396,7 +403,8 @@ bool StammMaske::befehlSpeichern(bool entladen)
     }
     // The detail rows go in under the key the record still has; a changed key is carried with them.
     // An asset's plan is built for a new asset and adjusted when the user answered the question
-    // with Yes; after No the plan rows are stored as they were typed (an edited row included).
+    // with Yes; after No the plan rows are stored as they were typed (an edited row included),
+    // their residuals following the amounts.
     {
         const bool afa = StammArt == StammArtCode::Anlagen && (Neueingabe || e.AfAAnpassen);
         const bool neu = Neueingabe;

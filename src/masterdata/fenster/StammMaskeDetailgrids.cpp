@@ -166,6 +166,9 @@ void StammMaske::detailgridsVerbinden()
             for (const QString& f : r.Leeren)
                 if (const int s = d.Spalte(f); s >= 0)
                     g->PufferWertSetzen(s, Variant::null());
+            // The plan's residuals follow the amount as it is typed.
+            if (i == 3 && a.Feld.compare(QStringLiteral("Wert"), Qt::CaseInsensitive) == 0)
+                afaRestwerteFolgen(std::nullopt, g->PufferZeile(), wert.isNullOrEmpty() ? Currency() : wert.toCurrency());
         };
 
         g->BeforeUpdate = [this, g, i, &d](bool& cancel) {
@@ -193,6 +196,8 @@ void StammMaske::detailgridsVerbinden()
         };
 
         g->AfterUpdate = [this, i] {
+            if (i == 3)
+                afaRestwerteFolgen();
             if (i == 3 || i == 4)
                 AfATabelleGeändert = i == 3;
             if (i == 5)
@@ -315,6 +320,12 @@ bool StammMaske::detailgridTaste(int grid, QKeyEvent* e)
     const int taste = e->key();
     if (!Eingabemodus || g->Array() != &d.Zeilen)
         return false;
+    // Esc drops the plan's row in edit as the grid does; the residuals follow the amount it had.
+    if (taste == Qt::Key_Escape && grid == 3 && g->PufferZeile() >= 0 && !g->EditActive()) {
+        g->CancelUpdate();
+        afaRestwerteFolgen();
+        return true;
+    }
     // Enter on the line for new rows, in its last input column, moves on as Tab does: the grid's own
     // rule for Enter in every cell (a line typed is written and the next new line begins).
     if (taste == Qt::Key_F6) {

@@ -200,6 +200,88 @@ void StammMaske::afaKnopf(bool neu)
     detailgridsLaden(3);
 }
 
+std::vector<AfAZeile> StammMaske::afaPlanImFenster() const
+{
+    std::vector<AfAZeile> plan;
+    const TDBGrid* g = TDBGrid2[3];
+    const Detailzeilen& d = Detailentwürfe[3];
+    if (StammArt != StammArtCode::Anlagen || !gitterInEingabe(3))
+        return plan;
+    const long puffer = g->PufferZeile();
+    const auto wert = [&](int zeile, const char16_t* feld) {
+        const int s = d.Spalte(S(feld));
+        if (s < 0)
+            return Variant::null();
+        return zeile == puffer ? g->PufferWert(s) : d.Zeilen.Value(zeile, s);
+    };
+    for (int z = 0; z < d.Zeilen.Count(1); ++z) {
+        AfAZeile r;
+        r.Jahr = int16_t(wert(z, u"Jahr").toDouble());
+        r.Wert = betrag(wert(z, u"Wert"));
+        r.Restwert = betrag(wert(z, u"Restwert"));
+        const Variant status = wert(z, u"Status");
+        r.Status = !status.isNullOrEmpty() && status.toBool();
+        r.MonateKumuliert = betrag(wert(z, u"AfAMonateKumuliert"));
+        plan.push_back(r);
+    }
+    return plan;
+}
+
+std::vector<AfAZeile> StammMaske::afaRestwerteFolgen(std::optional<Currency> anschaffungswert, long zeile, std::optional<Currency> wert)
+{
+    std::vector<AfAZeile> plan = afaPlanImFenster();
+    if (plan.empty())
+        return plan;
+    TDBGrid* g = TDBGrid2[3];
+    Detailzeilen& d = Detailentwürfe[3];
+    if (zeile >= 0 && size_t(zeile) < plan.size() && wert)
+        plan[size_t(zeile)].Wert = *wert;
+    AfARestwerteFolgen(plan, anschaffungswert ? *anschaffungswert : betrag(TDBNumber1[18]->Value()));
+    const int spalte = d.Spalte(QStringLiteral("Restwert"));
+    if (spalte < 0)
+        return plan;
+    const long puffer = g->PufferZeile();
+    for (size_t z = 0; z < plan.size(); ++z) {
+        const Variant rest(plan[z].Restwert);
+        // Only a residual that changes is set: an unchanged row stays unchanged.
+        if (long(z) == puffer) {
+            const Variant alt = g->PufferWert(spalte);
+            if (alt.isNullOrEmpty() || betrag(alt) != plan[z].Restwert)
+                g->PufferWertSetzen(spalte, rest);
+        } else {
+            const Variant alt = d.Zeilen.Value(int(z), spalte);
+            if (alt.isNullOrEmpty() || betrag(alt) != plan[z].Restwert)
+                d.Zeilen.SetValue(int(z), spalte, rest);
+        }
+    }
+    g->viewport()->update();
+    return plan;
+}
+
+void StammMaske::afaPlanÜbernehmen(Satzwerte& werte)
+{
+    const Currency anschaffungswert = betrag(werte.Wert(QStringLiteral("Anschaffungswert")));
+    const std::vector<AfAZeile> plan = afaRestwerteFolgen(anschaffungswert);
+    const AfAAnlagenstand stand = AfAStandAusPlan(plan, anschaffungswert);
+    werte.Setzen(QStringLiteral("Restwert"), Variant(stand.Restwert));
+    werte.Setzen(QStringLiteral("LetztesAfAJahr"), stand.LetztesAfAJahr);
+    feldSetzen(QStringLiteral("Restwert"), Variant(stand.Restwert));
+    feldSetzen(QStringLiteral("LetztesAfAJahr"), stand.LetztesAfAJahr);
+}
+
+void StammMaske::afaJahrZeigen(int16_t jahr)
+{
+    TDBGrid* g = TDBGrid2[3];
+    gitterseiteZeigen(g);
+    const std::vector<AfAZeile> plan = afaPlanImFenster();
+    for (size_t z = 0; z < plan.size(); ++z)
+        if (plan[z].Jahr == jahr)
+            g->SetRow(long(z));
+    if (const int s = g->SpaltenIndex(QStringLiteral("Wert")); s >= 0)
+        g->SetCol(s);
+    g->setFocus();
+}
+
 // "Jahreswerte automatisch erzeugen": day 1 of every month without a row. The row being typed is
 // taken first (refused, nothing happens): its month counts as one with a row, and the rows written
 // join the rows in input without taking its place.

@@ -137,9 +137,13 @@ void TDBGrid::ArraySetzen(ArrayObjekt* array)
         ReBind();
         return;
     }
-    // A row in edit of another array is no row of this one.
-    if (array != array_)
+    // A row in edit of another array is no row of this one, nor is a cell being typed.
+    if (array != array_) {
         puffer_.reset();
+        if (!zelleWirdGesetzt_ && state() == QAbstractItemView::EditingState)
+            if (QWidget* e = indexWidget(currentIndex()))
+                QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
+    }
     rs_.reset();
     modell_->binden(nullptr);
     array_ = array;
@@ -157,43 +161,93 @@ void TDBGrid::ReBind()
     long zeile = vorher.isValid() ? vorher.row() : -1;
     const int spalte = vorher.isValid() ? vorher.column() : -1;
     // Inside the grid's own taking of a cell or writing of a row the records stand where they
-    // stood. A re-bind from outside may follow a change of the array: what is in edit follows its
-    // record.
-    const bool vonAußen = array_ && !zelleWirdGesetzt_ && !pufferSchreibt_;
+    // stood. A re-bind from outside may follow a change of the rows: what is in edit belongs to its
+    // record, decided by what was noted as its edit began, never by counting the rows again.
+    const bool vonAußen = (array_ || rs_) && !zelleWirdGesetzt_ && !pufferSchreibt_;
     struct Offen {
-        long zeile;
         int spalte;
         QString text;
-        std::vector<Variant> vorher;
+        Satzbezug satz;
     };
     std::optional<Offen> offen;
     if (vonAußen && state() == QAbstractItemView::EditingState && vorher.isValid())
-        if (auto* e = qobject_cast<QLineEdit*>(indexWidget(vorher));
-            e && (e->isModified() || e->property(GridZellenDelegat::Anfangstext).toString() != e->text()))
-            offen = Offen{zeile, spalte, e->text(), editorZeile_.first == zeile ? editorZeile_.second : arrayZeile(zeile)};
-    const long pufferVorher = puffer_ ? puffer_->zeile : -1;
+        if (auto* e = qobject_cast<QLineEdit*>(indexWidget(vorher))) {
+            if (e->isModified() || e->property(GridZellenDelegat::Anfangstext).toString() != e->text())
+                offen = Offen{spalte, e->text(), editorSatz_.zeile == zeile ? editorSatz_ : satzbezug(zeile)};
+            // The editor goes before the rows are read again, untaken: the focus stays in the grid.
+            QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
+        }
+    const long pufferVorher = vonAußen && puffer_ ? puffer_->zeile : -1;
     modell_->neuLaden();
-    if (vonAußen && puffer_) {
-        const long neu = zeileWiederfinden(puffer_->vorher, puffer_->neu, puffer_->zeile);
-        if (neu < 0)
+    Verbleib meldung = Verbleib::Da;
+    std::map<int, QString> eingaben;   // the typed cells the user is told of, by column
+    QStringList geändert;
+    const auto bemerken = [&](Verbleib v, long neu, const Satzbezug& satz) {
+        if (v == Verbleib::Anders) {
+            const std::vector<Variant> jetzt = satzwerte(neu);
+            for (int s = 0; s < SpaltenAnzahl(); ++s)
+                if (Columns(s).Visible && size_t(s) < satz.werte.size() && size_t(s) < jetzt.size() && !(satz.werte[size_t(s)] == jetzt[size_t(s)])
+                    && !geändert.contains(spaltenname(s)))
+                    geändert << spaltenname(s);
+            // A change of values the grid does not show is nothing the user needs to check.
+            if (geändert.isEmpty())
+                v = Verbleib::Da;
+        }
+        if (v == Verbleib::Fort || v == Verbleib::Unklar || (v == Verbleib::Anders && meldung == Verbleib::Da))
+            meldung = v;
+    };
+    if (pufferVorher >= 0) {
+        Verbleib v = Verbleib::Fort;
+        const long neu = satzWiederfinden(puffer_->satz, v);
+        for (int s = 0; s < SpaltenAnzahl() && size_t(s) < puffer_->werte.size(); ++s)
+            if (puffer_->geändert[size_t(s)] && Columns(s).Visible)
+                eingaben[s] = SpaltenText(Columns(s), puffer_->werte[size_t(s)]);
+        bemerken(v, neu, puffer_->satz);
+        if (neu < 0) {
+            // Gone, or not to be told from another record: written nowhere.
             puffer_.reset();
-        else
+        } else {
+            if (v == Verbleib::Anders) {
+                // The cells not typed take the record's values as they are now, so that writing the
+                // row changes only what the user typed.
+                const std::vector<Variant> jetzt = arrayZeile(neu);
+                for (size_t s = 0; s < puffer_->werte.size() && s < jetzt.size(); ++s)
+                    if (!puffer_->geändert[s])
+                        puffer_->werte[s] = jetzt[s];
+                puffer_->satz = satzbezug(neu);
+            }
             puffer_->zeile = neu;
+        }
         if (zeile == pufferVorher)
             zeile = neu;
     }
+    long editorZeile = -1;
     if (offen) {
-        offen->zeile = offen->zeile == pufferVorher && pufferVorher >= 0 ? (puffer_ ? puffer_->zeile : -1)
-                       : zeileWiederfinden(offen->vorher, offen->zeile >= modell_->arrayZeilen(), offen->zeile);
-        zeile = offen->zeile;
+        Verbleib v = Verbleib::Fort;
+        editorZeile = satzWiederfinden(offen->satz, v);
+        eingaben[offen->spalte] = offen->text;
+        bemerken(v, editorZeile, offen->satz);
+        zeile = editorZeile;
     }
     neuAufbauen();
+    // A record that is gone leaves the cursor at its place (the last row, when it stood further).
+    if ((meldung == Verbleib::Fort || meldung == Verbleib::Unklar) && zeile < 0)
+        zeile = std::min<long>(vorher.row(), modell_->rowCount() - 1);
     if (zeile >= 0 && !currentIndex().isValid() && zeile < modell_->rowCount() && spalte < SpaltenAnzahl())
         zelleWiederSetzen(zeile, spalte);
+    if (meldung != Verbleib::Da) {
+        QStringList texte;
+        for (const auto& [s, text] : eingaben)
+            texte << spaltenname(s) + QStringLiteral(": ") + text;
+        QPointer<TDBGrid> selbst(this);
+        satzverbleibMelden(meldung, texte, geändert);
+        if (!selbst)
+            return;
+    }
     // The typed text comes back over its cell, to be taken or refused when the cell is left.
-    if (offen && offen->zeile >= 0 && offen->zeile < modell_->rowCount() && ZelleTippbar(offen->zeile, offen->spalte)) {
-        edit(modell_->index(int(offen->zeile), offen->spalte));
-        if (auto* e = qobject_cast<QLineEdit*>(indexWidget(modell_->index(int(offen->zeile), offen->spalte)))) {
+    if (offen && editorZeile >= 0 && editorZeile < modell_->rowCount() && ZelleTippbar(editorZeile, offen->spalte)) {
+        edit(modell_->index(int(editorZeile), offen->spalte));
+        if (auto* e = qobject_cast<QLineEdit*>(indexWidget(modell_->index(int(editorZeile), offen->spalte)))) {
             e->setText(offen->text);
             e->setModified(true);
             e->selectAll();

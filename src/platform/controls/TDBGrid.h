@@ -168,10 +168,15 @@ public:
     void ArraySetzen(ArrayObjekt* array);
     ArrayObjekt* Array() const { return array_; }
     // Re-reads the data (after the array or the recordset's rows changed). The current cell stays
-    // where it is; a row in edit of an array belongs to its record, not to its place: it follows
-    // the record to where it now stands (an untouched record with the values it had when its edit
-    // began; the new row stays the new row), and it is dropped when its record is gone, never
-    // written over another one. A cell editor open with typed text comes back over its cell.
+    // where it is. A row in edit and a cell editor open with typed text belong to their record, not
+    // to their place, as noted when their edit began (before any row was added or removed): the
+    // array row's identity (a copy of the array keeps it; an array built anew is searched by the
+    // values, where one record alone has them) or the recordset's bookmark; the new row stays the
+    // new row. They follow the record to where it now stands, and the typed text comes back over
+    // its cell. A record changed meanwhile keeps what was typed and takes the other values as they
+    // are now; a record gone, or one no longer to be told from another of the same values, gets
+    // nothing. Either way the user is told, with what was typed; nothing goes into another record
+    // or becomes a new one.
     void ReBind();
     // The grid now shows another record (another account, asset, template or year): a row still in
     // edit belonged to the one before and is dropped, and the cursor goes to the first cell that
@@ -302,7 +307,7 @@ public:
     // With Zeilenpuffer set, edited cells of an array stay in the buffer of their row until the
     // row is left or Update() is called: BeforeUpdate may refuse (the row stays current), then the
     // row goes into the array (a new row is appended) and AfterUpdate follows. Esc or
-    // CancelUpdate() drops the buffer. BeforeColUpdate sees each typed cell first: it may replace
+    // CancelUpdate() drops the buffer; CancelUpdate() drops a cell being typed as well. BeforeColUpdate sees each typed cell first: it may replace
     // the value, change other cells of the row (PufferWertSetzen) or refuse, and the user stays in
     // the cell. A column past the array's columns lives in the buffer only.
     bool Zeilenpuffer = false;
@@ -516,22 +521,45 @@ private:
     // Takes the open editor's text into its cell; false when the cell's check refused it (the
     // editor stays open with the text selected).
     bool offeneZelleNehmen(QLineEdit* editor);
+    // The record a row in edit or an open cell editor belongs to, noted as its edit began (before
+    // any re-bind counts the rows again): the new row after the last one, or a record by its
+    // identity (the array row's own, the recordset's bookmark) and the values it had then.
+    struct Satzbezug {
+        long zeile = -1;
+        bool neu = false;
+        uint64_t kennung = 0;           // identity of the array row
+        std::vector<uint64_t> andere;   // identities of other rows of the array then
+        QByteArray marke;               // bookmark of the recordset's record
+        std::vector<Variant> werte;     // the record's values (an array's row, a recordset's columns)
+        int gleiche = 0;                // rows with these values then, the record's own included (at most 2)
+    };
+    Satzbezug satzbezug(long zeile) const;
+    // What became of a record after the rows changed: there as it was, there with other values,
+    // gone, or no longer to be told from another record of the same values.
+    enum class Verbleib { Da, Anders, Fort, Unklar };
+    // The row the record stands in now (the new row for the new one), -1 when it is gone or cannot
+    // be told apart.
+    long satzWiederfinden(const Satzbezug& satz, Verbleib& verbleib) const;
+    // The record's values as they are now, in the form Satzbezug keeps them.
+    std::vector<Variant> satzwerte(long zeile) const;
+    // Tells the user what became of the record in edit that a change from outside moved away or
+    // changed: `eingaben` are the typed cells (column and text), `geändert` the shown columns the
+    // change from outside gave other values.
+    void satzverbleibMelden(Verbleib verbleib, const QStringList& eingaben, const QStringList& geändert);
+    // A column as a message names it: its caption on one line, else its data field.
+    QString spaltenname(int spalte) const;
     struct Puffer {
         long zeile = -1;
         std::vector<Variant> werte;
         std::vector<bool> geändert;
-        std::vector<Variant> vorher;   // the record's values when its edit began
-        bool neu = false;              // the new row after the last one
+        Satzbezug satz;   // the record whose edit this is
     };
     std::optional<Puffer> puffer_;
     Puffer pufferAnlegen(long zeile) const;
     // The values of an array row as the array holds them (without the buffer).
     std::vector<Variant> arrayZeile(long zeile) const;
-    // Where a record of the array stands now: the row holding `vorher` nearest to `alt`, the new
-    // row for the new one; -1 when it is gone.
-    long zeileWiederfinden(const std::vector<Variant>& vorher, bool neu, long alt) const;
-    // The row of the open editor with its values when the editor opened (array grids).
-    std::pair<long, std::vector<Variant>> editorZeile_{-1, {}};
+    // The record under the open editor, noted as it opened.
+    Satzbezug editorSatz_;
     bool pufferSchreibt_ = false;
     bool zelleWirdGesetzt_ = false;   // inside the taking of a typed cell (its editor is closing)
     bool zelleAbgelehnt_ = false;     // the open editor's value was refused: it stays open

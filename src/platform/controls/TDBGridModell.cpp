@@ -870,7 +870,7 @@ void GridZellenDelegat::setEditorData(QWidget* editor, const QModelIndex& index)
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         e->setProperty("qzGetippt", QString());   // nothing typed yet for the completion
         // The record under the editor, to find it again after a re-bind.
-        grid_->editorZeile_ = {index.row(), grid_->arrayZeile(index.row())};
+        grid_->editorSatz_ = grid_->satzbezug(index.row());
         if (auto* f = qobject_cast<TDBFeld*>(e)) {
             // An external field shows the value in its own form.
             f->DataChanged = false;

@@ -32,6 +32,18 @@ int Spaltenbreite(const TDBGrid& g, const ArrayObjekt* a)
     return std::max(g.SpaltenAnzahl(), a ? a->Count(2) : 0);
 }
 
+// Whether the array's row (from 0) holds these values, compared cell by cell.
+bool Zeilengleich(const ArrayObjekt& a, long zeile, const std::vector<Variant>& werte)
+{
+    if (int(werte.size()) != a.Count(2))
+        return false;
+    const int z = a.LowerBound(1) + int(zeile);
+    for (int s = 0; s < a.Count(2); ++s)
+        if (!(a.Value(z, a.LowerBound(2) + s) == werte[size_t(s)]))
+            return false;
+    return true;
+}
+
 // The columns Tab stops at, in display order: in a grid whose cells are edited the shown columns
 // that take the focus and are not locked, in any other the shown columns that take the focus.
 std::vector<int> Tabspalten(const TDBGrid& g)
@@ -173,8 +185,7 @@ TDBGrid::Puffer TDBGrid::pufferAnlegen(long zeile) const
     for (int s = 0; s < n; ++s)
         p.werte.push_back(modell_->wert(zeile, s));
     p.geändert.assign(size_t(n), false);
-    p.vorher = arrayZeile(zeile);
-    p.neu = zeile >= modell_->arrayZeilen();
+    p.satz = satzbezug(zeile);
     return p;
 }
 
@@ -188,19 +199,127 @@ std::vector<Variant> TDBGrid::arrayZeile(long zeile) const
     return werte;
 }
 
-long TDBGrid::zeileWiederfinden(const std::vector<Variant>& vorher, bool neu, long alt) const
+std::vector<Variant> TDBGrid::satzwerte(long zeile) const
 {
-    if (!array_)
+    if (array_)
+        return arrayZeile(zeile);
+    std::vector<Variant> werte;
+    if (zeile < 0 || zeile >= modell_->rowCount())
+        return werte;
+    for (int s = 0; s < SpaltenAnzahl(); ++s)
+        werte.push_back(modell_->wert(zeile, s));
+    return werte;
+}
+
+TDBGrid::Satzbezug TDBGrid::satzbezug(long zeile) const
+{
+    Satzbezug s;
+    s.zeile = zeile;
+    if (zeile < 0)
+        return s;
+    if (!array_) {
+        if (zeile < modell_->rowCount()) {
+            s.marke = modell_->marke(zeile);
+            s.werte = satzwerte(zeile);
+        }
+        return s;
+    }
+    s.neu = zeile >= modell_->arrayZeilen();
+    if (s.neu)
+        return s;
+    const int unten = array_->LowerBound(1), anzahl = array_->Count(1);
+    s.kennung = array_->Zeilenkennung(unten + int(zeile));
+    s.werte = arrayZeile(zeile);
+    // A few other rows tell later whether the array kept its rows or was built anew.
+    for (long r : {0L, zeile - 1, zeile + 1, long(anzahl) - 1})
+        if (r >= 0 && r < anzahl && r != zeile)
+            s.andere.push_back(array_->Zeilenkennung(unten + int(r)));
+    for (long r = 0; r < anzahl && s.gleiche < 2; ++r)
+        if (Zeilengleich(*array_, r, s.werte))
+            ++s.gleiche;
+    return s;
+}
+
+long TDBGrid::satzWiederfinden(const Satzbezug& satz, Verbleib& verbleib) const
+{
+    verbleib = Verbleib::Fort;
+    if (satz.zeile < 0)
         return -1;
-    if (neu)
-        return AllowAddNew ? modell_->arrayZeilen() : -1;
-    // Equal records (rows of the same values) are one as good as another: the one nearest to the
-    // old place, which is the old place itself when nothing moved.
-    long gefunden = -1;
-    for (long z = 0; z < array_->Count(1); ++z)
-        if (arrayZeile(z) == vorher && (gefunden < 0 || std::abs(z - alt) < std::abs(gefunden - alt)))
-            gefunden = z;
-    return gefunden;
+    if (!array_) {
+        // A record of the recordset by its bookmark; one deleted meanwhile stays as a hole.
+        const long z = satz.marke.isEmpty() ? -1 : modell_->zeileVon(satz.marke);
+        if (z < 0 || z >= modell_->rowCount() || modell_->gelöscht(z))
+            return -1;
+        verbleib = satzwerte(z) == satz.werte ? Verbleib::Da : Verbleib::Anders;
+        return z;
+    }
+    if (satz.neu) {
+        if (!AllowAddNew)
+            return -1;
+        verbleib = Verbleib::Da;
+        return modell_->arrayZeilen();
+    }
+    const int unten = array_->LowerBound(1);
+    long zeile = -1;
+    if (const int z = array_->ZeileVonKennung(satz.kennung); z >= unten) {
+        zeile = z - unten;
+    } else {
+        // Its identity is gone. Where other rows kept theirs, the record was removed; an array built
+        // anew is searched by the values, and only a record that was and is the one of its values
+        // is taken for it (of two equal rows nobody can tell which one is left).
+        const bool gehalten = std::any_of(satz.andere.begin(), satz.andere.end(),
+                                          [this, unten](uint64_t k) { return array_->ZeileVonKennung(k) >= unten; });
+        if (gehalten)
+            return -1;
+        int gleiche = 0;
+        for (long r = 0; r < array_->Count(1); ++r)
+            if (Zeilengleich(*array_, r, satz.werte)) {
+                ++gleiche;
+                zeile = r;
+            }
+        if (gleiche == 0)
+            return -1;
+        if (gleiche > 1 || satz.gleiche > 1) {
+            verbleib = Verbleib::Unklar;
+            return -1;
+        }
+    }
+    verbleib = arrayZeile(zeile) == satz.werte ? Verbleib::Da : Verbleib::Anders;
+    return zeile;
+}
+
+QString TDBGrid::spaltenname(int spalte) const
+{
+    if (spalte < 0 || spalte >= SpaltenAnzahl())
+        return {};
+    const QString name = Columns(spalte).Kopftext().simplified();
+    if (!name.isEmpty())
+        return name;
+    return Columns(spalte).DataField.isEmpty() ? QStringLiteral("Spalte %1").arg(spalte + 1) : Columns(spalte).DataField;
+}
+
+void TDBGrid::satzverbleibMelden(Verbleib verbleib, const QStringList& eingaben, const QStringList& geändert)
+{
+    QString text;
+    const QString eingabe = eingaben.join(QStringLiteral("\r"));
+    switch (verbleib) {
+    case Verbleib::Da:
+        return;
+    case Verbleib::Anders:
+        text = QStringLiteral("Die Zeile, die Sie bearbeiten, wurde inzwischen geändert!\r\rGeändert: ") + geändert.join(QStringLiteral(", "))
+               + (eingabe.isEmpty() ? QString() : QStringLiteral("\r\rIhre Eingabe bleibt in der Zeile erhalten:\r") + eingabe)
+               + QStringLiteral("\r\rBitte prüfen Sie die Zeile, bevor Sie sie verlassen.");
+        break;
+    case Verbleib::Fort:
+    case Verbleib::Unklar:
+        text = (verbleib == Verbleib::Fort ? QStringLiteral("Die Zeile, die Sie bearbeiten, ist nicht mehr vorhanden!")
+                                           : QStringLiteral("Die Zeile, die Sie bearbeiten, ist nicht mehr eindeutig zu finden!"))
+               + QStringLiteral("\r\rIhre Eingabe wurde in keine andere Zeile übernommen:\r") + eingabe
+               + QStringLiteral("\r\rBitte geben Sie die Werte in der richtigen Zeile erneut ein.");
+        break;
+    }
+    const LöschenAufschieben aufschub(this);
+    MsgBox(text, vbOKOnly | vbExclamation, Programmtitel());
 }
 
 bool TDBGrid::zellePuffern(long zeile, int spalte, const QString&, Variant wert)
@@ -263,15 +382,36 @@ bool TDBGrid::Update()
     }
     const Puffer p = *puffer_;
     puffer_.reset();
+    // The row goes to its record, wherever that stands now (an array changed without a re-bind),
+    // the new row after the last one; never into another record, and never as a new one.
+    const bool angefügt = p.satz.neu;
     int z = array_->LowerBound(1) + int(p.zeile);
-    const bool angefügt = p.zeile >= modell_->arrayZeilen();
-    if (angefügt)
+    if (angefügt) {
         z = array_->AppendRow();
+    } else if (array_->Zeilenkennung(z) != p.satz.kennung) {
+        Verbleib verbleib = Verbleib::Fort;
+        const long jetzt = satzWiederfinden(p.satz, verbleib);
+        if (jetzt < 0) {
+            pufferSchreibt_ = false;
+            QStringList eingaben;
+            for (int s = 0; s < SpaltenAnzahl() && size_t(s) < p.werte.size(); ++s)
+                if (p.geändert[size_t(s)] && Columns(s).Visible)
+                    eingaben << spaltenname(s) + QStringLiteral(": ") + SpaltenText(Columns(s), p.werte[size_t(s)]);
+            viewport()->update();
+            satzverbleibMelden(verbleib, eingaben, {});
+            return true;
+        }
+        z = array_->LowerBound(1) + int(jetzt);
+    }
+    // A record takes the cells typed (or set) in this edit; its other values stay as the array now
+    // holds them. The new row takes them all.
     for (int s = 0; s < array_->Count(2) && size_t(s) < p.werte.size(); ++s)
-        array_->SetValue(z, array_->LowerBound(2) + s, p.werte[size_t(s)]);
+        if (angefügt || p.geändert[size_t(s)])
+            array_->SetValue(z, array_->LowerBound(2) + s, p.werte[size_t(s)]);
     if (angefügt && AllowAddNew)
         modell_->zeileAngefügt(modell_->arrayZeilen());
-    emit modell_->dataChanged(modell_->index(int(p.zeile), 0), modell_->index(int(p.zeile), std::max(0, SpaltenAnzahl() - 1)));
+    const long geschrieben = z - array_->LowerBound(1);
+    emit modell_->dataChanged(modell_->index(int(geschrieben), 0), modell_->index(int(geschrieben), std::max(0, SpaltenAnzahl() - 1)));
     pufferSchreibt_ = false;
     if (AfterUpdate)
         AfterUpdate();
@@ -360,8 +500,13 @@ void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
 void TDBGrid::CancelUpdate()
 {
     zelleAbgelehnt_ = false;
-    if (!puffer_)
+    if (!puffer_) {
+        // A cell being typed in a row not yet in edit goes too, untaken (not one being taken now).
+        if (state() == QAbstractItemView::EditingState && !zelleWirdGesetzt_ && !pufferSchreibt_)
+            if (QLineEdit* e = Zelleneditor(*this, currentIndex()))
+                QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
         return;
+    }
     const long z = puffer_->zeile;
     puffer_.reset();
     if (state() == QAbstractItemView::EditingState)

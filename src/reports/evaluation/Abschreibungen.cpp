@@ -34,7 +34,7 @@ int Feldposition(dao::Recordset& rs, const QString& name)
 
 enum FeldAfA : size_t {
     A_Nr, A_Gegenkonto, A_Ausgangskonto, A_AlternativKonto, A_Kostenstelle, A_Anschaffungsdatum, A_Abgangsdatum,
-    A_AfADauer, A_Aufteilungsart, A_AnlageRestwert, A_LetztesAfAJahr, A_Wert, A_PlanRestwert, A_Jahr,
+    A_AfADauer, A_Aufteilungsart, A_AnlageRestwert, A_LetztesAfAJahr, A_Wert, A_Jahr,
     A_AfAMonatsStatus, A_AfAMonateKumuliert
 };
 
@@ -45,7 +45,7 @@ void FelderSuchen(Auswertungslauf& l)
     dao::Recordset& rs = *l.rs;
     const char* const namen[] = {"Nr", "Gegenkonto", "Ausgangskonto", "AlternativKonto", "Kostenstelle", "Anschaffungsdatum",
                                  "Abgangsdatum", "AfADauer", "Aufteilungsart", "Anlagen.Restwert", "LetztesAfAJahr", "Wert",
-                                 "AFATabellen.Restwert", "Jahr", "AfAMonatsStatus", "AfAMonateKumuliert"};
+                                 "Jahr", "AfAMonatsStatus", "AfAMonateKumuliert"};
     for (const char* n : namen)
         l.Feldindex.push_back(Feldposition(rs, QString::fromUtf8(n)));
 }
@@ -154,6 +154,9 @@ void AfABuchungenAufbereiten(Auswertungslauf& l, int16_t modus, int16_t k)
     if (!wert.isNull())
         y = WertAlsBetrag(wert) + l.Änderungen().Summe(nr, buchungsjahr, QStringLiteral("<>"), false, false)
             + l.Änderungen().Summe(nr, buchungsjahr, QStringLiteral("<>"), false, true);
+    // A year without depreciation (a plan kept with 0,00 for it) has nothing to book.
+    if (y.isZero())
+        return;
 
     // The months [F, L] of the asset in the fiscal year, and the month amount.
     const int16_t f = anschaffung && fyB == fyAnschaffung ? fmAnschaffung : int16_t(1);
@@ -211,10 +214,11 @@ void AfABuchungenAufbereiten(Auswertungslauf& l, int16_t modus, int16_t k)
         }
     }
 
-    // 3. A new row.
-    const Currency planRestwert = WertAlsBetrag(Feld(l, A_PlanRestwert));
+    // 3. A new row. Posted, the year (all its months in mode 1) lowers the asset's residual by what
+    // it books: the residual before less the year's amount, never below 0.
     const int16_t jahr = Zahl(Feld(l, A_Jahr));
-    const bool neuerRestwert = planRestwert < anlageRestwert;
+    const Currency nachDemJahr = anlageRestwert - y > Currency() ? anlageRestwert - y : Currency();
+    const Variant restwertNachDemJahr = nachDemJahr.isZero() ? Variant(int16_t(0)) : Variant(nachDemJahr);
     const bool neuesJahr = jahr > Zahl(Feld(l, A_LetztesAfAJahr));
     auto zeileAnlegen = [&](Date datum, const QString& text, Currency betrag) {
         const int r = a.AppendRow();
@@ -232,8 +236,7 @@ void AfABuchungenAufbereiten(Auswertungslauf& l, int16_t modus, int16_t k)
         a.SetValue(r, 11, Variant(QStringLiteral("B")));
         a.SetValue(r, 12, Variant(true));
         a.SetValue(r, 13, Variant(false));
-        if (neuerRestwert)
-            a.SetValue(r, 14, Variant(planRestwert));
+        a.SetValue(r, 14, restwertNachDemJahr);
         if (neuesJahr)
             a.SetValue(r, 15, Variant(jahr));
         Buchungsvorschlag v;
@@ -247,9 +250,7 @@ void AfABuchungenAufbereiten(Auswertungslauf& l, int16_t modus, int16_t k)
         v.Rechenart = QStringLiteral("B");
         v.EA = true;
         v.Kostenstelle = kostenstelle;
-        Anlagenbuchung ab{nr, betrag, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-        if (neuerRestwert)
-            ab.Restwert = planRestwert;
+        Anlagenbuchung ab{nr, betrag, std::nullopt, std::nullopt, nachDemJahr, std::nullopt};
         if (neuesJahr)
             ab.LetztesAfAJahr = jahr;
         v.Anlagen.push_back(ab);

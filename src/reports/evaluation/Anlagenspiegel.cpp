@@ -53,7 +53,10 @@ void Selektion(Auswertungslauf& l)
     z.GrundSQL = QStringLiteral("SELECT Anlagen.*, (SELECT Bezeichnung FROM Konten WHERE KontoNr = Ausgangskonto) AS Kontenbezeichnung,"
                                 " (SELECT Restwert FROM AfaTabellen WHERE AnlageNr = Nr AND Jahr = ")
                  + y + QStringLiteral(") AS AfaRestwert, (SELECT Wert FROM AfaTabellen WHERE AnlageNr = Nr AND Jahr = ") + y
-                 + QStringLiteral(") AS AfaWert FROM Anlagen");
+                 + QStringLiteral(") AS AfaWert, (SELECT Restwert FROM AfaTabellen WHERE AnlageNr = Nr AND Jahr = (SELECT Max(Jahr) FROM "
+                                  "AfaTabellen WHERE AnlageNr = Nr AND Jahr < ")
+                 + y + QStringLiteral(")) AS AfaRestwertPlanende, (SELECT Count(*) FROM AfaTabellen WHERE AnlageNr = Nr AND Jahr > ") + y
+                 + QStringLiteral(") AS AfaJahreDanach FROM Anlagen");
     z.Selektion.clear();
     SucheAnfügen(l, {QStringLiteral("Anlagen"), QStringLiteral("Konten"), QStringLiteral("AFATabellen")},
                  [&](const QString& b) { z.Selektion = QLatin1Char('(') + b + QLatin1Char(')'); });
@@ -78,7 +81,8 @@ void ArrayDimensionieren(Auswertungslauf& l)
 
 enum Feld805 : size_t {
     S_Nr, S_Ausgangskonto, S_Bezeichnung1, S_Bezeichnung2, S_Anschaffungsdatum, S_Abgangsdatum, S_AfADauer, S_AfAArt,
-    S_AfAProzent, S_Anschaffungswert, S_Erinnerungswert, S_Kontenbezeichnung, S_AfaRestwert, S_AfaWert
+    S_AfAProzent, S_Anschaffungswert, S_Erinnerungswert, S_Kontenbezeichnung, S_AfaRestwert, S_AfaWert, S_AfaRestwertPlanende,
+    S_AfaJahreDanach
 };
 
 Variant Feld(const Auswertungslauf& l, size_t i)
@@ -102,7 +106,7 @@ void Datensatz(Auswertungslauf& l)
     if (l.Feldindex.empty()) {
         for (const char* n : {"Nr", "Ausgangskonto", "Bezeichnung1", "Bezeichnung2", "Anschaffungsdatum", "Abgangsdatum", "AfADauer",
                               "AfAArt", "AfAProzent", "Anschaffungswert", "Erinnerungswert", "Kontenbezeichnung", "AfaRestwert",
-                              "AfaWert"}) {
+                              "AfaWert", "AfaRestwertPlanende", "AfaJahreDanach"}) {
             int k = -1;
             for (int i = 0; i < rs.FieldCount() && k < 0; ++i)
                 if (rs.Fields(i).Name().compare(QString::fromUtf8(n), Qt::CaseInsensitive) == 0)
@@ -167,11 +171,18 @@ void Datensatz(Auswertungslauf& l)
     const Currency anschaffungswert = w, erinnerungswert = WertAlsBetrag(Feld(l, S_Erinnerungswert));
     Currency bAfA, z, x;
     if (afaRestwert.isNullOrEmpty()) {
-        bAfA = anschaffungswert - erinnerungswert;
+        // No depreciation in the year: what is left is the residual the plan ended with in an
+        // earlier year, the whole value when the plan begins only later, the memo value for an
+        // asset without a plan.
+        const Variant planende = Feld(l, S_AfaRestwertPlanende);
+        const Currency übrig = !planende.isNullOrEmpty()                 ? WertAlsBetrag(planende)
+                               : LeerZuNull(Feld(l, S_AfaJahreDanach)).toDouble() > 0 ? anschaffungswert
+                                                                                      : erinnerungswert;
+        bAfA = anschaffungswert - übrig;
         if (abgangImJahr) {
             if (Optionen().AnlagenmitErinnerungswertabschreiben) {
-                x = erinnerungswert + bAfA;
-                z = erinnerungswert;
+                x = übrig + bAfA;
+                z = übrig;
             } else {
                 x = bAfA;
             }

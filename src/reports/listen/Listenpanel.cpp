@@ -33,7 +33,7 @@ QStringList Monatsnamen()
 void Grundzustand(Listenpanel& p)
 {
     auto& c0 = p[QStringLiteral("Combo1(0)")];
-    c0 = {true, true, t("\2&Allg. Selektion"), {}, t("Allgemeine Selektion auswählen"), {t("Alle")}, 0, {}};
+    c0 = {true, true, t("\2Allg. S&elektion"), {}, t("Allgemeine Selektion auswählen"), {t("Alle")}, 0, {}};
     auto& c1 = p[QStringLiteral("Combo1(1)")];
     c1 = {true, true, t("\2Spe&zielle Selektion"), {}, t("Spezielle Selektion auswählen"), {t("Alle")}, 0, {}};
     p[QStringLiteral("Combo1(2)")] = {};
@@ -41,14 +41,14 @@ void Grundzustand(Listenpanel& p)
     for (const char* n : {"Check1(1)", "Check1(2)", "Check1(3)", "SSDBOptSet1(0)", "SSDBOptSet1(1)", "Command1", "Command2", "TDBCombo1",
                           "Sonderzahlung", "StartbelegNr", "VonBisDatum(0)", "VonBisDatum(1)"})
         p[t(n)] = {};
-    p[QStringLiteral("VonBisDatum(0)")].Tag = t("\2V&on-Datum");
+    p[QStringLiteral("VonBisDatum(0)")].Tag = t("\2Vo&n-Datum");
     p[QStringLiteral("VonBisDatum(1)")].Tag = t("\2Bis-Datu&m");
     p[QStringLiteral("NrVonBis")] = {true, true, t("\2&Von - Bis KontoNr"), {}, t("Von-Bis-Selektion"), {}, 0, {}};
-    p[QStringLiteral("NrSuchvorlage")] = {true, true, t("\2&Gespeicherte Suchanfrage"), {}, t("Aufruf einer gespeicherten Suchanfrage"), {}, 0, {}};
-    p[QStringLiteral("TDBCombo1")] = {false, true, t("\2K&ostenstelle"), {}, t("Kostenstelle auswählen"), {}, 0, {}};
+    p[QStringLiteral("NrSuchvorlage")] = {true, true, t("\2Gespeicherte Suchan&frage"), {}, t("Aufruf einer gespeicherten Suchanfrage"), {}, 0, {}};
+    p[QStringLiteral("TDBCombo1")] = {false, true, t("\2Kostenstel&le"), {}, t("Kostenstelle auswählen"), {}, 0, {}};
     p[QStringLiteral("StartbelegNr")] = {false, true, t("\2Start-Belegnummer"),
                                          {}, t("Start-Belegnummer eingeben, die für das Hochzählen benutzt werden soll"), {}, 0, {}};
-    p[QStringLiteral("SelektivDruck")] = {true, true, {}, t("&Selektiv-Druck"), t("Umschalten zwischen Einzel- u. Seriendruck"), {}, 0, {}};
+    p[QStringLiteral("SelektivDruck")] = {true, true, {}, t("Se&lektiv-Druck"), t("Umschalten zwischen Einzel- u. Seriendruck"), {}, 0, {}};
     p[QStringLiteral("SortErweiterung")] = {true, true, {}, {}, t("Erweiterte Sortierung Ein/Aus durch Links-Click, festlegen durch Rechts-Click"),
                                             {}, 0, {}};
     p[QStringLiteral("SSDBData1")] = {true, true, {}, {}, {}, {}, 0, {}};
@@ -199,7 +199,7 @@ void Kontenlisten(Listenzustand& z, Listenpanel& p)
     switch (art) {
     case Kontenliste:
         z.Hilfekontext = 285;
-        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2&Kontoart"), t("Kontoart auswählen"),
+        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2Ko&ntoart"), t("Kontoart auswählen"),
                 {t("Alle"), t("Bestand"), t("Aufwand"), t("Erlös"), t("Vorsteuer"), t("Mehrwertsteuer"), t("Sonstiges")});
         p[QStringLiteral("Combo1(1)")].Items = QStringList{t("Alle"), t("GuV-Aufwand"), t("GuV-Erlös"), t("GuV-Saldenabhängig"),
                                                            t("Bilanz-Aktiva"), t("Bilanz-Passiva"), t("Bilanz-Saldenabhängig"),
@@ -210,7 +210,7 @@ void Kontenlisten(Listenzustand& z, Listenpanel& p)
         z.Hilfekontext = 298;
         Verbergen(p, {"Combo1(1)", "SortErweiterung", "SelektivDruck", "NrSuchvorlage", "NrVonBis"});
         Berechnet(p);
-        Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2&Auswertung nach welcher Kontoart:|KontenlistenKontoart"), t("Einstellung der Kontoart"),
+        Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2A&uswertung nach welcher Kontoart:|KontenlistenKontoart"), t("Einstellung der Kontoart"),
                 {t("Alle Konten"), t("nur Erlös"), t("nur Aufwand")});
         QStringList spalten = {t("Monatswerte 1 Jahr"), t("Quartalswerte 1 Jahr"), t("Jahreswerte 1 Jahr")};
         for (int n = 2; n <= 10; ++n)
@@ -219,7 +219,7 @@ void Kontenlisten(Listenzustand& z, Listenpanel& p)
             spalten << QStringLiteral("Quartalswerte %1 Jahre").arg(n);
         for (int n = 2; n <= 4; ++n)
             spalten << QStringLiteral("Monatswerte %1 Jahre").arg(n);
-        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2&Spaltendarstellung / Wertebereich"), QString(), spalten);
+        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2S&paltendarstellung / Wertebereich"), QString(), spalten);
         Kontrollkästchen(p[QStringLiteral("Check1(0)")], t("Ohne USt-Konten"), t("|KontenauswertungOhneUStKonten411"),
                          t("Auswertung ohne Umsatzsteuerkonten berechnen"));
         break;
@@ -228,7 +228,7 @@ void Kontenlisten(Listenzustand& z, Listenpanel& p)
         z.Hilfekontext = 270;
         Verbergen(p, {"SelektivDruck", "NrVonBis", "SortErweiterung"});
         Berechnet(p);
-        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2&Kontoart"), t("Kontoart auswählen"),
+        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2Ko&ntoart"), t("Kontoart auswählen"),
                 {t("Alle Konten"), t("Mit Kennziffer"), t("Mit USt-Kennziffer"), t("Bestand"), t("Aufwand"), t("Erlös"), t("Vorsteuer"),
                  t("Mehrwertsteuer"), t("Sonstiges"), t("Bilanz-Aktiva"), t("Bilanz-Passiva"), t("GuV-Aufwand"), t("Guv-Erlös")});
         Auswahl(p[QStringLiteral("Combo1(1)")], t("\2Kenn&ziffer"), QString(), {t("Keine Kennziffer ausgewählt")});
@@ -240,7 +240,7 @@ void Kontenlisten(Listenzustand& z, Listenpanel& p)
         Berechnet(p);
         bool ok = false;
         const int i = IniLesen(QString(), z.Listenname, QStringLiteral("Kontoart"), QStringLiteral("0")).toInt(&ok);
-        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2&Kontoart"), t("Kontoart auswählen"), {t("Alle Erlöskonten"), t("Alle Guv-Erlöskonten")},
+        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2Ko&ntoart"), t("Kontoart auswählen"), {t("Alle Erlöskonten"), t("Alle Guv-Erlöskonten")},
                 ok && i >= 0 && i <= 1 ? int16_t(i) : int16_t(-1));
         break;
     }
@@ -252,10 +252,10 @@ void Kontenlisten(Listenzustand& z, Listenpanel& p)
         z.NrVonBisFeld = z.Suchfeld;
         if (art == Kontenaufteilung) {
             z.Hilfekontext = 260;
-            Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2&Aufteilung nach:|Kontenaufteilung"), t("Art der Kontenaufteilung"),
+            Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2A&ufteilung nach:|Kontenaufteilung"), t("Art der Kontenaufteilung"),
                     {t("Kennziffer"), t("USt-Kennziffer")});
         } else {
-            Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2&Anzeigeform:|SusaAnzeige"),
+            Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2A&nzeigeform:|SusaAnzeige"),
                     t("Art der Kontenanzeige, mit oder ohne zusätzlichen Einzel-Monatswerten"), {t("Einfach"), t("Erweitert")});
             z.SusaMonatswerte = false;
         }
@@ -277,7 +277,7 @@ void BWAUndBudget(Listenzustand& z, Listenpanel& p)
         z.Hilfekontext = 240;
         z.Tabelle.clear();
         Verbergen(p, {"NrSuchvorlage", "Combo1(1)"});
-        Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2&Ausdruck als:|Ausdruck|KontenlistenUStVAAusdruck"), t("Einstellung der Ausdruckform"),
+        Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2Ausd&ruck als:|Ausdruck|KontenlistenUStVAAusdruck"), t("Einstellung der Ausdruckform"),
                 {t("Kontroll-Liste"), t("Amtliches Formular (Normal)"), t("Formular Sondervorauszahlung"), t("Normal ./. Sondervorauszahlung")});
         Kontrollkästchen(p[QStringLiteral("Check1(0)")], t("Ohne Nullkonten"), t("|KontenauswertungNullkonten710"));
         Kontrollkästchen(p[QStringLiteral("Check1(1)")], t("EG-/§13b-Automatik"), t("|EGAutomatik"),
@@ -291,7 +291,7 @@ void BWAUndBudget(Listenzustand& z, Listenpanel& p)
         p[QStringLiteral("Sonderzahlung")].Visible = false;
         return;
     }
-    Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2Konto&art:|KontenlistenKontoart"), t("Einstellung der Kontoart"),
+    Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2Kontoa&rt:|KontenlistenKontoart"), t("Einstellung der Kontoart"),
             {t("Alle Konten"), t("nur Erlös"), t("nur Aufwand")});
     Kontrollkästchen(p[QStringLiteral("Check1(0)")], t("Ohne Nullkonten"), QStringLiteral("|KontenauswertungNullkonten") + QString::number(art));
     if (art == BWA) {
@@ -339,7 +339,7 @@ void Übrige(Listenzustand& z, Listenpanel& p)
         break;
     case Anlagenliste:
         z.Hilfekontext = 292;
-        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2&Abschreibungsart"), t("Art der Abschreibung auswählen"),
+        Auswahl(p[QStringLiteral("Combo1(0)")], t("\2Abs&chreibungsart"), t("Art der Abschreibung auswählen"),
                 {t("Alle"), t("Lineare Abschreibung"), t("Degressive Abschreibung"), t("Sonstige Abschreibung")});
         p[QStringLiteral("Combo1(1)")].Items << t("Mit Abgangsdatum") << t("Ohne Abgangsdatum");
         p[QStringLiteral("NrVonBis")].Tag = t("\2&Von - Bis AnlagenNr");
@@ -398,7 +398,7 @@ void Übrige(Listenzustand& z, Listenpanel& p)
             p[QStringLiteral("VonBisDatum(0)")].Visible = false;
             p[QStringLiteral("VonBisDatum(1)")].Tag = t("\2Buchungsdatum");
             p[QStringLiteral("VonBisDatum(1)")].ToolTipText = t("Buchungsdatum für alle AfA-Buchungen");
-            Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2&AfA-Buchungen aufbereiten:|AfABuchungsart"),
+            Auswahl(p[QStringLiteral("SSDBOptSet1(0)")], t("\2A&fA-Buchungen aufbereiten:|AfABuchungsart"),
                     t("Einstellung der AfA-Buchungsaufbereitung"),
                     {t("Jährlich"), t("Monatlich (alle Monate)"), t("Monatlich (Einzelmonat)"), t("Monatlich (Einzelmonat / Gruppiert)")});
             const int16_t heute = GeschäftsmonatErmitteln(int16_t(Heute().month()));

@@ -30,6 +30,7 @@
 #include "core/fenster/Fensterposition.h"
 #include "platform/dao/Dao.h"
 #include "platform/report/Reportengine.h"
+#include "platform/report/fenster/PdfAnsicht.h"
 #include "platform/ui/Meldungen.h"
 #include "reports/Druckparameter.h"
 #include "reports/ReportDrucken.h"
@@ -265,7 +266,7 @@ PDFViewer::PDFViewer(QWidget* parent) : QDialog(parent), dokument_(new QPdfDocum
 {
     setObjectName(QStringLiteral("PDFViewer"));
     setWindowTitle(QStringLiteral("PDF-Anzeige"));
-    AcroPDF1 = new QPdfView(this);
+    AcroPDF1 = new PdfAnsicht(this);
     AcroPDF1->setObjectName(QStringLiteral("AcroPDF1"));
     AcroPDF1->setDocument(dokument_);
     AcroPDF1->setPageMode(QPdfView::PageMode::MultiPage);

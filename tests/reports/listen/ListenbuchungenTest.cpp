@@ -205,10 +205,10 @@ TEST_F(Listenbuchungen, PlaceholdersOfARecurringText)
 
 // ----- depreciation -------------------------------------------------------------------------------
 
-TEST_F(Abschreibungsbuchung, YearlyBookingSetsTheYearPostedAndKeepsAResidualValueNotGiven)
+TEST_F(Abschreibungsbuchung, YearlyBookingSetsTheYearPostedAndLowersTheAssetByWhatItBooks)
 {
-    // 17 reaches a lower planned residual value; 18's plan keeps its residual value, so the
-    // proposal names none and the asset keeps its own.
+    // 17's plan reaches the residual value the posting gives; 18's plan row names a residual that
+    // disagrees with its asset: the asset's residual falls by what was booked, whatever the row says.
     AnlageAnlegen(17, 5000, 1000, 4000);
     AnlageAnlegen(18, 3000, 1000, 3000);
     const Listenergebnis e = AfA(AfABuchungsart::Jährlich);
@@ -218,7 +218,7 @@ TEST_F(Abschreibungsbuchung, YearlyBookingSetsTheYearPostedAndKeepsAResidualValu
         EXPECT_EQ(VorschlägeBuchen(AfALauf(e, AfABuchungsart::Jährlich)).Erzeugt, 2);
     }
     EXPECT_EQ(Anlagefeld(17, "Restwert").toCurrency(), Euro(4000));
-    EXPECT_EQ(Anlagefeld(18, "Restwert").toCurrency(), Euro(3000));
+    EXPECT_EQ(Anlagefeld(18, "Restwert").toCurrency(), Euro(2000));
     EXPECT_EQ(Anlagefeld(17, "LetztesAfAJahr").toInt16(), 2024);
     EXPECT_TRUE(Tabellenfeld(17, "Status").toBool());
     EXPECT_TRUE(Tabellenfeld(18, "Status").toBool());

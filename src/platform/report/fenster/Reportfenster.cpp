@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include "platform/report/fenster/MailDialog.h"
+#include "platform/report/fenster/PdfAnsicht.h"
 #include "platform/report/fenster/ReportDesigner.h"
 #include "platform/ui/Meldungen.h"
 
@@ -433,7 +434,7 @@ Reportvorschau::Reportvorschau(const Reportdokument& d, QWidget* parent) : QDial
         else
             MsgBox(fehler, vbExclamation);
     }
-    Ansicht = new QPdfView(this);
+    Ansicht = new PdfAnsicht(this);
     Ansicht->setObjectName(QStringLiteral("Ansicht"));
     Ansicht->setDocument(pdf_);
     Ansicht->setPageMode(QPdfView::PageMode::SinglePage);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -38,12 +39,34 @@ bool ohneBildschirm()
     return plattform == u"offscreen" || plattform == u"minimal";
 }
 
-void fokusZurück(QWidget* aufrufForm)
+// The control that takes the focus when `w` is given it.
+bool NimmtFokus(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+
+// A control that takes the focus gets it back. A window or panel takes none itself: the control
+// inside it that had the focus before the menu gets it back, else its own focus child, else its
+// first control that Tab reaches (never the window itself, where no key would go on).
+void fokusZurück(QWidget* aufrufForm, QWidget* vorher)
 {
     if (!aufrufForm)
         return;
     aufrufForm->activateWindow();
-    aufrufForm->setFocus(Qt::PopupFocusReason);
+    if (aufrufForm->focusPolicy() != Qt::NoFocus) {
+        aufrufForm->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    QWidget* ziel = vorher && aufrufForm->isAncestorOf(vorher) && vorher->isVisible() && vorher->isEnabled() ? vorher : nullptr;
+    if (!ziel && aufrufForm->focusWidget() && aufrufForm->focusWidget() != aufrufForm && NimmtFokus(aufrufForm->focusWidget()))
+        ziel = aufrufForm->focusWidget();
+    for (QWidget* w = aufrufForm->nextInFocusChain(); !ziel && w && w != aufrufForm; w = w->nextInFocusChain())
+        if (aufrufForm->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && NimmtFokus(w) && !w->focusProxy())
+            ziel = w;
+    if (ziel)
+        ziel->setFocus(Qt::PopupFocusReason);
+    else
+        aufrufForm->setFocus(Qt::PopupFocusReason);
 }
 
 } // namespace
@@ -108,6 +131,7 @@ int PopupAuswahlAnzeigen(const QStringList& menuTexte, bool mitIconCheck, QWidge
                          const QString& popupTitel, int xWert, int yWert)
 {
     int ergebnis = 0;
+    const QPointer<QWidget> vorher = QApplication::focusWidget();
     {
         Popupfenster p = PopupfensterBauen(menuTexte, mitIconCheck, popupTitel);
         const QPoint ort = xWert > 0 ? QPoint(xWert, yWert) : QCursor::pos();
@@ -115,13 +139,14 @@ int PopupAuswahlAnzeigen(const QStringList& menuTexte, bool mitIconCheck, QWidge
         ergebnis = p.ergebnis(gewählt);
         QCoreApplication::processEvents();
     }
-    fokusZurück(aufrufForm);
+    fokusZurück(aufrufForm, vorher);
     return ergebnis;
 }
 
 int PopupAuswahl(const QStringList& menuTexte, bool mitIconCheck, QWidget* aufrufForm, const QString& popupTitel,
                  int xWert, int yWert)
 {
+    const QPointer<QWidget> vorher = QApplication::focusWidget();
     if (Popupskript* s = g_popupskript) {
         GezeigtesPopup g{menuTexte, mitIconCheck, popupTitel, xWert, yWert, 0};
         if (s->antworten_.empty()) {
@@ -140,12 +165,12 @@ int PopupAuswahl(const QStringList& menuTexte, bool mitIconCheck, QWidget* aufru
                 s->fehlerMelden(QStringLiteral("Antwort %1 passt zu keinem wählbaren Eintrag: ").arg(a) + menuTexte.join(u'|'));
         }
         s->gezeigt_.push_back(g);
-        fokusZurück(aufrufForm);
+        fokusZurück(aufrufForm, vorher);
         return g.antwort;
     }
     if (ohneBildschirm()) {
         qCritical("Popup ohne Bildschirm \"%s\": %s", qPrintable(popupTitel), qPrintable(menuTexte.join(u'|')));
-        fokusZurück(aufrufForm);
+        fokusZurück(aufrufForm, vorher);
         return 0;
     }
     return PopupAuswahlAnzeigen(menuTexte, mitIconCheck, aufrufForm, popupTitel, xWert, yWert);

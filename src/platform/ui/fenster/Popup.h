@@ -22,7 +22,9 @@ class QWidget;
 // menu closed without a choice (Esc, a click outside, a click on the title line). A non-empty
 // title puts a title line above the entries. With xWert 0 or below the menu opens at the mouse
 // pointer, otherwise at the screen position (xWert, yWert) in pixels. Afterwards the focus goes
-// back to aufrufForm when one is given. Check marks are shown whatever mitIconCheck says; it is
+// back to aufrufForm when one is given: to the control itself, or, for a window that takes no
+// focus, to its control that had the focus before the menu (else its first control), so that the
+// keys go on where they were. Check marks are shown whatever mitIconCheck says; it is
 // kept so that callers state the look they want and tests can read it back.
 //
 // While a Popupskript exists no menu is shown: the script answers. Without a script on a

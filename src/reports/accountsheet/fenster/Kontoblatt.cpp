@@ -126,13 +126,13 @@ void Kontoblatt::Aufbauen()
     MonatsGruppierung->setText(QStringLiteral("&Monatssummen"));
     MonatsGruppierung->setToolTip(QStringLiteral("Umschalten zwischen Einzelbuchungen u. Monatsgruppierung"));
     AktiveKonten = Feld<QCheckBox>(fläche, QStringLiteral("AktiveKonten"));
-    AktiveKonten->setText(QStringLiteral("&Aktive Konten"));
+    AktiveKonten->setText(QStringLiteral("A&ktive Konten"));
     AktiveKonten->setToolTip(QStringLiteral("Einstellung, ob nur aktive Konten angezeigt werden sollen"));
     Endlosdruck = Feld<QCheckBox>(fläche, QStringLiteral("Endlosdruck"));
     Endlosdruck->setText(QStringLiteral("Endlosdruck"));
     Endlosdruck->setToolTip(
         QStringLiteral("Einstellung, ob die Druckausgabe als Endlosdruck speziell aufbereitet werden soll"));
-    const char* tags[] = {"\\2V&on-Datum", "\\2Bis-Datu&m"};
+    const char* tags[] = {"\\2Vo&n-Datum", "\\2Bis-Da&tum"};
     const char* tips[] = {"Selektion der Buchungen ab diesem Datum", "Selektion der Buchungen bis zu diesem Datum"};
     for (int i = 0; i < 2; ++i) {
         VonBisDatum[size_t(i)] = Feld<TDBDate>(fläche, QStringLiteral("VonBisDatum(%1)").arg(i));

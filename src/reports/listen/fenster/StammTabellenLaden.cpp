@@ -533,7 +533,17 @@ bool StammTabellen::tasteWeitergeben(QWidget* w, const QKeyEvent& k)
         QWidget* ziel = a == Listenarten::Kostenkreuztabelle ? static_cast<QWidget*>(NrSuchvorlage)
                         : a == Listenarten::Abschreibungen   ? static_cast<QWidget*>(VonBisDatum[1])
                                                              : static_cast<QWidget*>(Combo1[0]);
-        ziel->setFocus();
+        // A list whose panel hides or locks that input (the VAT year overview has no period):
+        // the next input of the panel that takes the focus, never a hidden one.
+        auto nimmt = [this](QWidget* w) {
+            return w && isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+        };
+        for (QWidget* w = ziel->nextInFocusChain(); !nimmt(ziel) && w && w != ziel; w = w->nextInFocusChain())
+            if (nimmt(w))
+                ziel = w;
+        if (!nimmt(ziel))
+            return false;
+        ziel->setFocus(Qt::TabFocusReason);
         return true;
     }
     // A closed list of stored templates or cost centres opens with Down while nothing is chosen.

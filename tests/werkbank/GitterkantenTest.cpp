@@ -117,6 +117,20 @@ QString AbgelehnterText(QAbstractItemView& v, int zeile, int spalte)
 
 class Gitterkanten : public Eingabewerkbank {
 protected:
+    // Beside the books of every window test: an asset with its depreciation plan (its amounts take
+    // input in "Ändern"), and the balance accounts carried forward by their balance (the closing
+    // assistant's table shows them).
+    void SetUp() override
+    {
+        Eingabewerkbank::SetUp();
+        if (HasFatalFailure())
+            return;
+        AnlagenkontenAnlegen();
+        AnlageAnlegen(1, "Regal", Date::fromYmd(2024, 1, 10), 1000, 800,
+                      {{2024, 200, 800}, {2025, 200, 600}, {2026, 200, 400}, {2027, 200, 200}, {2028, 200, 0}});
+        db().Execute(u("UPDATE Konten SET Saldierung = True WHERE Kontoart = 'B'"), dao::dbFailOnError);
+    }
+
     // Every editable grid of the program, with the way to reach it again.
     std::vector<Gitterfund> AlleGitter()
     {

@@ -108,6 +108,20 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                              u("KopieKontenrahmen"), u("BelegDokuExtERg"), u("ImportQZProg"),
                              u("ImportFremddaten")};
 
+// What the BWA hands its plan figures ("Planzahlen" of the list window): the year and the account
+// lines of its outline by number and text, here those of the default outline numbered by line as a
+// freshly stored outline numbers them.
+[[maybe_unused]] QVariant BWAPlanAufruf()
+{
+    ArrayObjekt zeilen;
+    StandardBWAAnlegen(zeilen, QStringLiteral("Standard"));
+    QVariantList liste;
+    for (int r = zeilen.LowerBound(1); r <= zeilen.UpperBound(1); ++r)
+        if (zeilen.Value(r, BWASpalte::Zeilenart).toString() == u"K")
+            liste << QVariant(int32_t(r)) << QVariant(zeilen.Value(r, BWASpalte::Zeilentext).toString());
+    return QVariantList{int(OffenerMandant().AktuellesBuchungsjahr), QVariant(liste)};
+}
+
 // What the program hands a dialog of the register when it opens it: the data of its command, or
 // what the window that opens it hands over.
 [[maybe_unused]] QVariant Aufrufdaten(const QString& form)
@@ -119,6 +133,8 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
         return QVariantMap{{u("Tabelle"), u("Konten")}, {u("Schlüssel"), u("1200")}, {u("Schlüsselfeld"), u("KontoNr")}, {u("StammArt"), 0}};
     if (form == u"BuchungsOptionen")
         return true;
+    if (form == u"BWAPlanzahlen")
+        return BWAPlanAufruf();
     return {};
 }
 
@@ -138,6 +154,8 @@ const QStringList Dialoge = {u("BelegDrucken"),      u("BuchungsOptionen"), u("E
                             {u("StammArt"), 0}}};
     if (form == u"BuchungsOptionen")
         return {true};
+    if (form == u"BWAPlanzahlen")
+        return {BWAPlanAufruf()};
     return {QVariant()};
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/Testskript.h"
 #include "reports/evaluation/Auswertung.h"
 #include "reports/listen/Listenbuchungen.h"
+#include "reports/listen/Listendruck.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ protected:
     }
 
     // What the plan the window shows gives, worked out by hand against what the programme gives:
+    // the asset list (the assets' print with their plans: year, "AfA" and "Restwert" of each row),
     // the asset schedule of every year from the purchase to the year after the plan (depreciation
     // at the start: the amounts of the years before; of the year: its amount; book values: the
     // value less those), and, year after year, the depreciation proposal (the year's amount) and
@@ -245,6 +247,20 @@ protected:
     {
         const std::vector<Planjahr> plan = Planjahre(m);
         ASSERT_FALSE(plan.empty());
+        {
+            SCOPED_TRACE("Anlagenliste");
+            Listenzustand z;
+            z.Listenart = 403;
+            z.SortFeld = u("Anlagen.Nr");
+            dao::RecordsetPtr rs = AnlagenspiegelÖffnen(z);
+            QStringList gedruckt;
+            for (; !rs->Eof(); rs->MoveNext())
+                if (rs->Fields(u("Nr")).Value().toInt16() == 1)
+                    gedruckt << rs->Fields(u("Jahr")).Value().toString() + u(": ") + Format(rs->Fields(u("Wert")).Value(), u("#,##0.00"))
+                                    + u(" / ") + Format(rs->Fields(u("AFATabellen.Restwert")).Value(), u("#,##0.00"));
+            rs->Close();
+            EXPECT_EQ(gedruckt.join(u("\n")).toStdString(), Fensterplan(m).join(u("\n")).toStdString());
+        }
         const Currency wert = Anlagefeld("Anschaffungswert").toCurrency();
         const int16_t kaufjahr = WirtschaftsjahrVonDatum(Anlagefeld("Anschaffungsdatum").toDate());
         const auto betrag = [&](int16_t jahr) {

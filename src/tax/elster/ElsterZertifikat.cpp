@@ -29,14 +29,23 @@ struct X509Frei {
 using P12 = std::unique_ptr<PKCS12, P12Frei>;
 
 // The algorithms older certificate files are encrypted with (RC2, 3DES) are in OpenSSL's legacy
-// provider. It is loaded, beside the default one, when the first certificate file is read.
+// provider. It is loaded, beside the default one, when the first certificate file is read, and
+// unloaded as the program ends, before the library cleans up after itself.
+struct Verfahren {
+    OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+    OSSL_PROVIDER* alt = OSSL_PROVIDER_load(nullptr, "legacy");
+    ~Verfahren()
+    {
+        if (alt)
+            OSSL_PROVIDER_unload(alt);
+        if (standard)
+            OSSL_PROVIDER_unload(standard);
+    }
+};
+
 void AlteVerfahrenLaden()
 {
-    static const bool geladen = [] {
-        OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        return true;
-    }();
+    static const Verfahren geladen;
     (void)geladen;
 }
 

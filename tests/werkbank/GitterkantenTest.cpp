@@ -4,6 +4,8 @@
 // goes where Tab goes; typing on a cell that takes none is reported, never swallowed; a refused cell
 // left by Enter gives one real box; a refused cell of the new row stays with its row, text and focus
 // whatever key or click comes next; and no way to close the window passes over a refused cell.
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -337,9 +339,8 @@ TEST_F(Gitterkanten, EnterMovesOnFromEveryCellOfEveryGridWhereTabGoes)
                 QString eigen = v.model()->index(zeile, spalte).data().toString();
                 // QTest types only the keys of its own table: a text with other characters is not
                 // typed again.
-                for (const QChar c : eigen)
-                    if (c.unicode() < 32 || c.unicode() > 126)
-                        eigen.clear();
+                if (std::any_of(eigen.cbegin(), eigen.cend(), [](QChar c) { return c.unicode() < 32 || c.unicode() > 126; }))
+                    eigen.clear();
                 Stand enter;
                 // Typed into first, then without an editor: the last Enter leaves no editor behind
                 // for the next step.

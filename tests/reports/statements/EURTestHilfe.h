@@ -58,6 +58,9 @@ protected:
     }
 };
 
+// Local to each test file: the program has a Zelle of its own with the same arguments.
+namespace {
+
 // A cell as text: an amount in "." notation ("70"), "" for an empty cell.
 inline QString Zelle(const ArrayObjekt& t, int zeile, int spalte)
 {
@@ -66,3 +69,5 @@ inline QString Zelle(const ArrayObjekt& t, int zeile, int spalte)
         return QString();
     return v.toCurrency().toPlainString();
 }
+
+} // namespace

@@ -24,12 +24,7 @@ protected:
         Buchungsmaske& f = Öffnen();
         Taste(Qt::Key_F9);
         EXPECT_TRUE(f.Bearbeitungsmodus);
-        Tippen(QStringLiteral("15.03.2024"));
-        Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
-                     {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
-                     {QStringLiteral("VorlageText"), QStringLiteral("Miete")},
-                     {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
-                    QStringLiteral("TDBNumber1(0)"));
+        AusgabeTippen(QStringLiteral("Miete"), QStringLiteral("TDBNumber1(0)"));
         Tippen(QStringLiteral("238"));
         return f;
     }

@@ -133,12 +133,7 @@ TEST_F(BuchungsmaskeTastaturTest, BemerkungNimmtMehrereZeilen)
     Buchungsmaske& f = Öffnen();
     Taste(Qt::Key_F9);
     ASSERT_TRUE(f.Bearbeitungsmodus);
-    Tippen(QStringLiteral("15.03.2024"));
-    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
-                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
-                 {QStringLiteral("VorlageText"), QStringLiteral("Miete April")},
-                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
-                QStringLiteral("TDBNumber1(0)"));
+    AusgabeTippen(QStringLiteral("Miete April"), QStringLiteral("TDBNumber1(0)"));
     Tippen(QStringLiteral("238"));
     // On from the amount by Tab (Enter there saves) until the remark has the focus.
     for (int schritt = 0; Fokus() != f.BemerkungFeld; ++schritt) {
@@ -191,12 +186,7 @@ TEST_F(BuchungsmaskeTastaturTest, UmkehrdialogMitEnterBestätigtOderAbgebrochen)
     Buchungsmaske& f = Öffnen();
     Taste(Qt::Key_F9);
     ASSERT_TRUE(f.Bearbeitungsmodus);
-    Tippen(QStringLiteral("15.03.2024"));
-    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
-                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
-                 {QStringLiteral("VorlageText"), QStringLiteral("Miete")},
-                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
-                QStringLiteral("TDBNumber1(0)"));
+    AusgabeTippen(QStringLiteral("Miete"), QStringLiteral("TDBNumber1(0)"));
     Tippen(QStringLiteral("238"));
     Taste(Qt::Key_Return);
     ASSERT_FALSE(f.Bearbeitungsmodus) << s.texte().join(QStringLiteral(" / ")).toStdString();
@@ -818,12 +808,7 @@ TEST_F(BuchungsmaskeTastaturTest, AbgebrocheneErsteBuchungLässtKeineWerteStehen
     const QStringList leer = Maskenbild(f);
     Taste(Qt::Key_F9);
     ASSERT_TRUE(f.Bearbeitungsmodus);
-    Tippen(QStringLiteral("15.03.2024"));
-    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
-                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
-                 {QStringLiteral("VorlageText"), QStringLiteral("Miete Maerz")},
-                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
-                QStringLiteral("TDBNumber1(0)"));
+    AusgabeTippen(QStringLiteral("Miete Maerz"), QStringLiteral("TDBNumber1(0)"));
     Tippen(QStringLiteral("238"));
     Taste(Qt::Key_Tab);
     const QString getippt = Maskenbild(f).join(u'\n');
@@ -992,12 +977,7 @@ TEST_F(BuchungsmaskeTastaturTest, TheMaskMenuOpensByKeysAndLeadsToTheCostCentre)
     EXPECT_EQ(Fokus(), f.TDBGrid1);
     Taste(Qt::Key_F9);
     ASSERT_TRUE(f.Bearbeitungsmodus);
-    Tippen(QStringLiteral("15.03.2024"));
-    Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
-                 {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
-                 {QStringLiteral("VorlageText"), QStringLiteral("Miete Maerz")},
-                 {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
-                QStringLiteral("Kosten"));
+    AusgabeTippen(QStringLiteral("Miete Maerz"), QStringLiteral("Kosten"));
     Foto("Buchungsmaske_Standardmaske3_Kosten");
     Tippen(QStringLiteral("7"));
     Durchtippen({}, QStringLiteral("TDBNumber1(0)"));

@@ -62,5 +62,17 @@ protected:
     static void Taste(Qt::Key taste, Qt::KeyboardModifiers mod = Qt::NoModifier) { tasten::Taste(taste, mod); }
     static void Durchtippen(const std::map<QString, QString>& eingaben, const QString& ziel) { tasten::Durchtippen(eingaben, ziel); }
 
+    // The head of a payment typed from the date field on: 15.03.2024, 1200 / 4400, the text, the
+    // side "Ausgabe"; the focus ends in the field `bis`.
+    static void AusgabeTippen(const QString& text, const QString& bis)
+    {
+        Tippen(QStringLiteral("15.03.2024"));
+        Durchtippen({{QStringLiteral("KontoAusgang"), QStringLiteral("1200")},
+                     {QStringLiteral("KontoGegen"), QStringLiteral("4400")},
+                     {QStringLiteral("VorlageText"), text},
+                     {QStringLiteral("SSDBOptSet1(0).Option(0)"), QStringLiteral("<Rechts>")}},
+                    bis);
+    }
+
     std::unique_ptr<Hauptfenster> haupt_;
 };

@@ -22,6 +22,7 @@
 
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Tabkette.h"
+#include "ui/Seitenwechsel.h"
 
 namespace {
 
@@ -127,19 +128,9 @@ bool MenübuchstabeNehmen(QMenu* menü, QKeyEvent* k)
     return true;
 }
 
-// The first control of the page that takes the focus by Tab.
-QWidget* ErstesFeld(QWidget* seite)
-{
-    for (QWidget* w = seite->nextInFocusChain(); w && w != seite; w = w->nextInFocusChain()) {
-        if (!seite->isAncestorOf(w))
-            continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
-            return w;
-    }
-    return nullptr;
-}
-
-// Turns to the next (or previous) page that can be chosen; false when there is none.
+// Turns to the next (or previous) page that can be chosen, as the user turns it (SeiteWählen: the
+// input on the page left is taken first, and the focus goes onto the new page); false when there is
+// none. A page that cannot be left stays, and the key is used.
 bool Umblättern(QTabWidget* t, bool vorwärts)
 {
     const int n = t->count();
@@ -154,16 +145,7 @@ bool Umblättern(QTabWidget* t, bool vorwärts)
     }
     if (i == t->currentIndex() || !t->isTabEnabled(i) || !t->isTabVisible(i))
         return false;
-    t->setCurrentIndex(i);
-    // The focus goes onto the new page, unless the window already put it there.
-    QWidget* seite = t->currentWidget();
-    QWidget* fokus = QApplication::focusWidget();
-    if (seite && !(fokus && seite->isAncestorOf(fokus) && fokus->isVisible())) {
-        if (QWidget* feld = ErstesFeld(seite))
-            feld->setFocus(Qt::TabFocusReason);
-        else if (t->tabBar()->focusPolicy() != Qt::NoFocus)
-            t->tabBar()->setFocus(Qt::TabFocusReason);
-    }
+    SeiteWählen(t, i, true);
     return true;
 }
 
@@ -342,7 +324,10 @@ bool WerkzeugHatTaste(QWidget* wurzel, const QKeySequence& taste)
 void Auslösen(const Zugriffsziel& z, bool eindeutig)
 {
     if (auto* r = qobject_cast<QTabBar*>(z.Steuerelement)) {
-        r->setCurrentIndex(z.Seite);
+        if (auto* reiter = qobject_cast<QTabWidget*>(r->parentWidget()); reiter && reiter->tabBar() == r)
+            SeiteWählen(reiter, z.Seite, true);
+        else
+            r->setCurrentIndex(z.Seite);
         return;
     }
     if (z.Fokusziel)
@@ -509,4 +494,5 @@ void TastenregelnInstallieren()
         return;
     filter = new Tastenregelfilter(qApp);
     qApp->installEventFilter(filter);
+    SeitenwechselInstallieren();
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The user turning the page of a tab control, by a click on a tab, its access key (Alt+1 …),
+// Ctrl+Tab or the mouse wheel over the tabs, in every window alike:
+// - the page shown is left only when the control being typed in on it (or, by a key, anywhere in the
+//   window) lets go of its input, as leaving it would take it (a grid cell in its editor, a number
+//   or date field); a text it refuses gives its one message, the page stays, and the control keeps
+//   the focus with what was typed;
+// - on the new page the keys act at once: the focus goes to the control the page last had, else to
+//   its first control that takes the focus by Tab (the tab bar where the page has none), so that a
+//   typed key goes there and the window's keys (F9) work without a Tab first.
+// A page turned by the program (setCurrentIndex) is the caller's: it takes the input first itself.
+
+class QTabWidget;
+
+// Whether the page shown may be left: the cell or field being typed in on it is taken. False when
+// it refused the text: the user has been told, and the control keeps the focus and the text.
+bool SeiteVerlassbar(QTabWidget* reiter);
+
+// Shows the page `seite` as the user's click or key does (see above); false when the page shown
+// could not be left, or `seite` cannot be chosen. A click leaves the focus on a control beside the
+// pages where it stands; a key (`perTaste`) takes it onto the page from there as well.
+bool SeiteWählen(QTabWidget* reiter, int seite, bool perTaste = false);
+
+// The focus onto the page shown, unless a control of it has it already: the control the page last
+// had, else its first that takes the focus by Tab, else the tab bar.
+void SeitenfokusSetzen(QTabWidget* reiter);
+
+// Installs the application-wide filter that takes the clicks, access keys and wheel turns of every
+// tab control's tabs through SeiteWählen (once; TastenregelnInstallieren calls it).
+void SeitenwechselInstallieren();

@@ -46,22 +46,6 @@ QWidget* Seitenfeld(QWidget* seite)
     return nullptr;
 }
 
-// The control that has the focus lets go of what is typed into it, as leaving it would take it: a
-// grid cell in its editor (the row stays in edit), a number or date field. False when it refused
-// the text: the user has had its one message, and the control keeps the focus and the text.
-bool EingabeLoslassen(QWidget* fokus)
-{
-    for (QWidget* w = fokus; w && !w->isWindow(); w = w->parentWidget()) {
-        if (auto* g = qobject_cast<TDBGrid*>(w))
-            return g->ZelleNehmen();
-        if (auto* t = dynamic_cast<Prüftabelle*>(w))
-            return t->ZelleNehmen();
-    }
-    if (qobject_cast<TDBFeld*>(fokus))
-        return EingabeAbschließen(fokus);
-    return true;
-}
-
 // The tab control whose tab bar this is.
 QTabWidget* ReiterVon(QObject* o)
 {
@@ -124,6 +108,19 @@ protected:
 };
 
 }  // namespace
+
+bool EingabeLoslassen(QWidget* fokus)
+{
+    for (QWidget* w = fokus; w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* g = qobject_cast<TDBGrid*>(w))
+            return g->ZelleNehmen();
+        if (auto* t = dynamic_cast<Prüftabelle*>(w))
+            return t->ZelleNehmen();
+    }
+    if (qobject_cast<TDBFeld*>(fokus))
+        return EingabeAbschließen(fokus);
+    return true;
+}
 
 bool SeiteVerlassbar(QTabWidget* reiter)
 {

@@ -11,6 +11,13 @@
 // A page turned by the program (setCurrentIndex) is the caller's: it takes the input first itself.
 
 class QTabWidget;
+class QWidget;
+
+// The control that has the focus lets go of what is typed into it, as leaving it would take it: a
+// grid cell in its editor (a row in edit stays in edit), a number or date field. False when it
+// refused the text: the user has had its one message, and the control keeps the focus and the
+// text. (Ctrl+Tab out of a grid takes its cell so too.)
+bool EingabeLoslassen(QWidget* fokus);
 
 // Whether the page shown may be left: the cell or field being typed in on it is taken. False when
 // it refused the text: the user has been told, and the control keeps the focus and the text.

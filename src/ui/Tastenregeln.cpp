@@ -452,9 +452,11 @@ protected:
         const bool rückwärts = k->key() == Qt::Key_Backtab || (zusatz & Qt::ShiftModifier);
         if (tab && (zusatz & Qt::ControlModifier) && !(zusatz & (Qt::AltModifier | Qt::MetaModifier))) {
             QAbstractItemView* gitter = Gitter(w);
-            // Out of a grid that keeps Tab for its cells, Ctrl+Tab is the way on.
+            // Out of a grid that keeps Tab for its cells, Ctrl+Tab is the way on, once its cell is
+            // taken (refused, the cell stays with its one message).
             if (gitter && BehältTab(gitter)) {
-                TabVerlassen(gitter, !rückwärts);
+                if (EingabeLoslassen(w))
+                    TabVerlassen(gitter, !rückwärts);
                 return true;
             }
             if (QTabWidget* t = Reiter(w))
@@ -462,7 +464,8 @@ protected:
                     return true;
             // No page to turn: Ctrl+Tab leaves any grid, in a work window too.
             if (gitter) {
-                TabVerlassen(gitter, !rückwärts);
+                if (EingabeLoslassen(w))
+                    TabVerlassen(gitter, !rückwärts);
                 return true;
             }
             if (!qobject_cast<QMainWindow*>(w->window())) {

@@ -8,7 +8,11 @@
 
 #include <QAbstractButton>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QWindow>
 
 #include "Gittereingabe.h"
 #include "platform/controls/Seitenwahl.h"
@@ -96,9 +100,10 @@ void Verwerfen(QAbstractItemView& v)
 
 // A text the cell (zeile, spalte) refuses, found by typing candidates and taking them by Enter;
 // empty when it takes them all. What was typed is dropped again.
-QString AbgelehnterText(QAbstractItemView& v, int zeile, int spalte)
+QString AbgelehnterText(QAbstractItemView& v, int zeile, int spalte,
+                        std::initializer_list<const char*> kandidaten = {"9x9", "31.02.2024", "a|b~c"})
 {
-    for (const char* kandidat : {"9x9", "31.02.2024", "a|b~c"}) {
+    for (const char* kandidat : kandidaten) {
         ZelleSetzen(v, zeile, spalte);
         if (!FokusIn(v) || !NimmtEingabe(v, v.currentIndex()))
             return {};
@@ -631,4 +636,97 @@ TEST_F(Gitterkanten, ARefusedCellLeftByEnterGivesOneRealBoxInEveryGrid)
     std::cout << "grids tested: " << geprüft.join(u", ").toStdString() << std::endl
               << "grids that refuse none of the texts tried: " << ohneAblehnung.join(u", ").toStdString() << std::endl;
     EXPECT_GE(geprüft.size(), 10);
+}
+
+// Every editable grid on a page of a tab control, with a text one of its first cells refuses typed
+// into that cell, then a click on the tab of each other page, each page's access key (Alt+1 …),
+// Ctrl+Tab and Ctrl+Shift+Tab, with the user's real boxes: exactly one box each time, no page of the
+// window turns, and the cell keeps its editor with the text selected and the focus, so that the
+// next keys go into it.
+TEST_F(Gitterkanten, ARefusedCellOnAPageStaysForEveryTabClickAndPageKey)
+{
+    QStringList geprüft, ohneAblehnung;
+    for (const Gitterfund& f : AlleGitter()) {
+        SCOPED_TRACE(f.schlüssel.toStdString());
+        f.erreichen([&](QWidget& fenster, QAbstractItemView& v) {
+            QTabWidget* reiter = nullptr;
+            for (QWidget* w = v.parentWidget(); w && w != &fenster && !reiter; w = w->parentWidget())
+                reiter = qobject_cast<QTabWidget*>(w);
+            if (!reiter)
+                return;
+            SeiteZeigen(v);
+            int zeile = -1, spalte = -1;
+            QString text;
+            const QAbstractItemModel* m = v.model();
+            for (int r = 0; r < std::min(m->rowCount(), 3) && text.isEmpty(); ++r)
+                for (int c = 0; c < m->columnCount() && text.isEmpty(); ++c)
+                    // A rule of the statement import's word list cannot hold "=".
+                    if (NimmtEingabe(v, m->index(r, c)) && !(text = AbgelehnterText(v, r, c, {"9x9", "31.02.2024", "a|b~c", "a=b"})).isEmpty()) {
+                        zeile = r;
+                        spalte = c;
+                    }
+            if (text.isEmpty()) {
+                ohneAblehnung << f.schlüssel;
+                return;
+            }
+            geprüft << f.schlüssel;
+            QTabBar* leiste = reiter->tabBar();
+            QWidget* oben = fenster.window();
+            struct Weg {
+                QString name;
+                std::function<void()> tun;
+            };
+            std::vector<Weg> wege;
+            for (int i = 0; i < reiter->count(); ++i) {
+                if (i == reiter->currentIndex() || !reiter->isTabEnabled(i) || !reiter->isTabVisible(i))
+                    continue;
+                wege.push_back({u("a click on \"") + reiter->tabText(i) + u("\""), [oben, leiste, i] {
+                                    // As the user clicks: through the window, so that a control the
+                                    // press gives the focus to takes it first.
+                                    const QPoint punkt = leiste->mapTo(oben, leiste->tabRect(i).center());
+                                    QTest::mouseClick(oben->windowHandle(), Qt::LeftButton, Qt::NoModifier, punkt);
+                                }});
+                const QKeySequence taste = QKeySequence::mnemonic(reiter->tabText(i));
+                if (!taste.isEmpty())
+                    wege.push_back({taste.toString(), [taste] { Taste(taste[0].key(), taste[0].keyboardModifiers()); }});
+            }
+            wege.push_back({u("Ctrl+Tab"), [] { Taste(Qt::Key_Tab, Qt::ControlModifier); }});
+            wege.push_back({u("Ctrl+Shift+Tab"), [] { Taste(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }});
+            const QList<QTabWidget*> alleReiter = fenster.findChildren<QTabWidget*>();
+            for (const Weg& weg : wege) {
+                SCOPED_TRACE(weg.name.toStdString());
+                ZelleSetzen(v, zeile, spalte);
+                Tippen(text);
+                ASSERT_TRUE(OffenerEditor(v));
+                std::vector<int> seiten;
+                for (QTabWidget* t : alleReiter)
+                    seiten.push_back(t->currentIndex());
+                QSignalSpy gewechselt(reiter, &QTabWidget::currentChanged);
+                {
+                    EchteBoxen boxen(true);
+                    weg.tun();
+                    Ereignisse();
+                    EXPECT_EQ(boxen.texte.size(), 1) << boxen.texte.join(u" | ").toStdString();
+                }
+                EXPECT_EQ(gewechselt.count(), 0) << "the page turned over the refused cell";
+                for (qsizetype i = 0; i < alleReiter.size(); ++i) {
+                    EXPECT_EQ(alleReiter[i]->currentIndex(), seiten[size_t(i)]) << alleReiter[i]->objectName().toStdString();
+                }
+                ASSERT_TRUE(v.isVisible()) << "the page of the grid is no longer shown";
+                EXPECT_EQ(v.currentIndex().row(), zeile);
+                EXPECT_EQ(v.currentIndex().column(), spalte);
+                QLineEdit* e = OffenerEditor(v);
+                ASSERT_TRUE(e) << "the refused cell lost its editor";
+                EXPECT_EQ(e->text(), text);
+                EXPECT_EQ(e->selectedText(), text);
+                QWidget* fokus = QApplication::focusWidget();
+                EXPECT_TRUE(fokus && (fokus == e || fokus == v.indexWidget(v.currentIndex())))
+                    << "the focus is on " << (fokus ? fokus->metaObject()->className() : "nothing");
+                Verwerfen(v);
+            }
+        });
+    }
+    std::cout << "grids on pages tested: " << geprüft.join(u", ").toStdString() << std::endl
+              << "grids on pages that refuse none of the texts tried: " << ohneAblehnung.join(u", ").toStdString() << std::endl;
+    EXPECT_GE(geprüft.size(), 6);
 }

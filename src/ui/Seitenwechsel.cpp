@@ -1,5 +1,6 @@
 #include "ui/Seitenwechsel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include "platform/controls/TDBGrid.h"
 #include "ui/Eingabeabschluss.h"
 #include "ui/Prueftabelle.h"
+#include "ui/Tastenregeln.h"
 
 namespace {
 
@@ -30,20 +32,76 @@ bool FokusVerloren(const QWidget* fokus)
            || qobject_cast<const QMdiSubWindow*>(fokus->parentWidget());
 }
 
-// The control a page offers the focus: the one it last had, else its first that takes the focus by
-// Tab.
-QWidget* Seitenfeld(QWidget* seite)
+// A control of the page that takes the focus by Tab, also while the page is not shown.
+bool Tabstelle(QWidget* seite, QWidget* w)
 {
-    const auto nimmt = [seite](QWidget* w) {
-        return w && w != seite && seite->isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy()
-               && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-    };
-    if (QWidget* zuletzt = seite->focusWidget(); nimmt(zuletzt))
-        return zuletzt;
-    for (QWidget* w = seite->nextInFocusChain(); w && w != seite; w = w->nextInFocusChain())
-        if (nimmt(w))
+    return w && w != seite && seite->isAncestorOf(w) && w->isVisibleTo(seite) && w->isEnabled() && !w->focusProxy()
+           && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// The control that had the focus on a page the user turned away from, noted as the page is left
+// (the tab control keeps no such note once the focus has gone elsewhere).
+const char* const Zuletzt = "qzSeitenfokus";
+
+void ZuletztMerken(QWidget* seite)
+{
+    QWidget* fokus = QApplication::focusWidget();
+    if (seite && fokus && fokus != seite && seite->isAncestorOf(fokus))
+        seite->setProperty(Zuletzt, QVariant::fromValue(static_cast<QObject*>(fokus)));
+}
+
+// The control noted for the page, while it is still one of the page's controls (the note is a plain
+// pointer: it is only compared until it is found among them).
+QWidget* ZuletztGemerkt(QWidget* seite)
+{
+    auto* gemerkt = seite->property(Zuletzt).value<QObject*>();
+    if (!gemerkt)
+        return nullptr;
+    for (QWidget* w : seite->findChildren<QWidget*>())
+        if (w == gemerkt)
             return w;
     return nullptr;
+}
+
+// The control a page offers the focus: the one it last had, else its first that takes input and
+// the focus by Tab (a field, a grid, a list, a box to tick; a button, which acts, comes only where
+// the page has nothing else).
+QWidget* Seitenfeld(QWidget* seite)
+{
+    if (QWidget* zuletzt = ZuletztGemerkt(seite); Tabstelle(seite, zuletzt))
+        return zuletzt;
+    if (QWidget* zuletzt = seite->focusWidget(); Tabstelle(seite, zuletzt))
+        return zuletzt;
+    QWidget* knopf = nullptr;
+    for (QWidget* w = seite->nextInFocusChain(); w && w != seite; w = w->nextInFocusChain()) {
+        if (!Tabstelle(seite, w))
+            continue;
+        if (!DrücktAufEnter(w) && !(qobject_cast<QAbstractButton*>(w) && !static_cast<QAbstractButton*>(w)->isCheckable()))
+            return w;
+        if (!knopf)
+            knopf = w;
+    }
+    return knopf;
+}
+
+// Where the tab control itself puts the focus that stood on the page it leaves: the control the new
+// page last had, else its first that takes the focus by Tab.
+QWidget* Stapelwahl(QWidget* seite)
+{
+    if (QWidget* zuletzt = seite->focusWidget())
+        return zuletzt;
+    for (QWidget* w = seite->nextInFocusChain(); w && w != seite; w = w->nextInFocusChain())
+        if (Tabstelle(seite, w))
+            return w;
+    return nullptr;
+}
+
+void FokusAufSeite(QTabWidget* reiter, QWidget* feld)
+{
+    if (feld && feld->isVisible() && feld->isEnabled())
+        feld->setFocus(Qt::TabFocusReason);
+    else if (reiter->tabBar()->focusPolicy() != Qt::NoFocus)
+        reiter->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 // The tab control whose tab bar this is.
@@ -52,6 +110,38 @@ QTabWidget* ReiterVon(QObject* o)
     auto* leiste = qobject_cast<QTabBar*>(o);
     auto* reiter = leiste ? qobject_cast<QTabWidget*>(leiste->parentWidget()) : nullptr;
     return reiter && reiter->tabBar() == leiste ? reiter : nullptr;
+}
+
+// The window a control belongs to: its dialog or top-level window, or the work window inside a
+// frame of the MDI area.
+QWidget* Fensterwurzel(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p->parentWidget()))
+            return p;
+    return nullptr;
+}
+
+// A press of the mouse on a tab of another page, as the window receives it: taken here, before the
+// press would give the focus to whatever holds the tab bar (the frame of a work window), which
+// would leave the control being typed in on the page and the keys going nowhere. Only where the
+// focus is in the tab control's window already; a click that activates another window first is
+// the tab bar's own.
+bool ReiterklickImFenster(QMouseEvent* m)
+{
+    if (m->button() != Qt::LeftButton)
+        return false;
+    const QPoint ort = m->globalPosition().toPoint();
+    QTabWidget* reiter = ReiterVon(QApplication::widgetAt(ort));
+    if (!reiter || !reiter->isEnabled() || !reiter->isVisible())
+        return false;
+    QTabBar* leiste = reiter->tabBar();
+    const int seite = leiste->tabAt(leiste->mapFromGlobal(ort));
+    QWidget* fokus = QApplication::focusWidget();
+    if (seite < 0 || seite == reiter->currentIndex() || !Wählbar(reiter, seite) || !fokus || Fensterwurzel(fokus) != Fensterwurzel(reiter))
+        return false;
+    SeiteWählen(reiter, seite);
+    return true;
 }
 
 // Clicks, access keys and the wheel on the tabs of every tab control go through SeiteWählen.
@@ -63,6 +153,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type typ = e->type();
+        if ((typ == QEvent::MouseButtonPress || typ == QEvent::MouseButtonDblClick) && o->isWindowType())
+            return ReiterklickImFenster(static_cast<QMouseEvent*>(e));
         if (typ != QEvent::MouseButtonPress && typ != QEvent::MouseButtonDblClick && typ != QEvent::Shortcut && typ != QEvent::Wheel)
             return false;
         QTabWidget* reiter = ReiterVon(o);
@@ -145,11 +237,19 @@ bool SeiteWählen(QTabWidget* reiter, int seite, bool perTaste)
         return false;
     if (!r)
         return false;
+    ZuletztMerken(reiter->currentWidget());
+    QWidget* neu = reiter->widget(seite);
+    QPointer<QWidget> ziel = Seitenfeld(neu);
+    QPointer<QWidget> stapelwahl = Stapelwahl(neu);
     reiter->setCurrentIndex(seite);
     if (!r || reiter->currentIndex() != seite)
         return false;
-    if (folgt || FokusVerloren(QApplication::focusWidget()))
-        SeitenfokusSetzen(reiter);
+    // The focus the window put somewhere on the page as it turned stays there; where the tab
+    // control put it (also on the page itself, which is no control), or where it was left behind,
+    // it goes to the page's control.
+    QWidget* fokus = QApplication::focusWidget();
+    if (FokusVerloren(fokus) || (folgt && (fokus == neu || !neu->isAncestorOf(fokus) || (fokus == stapelwahl && fokus != ziel))))
+        FokusAufSeite(reiter, ziel);
     return true;
 }
 
@@ -159,12 +259,9 @@ void SeitenfokusSetzen(QTabWidget* reiter)
     if (!seite || !reiter->isVisible())
         return;
     QWidget* fokus = QApplication::focusWidget();
-    if (fokus && seite->isAncestorOf(fokus) && fokus->isVisible())
+    if (fokus && fokus != seite && seite->isAncestorOf(fokus) && fokus->isVisible())
         return;
-    if (QWidget* feld = Seitenfeld(seite))
-        feld->setFocus(Qt::TabFocusReason);
-    else if (reiter->tabBar()->focusPolicy() != Qt::NoFocus)
-        reiter->tabBar()->setFocus(Qt::TabFocusReason);
+    FokusAufSeite(reiter, Seitenfeld(seite));
 }
 
 void SeitenwechselInstallieren()

@@ -6,8 +6,9 @@
 //   or date field); a text it refuses gives its one message, the page stays, and the control keeps
 //   the focus with what was typed;
 // - on the new page the keys act at once: the focus goes to the control the page last had, else to
-//   its first control that takes the focus by Tab (the tab bar where the page has none), so that a
-//   typed key goes there and the window's keys (F9) work without a Tab first.
+//   its first control that takes input (a field, a grid, a box to tick; a button only where the
+//   page has nothing else; the tab bar where it has no control at all), so that a typed key goes
+//   there and the window's keys (F9) work without a Tab first.
 // A page turned by the program (setCurrentIndex) is the caller's: it takes the input first itself.
 
 class QTabWidget;
@@ -29,7 +30,7 @@ bool SeiteVerlassbar(QTabWidget* reiter);
 bool SeiteWählen(QTabWidget* reiter, int seite, bool perTaste = false);
 
 // The focus onto the page shown, unless a control of it has it already: the control the page last
-// had, else its first that takes the focus by Tab, else the tab bar.
+// had, else its first that takes input, else its first button, else the tab bar.
 void SeitenfokusSetzen(QTabWidget* reiter);
 
 // Installs the application-wide filter that takes the clicks, access keys and wheel turns of every

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "Gittereingabe.h"
@@ -640,9 +641,9 @@ TEST_F(Gitterkanten, ARefusedCellLeftByEnterGivesOneRealBoxInEveryGrid)
 
 // Every editable grid on a page of a tab control, with a text one of its first cells refuses typed
 // into that cell, then a click on the tab of each other page, each page's access key (Alt+1 …),
-// Ctrl+Tab and Ctrl+Shift+Tab, with the user's real boxes: exactly one box each time, no page of the
-// window turns, and the cell keeps its editor with the text selected and the focus, so that the
-// next keys go into it.
+// Ctrl+Tab, Ctrl+Shift+Tab and the wheel over the tabs, each twice, with the user's real boxes:
+// exactly one box each time, no page of the window turns, and the cell keeps its editor with the
+// text selected and the focus, so that the next keys go into it.
 TEST_F(Gitterkanten, ARefusedCellOnAPageStaysForEveryTabClickAndPageKey)
 {
     QStringList geprüft, ohneAblehnung;
@@ -692,6 +693,22 @@ TEST_F(Gitterkanten, ARefusedCellOnAPageStaysForEveryTabClickAndPageKey)
             }
             wege.push_back({u("Ctrl+Tab"), [] { Taste(Qt::Key_Tab, Qt::ControlModifier); }});
             wege.push_back({u("Ctrl+Shift+Tab"), [] { Taste(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }});
+            // The wheel over the tabs, towards another page that can be chosen.
+            int davor = -1, danach = -1;
+            for (int i = 0; i < reiter->count(); ++i)
+                if (reiter->isTabEnabled(i) && reiter->isTabVisible(i)) {
+                    if (i < reiter->currentIndex())
+                        davor = i;
+                    else if (i > reiter->currentIndex() && danach < 0)
+                        danach = i;
+                }
+            if (davor >= 0 || danach >= 0)
+                wege.push_back({u("the wheel over the tabs"), [leiste, zurück = davor >= 0] {
+                                    const QPoint mitte = leiste->rect().center();
+                                    QWheelEvent rad(mitte, leiste->mapToGlobal(mitte), QPoint(), QPoint(0, zurück ? 120 : -120), Qt::NoButton,
+                                                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                                    QApplication::sendEvent(leiste, &rad);
+                                }});
             const QList<QTabWidget*> alleReiter = fenster.findChildren<QTabWidget*>();
             for (const Weg& weg : wege) {
                 SCOPED_TRACE(weg.name.toStdString());
@@ -702,12 +719,16 @@ TEST_F(Gitterkanten, ARefusedCellOnAPageStaysForEveryTabClickAndPageKey)
                 for (QTabWidget* t : alleReiter)
                     seiten.push_back(t->currentIndex());
                 QSignalSpy gewechselt(reiter, &QTabWidget::currentChanged);
-                {
+                // The same click or key once more over the cell still refused: its box again, one.
+                for (const char* mal : {"first", "again"}) {
+                    SCOPED_TRACE(mal);
                     EchteBoxen boxen(true);
                     weg.tun();
                     Ereignisse();
                     EXPECT_EQ(boxen.texte.size(), 1) << boxen.texte.join(u" | ").toStdString();
                 }
+                if (f.schlüssel == u"ImportKontoauszug:TDBGrid2" && weg.name.startsWith(u"a click"))
+                    testutil::Bildschirmfoto(&fenster, u("gitterkanten_wortliste_reiterklick_abgelehnt"));
                 EXPECT_EQ(gewechselt.count(), 0) << "the page turned over the refused cell";
                 for (qsizetype i = 0; i < alleReiter.size(); ++i) {
                     EXPECT_EQ(alleReiter[i]->currentIndex(), seiten[size_t(i)]) << alleReiter[i]->objectName().toStdString();

@@ -357,6 +357,8 @@ TEST_F(Seitenwechsel, F9AndTypedKeysActAtOnceAfterAPageChangeInTheMasterData)
         Tippen(u(fall.zweiter));
         ASSERT_TRUE(Editor(g)) << "the value typed did not open the cell";
         EXPECT_EQ(Editor(g)->text(), u(fall.zweiter));
+        if (fall.gitter == 3)
+            testutil::Bildschirmfoto(h, u("seitenwechsel_anlage_afa_nach_alt2"));
         {
             Testskript s;
             Taste(Qt::Key_1, Qt::AltModifier);
@@ -370,8 +372,6 @@ TEST_F(Seitenwechsel, F9AndTypedKeysActAtOnceAfterAPageChangeInTheMasterData)
         }
         EXPECT_FALSE(m->Eingabemodus) << "F9 did not save";
         EXPECT_EQ(Betrag(u(fall.abfrage)), u(fall.dannGespeichert));
-        if (fall.gitter == 3)
-            testutil::Bildschirmfoto(h, u("seitenwechsel_anlage_gespeichert"));
         Meldungsskript still;
         delete m->parentWidget();
         Ereignisse();

@@ -214,13 +214,6 @@ bool EingabeLoslassen(QWidget* fokus)
     return true;
 }
 
-bool SeiteVerlassbar(QTabWidget* reiter)
-{
-    QWidget* seite = reiter ? reiter->currentWidget() : nullptr;
-    QWidget* fokus = QApplication::focusWidget();
-    return !seite || !fokus || !seite->isAncestorOf(fokus) || EingabeLoslassen(fokus);
-}
-
 bool SeiteWählen(QTabWidget* reiter, int seite, bool perTaste)
 {
     if (!reiter || !Wählbar(reiter, seite))
@@ -251,17 +244,6 @@ bool SeiteWählen(QTabWidget* reiter, int seite, bool perTaste)
     if (FokusVerloren(fokus) || (folgt && (fokus == neu || !neu->isAncestorOf(fokus) || (fokus == stapelwahl && fokus != ziel))))
         FokusAufSeite(reiter, ziel);
     return true;
-}
-
-void SeitenfokusSetzen(QTabWidget* reiter)
-{
-    QWidget* seite = reiter ? reiter->currentWidget() : nullptr;
-    if (!seite || !reiter->isVisible())
-        return;
-    QWidget* fokus = QApplication::focusWidget();
-    if (fokus && fokus != seite && seite->isAncestorOf(fokus) && fokus->isVisible())
-        return;
-    FokusAufSeite(reiter, Seitenfeld(seite));
 }
 
 void SeitenwechselInstallieren()

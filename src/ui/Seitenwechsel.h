@@ -20,19 +20,13 @@ class QWidget;
 // text. (Ctrl+Tab out of a grid takes its cell so too.)
 bool EingabeLoslassen(QWidget* fokus);
 
-// Whether the page shown may be left: the cell or field being typed in on it is taken. False when
-// it refused the text: the user has been told, and the control keeps the focus and the text.
-bool SeiteVerlassbar(QTabWidget* reiter);
-
 // Shows the page `seite` as the user's click or key does (see above); false when the page shown
 // could not be left, or `seite` cannot be chosen. A click leaves the focus on a control beside the
 // pages where it stands; a key (`perTaste`) takes it onto the page from there as well.
 bool SeiteWählen(QTabWidget* reiter, int seite, bool perTaste = false);
 
-// The focus onto the page shown, unless a control of it has it already: the control the page last
-// had, else its first that takes input, else its first button, else the tab bar.
-void SeitenfokusSetzen(QTabWidget* reiter);
-
 // Installs the application-wide filter that takes the clicks, access keys and wheel turns of every
-// tab control's tabs through SeiteWählen (once; TastenregelnInstallieren calls it).
+// tab control's tabs through SeiteWählen (once; TastenregelnInstallieren calls it). A click is
+// taken as its window receives it, before the press would hand the focus to what holds the tab bar
+// (the frame of a work window).
 void SeitenwechselInstallieren();

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "Gittereingabe.h"
+#include "platform/controls/Eingabefelder.h"
 #include "platform/ui/Testskript.h"
 #include "ui/Tastenregeln.h"
 
@@ -376,4 +377,60 @@ TEST_F(Seitenwechsel, F9AndTypedKeysActAtOnceAfterAPageChangeInTheMasterData)
         delete m->parentWidget();
         Ereignisse();
     }
+}
+
+// A field typed on a page is taken as leaving it takes it before the page turns: the asset's
+// "Abgangsdatum" with a day that does not exist ("31.02.2024"), then a click on the tab of the plan
+// and Alt+2, each with the user's real boxes: one box each, the page stays, the field keeps the
+// text selected and the focus. Corrected, Alt+2 turns the page, and F9 stores the date.
+TEST_F(Seitenwechsel, ARefusedFieldKeepsItsPageForAClickAndAPageKey)
+{
+    StammMaske* m = Stammsatz("StammdatenAnlagegüter", "Nr", "1");
+    ASSERT_TRUE(m);
+    QTabWidget& reiter = *m->TabOne1;
+    auto* feld = m->findChild<TDBDate*>(u("TDBDate1(1)"));
+    ASSERT_TRUE(feld && feld->isVisible() && feld->isEnabled());
+    feld->setFocus(Qt::OtherFocusReason);
+    Ereignisse();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(feld));
+    Tippen(u("31.02.2024"));
+    const std::optional<QPoint> punkt = Reiterpunkt(reiter, 1);
+    ASSERT_TRUE(punkt);
+    const std::pair<const char*, std::function<void()>> wege[] = {
+        {"a click on the plan's tab", [&] { ReiterKlicken(reiter, *punkt); }},
+        {"Alt+2", [] { Taste(Qt::Key_2, Qt::AltModifier); }},
+    };
+    for (const auto& [name, tun] : wege) {
+        SCOPED_TRACE(name);
+        {
+            EchteBoxen boxen(true);
+            tun();
+            Ereignisse();
+            EXPECT_EQ(boxen.texte.size(), 1) << boxen.texte.join(u" | ").toStdString();
+        }
+        EXPECT_EQ(reiter.currentIndex(), 0) << "the page turned over the refused date";
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(feld)) << "the focus is on " << Fokusname().toStdString();
+        EXPECT_EQ(feld->text(), u("31.02.2024"));
+        EXPECT_EQ(feld->selectedText(), u("31.02.2024"));
+    }
+    testutil::Bildschirmfoto(h, u("seitenwechsel_abgangsdatum_abgelehnt"));
+    Tippen(u("28.02.2024"));
+    {
+        Testskript s;
+        Taste(Qt::Key_2, Qt::AltModifier);
+    }
+    EXPECT_EQ(reiter.currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(m->TDBGrid2[3])) << "the focus is on " << Fokusname().toStdString();
+    {
+        Testskript s({vbNo});
+        Taste(Qt::Key_F9);
+    }
+    EXPECT_FALSE(m->Eingabemodus) << "F9 did not save";
+    dao::RecordsetPtr rs = db().OpenRecordset(u("SELECT Abgangsdatum FROM Anlagen WHERE Nr = 1"), dao::RecordsetTyp::Snapshot, dao::dbReadOnly);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Value(0).toDate().toGerman(), u("28.02.2024"));
+    rs->Close();
+    Meldungsskript still;
+    delete m->parentWidget();
+    Ereignisse();
 }

@@ -8,6 +8,7 @@
 // (below the memo value where the asset keeps one) is refused at the save with the first such year
 // named; the input stays, and "Ja" still adjusts it. Every year's asset schedule and depreciation
 // proposal, and the postings year after year, give the figures the plan in the window gives.
+#include <QCheckBox>
 #include <QRegularExpression>
 #include <QTabWidget>
 
@@ -23,6 +24,7 @@
 #include "platform/controls/Gruppen.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/ui/Testskript.h"
+#include "reports/Reportnamen.h"
 #include "reports/evaluation/Auswertung.h"
 #include "reports/listen/Listenbuchungen.h"
 #include "reports/listen/Listendruck.h"
@@ -801,13 +803,16 @@ TEST_P(AfANachAbgang, NothingIsProposedOrPostedAfterTheYearOfTheDisposal)
     EXPECT_EQ(Plan().join(u("\n")).toStdString(), Liste(unverändert).join(u("\n")).toStdString()) << "the plan's rows changed";
 }
 
+std::string Modusname(const ::testing::TestParamInfo<int16_t>& i)
+{
+    static const char* const namen[] = {"Yearly", "AllMonths", "SingleMonth", "SingleMonthGrouped"};
+    return namen[i.param];
+}
+
 INSTANTIATE_TEST_SUITE_P(Anlage, AfANachAbgang,
                          ::testing::Values(AfABuchungsart::Jährlich, AfABuchungsart::MonatlichAlle, AfABuchungsart::Einzelmonat,
                                            AfABuchungsart::EinzelmonatGruppiert),
-                         [](const ::testing::TestParamInfo<int16_t>& i) {
-                             const char* const namen[] = {"Yearly", "AllMonths", "SingleMonth", "SingleMonthGrouped"};
-                             return std::string(namen[i.param]);
-                         });
+                         Modusname);
 
 // A list computed for 2027 before the disposal date was entered is not posted afterwards: the run
 // stops with its message naming the asset and its disposal, and nothing of it is stored.
@@ -850,7 +855,7 @@ protected:
             return;
         // A second asset with a plan of two years, in cents.
         AnlageAnlegen(2, "Schreibtisch", Date::fromYmd(2024, 1, 8), 4260.45, 4260.45, {{2024, 852.09, 3408.36}, {2025, 852.09, 2556.27}});
-        Programm().ReportVerzeichnis = dir.file(u("Report")) + u('/');
+        Programm().ReportVerzeichnis = dir.file(u("Report")) + QLatin1Char('/');
         QDir().mkpath(Programm().ReportVerzeichnis);
         ASSERT_GE(StandardreportsBereitstellen(u(QZBUCH_SHARE_QUELLE) + u("Report/")), 3);
         Programm().AktuellesReportdatum = Date::fromYmd(2024, 12, 31);

@@ -8,6 +8,9 @@
 // (below the memo value where the asset keeps one) is refused at the save with the first such year
 // named; the input stays, and "Ja" still adjusts it. Every year's asset schedule and depreciation
 // proposal, and the postings year after year, give the figures the plan in the window gives.
+// A plan year takes no amount below 0. An asset gone is depreciated no more after the year of its
+// disposal, whatever its plan kept. The asset list with "Mit AfA-Tabelle" prints the plans as the
+// window shows the box, also once opened again with the box restored.
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QTabWidget>

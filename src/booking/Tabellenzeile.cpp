@@ -87,6 +87,24 @@ Buchungsgitterzeile TabellenzeileLesen(const Tabelleninhalt& t, int zeile)
     return z;
 }
 
+QString Korrekturbetragsspalte(const QString& konto, const Buchungsgitterzeile& z, const QString& getippt, const QString& spalte)
+{
+    const QString einnahme = QStringLiteral("Einnahme"), ausgabe = QStringLiteral("Ausgabe");
+    if (Betrag(z.value(ausgabe)) != Currency())
+        return ausgabe;
+    if (Betrag(z.value(einnahme)) != Currency())
+        return einnahme;
+    for (const QString& s : {getippt, spalte})
+        if (s == einnahme || s == ausgabe)
+            return s;
+    // An Ausgabe credits the financial account: as outgoing account with "EA" set, as contra
+    // account without it.
+    bool ok = false;
+    const Variant ea = z.value(QStringLiteral("EA"));
+    const bool gesetzt = !ea.isNullOrEmpty() && ea.toBool(&ok) && ok;
+    return gesetzt == (Text(z.value(QStringLiteral("Ausgangskonto"))) == konto) ? ausgabe : einnahme;
+}
+
 Zeilenergebnis TabellenzeilePrüfen(const Buchungsgitterzeile& z, bool standardform)
 {
     const QString betragsspalte = standardform ? QStringLiteral("Einnahme") : QStringLiteral("Umsatz");

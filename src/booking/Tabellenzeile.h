@@ -28,6 +28,13 @@ Buchungsgitterzeile TabellenzeileLesen(const Tabelleninhalt& t, int zeile);
 // account (a warning the user may pass). The first refusal shows its message.
 Zeilenergebnis TabellenzeilePrüfen(const Buchungsgitterzeile& z, bool standardform);
 
+// The amount column of the Einnahme/Ausgabe form on which a row refused for its amount is
+// corrected, so that the correction keeps the row's side: the column that shows the row's amount;
+// without one, the amount column typed into last in this edit (`getippt`), else the amount column
+// the save came from (`spalte`), else the column of the side the row stands on for the financial
+// account `konto`.
+QString Korrekturbetragsspalte(const QString& konto, const Buchungsgitterzeile& z, const QString& getippt, const QString& spalte);
+
 class Tabellenzeilenbearbeitung {
 public:
     // A new booking: nothing is held; its number is drawn when it is saved.

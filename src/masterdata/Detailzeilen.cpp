@@ -373,6 +373,12 @@ Zellprüfung DetailzellePrüfen(dao::Database& db, const Zellangaben& a)
         if (feld(u"Wert")) {
             const Currency vorher = dao::BetragOderNull(a.VorigerRestwert);
             const Currency betrag = text.isEmpty() ? Currency() : r.Wert.toCurrency();
+            // A year depreciates, it never writes up: that is a value change of the asset. The
+            // grid refuses the amount with its message for a number the cell does not take.
+            if (betrag < Currency()) {
+                r.Abbrechen = true;
+                break;
+            }
             if (vorher > Currency() && !a.VorigesJahr.isNullOrEmpty() && a.VorigesJahr.toDouble() < a.Jahr.toDouble() && betrag > vorher) {
                 r.Meldung = S(u"Der AfA-Betrag kann nicht größer als der Restwert des Vorjahres sein!");
                 r.Abbrechen = true;

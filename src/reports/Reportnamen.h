@@ -65,6 +65,11 @@ QString JournalgruppierungReportname(int index);
 QString EGGruppierungReportname(int index);
 // The main closing overview by the letter of its column layout ("GesamtübersichtM", "…Q", "…N").
 QString Gesamtübersichtname(QChar buchstabe);
+// The asset list, with "Mit AfA-Tabelle" its depreciation tables.
+inline QString AnlagenlisteReportname(bool mitAfATabelle)
+{
+    return mitAfATabelle ? Reportname::Anlagenspiegel : Reportname::Anlagenliste;
+}
 // The account sheet: "Endlos" for the continuous print, "G1" with month sums.
 QString KontenblattReportname(bool monatssummen, bool endlos);
 // The first and the last year of an EÜR form with a layout of its own (the form projects, the

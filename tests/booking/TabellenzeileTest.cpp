@@ -394,4 +394,38 @@ TEST_F(TabellenbetraegeTest, VorzeichenKürzelUndBetragsspalten)
     EXPECT_TRUE(a[QStringLiteral("EA")].toBool()) << "a zero changes nothing";
 }
 
+// The column a row refused for its amount is corrected in: the side that shows the amount, else
+// the amount column typed into, else the one the save came from, else the row's side.
+TEST_F(TabellenbetraegeTest, KorrekturbetragsspalteBleibtAufDerSeite)
+{
+    struct Fall {
+        const char* aus;
+        Variant ea, einnahme, ausgabe;
+        const char* getippt;
+        const char* spalte;
+        const char* erwartet;
+    } fälle[] = {
+        {"1200", Variant(true), Variant(QString()), Variant(Eur("0,01")), "", "Ausgabe", "Ausgabe"},
+        {"1200", Variant(true), Variant(QString()), Variant(Eur("0,01")), "Einnahme", "Buchungstext", "Ausgabe"},
+        {"1200", Variant(false), Variant(Eur("7,00")), Variant(QString()), "Ausgabe", "Ausgabe", "Einnahme"},
+        {"1200", Variant(false), Variant(), Variant(), "Ausgabe", "Einnahme", "Ausgabe"},
+        {"1200", Variant(false), Variant(), Variant(), "", "Ausgabe", "Ausgabe"},
+        {"1200", Variant(false), Variant(), Variant(), "", "Buchungstext", "Einnahme"},
+        {"1200", Variant(true), Variant(), Variant(), "", "GegKto", "Ausgabe"},
+        {"4400", Variant(false), Variant(), Variant(), "", "", "Ausgabe"},
+        {"4400", Variant(true), Variant(), Variant(), "", "", "Einnahme"},
+    };
+    for (const Fall& f : fälle) {
+        const Buchungsgitterzeile z{{QStringLiteral("Ausgangskonto"), Variant(QString::fromUtf8(f.aus))},
+                                    {QStringLiteral("Gegenkonto"), Variant(QString::fromUtf8(f.aus) == QStringLiteral("1200") ? QStringLiteral("4400")
+                                                                                                                       : QStringLiteral("1200"))},
+                                    {QStringLiteral("EA"), f.ea},
+                                    {QStringLiteral("Einnahme"), f.einnahme},
+                                    {QStringLiteral("Ausgabe"), f.ausgabe}};
+        EXPECT_EQ(Korrekturbetragsspalte(QStringLiteral("1200"), z, QString::fromUtf8(f.getippt), QString::fromUtf8(f.spalte)).toStdString(),
+                  f.erwartet)
+            << f.aus << " " << f.getippt << " " << f.spalte;
+    }
+}
+
 }  // namespace

@@ -370,4 +370,96 @@ TEST_F(ImportQZProgFensterTest, PaymentPageKeepsTheAccountsOfEachSender)
     EXPECT_EQ(EinstellungLesen(QStringLiteral("QZDTAWinDatei")), pfad);
 }
 
+// The sender's accounts typed over as a user types them into the grid "Sachkonten-Zuordnung": an
+// account typed over a stored one replaces it (the cell shows the stored account with its name, all
+// of it to be typed over), Enter on a cell left as it is keeps its account; an account the client
+// does not have, and a number typed onto the end of a shown account, are refused with one message
+// each and the text kept, nothing taken; corrected, the accounts are stored for the sender.
+TEST_F(ImportQZProgFensterTest, SenderAccountsTypedOverAreReplacedOrRefused)
+{
+    EinstellungSchreiben(QStringLiteral("QZDTAWinAktiverAbsender"), QStringLiteral("3"));
+    EinstellungSchreiben(QStringLiteral("QZDTAWinAbsenderAngaben3"), QStringLiteral("3@1200;1600;;;@1200;1400;;;@1"));
+    Bedienen("ImportQZ-DTA", [&](ImportQZProg& f) {
+        QTableWidget& t = *f.TDBGrid2;
+        t.setFocus(Qt::TabFocusReason);
+        t.setCurrentCell(0, 1);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &t);
+        auto tippen = [](const QString& text) {
+            for (const QChar c : text) {
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+                QApplication::processEvents();
+            }
+        };
+        auto taste = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), k, m);
+            QApplication::processEvents();
+        };
+        auto zeile = [](QWidget* w) {
+            auto* c = qobject_cast<QComboBox*>(w);
+            return c ? c->lineEdit() : qobject_cast<QLineEdit*>(w);
+        };
+        // "4930" over 1200: replaced; Enter takes it and goes on to the next line's 1600.
+        {
+            Testskript s;
+            tippen(QStringLiteral("4930"));
+            taste(Qt::Key_Return);
+            EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
+        }
+        EXPECT_EQ(f.Zuordnungskonten()[0], QStringLiteral("4930"));
+        EXPECT_EQ(t.item(0, 1)->text(), QStringLiteral("4930"));
+        EXPECT_EQ(t.currentRow(), 1);
+        // "9999", no account of the client, over 1600: one message, the text kept, 1600 stays.
+        const QString fehlt = QStringLiteral("Das angegebene Konto ist nicht vorhanden!");
+        {
+            Testskript s({vbOK});
+            tippen(QStringLiteral("9999"));
+            taste(Qt::Key_Return);
+            ASSERT_EQ(s.texte().size(), 1) << s.texte().join(QStringLiteral(" / ")).toStdString();
+            EXPECT_TRUE(s.texte().front().startsWith(fehlt));
+            EXPECT_TRUE(s.texte().front().contains(QStringLiteral("Ihre Eingabe: 9999")));
+        }
+        QLineEdit* l = zeile(QApplication::focusWidget());
+        ASSERT_TRUE(l) << "the refused cell lost its editor";
+        EXPECT_EQ(l->text(), QStringLiteral("9999"));
+        EXPECT_EQ(l->selectedText(), QStringLiteral("9999"));
+        EXPECT_EQ(t.currentRow(), 1);
+        EXPECT_EQ(f.Zuordnungskonten()[1], QStringLiteral("1600"));
+        tippen(QStringLiteral("1800"));
+        taste(Qt::Key_Return);
+        EXPECT_EQ(f.Zuordnungskonten()[1], QStringLiteral("1800"));
+        EXPECT_EQ(t.currentRow(), 2);
+        // Enter down the empty lines and over 1200 left as it is: nothing changes.
+        for (int r = 2; r < 5; ++r)
+            taste(Qt::Key_Return);
+        EXPECT_EQ(t.currentRow(), 5);
+        taste(Qt::Key_F2);
+        l = zeile(QApplication::focusWidget());
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->selectedText(), l->text()) << "the shown account is not ready to be typed over";
+        EXPECT_TRUE(l->text().startsWith(QStringLiteral("1200  Bank")));
+        taste(Qt::Key_Return);
+        EXPECT_EQ(f.Zuordnungskonten()[5], QStringLiteral("1200"));
+        EXPECT_EQ(t.currentRow(), 6);
+        // A number typed onto the end of the shown "1400  Forderungen": refused, not taken as 1400.
+        taste(Qt::Key_F2);
+        taste(Qt::Key_End);
+        {
+            Testskript s({vbOK});
+            tippen(QStringLiteral("4910"));
+            taste(Qt::Key_Return);
+            ASSERT_EQ(s.texte().size(), 1) << s.texte().join(QStringLiteral(" / ")).toStdString();
+            EXPECT_TRUE(s.texte().front().startsWith(fehlt));
+        }
+        l = zeile(QApplication::focusWidget());
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->text(), QStringLiteral("1400  Forderungen4910"));
+        testutil::Bildschirmfoto(&f, QStringLiteral("ImportQZProg_Zuordnung_abgelehnt"));
+        tippen(QStringLiteral("1000"));
+        taste(Qt::Key_Return);
+        EXPECT_EQ(f.Zuordnungskonten()[6], QStringLiteral("1000"));
+    });
+    EXPECT_EQ(EinstellungLesen(QStringLiteral("QZDTAWinAbsenderAngaben3")), QStringLiteral("3@4930;1800;;;@1200;1000;;;@1"));
+}
+
 }  // namespace

@@ -620,9 +620,10 @@ TEST_F(GitterkantenBuchung, TheButtonsOfTheSplitLinesTakeTheLineInEditFirst)
 // between the values, Enter only or Tab only: date, receipt, text, contra account and the amount
 // in "Einnahme" or "Ausgabe", the cells left empty passed by the same key. The key in the last
 // cell, "Ausgabe", saves the row (Enter as the save column does, Tab as leaving the row's last
-// cell) and the next row begins in its date, so that the next date goes there and never into a
-// button below the grid. Every row is stored with its own date, receipt and amount to the cent,
-// receipts and payments on their sides.
+// cell), and so does Enter on an amount in "Einnahme" (a row holds one side); the next row begins
+// in its date, so that the next date goes there and never into a button below the grid or into
+// "Ausgabe". Every row is stored with its own date, receipt and amount to the cent, receipts and
+// payments on their sides.
 TEST_F(GitterkantenBuchung, RowAfterRowTypedWithEnterOrWithTabIsStoredRowByRow)
 {
     struct Zeile {
@@ -665,7 +666,7 @@ TEST_F(GitterkantenBuchung, RowAfterRowTypedWithEnterOrWithTabIsStoredRowByRow)
                     ASSERT_TRUE(Editor(g)) << "typing opened no cell editor in " << spalte.toStdString();
                 }
                 Taste(taste);
-                if (spalte == u"Ausgabe")
+                if (spalte == u"Ausgabe" || (spalte == u"Einnahme" && taste == Qt::Key_Return && *z.einnahme))
                     break;
                 ASSERT_EQ(g.Row(), f->Bearbeitungszeile - 1) << "the key left the row after " << spalte.toStdString();
             }
@@ -692,9 +693,9 @@ TEST_F(GitterkantenBuchung, RowAfterRowTypedWithEnterOrWithTabIsStoredRowByRow)
 }
 
 // Two Enters pressed quickly in the save column, the second before anything else has run: the first
-// saves the row, the second finds the next row's date and moves on from it as Tab does. No save runs
-// on the fresh row, no message ("Das Konto für das Gegenkonto fehlt!") comes, and only the typed row
-// is stored.
+// saves the row, the second is the same press twice and leaves the next row's cursor on its date,
+// where the next row's first value goes. No save runs on the fresh row, no message ("Das Konto für
+// das Gegenkonto fehlt!") comes, and only the typed row is stored.
 TEST_F(GitterkantenBuchung, TwoQuickEntersInTheSaveColumnSaveTheRowOnce)
 {
     QPointer<QMdiSubWindow> rahmen;
@@ -718,7 +719,7 @@ TEST_F(GitterkantenBuchung, TwoQuickEntersInTheSaveColumnSaveTheRowOnce)
     EXPECT_EQ(Zeilen(u("SELECT LfdNr FROM Journal")).size(), vorher + 1) << "the second Enter saved the fresh row";
     ASSERT_TRUE(f->Eingabemodus);
     EXPECT_EQ(g.Row(), f->Bearbeitungszeile - 1);
-    EXPECT_EQ(g.Columns(g.Col()).Caption, u("Beleg")) << "the second Enter did not move on from the next row's date";
+    EXPECT_EQ(g.Columns(g.Col()).Caption, u("Datum")) << "the second Enter moved the next row's cursor off its date";
     FensterZu(rahmen);
 }
 

@@ -42,6 +42,7 @@
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Twips.h"
+#include "platform/controls/Zellenabwehr.h"
 #include "platform/ui/Meldungen.h"
 #include "platform/ui/fenster/Bilder.h"
 #include "platform/ui/fenster/Hilfe.h"
@@ -76,6 +77,23 @@ bool Wahr(const Variant& v)
 {
     bool ok = false;
     return !v.isNullOrEmpty() && v.toBool(&ok) && ok;
+}
+
+// A key that only changes the others (Shift, Ctrl, Alt …).
+bool Umschalttaste(int taste)
+{
+    switch (taste) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -558,6 +576,8 @@ void BuchungsTabelle::EingabemodusSetzen(bool anzeigemodus, bool neuerfassung)
 {
     Eingabemodus = !anzeigemodus;
     zeileGetippt_ = datumAbgelehnt_ = false;
+    betragGetippt_.clear();
+    speicherenter_.reset();
     Suchbuchstaben.clear();
     Neuerfassung = !anzeigemodus && neuerfassung;
     if (Eingabemodus && !EingabelistenGeladen)
@@ -585,6 +605,9 @@ void BuchungsTabelle::EingabemodusSetzen(bool anzeigemodus, bool neuerfassung)
         if (sp.Caption == QLatin1String("Bestand"))
             sp.AllowFocus = false;
     }
+    // An input begins on the row's first cell that takes input, wherever the cursor stood.
+    if (Eingabemodus)
+        ErsteEingabespalte();
     TDBGrid1->viewport()->update();
     for (QWidget* w : std::initializer_list<QWidget*>{Finanzkonto, Zeitraum, Check1[0], Check1[1], VorlagenAnzeige,
                                                       TabellenFormAnzeige})
@@ -847,6 +870,7 @@ bool BuchungsTabelle::Speichern()
     // field's range, a date outside the period) stops the save with its message; the row stays in
     // input for the correction.
     datumAbgelehnt_ = false;
+    const QString speicherspalte = TDBGrid1->Col() >= 0 ? TDBGrid1->Columns(TDBGrid1->Col()).Caption : QString();
     // The grid's cell is taken also when the focus is not in it (a box has just taken it away).
     if (!EingabeAbschließen(this) || !TDBGrid1->ZelleNehmen())
         return false;
@@ -862,8 +886,11 @@ bool BuchungsTabelle::Speichern()
     const bool warNeu = Neuerfassung;
     const Zeilenergebnis e = Bearbeitung.Speichern(Inhalt, zeile, StapelNr->Value());
     if (!e.Angenommen) {
-        const int c = e.Cursorspalte.isEmpty() ? -1 : Spalte(e.Cursorspalte == QLatin1String("Belegdatum") ? QStringLiteral("Datum")
-                                                                                                           : e.Cursorspalte);
+        QString spalte = e.Cursorspalte == QLatin1String("Belegdatum") ? QStringLiteral("Datum") : e.Cursorspalte;
+        // An amount is corrected on the side the user typed it on, never on the other one.
+        if (StandardTabellenform && spalte == QLatin1String("Einnahme") && Bearbeitungszeile == zeile)
+            spalte = Korrekturbetragsspalte(Finanzkontonummer, TabellenzeileLesen(Inhalt, zeile), betragGetippt_, speicherspalte);
+        const int c = spalte.isEmpty() ? -1 : Spalte(spalte);
         if (c >= 0)
             TDBGrid1->SetCol(c);
         TDBGrid1->setFocus();
@@ -998,6 +1025,7 @@ void BuchungsTabelle::ZelleÜbernommen(int spalte)
     Buchungsgitterzeile z = TabellenzeileLesen(Inhalt, r);
     const Variant wert = Inhalt.Zeilen.Value(r, spalte);
     if (titel == QLatin1String("Einnahme") || titel == QLatin1String("Ausgabe") || titel == QLatin1String("Umsatz")) {
+        betragGetippt_ = titel;
         BetragEingeben(Finanzkontonummer, z, titel, wert);
         BestandNeuBerechnen = true;
     } else if (titel == QLatin1String("GegKto")) {
@@ -1149,6 +1177,18 @@ void BuchungsTabelle::NächsteSpalte()
         TDBGrid1->SetCol(ziel);
 }
 
+void BuchungsTabelle::ErsteEingabespalte()
+{
+    int ziel = -1;
+    for (int c = 0; c < TDBGrid1->SpaltenAnzahl(); ++c) {
+        const TDBSpalte& sp = TDBGrid1->Columns(c);
+        if (sp.Visible && !sp.Locked && sp.AllowFocus && (ziel < 0 || TDBGrid1->Order(c) < TDBGrid1->Order(ziel)))
+            ziel = c;
+    }
+    if (ziel >= 0)
+        TDBGrid1->SetCol(ziel);
+}
+
 bool BuchungsTabelle::tasteVerarbeiten(QKeyEvent* k)
 {
     const int taste = k->key();
@@ -1209,6 +1249,17 @@ bool BuchungsTabelle::eventFilter(QObject* o, QEvent* e)
         else if (o == Beleghoch)
             Statustext(Beleghoch->toolTip());
     }
+    // Enter is noted as it comes (its shortcut check comes before the cell's editor takes the key),
+    // for telling the save's Enter pressed twice; any other key or a click ends that.
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) && o == QApplication::focusWidget()) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (IstEnter(k))
+            letzteEnter_ = {k->timestamp(), k->isAutoRepeat()};
+        else if (e->type() == QEvent::KeyPress && !Umschalttaste(k->key()))
+            speicherenter_.reset();
+    }
+    if (e->type() == QEvent::MouseButtonPress)
+        speicherenter_.reset();
     if (e->type() == QEvent::KeyPress && o == QApplication::focusWidget())
         if (tasteVerarbeiten(static_cast<QKeyEvent*>(e)))
             return true;

@@ -164,11 +164,30 @@ private:
     // inserts none.
     std::optional<Buchungsvorlage> EinzusetzendeVorlage(const QString& titel, const Variant& wert) const;
     int Suchlistenindex(int spalte) const;
+    // Whether Enter in "Einnahme" saves the row: the cell (or its editor) holds an amount other
+    // than 0, or a text its column must first refuse.
+    bool EinnahmeGetippt() const;
+    // Whether an Enter is the save's Enter pressed twice: on the new row that Enter has just begun,
+    // still on its first cell with nothing typed, and quick after the first (or repeating).
+    bool ZweitesSpeicherenter();
+    // The first cell of the row in edit that takes input, in the order the columns show.
+    void ErsteEingabespalte();
     std::array<clsTDBDropDown*, 4> suchlistenhüllen_{};
     std::vector<Tabellenspalte> spalten_;
     Variant datumVorher_;   // the date of the row in edit last taken
     bool zeileGetippt_ = false;     // a cell of the row in edit was taken since the input began
     bool datumAbgelehnt_ = false;   // the date cell refused what was typed into it
+    QString betragGetippt_;         // the amount column ("Einnahme", "Ausgabe") taken last in this edit
+    // An Enter as the windowing system gave it: its time (0 when it gives none) and whether the
+    // key repeats because it is held.
+    struct Entertaste {
+        quint64 zeit = 0;
+        bool wiederholt = false;
+    };
+    Entertaste letzteEnter_;
+    // The Enter that saved the row before the new row in edit began; none once another key or a
+    // click came.
+    std::optional<Entertaste> speicherenter_;
 };
 
 // Registers the booking table under "BuchungsTabelle" and the entry-date repair under

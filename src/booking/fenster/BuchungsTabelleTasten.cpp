@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolBar>
 
+#include "base/Eingabezahl.h"
 #include "booking/Tabellentasten.h"
 #include "booking/Vorlagen.h"
 #include "booking/fenster/Buchungsmaske.h"
@@ -19,6 +21,7 @@
 #include "documents/Belegpfade.h"
 #include "core/Optionen.h"
 #include "core/Programmstatus.h"
+#include "core/Werte.h"
 #include "platform/controls/TDBDropDown.h"
 #include "platform/controls/TDBGrid.h"
 #include "platform/controls/Tastencode.h"
@@ -215,12 +218,24 @@ void BuchungsTabelle::GitterTasteUnten(int& taste, int umschalt)
         // Enter in an open list: the list takes the key (its row goes into the cell), then a Tab
         // moves the cursor on. Enter in the column that saves the row saves it, from the cell's
         // editor too (its text is taken first; refused, its one message and nothing is saved);
-        // the next row begins. In every other cell Enter moves on as Tab does (the grid's rule).
+        // the next row begins. So does Enter on an amount in "Einnahme": a row holds one side, and
+        // moving on to "Ausgabe" could only lose it to the next value typed. The save's Enter
+        // pressed twice leaves the new row on its first cell. In every other cell Enter moves on
+        // as Tab does (the grid's rule).
         if (Eingabemodus && liste && liste->Visible()) {
             TabSenden();
-        } else if (Eingabemodus && spalte >= 0 && titel == Speicherspalte(StandardTabellenform)) {
+        } else if (ZweitesSpeicherenter()) {
+            taste = 0;
+        } else if (Eingabemodus && spalte >= 0
+                   && (titel == Speicherspalte(StandardTabellenform)
+                       || (StandardTabellenform && titel == QLatin1String("Einnahme") && EinnahmeGetippt()))) {
+            const Entertaste enter = letzteEnter_;
+            const int zeile = Bearbeitungszeile;
+            QPointer<QWidget> selbst(this);
             ToolClick(QStringLiteral("Neu"));
             taste = 0;
+            if (selbst && Eingabemodus && Neuerfassung && Bearbeitungszeile != zeile)
+                speicherenter_ = enter;
         }
         break;
     case Entf:
@@ -262,6 +277,40 @@ void BuchungsTabelle::GitterTasteUnten(int& taste, int umschalt)
         if (c >= 0 && TDBGrid1->Columns(c).Visible)
             TDBGrid1->SetCol(c);
     }
+}
+
+bool BuchungsTabelle::EinnahmeGetippt() const
+{
+    const int spalte = TDBGrid1->Col();
+    if (Bearbeitungszeile <= 0 || spalte < 0)
+        return false;
+    if (TDBGrid1->EditActive()) {
+        const QLineEdit* editor = TDBGrid1->Columns(spalte).Editor;
+        const QString text = editor ? editor->text().trimmed() : QString();
+        if (text.isEmpty())
+            return false;
+        const std::optional<Currency> betrag = GetippterBetrag(text);
+        return !betrag || *betrag != Currency();
+    }
+    bool ok = false;
+    const Currency betrag = LeerZuNull(Inhalt.Zeilen.Value(Bearbeitungszeile, spalte)).toCurrency(&ok);
+    return ok && betrag != Currency();
+}
+
+bool BuchungsTabelle::ZweitesSpeicherenter()
+{
+    if (!speicherenter_)
+        return false;
+    const Entertaste erstes = *std::exchange(speicherenter_, std::nullopt);
+    const int start = Spalte(StandardTabellenform ? QStringLiteral("Datum") : QStringLiteral("Umsatz"));
+    if (!Eingabemodus || !Neuerfassung || zeileGetippt_ || TDBGrid1->EditActive() || TDBGrid1->Col() != start
+        || TDBGrid1->Row() != Bearbeitungszeile - 1)
+        return false;
+    // Keys made by a program carry no time: they count as quick.
+    const Entertaste& zweites = letzteEnter_;
+    if (zweites.wiederholt || erstes.zeit == 0 || zweites.zeit == 0)
+        return true;
+    return zweites.zeit >= erstes.zeit && zweites.zeit - erstes.zeit <= quint64(QApplication::doubleClickInterval());
 }
 
 bool BuchungsTabelle::TasteOben(QKeyEvent* k)

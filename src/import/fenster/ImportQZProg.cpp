@@ -43,6 +43,30 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
+// The account a text of the sender grid's account cell names. An entry of the list as the cell
+// shows it ("8400  Erlöse 19 %") names its account; any other text is taken whole as the account
+// number, so that a text typed onto the end of an entry ("8730  Gewährte Skonti4910") is no
+// account rather than the entry's.
+QString Zuordnungskonto(const QString& text)
+{
+    const QString t = text.trimmed();
+    const int trenner = int(t.indexOf(QStringLiteral("  ")));
+    if (trenner <= 0)
+        return t;
+    const QString nr = t.left(trenner);
+    auto& m = OffenerMandant();
+    if (!m.MandantDatenbank)
+        return t;
+    try {
+        auto rs = m.MandantDatenbank->OpenRecordset(QStringLiteral("SELECT KontoNr, Bezeichnung FROM Konten WHERE KontoNr = ?"),
+                                                    dao::RecordsetTyp::Snapshot, dao::dbReadOnly, {Variant(nr)});
+        if (!rs->Eof() && (rs->Value(0).toString() + QStringLiteral("  ") + rs->Value(1).toString()).trimmed() == t)
+            return rs->Value(0).toString();
+    } catch (const dao::Fehler&) {
+    }
+    return t;
+}
+
 // The account column of the sender grid: an editable list of the client's accounts.
 class Kontenauswahl : public QStyledItemDelegate {
 public:
@@ -84,6 +108,8 @@ public:
             c->setCurrentIndex(i);
         else
             c->setEditText(k);
+        // The cell shows its account with the account's name; what is typed replaces the whole.
+        c->lineEdit()->selectAll();
     }
 protected:
     // Up and Down leave the cell for the row above or below, as in every cell of a grid; the list
@@ -108,13 +134,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* c = static_cast<QComboBox*>(editor);
-        QString k = c->currentText().trimmed();
-        const int i = c->findText(k);
-        if (i >= 0 && !c->itemData(i).toString().isEmpty())
-            k = c->itemData(i).toString();
-        else
-            k = k.section(QStringLiteral("  "), 0, 0).trimmed();
-        model->setData(index, k);
+        model->setData(index, Zuordnungskonto(c->currentText()));
     }
 };
 
@@ -437,7 +457,7 @@ void ImportQZProg::seiteZahlungenAufbauen(QWidget* s)
     auto* zuordnung = new Prüftabelle(10, 2, s);
     // A typed account must be one of the client's; an empty cell assigns none.
     zuordnung->Prüfung = [](int, int spalte, const QString& text) {
-        const QString konto = text.trimmed().section(QStringLiteral("  "), 0, 0).trimmed();
+        const QString konto = Zuordnungskonto(text);
         if (spalte != 1 || konto.isEmpty() || KontoVorhanden(konto))
             return QString();
         return QStringLiteral("Das angegebene Konto ist nicht vorhanden!\r\rEingabefeld: KontoNr\rIhre Eingabe: ") + text

@@ -1,7 +1,10 @@
 // 803: the depreciation bookings of the booking year, from each asset's plan row of the year that
-// is not yet posted: one row for the year, one per month, or the chosen month (in the grouped mode
-// added to the row of an earlier asset with the same accounts and cost centre). The rows carry the
-// state the asset is to have once posted; AfABuchungenAufbereiten works out one asset.
+// is not yet posted (an asset gone in an earlier year has none): one row for the year, one per
+// month, or the chosen month (in the grouped mode added to the row of an earlier asset with the
+// same accounts and cost centre). The rows carry the state the asset is to have once posted;
+// AfABuchungenAufbereiten works out one asset.
+#include <algorithm>
+
 #include "base/Format.h"
 #include "core/Jahreswerte.h"
 #include "core/Kalender.h"
@@ -127,6 +130,12 @@ void AfABuchungenAufbereiten(Auswertungslauf& l, int16_t modus, int16_t k)
     const bool nachMonaten = Feld(l, A_Aufteilungsart).toString() == QStringLiteral("M");
     const int16_t dauer = Zahl(Feld(l, A_AfADauer));
     const bool letztesJahrNachMonaten = nachMonaten && anschaffung && fyB == fyAnschaffung + dauer;
+    // An asset gone in an earlier fiscal year is depreciated no more, whatever its plan still holds
+    // for the year (a plan kept as typed after the disposal date was entered): neither the plan's
+    // year nor the year the rows are dated in (the months of the year in mode 1, else B) may lie
+    // after the disposal.
+    if (abgang && std::max(buchungsjahr, modus == 1 ? buchungsjahr : fyB) > WirtschaftsjahrVonDatum(*abgang))
+        return;
     const bool abgangsjahr = abgang && fyB == WirtschaftsjahrVonDatum(*abgang);
     const int16_t fmAbgang = abgang ? GeschäftsmonatErmitteln(int16_t(abgang->month())) : int16_t(12);
 

@@ -189,6 +189,26 @@ void AnlageFortschreiben(dao::Database& db, const Anlagenbuchung& a, int16_t jah
     genauEine(QStringLiteral("Anlage"));
 }
 
+// An asset gone in a fiscal year before `jahr` is depreciated no more: a proposal made before its
+// disposal date was entered is an error of the run (nothing of it is posted, and the list is
+// computed anew).
+void AbgangPrüfen(dao::Database& db, const Anlagenbuchung& a, int16_t jahr)
+{
+    dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Abgangsdatum FROM Anlagen WHERE Nr = ?"), dao::RecordsetTyp::Snapshot,
+                                            dao::dbReadOnly, {Variant(a.AnlageNr)});
+    const Variant abgang = rs->Eof() ? Variant::null() : rs->Value(0);
+    rs->Close();
+    if (abgang.isNullOrEmpty())
+        return;
+    bool ok = false;
+    const Date d = abgang.toDate(&ok);
+    if (ok && WirtschaftsjahrVonDatum(d) < jahr)
+        throw dao::Fehler(dao::Fehlernummer::Allgemein, QStringLiteral("Die Anlage %1 ist am %2 abgegangen und wird für %3 nicht mehr abgeschrieben.")
+                                                            .arg(a.AnlageNr)
+                                                            .arg(d.toGerman())
+                                                            .arg(jahr));
+}
+
 }  // namespace
 
 bool ListenmonatGesperrt(Date datum)
@@ -266,6 +286,9 @@ Vorschlagsergebnis VorschlägeBuchen(const Vorschlagslauf& l)
                         jahrGebucht[a.AnlageNr] = {WirtschaftsjahrVonDatum(v.Belegdatum), false};
                 continue;
             }
+            if (afa)
+                for (const Anlagenbuchung& a : v.Anlagen)
+                    AbgangPrüfen(db, a, WirtschaftsjahrVonDatum(v.Belegdatum));
             const Neubuchung b = afa ? Abschreibung(v, l.AfAArt) : Dauerbuchung(v);
             const int32_t lfdNr = NeubuchungSchreiben(b, r.LfdNr.empty() ? 0 : r.LfdNr.back() + 1);
             if (lfdNr == 0) {

@@ -313,6 +313,9 @@ Druckvorgabe ListendruckVorgabe(Listenzustand& z, const ListeOptionen& o)
         v.AlleReportarten = true;
         break;
     case A::Anlagenliste:
+        // The box as the window shows it, ticked by the user or restored, decides the print: with
+        // the depreciation tables only their projects, each asset once with its plan.
+        z.Reportname = AnlagenlisteReportname(o.Check1[0] == 1);
         v.AlleReportarten = o.Check1[0] != 1;
         break;
     case A::Journalliste:

@@ -7,6 +7,7 @@
 #include "core/Kalender.h"
 #include "core/Programmstatus.h"
 #include "core/Text.h"
+#include "reports/Reportnamen.h"
 #include "reports/listen/Listentypen.h"
 
 namespace {
@@ -507,6 +508,10 @@ void GespeicherteOptionenLesen(Listenzustand& z, Listenpanel& p)
                 e.Wert = int16_t(wert);
         }
     }
+    // A restored box shows the list it chooses: the asset list with its depreciation tables.
+    if (z.Listenart == Anlagenliste)
+        if (const Panelelement* c = p.finde(QStringLiteral("Check1(0)")))
+            z.Reportname = AnlagenlisteReportname(c->Wert == 1);
     const int16_t wahl = p[QStringLiteral("SSDBOptSet1(0)")].Wert;
     if (z.Listenart == Kontenaufteilung && wahl > 0) {
         z.NeuAufbau = true;

@@ -151,7 +151,8 @@ TEST_F(Listenausdruck, ReportKindsAndNamesBeforeThePrintDialog)
     };
     const Fall fälle[] = {
         {401, -1, -1, 0, 0, true, 2, nullptr},        {402, -1, -1, 0, 0, true, 2, nullptr},
-        {403, -1, -1, 0, 0, true, 2, nullptr},        {403, -1, -1, 1, 0, false, 2, nullptr},
+        // The asset list by its box as the window shows it: plain, or with the depreciation tables.
+        {403, -1, -1, 0, 0, true, 2, "Anlg"},         {403, -1, -1, 1, 0, false, 2, "GAnlg"},
         {404, -1, 0, 0, 0, true, 2, nullptr},         {404, -1, 2, 0, 0, false, 2, nullptr},
         {411, 0, -1, 0, 0, false, 2, "GesamtübersichtM"}, {411, 1, -1, 0, 0, false, 2, "GesamtübersichtQ"},
         {411, 2, -1, 0, 0, false, 2, "GesamtübersichtN"}, {411, 11, -1, 0, 0, false, 2, "GesamtübersichtN"},

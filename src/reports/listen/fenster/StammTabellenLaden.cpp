@@ -465,7 +465,7 @@ void StammTabellen::wertGeändert(const QString& name)
     if ((a == Listenarten::GuV && name == QStringLiteral("Check1(0)")) || (a == Listenarten::UStVAJahreswerte && name.startsWith(QStringLiteral("Check1"))))
         z_.NeuAufbau = true;
     if (a == Listenarten::Anlagenliste && name == QStringLiteral("Check1(0)")) {
-        z_.Reportname = Check1[0]->isChecked() ? Reportname::Anlagenspiegel : Reportname::Anlagenliste;
+        z_.Reportname = AnlagenlisteReportname(Check1[0]->isChecked());
         return;
     }
     if (a == Listenarten::EGListe && name == QStringLiteral("Check1(0)")) {

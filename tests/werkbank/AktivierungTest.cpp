@@ -323,11 +323,11 @@ public:
                             [](QWidget& d) { Knopf(d, u("Commask(0)")); }));
     }
 
-    // The booking window's options (Alt+O from its list), left by Esc.
+    // The booking window's options (Alt+P from its list), left by Esc.
     void Maskenoptionen()
     {
         ASSERT_TRUE(Arbeitsfenster(u("BuchenBearbeiten"), u("TDBGrid1")));
-        Zurückgegeben(Modal(u("BuchungsOptionen"), [] { Taste(Qt::Key_O, Qt::AltModifier); }, [](QWidget&) { Taste(Qt::Key_Escape); }));
+        Zurückgegeben(Modal(u("BuchungsOptionen"), [] { Taste(Qt::Key_P, Qt::AltModifier); }, [](QWidget&) { Taste(Qt::Key_Escape); }));
     }
 
     // The correction dialog (Del in the booking list), left by Esc.

@@ -73,7 +73,7 @@ protected:
     QString GespeicherterKopf(const char* bedingung)
     {
         const QString wo = QStringLiteral(" FROM Journal WHERE NOT Neubuchung AND ") + QString::fromUtf8(bedingung);
-        return Wert(QStringLiteral("SELECT Belegdatum") + wo).toDate().toString(QStringLiteral("dd.MM.yyyy")) + u'|'
+        return Wert(QStringLiteral("SELECT Belegdatum") + wo).toDate().toGerman() + u'|'
                + Wert(QStringLiteral("SELECT Belegnummer") + wo).toString() + u'|' + Wert(QStringLiteral("SELECT Identnummer") + wo).toString();
     }
 };
@@ -133,8 +133,12 @@ TEST_F(BuchungsmaskeZugriff, TheHeadTypedOnOnePageIsTheBookingsOnTheOther)
     // The other way: typed on the split page, saved from the normal page.
     Taste(Qt::Key_F9);
     ASSERT_TRUE(f.Bearbeitungsmodus);
-    ASSERT_EQ(f.TabOne1->currentIndex(), 1) << "after a split booking the next one begins on the split page";
+    ASSERT_EQ(Fokus(), f.TDBDate1[0]);
+    Fenstertaste(Qt::Key_2, Qt::AltModifier);
+    ASSERT_EQ(f.TabOne1->currentIndex(), 1);
+    QTest::mouseClick(f.TDBDate1[1], Qt::LeftButton);
     ASSERT_EQ(Fokus(), f.TDBDate1[1]);
+    Taste(Qt::Key_A, Qt::ControlModifier);
     Tippen(QStringLiteral("14.02.2024"));
     Durchtippen({{QStringLiteral("BelegNummer(1)"), QStringLiteral("<Leeren>R911")}, {QStringLiteral("TDBText1(1)"), QStringLiteral("ID8")}},
                 QStringLiteral("TDBGrid2"));
@@ -171,11 +175,25 @@ TEST_F(BuchungsmaskeZugriff, AltWithALetterOfTheMainMenuOpensItWhileTheBookingsA
 {
     Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"));
     Testskript s;
+    Buchungsmaske& f = Öffnen();
     std::vector<int32_t> gedruckt;
     const auto vorher = Buchungsmaske::BelegdruckSetzen([&](int32_t nr, QWidget*) { gedruckt.push_back(nr); });
-    Buchungsmaske& f = Öffnen();
     ASSERT_EQ(Fokus(), f.TDBGrid1);
     ASSERT_FALSE(f.Bearbeitungsmodus);
+    f.TDBGrid1->setFocus();
+    QApplication::processEvents();
+    Fenstertaste(Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(gedruckt, std::vector<int32_t>{1}) << "Alt+L prints the receipt; " << s.texte().join(u'|').toStdString();
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    Fenstertaste(Qt::Key_F8);
+    EXPECT_EQ(gedruckt, (std::vector<int32_t>{1, 1})) << "F8 prints the receipt";
+    bool optionen = false;
+    ImDialog(QStringLiteral("BuchungsOptionen"), [&](QDialog& d) {
+        optionen = QTest::qWaitFor([&] { return d.isActiveWindow(); }, 60000);
+        Fenstertaste(Qt::Key_Escape);
+    });
+    Fenstertaste(Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(optionen) << "Alt+P opened no booking options";
     struct Fall {
         Qt::Key taste;
         const char* menü;
@@ -194,28 +212,15 @@ TEST_F(BuchungsmaskeZugriff, AltWithALetterOfTheMainMenuOpensItWhileTheBookingsA
         OffenesMenüSchließen();
         if (QMenuBar* leiste = haupt_->h->menuBar())
             leiste->setActiveAction(nullptr);
-        EXPECT_TRUE(gedruckt.empty()) << "the receipt was printed";
+        EXPECT_EQ(gedruckt.size(), 2u) << "the receipt was printed again";
     }
-    f.TDBGrid1->setFocus();
-    QApplication::processEvents();
-    Fenstertaste(Qt::Key_L, Qt::AltModifier);
-    EXPECT_EQ(gedruckt, std::vector<int32_t>{1}) << "Alt+L prints the receipt";
-    EXPECT_FALSE(QApplication::activePopupWidget());
-    Fenstertaste(Qt::Key_F8);
-    EXPECT_EQ(gedruckt, (std::vector<int32_t>{1, 1})) << "F8 prints the receipt";
-    bool optionen = false;
-    ImDialog(QStringLiteral("BuchungsOptionen"), [&](QDialog& d) {
-        optionen = QTest::qWaitFor([&] { return d.isActiveWindow(); }, 60000);
-        Fenstertaste(Qt::Key_Escape);
-    });
-    Fenstertaste(Qt::Key_P, Qt::AltModifier);
-    EXPECT_TRUE(optionen) << "Alt+P opened no booking options";
     Buchungsmaske::BelegdruckSetzen(vorher);
 }
 
-// On the split page Alt+T presses nothing: "Seitentausch" has no letter of the normal page's
-// fields, so the user who reaches for "Text" swaps no line. The lines keep their sides, and the
-// booking is stored as typed. On the normal page Alt+T goes to the text.
+// On the split page Alt+T presses nothing and types nothing: "Seitentausch" has no letter of the
+// normal page's fields, so the user who reaches for "Text" swaps no line, and the letter goes into
+// no cell or field. The lines keep their sides, and the booking is stored as typed. On the normal
+// page Alt+T goes to the text.
 TEST_F(BuchungsmaskeZugriff, AltTOnTheSplitPageSwapsNoLine)
 {
     Testskript s;
@@ -223,7 +228,7 @@ TEST_F(BuchungsmaskeZugriff, AltTOnTheSplitPageSwapsNoLine)
     Taste(Qt::Key_F9);
     ASSERT_TRUE(f.Bearbeitungsmodus);
     Fenstertaste(Qt::Key_T, Qt::AltModifier);
-    EXPECT_EQ(Fokusname(), QStringLiteral("VorlageText")) << "Alt+T on the normal page goes to the text";
+    EXPECT_EQ(Fokusname().toStdString(), "VorlageText") << "Alt+T on the normal page goes to the text";
     Fenstertaste(Qt::Key_2, Qt::AltModifier);
     ASSERT_EQ(f.TabOne1->currentIndex(), 1);
     f.TDBDate1[1]->setFocus(Qt::TabFocusReason);
@@ -232,10 +237,19 @@ TEST_F(BuchungsmaskeZugriff, AltTOnTheSplitPageSwapsNoLine)
     ZeileTippen(f, "1200", "99,99", "");
     ZeileTippen(f, "8125", "", "99,99");
     ASSERT_TRUE(f.Command1[0]->isEnabled()) << "the swap is there to be pressed";
-    QWidget* vorher = Fokus();
+    // In the new line's account, being typed, and in the split page's receipt: the letter is no
+    // key here and types nothing.
+    auto* editor = qobject_cast<QLineEdit*>(Fokus());
+    ASSERT_TRUE(editor && f.TDBGrid2->isAncestorOf(editor)) << "the focus is in " << Fokusname().toStdString();
     Fenstertaste(Qt::Key_T, Qt::AltModifier);
-    EXPECT_EQ(Fokus(), vorher) << "the focus moved to " << Fokusname().toStdString();
+    EXPECT_EQ(Fokus(), editor) << "the focus moved to " << Fokusname().toStdString();
+    EXPECT_EQ(editor->text(), QString()) << "Alt+T typed into the cell";
     Foto("Buchungsmaske_Splittseite_AltT");
+    f.BelegNummer[1]->setFocus(Qt::TabFocusReason);
+    const QString beleg = f.BelegNummer[1]->currentText();
+    Fenstertaste(Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(Fokusname().toStdString(), "BelegNummer(1)");
+    EXPECT_EQ(f.BelegNummer[1]->currentText().toStdString(), beleg.toStdString()) << "Alt+T typed into the receipt";
     Taste(Qt::Key_F9);
     EXPECT_TRUE(s.texte().isEmpty()) << s.texte().join(QStringLiteral(" / ")).toStdString();
     ASSERT_FALSE(f.Bearbeitungsmodus);
@@ -271,7 +285,7 @@ TEST_F(BuchungsmaskeZugriff, TheMenuKeyInACellBeingTypedOpensTheMaskMenu)
             QApplication::processEvents();
         }
         ASSERT_EQ(menü.gezeigt().size(), 1u) << "no mask menu";
-        EXPECT_TRUE(menü.gezeigt().front().einträge.join(u'|').contains(QStringLiteral("Standardmaske1")))
+        EXPECT_TRUE(menü.gezeigt().front().einträge.join(u'|').contains(QStringLiteral("Buchung speichern")))
             << menü.gezeigt().front().einträge.join(u'|').toStdString();
         EXPECT_FALSE(QApplication::activePopupWidget()) << "the editor's own menu opened besides";
         EXPECT_EQ(Fokus(), editor) << "the focus is in " << Fokusname().toStdString();
@@ -308,7 +322,8 @@ TEST_F(BuchungsmaskeZugriff, QtsOwnContextMenusAreGerman)
         SCOPED_TRACE("text field");
         deutsch(rechtsklick(f.TDBText1[0]));
     }
-    Fenstertaste(Qt::Key_2, Qt::AltModifier);
+    Taste(Qt::Key_2, Qt::AltModifier);
+    ASSERT_EQ(f.TabOne1->currentIndex(), 1);
     f.TDBDate1[1]->setFocus(Qt::TabFocusReason);
     Durchtippen({}, QStringLiteral("TDBGrid2"));
     Tippen(QStringLiteral("12"));

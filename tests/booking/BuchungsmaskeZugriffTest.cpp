@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -239,11 +240,12 @@ TEST_F(BuchungsmaskeZugriff, AltTOnTheSplitPageSwapsNoLine)
     ASSERT_TRUE(f.Command1[0]->isEnabled()) << "the swap is there to be pressed";
     // In the new line's account, being typed, and in the split page's receipt: the letter is no
     // key here and types nothing.
-    auto* editor = qobject_cast<QLineEdit*>(Fokus());
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(Fokus());
     ASSERT_TRUE(editor && f.TDBGrid2->isAncestorOf(editor)) << "the focus is in " << Fokusname().toStdString();
     Fenstertaste(Qt::Key_T, Qt::AltModifier);
-    EXPECT_EQ(Fokus(), editor) << "the focus moved to " << Fokusname().toStdString();
-    EXPECT_EQ(editor->text(), QString()) << "Alt+T typed into the cell";
+    ASSERT_TRUE(editor) << "the cell lost its editor";
+    EXPECT_EQ(Fokus(), editor.data()) << "the focus moved to " << Fokusname().toStdString();
+    EXPECT_EQ(editor->text().toStdString(), "") << "Alt+T typed into the cell";
     Foto("Buchungsmaske_Splittseite_AltT");
     f.BelegNummer[1]->setFocus(Qt::TabFocusReason);
     const QString beleg = f.BelegNummer[1]->currentText();
@@ -271,7 +273,7 @@ TEST_F(BuchungsmaskeZugriff, TheMenuKeyInACellBeingTypedOpensTheMaskMenu)
     f.TDBDate1[1]->setFocus(Qt::TabFocusReason);
     Durchtippen({}, QStringLiteral("TDBGrid2"));
     Tippen(QStringLiteral("12"));
-    auto* editor = qobject_cast<QLineEdit*>(Fokus());
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(Fokus());
     ASSERT_TRUE(editor && f.TDBGrid2->isAncestorOf(editor)) << "no cell editor: " << Fokusname().toStdString();
     ASSERT_EQ(editor->text(), QStringLiteral("12"));
     for (const char* weg : {"Shift+F10", "menu key"}) {
@@ -288,8 +290,9 @@ TEST_F(BuchungsmaskeZugriff, TheMenuKeyInACellBeingTypedOpensTheMaskMenu)
         EXPECT_TRUE(menü.gezeigt().front().einträge.join(u'|').contains(QStringLiteral("Buchung speichern")))
             << menü.gezeigt().front().einträge.join(u'|').toStdString();
         EXPECT_FALSE(QApplication::activePopupWidget()) << "the editor's own menu opened besides";
-        EXPECT_EQ(Fokus(), editor) << "the focus is in " << Fokusname().toStdString();
-        EXPECT_EQ(editor->text(), QStringLiteral("12"));
+        ASSERT_TRUE(editor) << "the cell lost its editor";
+        EXPECT_EQ(Fokus(), editor.data()) << "the focus is in " << Fokusname().toStdString();
+        EXPECT_EQ(editor->text().toStdString(), "12");
     }
 }
 
@@ -327,7 +330,7 @@ TEST_F(BuchungsmaskeZugriff, QtsOwnContextMenusAreGerman)
     f.TDBDate1[1]->setFocus(Qt::TabFocusReason);
     Durchtippen({}, QStringLiteral("TDBGrid2"));
     Tippen(QStringLiteral("12"));
-    auto* editor = qobject_cast<QLineEdit*>(Fokus());
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(Fokus());
     ASSERT_TRUE(editor && f.TDBGrid2->isAncestorOf(editor)) << "no cell editor: " << Fokusname().toStdString();
     {
         SCOPED_TRACE("cell editor");

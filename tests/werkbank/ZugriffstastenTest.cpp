@@ -1,10 +1,11 @@
 // One access key per letter in every window of the register: the letters a window shows underlined
 // (its labels' fields, its buttons and options, its frames, the pages of its tab controls), the keys
-// of the tools of its band and, for a work window in the MDI area, the menus of the main window,
-// which Alt with a letter opens from any work window. Two of them on one letter fail the window,
-// unless they stand on different pages of one tab control (never shown at once). A work window is
-// checked as it opens and in its input modes (the tools "Neu" and "Ändern" by their keys), a dialog
-// as its command or window opens it.
+// of the tools of its band (those locked until something is marked too) and, for a work window in
+// the MDI area, the menus of the main window, which Alt with a letter opens from any work window
+// and which keep their letters. Two of them on one letter fail the window, unless they stand on
+// different pages of one tab control (never shown at once) and neither is a button that acts when
+// pressed. A work window is checked as it opens and in its input modes (the tools "Neu" and
+// "Ändern" by their keys), a dialog as its command or window opens it.
 #include <algorithm>
 #include <iostream>
 

@@ -865,21 +865,34 @@ void Buchungsmaske::Registerkarte_Switch(int neu)
 // that is no date, or none of the booking year, goes over as typed, and the save reports it there.
 void Buchungsmaske::KopfÜbertragen(int von, int nach)
 {
+    // The page's field that took the focus with the page keeps its content selected.
+    const auto übertragen = [](QLineEdit* feld, const std::function<void()>& setzen) {
+        const bool ganz = feld->hasFocus() && !feld->text().isEmpty() && feld->selectedText() == feld->text();
+        setzen();
+        if (ganz)
+            feld->selectAll();
+    };
     TDBDate* datumVon = TDBDate1[size_t(von)];
     TDBDate* datumNach = TDBDate1[size_t(nach)];
     const bool vorher = EreignisseAktiv;
     EreignisseAktiv = false;
     const bool datumGültig = datumVon->Übernehmen(false);
-    datumNach->SetValue(datumVon->Value());
-    if (!datumGültig) {
-        datumNach->setText(datumVon->text());
-        datumNach->Übernehmen(false);
-    }
-    BelegNummer[size_t(nach)]->setEditText(BelegNummer[size_t(von)]->currentText());
-    TDBText1[size_t(nach)]->setText(TDBText1[size_t(von)]->text());
+    const bool datumNeu = datumNach->text() != datumVon->text() || !(datumNach->Value() == datumVon->Value());
+    if (datumNeu)
+        übertragen(datumNach, [&] {
+            datumNach->SetValue(datumVon->Value());
+            if (!datumGültig) {
+                datumNach->setText(datumVon->text());
+                datumNach->Übernehmen(false);
+            }
+        });
+    if (const QString beleg = BelegNummer[size_t(von)]->currentText(); BelegNummer[size_t(nach)]->currentText() != beleg)
+        übertragen(BelegNummer[size_t(nach)]->lineEdit(), [&] { BelegNummer[size_t(nach)]->setEditText(beleg); });
+    if (const QString ident = TDBText1[size_t(von)]->text(); TDBText1[size_t(nach)]->text() != ident)
+        übertragen(TDBText1[size_t(nach)], [&] { TDBText1[size_t(nach)]->setText(ident); });
     EreignisseAktiv = vorher;
     // The balances of the normal page follow the date brought from the split page.
-    if (nach == 0)
+    if (nach == 0 && datumNeu)
         DatumGeändert(0);
 }
 

@@ -1,21 +1,26 @@
 #include "ui/Tastenregeln.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -382,6 +387,21 @@ bool FensterZugriffstaste(QWidget* fokus, const QKeyEvent* k, bool ausführen)
     return true;
 }
 
+// A letter with Alt that no access key, tool or menu took reaches the focused control as a key
+// press with its letter as text: a text field, a box's text or a cell being typed would take it as
+// typed ("Alt+T" on a page without "&Text" wrote a "t" into the account of a split line). It goes
+// nowhere instead, as in the program's own fields. Ctrl+Alt is AltGr and types as usual.
+bool AltBuchstabeInTextfeld(QWidget* w, const QKeyEvent* k)
+{
+    if (k->text().isEmpty() || !k->text().at(0).isPrint() || !(k->modifiers() & Qt::AltModifier)
+        || (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        return box->isEditable();
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)
+           || qobject_cast<QAbstractSpinBox*>(w);
+}
+
 // ----- the context menu by keys ----------------------------------------------------------------
 // Shift+F10 does what the menu key does: the focused control gets the request for its context menu
 // as from the keyboard, at its current cell or in its middle, and shows the menu a right click
@@ -435,6 +455,8 @@ protected:
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if (FensterZugriffstaste(w, k, true))
+            return true;
+        if (AltBuchstabeInTextfeld(w, k))
             return true;
         if (k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
             if (!k->isAutoRepeat())

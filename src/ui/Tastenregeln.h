@@ -20,6 +20,8 @@
 //   an option, a button, a frame, a page: turned as SeiteWählen turns it) goes to that control on
 //   every press, never on to the main menu or another work window; a shown, enabled tool of the window with the key as its
 //   shortcut goes first, and a key no control of the window has opens the main menu's item.
+// - a letter with Alt that none of these took never types into a text field, a box's text or a
+//   cell being typed (Ctrl+Alt is AltGr and types as usual);
 // - Shift+F10 asks the focused control for its context menu as the menu key does (a window whose
 //   controls show the window's menu shows it: the booking mask's menu, say);
 // The rules sit in one application-wide event filter that the program installs at start (with the

@@ -68,8 +68,10 @@ public:
     QString Layoutdatei() const;
 
 protected:
-    // The tools' shortcuts win over the main window's menu keys ("&Buchen" and the tool "&Belegdruck"
-    // both Alt+B): a shortcut of a shown, enabled tool is taken by the owner's window first.
+    // A shortcut of a shown, enabled tool is taken by the owner's window first, before any other
+    // control or menu of the same key sees it, and runs the tool once. A tool's key is no letter
+    // of the main menu ("&Buchen", "&Auswerten", "&Stammdaten", "&Optionen"), which Alt with its
+    // letter opens from every work window.
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -645,7 +645,9 @@ TEST_F(BuchungsmaskeEreignisseTest, StapelNummerNurNullBisNeunundneunzigGetippt)
     Werkzeug(*f, "Schließen");
 }
 
-TEST_F(BuchungsmaskeEreignisseTest, WerkzeugtastenGehenVorDieTastenDesMenüs)
+// A tool's key runs the tool once and goes no further: Alt+L prints the receipt and opens no menu
+// beside it; the main menu's letters are no tool's (Alt+B opens "Buchen").
+TEST_F(BuchungsmaskeEreignisseTest, WerkzeugtastenLaufenEinmalUndLassenDemMenüSeineBuchstaben)
 {
     Buchung(1, Date::fromYmd(2024, 5, 2), Eur("10,00"));
     Testskript s;
@@ -653,6 +655,7 @@ TEST_F(BuchungsmaskeEreignisseTest, WerkzeugtastenGehenVorDieTastenDesMenüs)
     const auto vorher = Buchungsmaske::BelegdruckSetzen([&](int32_t nr, QWidget*) { gedruckt.push_back(nr); });
     QMainWindow haupt;
     auto* menü = haupt.menuBar()->addMenu(QStringLiteral("&Buchen"));
+    haupt.menuBar()->addMenu(QStringLiteral("Be&leg"));
     int menüGeöffnet = 0;
     QObject::connect(menü, &QMenu::aboutToShow, [&] { ++menüGeöffnet; });
     auto* f = new Buchungsmaske;
@@ -660,9 +663,14 @@ TEST_F(BuchungsmaskeEreignisseTest, WerkzeugtastenGehenVorDieTastenDesMenüs)
     haupt.resize(1200, 850);
     haupt.show();
     QApplication::processEvents();
+    Taste(f->TDBGrid1, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(gedruckt, std::vector<int32_t>{1}) << "Alt+L is the tool Belegdruck";
+    EXPECT_FALSE(QApplication::activePopupWidget()) << "a menu of the same letter opened besides";
     Taste(f->TDBGrid1, Qt::Key_B, Qt::AltModifier);
-    EXPECT_EQ(gedruckt, std::vector<int32_t>{1}) << "Alt+B is the tool Belegdruck";
-    EXPECT_EQ(menüGeöffnet, 0);
+    EXPECT_EQ(gedruckt, std::vector<int32_t>{1}) << "Alt+B printed";
+    EXPECT_EQ(menüGeöffnet, 1) << "Alt+B opened no menu Buchen";
+    if (QWidget* offen = QApplication::activePopupWidget())
+        offen->close();
     Buchungsmaske::BelegdruckSetzen(vorher);
 }
 

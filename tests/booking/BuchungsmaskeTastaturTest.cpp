@@ -888,7 +888,7 @@ TEST_F(BuchungsmaskeTastaturTest, AltRunterÖffnetNurDieListeDesFokussiertenFeld
     for (const char* name : {"BelegNummer(0)", "KontoAusgang", "KontoGegen", "KontoUSt", "Beleghoch", "Währung"})
         EXPECT_TRUE(geprüft.contains(QString::fromUtf8(name))) << name << " not reached by Tab: " << geprüft.join(u' ').toStdString();
 
-    // The mask options (Alt+O from the list), left by Esc; then the currency box of a new booking.
+    // The mask options (Alt+P from the list), left by Esc; then the currency box of a new booking.
     f.TDBGrid1->setFocus();
     Fenstertaste(Qt::Key_Escape);
     ASSERT_FALSE(f.Bearbeitungsmodus);
@@ -897,7 +897,7 @@ TEST_F(BuchungsmaskeTastaturTest, AltRunterÖffnetNurDieListeDesFokussiertenFeld
         gezeigt = QTest::qWaitFor([&] { return d.isActiveWindow(); }, 60000);
         Fenstertaste(Qt::Key_Escape);
     });
-    Fenstertaste(Qt::Key_O, Qt::AltModifier);
+    Fenstertaste(Qt::Key_P, Qt::AltModifier);
     ASSERT_TRUE(gezeigt) << "the mask options did not show";
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.isActiveWindow(); }, 60000)) << "the window did not get the activation back";
     Fenstertaste(Qt::Key_F9);

@@ -323,11 +323,11 @@ public:
                             [](QWidget& d) { Knopf(d, u("Commask(0)")); }));
     }
 
-    // The booking window's options (Alt+O from its list), left by Esc.
+    // The booking window's options (Alt+P from its list), left by Esc.
     void Maskenoptionen()
     {
         ASSERT_TRUE(Arbeitsfenster(u("BuchenBearbeiten"), u("TDBGrid1")));
-        Zurückgegeben(Modal(u("BuchungsOptionen"), [] { Taste(Qt::Key_O, Qt::AltModifier); }, [](QWidget&) { Taste(Qt::Key_Escape); }));
+        Zurückgegeben(Modal(u("BuchungsOptionen"), [] { Taste(Qt::Key_P, Qt::AltModifier); }, [](QWidget&) { Taste(Qt::Key_Escape); }));
     }
 
     // The correction dialog (Del in the booking list), left by Esc.
@@ -412,7 +412,7 @@ public:
         EXPECT_TRUE(boxen.texte.isEmpty()) << boxen.texte.join(u(" / ")).toStdString();
     }
 
-    // The depreciation run of the depreciation list: "Markieren ein", then "Buchen" (Alt+B) asks
+    // The depreciation run of the depreciation list: "Markieren ein", then "Buchen" (Alt+U) asks
     // whether to post and names what it posted, both boxes shown as the real windows and answered
     // by Enter; the list gets the activation back.
     void Abschreibungslauf()
@@ -448,14 +448,14 @@ public:
         int beantwortet = 0;
         {
             Boxantworten antworten;
-            Taste(Qt::Key_B, Qt::AltModifier);
+            Taste(Qt::Key_U, Qt::AltModifier);
             beantwortet = antworten.Beantwortet;
         }
         ö.Gezeigt = beantwortet > 0;
         ASSERT_EQ(boxen.texte.size(), 2) << boxen.texte.join(u(" / ")).toStdString();
         EXPECT_EQ(beantwortet, 2);
         EXPECT_TRUE(boxen.texte[1].contains(u("Erzeugte Buchungen: 1"))) << boxen.texte[1].toStdString();
-        // Alt+B was the tool's: it opened no main menu of the same letter besides.
+        // Alt+U was the tool's: it opened no menu besides.
         EXPECT_FALSE(QApplication::activePopupWidget()) << Name(QApplication::activePopupWidget()).toStdString();
         Zurückgegeben(ö);
     }

@@ -343,7 +343,7 @@ TEST_F(Bildschirm, TheBookingMasksBalancesStayWhenItsOptionsClose)
     ASSERT_FALSE(vorher[3].isEmpty() && vorher[4].isEmpty()) << "no Neusaldo shown: " << vorher.join(u(" | ")).toStdString();
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Esc");
-        ASSERT_TRUE(Modal(u("BuchungsOptionen"), [] { Taste(Qt::Key_O, Qt::AltModifier); }, [&](QWidget& d) {
+        ASSERT_TRUE(Modal(u("BuchungsOptionen"), [] { Taste(Qt::Key_P, Qt::AltModifier); }, [&](QWidget& d) {
             if (ok)
                 Knopf(d, u("Commask1(1)"));
             else

@@ -1,10 +1,11 @@
 // One access key per letter in every window of the register: the letters a window shows underlined
 // (its labels' fields, its buttons and options, its frames, the pages of its tab controls), the keys
-// of the tools of its band and, for a work window in the MDI area, the menus of the main window,
-// which Alt with a letter opens from any work window. Two of them on one letter fail the window,
-// unless they stand on different pages of one tab control (never shown at once). A work window is
-// checked as it opens and in its input modes (the tools "Neu" and "Ändern" by their keys), a dialog
-// as its command or window opens it.
+// of the tools of its band (those locked until something is marked too) and, for a work window in
+// the MDI area, the menus of the main window, which Alt with a letter opens from any work window
+// and which keep their letters. Two of them on one letter fail the window, unless they stand on
+// different pages of one tab control (never shown at once) and neither is a button that acts when
+// pressed. A work window is checked as it opens and in its input modes (the tools "Neu" and
+// "Ändern" by their keys), a dialog as its command or window opens it.
 #include <algorithm>
 #include <iostream>
 
@@ -74,6 +75,14 @@ QString Beschreibung(const Zugriffseintrag& e)
     return e.Art + u(" \"") + e.Text + u("\"") + (name.isEmpty() ? QString() : u(" (") + name + u(")"));
 }
 
+// The page of the tab control `stapel` that holds `w`.
+const QWidget* SeiteIn(const QWidget* w, const QWidget* stapel)
+{
+    while (w->parentWidget() != stapel)
+        w = w->parentWidget();
+    return w;
+}
+
 // Two keys of one window are in force at once unless they stand on different pages of one tab
 // control.
 bool ZugleichGezeigt(const QWidget* a, const QWidget* b)
@@ -86,15 +95,24 @@ bool ZugleichGezeigt(const QWidget* a, const QWidget* b)
         // `p` is the nearest control holding both: the pages of a tab control exclude each other.
         if (!qobject_cast<const QStackedWidget*>(p) || p == a || p == b)
             return true;
-        const QWidget* seiteA = a;
-        while (seiteA->parentWidget() != p)
-            seiteA = seiteA->parentWidget();
-        const QWidget* seiteB = b;
-        while (seiteB->parentWidget() != p)
-            seiteB = seiteB->parentWidget();
-        return seiteA == seiteB;
+        return SeiteIn(a, p) == SeiteIn(b, p);
     }
     return true;
+}
+
+// A button that is pressed (not an option or a check box that only takes the focus first).
+bool Druckknopf(const Zugriffseintrag& e)
+{
+    const auto* b = e.Art == u"Knopf" ? qobject_cast<const QAbstractButton*>(e.Ort) : nullptr;
+    return b && !b->isCheckable();
+}
+
+// A button on one page of a tab control and a key of another page of it: the user who knows the
+// letter from the other page ("&Text" on the first) must not press the button ("Seiten&tausch" on
+// the second), which acts at once.
+bool KnopfAufAndererSeite(const Zugriffseintrag& a, const Zugriffseintrag& b)
+{
+    return (Druckknopf(a) || Druckknopf(b)) && a.Ort && b.Ort && !ZugleichGezeigt(a.Ort, b.Ort);
 }
 
 // Every access key of the window as it stands; with `hauptmenü` the menus of the main window too.
@@ -129,61 +147,69 @@ QList<Zugriffseintrag> Zugriffstasten(QWidget* fenster, QMenuBar* hauptmenü)
     for (QToolBar* b : fenster->findChildren<QToolBar*>()) {
         if (!Gezeigt(b, fenster))
             continue;
+        // A tool locked now (nothing marked yet) takes its key once it is free: it is listed, as a
+        // locked field is.
         for (QAction* a : b->actions()) {
-            if (!a->isVisible() || !a->isEnabled())
+            if (!a->isVisible())
                 continue;
             for (const QKeySequence& k : a->shortcuts()) {
                 if (k.count() != 1 || k[0].keyboardModifiers() != Qt::AltModifier)
                     continue;
                 const int taste = k[0].key();
                 if ((taste >= Qt::Key_A && taste <= Qt::Key_Z) || (taste >= Qt::Key_0 && taste <= Qt::Key_9))
-                    liste.append({QChar(taste), a->text() + u(" <") + k.toString(QKeySequence::NativeText) + u(">"), u("Werkzeug"), b});
+                    liste.append({QChar(taste), a->text() + u(" <") + k.toString(QKeySequence::NativeText) + u(">"), u("Werkzeug"), b,
+                                  a->isEnabled()});
             }
         }
     }
     return liste;
 }
 
-// The letters of the caption that no other key in force beside it holds: where its key may go.
+// Two keys of the window that the user meets as one letter: both in force at once, or a button
+// and a key of another page of its tab control.
+bool Kollision(const Zugriffseintrag& a, const Zugriffseintrag& b)
+{
+    return a.Buchstabe == b.Buchstabe && a.Ort != b.Ort && (ZugleichGezeigt(a.Ort, b.Ort) || KnopfAufAndererSeite(a, b));
+}
+
+// The letters of the caption that no other key beside it holds: where its key may go.
 QString FreieBuchstaben(const QList<Zugriffseintrag>& liste, qsizetype i)
 {
     QString frei;
-    for (const QChar c : QString(liste[i].Text).remove(u'&').toUpper()) {
+    for (const QChar c : QString(liste[i].Text).section(u(" <"), 0, 0).remove(u'&').toUpper()) {
         if (!(c >= u'A' && c <= u'Z') || frei.contains(c))
             continue;
         bool belegt = false;
-        for (qsizetype j = 0; j < liste.size() && !belegt; ++j)
-            belegt = j != i && liste[j].Buchstabe == c && ZugleichGezeigt(liste[i].Ort, liste[j].Ort);
+        for (qsizetype j = 0; j < liste.size() && !belegt; ++j) {
+            Zugriffseintrag probe = liste[i];
+            probe.Buchstabe = c;
+            belegt = j != i && Kollision(probe, liste[j]);
+        }
         if (!belegt)
             frei += c;
     }
     return frei;
 }
 
-bool Menü(const Zugriffseintrag& e)
-{
-    return e.Art == u"Hauptmenü" || e.Art == u"Werkzeug";
-}
-
 // The letters that two keys of the window share, each pair named with the letters of the one
-// to move that are still free (a menu keeps its letter: a main menu, a tool of the window's band).
-// A tool's key beside a main menu's is no fault: the tool's key is given with the tool, and the
-// window's own band goes first (clsMenuBar), as a window's menu does.
+// to move that are still free. A main menu keeps its letter: Alt with it opens the menu from every
+// work window, and a tool of the window's band with the same key would take it away (the user
+// who knows "&Buchen" from every other window would print a receipt). A tool's key counts as
+// every other key of the window.
 QStringList Doppelte(const QList<Zugriffseintrag>& liste)
 {
     QStringList doppelt;
     for (qsizetype i = 0; i < liste.size(); ++i)
         for (qsizetype j = i + 1; j < liste.size(); ++j) {
             const Zugriffseintrag &a = liste[i], &b = liste[j];
-            if (a.Buchstabe != b.Buchstabe || a.Ort == b.Ort || !ZugleichGezeigt(a.Ort, b.Ort))
-                continue;
-            if (Menü(a) && Menü(b) && a.Art != b.Art)
+            if (!Kollision(a, b))
                 continue;
             // A tool and a control locked while the tool is shown (the fields of a mask in view
             // mode) never hold the key at once: in input mode the tools are away.
             if ((a.Art == u"Werkzeug" && !b.Frei) || (b.Art == u"Werkzeug" && !a.Frei))
                 continue;
-            const qsizetype weichen = Menü(b) && !Menü(a) ? i : j;
+            const bool hauptA = a.Art == u"Hauptmenü", hauptB = b.Art == u"Hauptmenü";
+            const qsizetype weichen = hauptB && !hauptA ? i : j;
             doppelt << u("Alt+") + QString(a.Buchstabe) + u(": ") + Beschreibung(a) + u(" / ") + Beschreibung(b) + u(" (frei bei ")
                            + liste[weichen].Text + u(": ") + FreieBuchstaben(liste, weichen) + u(")");
         }

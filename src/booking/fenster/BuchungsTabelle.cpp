@@ -105,8 +105,8 @@ QString BuchungsTabelle::Werkzeugtext()
     return QStringLiteral("Neu;Neu<F9>;;Neuen Datensatz eingeben;F9|Ändern;Änd&ern;;Aktuellen Datensatz ändern;Alt+E|"
                           "Korrektur;&Korrektur;Löschen;Korrektur-Buchung vornehmen;Alt+K|Historie;&Historie;;Für die "
                           "aktuelle Buchung die Historie anzeigen;Alt+H||Suchen;Suche<F3>;;Datensuche aufrufen;F3|"
-                          "Optionen;&Optionen;;Buchungsoptionen einstellen;Alt+O|Belegdruck;&Belegdruck;Drucken;Den "
-                          "aktuellen Beleg als Einzel-Belegdruck ausgeben;Alt+B,F8|Kontoblatt;Kontoblatt;;Kontoblatt für "
+                          "Optionen;O&ptionen;;Buchungsoptionen einstellen;Alt+P|Belegdruck;Be&legdruck;Drucken;Den "
+                          "aktuellen Beleg als Einzel-Belegdruck ausgeben;Alt+L,F8|Kontoblatt;Kontoblatt;;Kontoblatt für "
                           "das Finanzkonto ausgeben;F7||Schließen;Schließen;;Arbeitsfenster schließen;");
 }
 

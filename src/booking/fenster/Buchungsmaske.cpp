@@ -119,9 +119,9 @@ QString Buchungsmaske::Werkzeugtext()
     return QStringLiteral(
         "Neu;Neu<F9>;;Neuen Datensatz eingeben;F9|Ändern;Änd&ern;;Aktuellen Datensatz ändern;Alt+E|"
         "Korrektur;&Korrektur;Löschen;Korrektur-Buchung vornehmen;Alt+K|Historie;&Historie;Historie;Für die aktuelle "
-        "Buchung die Historie anzeigen;Alt+H||Suchen;Suche<F3>;;Datensuche aufrufen;F3|Optionen;&Optionen;;"
-        "Buchungsoptionen einstellen;Alt+O|Belegdruck;&Belegdruck;Drucken;Den aktuellen Beleg als Einzel-Belegdruck "
-        "ausgeben;Alt+B,F8||Schließen;;;Arbeitsfenster schließen");
+        "Buchung die Historie anzeigen;Alt+H||Suchen;Suche<F3>;;Datensuche aufrufen;F3|Optionen;O&ptionen;;"
+        "Buchungsoptionen einstellen;Alt+P|Belegdruck;Be&legdruck;Drucken;Den aktuellen Beleg als Einzel-Belegdruck "
+        "ausgeben;Alt+L,F8||Schließen;;;Arbeitsfenster schließen");
 }
 
 Buchungsmaske::Belegdruck Buchungsmaske::BelegdruckSetzen(Belegdruck druck)
@@ -484,7 +484,10 @@ void Buchungsmaske::Aufbauen()
         C1SumSplitt[size_t(i)]->SetAlignment(Qt::AlignRight);
         summen->addWidget(C1SumSplitt[size_t(i)], 1);
     }
-    const char* knopfTexte[] = {"Seiten&tausch", "▲", "▼"};
+    // "Seitentausch" changes every line at once: it takes no letter of the normal page's fields
+    // (all of its letters are theirs, the main menu's or the tools'), so Alt with a field's letter
+    // never swaps the lines; it is reached by Tab and a click.
+    const char* knopfTexte[] = {"Seitentausch", "▲", "▼"};
     const char* knopfTips[] = {"Vertauscht alle vorhandenen Soll-/ Haben-Spalten", "aktuelle Zeile nach oben verschieben",
                                "aktuelle Zeile nach unten verschieben"};
     for (int i = 0; i < 3; ++i) {

@@ -220,6 +220,8 @@ public:
     void Währung_ItemChange();
     void KursStellen_Change();
     void Registerkarte_Switch(int neu);
+    // Date, receipt number and ident typed on page `von` onto page `nach`.
+    void KopfÜbertragen(int von, int nach);
     // Takes the split option set (0 computation, 1 insertion) out of the Tab order.
     void SplittOptionenAusTabfolge(int satz);
     void ActiveBar21_ToolClick(const QString& name);
@@ -366,6 +368,8 @@ private:
     bool TasteGedrückt(QWidget* w, QKeyEvent* k);
     // The status text of a control that gets the focus.
     void FokusStatustext(QObject* o);
+    // The mask menu asked for by a key: at the control that has the focus (without one at `sonst`).
+    void MaskenmenüPerTaste(const QPoint& sonst);
     bool TasteLosgelassen(QWidget* w, QKeyEvent* k);
     void EinstellungenSchreiben();
     void EreignisseVerbinden();
@@ -404,6 +408,8 @@ private:
     int umschaltUnten_ = 0;
     // Where the mask menu opens when a key asks for it (at the focused control); null: at the mouse.
     QPoint menüOrt_;
+    // Watches the grids' cell editors for the menu key.
+    QObject* zellenmenü_ = nullptr;
 };
 
 // What the window takes from the program's window register: the registration of a factory under a

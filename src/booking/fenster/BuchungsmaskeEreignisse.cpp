@@ -1,5 +1,6 @@
 // The booking entry window's keys and the events of its fields: accounts, VAT, side and
 // computation kind, dates, ident numbers, amounts, templates and the booking currency.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -219,11 +220,17 @@ bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
     // The menu key (and Shift+F10, which the key rules make the same request) opens the mask menu
     // from every control of the window, as Ctrl+Shift+K does, at the control that has the focus.
     if (e->type() == QEvent::ContextMenu && static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
-        QWidget* fokus = focusWidget();
-        menüOrt_ = fokus ? fokus->mapToGlobal(QPoint(0, fokus->height())) : static_cast<QContextMenuEvent*>(e)->globalPos();
-        MaskenPopupMenue();
-        menüOrt_ = QPoint();
+        MaskenmenüPerTaste(static_cast<QContextMenuEvent*>(e)->globalPos());
         return true;
+    }
+    // The cell editors of the grids are made while the window runs, after it began to watch its
+    // controls: the menu key and Shift+F10 in them open the mask menu too. Their other keys reach
+    // the window through the grid's key events, so they are not watched here.
+    if (e->type() == QEvent::ChildPolished) {
+        auto* neu = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child());
+        if (neu && zellenmenü_ && (TDBGrid1->isAncestorOf(neu) || TDBGrid2->isAncestorOf(neu)))
+            neu->installEventFilter(zellenmenü_);
+        return QWidget::eventFilter(o, e);
     }
     // A right click on the main panel or an element panel opens the mask menu.
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton
@@ -260,6 +267,14 @@ bool Buchungsmaske::eventFilter(QObject* o, QEvent* e)
         return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     return e->type() == QEvent::KeyPress ? TasteGedrückt(w, k) : TasteLosgelassen(w, k);
+}
+
+void Buchungsmaske::MaskenmenüPerTaste(const QPoint& sonst)
+{
+    QWidget* fokus = focusWidget();
+    menüOrt_ = fokus ? fokus->mapToGlobal(QPoint(0, fokus->height())) : sonst;
+    MaskenPopupMenue();
+    menüOrt_ = QPoint();
 }
 
 void Buchungsmaske::FokusStatustext(QObject* o)
@@ -832,6 +847,8 @@ void Buchungsmaske::Registerkarte_Switch(int neu)
 {
     if (!EreignisseAktiv)
         return;
+    if (Bearbeitungsmodus && (neu == 0 || neu == 1))
+        KopfÜbertragen(1 - neu, neu);
     if (neu == 1) {
         SplittWährungsspaltenPrüfen();
         if (Bearbeitungsmodus && !SplittSuchlistenEingerichtet)
@@ -843,8 +860,67 @@ void Buchungsmaske::Registerkarte_Switch(int neu)
         Statustext(QStringLiteral("Umschalten zwischen Normal- und Splittbuchung"));
 }
 
+// Date, receipt and ident of a booking exist on both pages and are the booking's on either: what
+// was typed on the page left is what the page shown holds (the save takes the page shown). A date
+// that is no date, or none of the booking year, goes over as typed, and the save reports it there.
+void Buchungsmaske::KopfÜbertragen(int von, int nach)
+{
+    // The page's field that took the focus with the page keeps its content selected.
+    const auto übertragen = [](QLineEdit* feld, const std::function<void()>& setzen) {
+        const bool ganz = feld->hasFocus() && !feld->text().isEmpty() && feld->selectedText() == feld->text();
+        setzen();
+        if (ganz)
+            feld->selectAll();
+    };
+    TDBDate* datumVon = TDBDate1[size_t(von)];
+    TDBDate* datumNach = TDBDate1[size_t(nach)];
+    const bool vorher = EreignisseAktiv;
+    EreignisseAktiv = false;
+    const bool datumGültig = datumVon->Übernehmen(false);
+    const bool datumNeu = datumNach->text() != datumVon->text() || !(datumNach->Value() == datumVon->Value());
+    if (datumNeu)
+        übertragen(datumNach, [&] {
+            datumNach->SetValue(datumVon->Value());
+            if (!datumGültig) {
+                datumNach->setText(datumVon->text());
+                datumNach->Übernehmen(false);
+            }
+        });
+    if (const QString beleg = BelegNummer[size_t(von)]->currentText(); BelegNummer[size_t(nach)]->currentText() != beleg)
+        übertragen(BelegNummer[size_t(nach)]->lineEdit(), [&] { BelegNummer[size_t(nach)]->setEditText(beleg); });
+    if (const QString ident = TDBText1[size_t(von)]->text(); TDBText1[size_t(nach)]->text() != ident)
+        übertragen(TDBText1[size_t(nach)], [&] { TDBText1[size_t(nach)]->setText(ident); });
+    EreignisseAktiv = vorher;
+    // The balances of the normal page follow the date brought from the split page.
+    if (nach == 0 && datumNeu)
+        DatumGeändert(0);
+}
+
+namespace {
+
+// The menu key's request in a grid's cell editor, handed to the window.
+class Zellenmenüfilter : public QObject {
+public:
+    Zellenmenüfilter(QObject* eltern, std::function<void(QPoint)> zeigen) : QObject(eltern), zeigen_(std::move(zeigen)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::ContextMenu || static_cast<QContextMenuEvent*>(e)->reason() != QContextMenuEvent::Keyboard)
+            return QObject::eventFilter(o, e);
+        zeigen_(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
+    }
+
+private:
+    std::function<void(QPoint)> zeigen_;
+};
+
+}  // namespace
+
 void Buchungsmaske::EreignisseVerbinden()
 {
+    zellenmenü_ = new Zellenmenüfilter(this, [this](QPoint ort) { MaskenmenüPerTaste(ort); });
     connect(KontoAusgang, &TDBCombo::ItemChange, this, [this] {
         if (Bearbeitungsmodus && EreignisseAktiv)
             KontenSaldenAnzeigen();

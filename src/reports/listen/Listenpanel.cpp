@@ -34,7 +34,7 @@ QStringList Monatsnamen()
 void Grundzustand(Listenpanel& p)
 {
     auto& c0 = p[QStringLiteral("Combo1(0)")];
-    c0 = {true, true, t("\2Allg. S&elektion"), {}, t("Allgemeine Selektion auswählen"), {t("Alle")}, 0, {}};
+    c0 = {true, true, t("\2Allg. Selekt&ion"), {}, t("Allgemeine Selektion auswählen"), {t("Alle")}, 0, {}};
     auto& c1 = p[QStringLiteral("Combo1(1)")];
     c1 = {true, true, t("\2Spe&zielle Selektion"), {}, t("Spezielle Selektion auswählen"), {t("Alle")}, 0, {}};
     p[QStringLiteral("Combo1(2)")] = {};

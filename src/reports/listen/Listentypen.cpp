@@ -29,7 +29,7 @@ const std::vector<Werkzeug>& Werkzeuge()
     static const std::set<int16_t> jahre = {411, 701, 702, 703, 705, 706, 707, 708, 709, 710, 711, 804, 805, 7002};
     static const std::vector<Werkzeug> liste = {
         {"Hochzählen;&Hochzählen;Hochzählautomatik;Für die markierten Daten die Belegnummer hochzählen;Alt+H", {801}, {}},
-        {"Buchen;&Buchen;BuchenMaske;Für die markierten Daten die Buchungen durchführen;Alt+B", {802, 803}, {}},
+        {"Buchen;B&uchen;BuchenMaske;Für die markierten Daten die Buchungen durchführen;Alt+U", {802, 803}, {}},
         {"Markieren ein;Markieren ein;MarkierenEin;Alle angezeigten Buchungen zur Bearbeitung markieren;", {801, 802, 803}, {}},
         {"Markieren aus;Markieren aus;MarkierenAus;Für alle markierten Buchungen die Markierung aufheben;", {801, 802, 803}, {},
          false, true},
@@ -42,7 +42,7 @@ const std::vector<Werkzeug>& Werkzeuge()
         {"Suchen;Suche<F3>;;Datensuche aufrufen;F3", {}, {411, 710, 711, 802, 803, 804, 806}},
         {"Grafik;&Grafik;Grafik;Die Auswertungsdaten als Geschäftsgrafik anzeigen;ALT+G", {701, 702, 703, 704, 705, 709}, {}},
         {"Export;&Export;Export;Allgemeinen Datenexport durchführen;Alt+E", {}, {801, 802, 803, 806}},
-        {"Belegdruck;&Belegdruck;Drucken;Den aktuellen Beleg als Einzel-Belegdruck ausgeben;Alt+B", {404}, {}, true},
+        {"Belegdruck;Belegd&ruck;Drucken;Den aktuellen Beleg als Einzel-Belegdruck ausgeben;Alt+R", {404}, {}, true},
         {"Kontoblatt;&Kontoblatt;;Kontoblatt für das aktuelle Konto anzeigen;Alt+K", {401, 411, 705, 706, 707, 708, 709, 710, 804},
          {}, true},
         {"KontenNachweis;Konten;Drucken;Kontennachweis für eine BWA-Gliederung ausdrucken;", {705}, {}},

@@ -76,7 +76,7 @@ QString Kontoblatt::Werkzeugtext()
     return QStringLiteral(
         "Drucken;&Drucken;;Daten mit Reportdatei ausdrucken;Alt+D|Suchen;Suche<F3>;;Datensuche aufrufen;F3||"
         "Prüfen;&Prüfen;Prüfen;Das aktuelle Kontoblatt auf korrekte Werte überprüfen;Alt+P|"
-        "Belegdruck;&Belegdruck;Drucken;Den aktuellen Beleg als Einzel-Belegdruck ausgeben;Alt+B|"
+        "Belegdruck;Be&legdruck;Drucken;Den aktuellen Beleg als Einzel-Belegdruck ausgeben;Alt+L|"
         "Buchung;B&uchung;BuchenMaske;Die aktuelle Buchung in der Buchungsmaske anzeigen;Alt+U|"
         "Export;&Export;Export;Allgemeinen Datenexport durchführen;Alt+E||Schließen;;;Arbeitsfenster schließen");
 }

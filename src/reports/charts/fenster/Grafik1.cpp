@@ -25,8 +25,8 @@ const QString Grafik1::Menüdatei = QStringLiteral("MenuGrafik.cb2");
 
 QString Grafik1::Werkzeugtext()
 {
-    return QStringLiteral("Drucken;&Drucken;;Daten mit Reportdatei ausdrucken;Alt+D|Optionen;&Optionen;;Grafik-Optionen "
-                          "einstellen;Alt+O||Schließen;;;Arbeitsfenster schließen;");
+    return QStringLiteral("Drucken;&Drucken;;Daten mit Reportdatei ausdrucken;Alt+D|Optionen;O&ptionen;;Grafik-Optionen "
+                          "einstellen;Alt+P||Schließen;;;Arbeitsfenster schließen;");
 }
 
 Grafik1::Grafik1(QWidget* parent) : QWidget(parent)

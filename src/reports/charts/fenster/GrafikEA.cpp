@@ -26,8 +26,8 @@ const QString GrafikEA::Menüdatei = QStringLiteral("MenuGrafikEA.cb2");
 
 QString GrafikEA::Werkzeugtext()
 {
-    return QStringLiteral("Drucken;&Drucken;;Daten mit Reportdatei ausdrucken;Alt+D|Optionen;&Optionen;;Grafik-Optionen "
-                          "einstellen;Alt+O||Jahr - 1;Jahr - 1;Pfeillinks;Das Auswertungsjahr um 1 Jahr reduzieren;|"
+    return QStringLiteral("Drucken;&Drucken;;Daten mit Reportdatei ausdrucken;Alt+D|Optionen;O&ptionen;;Grafik-Optionen "
+                          "einstellen;Alt+P||Jahr - 1;Jahr - 1;Pfeillinks;Das Auswertungsjahr um 1 Jahr reduzieren;|"
                           "Jahr + 1;Jahr + 1;Pfeilrechts;Das Auswertungsjahr um 1 Jahr erhöhen;||Zoom;&Zoom;Suchen;Die "
                           "aktuelle Grafik vergrößern oder verkleinern;Alt+Z||Schließen;;;Arbeitsfenster schließen;");
 }
